@@ -1,0 +1,16 @@
+#pragma once
+// Whole-file reads and atomic writes.
+
+#include <optional>
+#include <string>
+
+namespace kit::file {
+
+std::optional<std::string> read(const std::string& path);
+// Writes a temporary file beside the target, then renames it over the target,
+// so a reader sees the old content or the new, never a part.
+bool writeAtomically(const std::string& path, const std::string& bytes);
+bool exists(const std::string& path);
+bool remove(const std::string& path);
+
+}  // namespace kit::file

@@ -1,0 +1,90 @@
+#pragma once
+// The main thread's loop: posted tasks, timers on kit::Clock, and I/O pollers
+// (the HTTP client's transfers) all run here.  Work from other threads comes
+// in through post(), which is the only thread-safe entry.
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <condition_variable>
+#include <deque>
+#include <thread>
+#include <vector>
+
+namespace kit {
+
+// An I/O source pumped by the loop.  poll() waits for its I/O at most
+// maxWaitSeconds (real time) and handles what arrived; wakeup() is called from
+// any thread to cut a wait short.
+class Poller {
+public:
+    virtual ~Poller() = default;
+    virtual bool active() const = 0;
+    virtual void poll(double maxWaitSeconds) = 0;
+    virtual void wakeup() = 0;
+};
+
+using TimerId = std::uint64_t;
+
+class RunLoop {
+public:
+    static RunLoop& main();
+
+    // Thread-safe: runs fn on the loop's thread at its next turn.
+    void post(std::function<void()> fn);
+    // Loop thread: fn runs when Clock passes now + delay; repeating when
+    // interval > 0.  Returns an id for cancel().
+    TimerId schedule(double delaySeconds, std::function<void()> fn, double intervalSeconds = 0);
+    void cancel(TimerId id);
+    bool isScheduled(TimerId id) const;
+    // Time of the earliest timer, or a negative number when none.
+    double nextFireTime() const;
+
+    // One turn: runs posted tasks and due timers, then waits up to
+    // maxWaitSeconds of real time for I/O or posted work.
+    void runOnce(double maxWaitSeconds);
+    // Turns until pred() holds or realTimeoutSeconds of real time pass.
+    bool runUntil(const std::function<bool()>& pred, double realTimeoutSeconds);
+    // Turns until stop() (real clock only).
+    void run();
+    void stop();
+
+    // Manual clock: moves time forward by seconds, firing every timer that
+    // falls due, in time order, with the clock set to each timer's time.
+    // Posted tasks run between timers.
+    void advance(double seconds);
+
+    void addPoller(Poller* p);
+    void removePoller(Poller* p);
+
+    // Drops every timer and task (fresh state between tests).
+    void reset();
+    std::thread::id threadId() const { return owner_; }
+    void adoptCurrentThread() { owner_ = std::this_thread::get_id(); }
+
+private:
+    RunLoop();
+    bool runPosted();
+    bool fireDueTimers(double now);
+    void wait(double maxWaitSeconds);
+
+    struct Timer {
+        double fireAt;
+        double interval;
+        std::function<void()> fn;
+    };
+    std::map<TimerId, Timer> timers_;
+    TimerId nextId_ = 1;
+    std::uint64_t seq_ = 0;
+
+    mutable std::mutex mu_;
+    std::condition_variable cv_;
+    std::deque<std::function<void()>> posted_;
+    std::vector<Poller*> pollers_;
+    bool stopped_ = false;
+    std::thread::id owner_;
+};
+
+}  // namespace kit
