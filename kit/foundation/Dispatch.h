@@ -1,0 +1,19 @@
+#pragma once
+// Main-queue and background work.
+
+#include <functional>
+
+#include "kit/foundation/RunLoop.h"
+
+namespace kit::dispatch {
+
+// Runs fn on the loop's thread at its next turn (thread-safe).
+void async_main(std::function<void()> fn);
+// Runs fn on the loop's thread after delay seconds on the clock.
+TimerId after(double delaySeconds, std::function<void()> fn);
+// Runs work on a small background pool, then done on the loop's thread.
+void background(std::function<void()> work, std::function<void()> done = {});
+// Blocks until every background job handed out so far has finished (tests).
+void drainBackground();
+
+}  // namespace kit::dispatch

@@ -1,0 +1,40 @@
+#pragma once
+// Text helpers over UTF-8 strings: UTF-16 lengths and safe cutting, code
+// points, URL escaping and trimming.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace kit::text {
+
+// Length in UTF-16 code units (what a phone platform's string length reports).
+std::size_t utf16Length(std::string_view s);
+// The first n UTF-16 units, never splitting a surrogate pair (a pair that
+// would be cut is left out whole).
+std::string utf16Prefix(std::string_view s, std::size_t n);
+// Substring by UTF-16 unit offsets, surrogate-safe.
+std::string utf16Substring(std::string_view s, std::size_t from, std::size_t length);
+std::u16string toUtf16(std::string_view s);
+std::string fromUtf16(std::u16string_view s);
+// Unicode code points; invalid bytes become U+FFFD.
+std::vector<char32_t> codePoints(std::string_view s);
+std::size_t characterCount(std::string_view s);
+
+// Percent-escapes every byte except ASCII letters, digits and "-._~".
+std::string urlEncode(std::string_view s);
+// Percent escapes decoded to bytes; "+" left as it is.
+std::string urlDecode(std::string_view s);
+
+std::string trim(std::string_view s);
+std::vector<std::string> split(std::string_view s, std::string_view sep);
+bool startsWith(std::string_view s, std::string_view prefix);
+bool endsWith(std::string_view s, std::string_view suffix);
+std::string replaceAll(std::string s, std::string_view from, std::string_view to);
+std::string toLower(std::string_view s);
+std::string toUpper(std::string_view s);
+// printf-style formatting into a std::string.
+std::string format(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
+
+}  // namespace kit::text

@@ -1,0 +1,35 @@
+#pragma once
+// Small persistent key-value store of the app, kept as a property list under
+// Library/Preferences.  Changes stay in memory until synchronize().
+
+#include <string>
+
+#include "kit/foundation/Value.h"
+
+namespace kit {
+
+class UserDefaults {
+public:
+    static UserDefaults& standard();
+
+    const Value& get(const std::string& key);
+    std::string stringForKey(const std::string& key);
+    std::int64_t integerForKey(const std::string& key);
+    bool boolForKey(const std::string& key);
+    // A null value removes the key.
+    void set(const std::string& key, Value v);
+    void remove(const std::string& key);
+    bool synchronize();
+    // Forgets memory and reads the file again (a new launch, in tests).
+    void reload();
+
+private:
+    UserDefaults() = default;
+    void ensureLoaded();
+    std::string path() const;
+    Value store_;
+    bool loaded_ = false;
+    std::string loadedFrom_;
+};
+
+}  // namespace kit

@@ -1,0 +1,65 @@
+#pragma once
+// HTTP over libcurl, pumped by the main RunLoop: a request is started on the
+// loop's thread and its completion runs there too.  Time-outs run on
+// kit::Clock, so a test can advance the clock past one.
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "kit/net/HttpError.h"
+
+namespace kit {
+
+struct HttpFilePart {
+    std::string name;         // the part's field name
+    std::string fileName;
+    std::string contentType;  // "image/jpeg"
+    std::string bytes;
+};
+
+struct HttpRequest {
+    enum class Method { Get, Post };
+    Method method = Method::Post;
+    std::string url;
+    // Form fields.  Sent URL-encoded ("application/x-www-form-urlencoded",
+    // UTF-8), or as multipart parts when `multipart` is set; either way in
+    // ascending order of field name.
+    std::vector<std::pair<std::string, std::string>> form;
+    bool multipart = false;
+    std::optional<HttpFilePart> file;  // multipart only, after the fields
+    // A raw body instead of form fields (with its content type).
+    std::optional<std::string> body;
+    std::string contentType;
+    std::vector<std::pair<std::string, std::string>> headers;
+    double timeoutSeconds = 15;
+    // Upload progress: bytes sent in this step, total sent, total expected.
+    std::function<void(std::int64_t, std::int64_t, std::int64_t)> onUploadProgress;
+};
+
+struct HttpResponse {
+    int status = 0;
+    std::string body;  // raw bytes, no content-type check
+    std::vector<std::pair<std::string, std::string>> headers;
+};
+
+using HttpCompletion = std::function<void(const HttpResponse* response, const HttpError& error)>;
+
+class HttpClient {
+public:
+    // Starts the request; completion runs on the loop's thread with the
+    // response (status 200..299) or an error (a status outside that range is
+    // a BadStatus error, with the response also given).
+    static void send(HttpRequest request, HttpCompletion completion);
+    // Requests started and not yet completed.
+    static std::size_t inFlight();
+    // Whether the status bar's network-activity indicator is on (while requests run).
+    static bool networkActivityIndicatorVisible();
+    // Abandons every request in flight without calling completions (test tear-down).
+    static void cancelAll();
+};
+
+}  // namespace kit

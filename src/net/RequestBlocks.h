@@ -1,0 +1,16 @@
+#pragma once
+// The blocks every request operation takes.
+
+#include <functional>
+
+#include "kit/foundation/Value.h"
+#include "kit/net/HttpError.h"
+
+namespace client {
+
+// The parsed reply (payload beside "result") and the reply's top-level "status".
+using Success = std::function<void(kit::Value reply, kit::Value status)>;
+// The HTTP client's error.  May be empty.
+using Failure = std::function<void(const kit::HttpError& error)>;
+
+}  // namespace client
