@@ -1,0 +1,18 @@
+#pragma once
+// The main screen's size in points and its scale.  375 x 667 by default;
+// tests choose others (320 x 480, 320 x 568).
+
+namespace kit {
+
+struct Screen {
+    double width = 375;
+    double height = 667;
+    double scale = 2;
+
+    static Screen& main() {
+        static Screen s;
+        return s;
+    }
+};
+
+}  // namespace kit
