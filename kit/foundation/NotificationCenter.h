@@ -2,6 +2,7 @@
 // Named notifications delivered synchronously on the loop's thread.
 // addObserver returns a token; the observation ends when the token dies.
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -17,12 +18,15 @@ struct Notification {
 };
 
 class NotificationCenter;
+namespace detail {
+struct ObserverRegistry;
+}
 
 class ObserverToken {
 public:
     ObserverToken() = default;
     ~ObserverToken();
-    ObserverToken(ObserverToken&& o) noexcept : id_(o.id_) { o.id_ = 0; }
+    ObserverToken(ObserverToken&& o) noexcept : id_(o.id_), registry_(std::move(o.registry_)) { o.id_ = 0; }
     ObserverToken& operator=(ObserverToken&& o) noexcept;
     ObserverToken(const ObserverToken&) = delete;
     ObserverToken& operator=(const ObserverToken&) = delete;
@@ -31,8 +35,11 @@ public:
 
 private:
     friend class NotificationCenter;
-    explicit ObserverToken(std::uint64_t id) : id_(id) {}
+    ObserverToken(std::uint64_t id, std::weak_ptr<detail::ObserverRegistry> registry)
+        : id_(id), registry_(std::move(registry)) {}
     std::uint64_t id_ = 0;
+    // Weak, so a token that outlives its centre (static teardown) is harmless.
+    std::weak_ptr<detail::ObserverRegistry> registry_;
 };
 
 class NotificationCenter {
@@ -40,17 +47,15 @@ public:
     static NotificationCenter& defaultCenter();
 
     [[nodiscard]] ObserverToken addObserver(const std::string& name, std::function<void(const Notification&)> fn);
-    // Observers added or removed while a post is delivered take effect for the next post.
+    // An observer added while a post is delivered is first called by the next
+    // post; one removed during a delivery is not called again, not even by it.
     void post(const std::string& name, Value object = {}, Value userInfo = {});
     std::size_t observerCount(const std::string& name) const;
     // Every observation dropped (fresh state between tests).
     void reset();
 
 private:
-    friend class ObserverToken;
-    void remove(std::uint64_t id);
-    struct Impl;
-    std::shared_ptr<Impl> impl_;
+    std::shared_ptr<detail::ObserverRegistry> impl_;
     NotificationCenter();
 };
 

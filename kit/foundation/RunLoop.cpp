@@ -1,10 +1,16 @@
 #include "kit/foundation/RunLoop.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "kit/foundation/Clock.h"
 
 namespace kit {
+
+namespace {
+// The shortest repeat interval; a smaller one would never move the fire time.
+constexpr double kMinInterval = 1e-4;
+}  // namespace
 
 RunLoop::RunLoop() : owner_(std::this_thread::get_id()) {}
 
@@ -14,27 +20,41 @@ RunLoop& RunLoop::main() {
 }
 
 void RunLoop::post(std::function<void()> fn) {
-    std::vector<Poller*> pollers;
     {
         std::lock_guard<std::mutex> lock(mu_);
         posted_.push_back(std::move(fn));
-        pollers = pollers_;
+        // Woken under the lock: removePoller takes it too, so a poller is never
+        // woken after it has been removed (and possibly destroyed).
+        for (auto* p : pollers_) p->wakeup();
     }
     cv_.notify_all();
-    for (auto* p : pollers) p->wakeup();
 }
 
 TimerId RunLoop::schedule(double delaySeconds, std::function<void()> fn, double intervalSeconds) {
+    double fireAt = Clock::now() + std::max(0.0, delaySeconds);
+    double interval = intervalSeconds > 0 ? std::max(intervalSeconds, kMinInterval) : 0;
+    std::lock_guard<std::mutex> lock(timersMu_);
     TimerId id = nextId_++;
-    timers_[id] = Timer{Clock::now() + std::max(0.0, delaySeconds), intervalSeconds, std::move(fn)};
+    timers_[id] = Timer{fireAt, interval, std::move(fn), fireAt, 0};
     return id;
 }
 
-void RunLoop::cancel(TimerId id) { timers_.erase(id); }
+void RunLoop::cancel(TimerId id) {
+    std::function<void()> doomed;  // destroyed outside the lock: its captures may cancel timers
+    std::lock_guard<std::mutex> lock(timersMu_);
+    auto it = timers_.find(id);
+    if (it == timers_.end()) return;
+    doomed = std::move(it->second.fn);
+    timers_.erase(it);
+}
 
-bool RunLoop::isScheduled(TimerId id) const { return timers_.count(id) > 0; }
+bool RunLoop::isScheduled(TimerId id) const {
+    std::lock_guard<std::mutex> lock(timersMu_);
+    return timers_.count(id) > 0;
+}
 
 double RunLoop::nextFireTime() const {
+    std::lock_guard<std::mutex> lock(timersMu_);
     double best = -1;
     for (const auto& [id, t] : timers_) {
         if (best < 0 || t.fireAt < best) best = t.fireAt;
@@ -55,42 +75,73 @@ bool RunLoop::runPosted() {
 bool RunLoop::fireDueTimers(double now) {
     bool fired = false;
     while (true) {
-        // Earliest due timer; ties go to the one scheduled first (lower id).
-        auto due = timers_.end();
-        for (auto it = timers_.begin(); it != timers_.end(); ++it) {
-            if (it->second.fireAt <= now && (due == timers_.end() || it->second.fireAt < due->second.fireAt)) due = it;
-        }
-        if (due == timers_.end()) return fired;
-        TimerId id = due->first;
-        auto fn = due->second.fn;  // a copy: the callback may cancel its own timer
-        if (due->second.interval > 0) {
-            due->second.fireAt += due->second.interval;
-        } else {
-            timers_.erase(due);
+        std::function<void()> fn;
+        {
+            std::lock_guard<std::mutex> lock(timersMu_);
+            // Earliest due timer; ties go to the one scheduled first (lower id).
+            auto due = timers_.end();
+            for (auto it = timers_.begin(); it != timers_.end(); ++it) {
+                if (it->second.fireAt <= now && (due == timers_.end() || it->second.fireAt < due->second.fireAt)) {
+                    due = it;
+                }
+            }
+            if (due == timers_.end()) return fired;
+            Timer& t = due->second;
+            if (t.interval > 0) {
+                fn = t.fn;  // a copy: the callback may cancel its own timer
+                ++t.ticks;
+                // On the real clock a loop that was held up skips the ticks it
+                // missed instead of firing them in a burst; manual time fires each.
+                if (!Clock::isManual() && t.firstFire + double(t.ticks) * t.interval <= now) {
+                    t.ticks = std::uint64_t(std::floor((now - t.firstFire) / t.interval)) + 1;
+                }
+                t.fireAt = t.firstFire + double(t.ticks) * t.interval;
+            } else {
+                fn = std::move(t.fn);
+                timers_.erase(due);
+            }
         }
         fired = true;
         fn();
-        (void)id;
         runPosted();
+    }
+}
+
+bool RunLoop::hasPoller(Poller* p) const {
+    std::lock_guard<std::mutex> lock(mu_);
+    return std::find(pollers_.begin(), pollers_.end(), p) != pollers_.end();
+}
+
+void RunLoop::pollAll(double maxWaitSeconds) {
+    std::vector<Poller*> active;
+    {
+        std::lock_guard<std::mutex> lock(mu_);
+        for (auto* p : pollers_) if (p->active()) active.push_back(p);
+    }
+    // One poller waits; the others are given a zero-length turn.  A poller a
+    // callback removed meanwhile is skipped: it may be gone.
+    bool first = true;
+    for (auto* p : active) {
+        if (!hasPoller(p)) continue;
+        p->poll(first ? maxWaitSeconds : 0);
+        first = false;
     }
 }
 
 void RunLoop::wait(double maxWaitSeconds) {
     if (maxWaitSeconds <= 0) return;
-    std::vector<Poller*> active;
+    bool anyActive = false;
     {
         std::lock_guard<std::mutex> lock(mu_);
         if (!posted_.empty()) return;
-        for (auto* p : pollers_) if (p->active()) active.push_back(p);
+        for (auto* p : pollers_) anyActive = anyActive || p->active();
     }
     if (!Clock::isManual()) {
         double next = nextFireTime();
         if (next >= 0) maxWaitSeconds = std::min(maxWaitSeconds, std::max(0.0, next - Clock::now()));
     }
-    if (!active.empty()) {
-        // One poller waits; the others are given a zero-length turn.
-        active.front()->poll(maxWaitSeconds);
-        for (std::size_t i = 1; i < active.size(); ++i) active[i]->poll(0);
+    if (anyActive) {
+        pollAll(maxWaitSeconds);
         return;
     }
     std::unique_lock<std::mutex> lock(mu_);
@@ -100,15 +151,8 @@ void RunLoop::wait(double maxWaitSeconds) {
 void RunLoop::runOnce(double maxWaitSeconds) {
     bool didWork = runPosted();
     didWork |= fireDueTimers(Clock::now());
-    {
-        std::vector<Poller*> pollers;
-        {
-            std::lock_guard<std::mutex> lock(mu_);
-            pollers = pollers_;
-        }
-        // Let I/O that is already finished be handled without waiting.
-        for (auto* p : pollers) if (p->active()) p->poll(0);
-    }
+    // Let I/O that is already finished be handled without waiting.
+    pollAll(0);
     didWork |= runPosted();
     if (!didWork) wait(maxWaitSeconds);
     runPosted();
@@ -172,10 +216,18 @@ void RunLoop::removePoller(Poller* p) {
 }
 
 void RunLoop::reset() {
-    timers_.clear();
-    std::lock_guard<std::mutex> lock(mu_);
-    posted_.clear();
-    stopped_ = false;
+    std::map<TimerId, Timer> doomedTimers;
+    std::deque<std::function<void()>> doomedTasks;
+    {
+        std::lock_guard<std::mutex> lock(timersMu_);
+        doomedTimers.swap(timers_);
+    }
+    {
+        std::lock_guard<std::mutex> lock(mu_);
+        doomedTasks.swap(posted_);
+        stopped_ = false;
+    }
+    // The dropped callbacks are destroyed here, with no lock held.
 }
 
 }  // namespace kit

@@ -17,7 +17,8 @@ namespace kit {
 
 // An I/O source pumped by the loop.  poll() waits for its I/O at most
 // maxWaitSeconds (real time) and handles what arrived; wakeup() is called from
-// any thread to cut a wait short.
+// any thread to cut a wait short.  active() and wakeup() are called with the
+// loop's lock held, so they must not call back into the loop.
 class Poller {
 public:
     virtual ~Poller() = default;
@@ -69,15 +70,23 @@ private:
     bool runPosted();
     bool fireDueTimers(double now);
     void wait(double maxWaitSeconds);
+    void pollAll(double maxWaitSeconds);
+    bool hasPoller(Poller* p) const;
 
     struct Timer {
         double fireAt;
         double interval;
         std::function<void()> fn;
+        // A repeating timer fires at firstFire + n * interval, computed afresh
+        // each time so that rounding does not drift over many ticks.
+        double firstFire = 0;
+        std::uint64_t ticks = 0;
     };
+    // Timers are touched on the loop's thread, but an owner may be destroyed
+    // (and cancel) elsewhere, so they have their own lock.
+    mutable std::mutex timersMu_;
     std::map<TimerId, Timer> timers_;
     TimerId nextId_ = 1;
-    std::uint64_t seq_ = 0;
 
     mutable std::mutex mu_;
     std::condition_variable cv_;

@@ -2,6 +2,7 @@
 // Text helpers over UTF-8 strings: UTF-16 lengths and safe cutting, code
 // points, URL escaping and trimming.
 
+#include <cstdarg>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -20,6 +21,7 @@ std::u16string toUtf16(std::string_view s);
 std::string fromUtf16(std::u16string_view s);
 // Unicode code points; invalid bytes become U+FFFD.
 std::vector<char32_t> codePoints(std::string_view s);
+std::string fromCodePoints(std::u32string_view s);
 std::size_t characterCount(std::string_view s);
 
 // Percent-escapes every byte except ASCII letters, digits and "-._~".
@@ -36,5 +38,6 @@ std::string toLower(std::string_view s);
 std::string toUpper(std::string_view s);
 // printf-style formatting into a std::string.
 std::string format(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
+std::string vformat(const char* fmt, va_list args) __attribute__((format(printf, 1, 0)));
 
 }  // namespace kit::text

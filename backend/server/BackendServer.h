@@ -1,0 +1,134 @@
+#pragma once
+// The stand-in back end: the six services and the added outside routes over
+// real HTTP on 127.0.0.1, served from a thread of its own.  Every service
+// request is checked as the real service checks it ("sign" and "pkey"),
+// answered with gzip-compressed JSON from a scripted reply, a handler or a
+// fixture file, and recorded for tests to read back.
+//
+// Test controls are thread-safe: tests call them from their main thread
+// while the server thread serves.
+
+#include <condition_variable>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "backend/server/Exchange.h"
+#include "backend/server/Operation.h"
+#include "backend/server/Registry.h"
+#include "backend/server/Store.h"
+
+namespace backend {
+
+class BackendServer {
+public:
+    // settings: the whole settings document; the service table is read from
+    // "backend"."services" (prefix, salt, pkey per index).  fixturesDir: the
+    // folder of fixture files (defaultFixturesDir() in this source tree).
+    BackendServer(kit::Value settings, std::string fixturesDir);
+    ~BackendServer();
+    BackendServer(const BackendServer&) = delete;
+    BackendServer& operator=(const BackendServer&) = delete;
+
+    static std::string defaultFixturesDir();
+    // The settings file of the stand-in back end in this source tree.
+    static std::string defaultSettingsFile();
+
+    // Binds 127.0.0.1 (port 0: an ephemeral port) and serves on a thread.
+    bool start(int port = 0);
+    int port() const { return port_; }
+    // "127.0.0.1:<port>"
+    std::string hostAndPort() const;
+    // Releases held replies, stops serving and joins the thread.
+    void stop();
+    bool running() const;
+
+    // Prints one line per request to standard error (the executable).
+    void setVerbose(bool verbose);
+
+    // --- behaviour ---
+    void addHandler(const std::string& prefix, std::int64_t funid, std::optional<std::int64_t> opType,
+                    ServiceHandler handler);
+    void addRoute(const std::string& method, const std::string& path, RouteHandler handler);
+    // Runs fn on the store under the server's lock (seeding or reading state).
+    void withStore(const std::function<void(Store&)>& fn);
+    const kit::Value& settings() const { return settings_; }
+    std::string prefixOf(int serviceIndex) const;
+
+    // --- test controls ---
+    // The reply to send for the operation, instead of handler or fixture.
+    void script(const Operation& op, kit::Value reply, Times times = Times::Once);
+    void injectFault(const Operation& op, Fault fault, Times times = Times::Always);
+    // Drops every scripted reply and fault.
+    void clearScripts();
+    // Lets every held reply go (Hold and Delay faults).
+    void releaseHeld();
+    // Replies being held right now.
+    int heldCount() const;
+
+    std::vector<ReceivedRequest> requests() const;
+    std::vector<HttpCall> routeCalls() const;
+    void clearRequests();
+    // Pumps kit::RunLoop::main() (the client's requests run on it) until a
+    // received request satisfies pred or realTimeoutSeconds pass.
+    std::optional<ReceivedRequest> waitForRequest(const std::function<bool(const ReceivedRequest&)>& pred,
+                                                  double realTimeoutSeconds = 5);
+    std::optional<HttpCall> waitForRouteCall(const std::function<bool(const HttpCall&)>& pred,
+                                             double realTimeoutSeconds = 5);
+
+private:
+    struct Impl;
+    struct Service {
+        std::string prefix;
+        std::string salt;
+        std::string pkey;
+    };
+    struct Scripted {
+        Operation op;
+        kit::Value reply;
+        Times times;
+    };
+    struct InjectedFault {
+        Operation op;
+        Fault fault;
+        Times times;
+    };
+
+    // Called on the server's threads by Impl.
+    HttpReply serveService(int index, ReceivedRequest request);
+    HttpReply serveRoute(const HttpCall& call);
+    bool routeExists(const std::string& method, const std::string& path) const;
+    int serviceIndexOf(const std::string& prefix) const;
+    void decodeService(int index, ReceivedRequest& r) const;
+    kit::Value replyFor(ReceivedRequest& r);
+    std::optional<Fault> takeFault(const ReceivedRequest& r);
+    void holdFor(const Fault& f);
+    friend struct Impl;
+
+    kit::Value settings_;
+    std::vector<Service> services_;
+    std::unique_ptr<Impl> impl_;
+    std::thread thread_;
+    int port_ = 0;
+    bool started_ = false;  // a server serves once
+    bool verbose_ = false;
+
+    mutable std::mutex mu_;
+    std::condition_variable held_;
+    std::uint64_t releaseGeneration_ = 0;
+    bool stopping_ = false;
+    int heldCount_ = 0;
+    Registry registry_;
+    Store store_;
+    std::vector<Scripted> scripts_;
+    std::vector<InjectedFault> faults_;
+    std::vector<ReceivedRequest> requests_;
+    std::vector<HttpCall> routeCalls_;
+};
+
+}  // namespace backend

@@ -1,0 +1,81 @@
+#pragma once
+// What the stand-in back end receives and answers, as plain data that tests
+// read back.  No HTTP library types leak out of the server's sources.
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "kit/foundation/Value.h"
+
+namespace backend {
+
+// The file part of a multipart post.
+struct FilePart {
+    std::string name;         // the part's field name ("icon")
+    std::string fileName;     // "userIcon.jpg"
+    std::string contentType;  // "image/jpeg"
+    std::size_t size = 0;
+    std::string bytes;
+};
+
+// One request to one of the six services, decoded.
+struct ReceivedRequest {
+    std::string prefix;       // "vantrel_cardata"
+    int serviceIndex = -1;    // position in the settings' service table
+    std::int64_t funid = 0;   // query "funid"
+    std::string rd;           // query "rd"
+    std::string handle;       // form fields as received
+    std::string shandle;
+    std::string pkey;
+    std::string sign;
+    bool signValid = false;   // sign == md5(salt + data + salt), lower-case hex
+    bool pkeyValid = false;
+    std::string dataText;     // the "data" field, the exact bytes received
+    kit::Value data;          // parsed "data"; null when it did not parse
+    bool dataParsed = false;
+    bool multipart = false;
+    std::optional<FilePart> file;
+    std::vector<std::string> fieldOrder;  // field names in the order received
+    // Why the back end answered without a payload: "sign error", "pkey error",
+    // "data error", "no fixture"; empty when it answered normally.
+    std::string rejection;
+
+    // "op_type" of the data when it reads as an integer.
+    std::optional<std::int64_t> opType() const;
+};
+
+// A plain HTTP request to one of the added routes (object storage, the
+// traffic-violation service, token exchange, web pages).
+struct HttpCall {
+    std::string method;  // "GET", "POST", "PUT"
+    std::string path;
+    std::vector<std::pair<std::string, std::string>> query;    // in order received
+    std::vector<std::pair<std::string, std::string>> headers;  // names as sent
+    std::string body;                                          // raw, empty for multipart
+    std::vector<std::pair<std::string, std::string>> form;     // URL-encoded or multipart fields
+    std::optional<FilePart> file;
+    bool multipart = false;
+
+    // First value of a query parameter, form field or header (name case-blind).
+    std::string queryValue(const std::string& name) const;
+    std::string formValue(const std::string& name) const;
+    std::string header(const std::string& name) const;
+};
+
+struct HttpReply {
+    int status = 200;
+    std::string contentType = "text/plain; charset=utf-8";
+    std::string body;
+    std::vector<std::pair<std::string, std::string>> headers;
+
+    static HttpReply json(const kit::Value& v, int status = 200);
+    static HttpReply text(std::string body, int status = 200);
+};
+
+}  // namespace backend

@@ -1,0 +1,41 @@
+#include "backend/server/Registry.h"
+
+namespace backend {
+
+Registry& Registry::builtIn() {
+    static Registry registry;
+    return registry;
+}
+
+void Registry::addHandler(const std::string& prefix, std::int64_t funid, std::optional<std::int64_t> opType,
+                          ServiceHandler handler) {
+    handlers_.push_back({prefix, funid, opType, std::move(handler)});
+}
+
+void Registry::addRoute(const std::string& method, const std::string& path, RouteHandler handler) {
+    routes_.push_back({method, path, std::move(handler)});
+}
+
+const ServiceHandler* Registry::findHandler(const std::string& prefix, std::int64_t funid,
+                                            std::optional<std::int64_t> opType) const {
+    const ServiceHandler* anyOp = nullptr;
+    // Later additions replace earlier ones, so a test can override a built-in handler.
+    for (auto it = handlers_.rbegin(); it != handlers_.rend(); ++it) {
+        if (it->prefix != prefix || it->funid != funid) continue;
+        if (it->opType && opType && *it->opType == *opType) return &it->handler;
+        if (!it->opType && !anyOp) anyOp = &it->handler;
+    }
+    return anyOp;
+}
+
+const RouteHandler* Registry::findRoute(const std::string& method, const std::string& path) const {
+    for (auto it = routes_.rbegin(); it != routes_.rend(); ++it) {
+        if (it->method != method) continue;
+        const std::string& p = it->path;
+        bool wildcard = !p.empty() && p.back() == '*';
+        if (wildcard ? path.compare(0, p.size() - 1, p, 0, p.size() - 1) == 0 : path == p) return &it->handler;
+    }
+    return nullptr;
+}
+
+}  // namespace backend

@@ -1,0 +1,85 @@
+#pragma once
+// Behaviour of the back end beyond fixture replies: service handlers that
+// compute a reply from the request and the store, and plain HTTP routes for
+// the outside web services.  Handler files register themselves at start-up:
+//
+//   namespace {
+//   const backend::HandlerRegistration likePost("QA_platform", 31, 2,
+//       [](backend::ServiceCall& call) { ... return reply; });
+//   }
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "backend/server/Exchange.h"
+#include "backend/server/Store.h"
+
+namespace backend {
+
+struct ServiceCall {
+    const ReceivedRequest& request;
+    Store& store;
+    // The fixture reply of this operation, when there is one.
+    const std::optional<kit::Value>& fixture;
+    // The server's settings (the whole settings document).
+    const kit::Value& settings;
+};
+// Returns the whole reply ("result" beside the payload).
+using ServiceHandler = std::function<kit::Value(ServiceCall&)>;
+
+struct RouteCall {
+    const HttpCall& http;
+    Store& store;
+    const kit::Value& settings;
+};
+using RouteHandler = std::function<HttpReply(RouteCall&)>;
+
+class Registry {
+public:
+    // The handlers and routes every server starts with.
+    static Registry& builtIn();
+
+    // opType nothing: every op_type without a handler of its own.
+    void addHandler(const std::string& prefix, std::int64_t funid, std::optional<std::int64_t> opType,
+                    ServiceHandler handler);
+    // method "GET", "POST", "PUT"; a path ending in "*" matches every path
+    // that starts with what comes before it.  The latest route added wins.
+    void addRoute(const std::string& method, const std::string& path, RouteHandler handler);
+
+    const ServiceHandler* findHandler(const std::string& prefix, std::int64_t funid,
+                                      std::optional<std::int64_t> opType) const;
+    const RouteHandler* findRoute(const std::string& method, const std::string& path) const;
+
+private:
+    struct HandlerEntry {
+        std::string prefix;
+        std::int64_t funid;
+        std::optional<std::int64_t> opType;
+        ServiceHandler handler;
+    };
+    struct RouteEntry {
+        std::string method;
+        std::string path;
+        RouteHandler handler;
+    };
+    std::vector<HandlerEntry> handlers_;
+    std::vector<RouteEntry> routes_;
+};
+
+struct HandlerRegistration {
+    HandlerRegistration(const std::string& prefix, std::int64_t funid, std::optional<std::int64_t> opType,
+                        ServiceHandler handler) {
+        Registry::builtIn().addHandler(prefix, funid, opType, std::move(handler));
+    }
+};
+
+struct RouteRegistration {
+    RouteRegistration(const std::string& method, const std::string& path, RouteHandler handler) {
+        Registry::builtIn().addRoute(method, path, std::move(handler));
+    }
+};
+
+}  // namespace backend

@@ -1,0 +1,70 @@
+// The stand-in back end on its own, for the demo and for trying requests by
+// hand: vantrel_backend [--settings FILE] [--port N] [--fixtures DIR].  The
+// settings default to the source tree's stand-in file, the port to the port
+// of its "backend"."host".
+
+#include <atomic>
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <thread>
+
+#include "backend/server/BackendServer.h"
+#include "kit/foundation/FileIO.h"
+#include "kit/foundation/Json.h"
+
+namespace {
+
+std::atomic<bool> gStop{false};
+
+void onSignal(int) { gStop = true; }
+
+int usage() {
+    std::fprintf(stderr, "usage: vantrel_backend [--settings FILE] [--port N] [--fixtures DIR]\n");
+    return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::string settingsPath = backend::BackendServer::defaultSettingsFile();
+    std::string fixtures = backend::BackendServer::defaultFixturesDir();
+    int port = -1;
+    for (int i = 1; i < argc; ++i) {
+        std::string arg = argv[i];
+        if (i + 1 >= argc) return usage();
+        if (arg == "--settings") settingsPath = argv[++i];
+        else if (arg == "--port") port = std::atoi(argv[++i]);
+        else if (arg == "--fixtures") fixtures = argv[++i];
+        else return usage();
+    }
+
+    auto bytes = kit::file::read(settingsPath);
+    auto settings = bytes ? kit::json::parse(*bytes) : std::nullopt;
+    if (!settings || !settings->isDict()) {
+        std::fprintf(stderr, "cannot read settings from %s\n", settingsPath.c_str());
+        return 1;
+    }
+    if (port < 0) {
+        // The port of the settings' "backend"."host" ("127.0.0.1:18080").
+        std::string host = (*settings)["backend"]["host"].stringValue();
+        auto colon = host.rfind(':');
+        port = colon == std::string::npos ? 0 : std::atoi(host.c_str() + colon + 1);
+    }
+
+    backend::BackendServer server(std::move(*settings), fixtures);
+    server.setVerbose(true);
+    if (!server.start(port)) {
+        std::fprintf(stderr, "cannot listen on 127.0.0.1:%d\n", port);
+        return 1;
+    }
+    std::signal(SIGINT, onSignal);
+    std::signal(SIGTERM, onSignal);
+    std::printf("stand-in back end on http://%s (fixtures: %s)\n", server.hostAndPort().c_str(), fixtures.c_str());
+    std::fflush(stdout);
+    while (!gStop) std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    server.stop();
+    return 0;
+}

@@ -1,0 +1,35 @@
+#include "kit/foundation/Sandbox.h"
+
+#include <filesystem>
+#include <mutex>
+
+namespace kit {
+
+namespace {
+std::mutex gMu;
+std::string gHome;
+}  // namespace
+
+void Sandbox::setHome(const std::string& path) {
+    std::error_code ec;
+    for (const char* sub : {"Documents", "Library/Caches", "Library/Preferences", "tmp"}) {
+        std::filesystem::create_directories(std::filesystem::path(path) / sub, ec);
+    }
+    std::lock_guard<std::mutex> lock(gMu);
+    gHome = path;
+}
+
+const std::string& Sandbox::home() {
+    std::lock_guard<std::mutex> lock(gMu);
+    return gHome;
+}
+
+std::string Sandbox::documents() { return home() + "/Documents"; }
+std::string Sandbox::library() { return home() + "/Library"; }
+std::string Sandbox::caches() { return home() + "/Library/Caches"; }
+std::string Sandbox::preferences() { return home() + "/Library/Preferences"; }
+std::string Sandbox::tmp() { return home() + "/tmp"; }
+std::string Sandbox::applications() { return home() + "/Applications"; }
+std::string Sandbox::documentPath(const std::string& name) { return documents() + "/" + name; }
+
+}  // namespace kit

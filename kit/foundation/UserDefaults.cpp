@@ -1,0 +1,94 @@
+#include "kit/foundation/UserDefaults.h"
+
+#include <utility>
+
+#include "kit/foundation/Bundle.h"
+#include "kit/foundation/Plist.h"
+#include "kit/foundation/Sandbox.h"
+
+namespace kit {
+
+namespace {
+
+// A property list cannot hold a null, and one null would make the whole
+// store unwritable: entries that are null are left out, nulls in arrays
+// become empty strings (so the other elements keep their places).
+void dropNulls(Value& v) {
+    if (v.isDict()) {
+        auto& d = v.dict_();
+        for (auto it = d.begin(); it != d.end();) {
+            if (it->second.isNull()) {
+                it = d.erase(it);
+            } else {
+                dropNulls(it->second);
+                ++it;
+            }
+        }
+    } else if (v.isArray()) {
+        for (auto& e : v.arr()) {
+            if (e.isNull()) e = Value("");
+            else dropNulls(e);
+        }
+    }
+}
+
+}  // namespace
+
+UserDefaults& UserDefaults::standard() {
+    static UserDefaults d;
+    return d;
+}
+
+std::string UserDefaults::path() const {
+    return Sandbox::preferences() + "/" + Bundle::main().bundleIdentifier + ".plist";
+}
+
+void UserDefaults::ensureLoaded() {
+    // A new home (or bundle) means another app's store: read it afresh.
+    std::string p = path();
+    if (loaded_ && loadedFrom_ == p) return;
+    store_ = plist::readDict(p);
+    loadedFrom_ = p;
+    loaded_ = true;
+}
+
+const Value& UserDefaults::get(const std::string& key) {
+    ensureLoaded();
+    return std::as_const(store_)[key];
+}
+
+std::string UserDefaults::stringForKey(const std::string& key) {
+    const Value& v = get(key);
+    return v.isString() || v.isNumber() ? v.stringValue() : std::string();
+}
+
+std::int64_t UserDefaults::integerForKey(const std::string& key) { return get(key).integerValue(); }
+
+bool UserDefaults::boolForKey(const std::string& key) { return get(key).boolValue(); }
+
+void UserDefaults::set(const std::string& key, Value v) {
+    ensureLoaded();
+    if (v.isNull()) {
+        store_.erase(key);
+        return;
+    }
+    dropNulls(v);
+    store_[std::string_view(key)] = std::move(v);
+}
+
+void UserDefaults::remove(const std::string& key) {
+    ensureLoaded();
+    store_.erase(key);
+}
+
+bool UserDefaults::synchronize() {
+    ensureLoaded();
+    return plist::writeFile(loadedFrom_, store_);
+}
+
+void UserDefaults::reload() {
+    loaded_ = false;
+    ensureLoaded();
+}
+
+}  // namespace kit

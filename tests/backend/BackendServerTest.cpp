@@ -1,0 +1,408 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+
+#include "backend/server/BackendServer.h"
+#include "kit/foundation/Clock.h"
+#include "kit/foundation/Digest.h"
+#include "kit/foundation/FileIO.h"
+#include "kit/foundation/Gzip.h"
+#include "kit/foundation/Json.h"
+#include "kit/foundation/RunLoop.h"
+#include "kit/foundation/Text.h"
+#include "kit/net/HttpClient.h"
+#include "tests/support/FoundationFixture.h"
+
+namespace {
+
+using backend::BackendServer;
+using backend::Fault;
+using backend::Operation;
+using backend::Times;
+
+struct Answer {
+    bool done = false;
+    int status = 0;
+    std::string body;
+    kit::HttpError error;
+};
+
+class BackendServerTest : public kit::testsupport::FoundationTest {
+protected:
+    void SetUp() override {
+        FoundationTest::SetUp();
+        fixtures_ = home() + "/fixtures";
+        writeFixture("vantrel_news/7-op1.json", R"({"result":{"status":1,"reason":""},"list":["one"]})");
+        writeFixture("vantrel_news/7-op2.json", R"({"result":{"status":1,"reason":""},"list":["two"]})");
+        writeFixture("vantrel_news/7.json", R"({"result":{"status":1,"reason":""},"list":["plain"]})");
+        auto bytes = kit::file::read(BackendServer::defaultSettingsFile());
+        ASSERT_TRUE(bytes);
+        settings_ = kit::json::parse(*bytes).value_or(kit::Value());
+        server_ = std::make_unique<BackendServer>(settings_, fixtures_);
+        ASSERT_TRUE(server_->start());
+    }
+
+    void TearDown() override {
+        kit::HttpClient::cancelAll();
+        server_->stop();
+        FoundationTest::TearDown();
+    }
+
+    void writeFixture(const std::string& rel, const std::string& text) {
+        std::filesystem::create_directories(std::filesystem::path(fixtures_ + "/" + rel).parent_path());
+        ASSERT_TRUE(kit::file::writeAtomically(fixtures_ + "/" + rel, text));
+    }
+
+    const kit::Value& service(int index) const { return settings_["backend"]["services"].at(index); }
+
+    std::string url(int index, std::int64_t funid) const {
+        return "http://" + server_->hostAndPort() + "/" + service(index)["prefix"].stringValue() +
+               "/common?funid=" + std::to_string(funid) + "&rd=1773540000";
+    }
+
+    // A request signed the way the client signs it.
+    kit::HttpRequest signedRequest(int index, std::int64_t funid, const kit::Value& data) const {
+        std::string text = kit::json::write(data).value_or("");
+        std::string salt = service(index)["salt"].stringValue();
+        kit::HttpRequest req;
+        req.url = url(index, funid);
+        req.form = {{"data", text},
+                    {"sign", kit::digest::md5Hex(salt + text + salt)},
+                    {"pkey", service(index)["pkey"].stringValue()},
+                    {"handle", "0"},
+                    {"shandle", "1"}};
+        return req;
+    }
+
+    static void setField(kit::HttpRequest& req, const std::string& name, const std::string& value) {
+        for (auto& [k, v] : req.form) {
+            if (k == name) v = value;
+        }
+    }
+
+    std::shared_ptr<Answer> send(kit::HttpRequest req) {
+        auto answer = std::make_shared<Answer>();
+        kit::HttpClient::send(std::move(req), [answer](const kit::HttpResponse* r, const kit::HttpError& e) {
+            answer->done = true;
+            answer->error = e;
+            if (r) {
+                answer->status = r->status;
+                answer->body = r->body;
+            }
+        });
+        return answer;
+    }
+
+    std::shared_ptr<Answer> exchange(kit::HttpRequest req) {
+        auto answer = send(std::move(req));
+        EXPECT_TRUE(kit::RunLoop::main().runUntil([&] { return answer->done; }, 10));
+        return answer;
+    }
+
+    // The gzip JSON reply of a service, or null.
+    static kit::Value reply(const Answer& a) {
+        auto text = kit::gzip::inflate(a.body);
+        if (!text) return {};
+        return kit::json::parse(*text).value_or(kit::Value());
+    }
+
+    static kit::Value newsData(kit::Value opType) {
+        kit::Value d{{"phead", kit::Value{{"uid", "visit"}}}};
+        if (!opType.isNull()) d["op_type"] = opType;
+        return d;
+    }
+
+    std::string fixtures_;
+    kit::Value settings_;
+    std::unique_ptr<BackendServer> server_;
+};
+
+TEST_F(BackendServerTest, SignedRequestIsAnsweredWithGzipFixtureAndReadBack) {
+    kit::Value data = newsData(1);
+    data["text"] = "澜岳 S5 & a+b=c 100%";
+    auto a = exchange(signedRequest(3, 7, data));
+
+    ASSERT_EQ(a->status, 200);
+    EXPECT_EQ(reply(*a)["list"].at(0).stringValue(), "one");
+    EXPECT_EQ(reply(*a)["result"]["status"].intValue(), 1);
+
+    auto seen = server_->requests();
+    ASSERT_EQ(seen.size(), 1u);
+    const auto& r = seen[0];
+    EXPECT_EQ(r.prefix, "vantrel_news");
+    EXPECT_EQ(r.serviceIndex, 3);
+    EXPECT_EQ(r.funid, 7);
+    EXPECT_EQ(r.rd, "1773540000");
+    EXPECT_EQ(r.handle, "0");
+    EXPECT_EQ(r.shandle, "1");
+    EXPECT_EQ(r.pkey, service(3)["pkey"].stringValue());
+    EXPECT_TRUE(r.signValid);
+    EXPECT_TRUE(r.pkeyValid);
+    EXPECT_EQ(r.dataText, kit::json::write(data).value());
+    EXPECT_EQ(r.data, data);
+    EXPECT_EQ(r.opType(), 1);
+    EXPECT_FALSE(r.multipart);
+    EXPECT_EQ(r.rejection, "");
+    // The client writes fields in ascending order of name.
+    EXPECT_EQ(r.fieldOrder, (std::vector<std::string>{"data", "handle", "pkey", "shandle", "sign"}));
+}
+
+TEST_F(BackendServerTest, BadSignatureKeyOrDataIsRejectedAndRecorded) {
+    struct Case {
+        const char* field;
+        std::string value;
+        const char* rejection;
+    };
+    std::string text = kit::json::write(newsData(1)).value();
+    std::string salt = service(3)["salt"].stringValue();
+    std::string upper = kit::text::toUpper(kit::digest::md5Hex(salt + text + salt));
+    // The salt of another service signs nothing here.
+    std::string otherSalt = service(5)["salt"].stringValue();
+    const Case cases[] = {
+        {"sign", "0123456789abcdef0123456789abcdef", "sign error"},
+        {"sign", upper, "sign error"},
+        {"sign", kit::digest::md5Hex(otherSalt + text + otherSalt), "sign error"},
+        {"pkey", service(5)["pkey"].stringValue(), "pkey error"},
+        {"pkey", "", "pkey error"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.field) + "=" + c.value);
+        server_->clearRequests();
+        auto req = signedRequest(3, 7, newsData(1));
+        setField(req, c.field, c.value);
+        auto a = exchange(req);
+        EXPECT_EQ(reply(*a), kit::Value({{"result", kit::Value{{"status", 0}, {"reason", c.rejection}}}}));
+        ASSERT_EQ(server_->requests().size(), 1u);
+        EXPECT_EQ(server_->requests()[0].rejection, c.rejection);
+    }
+
+    // Signed correctly, but "data" is not a JSON object.
+    server_->clearRequests();
+    auto req = signedRequest(3, 7, newsData(1));
+    std::string bad = "{not json";
+    setField(req, "data", bad);
+    setField(req, "sign", kit::digest::md5Hex(salt + bad + salt));
+    auto a = exchange(req);
+    EXPECT_EQ(reply(*a)["result"]["reason"].stringValue(), "data error");
+    ASSERT_EQ(server_->requests().size(), 1u);
+    EXPECT_TRUE(server_->requests()[0].signValid);
+    EXPECT_FALSE(server_->requests()[0].dataParsed);
+}
+
+TEST_F(BackendServerTest, FixtureIsFoundByFunctionAndOpType) {
+    struct Case {
+        kit::Value opType;
+        const char* first;
+    };
+    const Case cases[] = {
+        {1, "one"},
+        {"2", "two"},          // a numeric string reads as its number
+        {3, "plain"},          // no file of its own: the function's file
+        {kit::Value(), "plain"},
+        {"../7-op1", "plain"}, // never part of a path
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.opType.description());
+        auto a = exchange(signedRequest(3, 7, newsData(c.opType)));
+        EXPECT_EQ(reply(*a)["list"].at(0).stringValue(), c.first);
+    }
+
+    server_->clearRequests();
+    auto a = exchange(signedRequest(3, 8, newsData(1)));
+    EXPECT_EQ(reply(*a), kit::Value({{"result", kit::Value{{"status", 0}, {"reason", "no fixture"}}}}));
+    EXPECT_EQ(server_->requests().at(0).rejection, "no fixture");
+}
+
+TEST_F(BackendServerTest, ScriptedReplyReplacesFixtureOnceOrAlways) {
+    kit::Value once{{"result", kit::Value{{"status", 1}}}, {"list", kit::Value::array({"scripted"})}};
+    kit::Value always{{"result", kit::Value{{"status", 1}}}, {"list", kit::Value::array({"always"})}};
+    server_->script(Operation("vantrel_news", 7, 1), once);
+    server_->script(Operation(3, 7), always, Times::Always);
+
+    EXPECT_EQ(reply(*exchange(signedRequest(3, 7, newsData(2))))["list"].at(0).stringValue(), "always");
+    EXPECT_EQ(reply(*exchange(signedRequest(3, 7, newsData(1))))["list"].at(0).stringValue(), "scripted");
+    EXPECT_EQ(reply(*exchange(signedRequest(3, 7, newsData(1))))["list"].at(0).stringValue(), "always");
+
+    server_->clearScripts();
+    EXPECT_EQ(reply(*exchange(signedRequest(3, 7, newsData(1))))["list"].at(0).stringValue(), "one");
+}
+
+TEST_F(BackendServerTest, InjectedFaultsShapeTheAnswer) {
+    // HTTP 500.
+    server_->injectFault(Operation(3, 7), Fault::http500(), Times::Once);
+    auto a = exchange(signedRequest(3, 7, newsData(1)));
+    EXPECT_EQ(a->error.kind, kit::HttpError::Kind::BadStatus);
+    EXPECT_EQ(a->status, 500);
+
+    // A body that is not gzip: the JSON reply in plain.
+    server_->injectFault(Operation(3, 7), Fault::notGzip(), Times::Once);
+    a = exchange(signedRequest(3, 7, newsData(1)));
+    EXPECT_FALSE(kit::gzip::inflate(a->body));
+    EXPECT_EQ(kit::json::parse(a->body).value_or(kit::Value())["list"].at(0).stringValue(), "one");
+
+    // Gzip of a text that is not JSON.
+    server_->injectFault(Operation(3, 7), Fault::gzipNotJson(), Times::Once);
+    a = exchange(signedRequest(3, 7, newsData(1)));
+    ASSERT_TRUE(kit::gzip::inflate(a->body));
+    EXPECT_FALSE(kit::json::parse(*kit::gzip::inflate(a->body)));
+
+    // Statuses: the payload stays, "result"."status" changes.
+    for (int status : {-1, -2, 0}) {
+        server_->injectFault(Operation::all(), Fault::resultStatus(status), Times::Once);
+        kit::Value r = reply(*exchange(signedRequest(3, 7, newsData(1))));
+        EXPECT_EQ(r["result"]["status"], kit::Value(status));
+        EXPECT_EQ(r["list"].at(0).stringValue(), "one");
+    }
+
+    // One-shot faults are used up; standing ones stay for matching requests only.
+    server_->injectFault(Operation(5, 1), Fault::http500());
+    EXPECT_EQ(exchange(signedRequest(3, 7, newsData(1)))->status, 200);
+    EXPECT_EQ(exchange(signedRequest(5, 1, newsData(1)))->status, 500);
+    EXPECT_EQ(exchange(signedRequest(5, 1, newsData(1)))->status, 500);
+}
+
+TEST_F(BackendServerTest, HeldReplyWaitsUntilReleasedOrStopped) {
+    server_->injectFault(Operation::all(), Fault::hold(), Times::Once);
+    auto a = send(signedRequest(3, 7, newsData(1)));
+    ASSERT_TRUE(server_->waitForRequest([](const auto& r) { return r.funid == 7; }));
+    ASSERT_TRUE(kit::RunLoop::main().runUntil([&] { return server_->heldCount() == 1; }, 5));
+    kit::RunLoop::main().runUntil([&] { return a->done; }, 0.2);
+    EXPECT_FALSE(a->done);
+
+    server_->releaseHeld();
+    ASSERT_TRUE(kit::RunLoop::main().runUntil([&] { return a->done; }, 5));
+    EXPECT_EQ(reply(*a)["list"].at(0).stringValue(), "one");
+
+    // A held reply never keeps stop() waiting.
+    server_->injectFault(Operation::all(), Fault::hold(), Times::Once);
+    auto b = send(signedRequest(3, 7, newsData(1)));
+    ASSERT_TRUE(kit::RunLoop::main().runUntil([&] { return server_->heldCount() == 1; }, 5));
+    server_->stop();
+    EXPECT_EQ(server_->heldCount(), 0);
+}
+
+TEST_F(BackendServerTest, ClientTimingOutOnAHeldReplyLeavesTheServerServing) {
+    server_->injectFault(Operation(3, 7), Fault::hold(), Times::Once);
+    auto a = send(signedRequest(3, 7, newsData(1)));
+    ASSERT_TRUE(kit::RunLoop::main().runUntil([&] { return server_->heldCount() == 1; }, 5));
+    kit::RunLoop::main().advance(16);
+    ASSERT_TRUE(kit::RunLoop::main().runUntil([&] { return a->done; }, 5));
+    EXPECT_TRUE(a->error.isTimeout());
+
+    // The held reply then goes to a closed connection.
+    server_->releaseHeld();
+    ASSERT_TRUE(kit::RunLoop::main().runUntil([&] { return server_->heldCount() == 0; }, 5));
+    EXPECT_EQ(reply(*exchange(signedRequest(3, 7, newsData(2))))["list"].at(0).stringValue(), "two");
+}
+
+TEST_F(BackendServerTest, DelayHoldsTheReplyForRealSeconds) {
+    server_->injectFault(Operation(3, 7), Fault::delay(0.3), Times::Once);
+    double start = kit::Clock::realSeconds();
+    auto a = exchange(signedRequest(3, 7, newsData(1)));
+    EXPECT_GE(kit::Clock::realSeconds() - start, 0.29);
+    EXPECT_EQ(reply(*a)["list"].at(0).stringValue(), "one");
+}
+
+TEST_F(BackendServerTest, MultipartUploadIsDecodedWithItsFilePart) {
+    kit::Value data = newsData(1);
+    data["ftype"] = 1;
+    auto req = signedRequest(2, 5, data);
+    req.multipart = true;
+    req.file = kit::HttpFilePart{"icon", "userIcon.jpg", "image/jpeg", std::string("\xFF\xD8\xFF\xE0 jpeg", 9)};
+    auto a = exchange(req);
+    EXPECT_EQ(a->status, 200);
+
+    auto r = server_->requests().at(0);
+    EXPECT_TRUE(r.multipart);
+    EXPECT_TRUE(r.signValid);
+    EXPECT_EQ(r.prefix, "vantrel_account");
+    EXPECT_EQ(r.data["ftype"].intValue(), 1);
+    ASSERT_TRUE(r.file);
+    EXPECT_EQ(r.file->name, "icon");
+    EXPECT_EQ(r.file->fileName, "userIcon.jpg");
+    EXPECT_EQ(r.file->contentType, "image/jpeg");
+    EXPECT_EQ(r.file->size, 9u);
+    EXPECT_EQ(r.fieldOrder, (std::vector<std::string>{"data", "handle", "pkey", "shandle", "sign", "icon"}));
+}
+
+TEST_F(BackendServerTest, RawFieldOrderIsKeptAsSent) {
+    auto req = signedRequest(3, 7, newsData(1));
+    std::string body;
+    for (const char* name : {"sign", "shandle", "data", "pkey", "handle"}) {
+        for (const auto& [k, v] : req.form) {
+            if (k == name) body += (body.empty() ? "" : "&") + k + "=" + kit::text::urlEncode(v);
+        }
+    }
+    req.form.clear();
+    req.body = body;
+    req.contentType = "application/x-www-form-urlencoded";
+    exchange(req);
+    auto r = server_->requests().at(0);
+    EXPECT_TRUE(r.signValid);
+    EXPECT_EQ(r.fieldOrder, (std::vector<std::string>{"sign", "shandle", "data", "pkey", "handle"}));
+}
+
+// A handler registered the way handler files register theirs.
+const backend::HandlerRegistration countCalls("vantrel_report", 901, std::nullopt, [](backend::ServiceCall& call) {
+    kit::Value& counter = call.store.at("calls", [] { return kit::Value{{"count", 10}}; });
+    counter["count"] = counter["count"].intValue() + 1;
+    kit::Value reply = call.fixture.value_or(kit::Value{{"result", kit::Value{{"status", 1}}}});
+    reply["count"] = counter["count"];
+    return reply;
+});
+
+TEST_F(BackendServerTest, HandlersComputeRepliesFromTheStore) {
+    writeFixture("vantrel_report/901.json", R"({"result":{"status":1,"reason":""},"name":"seeded"})");
+    EXPECT_EQ(reply(*exchange(signedRequest(4, 901, newsData(1))))["count"].intValue(), 11);
+    kit::Value second = reply(*exchange(signedRequest(4, 901, newsData(2))));
+    EXPECT_EQ(second["count"].intValue(), 12);
+    EXPECT_EQ(second["name"].stringValue(), "seeded");
+
+    // A server's own handler for one op_type wins over the general one.
+    server_->addHandler("vantrel_report", 901, 2, [](backend::ServiceCall& call) {
+        return kit::Value{{"result", kit::Value{{"status", 1}}}, {"seen", call.request.data["op_type"]}};
+    });
+    EXPECT_EQ(reply(*exchange(signedRequest(4, 901, newsData(2))))["seen"].intValue(), 2);
+    EXPECT_EQ(reply(*exchange(signedRequest(4, 901, newsData(1))))["count"].intValue(), 13);
+    server_->withStore([](backend::Store& s) { EXPECT_EQ(s.at("calls")["count"].intValue(), 13); });
+}
+
+TEST_F(BackendServerTest, AddedRoutesServePlainHttp) {
+    server_->addRoute("GET", "/sns/oauth2/access_token", [](backend::RouteCall& call) {
+        return backend::HttpReply::json(kit::Value{{"code", call.http.queryValue("code")}});
+    });
+    server_->addRoute("POST", "/upload/*", [](backend::RouteCall& call) {
+        return backend::HttpReply::json(kit::Value{{"key", call.http.formValue("key")},
+                                                   {"size", int(call.http.file ? call.http.file->size : 0)}});
+    });
+
+    kit::HttpRequest get;
+    get.method = kit::HttpRequest::Method::Get;
+    get.url = "http://" + server_->hostAndPort() + "/sns/oauth2/access_token?appid=x&code=c%2B1";
+    auto a = exchange(get);
+    EXPECT_EQ(kit::json::parse(a->body).value_or(kit::Value())["code"].stringValue(), "c+1");
+
+    kit::HttpRequest up;
+    up.url = "http://" + server_->hostAndPort() + "/upload/bucket";
+    up.multipart = true;
+    up.form = {{"key", "post/a.jpg"}, {"token", "t"}};
+    up.file = kit::HttpFilePart{"file", "a.jpg", "image/jpeg", "abcd"};
+    a = exchange(up);
+    kit::Value r = kit::json::parse(a->body).value_or(kit::Value());
+    EXPECT_EQ(r["key"].stringValue(), "post/a.jpg");
+    EXPECT_EQ(r["size"].intValue(), 4);
+    auto call = server_->waitForRouteCall([](const auto& c) { return c.path == "/upload/bucket"; });
+    ASSERT_TRUE(call);
+    EXPECT_EQ(call->formValue("token"), "t");
+
+    kit::HttpRequest missing = get;
+    missing.url = "http://" + server_->hostAndPort() + "/nowhere";
+    EXPECT_EQ(exchange(missing)->status, 404);
+    // An unknown service prefix is no service.
+    missing = signedRequest(3, 7, newsData(1));
+    missing.url = "http://" + server_->hostAndPort() + "/other_service/common?funid=1";
+    EXPECT_EQ(exchange(missing)->status, 404);
+}
+
+}  // namespace

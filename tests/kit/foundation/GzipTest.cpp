@@ -1,0 +1,41 @@
+#include <gtest/gtest.h>
+
+#include "kit/foundation/Gzip.h"
+
+namespace gz = kit::gzip;
+
+namespace {
+std::string sampleText() {
+    std::string s;
+    for (int i = 0; i < 5000; ++i) s += "{\"status\":1,\"msg\":\"成功\",\"n\":" + std::to_string(i) + "}";
+    return s;
+}
+}  // namespace
+
+TEST(Gzip, InflatesBothWrappersOfAnySize) {
+    for (const std::string& text : {std::string("x"), std::string("中文内容"), sampleText()}) {
+        auto gzipped = gz::compress(text);
+        auto zlibbed = gz::compressZlib(text);
+        ASSERT_TRUE(gzipped && zlibbed);
+        EXPECT_EQ(std::uint8_t((*gzipped)[0]), 0x1f);
+        EXPECT_EQ(std::uint8_t((*gzipped)[1]), 0x8b);
+        EXPECT_EQ(std::uint8_t((*zlibbed)[0]), 0x78);
+        EXPECT_EQ(gz::inflate(*gzipped), text);
+        EXPECT_EQ(gz::inflate(*zlibbed), text);
+    }
+    // Highly compressible input grows far past the first output buffer.
+    std::string zeros(4 << 20, '\0');
+    EXPECT_EQ(gz::inflate(*gz::compress(zeros)), zeros);
+}
+
+TEST(Gzip, TruncatedOrPlainDataYieldsNothing) {
+    const std::string text = sampleText();
+    const std::string gzipped = *gz::compress(text);
+    for (std::size_t keep : {std::size_t(1), std::size_t(10), gzipped.size() / 2, gzipped.size() - 1}) {
+        EXPECT_FALSE(gz::inflate(gzipped.substr(0, keep))) << keep;
+    }
+    EXPECT_FALSE(gz::inflate("{\"status\":1}"));
+    EXPECT_FALSE(gz::inflate("<html>500</html>"));
+    EXPECT_EQ(gz::inflate(""), std::string());
+    EXPECT_FALSE(gz::compress(""));
+}

@@ -1,0 +1,69 @@
+#include <gtest/gtest.h>
+
+#include "kit/foundation/FileIO.h"
+#include "kit/foundation/Log.h"
+#include "kit/foundation/Sandbox.h"
+#include "kit/foundation/Settings.h"
+#include "tests/support/FoundationFixture.h"
+
+namespace lg = kit::log;
+using kit::Value;
+
+class LogTest : public kit::testsupport::FoundationTest {};
+
+TEST_F(LogTest, SecretDictionaryValuesAreRedactedAtAnyDepth) {
+    Value request{
+        {"uid", 12},
+        {"nickname", "小王"},
+        {"password", "hunter2"},
+        {"data", Value{{"Mobile", "13812345678"}, {"city", "上海"}, {"userToken", Value{{"x", 1}}}}},
+        {"list", Value::array({Value{{"pkey", "abc"}, {"sign", "f00d"}}, "plain"})},
+    };
+    std::string text = lg::redacted(request);
+    for (const char* secret : {"hunter2", "13812345678", "abc", "f00d", "x = 1"}) {
+        EXPECT_EQ(text.find(secret), std::string::npos) << secret << " in " << text;
+    }
+    for (const char* kept : {"小王", "上海", "plain", "uid = 12"}) {
+        EXPECT_NE(text.find(kept), std::string::npos) << kept << " missing from " << text;
+    }
+    EXPECT_NE(text.find("password = <redacted>"), std::string::npos) << text;
+}
+
+TEST_F(LogTest, SecretKeyNamesIgnoreCase) {
+    struct Case { const char* key; bool secret; };
+    const Case cases[] = {
+        {"password", true}, {"newPwd", true}, {"PASSWD", true}, {"access_token", true}, {"salt", true},
+        {"sign", true}, {"pkey", true}, {"appSecret", true}, {"apiKey", true}, {"phone", true},
+        {"mobile", true}, {"uid", false}, {"nickname", false}, {"content", false}, {"op_type", false},
+    };
+    for (const auto& c : cases) EXPECT_EQ(lg::isSecretKey(c.key), c.secret) << c.key;
+}
+
+TEST_F(LogTest, LinesAreCapturedWithRegisteredSecretsBlanked) {
+    lg::registerSecret("s3cr3t-salt-value");
+    lg::line("signing with s3cr3t-salt-value now");
+    lg::printf("%s=%d", "count", 3);
+    EXPECT_EQ(lg::captured(), (std::vector<std::string>{"signing with <redacted> now", "count=3"}));
+    lg::clearCaptured();
+    EXPECT_TRUE(lg::captured().empty());
+}
+
+TEST_F(LogTest, SettingsReadByDottedPathAndRegisterTheirSecrets) {
+    const std::string path = kit::Sandbox::documentPath("settings.json");
+    ASSERT_TRUE(kit::file::writeAtomically(path, R"({
+        "backend": {"host": "127.0.0.1", "port": 8080,
+                    "services": {"cardata": {"salt": "made-up-salt-1", "pkey": "made-up-pkey-1"}}},
+        "wechat": {"appId": "wx-demo", "appSecret": "made-up-wechat-secret"}
+    })"));
+    ASSERT_TRUE(kit::Settings::load(path));
+    EXPECT_EQ(kit::Settings::string("backend.host"), "127.0.0.1");
+    EXPECT_EQ(kit::Settings::get("backend.port").intValue(), 8080);
+    EXPECT_EQ(kit::Settings::string("backend.services.cardata.salt"), "made-up-salt-1");
+    EXPECT_TRUE(kit::Settings::get("backend.missing.deeper").isNull());
+
+    lg::line("made-up-salt-1 made-up-pkey-1 made-up-wechat-secret wx-demo 127.0.0.1");
+    EXPECT_EQ(lg::captured().back(), "<redacted> <redacted> <redacted> wx-demo 127.0.0.1");
+
+    EXPECT_FALSE(kit::Settings::load(home() + "/missing.json"));
+    EXPECT_TRUE(kit::Settings::all().empty());
+}

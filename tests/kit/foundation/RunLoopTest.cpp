@@ -1,0 +1,130 @@
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
+#include <vector>
+
+#include "kit/foundation/Clock.h"
+#include "kit/foundation/Dispatch.h"
+#include "kit/foundation/RunLoop.h"
+#include "kit/foundation/Timer.h"
+#include "tests/support/FoundationFixture.h"
+
+using kit::Clock;
+using kit::RunLoop;
+
+class RunLoopTest : public kit::testsupport::FoundationTest {
+protected:
+    RunLoop& loop = RunLoop::main();
+};
+
+TEST_F(RunLoopTest, RepeatingTimerFiresOncePerSecondInOrderUnderAdvance) {
+    std::vector<double> firedAt;
+    auto timer = kit::Timer::scheduled(1, true, [&] { firedAt.push_back(Clock::now() - kStartTime); });
+    loop.advance(60);
+    ASSERT_EQ(firedAt.size(), 60u);
+    for (std::size_t i = 0; i < firedAt.size(); ++i) EXPECT_DOUBLE_EQ(firedAt[i], double(i + 1));
+    EXPECT_DOUBLE_EQ(Clock::now(), kStartTime + 60);
+
+    timer.invalidate();
+    loop.advance(10);
+    EXPECT_EQ(firedAt.size(), 60u);
+}
+
+TEST_F(RunLoopTest, FractionalIntervalDoesNotDriftOverManyTicks) {
+    int ticks = 0;
+    auto timer = kit::Timer::scheduled(0.1, true, [&] { ++ticks; });
+    loop.advance(60);
+    EXPECT_EQ(ticks, 600);
+}
+
+TEST_F(RunLoopTest, TimersOfDifferentDelaysInterleaveByTime) {
+    std::vector<std::string> order;
+    loop.schedule(3, [&] { order.push_back("once@3"); });
+    auto every2 = kit::Timer::scheduled(2, true, [&] { order.push_back("every2@" + std::to_string(int(Clock::now() - kStartTime))); });
+    loop.schedule(1, [&] {
+        order.push_back("once@1");
+        // Scheduled from a callback: counted from the callback's own time.
+        loop.schedule(1.5, [&] { order.push_back("nested@2.5"); });
+    });
+    loop.advance(5);
+    EXPECT_EQ(order, (std::vector<std::string>{"once@1", "every2@2", "nested@2.5", "once@3", "every2@4"}));
+}
+
+TEST_F(RunLoopTest, TimerCancellingItselfOrAnotherStopsIt) {
+    int a = 0, b = 0;
+    kit::TimerId idB = 0;
+    kit::TimerId idA = loop.schedule(1, [&] {
+        if (++a == 2) { loop.cancel(idA); loop.cancel(idB); }
+    }, 1);
+    idB = loop.schedule(2.5, [&] { ++b; });
+    loop.advance(10);
+    EXPECT_EQ(a, 2);
+    EXPECT_EQ(b, 0);
+    EXPECT_FALSE(loop.isScheduled(idA));
+    EXPECT_LT(loop.nextFireTime(), 0);
+}
+
+TEST_F(RunLoopTest, PostsFromOtherThreadsReachTheLoop) {
+    std::atomic<int> sum{0};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 4; ++t) {
+        threads.emplace_back([&, t] {
+            for (int i = 0; i < 25; ++i) loop.post([&, t] { sum += t + 1; });
+        });
+    }
+    for (auto& th : threads) th.join();
+    EXPECT_TRUE(loop.runUntil([&] { return sum == 25 * (1 + 2 + 3 + 4); }, 5));
+}
+
+TEST_F(RunLoopTest, PostFromAnotherThreadWakesAWaitingLoop) {
+    bool ran = false;
+    std::thread poster([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));  // real I/O stand-in
+        loop.post([&] { ran = true; });
+    });
+    double started = Clock::realSeconds();
+    loop.runOnce(10);
+    poster.join();
+    if (!ran) loop.runOnce(0);
+    EXPECT_TRUE(ran);
+    EXPECT_LT(Clock::realSeconds() - started, 5);
+}
+
+TEST_F(RunLoopTest, BackgroundWorkRunsOffTheLoopAndReportsBackOnIt) {
+    const auto loopThread = std::this_thread::get_id();
+    std::vector<std::thread::id> workers(6);
+    int done = 0;
+    for (int i = 0; i < 6; ++i) {
+        kit::dispatch::background([&, i] { workers[i] = std::this_thread::get_id(); },
+                                  [&] {
+                                      EXPECT_EQ(std::this_thread::get_id(), loopThread);
+                                      ++done;
+                                  });
+    }
+    kit::dispatch::drainBackground();
+    EXPECT_EQ(done, 0) << "results wait for the loop";
+    loop.runOnce(0);
+    EXPECT_EQ(done, 6);
+    for (auto id : workers) EXPECT_NE(id, loopThread);
+}
+
+TEST_F(RunLoopTest, DispatchAfterUsesTheClockAndAsyncMainTheNextTurn) {
+    std::vector<std::string> order;
+    kit::dispatch::after(2, [&] { order.push_back("after"); });
+    kit::dispatch::async_main([&] { order.push_back("async"); });
+    loop.advance(1.9);
+    EXPECT_EQ(order, (std::vector<std::string>{"async"}));
+    loop.advance(0.1);
+    EXPECT_EQ(order, (std::vector<std::string>{"async", "after"}));
+}
+
+TEST_F(RunLoopTest, ResetDropsTimersAndTasks) {
+    int calls = 0;
+    auto timer = kit::Timer::scheduled(1, false, [&] { ++calls; });
+    loop.post([&] { ++calls; });
+    loop.reset();
+    loop.advance(5);
+    EXPECT_EQ(calls, 0);
+    EXPECT_FALSE(timer.isValid());
+}

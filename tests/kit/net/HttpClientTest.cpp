@@ -1,0 +1,366 @@
+// The HTTP client against a real server on loopback.
+
+// The packaged library is built with these; its types must match.
+#ifndef CPPHTTPLIB_OPENSSL_SUPPORT
+#define CPPHTTPLIB_OPENSSL_SUPPORT
+#endif
+#ifndef CPPHTTPLIB_ZLIB_SUPPORT
+#define CPPHTTPLIB_ZLIB_SUPPORT
+#endif
+#ifndef CPPHTTPLIB_BROTLI_SUPPORT
+#define CPPHTTPLIB_BROTLI_SUPPORT
+#endif
+#include <httplib.h>
+
+#include <arpa/inet.h>
+#include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+
+#include "kit/foundation/RunLoop.h"
+#include "kit/net/HttpClient.h"
+#include "tests/support/FoundationFixture.h"
+
+namespace {
+
+using kit::HttpClient;
+using kit::HttpError;
+using kit::HttpRequest;
+using kit::HttpResponse;
+using kit::RunLoop;
+
+// What a completion was called with, and on which thread.
+struct Outcome {
+    int calls = 0;
+    std::thread::id thread;
+    HttpError error;
+    std::optional<HttpResponse> response;
+
+    kit::HttpCompletion recorder() {
+        return [this](const HttpResponse* r, const HttpError& e) {
+            ++calls;
+            thread = std::this_thread::get_id();
+            error = e;
+            if (r) response = *r;
+        };
+    }
+    bool done() const { return calls > 0; }
+};
+
+struct ReceivedPart {
+    std::string name, fileName, contentType, content;
+};
+
+class LoopbackServer {
+public:
+    LoopbackServer() {
+        server_.Post("/form", [this](const httplib::Request& req, httplib::Response& res) {
+            std::lock_guard<std::mutex> lock(mu_);
+            rawBody = req.body;
+            contentType = req.get_header_value("Content-Type");
+            for (const auto& [k, v] : req.params) params[k] = v;
+            res.set_content("ok", "text/plain");
+        });
+        server_.Post("/upload", [this](const httplib::Request& req, httplib::Response& res,
+                                       const httplib::ContentReader& reader) {
+            std::vector<ReceivedPart> got;
+            reader(
+                [&](const httplib::MultipartFormData& f) {
+                    got.push_back({f.name, f.filename, f.content_type, {}});
+                    return true;
+                },
+                [&](const char* data, size_t n) {
+                    got.back().content.append(data, n);
+                    return true;
+                });
+            std::lock_guard<std::mutex> lock(mu_);
+            parts = std::move(got);
+            contentType = req.get_header_value("Content-Type");
+            res.set_content("uploaded", "text/plain");
+        });
+        server_.Get("/get", [](const httplib::Request& req, httplib::Response& res) {
+            res.set_header("X-Answer", "42");
+            res.set_content("hello " + req.get_param_value("who"), "text/plain");
+        });
+        server_.Post("/fail", [](const httplib::Request&, httplib::Response& res) {
+            res.status = 500;
+            res.set_content("oops", "text/plain");
+        });
+        auto hold = [this](const httplib::Request&, httplib::Response& res) {
+            held = true;
+            std::unique_lock<std::mutex> lock(mu_);
+            releaseCv_.wait_for(lock, std::chrono::seconds(10), [this] { return released_; });
+            res.set_content("late", "text/plain");
+            holdFinished = true;
+        };
+        server_.Post("/hold", hold);
+        // One request per connection, so stopping never waits out a kept-alive one.
+        server_.set_keep_alive_max_count(1);
+        // Bound and listening here; connections queue until the thread accepts them.
+        port = server_.bind_to_any_port("127.0.0.1");
+        thread_ = std::thread([this] { server_.listen_after_bind(); });
+    }
+    ~LoopbackServer() {
+        release();
+        server_.stop();
+        thread_.join();
+    }
+    void release() {
+        {
+            std::lock_guard<std::mutex> lock(mu_);
+            released_ = true;
+        }
+        releaseCv_.notify_all();
+    }
+    std::string url(const std::string& path) const { return "http://127.0.0.1:" + std::to_string(port) + path; }
+
+    // Read once the completion has run (the handler finished before replying).
+    std::mutex mu_;
+    std::string rawBody, contentType;
+    std::map<std::string, std::string> params;
+    std::vector<ReceivedPart> parts;
+    std::atomic<bool> held{false}, holdFinished{false};
+    int port = 0;
+
+private:
+    httplib::Server server_;
+    std::thread thread_;
+    std::condition_variable releaseCv_;
+    bool released_ = false;
+};
+
+// A loopback port that is bound but not listening: connecting is refused.
+class RefusingPort {
+public:
+    RefusingPort() {
+        fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in addr{};
+        addr.sin_family = AF_INET;
+        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        ::bind(fd_, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
+        socklen_t len = sizeof addr;
+        ::getsockname(fd_, reinterpret_cast<sockaddr*>(&addr), &len);
+        port = ntohs(addr.sin_port);
+    }
+    ~RefusingPort() { ::close(fd_); }
+    int port = 0;
+
+private:
+    int fd_ = -1;
+};
+
+class HttpClientTest : public kit::testsupport::FoundationTest {
+protected:
+    void TearDown() override {
+        HttpClient::cancelAll();
+        FoundationTest::TearDown();
+    }
+    bool wait(const Outcome& o) {
+        return RunLoop::main().runUntil([&] { return o.done(); }, 5.0);
+    }
+
+    LoopbackServer server;
+};
+
+// Splits "a=1&b=2" into the field names, in the order sent.
+std::vector<std::string> namesInOrder(const std::string& body) {
+    std::vector<std::string> names;
+    std::size_t start = 0;
+    while (start <= body.size()) {
+        std::size_t amp = body.find('&', start);
+        std::string field = body.substr(start, amp == std::string::npos ? std::string::npos : amp - start);
+        names.push_back(field.substr(0, field.find('=')));
+        if (amp == std::string::npos) break;
+        start = amp + 1;
+    }
+    return names;
+}
+
+const std::string kData = "{\n  \"nickname\" : \"张三 & 李四=好+\",\n  \"city\" : \"上海\"\n}";
+
+HttpRequest shuffledForm(const std::string& url) {
+    HttpRequest r;
+    r.url = url;
+    r.form = {{"sign", "0123abcd"}, {"shandle", "1"}, {"data", kData}, {"pkey", "key_of/service?"}, {"handle", "0"}};
+    return r;
+}
+
+TEST_F(HttpClientTest, FormFieldsArriveInNameOrderAndDecodedOnTheLoopThread) {
+    Outcome o;
+    HttpClient::send(shuffledForm(server.url("/form")), o.recorder());
+    EXPECT_TRUE(HttpClient::networkActivityIndicatorVisible());
+    EXPECT_EQ(HttpClient::inFlight(), 1u);
+
+    ASSERT_TRUE(wait(o));
+    EXPECT_EQ(o.calls, 1);
+    EXPECT_EQ(o.thread, std::this_thread::get_id());
+    EXPECT_FALSE(o.error);
+    ASSERT_TRUE(o.response);
+    EXPECT_EQ(o.response->status, 200);
+    EXPECT_EQ(o.response->body, "ok");
+    EXPECT_FALSE(HttpClient::networkActivityIndicatorVisible());
+    EXPECT_EQ(HttpClient::inFlight(), 0u);
+
+    std::lock_guard<std::mutex> lock(server.mu_);
+    EXPECT_EQ(server.contentType, "application/x-www-form-urlencoded");
+    EXPECT_EQ(namesInOrder(server.rawBody), (std::vector<std::string>{"data", "handle", "pkey", "shandle", "sign"}));
+    EXPECT_EQ(server.rawBody.find_first_of(" \n+"), std::string::npos) << server.rawBody;
+    EXPECT_EQ(server.params["data"], kData);
+    EXPECT_EQ(server.params["pkey"], "key_of/service?");
+    EXPECT_EQ(server.params["sign"], "0123abcd");
+}
+
+TEST_F(HttpClientTest, MultipartSendsFieldsInNameOrderThenTheFileAndReportsUploadProgress) {
+    HttpRequest r = shuffledForm(server.url("/upload"));
+    r.multipart = true;
+    r.timeoutSeconds = 35;
+    std::string jpeg(300 * 1024, '\0');
+    for (std::size_t i = 0; i < jpeg.size(); ++i) jpeg[i] = static_cast<char>(i * 7 % 251);
+    r.file = kit::HttpFilePart{"icon", "userIcon.jpg", "image/jpeg", jpeg};
+    struct Step {
+        std::int64_t sent, total, expected;
+        std::thread::id thread;
+    };
+    std::vector<Step> steps;
+    r.onUploadProgress = [&](std::int64_t sent, std::int64_t total, std::int64_t expected) {
+        steps.push_back({sent, total, expected, std::this_thread::get_id()});
+    };
+
+    Outcome o;
+    HttpClient::send(r, o.recorder());
+    ASSERT_TRUE(wait(o));
+    EXPECT_FALSE(o.error) << o.error.description;
+    ASSERT_TRUE(o.response);
+    EXPECT_EQ(o.response->body, "uploaded");
+
+    std::lock_guard<std::mutex> lock(server.mu_);
+    EXPECT_EQ(server.contentType.rfind("multipart/form-data; boundary=", 0), 0u) << server.contentType;
+    ASSERT_EQ(server.parts.size(), 6u);
+    std::vector<std::string> names;
+    for (const auto& p : server.parts) names.push_back(p.name);
+    EXPECT_EQ(names, (std::vector<std::string>{"data", "handle", "pkey", "shandle", "sign", "icon"}));
+    EXPECT_EQ(server.parts[0].content, kData);
+    EXPECT_EQ(server.parts[0].fileName, "");
+    const ReceivedPart& file = server.parts.back();
+    EXPECT_EQ(file.fileName, "userIcon.jpg");
+    EXPECT_EQ(file.contentType, "image/jpeg");
+    EXPECT_TRUE(file.content == jpeg);
+
+    ASSERT_FALSE(steps.empty());
+    std::int64_t sum = 0, last = 0;
+    for (const auto& s : steps) {
+        sum += s.sent;
+        EXPECT_GT(s.total, last);
+        last = s.total;
+        EXPECT_EQ(s.thread, std::this_thread::get_id());
+    }
+    EXPECT_EQ(sum, last);
+    EXPECT_EQ(last, steps.back().expected);
+    EXPECT_GT(last, static_cast<std::int64_t>(jpeg.size()));
+}
+
+TEST_F(HttpClientTest, GetReturnsBodyAndHeaders) {
+    HttpRequest r;
+    r.method = HttpRequest::Method::Get;
+    r.url = server.url("/get");
+    r.form = {{"who", "车主 1"}};
+    Outcome o;
+    HttpClient::send(r, o.recorder());
+    ASSERT_TRUE(wait(o));
+    EXPECT_FALSE(o.error) << o.error.description;
+    ASSERT_TRUE(o.response);
+    EXPECT_EQ(o.response->status, 200);
+    EXPECT_EQ(o.response->body, "hello 车主 1");
+    EXPECT_NE(std::find(o.response->headers.begin(), o.response->headers.end(),
+                        std::pair<std::string, std::string>{"X-Answer", "42"}),
+              o.response->headers.end());
+}
+
+TEST_F(HttpClientTest, ServerErrorIsBadStatusWithTheResponse) {
+    Outcome o;
+    HttpClient::send(shuffledForm(server.url("/fail")), o.recorder());
+    ASSERT_TRUE(wait(o));
+    EXPECT_EQ(o.calls, 1);
+    EXPECT_EQ(o.error.kind, HttpError::Kind::BadStatus);
+    EXPECT_EQ(o.error.httpStatus, 500);
+    EXPECT_FALSE(o.error.isTimeout());
+    ASSERT_TRUE(o.response);
+    EXPECT_EQ(o.response->status, 500);
+    EXPECT_EQ(o.response->body, "oops");
+}
+
+TEST_F(HttpClientTest, RefusedPortCannotConnect) {
+    RefusingPort refusing;
+    Outcome o;
+    HttpClient::send(shuffledForm("http://127.0.0.1:" + std::to_string(refusing.port) + "/form"), o.recorder());
+    ASSERT_TRUE(wait(o));
+    EXPECT_EQ(o.calls, 1);
+    EXPECT_EQ(o.error.kind, HttpError::Kind::CannotConnect);
+    EXPECT_EQ(o.error.description, "Could not connect to the server.");
+    EXPECT_FALSE(o.response);
+    EXPECT_FALSE(HttpClient::networkActivityIndicatorVisible());
+}
+
+TEST_F(HttpClientTest, HeldReplyTimesOutOnTheClockAndCompletesOnce) {
+    for (bool multipart : {false, true}) {
+        SCOPED_TRACE(multipart ? "multipart" : "form");
+        server.held = false;
+        HttpRequest r = shuffledForm(server.url("/hold"));
+        r.multipart = multipart;
+        r.timeoutSeconds = multipart ? 35 : 15;
+        Outcome o;
+        HttpClient::send(r, o.recorder());
+        ASSERT_TRUE(RunLoop::main().runUntil([&] { return server.held.load(); }, 5.0));
+
+        RunLoop::main().advance(r.timeoutSeconds - 0.1);
+        EXPECT_EQ(o.calls, 0);
+        EXPECT_TRUE(HttpClient::networkActivityIndicatorVisible());
+
+        RunLoop::main().advance(0.2);
+        EXPECT_EQ(o.calls, 1);
+        EXPECT_EQ(o.thread, std::this_thread::get_id());
+        EXPECT_EQ(o.error.kind, HttpError::Kind::TimedOut);
+        EXPECT_TRUE(o.error.isTimeout());
+        EXPECT_EQ(o.error.description, "The request timed out.");
+        EXPECT_FALSE(o.response);
+        EXPECT_FALSE(HttpClient::networkActivityIndicatorVisible());
+    }
+
+    // The late replies change nothing.
+    server.release();
+    ASSERT_TRUE(RunLoop::main().runUntil([&] { return server.holdFinished.load(); }, 5.0));
+    for (int i = 0; i < 5; ++i) RunLoop::main().runOnce(0.02);
+    EXPECT_EQ(HttpClient::inFlight(), 0u);
+}
+
+TEST_F(HttpClientTest, CompletionMayStartTheNextRequest) {
+    Outcome second;
+    Outcome first;
+    auto record = first.recorder();
+    HttpClient::send(shuffledForm(server.url("/form")), [&](const HttpResponse* r, const HttpError& e) {
+        record(r, e);
+        HttpClient::send(shuffledForm(server.url("/fail")), second.recorder());
+    });
+    ASSERT_TRUE(wait(second));
+    EXPECT_FALSE(first.error);
+    EXPECT_EQ(second.error.kind, HttpError::Kind::BadStatus);
+}
+
+TEST_F(HttpClientTest, CancelAllDropsRequestsWithoutCompletions) {
+    Outcome o;
+    HttpClient::send(shuffledForm(server.url("/hold")), o.recorder());
+    ASSERT_TRUE(RunLoop::main().runUntil([&] { return server.held.load(); }, 5.0));
+    HttpClient::cancelAll();
+    EXPECT_EQ(HttpClient::inFlight(), 0u);
+    RunLoop::main().advance(60);
+    EXPECT_EQ(o.calls, 0);
+}
+
+}  // namespace
