@@ -1,0 +1,38 @@
+// The credit mall's auto-login address on the growth service: a GET whose
+// query carries the default header as JSON ("data"), signed like a request
+// to the service (MD5 of salt + data + salt) with the service's key.  A valid
+// address opens the mall's page for the user; anything else is refused.
+
+#include <string>
+
+#include "backend/server/Registry.h"
+#include "kit/foundation/Digest.h"
+#include "kit/foundation/Json.h"
+#include "kit/foundation/Text.h"
+
+namespace backend {
+namespace {
+
+constexpr std::size_t kGrowthService = 1;
+
+HttpReply serve(RouteCall& call) {
+    const kit::Value& service = call.settings["backend"]["services"].at(kGrowthService);
+    const std::string salt = service["salt"].stringValue();
+    const std::string dataText = call.http.queryValue("data");
+    if (call.http.queryValue("pkey") != service["pkey"].stringValue()) return HttpReply::text("pkey error", 403);
+    if (call.http.queryValue("sign") != kit::digest::md5Hex(salt + dataText + salt)) {
+        return HttpReply::text("sign error", 403);
+    }
+    auto data = kit::json::parse(dataText);
+    if (!data || !(*data)["phead"].isDict()) return HttpReply::text("data error", 400);
+
+    const std::string uid = (*data)["phead"]["uid"].stringValue();
+    HttpReply reply = HttpReply::text("<html><body>mall of " + kit::text::urlEncode(uid) + "</body></html>");
+    reply.contentType = "text/html; charset=utf-8";
+    return reply;
+}
+
+const RouteRegistration duibaLogin("GET", "/experiences_scores/duiba_login", serve);
+
+}  // namespace
+}  // namespace backend

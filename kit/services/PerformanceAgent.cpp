@@ -1,0 +1,34 @@
+#include "kit/services/PerformanceAgent.h"
+
+#include "kit/foundation/Log.h"
+
+namespace kit {
+namespace {
+
+struct State {
+    bool started = false;
+    std::string appId;
+};
+
+State& state() {
+    static State s;
+    return s;
+}
+
+}  // namespace
+
+void PerformanceAgent::startWithAppId(const std::string& appId) {
+    State& s = state();
+    if (s.started) return;
+    s.started = true;
+    s.appId = appId;
+    // The id identifies the account at the agent's vendor: never in a log.
+    if (!appId.empty()) log::registerSecret(appId);
+    log::line("performance agent started");
+}
+
+bool PerformanceAgent::started() { return state().started; }
+const std::string& PerformanceAgent::appId() { return state().appId; }
+void PerformanceAgent::reset() { state() = State(); }
+
+}  // namespace kit

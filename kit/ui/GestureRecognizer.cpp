@@ -1,0 +1,107 @@
+#include "kit/ui/GestureRecognizer.h"
+
+#include <algorithm>
+
+#include "kit/ui/View.h"
+
+namespace kit {
+
+GestureRecognizer::GestureRecognizer(Action action) { addTarget(static_cast<const void*>(nullptr), std::move(action)); }
+
+GestureRecognizer::~GestureRecognizer() = default;
+
+void GestureRecognizer::addTarget(const void* owner, Action action) {
+    addTargetImpl(owner, {}, false, std::move(action));
+}
+
+void GestureRecognizer::addTargetImpl(const void* owner, std::weak_ptr<const void> guard, bool guarded,
+                                      Action action) {
+    if (action) targets_.push_back({owner, std::move(guard), guarded, std::move(action)});
+}
+
+void GestureRecognizer::removeTarget(const void* owner) {
+    targets_.erase(std::remove_if(targets_.begin(), targets_.end(),
+                                  [&](const Target& t) { return !owner || t.owner == owner; }),
+                   targets_.end());
+}
+
+std::shared_ptr<View> GestureRecognizer::viewPtr() const {
+    return view_ ? view_->weak_from_this().lock() : nullptr;
+}
+
+Point GestureRecognizer::locationInView(const View* view) const {
+    if (!view) return location_;
+    return view->convertPointFrom(location_, nullptr);
+}
+
+bool GestureRecognizer::canBegin(Point p) {
+    if (!enabled || !view_ || !view_->isVisible() || !view_->userInteractionEnabled) return false;
+    state_ = State::Possible;
+    location_ = view_->convertPoint(p, nullptr);
+    if (auto d = delegate.lock()) {
+        auto hit = view_->hitTest(p);
+        if (!d->shouldReceiveTouch(*this, hit ? hit.get() : view_)) return false;
+        if (!d->shouldBegin(*this)) return false;
+    }
+    return true;
+}
+
+void GestureRecognizer::setState(State s) {
+    state_ = s;
+    if (s != State::Began && s != State::Changed && s != State::Ended) return;
+    auto keep = weak_from_this().lock();
+    auto targets = targets_;
+    for (auto& t : targets) {
+        if (t.guarded && t.guard.expired()) continue;
+        t.action(*this);
+    }
+}
+
+bool GestureRecognizer::fire() { return view_ && fireAt(view_->bounds().center()); }
+
+bool GestureRecognizer::fireAt(Point p) {
+    if (!canBegin(p)) return false;
+    recognize();
+    return true;
+}
+
+void LongPressGestureRecognizer::recognize() {
+    setState(State::Began);
+    setState(State::Ended);
+}
+
+void PanGestureRecognizer::recognize() {
+    translation_ = {};
+    velocity_ = {};
+    setState(State::Began);
+    setState(State::Ended);
+}
+
+bool PanGestureRecognizer::drag(Point start, Point translation, int steps, double seconds) {
+    if (!canBegin(start)) return false;
+    steps = std::max(1, steps);
+    translation_ = {};
+    velocity_ = {};
+    Point origin = location_;
+    setState(State::Began);
+    for (int i = 1; i <= steps; ++i) {
+        translation_ = {translation.x * i / steps, translation.y * i / steps};
+        location_ = origin + translation_;
+        if (seconds > 0) velocity_ = {translation.x / seconds, translation.y / seconds};
+        setState(State::Changed);
+    }
+    setState(State::Ended);
+    return true;
+}
+
+bool PinchGestureRecognizer::pinch(double toScale) {
+    if (!view() || !canBegin(view()->bounds().center())) return false;
+    scale = 1;
+    setState(State::Began);
+    scale = toScale;
+    setState(State::Changed);
+    setState(State::Ended);
+    return true;
+}
+
+}  // namespace kit

@@ -1,0 +1,152 @@
+#include "kit/ui/Image.h"
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <map>
+
+#include "kit/foundation/FileIO.h"
+#include "kit/foundation/Text.h"
+
+namespace kit {
+
+namespace {
+
+std::string defaultAssetsFolder() {
+    // This file lives in <root>/kit/ui/.
+    std::filesystem::path here(__FILE__);
+    return (here.parent_path().parent_path().parent_path() / "assets").string();
+}
+
+struct ImageRegistry {
+    std::string folder = defaultAssetsFolder();
+    std::map<std::string, ImagePtr> cache;
+};
+
+ImageRegistry& registry() {
+    static ImageRegistry r;
+    return r;
+}
+
+std::uint32_t be32(const std::string& b, std::size_t at) {
+    return (std::uint32_t(std::uint8_t(b[at])) << 24) | (std::uint32_t(std::uint8_t(b[at + 1])) << 16) |
+           (std::uint32_t(std::uint8_t(b[at + 2])) << 8) | std::uint32_t(std::uint8_t(b[at + 3]));
+}
+
+// Pixel dimensions from a PNG header or a JPEG frame marker; the pixels
+// themselves are decoded by the media layer when it needs them.
+bool readDimensions(const std::string& b, int& w, int& h) {
+    if (b.size() >= 24 && b.compare(0, 8, "\x89PNG\r\n\x1a\n") == 0) {
+        w = int(be32(b, 16));
+        h = int(be32(b, 20));
+        return true;
+    }
+    if (b.size() >= 4 && std::uint8_t(b[0]) == 0xFF && std::uint8_t(b[1]) == 0xD8) {
+        std::size_t i = 2;
+        while (i + 9 < b.size()) {
+            if (std::uint8_t(b[i]) != 0xFF) return false;
+            std::uint8_t marker = std::uint8_t(b[i + 1]);
+            std::size_t len = (std::size_t(std::uint8_t(b[i + 2])) << 8) | std::uint8_t(b[i + 3]);
+            bool sof = marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
+            if (sof) {
+                h = (std::uint8_t(b[i + 5]) << 8) | std::uint8_t(b[i + 6]);
+                w = (std::uint8_t(b[i + 7]) << 8) | std::uint8_t(b[i + 8]);
+                return true;
+            }
+            i += 2 + len;
+        }
+    }
+    return false;
+}
+
+bool hasExtension(const std::string& name) {
+    auto dot = name.rfind('.');
+    return dot != std::string::npos && dot + 5 >= name.size() && name.find('/', dot) == std::string::npos;
+}
+
+}  // namespace
+
+void Image::setAssetsFolder(const std::string& path) {
+    registry().folder = path;
+    registry().cache.clear();
+}
+
+const std::string& Image::assetsFolder() { return registry().folder; }
+
+void Image::clearCache() { registry().cache.clear(); }
+
+ImagePtr Image::named(const std::string& name, Size placeholderSize) {
+    auto& reg = registry();
+    if (auto it = reg.cache.find(name); it != reg.cache.end()) return it->second;
+
+    // Names never leave the assets folder.
+    bool safe = !name.empty() && name.find("..") == std::string::npos && name[0] != '/';
+    if (safe) {
+        std::vector<std::pair<std::string, double>> candidates;
+        if (hasExtension(name)) {
+            candidates.push_back({name, text::endsWith(name.substr(0, name.rfind('.')), "@2x") ? 2.0 : 1.0});
+        } else {
+            candidates = {{name + "@2x.png", 2}, {name + ".png", 1}, {name + "@3x.png", 3},
+                          {name + ".jpg", 1},    {name + "@2x.jpg", 2}};
+        }
+        for (const auto& [file, scale] : candidates) {
+            std::string path = reg.folder + "/" + file;
+            auto bytes = file::read(path);
+            if (!bytes) continue;
+            auto img = std::make_shared<Image>();
+            img->name_ = name;
+            img->path_ = path;
+            img->scale_ = scale;
+            readDimensions(*bytes, img->pixelWidth_, img->pixelHeight_);
+            reg.cache[name] = img;
+            return img;
+        }
+    }
+    auto img = std::make_shared<Image>();
+    img->name_ = name;
+    img->placeholder_ = true;
+    img->pixelWidth_ = int(placeholderSize.width);
+    img->pixelHeight_ = int(placeholderSize.height);
+    return img;
+}
+
+ImagePtr Image::fromPixels(int width, int height, std::vector<std::uint8_t> rgba, double scale) {
+    auto img = std::make_shared<Image>();
+    img->pixelWidth_ = std::max(0, width);
+    img->pixelHeight_ = std::max(0, height);
+    img->scale_ = scale > 0 ? scale : 1;
+    rgba.resize(std::size_t(img->pixelWidth_) * std::size_t(img->pixelHeight_) * 4);
+    img->pixels_ = std::move(rgba);
+    return img;
+}
+
+ImagePtr Image::filled(Color color, Size size, double scale) {
+    int w = int(size.width * scale), h = int(size.height * scale);
+    std::vector<std::uint8_t> px(std::size_t(std::max(0, w)) * std::size_t(std::max(0, h)) * 4);
+    std::uint8_t c[4] = {std::uint8_t(color.red255()), std::uint8_t(color.green255()), std::uint8_t(color.blue255()),
+                         std::uint8_t(std::lround(std::clamp(color.a, 0.0, 1.0) * 255))};
+    for (std::size_t i = 0; i < px.size(); i += 4) std::copy(c, c + 4, px.begin() + long(i));
+    return fromPixels(w, h, std::move(px), scale);
+}
+
+ImagePtr Image::renamed(const std::string& name) const {
+    auto img = std::make_shared<Image>(*this);
+    img->name_ = name;
+    return img;
+}
+
+Size Image::size() const { return {pixelWidth_ / scale_, pixelHeight_ / scale_}; }
+
+Color Image::pixel(int x, int y) const {
+    if (x < 0 || y < 0 || x >= pixelWidth_ || y >= pixelHeight_ || pixels_.empty()) return Color::clear();
+    std::size_t i = (std::size_t(y) * std::size_t(pixelWidth_) + std::size_t(x)) * 4;
+    return {pixels_[i] / 255.0, pixels_[i + 1] / 255.0, pixels_[i + 2] / 255.0, pixels_[i + 3] / 255.0};
+}
+
+std::string Image::description() const {
+    if (placeholder_) return name_ + " (placeholder)";
+    if (!name_.empty()) return name_;
+    return text::format("<pixels %dx%d>", pixelWidth_, pixelHeight_);
+}
+
+}  // namespace kit

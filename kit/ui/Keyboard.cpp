@@ -1,0 +1,65 @@
+#include "kit/ui/Keyboard.h"
+
+#include "kit/foundation/RunLoop.h"
+#include "kit/foundation/Screen.h"
+
+namespace kit {
+
+namespace {
+bool g_visible = false;
+
+void announce(const char* willName, const char* didName, Rect from, Rect to) {
+    Value info;
+    info[Keyboard::frameBeginKey] = Keyboard::rectValue(from);
+    info[Keyboard::frameEndKey] = Keyboard::rectValue(to);
+    info[Keyboard::durationKey] = Keyboard::animationDuration;
+    NotificationCenter::defaultCenter().post(willName, {}, info);
+    std::string did = didName;
+    RunLoop::main().schedule(Keyboard::animationDuration,
+                             [did, info] { NotificationCenter::defaultCenter().post(did, {}, info); });
+}
+}  // namespace
+
+double Keyboard::height() { return Screen::main().width <= 320 ? 216 : 258; }
+
+Rect Keyboard::shownFrame() {
+    auto& s = Screen::main();
+    return {0, s.height - height(), s.width, height()};
+}
+
+Rect Keyboard::hiddenFrame() {
+    auto& s = Screen::main();
+    return {0, s.height, s.width, height()};
+}
+
+void Keyboard::show() {
+    // Shown again (another field took over) it still announces, as screens
+    // re-read the frame then.
+    Rect from = g_visible ? shownFrame() : hiddenFrame();
+    g_visible = true;
+    announce(willShowNotification, didShowNotification, from, shownFrame());
+}
+
+void Keyboard::hide() {
+    if (!g_visible) return;
+    g_visible = false;
+    announce(willHideNotification, didHideNotification, shownFrame(), hiddenFrame());
+}
+
+bool Keyboard::isVisible() { return g_visible; }
+
+Value Keyboard::rectValue(const Rect& r) {
+    return Value{{"x", r.x}, {"y", r.y}, {"width", r.width}, {"height", r.height}};
+}
+
+Rect Keyboard::rectFromValue(const Value& v) {
+    return {v["x"].doubleValue(), v["y"].doubleValue(), v["width"].doubleValue(), v["height"].doubleValue()};
+}
+
+Rect Keyboard::frameEnd(const Notification& n) { return rectFromValue(n.userInfo[frameEndKey]); }
+Rect Keyboard::frameBegin(const Notification& n) { return rectFromValue(n.userInfo[frameBeginKey]); }
+double Keyboard::duration(const Notification& n) { return n.userInfo[durationKey].doubleValue(); }
+
+void Keyboard::reset() { g_visible = false; }
+
+}  // namespace kit

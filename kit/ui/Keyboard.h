@@ -1,0 +1,43 @@
+#pragma once
+// The on-screen keyboard.  It shows while a text field or text view is first
+// responder; its will-show and will-hide notifications go through the default
+// NotificationCenter with the keyboard's frame and animation duration in the
+// userInfo, and the did- notifications follow when the animation ends.
+
+#include "kit/foundation/NotificationCenter.h"
+#include "kit/ui/Geometry.h"
+
+namespace kit {
+
+class Keyboard {
+public:
+    static constexpr const char* willShowNotification = "kit.keyboardWillShow";
+    static constexpr const char* didShowNotification = "kit.keyboardDidShow";
+    static constexpr const char* willHideNotification = "kit.keyboardWillHide";
+    static constexpr const char* didHideNotification = "kit.keyboardDidHide";
+    // userInfo keys: frames are dictionaries {"x","y","width","height"}.
+    static constexpr const char* frameBeginKey = "kit.keyboardFrameBegin";
+    static constexpr const char* frameEndKey = "kit.keyboardFrameEnd";
+    static constexpr const char* durationKey = "kit.keyboardAnimationDuration";
+    static constexpr double animationDuration = 0.25;
+
+    static void show();
+    static void hide();
+    static bool isVisible();
+    // 216 points on screens up to 320 points wide, 258 on wider ones.
+    static double height();
+    // Where the keyboard is (or would be) on screen.
+    static Rect shownFrame();
+    static Rect hiddenFrame();
+
+    // Reading the userInfo of a keyboard notification.
+    static Rect frameEnd(const Notification& n);
+    static Rect frameBegin(const Notification& n);
+    static double duration(const Notification& n);
+
+    static Value rectValue(const Rect& r);
+    static Rect rectFromValue(const Value& v);
+    static void reset();
+};
+
+}  // namespace kit

@@ -1,0 +1,60 @@
+#pragma once
+// A label: plain or attributed text in a font and colour, on one line or
+// several, measured by TextMetrics.
+
+#include <string>
+
+#include "kit/ui/AttributedString.h"
+#include "kit/ui/Font.h"
+#include "kit/ui/TextStyle.h"
+#include "kit/ui/View.h"
+
+namespace kit {
+
+class Label : public View {
+public:
+    Label();
+    explicit Label(const Rect& frame);
+    explicit Label(std::string text);
+    std::string_view className() const override { return "Label"; }
+
+    const std::string& text() const { return text_; }
+    // Plain text replaces any attributed text.
+    void setText(std::string text);
+    // Attributed text also sets the plain text to its characters.
+    const AttributedString& attributedText() const { return attributed_; }
+    void setAttributedText(AttributedString text);
+    bool hasAttributedText() const { return !attributed_.empty(); }
+
+    Font font = Font::system(17);
+    Color textColor = Color::black();
+    std::optional<Color> highlightedTextColor;
+    TextAlignment textAlignment = TextAlignment::Left;
+    // 0: as many lines as the text needs.
+    int numberOfLines = 1;
+    LineBreakMode lineBreakMode = LineBreakMode::ByTruncatingTail;
+    bool adjustsFontSizeToFitWidth = false;
+    double minimumScaleFactor = 0;
+    bool enabled = true;
+    bool highlighted = false;
+    // The wrapping width sizeThatFits uses when it is given none.
+    double preferredMaxLayoutWidth = 0;
+
+    // Single-line labels measure without a width limit; others wrap at the
+    // given width (or preferredMaxLayoutWidth), up to numberOfLines lines.
+    Size sizeThatFits(Size size) const override;
+    // The text as laid out in the current bounds.
+    TextMetrics::Layout textLayout() const;
+    // Whether the text needs more room than the bounds give it.
+    bool isTruncated() const;
+    std::string visibleText() const override { return text_; }
+
+private:
+    TextMetrics::Layout layoutFor(double width) const;
+    std::string text_;
+    AttributedString attributed_;
+};
+
+using LabelPtr = std::shared_ptr<Label>;
+
+}  // namespace kit

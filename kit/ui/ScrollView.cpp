@@ -1,0 +1,182 @@
+#include "kit/ui/ScrollView.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "kit/foundation/RunLoop.h"
+
+namespace kit {
+
+namespace {
+constexpr double kScrollAnimation = 0.3;
+constexpr int kSettleSteps = 4;
+}  // namespace
+
+ScrollView::ScrollView() { setClipsToBounds(true); }
+
+ScrollView::ScrollView(const Rect& frame) : View(frame) { setClipsToBounds(true); }
+
+void ScrollView::notify(Change c) {
+    auto keep = weak_from_this().lock();
+    auto copy = observers_;
+    for (auto& e : copy) e.fn(*this, c);
+}
+
+void ScrollView::didScroll() {
+    contentOffsetChanged();
+    if (auto d = scrollDelegate()) d->scrollViewDidScroll(*this);
+    notify(Change::ContentOffset);
+}
+
+void ScrollView::setContentOffset(Point offset, bool animated) {
+    auto keep = weak_from_this().lock();
+    if (offset != contentOffset()) {
+        setBounds({offset, bounds().size()});
+        didScroll();
+    }
+    if (!animated) return;
+    std::weak_ptr<View> weak = weak_from_this();
+    RunLoop::main().schedule(kScrollAnimation, [weak] {
+        auto self = std::static_pointer_cast<ScrollView>(weak.lock());
+        if (!self) return;
+        if (auto d = self->scrollDelegate()) d->scrollViewDidEndScrollingAnimation(*self);
+    });
+}
+
+void ScrollView::setContentSize(Size size) {
+    if (size == contentSize_) return;
+    contentSize_ = size;
+    notify(Change::ContentSize);
+}
+
+void ScrollView::setContentInset(EdgeInsets inset) {
+    if (inset == contentInset_) return;
+    contentInset_ = inset;
+    notify(Change::ContentInset);
+}
+
+Point ScrollView::minimumContentOffset() const { return {-contentInset_.left, -contentInset_.top}; }
+
+Point ScrollView::maximumContentOffset() const {
+    Point mn = minimumContentOffset();
+    Size b = bounds().size();
+    return {std::max(mn.x, contentSize_.width + contentInset_.right - b.width),
+            std::max(mn.y, contentSize_.height + contentInset_.bottom - b.height)};
+}
+
+Point ScrollView::clamp(Point p) const {
+    Point mn = minimumContentOffset(), mx = maximumContentOffset();
+    return {std::clamp(p.x, mn.x, mx.x), std::clamp(p.y, mn.y, mx.y)};
+}
+
+void ScrollView::scrollRectToVisible(const Rect& r, bool animated) {
+    Rect visible = bounds();
+    Point o = contentOffset();
+    if (r.maxY() > visible.maxY()) o.y = r.maxY() - visible.height;
+    if (r.y < o.y) o.y = r.y;
+    if (r.maxX() > visible.maxX()) o.x = r.maxX() - visible.width;
+    if (r.x < o.x) o.x = r.x;
+    setContentOffset(clamp(o), animated);
+}
+
+void ScrollView::setZoomScale(double scale, bool) {
+    scale = std::clamp(scale, minimumZoomScale, std::max(minimumZoomScale, maximumZoomScale));
+    if (scale == zoomScale_) return;
+    zoomScale_ = scale;
+    auto d = scrollDelegate();
+    if (auto v = d ? d->viewForZooming(*this) : nullptr) {
+        Size base = v->bounds().size();
+        v->setTransform(AffineTransform::scale(scale, scale));
+        Rect f = v->frame();
+        v->setFrame({0, 0, f.width, f.height});
+        v->setTransform(AffineTransform::scale(scale, scale));
+        setContentSize({base.width * scale, base.height * scale});
+        d->scrollViewDidZoom(*this);
+        d->scrollViewDidEndZooming(*this, v.get(), scale);
+    }
+}
+
+void ScrollView::addObserver(const void* owner, Observer fn) {
+    if (fn) observers_.push_back({owner, std::move(fn)});
+}
+
+void ScrollView::removeObserver(const void* owner) {
+    observers_.erase(std::remove_if(observers_.begin(), observers_.end(), [&](auto& e) { return e.owner == owner; }),
+                     observers_.end());
+}
+
+void ScrollView::setDragging(bool d) {
+    if (dragging_ == d) return;
+    dragging_ = d;
+    tracking_ = d;
+    notify(Change::Dragging);
+}
+
+bool ScrollView::userDrag(Point translation, int steps) {
+    if (!scrollEnabled || !userInteractionEnabled || !isVisible()) return false;
+    auto keep = weak_from_this().lock();
+    steps = std::max(1, steps);
+    bool canX = bounces && (alwaysBounceHorizontal || contentSize_.width > bounds().width);
+    bool canY = bounces && (alwaysBounceVertical || contentSize_.height > bounds().height);
+    Point start = contentOffset();
+
+    if (auto d = scrollDelegate()) d->scrollViewWillBeginDragging(*this);
+    setDragging(true);
+    for (int i = 1; i <= steps; ++i) {
+        Point want{start.x - translation.x * i / steps, start.y - translation.y * i / steps};
+        Point inside = clamp(want);
+        // Past an edge the content follows at half the finger's pace while bouncing.
+        Point p{canX ? inside.x + (want.x - inside.x) / 2 : inside.x, canY ? inside.y + (want.y - inside.y) / 2 : inside.y};
+        setContentOffset(p);
+    }
+
+    Point velocity{-translation.x / 0.3, -translation.y / 0.3};
+    Point target = clamp(contentOffset());
+    if (pagingEnabled) {
+        Size page = bounds().size();
+        auto snap = [](double offset, double startOffset, double pageSize, double mn, double mx) {
+            if (pageSize <= 0) return offset;
+            double startPage = std::round(startOffset / pageSize);
+            double moved = offset - startOffset;
+            double pageIndex = startPage;
+            if (moved > pageSize * 0.15) pageIndex = startPage + 1;
+            if (moved < -pageSize * 0.15) pageIndex = startPage - 1;
+            return std::clamp(pageIndex * pageSize, mn, mx);
+        };
+        Point mn = minimumContentOffset(), mx = maximumContentOffset();
+        target = {snap(contentOffset().x, start.x, page.width, mn.x, mx.x),
+                  snap(contentOffset().y, start.y, page.height, mn.y, mx.y)};
+    }
+    Point proposed = target;
+    if (auto d = scrollDelegate()) d->scrollViewWillEndDragging(*this, velocity, target);
+    bool chosen = pagingEnabled || target != proposed;  // a page, or the delegate's choice
+    bool decelerate = target != contentOffset();
+    setDragging(false);
+    if (auto d = scrollDelegate()) d->scrollViewDidEndDragging(*this, decelerate);
+    if (!decelerate) return true;
+
+    decelerating_ = true;
+    if (auto d = scrollDelegate()) d->scrollViewWillBeginDecelerating(*this);
+    // Settle in a few steps, re-reading the limits: a refresh header that
+    // starts refreshing on the first step changes the insets for the rest.
+    for (int i = 0; i < kSettleSteps; ++i) {
+        Point goal = chosen ? target : clamp(contentOffset());
+        Point cur = contentOffset();
+        double share = 1.0 / double(kSettleSteps - i);
+        setContentOffset({cur.x + (goal.x - cur.x) * share, cur.y + (goal.y - cur.y) * share});
+    }
+    decelerating_ = false;
+    if (auto d = scrollDelegate()) d->scrollViewDidEndDecelerating(*this);
+    return true;
+}
+
+bool ScrollView::userScrollToTop() {
+    if (!scrollsToTop) return false;
+    auto d = scrollDelegate();
+    if (d && !d->scrollViewShouldScrollToTop(*this)) return false;
+    setContentOffset({contentOffset().x, minimumContentOffset().y});
+    if (d) d->scrollViewDidScrollToTop(*this);
+    return true;
+}
+
+}  // namespace kit

@@ -1,0 +1,122 @@
+#pragma once
+// A scroll view: its content offset is its bounds' origin, so subviews move
+// as it scrolls.  Nothing tracks real fingers: userDrag() runs a person's
+// drag (will-begin-dragging, offsets step by step, did-end-dragging, the
+// bounce back or the page snap), so refresh headers and load-more footers
+// see the offsets they watch.  Observers (the refresh controls) are told of
+// offset, size, inset and dragging changes besides the one delegate.
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "kit/ui/View.h"
+
+namespace kit {
+
+class ScrollView;
+
+class ScrollViewDelegate {
+public:
+    virtual ~ScrollViewDelegate() = default;
+    virtual void scrollViewDidScroll(ScrollView&) {}
+    virtual void scrollViewWillBeginDragging(ScrollView&) {}
+    // targetOffset may be changed to choose where the scroll ends.
+    virtual void scrollViewWillEndDragging(ScrollView&, Point /*velocity*/, Point& /*targetOffset*/) {}
+    virtual void scrollViewDidEndDragging(ScrollView&, bool /*willDecelerate*/) {}
+    virtual void scrollViewWillBeginDecelerating(ScrollView&) {}
+    virtual void scrollViewDidEndDecelerating(ScrollView&) {}
+    virtual void scrollViewDidEndScrollingAnimation(ScrollView&) {}
+    virtual std::shared_ptr<View> viewForZooming(ScrollView&) { return nullptr; }
+    virtual void scrollViewDidZoom(ScrollView&) {}
+    virtual void scrollViewDidEndZooming(ScrollView&, View* /*view*/, double /*scale*/) {}
+    virtual bool scrollViewShouldScrollToTop(ScrollView&) { return true; }
+    virtual void scrollViewDidScrollToTop(ScrollView&) {}
+};
+
+class ScrollView : public View {
+public:
+    enum class Change { ContentOffset, ContentSize, ContentInset, Dragging };
+    using Observer = std::function<void(ScrollView&, Change)>;
+
+    ScrollView();
+    explicit ScrollView(const Rect& frame);
+    std::string_view className() const override { return "ScrollView"; }
+
+    Point contentOffset() const { return bounds().origin(); }
+    // Animated: the offset is set at once; did-end-scrolling-animation follows on the clock.
+    void setContentOffset(Point offset, bool animated = false);
+    Size contentSize() const { return contentSize_; }
+    void setContentSize(Size size);
+    EdgeInsets contentInset() const { return contentInset_; }
+    void setContentInset(EdgeInsets inset);
+    EdgeInsets scrollIndicatorInsets;
+
+    bool scrollEnabled = true;
+    bool pagingEnabled = false;
+    bool bounces = true;
+    bool alwaysBounceVertical = false;
+    bool alwaysBounceHorizontal = false;
+    bool showsHorizontalScrollIndicator = true;
+    bool showsVerticalScrollIndicator = true;
+    bool scrollsToTop = true;
+    bool directionalLockEnabled = false;
+    bool delaysContentTouches = true;
+    double decelerationRate = 0.998;
+
+    bool isDragging() const { return dragging_; }
+    bool isTracking() const { return tracking_; }
+    bool isDecelerating() const { return decelerating_; }
+
+    // The offsets the content can rest at, insets included.
+    Point minimumContentOffset() const;
+    Point maximumContentOffset() const;
+    void scrollRectToVisible(const Rect& rect, bool animated);
+
+    double minimumZoomScale = 1;
+    double maximumZoomScale = 1;
+    double zoomScale() const { return zoomScale_; }
+    void setZoomScale(double scale, bool animated = false);
+
+    void setDelegate(std::weak_ptr<ScrollViewDelegate> d) { scrollDelegate_ = std::move(d); }
+    std::shared_ptr<ScrollViewDelegate> scrollDelegate() const { return scrollDelegate_.lock(); }
+
+    void addObserver(const void* owner, Observer fn);
+    void removeObserver(const void* owner);
+
+    // A person's drag: the finger moves by `translation` in `steps` moves
+    // (the content moves the other way), then lifts.  Past the edges the
+    // content follows only when bouncing; after the lift it settles back
+    // inside (re-reading the insets as it goes) or snaps to a page.
+    // Returns false when scrolling is off or the view is not visible.
+    bool userDrag(Point translation, int steps = 4);
+    // A tap on the status bar.
+    bool userScrollToTop();
+
+protected:
+    // Offset changes tell the subclass first (table and collection views make rows here).
+    virtual void contentOffsetChanged() {}
+
+private:
+    void notify(Change c);
+    void didScroll();
+    Point clamp(Point p) const;
+    void setDragging(bool d);
+
+    Size contentSize_;
+    EdgeInsets contentInset_;
+    double zoomScale_ = 1;
+    bool dragging_ = false;
+    bool tracking_ = false;
+    bool decelerating_ = false;
+    std::weak_ptr<ScrollViewDelegate> scrollDelegate_;
+    struct Entry {
+        const void* owner;
+        Observer fn;
+    };
+    std::vector<Entry> observers_;
+};
+
+using ScrollViewPtr = std::shared_ptr<ScrollView>;
+
+}  // namespace kit

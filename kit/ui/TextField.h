@@ -1,0 +1,113 @@
+#pragma once
+// A one-line text field.  Programmatic setText() asks no one; a person's
+// typing (userType, userReplace, userDeleteBackward) goes through the
+// delegate's shouldChangeCharacters with the UTF-16 range it replaces, then
+// sends the editing-changed event.  Becoming first responder shows the
+// keyboard (see Keyboard).
+
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "kit/ui/AttributedString.h"
+#include "kit/ui/Control.h"
+#include "kit/ui/Font.h"
+#include "kit/ui/TextEditing.h"
+#include "kit/ui/TextStyle.h"
+
+namespace kit {
+
+class TextField;
+
+class TextFieldDelegate {
+public:
+    virtual ~TextFieldDelegate() = default;
+    virtual bool textFieldShouldBeginEditing(TextField&) { return true; }
+    virtual void textFieldDidBeginEditing(TextField&) {}
+    virtual bool textFieldShouldEndEditing(TextField&) { return true; }
+    virtual void textFieldDidEndEditing(TextField&) {}
+    virtual bool shouldChangeCharactersInRange(TextField&, TextRange /*utf16Range*/, const std::string& /*replacement*/) {
+        return true;
+    }
+    virtual bool textFieldShouldClear(TextField&) { return true; }
+    virtual bool textFieldShouldReturn(TextField&) { return true; }
+};
+
+enum class TextFieldViewMode { Never, WhileEditing, UnlessEditing, Always };
+enum class TextBorderStyle { None, Line, Bezel, RoundedRect };
+
+class TextField : public Control {
+public:
+    TextField();
+    explicit TextField(const Rect& frame);
+    std::string_view className() const override { return "TextField"; }
+
+    const std::string& text() const { return text_; }
+    void setText(std::string text);
+    std::string placeholder;
+    std::optional<AttributedString> attributedPlaceholder;
+    Font font = Font::system(17);
+    Color textColor = Color::black();
+    TextAlignment textAlignment = TextAlignment::Left;
+    TextBorderStyle borderStyle = TextBorderStyle::None;
+    TextFieldViewMode clearButtonMode = TextFieldViewMode::Never;
+    std::shared_ptr<View> leftView() const { return leftView_; }
+    void setLeftView(std::shared_ptr<View> v);
+    std::shared_ptr<View> rightView() const { return rightView_; }
+    void setRightView(std::shared_ptr<View> v);
+    TextFieldViewMode leftViewMode = TextFieldViewMode::Never;
+    TextFieldViewMode rightViewMode = TextFieldViewMode::Never;
+    KeyboardType keyboardType = KeyboardType::Default;
+    ReturnKeyType returnKeyType = ReturnKeyType::Default;
+    bool secureTextEntry = false;
+    bool enablesReturnKeyAutomatically = false;
+    bool clearsOnBeginEditing = false;
+    bool adjustsFontSizeToFitWidth = false;
+    double minimumFontSize = 0;
+    std::shared_ptr<View> inputView;
+    std::shared_ptr<View> inputAccessoryView;
+
+    void setDelegate(std::weak_ptr<TextFieldDelegate> d) { delegate_ = std::move(d); }
+    std::shared_ptr<TextFieldDelegate> delegate() const { return delegate_.lock(); }
+
+    bool isEditing() const { return isFirstResponder(); }
+    // The caret or selection in UTF-16 units (at the end after setText).
+    TextRange selectedRange() const { return selection_; }
+    void setSelectedRange(TextRange r);
+
+    bool canBecomeFirstResponder() const override;
+    bool becomeFirstResponder() override;
+    bool resignFirstResponder() override;
+
+    // ---- A person at the keyboard ----
+    // A tap into the field: it starts editing.
+    bool userTap() override;
+    // Types text over the selection as one change.  False when the field
+    // cannot edit or the delegate refuses the change.
+    bool userType(const std::string& text);
+    bool userReplace(TextRange range, const std::string& replacement);
+    // The delete key: removes the character before the caret (or the selection).
+    bool userDeleteBackward();
+    // The return key: asks the delegate, then sends editing-did-end-on-exit.
+    bool userPressReturn();
+    // The clear button.
+    bool userClear();
+
+    // Bullets for secure entry, else the text.
+    std::string visibleText() const override;
+    Size sizeThatFits(Size size) const override;
+
+protected:
+    bool showsKeyboard() const override { return inputView == nullptr; }
+
+private:
+    std::string text_;
+    TextRange selection_;
+    std::weak_ptr<TextFieldDelegate> delegate_;
+    std::shared_ptr<View> leftView_;
+    std::shared_ptr<View> rightView_;
+};
+
+using TextFieldPtr = std::shared_ptr<TextField>;
+
+}  // namespace kit

@@ -1,0 +1,99 @@
+#include "kit/ui/TextView.h"
+
+#include <cmath>
+
+#include "kit/foundation/Text.h"
+#include "kit/ui/TextMetrics.h"
+
+namespace kit {
+
+TextView::TextView() = default;
+
+TextView::TextView(const Rect& frame) : ScrollView(frame) {}
+
+void TextView::setDelegate(std::weak_ptr<TextViewDelegate> d) {
+    delegate_ = d;
+    ScrollView::setDelegate(std::weak_ptr<ScrollViewDelegate>(d.lock()));
+}
+
+void TextView::setText(std::string text) {
+    text_ = std::move(text);
+    attributed_ = {};
+    selection_ = {text::utf16Length(text_), 0};
+    updateContentSize();
+}
+
+void TextView::setAttributedText(AttributedString text) {
+    attributed_ = std::move(text);
+    text_ = attributed_.string();
+    selection_ = {text::utf16Length(text_), 0};
+    updateContentSize();
+}
+
+void TextView::setSelectedRange(TextRange r) {
+    selection_ = TextEditing::clamp(text_, r);
+    if (auto d = delegate()) d->textViewDidChangeSelection(*this);
+}
+
+Size TextView::sizeThatFits(Size size) const {
+    double width = (size.width > 0 ? size.width : bounds().width) - textContainerInset.left - textContainerInset.right - 10;
+    Size s = attributed_.empty() ? TextMetrics::boundingSize(text_, font, {width, 0})
+                                 : TextMetrics::boundingSize(attributed_, font, {width, 0});
+    double h = std::max(s.height, font.lineHeight()) + textContainerInset.top + textContainerInset.bottom;
+    return {size.width > 0 ? size.width : bounds().width, std::ceil(h)};
+}
+
+void TextView::updateContentSize() {
+    Size s = sizeThatFits({bounds().width, 0});
+    setContentSize({bounds().width, s.height});
+}
+
+void TextView::layoutSubviews() { updateContentSize(); }
+
+bool TextView::becomeFirstResponder() {
+    if (isFirstResponder()) return true;
+    if (!canBecomeFirstResponder()) return false;
+    auto keep = weak_from_this().lock();
+    auto d = delegate();
+    if (d && !d->textViewShouldBeginEditing(*this)) return false;
+    if (!ScrollView::becomeFirstResponder()) return false;
+    if (d) d->textViewDidBeginEditing(*this);
+    return true;
+}
+
+bool TextView::resignFirstResponder() {
+    if (!isFirstResponder()) return true;
+    auto keep = weak_from_this().lock();
+    auto d = delegate();
+    if (d && !d->textViewShouldEndEditing(*this) && !isForcingEndEditing()) return false;
+    ScrollView::resignFirstResponder();
+    if (d) d->textViewDidEndEditing(*this);
+    return true;
+}
+
+bool TextView::userTap() {
+    if (!userInteractionEnabled || !isVisible()) return false;
+    return becomeFirstResponder();
+}
+
+bool TextView::userType(const std::string& text) { return userReplace(selection_, text); }
+
+bool TextView::userReplace(TextRange range, const std::string& replacement) {
+    if (!isFirstResponder() && !userTap()) return false;
+    auto keep = weak_from_this().lock();
+    TextRange r = TextEditing::clamp(text_, range);
+    if (auto d = delegate(); d && !d->shouldChangeTextInRange(*this, r, replacement)) return false;
+    text_ = TextEditing::replace(text_, r, replacement);
+    attributed_ = {};
+    selection_ = {r.location + text::utf16Length(replacement), 0};
+    updateContentSize();
+    if (auto d = delegate()) d->textViewDidChange(*this);
+    return true;
+}
+
+bool TextView::userDeleteBackward() {
+    TextRange r = TextEditing::deletionRange(text_, selection_);
+    return r.length > 0 && userReplace(r, "");
+}
+
+}  // namespace kit

@@ -1,0 +1,96 @@
+#pragma once
+// A multi-line, scrollable text view.  Like TextField, a person's typing
+// goes through the delegate's shouldChangeText with a UTF-16 range, and the
+// delegate hears textViewDidChange after each change; return types "\n".
+
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "kit/ui/AttributedString.h"
+#include "kit/ui/Font.h"
+#include "kit/ui/ScrollView.h"
+#include "kit/ui/TextEditing.h"
+#include "kit/ui/TextStyle.h"
+
+namespace kit {
+
+class TextView;
+
+class TextViewDelegate : public virtual ScrollViewDelegate {
+public:
+    virtual bool textViewShouldBeginEditing(TextView&) { return true; }
+    virtual void textViewDidBeginEditing(TextView&) {}
+    virtual bool textViewShouldEndEditing(TextView&) { return true; }
+    virtual void textViewDidEndEditing(TextView&) {}
+    virtual bool shouldChangeTextInRange(TextView&, TextRange /*utf16Range*/, const std::string& /*replacement*/) {
+        return true;
+    }
+    virtual void textViewDidChange(TextView&) {}
+    virtual void textViewDidChangeSelection(TextView&) {}
+    virtual bool shouldInteractWithURL(TextView&, const std::string& /*url*/, TextRange) { return true; }
+};
+
+class TextView : public ScrollView {
+public:
+    TextView();
+    explicit TextView(const Rect& frame);
+    std::string_view className() const override { return "TextView"; }
+
+    const std::string& text() const { return text_; }
+    void setText(std::string text);
+    const AttributedString& attributedText() const { return attributed_; }
+    void setAttributedText(AttributedString text);
+    // Shown while the text is empty.
+    std::string placeholder;
+    Color placeholderColor = Color::gray(0.7);
+    Font font = Font::system(12);
+    Color textColor = Color::black();
+    TextAlignment textAlignment = TextAlignment::Left;
+    bool editable = true;
+    bool selectable = true;
+    KeyboardType keyboardType = KeyboardType::Default;
+    ReturnKeyType returnKeyType = ReturnKeyType::Default;
+    EdgeInsets textContainerInset{8, 0, 8, 0};
+    unsigned dataDetectorTypes = 0;
+    std::shared_ptr<View> inputView;
+    std::shared_ptr<View> inputAccessoryView;
+
+    void setDelegate(std::weak_ptr<TextViewDelegate> d);
+    std::shared_ptr<TextViewDelegate> delegate() const { return delegate_.lock(); }
+
+    TextRange selectedRange() const { return selection_; }
+    void setSelectedRange(TextRange r);
+    bool isEditing() const { return isFirstResponder(); }
+
+    bool canBecomeFirstResponder() const override { return editable && userInteractionEnabled; }
+    bool becomeFirstResponder() override;
+    bool resignFirstResponder() override;
+
+    // ---- A person at the keyboard ----
+    bool userTap();
+    bool userType(const std::string& text);
+    bool userReplace(TextRange range, const std::string& replacement);
+    bool userDeleteBackward();
+    // Types "\n" (the delegate may refuse it, as screens that send on return do).
+    bool userPressReturn() { return userType("\n"); }
+
+    // Text height within the width, with the container insets.
+    Size sizeThatFits(Size size) const override;
+    std::string visibleText() const override { return text_; }
+    void layoutSubviews() override;
+
+protected:
+    bool showsKeyboard() const override { return inputView == nullptr; }
+
+private:
+    void updateContentSize();
+    std::string text_;
+    AttributedString attributed_;
+    TextRange selection_;
+    std::weak_ptr<TextViewDelegate> delegate_;
+};
+
+using TextViewPtr = std::shared_ptr<TextView>;
+
+}  // namespace kit

@@ -1,0 +1,109 @@
+// The messaging client: what connect answers for issued, unknown and failing
+// tokens, and chat-room messages both ways.
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "kit/foundation/RunLoop.h"
+#include "kit/services/MessagingClient.h"
+#include "tests/kit/services/ServicesTest.h"
+
+namespace {
+
+using kit::MessagingClient;
+using kit::MessagingError;
+using kit::MessagingStatus;
+
+struct Listener : kit::MessagingConnectionDelegate, kit::MessagingReceiveDelegate {
+    std::vector<MessagingStatus> statuses;
+    std::vector<kit::MessagingMessage> received;
+    void messagingStatusChanged(MessagingStatus s) override { statuses.push_back(s); }
+    void messagingMessageReceived(const kit::MessagingMessage& m) override { received.push_back(m); }
+};
+
+class MessagingClientTest : public kit::testsupport::ServicesTest {
+protected:
+    MessagingClient& im = MessagingClient::shared();
+    std::shared_ptr<Listener> listener = std::make_shared<Listener>();
+    std::string connectedAs, outcome;
+
+    void SetUp() override {
+        ServicesTest::SetUp();
+        im.init("k7m2p9x4q1w8r");
+        im.setConnectionStatusDelegate(listener);
+        im.setReceiveMessageDelegate(listener);
+        im.issueToken("tok-alice", "10086");
+    }
+    void connect(const std::string& token) {
+        im.connect(
+            token, [this](const std::string& uid) { outcome = "success " + uid; },
+            [this](int code) { outcome = "error " + std::to_string(code); },
+            [this] { outcome = "token incorrect"; });
+        kit::RunLoop::main().runOnce(0);
+    }
+};
+
+TEST_F(MessagingClientTest, ConnectAnswersByWhatTheServiceKnowsOfTheToken) {
+    struct Case {
+        const char* token;
+        int failWith;
+        const char* outcome;
+        MessagingStatus status;
+    } cases[] = {
+        {"tok-alice", 0, "success 10086", MessagingStatus::Connected},
+        {"tok-unknown", 0, "token incorrect", MessagingStatus::TokenIncorrect},
+        {"tok-alice", 30002, "error 30002", MessagingStatus::NetworkUnavailable},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.outcome);
+        im.disconnect();
+        if (c.failWith) im.failNextConnect(c.failWith);
+        connect(c.token);
+        EXPECT_EQ(outcome, c.outcome);
+        EXPECT_EQ(im.status(), c.status);
+        EXPECT_EQ(listener->statuses.back(), c.status);
+    }
+    EXPECT_EQ(im.connectTokens(), (std::vector<std::string>{"tok-alice", "tok-unknown", "tok-alice"}));
+}
+
+TEST_F(MessagingClientTest, AConnectBeforeInitialisingFails) {
+    im.reset();
+    connect("tok-alice");
+    EXPECT_EQ(outcome, "error " + std::to_string(MessagingError::NotInitialized));
+}
+
+TEST_F(MessagingClientTest, ChatRoomMessagesGoOutWithTheirExtraAndComeInWhileInTheRoom) {
+    connect("tok-alice");
+    std::vector<std::string> results;
+    auto send = [&](const std::string& text) {
+        im.sendTextMessage(
+            "room-7", text, R"({"level":3})", [&](std::int64_t) { results.push_back("sent " + text); },
+            [&](int code, std::int64_t) { results.push_back("failed " + std::to_string(code)); });
+        kit::RunLoop::main().runOnce(0);
+    };
+    send("too early");
+    im.deliverMessage("room-7", "2001", "unseen", "");
+    im.joinChatRoom("room-7", -1, [&] { results.push_back("joined"); }, [&](int) { results.push_back("join failed"); });
+    kit::RunLoop::main().runOnce(0);
+    send("加油");
+    im.deliverMessage("room-7", "2001", "hello", R"({"nick":"晴川"})");
+    kit::RunLoop::main().runOnce(0);
+
+    EXPECT_EQ(results, (std::vector<std::string>{"failed " + std::to_string(MessagingError::NotInChatRoom), "joined",
+                                                 "sent 加油"}));
+    ASSERT_EQ(im.sentMessages().size(), 1u);
+    EXPECT_EQ(im.sentMessages()[0].senderUserId, "10086");
+    EXPECT_EQ(im.sentMessages()[0].extra, R"({"level":3})");
+    ASSERT_EQ(listener->received.size(), 1u);
+    EXPECT_EQ(listener->received[0].text, "hello");
+    EXPECT_EQ(listener->received[0].extra, R"({"nick":"晴川"})");
+
+    im.logout();
+    EXPECT_EQ(im.status(), MessagingStatus::SignedOut);
+    EXPECT_FALSE(im.inChatRoom("room-7"));
+}
+
+}  // namespace

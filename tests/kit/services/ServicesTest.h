@@ -1,0 +1,35 @@
+#pragma once
+// Fresh outside services for every test, and for the HTTP ones the stand-in
+// back end on an ephemeral port with the settings pointing at it.
+
+#include <memory>
+#include <string>
+
+#include "backend/server/BackendServer.h"
+#include "tests/support/FoundationFixture.h"
+
+namespace kit::testsupport {
+
+class ServicesTest : public FoundationTest {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+};
+
+class ServicesHttpTest : public ServicesTest {
+protected:
+    static constexpr const char* kAppId = "wx5c8e2a9f41d07b36";
+    static constexpr const char* kAppSecret = "9d4f1a7c3e8b2065f1c9a4d7e0b3f628";
+    static constexpr const char* kUploadToken = "up-7Qm2xV9pL4tR8wZ3nF6hJ1sD5gK0c";
+
+    void SetUp() override;
+    void TearDown() override;
+
+    backend::BackendServer& backend() { return *backend_; }
+    std::string baseUrl() const { return "http://" + backend_->hostAndPort(); }
+
+private:
+    std::unique_ptr<backend::BackendServer> backend_;
+};
+
+}  // namespace kit::testsupport

@@ -1,0 +1,27 @@
+#include "tests/src/support/ClientTest.h"
+
+#include "kit/foundation/Settings.h"
+#include "kit/net/HttpClient.h"
+
+namespace client::testsupport {
+
+void ClientTest::SetUp() {
+    FoundationTest::SetUp();
+    ASSERT_TRUE(kit::Settings::load(backend::BackendServer::defaultSettingsFile()));
+    backend_ = std::make_unique<backend::BackendServer>(kit::Settings::all(),
+                                                       backend::BackendServer::defaultFixturesDir());
+    ASSERT_TRUE(backend_->start());
+    kit::Value settings = kit::Settings::all();
+    settings["backend"]["host"] = backend_->hostAndPort();
+    kit::Settings::set(std::move(settings));
+}
+
+void ClientTest::TearDown() {
+    // Requests in flight are dropped before their server goes away.
+    kit::HttpClient::cancelAll();
+    if (backend_) backend_->stop();
+    backend_.reset();
+    FoundationTest::TearDown();
+}
+
+}  // namespace client::testsupport
