@@ -17,6 +17,7 @@
 #include "kit/ui/ScrollView.h"
 #include "kit/ui/TableHeaderFooterView.h"
 #include "kit/ui/TableViewCell.h"
+#include "kit/ui/VisibleCells.h"
 
 namespace kit {
 
@@ -199,7 +200,7 @@ private:
     std::shared_ptr<View> headerView_;
     std::shared_ptr<View> footerView_;
     std::vector<Section> sections_;
-    std::map<IndexPath, std::shared_ptr<TableViewCell>> visible_;
+    VisibleCells<TableViewCell> visible_;
     std::map<int, std::shared_ptr<View>> headers_;
     std::map<int, std::shared_ptr<View>> footers_;
     ReusePool<TableViewCell> cellPool_;
@@ -207,7 +208,6 @@ private:
     std::set<IndexPath> selected_;
     bool loaded_ = false;
     bool editing_ = false;
-    bool updating_ = false;
 };
 
 using TableViewPtr = std::shared_ptr<TableView>;

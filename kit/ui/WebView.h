@@ -21,6 +21,9 @@ namespace kit {
 class WebView;
 
 struct URLRequest {
+    URLRequest() = default;
+    URLRequest(std::string u) : url(std::move(u)) {}  // NOLINT: a URL reads as a GET request
+
     std::string url;
     std::string method = "GET";
     std::map<std::string, std::string> headers;

@@ -73,7 +73,9 @@ TEST(TextMetricsTest, BoundingSizeHonoursHeightLimitLineSpacingAndMixedFonts) {
     EXPECT_EQ(TextMetrics::boundingSize("汽车论坛社区", f, {35, 20}), (Size{30, 12}));
     EXPECT_EQ(TextMetrics::boundingSize("汽车论坛社区", f, {35, 0}, TextMetrics::Wrap::Word, 5), (Size{30, 29}));
 
-    AttributedString s("大", {Font::system(20)});
+    TextAttributes big;
+    big.font = Font::system(20);
+    AttributedString s("大", big);
     s.append("ab");
     s.lineSpacing = 4;
     auto size = TextMetrics::boundingSize(s, f, {0, 0});

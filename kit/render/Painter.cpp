@@ -1,0 +1,126 @@
+#include "kit/render/Painter.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include <cairo.h>
+
+#include "kit/render/ContentPainter.h"
+
+namespace kit::render {
+
+namespace {
+
+bool invisible(const View& v) { return v.hidden || v.alpha < 0.01; }
+
+}  // namespace
+
+void Painter::drawRoot(const View& view) {
+    if (invisible(view)) return;
+    cairo_save(cr_);
+    Rect b = view.bounds();
+    cairo_translate(cr_, -b.x, -b.y);
+    drawBody(view);
+    cairo_restore(cr_);
+}
+
+void Painter::drawChild(const View& view) {
+    if (invisible(view)) return;
+    cairo_save(cr_);
+    // A point of the view's bounds lands at center + transform(point - anchor).
+    Point c = view.center();
+    Rect b = view.bounds();
+    Point anchor = view.layer().anchorPoint;
+    cairo_translate(cr_, c.x, c.y);
+    const AffineTransform& t = view.transform();
+    if (!t.isIdentity()) {
+        cairo_matrix_t m;
+        cairo_matrix_init(&m, t.a, t.b, t.c, t.d, t.tx, t.ty);
+        cairo_transform(cr_, &m);
+    }
+    cairo_translate(cr_, -b.x - b.width * anchor.x, -b.y - b.height * anchor.y);
+    drawBody(view);
+    cairo_restore(cr_);
+}
+
+void Painter::drawBody(const View& view) {
+    const Layer& layer = view.layer();
+    Rect b = view.bounds();
+    bool group = view.alpha < 1;
+    if (group) cairo_push_group(cr_);
+
+    drawShadow(view);
+    cairo_save(cr_);
+    if (layer.masksToBounds) {
+        roundedRectPath(cr_, b, layer.cornerRadius);
+        cairo_clip(cr_);
+    }
+    if (!ContentPainter::paintsBackground(view)) fillRect(cr_, b, view.backgroundColor, layer.cornerRadius);
+    if (layer.contents) images_.draw(cr_, layer.contents, b, view.contentMode);
+    if (const View* behind = ContentPainter::backgroundViewOf(view)) drawBackgroundView(*behind, b);
+    ContentPainter::drawBeneath(cr_, images_, view);
+    drawSublayers(view);
+
+    // Later zPosition draws on top; equal ones keep their order.
+    std::vector<const View*> children;
+    for (const auto& s : view.subviews()) {
+        if (!skipsSubview(view, *s)) children.push_back(s.get());
+    }
+    std::stable_sort(children.begin(), children.end(),
+                     [](const View* x, const View* y) { return x->layer().zPosition < y->layer().zPosition; });
+    for (const View* child : children) drawChild(*child);
+
+    ContentPainter::drawOver(cr_, view);
+    strokeRect(cr_, b, layer.borderColor, layer.borderWidth, layer.cornerRadius);
+    cairo_restore(cr_);
+
+    if (group) {
+        cairo_pop_group_to_source(cr_);
+        cairo_paint_with_alpha(cr_, std::max(0.0, view.alpha));
+    }
+}
+
+void Painter::drawBackgroundView(const View& view, const Rect& visible) {
+    if (invisible(view)) return;
+    if (view.bounds().isEmpty()) {
+        fillRect(cr_, visible, view.backgroundColor);
+        return;
+    }
+    cairo_save(cr_);
+    cairo_translate(cr_, visible.x, visible.y);
+    drawRoot(view);
+    cairo_restore(cr_);
+}
+
+bool Painter::skipsSubview(const View& parent, const View& child) const {
+    return ContentPainter::hidesSubview(parent, child);
+}
+
+// A soft edge made of a few widening, faint copies of the box.
+void Painter::drawShadow(const View& view) {
+    const Layer& layer = view.layer();
+    if (layer.shadowOpacity <= 0 || layer.shadowColor.isClear()) return;
+    if (view.backgroundColor.isClear() && !layer.contents) return;
+    Rect box = view.bounds().offsetBy(layer.shadowOffset.width, layer.shadowOffset.height);
+    double radius = std::max(0.0, layer.shadowRadius);
+    int steps = std::clamp(int(std::ceil(radius)), 1, 8);
+    double alpha = std::clamp(layer.shadowOpacity, 0.0, 1.0) / steps;
+    for (int i = 0; i < steps; ++i) {
+        double grow = radius * (steps - i) / steps - radius / 2;
+        roundedRectPath(cr_, box.insetBy(-grow, -grow), layer.cornerRadius + std::max(0.0, grow));
+        setColor(cr_, layer.shadowColor, alpha);
+        cairo_fill(cr_);
+    }
+}
+
+void Painter::drawSublayers(const View& view) {
+    for (const auto& sub : view.layer().sublayers()) {
+        if (!sub) continue;
+        if (sub->backgroundColor) fillRect(cr_, sub->frame, *sub->backgroundColor, sub->cornerRadius);
+        if (sub->contents) images_.draw(cr_, sub->contents, sub->frame, ContentMode::ScaleToFill);
+        strokeRect(cr_, sub->frame, sub->borderColor, sub->borderWidth, sub->cornerRadius);
+    }
+}
+
+}  // namespace kit::render

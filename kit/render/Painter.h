@@ -1,0 +1,33 @@
+#pragma once
+// Walks a view tree and draws it with cairo: boxes (background, corners,
+// border, shadow, alpha, clipping, transform), then what each kind of view
+// shows (text, images, bars, cells, spinners), then the subviews in order.
+
+#include "kit/render/Cairo.h"
+#include "kit/render/ImagePainter.h"
+#include "kit/ui/View.h"
+
+namespace kit::render {
+
+class Painter {
+public:
+    explicit Painter(CairoContext* cr) : cr_(cr) {}
+
+    // Draws the view in its own bounds' space (its bounds origin at the top left).
+    void drawRoot(const View& view);
+
+private:
+    // A subview, placed by its center, anchor point and transform.
+    void drawChild(const View& view);
+    void drawBody(const View& view);
+    void drawShadow(const View& view);
+    void drawSublayers(const View& view);
+    // A view kept beside the tree, drawn at the top left of the visible bounds.
+    void drawBackgroundView(const View& view, const Rect& visible);
+    bool skipsSubview(const View& parent, const View& child) const;
+
+    CairoContext* cr_;
+    ImagePainter images_;
+};
+
+}  // namespace kit::render

@@ -1,0 +1,25 @@
+#pragma once
+// Pictures of the headless views: a window's tree (overlays included) drawn
+// at the screen's size in points times a scale, as straight-alpha RGBA
+// pixels.  Nothing here runs unless someone asks for a picture.
+//
+// Layout is not run here: the tree is drawn as it stands, so callers let
+// pending layout happen first (the run loop does it on its next turn).
+
+#include <string>
+
+#include "kit/ui/Image.h"
+#include "kit/ui/View.h"
+#include "kit/ui/Window.h"
+
+namespace kit::render {
+
+// The whole screen over a black backdrop, as a phone would show it.
+// The picture's scale is the given one (1 or 2 give plain and retina sizes).
+ImagePtr renderWindow(const Window& window, double scale = 1);
+// One view and everything in it at its bounds' size, on a clear background.
+ImagePtr renderView(const View& view, double scale = 1);
+// Writes a picture as a PNG file (atomically); false when it cannot.
+bool writePng(const Image& image, const std::string& path);
+
+}  // namespace kit::render

@@ -1,0 +1,34 @@
+#pragma once
+// Draws text inside a box with pango: the box comes from kit's own text
+// measuring, pango only places glyphs in it.  Lines beyond what the box (or
+// the line limit) holds are left out, and the last one shown is cut with
+// "…" as the line break mode says.
+
+#include <string>
+
+#include "kit/render/Cairo.h"
+#include "kit/ui/AttributedString.h"
+#include "kit/ui/Font.h"
+#include "kit/ui/TextStyle.h"
+
+namespace kit::render {
+
+struct TextBlock {
+    std::string text;
+    const AttributedString* attributed = nullptr;  // used instead of text when set
+    Font font;
+    Color color = Color::black();
+    TextAlignment alignment = TextAlignment::Left;
+    int numberOfLines = 1;  // 0: as many as the box holds
+    LineBreakMode lineBreakMode = LineBreakMode::ByTruncatingTail;
+    bool centerVertically = true;  // otherwise from the top of the box
+};
+
+class TextPainter {
+public:
+    static void draw(CairoContext* cr, const TextBlock& block, const Rect& box);
+    // The family every text is drawn in: it covers Chinese as well as Latin.
+    static const char* family();
+};
+
+}  // namespace kit::render

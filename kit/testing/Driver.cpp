@@ -1,0 +1,548 @@
+#include "kit/testing/Driver.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "kit/foundation/Clock.h"
+#include "kit/foundation/RunLoop.h"
+#include "kit/foundation/Screen.h"
+#include "kit/foundation/Text.h"
+#include "kit/testing/ScreenScope.h"
+#include "kit/testing/ScreenTree.h"
+#include "kit/ui/AlertBase.h"
+#include "kit/ui/CollectionView.h"
+#include "kit/ui/SegmentedControl.h"
+#include "kit/ui/Slider.h"
+#include "kit/ui/GestureRecognizer.h"
+#include "kit/ui/Keyboard.h"
+#include "kit/ui/NavigationController.h"
+#include "kit/ui/ProgressHUD.h"
+#include "kit/ui/TableView.h"
+#include "kit/ui/TextField.h"
+#include "kit/ui/TextView.h"
+#include "kit/ui/Toast.h"
+#include "kit/ui/WebView.h"
+#include "kit/ui/Window.h"
+
+namespace kit::testing {
+
+namespace {
+
+// What a person's keystrokes would put in, one key at a time: a character
+// with the marks, selectors and joined parts that belong to it.
+std::vector<std::string> keystrokes(const std::string& s) {
+    std::vector<std::string> keys;
+    bool join = false;
+    bool pairedFlag = false;
+    for (char32_t c : text::codePoints(s)) {
+        bool extender = (c >= 0xFE00 && c <= 0xFE0F) || c == 0x20E3 || (c >= 0x1F3FB && c <= 0x1F3FF) ||
+                        (c >= 0x0300 && c <= 0x036F) || c == 0x200D;
+        bool flag = c >= 0x1F1E6 && c <= 0x1F1FF;
+        std::string piece = text::fromCodePoints(std::u32string(1, c));
+        if (!keys.empty() && (extender || join || (flag && pairedFlag))) {
+            keys.back() += piece;
+            pairedFlag = false;
+        } else {
+            keys.push_back(piece);
+            pairedFlag = flag;
+        }
+        join = c == 0x200D;
+    }
+    return keys;
+}
+
+struct Editor {
+    TextField* field = nullptr;
+    TextView* textView = nullptr;
+
+    explicit Editor(View* v)
+        : field(dynamic_cast<TextField*>(v)), textView(dynamic_cast<TextView*>(v)) {}
+    explicit operator bool() const { return field || textView; }
+    bool tap() { return field ? field->userTap() : textView->userTap(); }
+    bool type(const std::string& s) { return field ? field->userType(s) : textView->userType(s); }
+    bool replace(TextRange r, const std::string& s) {
+        return field ? field->userReplace(r, s) : textView->userReplace(r, s);
+    }
+    bool deleteBackward() { return field ? field->userDeleteBackward() : textView->userDeleteBackward(); }
+    bool pressReturn() { return field ? field->userPressReturn() : textView->userPressReturn(); }
+    const std::string& text() const { return field ? field->text() : textView->text(); }
+};
+
+// The view a touch on `view` lands on: views that take no touches hand it
+// to the ancestor above the highest of them.
+std::shared_ptr<View> touchedView(const std::shared_ptr<View>& view) {
+    std::shared_ptr<View> target = view;
+    for (auto v = view; v; v = v->superview()) {
+        if (!v->userInteractionEnabled) target = v->superview();
+    }
+    return target;
+}
+
+bool fireTap(View& v, Point inWindow) {
+    for (auto& g : v.gestureRecognizers()) {
+        auto* tap = dynamic_cast<TapGestureRecognizer*>(g.get());
+        if (!tap || !tap->enabled || tap->numberOfTapsRequired > 1) continue;
+        auto keep = g;
+        if (tap->fireAt(v.convertPointFrom(inWindow, nullptr))) return true;
+    }
+    return false;
+}
+
+template <class T>
+std::shared_ptr<T> ancestorOf(const View& v) {
+    for (auto p = v.superview(); p; p = p->superview()) {
+        if (auto t = std::dynamic_pointer_cast<T>(p)) return t;
+    }
+    return nullptr;
+}
+
+// A button of an alert or sheet: the alert answers it.
+bool tapAlertButton(const std::shared_ptr<View>& v) {
+    auto* button = dynamic_cast<Button*>(v.get());
+    if (!button) return false;
+    for (auto p = v->superview(); p; p = p->superview()) {
+        if (auto alert = std::dynamic_pointer_cast<AlertBase>(p)) {
+            const auto& buttons = alert->buttons();
+            auto it = std::find_if(buttons.begin(), buttons.end(), [&](auto& b) { return b.get() == button; });
+            if (it == buttons.end()) return false;
+            return alert->userTapButton(int(it - buttons.begin()));
+        }
+    }
+    return false;
+}
+
+}  // namespace
+
+Driver::Driver(std::shared_ptr<ViewController> root, Size screen) {
+    Window::resetAll();
+    AlertBase::resetAll();
+    ProgressHUD::reset();
+    Keyboard::reset();
+    Toast::reset();
+    Screen::main().width = screen.width;
+    Screen::main().height = screen.height;
+    window_ = std::make_shared<Window>(Rect{0, 0, screen.width, screen.height});
+    window_->setRootViewController(std::move(root));
+    window_->makeKeyAndVisible();
+    settle();
+}
+
+Driver::~Driver() {
+    window_->endEditing(true);
+    AlertBase::resetAll();
+    window_->setRootViewController(nullptr);
+}
+
+std::shared_ptr<ViewController> Driver::visibleController() const { return window_->visibleViewController(); }
+
+// ---- Finding ----
+
+std::vector<std::shared_ptr<View>> Driver::findIf(const std::function<bool(View&)>& pred, bool includeHidden) const {
+    window_->layoutIfNeeded();
+    std::vector<std::shared_ptr<View>> out;
+    auto take = [&](View& v) {
+        if (pred(v)) {
+            if (auto p = v.weak_from_this().lock()) out.push_back(p);
+        }
+    };
+    if (includeHidden) {
+        std::function<void(View&)> all = [&](View& v) {
+            take(v);
+            auto children = v.subviews();
+            for (auto it = children.rbegin(); it != children.rend(); ++it) all(**it);
+        };
+        auto layers = window_->subviews();
+        for (auto it = layers.rbegin(); it != layers.rend(); ++it) all(**it);
+        return out;
+    }
+    ScreenScope scope(window_);
+    std::vector<std::shared_ptr<View>> layers(scope.overlays().rbegin(), scope.overlays().rend());
+    layers.insert(layers.end(), scope.content().rbegin(), scope.content().rend());
+    for (auto& layer : layers) {
+        scope.walk(layer, [&](View& v, int, const Rect& visible) {
+            if (!visible.isEmpty()) take(v);
+        });
+    }
+    return out;
+}
+
+std::vector<std::shared_ptr<View>> Driver::findAll(const Query& q) const {
+    return findIf([&](View& v) { return q.matches(v); }, q.includesHidden());
+}
+
+std::shared_ptr<View> Driver::find(const Query& q) const {
+    auto all = findAll(q);
+    return all.empty() ? nullptr : all.front();
+}
+
+bool Driver::canSee(const View& view) const {
+    window_->layoutIfNeeded();
+    return ScreenScope(window_).canSee(view);
+}
+
+bool Driver::reachable(const View& view) const {
+    window_->layoutIfNeeded();
+    return ScreenScope(window_).canTouch(view) || fail("a finger cannot reach " + ScreenTree::describe(view));
+}
+
+bool Driver::fail(const std::string& why) const {
+    lastError_ = why + "\n" + tree();
+    return false;
+}
+
+// ---- Touch ----
+
+bool Driver::tap(const Query& q) {
+    auto matches = findAll(q);
+    if (matches.empty()) return fail("nothing visible with " + q.describe());
+    ScreenScope scope(window_);
+    for (auto& v : matches) {
+        if (scope.canTouch(*v) && tapView(v, scope)) return true;
+    }
+    return fail("nothing a tap reaches with " + q.describe());
+}
+
+bool Driver::tap(const std::shared_ptr<View>& view) {
+    if (!view) return fail("tap on no view");
+    if (!reachable(*view)) return false;
+    return tapView(view, ScreenScope(window_)) || fail("nothing answers a tap on " + ScreenTree::describe(*view));
+}
+
+bool Driver::tapView(const std::shared_ptr<View>& view, const ScreenScope& scope) {
+    auto rect = scope.visibleRect(*view);
+    if (!rect) return false;
+    Point at = rect->center();
+    bool done = false;
+    for (auto v = touchedView(view); v && v != window_ && !done; v = v->superview()) {
+        if (auto* control = dynamic_cast<Control*>(v.get())) {
+            // A disabled control lets the touch through to what is behind it.
+            if (control->isEnabled()) {
+                done = tapAlertButton(v) || control->userTap();
+                if (done) break;
+            }
+        } else if (auto* tv = dynamic_cast<TextView*>(v.get()); tv && tv->editable) {
+            done = tv->userTap();
+            if (done) break;
+        }
+        if (fireTap(*v, at)) {
+            done = true;
+        } else if (auto* cell = dynamic_cast<TableViewCell*>(v.get())) {
+            auto table = ancestorOf<TableView>(*cell);
+            auto ip = table ? table->indexPathForCell(*cell) : std::nullopt;
+            done = ip && table->userSelectRow(*ip);
+            break;
+        } else if (auto* item = dynamic_cast<CollectionViewCell*>(v.get())) {
+            auto coll = ancestorOf<CollectionView>(*item);
+            auto ip = coll ? coll->indexPathForCell(*item) : std::nullopt;
+            done = ip && coll->userSelectItem(*ip);
+            break;
+        }
+    }
+    settle();
+    return done;
+}
+
+// ---- Typing ----
+
+std::shared_ptr<View> Driver::editingView() const {
+    auto r = View::firstResponder();
+    return Editor(r.get()) ? r : nullptr;
+}
+
+bool Driver::beginEditing(const std::shared_ptr<View>& field) {
+    Editor e(field.get());
+    if (!e) return fail("not a text input: " + (field ? ScreenTree::describe(*field) : std::string("none")));
+    if (field->isFirstResponder()) return true;
+    if (!reachable(*field)) return false;
+    if (!e.tap()) return fail("editing does not begin in " + ScreenTree::describe(*field));
+    settle();
+    return true;
+}
+
+bool Driver::type(const Query& q, const std::string& s) {
+    auto field = find(q);
+    if (!field || !Editor(field.get())) {
+        auto inputs = findAll(q);
+        auto it = std::find_if(inputs.begin(), inputs.end(), [](auto& v) { return bool(Editor(v.get())); });
+        if (it == inputs.end()) return fail("no visible text input with " + q.describe());
+        field = *it;
+    }
+    return type(field, s);
+}
+
+bool Driver::type(const std::shared_ptr<View>& field, const std::string& s) {
+    if (!beginEditing(field)) return false;
+    Editor e(field.get());
+    for (auto& key : keystrokes(s)) {
+        if (!field->isFirstResponder()) break;  // a delegate may end editing mid-way
+        e.type(key);
+        settle();
+    }
+    return true;
+}
+
+bool Driver::type(const std::string& s) {
+    auto field = editingView();
+    if (!field) return fail("nothing is being edited");
+    return type(field, s);
+}
+
+bool Driver::paste(const std::shared_ptr<View>& field, const std::string& s) {
+    if (!beginEditing(field)) return false;
+    bool ok = Editor(field.get()).type(s);
+    settle();
+    return ok || fail("the change was refused");
+}
+
+bool Driver::deleteBackward(const std::shared_ptr<View>& field, int times) {
+    if (!beginEditing(field)) return false;
+    Editor e(field.get());
+    bool any = false;
+    for (int i = 0; i < times; ++i) {
+        any = e.deleteBackward() || any;
+        settle();
+    }
+    return any || fail("nothing was deleted");
+}
+
+bool Driver::clearText(const std::shared_ptr<View>& field) {
+    if (!beginEditing(field)) return false;
+    Editor e(field.get());
+    bool ok = e.replace({0, text::utf16Length(e.text())}, "");
+    settle();
+    return ok || fail("the change was refused");
+}
+
+bool Driver::pressReturn() {
+    auto field = editingView();
+    if (!field) return fail("nothing is being edited");
+    return pressReturn(field);
+}
+
+bool Driver::pressReturn(const std::shared_ptr<View>& field) {
+    if (!beginEditing(field)) return false;
+    bool ok = Editor(field.get()).pressReturn();
+    settle();
+    return ok;
+}
+
+bool Driver::dismissKeyboard() {
+    bool ended = window_->endEditing(false);
+    settle();
+    return ended;
+}
+
+// ---- Scrolling ----
+
+std::shared_ptr<ScrollView> Driver::scrollView() const {
+    auto all = findIf([](View& v) { return dynamic_cast<ScrollView*>(&v) && !dynamic_cast<TextView*>(&v); });
+    return all.empty() ? nullptr : std::dynamic_pointer_cast<ScrollView>(all.front());
+}
+
+bool Driver::drag(const std::shared_ptr<ScrollView>& scroll, Point translation, int steps) {
+    if (!scroll) return fail("no scroll view to drag");
+    if (!reachable(*scroll)) return false;
+    bool ok = scroll->userDrag(translation, steps);
+    settle();
+    return ok || fail("does not scroll: " + ScreenTree::describe(*scroll));
+}
+
+bool Driver::scrollToBottom(const std::shared_ptr<ScrollView>& scroll, double overscroll) {
+    if (!scroll) return fail("no scroll view to scroll");
+    // A swipe covers at most most of a screenful, as a thumb does.
+    for (int swipes = 0; swipes < 500; ++swipes) {
+        window_->layoutIfNeeded();
+        double left = scroll->maximumContentOffset().y - scroll->contentOffset().y;
+        double reach = std::max(1.0, scroll->bounds().height * 0.8);
+        if (left < 0.5) break;
+        if (!drag(scroll, {0, -std::min(left, reach)})) return false;
+    }
+    // Past the end the content follows at half the finger's pace.
+    if (overscroll > 0 && !drag(scroll, {0, -2 * overscroll})) return false;
+    return true;
+}
+
+bool Driver::scrollToTop(const std::shared_ptr<ScrollView>& scroll) {
+    if (!scroll) return fail("no scroll view to scroll");
+    for (int swipes = 0; swipes < 500; ++swipes) {
+        window_->layoutIfNeeded();
+        double left = scroll->contentOffset().y - scroll->minimumContentOffset().y;
+        double reach = std::max(1.0, scroll->bounds().height * 0.8);
+        if (left < 0.5) break;
+        if (!drag(scroll, {0, std::min(left, reach)})) return false;
+    }
+    return true;
+}
+
+bool Driver::pullDown(const std::shared_ptr<ScrollView>& scroll, double distance) {
+    if (!scrollToTop(scroll)) return false;
+    return drag(scroll, {0, 2 * distance});
+}
+
+// ---- Tables ----
+
+bool Driver::selectRow(const std::shared_ptr<TableView>& table, const IndexPath& ip) {
+    if (!table) return fail("no table");
+    if (!reachable(*table)) return false;
+    if (ip.section < 0 || ip.section >= table->numberOfSections() || ip.row < 0 ||
+        ip.row >= table->numberOfRows(ip.section)) {
+        return fail(text::format("no row %d.%d", ip.section, ip.row));
+    }
+    // Scrolled into view as a person would before tapping it.
+    if (!table->cellForRow(ip)) {
+        Rect r = table->rectForRow(ip);
+        double target = std::clamp(r.y - table->bounds().height / 2 + r.height / 2,
+                                   table->minimumContentOffset().y, table->maximumContentOffset().y);
+        drag(table, {0, table->contentOffset().y - target});
+    }
+    bool ok = table->userSelectRow(ip);
+    settle();
+    return ok || fail(text::format("row %d.%d cannot be selected", ip.section, ip.row));
+}
+
+bool Driver::selectRow(int row, int section) {
+    auto all = findIf([](View& v) { return dynamic_cast<TableView*>(&v) != nullptr; });
+    if (all.empty()) return fail("no visible table");
+    return selectRow(std::static_pointer_cast<TableView>(all.front()), IndexPath::forRow(row, section));
+}
+
+bool Driver::selectItem(const std::shared_ptr<CollectionView>& collection, const IndexPath& ip) {
+    if (!collection) return fail("no collection");
+    if (!reachable(*collection)) return false;
+    if (ip.section < 0 || ip.section >= collection->numberOfSections() || ip.row < 0 ||
+        ip.row >= collection->numberOfItems(ip.section)) {
+        return fail(text::format("no item %d.%d", ip.section, ip.row));
+    }
+    bool ok = collection->userSelectItem(ip);
+    settle();
+    return ok || fail(text::format("item %d.%d cannot be selected", ip.section, ip.row));
+}
+
+bool Driver::selectItem(int item, int section) {
+    return selectItem(first<CollectionView>(), IndexPath::forItem(item, section));
+}
+
+// ---- Other controls ----
+
+bool Driver::chooseSegment(const std::string& title) {
+    auto all = findIf([&](View& v) {
+        auto* seg = dynamic_cast<SegmentedControl*>(&v);
+        if (!seg) return false;
+        for (int i = 0; i < seg->numberOfSegments(); ++i) {
+            if (seg->titleForSegment(i) == title) return true;
+        }
+        return false;
+    });
+    ScreenScope scope(window_);
+    for (auto& v : all) {
+        auto seg = std::static_pointer_cast<SegmentedControl>(v);
+        if (!scope.canTouch(*seg)) continue;
+        for (int i = 0; i < seg->numberOfSegments(); ++i) {
+            if (seg->titleForSegment(i) == title && seg->userSelectSegment(i)) {
+                settle();
+                return true;
+            }
+        }
+    }
+    return fail("no segment \"" + title + "\" a tap reaches");
+}
+
+bool Driver::slide(const std::shared_ptr<Slider>& slider, double value) {
+    if (!slider) return fail("no slider");
+    if (!reachable(*slider)) return false;
+    bool ok = slider->userSlide(value);
+    settle();
+    return ok || fail("the slider does not move");
+}
+
+// ---- Alerts ----
+
+std::shared_ptr<AlertBase> Driver::alert() const { return AlertBase::topAlert(); }
+
+bool Driver::answerAlert(const std::string& buttonTitle) {
+    auto a = alert();
+    if (!a) return fail("no alert is up");
+    bool ok = a->userTapButton(buttonTitle);
+    settle();
+    return ok || fail("the alert has no button \"" + buttonTitle + "\"");
+}
+
+// ---- Web pages ----
+
+bool Driver::followLink(const std::string& url) {
+    auto web = first<WebView>();
+    if (!web) return fail("no visible web page");
+    bool ok = web->userTapLink(url);
+    settle();
+    return ok || fail("the page does not follow " + url);
+}
+
+// ---- Navigation ----
+
+bool Driver::back() {
+    auto vc = visibleController();
+    auto nav = vc ? vc->navigationController() : nullptr;
+    if (!nav || nav->viewControllers().size() < 2) return fail("there is no screen to go back to");
+    auto top = nav->topViewController();
+    window_->layoutIfNeeded();  // the bar makes its buttons afresh when laid out
+    std::shared_ptr<View> backButton = nav->navigationBar()->backButton();
+    if (backButton && canSee(*backButton)) {
+        tap(backButton);
+    } else {
+        auto keep = nav->interactivePopGestureRecognizer();
+        keep->drag({0, window_->bounds().height / 2}, {window_->bounds().width / 2, 0});
+        settle();
+    }
+    return nav->topViewController() != top || fail("going back was refused");
+}
+
+bool Driver::push(std::shared_ptr<ViewController> vc, bool animated) {
+    auto visible = visibleController();
+    auto nav = std::dynamic_pointer_cast<NavigationController>(visible);
+    if (!nav && visible) nav = visible->navigationController();
+    if (!nav) return fail("the visible screen is not in a navigation controller");
+    nav->pushViewController(vc, animated);
+    settle();
+    return nav->topViewController() == vc || fail("the push was refused");
+}
+
+// ---- Time ----
+
+void Driver::settle() {
+    if (Clock::isManual()) {
+        RunLoop::main().advance(0);
+    } else {
+        RunLoop::main().runOnce(0);
+    }
+    window_->layoutIfNeeded();
+}
+
+void Driver::advance(double seconds) {
+    if (Clock::isManual()) {
+        RunLoop::main().advance(seconds);
+    } else {
+        RunLoop::main().runUntil([] { return false; }, seconds);
+    }
+    window_->layoutIfNeeded();
+}
+
+bool Driver::waitUntil(const std::function<bool()>& pred, double seconds) {
+    bool ok = RunLoop::main().runUntil(
+        [&] {
+            window_->layoutIfNeeded();
+            return pred();
+        },
+        seconds);
+    settle();
+    return ok;
+}
+
+bool Driver::waitForText(const std::string& s, double seconds) {
+    return waitUntil([&] { return sees(s); }, seconds) || fail("\"" + s + "\" did not show");
+}
+
+// ---- The screen ----
+
+std::string Driver::tree() const { return ScreenTree::print(window_); }
+
+}  // namespace kit::testing

@@ -1,0 +1,177 @@
+#pragma once
+// Acts as a person on the client's screens, headless: boots a window of a
+// chosen screen size with a root controller, finds what is shown, taps,
+// types, drags, picks rows, answers alerts, goes back, moves the clock and
+// prints the screen as text.  Every action goes through the views' own
+// user-facing entry points (target-actions, gestures, delegates), and only
+// reaches what a person could: visible views on the top-most screen or
+// alert.  Actions return false when nothing could be done; lastError() then
+// says why and shows the screen.
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "kit/testing/Query.h"
+#include "kit/ui/Geometry.h"
+#include "kit/ui/IndexPath.h"
+
+namespace kit {
+class AlertBase;
+class CollectionView;
+class Slider;
+class ScrollView;
+class TableView;
+class View;
+class ViewController;
+class Window;
+}  // namespace kit
+
+namespace kit::testing {
+
+class ScreenScope;
+
+class Driver {
+public:
+    // Sets the main screen's size, makes a key window of that size with the
+    // root controller and shows it.  Booting starts clean: no other window,
+    // alert, HUD or keyboard is up.
+    explicit Driver(std::shared_ptr<ViewController> root, Size screen = {375, 667});
+    ~Driver();
+    Driver(const Driver&) = delete;
+    Driver& operator=(const Driver&) = delete;
+
+    const std::shared_ptr<Window>& window() const { return window_; }
+    // The top-most controller a person sees (presented, selected tab, top of stack).
+    std::shared_ptr<ViewController> visibleController() const;
+    template <class T>
+    std::shared_ptr<T> visibleController() const {
+        return std::dynamic_pointer_cast<T>(visibleController());
+    }
+
+    // ---- Finding ----
+    // Matches on the top-most layers first, then in subview order.
+    std::shared_ptr<View> find(const Query& q) const;
+    std::vector<std::shared_ptr<View>> findAll(const Query& q) const;
+    template <class T>
+    std::shared_ptr<T> find(const Query& q) const {
+        for (auto& v : findAll(q)) {
+            if (auto t = std::dynamic_pointer_cast<T>(v)) return t;
+        }
+        return nullptr;
+    }
+    // Visible views passing a test, in the same order.
+    std::vector<std::shared_ptr<View>> findIf(const std::function<bool(View&)>& pred, bool includeHidden = false) const;
+    // The first visible view of a type.
+    template <class T>
+    std::shared_ptr<T> first() const {
+        auto all = findIf([](View& v) { return dynamic_cast<T*>(&v) != nullptr; });
+        return all.empty() ? nullptr : std::dynamic_pointer_cast<T>(all.front());
+    }
+    // A visible view shows exactly this text (or contains it).
+    bool sees(const std::string& text) const { return find(Query::text(text)) != nullptr; }
+    bool seesContaining(const std::string& part) const { return find(Query::textContaining(part)) != nullptr; }
+    bool canSee(const View& view) const;
+
+    // ---- Touch ----
+    // Taps the first matching view a touch reaches: a control's touch-up-inside,
+    // else a tap gesture on the view or an ancestor, else the row of a table
+    // cell.  A view inside a view that takes no touches passes the tap to
+    // the nearest ancestor that does.
+    bool tap(const std::string& text) { return tap(Query::text(text)); }
+    bool tap(const Query& q);
+    bool tap(const std::shared_ptr<View>& view);
+
+    // ---- Typing (the field becomes first responder with a tap first) ----
+    // One character at a time, each a change the delegate may refuse (a
+    // refused character is simply not there, as on a phone).  False when the
+    // field cannot be edited.
+    bool type(const Query& field, const std::string& text);
+    bool type(const std::shared_ptr<View>& field, const std::string& text);
+    // Into whatever is being edited now.
+    bool type(const std::string& text);
+    // The whole text as one change, as a paste or a word from an input method.
+    bool paste(const std::shared_ptr<View>& field, const std::string& text);
+    bool deleteBackward(const std::shared_ptr<View>& field, int times = 1);
+    // Selects everything and deletes it as one change.
+    bool clearText(const std::shared_ptr<View>& field);
+    // The return key of the field being edited (or of the given field).
+    bool pressReturn();
+    bool pressReturn(const std::shared_ptr<View>& field);
+    // A tap outside the fields: editing ends if the delegate lets it.
+    bool dismissKeyboard();
+    std::shared_ptr<View> editingView() const;
+
+    // ---- Scrolling ----
+    // The first visible scroll view (tables and collections included, text views not).
+    std::shared_ptr<ScrollView> scrollView() const;
+    // The finger moves by `translation` (the content moves the other way) in
+    // `steps` moves, then lifts.
+    bool drag(const std::shared_ptr<ScrollView>& scroll, Point translation, int steps = 4);
+    // Swipes up a screenful at a time until the end shows; overscroll pulls
+    // that far past the end before letting go (a load-more pull).
+    bool scrollToBottom(const std::shared_ptr<ScrollView>& scroll, double overscroll = 0);
+    bool scrollToTop(const std::shared_ptr<ScrollView>& scroll);
+    // Pulls down from the top by `distance` and lets go (a refresh pull).
+    bool pullDown(const std::shared_ptr<ScrollView>& scroll, double distance);
+
+    // ---- Tables ----
+    // The row is scrolled into view and tapped through the table's delegate.
+    bool selectRow(const std::shared_ptr<TableView>& table, const IndexPath& ip);
+    // In the first visible table.
+    bool selectRow(int row, int section = 0);
+
+    // ---- Collections ----
+    // Through the collection's delegate (the item is scrolled into view).
+    bool selectItem(const std::shared_ptr<CollectionView>& collection, const IndexPath& ip);
+    bool selectItem(int item, int section = 0);
+
+    // ---- Other controls (switches toggle with tap) ----
+    // The segment with this title on a visible segmented control.
+    bool chooseSegment(const std::string& title);
+    bool slide(const std::shared_ptr<Slider>& slider, double value);
+
+    // ---- Alerts and action sheets ----
+    // The alert or sheet on top, or nullptr.
+    std::shared_ptr<AlertBase> alert() const;
+    bool answerAlert(const std::string& buttonTitle);
+
+    // ---- Web pages ----
+    // A person follows a link on the first visible web page.
+    bool followLink(const std::string& url);
+
+    // ---- Navigation ----
+    // The back button of the visible navigation bar, else the edge swipe.
+    bool back();
+    // Pushes onto the navigation controller of the visible screen (animated).
+    bool push(std::shared_ptr<ViewController> vc, bool animated = true);
+
+    // ---- Time ----
+    // Runs what is due now: posted work, zero-delay timers, pending layout.
+    void settle();
+    // Moves the manual clock (firing timers and animation completions in
+    // order); on a real clock, runs the loop for that long.
+    void advance(double seconds);
+    // Runs the loop until pred holds, waiting at most `seconds` of real time
+    // (for real I/O such as the back end's replies).
+    bool waitUntil(const std::function<bool()>& pred, double seconds = 5);
+    bool waitForText(const std::string& text, double seconds = 5);
+
+    // ---- The screen as text ----
+    std::string tree() const;
+    // Why the last action did nothing, with the screen at that moment.
+    const std::string& lastError() const { return lastError_; }
+
+private:
+    bool fail(const std::string& why) const;
+    // Lays out, then whether a finger can reach the view (else fails saying so).
+    bool reachable(const View& view) const;
+    bool tapView(const std::shared_ptr<View>& view, const ScreenScope& scope);
+    bool beginEditing(const std::shared_ptr<View>& field);
+
+    std::shared_ptr<Window> window_;
+    mutable std::string lastError_;
+};
+
+}  // namespace kit::testing

@@ -1,0 +1,38 @@
+#pragma once
+// A slider between a minimum and a maximum; a person's slide sends value-changed.
+
+#include <map>
+
+#include "kit/ui/Control.h"
+#include "kit/ui/Image.h"
+
+namespace kit {
+
+class Slider : public Control {
+public:
+    Slider() = default;
+    explicit Slider(const Rect& frame) : Control(frame) {}
+    std::string_view className() const override { return "Slider"; }
+
+    double value() const { return value_; }
+    // Clamped to minimum..maximum.
+    void setValue(double v, bool animated = false);
+    double minimumValue = 0;
+    double maximumValue = 1;
+    bool continuous = true;
+    Color minimumTrackTintColor = Color::rgb(0, 122, 255);
+    Color maximumTrackTintColor = Color::gray(0.72);
+    ImagePtr minimumValueImage;
+    ImagePtr maximumValueImage;
+    void setThumbImage(ImagePtr image, unsigned state = ControlState::Normal) { thumbImages_[state] = std::move(image); }
+    ImagePtr thumbImage(unsigned state) const;
+
+    // A person drags the thumb to a value (value-changed once it moved).
+    bool userSlide(double value);
+
+private:
+    double value_ = 0;
+    std::map<unsigned, ImagePtr> thumbImages_;
+};
+
+}  // namespace kit

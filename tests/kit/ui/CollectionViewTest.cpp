@@ -1,0 +1,85 @@
+#include <gtest/gtest.h>
+
+#include "kit/ui/CollectionView.h"
+#include "kit/ui/CollectionViewFlowLayout.h"
+#include "tests/kit/ui/UITest.h"
+
+namespace kit {
+namespace {
+
+class Grid : public CollectionViewDataSource, public CollectionViewDelegate {
+public:
+    int items = 7;
+    int made = 0;
+    std::vector<IndexPath> tapped;
+    int numberOfItems(CollectionView&, int) override { return items; }
+    std::shared_ptr<CollectionViewCell> cellForItem(CollectionView& cv, const IndexPath& ip) override {
+        ++made;
+        return cv.dequeueReusableCell("cell", ip);
+    }
+    std::shared_ptr<CollectionReusableView> viewForSupplementary(CollectionView& cv, const std::string& kind,
+                                                                 const IndexPath& ip) override {
+        return cv.dequeueReusableSupplementaryView(kind, "head", ip);
+    }
+    void didSelectItem(CollectionView&, const IndexPath& ip) override { tapped.push_back(ip); }
+};
+
+using CollectionViewTest = testsupport::UITest;
+
+TEST_F(CollectionViewTest, FlowLayoutFillsLinesSpreadsThemAndCentresALoneItem) {
+    auto flow = std::make_shared<CollectionViewFlowLayout>();
+    flow->itemSize = {100, 80};
+    flow->minimumInteritemSpacing = 10;
+    flow->minimumLineSpacing = 5;
+    flow->sectionInset = {10, 10, 10, 10};
+    flow->headerReferenceSize = {0, 40};
+    auto cv = std::make_shared<CollectionView>(Rect{0, 0, 340, 200}, flow);
+    auto grid = std::make_shared<Grid>();
+    cv->setDataSource(grid);
+    cv->setDelegate(grid);
+    cv->reloadData();
+
+    // 320 points wide inside the insets: three items a line with 10 between.
+    auto frame = [&](int i) { return cv->layoutAttributesForItem({0, i})->frame; };
+    EXPECT_EQ(frame(0), (Rect{10, 50, 100, 80}));
+    EXPECT_EQ(frame(2), (Rect{230, 50, 100, 80}));
+    EXPECT_EQ(frame(3), (Rect{10, 135, 100, 80}));
+    EXPECT_EQ(frame(6), (Rect{120, 220, 100, 80}));  // alone on its line: centred
+    EXPECT_EQ(cv->contentSize(), (Size{340, 40 + 10 + 80 * 3 + 5 * 2 + 10}));
+
+    // Only items meeting the 200 visible points are made: the first two lines.
+    EXPECT_EQ(cv->indexPathsForVisibleItems().size(), 6u);
+    EXPECT_EQ(grid->made, 6);
+    EXPECT_NE(cv->supplementaryView(CollectionViewFlowLayout::headerKind, {0, 0}), nullptr);
+
+    EXPECT_TRUE(cv->userSelectItem({0, 6}));
+    EXPECT_EQ(grid->tapped, (std::vector<IndexPath>{{0, 6}}));
+    EXPECT_TRUE(cv->cellForItem({0, 6})->isSelected());
+    EXPECT_EQ(cv->contentOffset().y, 300 - 200);
+}
+
+TEST_F(CollectionViewTest, HorizontalPagingSnapsToTheNextPage) {
+    auto flow = std::make_shared<CollectionViewFlowLayout>();
+    flow->scrollDirection = CollectionViewFlowLayout::Direction::Horizontal;
+    flow->itemSize = {320, 150};
+    flow->minimumLineSpacing = 0;
+    auto cv = std::make_shared<CollectionView>(Rect{0, 0, 320, 150}, flow);
+    cv->pagingEnabled = true;
+    auto grid = std::make_shared<Grid>();
+    grid->items = 3;
+    cv->setDataSource(grid);
+    cv->reloadData();
+    EXPECT_EQ(cv->contentSize(), (Size{960, 150}));
+    cv->userDrag({-100, 0});
+    EXPECT_EQ(cv->contentOffset().x, 320);
+    cv->userDrag({-30, 0});  // a short drag springs back
+    EXPECT_EQ(cv->contentOffset().x, 320);
+    cv->userDrag({-400, 0});
+    EXPECT_EQ(cv->contentOffset().x, 640);
+    cv->userDrag({-400, 0});  // nothing beyond the last page
+    EXPECT_EQ(cv->contentOffset().x, 640);
+    EXPECT_EQ(cv->indexPathsForVisibleItems(), (std::vector<IndexPath>{{0, 2}}));
+}
+
+}  // namespace
+}  // namespace kit
