@@ -78,14 +78,27 @@ std::shared_ptr<View> touchedView(const std::shared_ptr<View>& view) {
     return target;
 }
 
-bool fireTap(View& v, Point inWindow) {
+// The view's first single-tap recognizer that recognizes a tap at the point
+// (with sharedOnly, only one that leaves the touch to the views under it).
+// Tap recognizers never share a tap with one another: one recognizes it.
+std::shared_ptr<GestureRecognizer> fireTap(View& v, Point inWindow, bool sharedOnly = false) {
     for (auto& g : v.gestureRecognizers()) {
         auto* tap = dynamic_cast<TapGestureRecognizer*>(g.get());
         if (!tap || !tap->enabled || tap->numberOfTapsRequired > 1) continue;
+        if (sharedOnly && tap->cancelsTouchesInView) continue;
         auto keep = g;
-        if (tap->fireAt(v.convertPointFrom(inWindow, nullptr))) return true;
+        if (tap->fireAt(v.convertPointFrom(inWindow, nullptr))) return keep;
     }
-    return false;
+    return nullptr;
+}
+
+// A touch reaches the recognizers above a view before the view itself, so a
+// recognizer that does not cancel touches in view acts first and the view
+// (a control, a field, a row) still gets the tap.
+void fireSharedTap(const View& taker, Point inWindow) {
+    for (auto p = taker.superview(); p; p = p->superview()) {
+        if (fireTap(*p, inWindow, true)) return;
+    }
 }
 
 template <class T>
@@ -109,6 +122,18 @@ bool tapAlertButton(const std::shared_ptr<View>& v) {
         }
     }
     return false;
+}
+
+// The control's own tap recognizers see the touch first; one that cancels
+// touches in view keeps it from the control's actions.  Without one, the
+// control takes the tap, shared with a non-cancelling recognizer above.
+bool tapControl(const std::shared_ptr<View>& v, Control& control, Point at) {
+    if (auto own = fireTap(*v, at)) {
+        if (!own->cancelsTouchesInView) control.userTap();
+        return true;
+    }
+    fireSharedTap(*v, at);
+    return tapAlertButton(v) || control.userTap();
 }
 
 }  // namespace
@@ -217,10 +242,11 @@ bool Driver::tapView(const std::shared_ptr<View>& view, const ScreenScope& scope
         if (auto* control = dynamic_cast<Control*>(v.get())) {
             // A disabled control lets the touch through to what is behind it.
             if (control->isEnabled()) {
-                done = tapAlertButton(v) || control->userTap();
+                done = tapControl(v, *control, at);
                 if (done) break;
             }
         } else if (auto* tv = dynamic_cast<TextView*>(v.get()); tv && tv->editable) {
+            fireSharedTap(*tv, at);
             done = tv->userTap();
             if (done) break;
         }
@@ -229,11 +255,13 @@ bool Driver::tapView(const std::shared_ptr<View>& view, const ScreenScope& scope
         } else if (auto* cell = dynamic_cast<TableViewCell*>(v.get())) {
             auto table = ancestorOf<TableView>(*cell);
             auto ip = table ? table->indexPathForCell(*cell) : std::nullopt;
+            if (ip) fireSharedTap(*cell, at);
             done = ip && table->userSelectRow(*ip);
             break;
         } else if (auto* item = dynamic_cast<CollectionViewCell*>(v.get())) {
             auto coll = ancestorOf<CollectionView>(*item);
             auto ip = coll ? coll->indexPathForCell(*item) : std::nullopt;
+            if (ip) fireSharedTap(*item, at);
             done = ip && coll->userSelectItem(*ip);
             break;
         }

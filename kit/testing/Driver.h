@@ -75,10 +75,12 @@ public:
     bool canSee(const View& view) const;
 
     // ---- Touch ----
-    // Taps the first matching view a touch reaches: a control's touch-up-inside,
-    // else a tap gesture on the view or an ancestor, else the row of a table
-    // cell.  A view inside a view that takes no touches passes the tap to
-    // the nearest ancestor that does.
+    // Taps the first matching view a touch reaches: a control (its own tap
+    // gesture, else its touch-up-inside), else a tap gesture on the view or an
+    // ancestor, else the row of a table cell.  A control, editable text or row
+    // shares the tap with the nearest ancestor's tap gesture that does not
+    // cancel touches in view, which acts first.  A view inside a view that
+    // takes no touches passes the tap to the nearest ancestor that does.
     bool tap(const std::string& text) { return tap(Query::text(text)); }
     bool tap(const Query& q);
     bool tap(const std::shared_ptr<View>& view);

@@ -18,6 +18,7 @@
 #include "src/net/MD5.h"
 #include "src/net/TransportSupport.h"
 #include "src/session/Users.h"
+#include "src/ui/ImageExtensions.h"
 
 namespace client {
 
@@ -33,11 +34,6 @@ std::string stagedImageName(const kit::Value& params) {
     if (params["cert_type"].intValue() == 1) return "selfCar.jpg";
     if (params["cert_type"].intValue() == 2) return "selfExp.jpg";
     return {};
-}
-
-bool isJpeg(const std::string& bytes) {
-    return bytes.size() >= 3 && static_cast<unsigned char>(bytes[0]) == 0xFF &&
-           static_cast<unsigned char>(bytes[1]) == 0xD8 && static_cast<unsigned char>(bytes[2]) == 0xFF;
 }
 
 // The status a reply reports in "result"."status"; missing reads as 0.
@@ -187,11 +183,10 @@ void CommonUtils::postUserAndAddImgWithUrl(const std::string& url, const kit::Va
 
     const std::string path = imgName.empty() ? std::string() : kit::Sandbox::documentPath(imgName);
     kit::log::printf("imageFile->>%s", path.c_str());
-    // The staged photos are JPEG files already and go out as they are.
-    // Re-encoding at quality 0.5, and the fallback to the "userIcon" image
-    // resource, wait for the image codec of the media layer.
-    std::optional<std::string> image = path.empty() ? std::nullopt : kit::file::read(path);
-    if (!image || !isJpeg(*image)) {
+    // The staged photo re-encoded at quality 0.5, or the "userIcon" image
+    // resource when the photo is missing; an upload with neither is not sent.
+    std::optional<std::string> image = path.empty() ? std::nullopt : jpegDataForUpload(path);
+    if (!image) {
         transport::reportNotSent(transport::kNoImage, failure);
         return;
     }

@@ -288,6 +288,101 @@ TEST_F(DriverTest, TapsRespectDisabledControlsAndPassThroughToGestures) {
     EXPECT_EQ(boxTaps, 2);
 }
 
+TEST_F(DriverTest, AControlWithItsOwnTapGestureFiresItAndItsActionsUnlessTheGestureCancelsThem) {
+    struct Case {
+        const char* name;
+        bool withAction;
+        bool cancels;
+        int actions;
+    };
+    for (auto c : {Case{"no actions", false, true, 0}, Case{"cancelling gesture", true, true, 0},
+                   Case{"non-cancelling gesture", true, false, 1}}) {
+        SCOPED_TRACE(c.name);
+        auto screen = std::make_shared<ViewController>();
+        Driver d(screen);
+        int gestures = 0, actions = 0, screenTaps = 0;
+        // A screen-wide gesture above: the control's own gesture takes the tap alone.
+        auto screenTap = std::make_shared<TapGestureRecognizer>([&](GestureRecognizer&) { ++screenTaps; });
+        screenTap->cancelsTouchesInView = false;
+        screen->view()->addGestureRecognizer(screenTap);
+        auto area = std::make_shared<Button>();
+        area->setFrame({0, 0, 100, 64});
+        auto own = std::make_shared<TapGestureRecognizer>([&](GestureRecognizer&) { ++gestures; });
+        own->cancelsTouchesInView = c.cancels;
+        area->addGestureRecognizer(own);
+        if (c.withAction) area->addTarget(nullptr, ControlEvent::TouchUpInside, [&] { ++actions; });
+        auto arrow = std::make_shared<View>(Rect{13, 34, 18, 16});
+        arrow->userInteractionEnabled = true;
+        area->addSubview(arrow);
+        screen->view()->addSubview(area);
+
+        ASSERT_TRUE(d.tap(area)) << d.lastError();   // an empty spot of the area
+        ASSERT_TRUE(d.tap(arrow)) << d.lastError();  // the arrow inside it
+        EXPECT_EQ(gestures, 2);
+        EXPECT_EQ(actions, 2 * c.actions);
+        EXPECT_EQ(screenTaps, 0);
+
+        own->enabled = false;  // without it the control takes the tap, shared with the screen's gesture
+        ASSERT_TRUE(d.tap(area));
+        EXPECT_EQ(gestures, 2);
+        EXPECT_EQ(actions, 2 * c.actions + (c.withAction ? 1 : 0));
+        EXPECT_EQ(screenTaps, 1);
+    }
+}
+
+TEST_F(DriverTest, ATapOnAControlOrARowAlsoReachesANonCancellingGestureAboveItFirst) {
+    Driver d(nav);
+    std::vector<std::string> events;
+    auto endEditing = [&](View& root) {
+        auto g = std::make_shared<TapGestureRecognizer>([&events, &root](GestureRecognizer&) {
+            events.push_back("screen");
+            root.endEditing(true);
+        });
+        g->cancelsTouchesInView = false;
+        root.addGestureRecognizer(g);
+    };
+    endEditing(*home->view());
+    auto send = home->button("Send", {20, 230, 100, 44});
+    send->addTarget(nullptr, ControlEvent::TouchUpInside, [&] {
+        events.push_back("send " + home->phone->text() + (home->phone->isFirstResponder() ? " editing" : ""));
+    });
+    // A cancelling gesture between them stays out of the way of the button.
+    auto card = std::make_shared<View>(Rect{0, 300, 375, 100});
+    card->addGestureRecognizer(
+        std::make_shared<TapGestureRecognizer>([&](GestureRecognizer&) { events.push_back("card"); }));
+    auto inner = std::make_shared<Button>();
+    inner->setTitle("Inner");
+    inner->setFrame({20, 20, 100, 44});
+    inner->addTarget(nullptr, ControlEvent::TouchUpInside, [&] { events.push_back("inner"); });
+    card->addSubview(inner);
+    home->view()->addSubview(card);
+
+    ASSERT_TRUE(d.type(home->phone, "138"));
+    ASSERT_TRUE(d.tap("Send")) << d.lastError();
+    EXPECT_EQ(events, (std::vector<std::string>{"screen", "send 138"}));
+    EXPECT_EQ(d.editingView(), nullptr);
+
+    // A tap on a field: the gesture ends editing first, so the field's own editing stays.
+    events.clear();
+    ASSERT_TRUE(d.tap(home->phone));
+    EXPECT_EQ(d.editingView(), home->phone);
+    ASSERT_TRUE(d.tap("Inner"));
+    ASSERT_TRUE(d.tap("Hello"));  // a plain label: the gesture alone
+    EXPECT_EQ(events, (std::vector<std::string>{"screen", "screen", "inner", "screen"}));
+
+    ASSERT_TRUE(d.tap("Next"));
+    auto list = home->list;
+    events.clear();
+    endEditing(*list->view());
+    std::size_t selectedBefore = 99;
+    list->view()->gestureRecognizers().back()->addTarget(
+        nullptr, [&](GestureRecognizer&) { selectedBefore = list->selected.size(); });
+    ASSERT_TRUE(d.tap("Row 3")) << d.lastError();
+    EXPECT_EQ(events, (std::vector<std::string>{"screen"}));
+    EXPECT_EQ(selectedBefore, 0u);
+    EXPECT_EQ(list->selected, (std::vector<IndexPath>{{0, 3}}));
+}
+
 TEST_F(DriverTest, APresentedScreenHidesTheOneBelowEvenWhileItSlidesIn) {
     Driver d(nav);
     auto sheet = std::make_shared<ViewController>();

@@ -38,7 +38,7 @@ class AccountRequestTest : public testsupport::ClientTest {
 protected:
     void SetUp() override {
         testsupport::ClientTest::SetUp();
-        ASSERT_TRUE(kit::file::writeAtomically(kit::Sandbox::documentPath("selfPhoto.jpg"), "\xFF\xD8\xFF\xE0 me"));
+        stageJpeg("selfPhoto.jpg");
     }
 };
 

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "kit/media/ImageCodec.h"
 #include "kit/foundation/Digest.h"
 #include "kit/foundation/FileIO.h"
 #include "kit/foundation/Log.h"
@@ -66,10 +67,9 @@ protected:
 
     void replyWith(Value reply) { backend().script(backend::Operation{}, std::move(reply), backend::Times::Always); }
 
-    static void stage(const std::string& name) {
-        ASSERT_TRUE(kit::file::writeAtomically(kit::Sandbox::documentPath(name), jpeg(name)));
-    }
-    static std::string jpeg(const std::string& name) { return std::string("\xFF\xD8\xFF\xE0", 4) + name; }
+    // Each staged photo gets its own width, so the back end can tell which one arrived.
+    static int widthOf(const std::string& name) { return 8 + int(name.size()); }
+    static void stage(const std::string& name) { stageJpeg(name, widthOf(name)); }
 
     static std::string salt(int service) {
         return kit::Settings::get("backend.services").at(service)["salt"].stringValue();
@@ -114,14 +114,18 @@ TEST_F(TransportTest, UploadIsChosenByFtypeOrFsuffixAndCarriesTheStagedPhoto) {
         EXPECT_EQ(r.file->name, "icon");
         EXPECT_EQ(r.file->fileName, "userIcon.jpg");
         EXPECT_EQ(r.file->contentType, "image/jpeg");
-        EXPECT_EQ(r.file->bytes, jpeg(row.staged));
+        // The photo is sent re-encoded as a JPEG.
+        auto sent = kit::ImageCodec::decode(r.file->bytes);
+        ASSERT_TRUE(sent);
+        EXPECT_EQ(kit::ImageCodec::formatOf(r.file->bytes), kit::ImageCodec::Format::Jpeg);
+        EXPECT_EQ(sent->pixelWidth(), widthOf(row.staged));
         EXPECT_EQ(r.fieldOrder, (std::vector<std::string>{"data", "handle", "pkey", "shandle", "sign", "icon"}));
     }
 }
 
 TEST_F(TransportTest, UploadWithoutAStagedJpegIsNotSentAndTheCallerHears) {
     replyWith(ok());
-    // "ftype" 0 names no staged file; "selfPhoto.jpg" missing; a staged PNG.
+    // "ftype" 0 names no staged file; "selfPhoto.jpg" missing; a staged file that is no image.
     ASSERT_TRUE(kit::file::writeAtomically(kit::Sandbox::documentPath("selfExp.jpg"), "\x89PNG\r\n"));
     for (const Value& params : {Value{{"ftype", 0}}, Value{{"ftype", 1}}, Value{{"fsuffix", ""}, {"cert_type", 2}}}) {
         SCOPED_TRACE(params.description());

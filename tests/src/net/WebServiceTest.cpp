@@ -27,7 +27,7 @@ protected:
         testsupport::ClientTest::SetUp();
         // The photos the screens stage before an upload (any JPEG will do).
         for (const char* name : {"selfPhoto.jpg", "selfCar.jpg", "selfExp.jpg"}) {
-            ASSERT_TRUE(kit::file::writeAtomically(kit::Sandbox::documentPath(name), "\xFF\xD8\xFF\xE0 staged"));
+            stageJpeg(name);
         }
     }
 };

@@ -1,5 +1,11 @@
 #include "tests/src/support/ClientTest.h"
 
+#include "kit/foundation/FileIO.h"
+#include "kit/foundation/Sandbox.h"
+#include "kit/media/ImageCodec.h"
+#include "kit/ui/Color.h"
+#include "kit/ui/Image.h"
+
 #include "kit/foundation/Settings.h"
 #include "kit/net/HttpClient.h"
 
@@ -22,6 +28,17 @@ void ClientTest::TearDown() {
     if (backend_) backend_->stop();
     backend_.reset();
     FoundationTest::TearDown();
+}
+
+}  // namespace client::testsupport
+
+namespace client::testsupport {
+
+void ClientTest::stageJpeg(const std::string& name, int width) {
+    auto image = kit::Image::filled(kit::Color::rgb(200, 120, 40), {double(width), 4});
+    auto bytes = kit::ImageCodec::encodeJpeg(*image, 0.9);
+    ASSERT_TRUE(bytes);
+    ASSERT_TRUE(kit::file::writeAtomically(kit::Sandbox::documentPath(name), *bytes));
 }
 
 }  // namespace client::testsupport

@@ -4,6 +4,7 @@
 // "backend.host" pointing at it, so the client's transport talks to it.
 
 #include <memory>
+#include <string>
 
 #include "backend/server/BackendServer.h"
 #include "tests/support/FoundationFixture.h"
@@ -16,6 +17,10 @@ protected:
     void TearDown() override;
 
     backend::BackendServer& backend() { return *backend_; }
+
+    // Writes a real JPEG of the given pixel width (4 pixels high) into the
+    // documents folder, as screens stage their photos before an upload.
+    static void stageJpeg(const std::string& name, int width = 8);
 
 private:
     std::unique_ptr<backend::BackendServer> backend_;

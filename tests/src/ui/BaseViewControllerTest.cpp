@@ -1,9 +1,12 @@
 #include <memory>
+#include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
 #include "kit/foundation/NotificationCenter.h"
 #include "kit/testing/Driver.h"
+#include "kit/ui/Keyboard.h"
 #include "kit/ui/NavigationController.h"
 #include "kit/ui/TextField.h"
 #include "src/ui/BaseViewController.h"
@@ -19,7 +22,8 @@ using kit::testing::Query;
 constexpr const char* kRefresh = "detailScreenRefresh";
 
 // A feature screen as the subsystems build them: base step first, then its
-// own content, a field and a notification it listens to while it lives.
+// own content, a field with its send button and a notification it listens
+// to while it lives.
 class DetailScreen : public BaseViewController {
 public:
     std::string_view className() const override { return "DetailScreen"; }
@@ -36,24 +40,21 @@ public:
         refreshObserver = kit::NotificationCenter::defaultCenter().addObserver(kRefresh, [weak](const kit::Notification&) {
             if (auto self = weak.lock()) ++self->refreshes;
         });
+        auto send = std::make_shared<kit::Button>(kit::Button::Type::Custom);
+        send->setTitle("发送");
+        send->setFrame({15, 160, 60, 30});
+        send->addTarget(nullptr, kit::ControlEvent::TouchUpInside, [weak] {
+            if (auto self = weak.lock()) self->sent.push_back(self->field->text());
+        });
+        view()->addSubview(send);
     }
     std::shared_ptr<kit::TextField> field;
     kit::ObserverToken refreshObserver;
     int refreshes = 0;
+    std::vector<std::string> sent;
 };
 
 class HomeScreen : public kit::ViewController {};
-
-// A person's tap on the back area at a point of it.  The back area is a
-// button carrying its own tap recogniser; the driver's tap ends at the
-// button's (empty) touch-up action and does not reach that recogniser yet,
-// so the tap is delivered to the recogniser at the touched point.
-bool tapBackArea(BaseViewController& screen, kit::Point at) {
-    for (auto& g : screen.back_Btn->gestureRecognizers()) {
-        if (dynamic_cast<kit::TapGestureRecognizer*>(g.get()) && g->fireAt(at)) return true;
-    }
-    return false;
-}
 
 class BaseViewControllerTest : public testsupport::UiTest {
 protected:
@@ -121,9 +122,10 @@ TEST_F(BaseViewControllerTest, TapOnTheBackArrowOrTheBackAreaPopsTheScreen) {
         SCOPED_TRACE(onArrow ? "arrow" : "empty spot of the back area");
         boot();
         auto screen = pushDetail();
-        // The arrow's middle, or a spot of the 100 x 64 area away from it.
-        ASSERT_TRUE(driver->canSee(*screen->naviBackImageView));
-        ASSERT_TRUE(tapBackArea(*screen, onArrow ? kit::Point{22, 42} : kit::Point{80, 50}));
+        // The arrow's middle, or the middle of the 100 x 64 area, away from the arrow.
+        std::shared_ptr<kit::View> spot = screen->naviBackImageView;
+        if (!onArrow) spot = screen->back_Btn;
+        ASSERT_TRUE(driver->tap(spot)) << driver->lastError();
         driver->advance(kit::ViewController::transitionDuration);
         EXPECT_EQ(nav->viewControllers().size(), 1u);
         EXPECT_TRUE(driver->visibleController<HomeScreen>() != nullptr);
@@ -145,6 +147,20 @@ TEST_F(BaseViewControllerTest, TapOnTheTitleOnlyEndsEditing) {
     EXPECT_EQ(driver->editingView(), nullptr);
     EXPECT_EQ(nav->topViewController(), screen) << "the title does not go back";
     EXPECT_EQ(screen->field->text(), "很好");
+}
+
+TEST_F(BaseViewControllerTest, TapOnAButtonWhileTheKeyboardIsUpDismissesItAndReachesTheButton) {
+    boot();
+    auto screen = pushDetail();
+    ASSERT_TRUE(driver->type(screen->field, "很好"));
+    ASSERT_TRUE(kit::Keyboard::isVisible());
+
+    ASSERT_TRUE(driver->tap("发送")) << driver->lastError();
+
+    EXPECT_FALSE(screen->field->isFirstResponder());
+    EXPECT_FALSE(kit::Keyboard::isVisible());
+    EXPECT_EQ(screen->sent, std::vector<std::string>{"很好"});
+    EXPECT_EQ(nav->topViewController(), screen);
 }
 
 TEST_F(BaseViewControllerTest, KeepsToPortrait) {
@@ -188,7 +204,7 @@ TEST_F(BaseViewControllerTest, PoppedScreenIsReleasedWithItsObservers) {
     }
     ASSERT_EQ(kit::NotificationCenter::defaultCenter().observerCount(kRefresh), 1u);
 
-    ASSERT_TRUE(tapBackArea(*weak.lock(), {22, 42}));
+    ASSERT_TRUE(driver->tap(weak.lock()->naviBackImageView)) << driver->lastError();
     driver->advance(kit::ViewController::transitionDuration);
     driver->settle();
 

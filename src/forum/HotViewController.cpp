@@ -1,0 +1,57 @@
+#include "src/forum/HotViewController.h"
+
+#include "kit/ui/TabBarController.h"
+#include "src/app/AppDelegate.h"
+#include "src/app/ScreenRouter.h"
+#include "src/ui/TabBarBadge.h"
+#include "src/ui/WeakSelf.h"
+
+namespace client {
+
+void HotViewController::viewDidLoad() {
+    BaseViewController::viewDidLoad();
+    setTitle("发现");
+    back_Btn->hidden = true;
+    auto weak = weakSelf<HotViewController>(this);
+    topicPostObserver_ = kit::NotificationCenter::defaultCenter().addObserver(
+        "topicPostNotification", [weak](const kit::Notification&) {
+            if (auto self = weak.lock()) self->handlePushInfo();
+        });
+}
+
+void HotViewController::viewWillAppear(bool animated) {
+    BaseViewController::viewWillAppear(animated);
+    if (auto tabs = tabBarController()) hideBadgeOnItemIndex(*tabs->tabBar(), 1);
+}
+
+void HotViewController::viewDidAppear(bool animated) {
+    BaseViewController::viewDidAppear(animated);
+    auto app = AppDelegate::shared();
+    if (app && !app->topicPushInfo.isNull()) handlePushInfo();
+}
+
+void HotViewController::handlePushInfo() {
+    auto app = AppDelegate::shared();
+    if (!app || app->topicPushInfo.isNull()) return;
+    const kit::Value payload = app->topicPushInfo;
+    app->topicPushInfo = kit::Value();
+    auto nav = navigationController();
+    if (!nav) return;
+    switch (payload["type"].intValue()) {
+        case 2002: ScreenRouter::openLive(*nav, payload); break;
+        case 2001:
+            ScreenRouter::openPost(*nav, kit::Value(payload["bizId"].integerValue()), payload["title"].stringValue());
+            break;
+        case 9:
+            switch (payload["op_type"].intValue()) {
+                case 2: ScreenRouter::openTopic(*nav, payload["target"], payload["title"].stringValue()); break;
+                case 1: ScreenRouter::openPost(*nav, payload["target"], ""); break;
+                case 3: ScreenRouter::openLive(*nav, payload); break;
+                default: break;
+            }
+            break;
+        default: break;
+    }
+}
+
+}  // namespace client

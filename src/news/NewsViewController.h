@@ -1,0 +1,24 @@
+#pragma once
+// The news tab's root screen.  For now it checks for an app update once,
+// opens the article of an opened push message and tells the delegate that
+// the news tab has been seen (the in-app notice banner waits for that).
+
+#include "kit/foundation/NotificationCenter.h"
+#include "src/ui/BaseViewController.h"
+
+namespace client {
+
+class NewsViewController : public BaseViewController {
+public:
+    std::string_view className() const override { return "NewsViewController"; }
+
+    void viewDidLoad() override;
+    void viewDidAppear(bool animated) override;
+    // Opens the stored news payload, if any, and clears it.
+    void handlePushInfo();
+
+private:
+    kit::ObserverToken topicPostObserver_;
+};
+
+}  // namespace client

@@ -1,0 +1,54 @@
+#pragma once
+// Image redrawing for upload and share: downscaling to a longest side,
+// exact rescaling, aspect-fill and fit-to-width crops, a Gaussian blur, the
+// JPEG quality that aims at about 100,000 bytes, and the JPEG of a staged
+// upload.  Redrawn images are pixel images at scale 1 (a pixel per point).
+// A named image is read from its asset file; a placeholder (no asset) has
+// no pixels, so redrawing it gives a placeholder of the new size.
+
+#include <optional>
+#include <string>
+
+#include "kit/ui/Image.h"
+#include "kit/ui/ImageView.h"
+
+namespace client {
+
+// The longer side brought down to 1000 points; the image itself when both
+// sides are within the limit or either is 0.
+kit::ImagePtr compressedImage(const kit::ImagePtr& image);
+kit::ImagePtr compressedImage(const kit::ImagePtr& image, double limit);
+// The limit of the WeChat share thumbnails: 200.
+kit::ImagePtr compressedWeiXinImage(const kit::ImagePtr& image);
+
+// 1.0 when the best-quality JPEG is at most 100,000 bytes, else
+// 100,000 / its length: the quality shrinks in proportion to the size.
+double compressionQuality(const kit::ImagePtr& image);
+// JPEG bytes at compressionQuality(), or at the given quality (0 to 1).
+std::optional<std::string> compressedData(const kit::ImagePtr& image);
+std::optional<std::string> compressedData(const kit::ImagePtr& image, double quality);
+
+// Redrawn to exactly that size; the aspect ratio is not kept.
+kit::ImagePtr scaleToSize(const kit::ImagePtr& image, kit::Size size);
+kit::ImagePtr imageByScalingToSize(const kit::ImagePtr& image, kit::Size size);
+
+// Scaled to cover the target and centred, the overflow cut off equally on
+// both sides; nullptr (logged) when nothing can be drawn.
+kit::ImagePtr imageCompressForSize(const kit::ImagePtr& source, kit::Size targetSize);
+// Scaled to the width with the aspect ratio kept.
+kit::ImagePtr imageCompressForWidth(const kit::ImagePtr& source, double targetWidth);
+
+// A Gaussian blur of radius 16 pixels whose edges are clamped, so the
+// borders keep their colour instead of fading to transparent.
+kit::ImagePtr blurring(const kit::ImagePtr& image);
+
+// Shows the image with a one-second fade.
+void fadeContent(kit::ImageView& view, kit::ImagePtr image);
+
+// The avatar of an upload as JPEG at quality 0.5: the image in the staged
+// file at `path`, or, when there is none (or it does not decode), the app
+// image named under the user-defaults key "userIcon".  nullopt when neither
+// gives pixels.
+std::optional<std::string> jpegDataForUpload(const std::string& path);
+
+}  // namespace client

@@ -1,0 +1,116 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+#include "kit/foundation/Clock.h"
+#include "kit/foundation/DateFormat.h"
+#include "src/app/AdvertisementViewController.h"
+#include "tests/src/app/AppTest.h"
+
+namespace client {
+namespace {
+
+using testsupport::AppTest;
+
+std::string at(double offsetSeconds) {
+    return kit::DateFormat::format(kit::Clock::now() + offsetSeconds, "yyyy-MM-dd HH:mm:ss");
+}
+
+class SplashTest : public AppTest {
+protected:
+    std::shared_ptr<AdvertisementViewController> splash() const {
+        return std::dynamic_pointer_cast<AdvertisementViewController>(root());
+    }
+    void storeAdvert(const std::string& start, const std::string& end) {
+        storeConfig(kit::Value{{"loading_ad_page_html", "http://www.vantrel.test/ad/1.html"},
+                               {"loading_ad_page_start", start},
+                               {"loading_ad_page_end", end}});
+    }
+};
+
+TEST_F(SplashTest, WhatTheSplashShowsFollowsTheStoredAdvertTimes) {
+    struct Case {
+        const char* name;
+        double start;  // seconds from now; NAN: none
+        double end;
+        int status;
+        double endsAfter;
+    };
+    const Case cases[] = {
+        {"start in the future", 3600, 7200, AdvertisementViewController::LaunchImage, 1.5},
+        {"no start", NAN, 7200, AdvertisementViewController::LaunchImage, 1.5},
+        {"started, no end", -3600, NAN, AdvertisementViewController::AdvertOver, 4},
+        {"started, ended", -7200, -3600, AdvertisementViewController::AdvertOver, 4},
+        {"running", -3600, 3600, AdvertisementViewController::AdvertPage, 4},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        storeAdvert(std::isnan(c.start) ? "" : at(c.start), std::isnan(c.end) ? "" : at(c.end));
+        relaunch();
+        auto s = splash();
+        ASSERT_NE(s, nullptr);
+        EXPECT_EQ(s->advertisementStatus(), c.status);
+        EXPECT_EQ(s->webView() != nullptr, c.status == AdvertisementViewController::AdvertPage);
+        if (c.status == AdvertisementViewController::AdvertOver) {
+            EXPECT_EQ(s->imageView()->frame().height, 667 - AdvertisementViewController::kAdvertBand);
+        }
+        driver->advance(c.endsAfter - 0.05);
+        EXPECT_EQ(root(), s);
+        driver->advance(0.1);
+        EXPECT_TRUE(rootIsTabBar());
+        ASSERT_TRUE(waitForReplies());
+        driver->advance(5);
+    }
+}
+
+TEST_F(SplashTest, TheLaunchImageFitsTheScreenHeight) {
+    const std::pair<kit::Size, const char*> cases[] = {
+        {{320, 480}, "640x960"}, {{320, 568}, "750x1334"}, {{375, 667}, "750x1334"}};
+    // No configuration reaches the device, so every run is a first run.
+    backend().injectFault(backend::Operation(0, 9), backend::Fault{backend::Fault::Kind::Http500});
+    for (auto& [screen, image] : cases) {
+        relaunch({}, screen);
+        ASSERT_NE(splash(), nullptr);
+        EXPECT_EQ(splash()->imageView()->image->name(), image);
+        ASSERT_TRUE(waitForReplies());
+    }
+}
+
+TEST_F(SplashTest, SkipEndsAtOnceAndTheTimedEndChangesNothingVisible) {
+    storeAdvert(at(-60), at(3600));
+    launch();
+    auto s = splash();
+    ASSERT_NE(s, nullptr);
+    ASSERT_TRUE(driver->tap(s->skipButton()));
+    EXPECT_TRUE(rootIsTabBar());
+    driver->advance(0.6);
+    auto shown = driver->visibleController();
+    driver->advance(4);
+    EXPECT_TRUE(rootIsTabBar());
+    EXPECT_EQ(driver->visibleController(), shown);
+}
+
+TEST_F(SplashTest, AFollowedLinkKeepsTheSplashUntilItIsClosed) {
+    storeAdvert(at(-60), at(3600));
+    launch();
+    auto s = splash();
+    ASSERT_NE(s, nullptr);
+    auto web = s->webView();
+    // The first page to finish never counts as a tap, even after a redirect.
+    driver->settle();
+    EXPECT_FALSE(s->isClicked());
+    ASSERT_TRUE(driver->followLink("http://www.vantrel.test/ad/detail.html"));
+    driver->settle();
+    EXPECT_TRUE(s->isClicked());
+    EXPECT_EQ(s->skipButton()->superview(), nullptr);
+    driver->advance(10);
+    EXPECT_EQ(root(), s);
+    ASSERT_NE(s->closeButton(), nullptr);
+    EXPECT_EQ(s->closeButton()->frame(), (kit::Rect{375 - 43, 30, 30, 30}));
+    ASSERT_TRUE(driver->tap(s->closeButton()));
+    EXPECT_TRUE(rootIsTabBar());
+}
+
+}  // namespace
+}  // namespace client
