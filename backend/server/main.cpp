@@ -12,8 +12,7 @@
 #include <thread>
 
 #include "backend/server/BackendServer.h"
-#include "kit/foundation/FileIO.h"
-#include "kit/foundation/Json.h"
+#include "backend/server/StandInSettings.h"
 
 namespace {
 
@@ -41,17 +40,15 @@ int main(int argc, char** argv) {
         else return usage();
     }
 
-    auto bytes = kit::file::read(settingsPath);
-    auto settings = bytes ? kit::json::parse(*bytes) : std::nullopt;
-    if (!settings || !settings->isDict()) {
+    auto settings = backend::StandInSettings::read(settingsPath);
+    if (!settings) {
         std::fprintf(stderr, "cannot read settings from %s\n", settingsPath.c_str());
         return 1;
     }
-    if (port < 0) {
-        // The port of the settings' "backend"."host" ("127.0.0.1:18080").
-        std::string host = (*settings)["backend"]["host"].stringValue();
-        auto colon = host.rfind(':');
-        port = colon == std::string::npos ? 0 : std::atoi(host.c_str() + colon + 1);
+    if (port < 0) port = backend::StandInSettings::port(*settings);
+    // On another port, the addresses in the settings follow the server there.
+    if (port > 0) {
+        *settings = backend::StandInSettings::pointedAt(std::move(*settings), "127.0.0.1:" + std::to_string(port));
     }
 
     backend::BackendServer server(std::move(*settings), fixtures);

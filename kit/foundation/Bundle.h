@@ -7,6 +7,7 @@ namespace kit {
 
 struct Bundle {
     std::string shortVersion = "1.0";   // the app's short version string
+    std::string displayName = "托凡";     // the name shown under the app's icon
     std::string buildNumber = "20";
     std::string systemVersion = "9.3.4"; // the operating system's version text
     std::string deviceModel = "iPhone";

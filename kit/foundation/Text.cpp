@@ -36,6 +36,10 @@ char32_t decodeAt(std::string_view s, std::size_t& i) {
     return cp;
 }
 
+std::size_t unitsOf(char32_t cp) { return cp >= 0x10000 ? 2 : 1; }
+
+}  // namespace
+
 void appendUtf8(std::string& out, char32_t cp) {
     if (cp < 0x80) {
         out += char(cp);
@@ -53,10 +57,6 @@ void appendUtf8(std::string& out, char32_t cp) {
         out += char(0x80 | (cp & 0x3F));
     }
 }
-
-std::size_t unitsOf(char32_t cp) { return cp >= 0x10000 ? 2 : 1; }
-
-}  // namespace
 
 std::size_t utf16Length(std::string_view s) {
     std::size_t n = 0;

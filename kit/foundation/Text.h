@@ -22,6 +22,8 @@ std::string fromUtf16(std::u16string_view s);
 // Unicode code points; invalid bytes become U+FFFD.
 std::vector<char32_t> codePoints(std::string_view s);
 std::string fromCodePoints(std::u32string_view s);
+// Appends one code point as UTF-8.
+void appendUtf8(std::string& out, char32_t cp);
 std::size_t characterCount(std::string_view s);
 
 // Percent-escapes every byte except ASCII letters, digits and "-._~".

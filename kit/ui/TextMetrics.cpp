@@ -29,24 +29,6 @@ struct Glyph {
     double fontSize;
 };
 
-void appendUtf8(std::string& out, char32_t c) {
-    if (c < 0x80) {
-        out += char(c);
-    } else if (c < 0x800) {
-        out += char(0xC0 | (c >> 6));
-        out += char(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-        out += char(0xE0 | (c >> 12));
-        out += char(0x80 | ((c >> 6) & 0x3F));
-        out += char(0x80 | (c & 0x3F));
-    } else {
-        out += char(0xF0 | (c >> 18));
-        out += char(0x80 | ((c >> 12) & 0x3F));
-        out += char(0x80 | ((c >> 6) & 0x3F));
-        out += char(0x80 | (c & 0x3F));
-    }
-}
-
 void addGlyphs(std::vector<Glyph>& out, std::string_view text, double fontSize, double kern) {
     for (char32_t c : text::codePoints(text)) {
         double w = TextMetrics::characterWidth(c, fontSize);
@@ -61,7 +43,7 @@ TextMetrics::Line makeLine(const std::vector<Glyph>& g, std::size_t from, std::s
     double size = 0;
     for (std::size_t i = from; i < to; ++i) {
         if (g[i].c == '\n') continue;
-        appendUtf8(line.text, g[i].c);
+        text::appendUtf8(line.text, g[i].c);
         line.width += g[i].width;
         size = std::max(size, g[i].fontSize);
     }

@@ -38,7 +38,7 @@ void AppUpdate::alertViewClickedButtonAtIndex(int index) {
     kit::Application::shared().openURL(url);
 }
 
-std::string AppUpdate::displayName() { return "托凡"; }
+std::string AppUpdate::displayName() { return kit::Bundle::main().displayName; }
 
 std::string AppUpdate::appStoreURL() {
     const std::string base = kit::Settings::string("app_store.base_url");

@@ -1,0 +1,93 @@
+#pragma once
+// The demo: the client on a headless window, against the stand-in back end
+// started in the same process, driven by simple typed commands.  A person
+// (or a script) taps texts, types, goes back, switches tabs, scrolls, lets
+// time pass, delivers push payloads and takes pictures; after each command
+// the shell shows the screen as the driver's text tree.
+//
+// Time is the shell's: the clock stands still between commands and `wait`
+// moves it, so a run is the same every time.  Requests still take real
+// time, so every command ends when the back end's replies are in (bounded).
+
+#include <iosfwd>
+#include <memory>
+#include <string>
+
+#include "kit/ui/Geometry.h"
+
+namespace backend {
+class BackendServer;
+}
+namespace kit::testing {
+class Driver;
+}
+
+namespace client {
+
+class AppDelegate;
+
+class DemoShell {
+public:
+    struct Options {
+        // The settings document (the stand-in's shipped file by default).
+        std::string settingsFile;
+        // The sandbox home; empty: a fresh temporary one, removed at the end.
+        std::string home;
+        kit::Size screen{375, 667};
+        // Script mode writes the screen after every step here (step-NN.png).
+        std::string pngDir;
+    };
+
+    enum class Outcome { Done, Failed, Quit };
+
+    explicit DemoShell(Options options);
+    ~DemoShell();
+    DemoShell(const DemoShell&) = delete;
+    DemoShell& operator=(const DemoShell&) = delete;
+
+    // Starts the back end on an ephemeral loopback port, points the settings
+    // at it, chooses the sandbox, stops the clock and launches the client.
+    // False when something could not start; error() says what.
+    bool start();
+    const std::string& error() const { return error_; }
+
+    // One command line; what a person would see goes to out.
+    Outcome execute(const std::string& line, std::ostream& out);
+    // Prompts with "> " and runs lines until quit or the end of input; 0.
+    // echo: repeats each line after the prompt (input that is not a terminal).
+    int runInteractive(std::istream& in, std::ostream& out, bool echo = false);
+    // Runs every line, echoing it; stops at the first failing step (1).
+    int runScript(std::istream& in, std::ostream& out);
+
+    static std::string help();
+    std::string tree() const;
+    // The current screen as a PNG file; false (with why) when it cannot.
+    bool writePicture(const std::string& path, std::string& why) const;
+
+    backend::BackendServer& backend() { return *backend_; }
+    kit::testing::Driver& driver() { return *driver_; }
+
+private:
+    void banner(std::ostream& out) const;
+    // Runs the loop until no request is in flight and posted work is done.
+    bool waitForQuiet();
+    // Moves the clock, stopping at every timer so that what it starts
+    // (requests included) completes before time goes on.
+    void letTimePass(double seconds);
+    void issueMessagingTokens();
+    Outcome act(const std::string& verb, const std::string& rest, std::ostream& out);
+    Outcome tapText(const std::string& text);
+    Outcome typeText(const std::string& rest);
+    Outcome switchTab(const std::string& rest, std::ostream& out);
+    Outcome scroll(const std::string& rest, std::ostream& out);
+    Outcome failed(std::ostream& out) const;
+
+    Options options_;
+    std::string error_;
+    bool ownsHome_ = false;
+    std::unique_ptr<backend::BackendServer> backend_;
+    std::unique_ptr<kit::testing::Driver> driver_;
+    std::shared_ptr<AppDelegate> app_;
+};
+
+}  // namespace client
