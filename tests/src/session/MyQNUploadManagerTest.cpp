@@ -17,16 +17,6 @@ namespace {
 
 class MyQNUploadManagerTest : public testsupport::ClientTest {
 protected:
-    void SetUp() override {
-        ClientTest::SetUp();
-        // Object storage is served by the stand-in back end of this test.
-        kit::Value settings = kit::Settings::all();
-        const std::string base = "http://" + backend().hostAndPort();
-        settings["storage"]["upload_url"] = base + "/storage/upload";
-        settings["storage"]["public_base"] = base + "/storage/files/";
-        kit::Settings::set(settings);
-    }
-
     // What an uploading screen does first: a fresh upload token, kept in the
     // user defaults.  The account service's token operation hands out the
     // token the storage service accepts.

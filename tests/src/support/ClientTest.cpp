@@ -1,13 +1,13 @@
 #include "tests/src/support/ClientTest.h"
 
+#include "backend/server/StandInSettings.h"
 #include "kit/foundation/FileIO.h"
 #include "kit/foundation/Sandbox.h"
+#include "kit/foundation/Settings.h"
 #include "kit/media/ImageCodec.h"
+#include "kit/net/HttpClient.h"
 #include "kit/ui/Color.h"
 #include "kit/ui/Image.h"
-
-#include "kit/foundation/Settings.h"
-#include "kit/net/HttpClient.h"
 
 namespace client::testsupport {
 
@@ -17,9 +17,9 @@ void ClientTest::SetUp() {
     backend_ = std::make_unique<backend::BackendServer>(kit::Settings::all(),
                                                        backend::BackendServer::defaultFixturesDir());
     ASSERT_TRUE(backend_->start());
-    kit::Value settings = kit::Settings::all();
-    settings["backend"]["host"] = backend_->hostAndPort();
-    kit::Settings::set(std::move(settings));
+    // Every address of the back end in the settings (services, object storage,
+    // the WeChat web API, the violation service) follows it to its port.
+    kit::Settings::set(backend::StandInSettings::pointedAt(kit::Settings::all(), backend_->hostAndPort()));
 }
 
 void ClientTest::TearDown() {
@@ -29,10 +29,6 @@ void ClientTest::TearDown() {
     backend_.reset();
     FoundationTest::TearDown();
 }
-
-}  // namespace client::testsupport
-
-namespace client::testsupport {
 
 void ClientTest::stageJpeg(const std::string& name, int width) {
     auto image = kit::Image::filled(kit::Color::rgb(200, 120, 40), {double(width), 4});
