@@ -6,7 +6,6 @@
 #include "kit/foundation/Plist.h"
 #include "kit/foundation/Sandbox.h"
 #include "kit/foundation/Settings.h"
-#include "src/net/CommonUtils.h"
 #include "src/net/MD5.h"
 #include "src/net/RequestParams.h"
 
@@ -58,8 +57,7 @@ kit::Value profileUpdate(kit::Value userinfo) { return kit::Value{{"userinfo", s
 }  // namespace
 
 void AccountRequest::send(std::int64_t funid, kit::Value params, Success success, Failure failure) {
-    CommonUtils::postWithUrlFunid(funid, 0, 1, std::move(params), kAccountService, std::move(success),
-                                  std::move(failure));
+    RequestParams::send(kAccountService, funid, std::move(params), std::move(success), std::move(failure));
 }
 
 void AccountRequest::CheckVerificationCodeWithPhone(const std::string& phone, const std::string& content,

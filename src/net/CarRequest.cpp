@@ -30,7 +30,7 @@ void CarRequest::conditionSelectCarWithOp_type(std::int64_t op_type, const std::
                                                std::int64_t pageid, Success success, Failure failure) {
     kit::Value condition{{"minPrice", priceNumber(minPrice)},
                          {"maxPrice", priceNumber(maxPrice)},
-                         {"conds", conds.isArray() ? conds : kit::Value::array()}};
+                         {"conds", RequestParams::listOrEmpty(conds)}};
     RequestParams::send(kCarDataService, 2, {{"op_type", op_type}, {"conds", std::move(condition)}, {"pageid", pageid}},
                         std::move(success), std::move(failure));
 }
@@ -48,7 +48,7 @@ void CarRequest::getcarInfoWithOp_type(std::int64_t op_type, std::int64_t biz_id
 
 void CarRequest::getcarInfoWithCarIDs(const kit::Value& carIDs, Success success, Failure failure) {
     RequestParams::send(kCarDataService, 3,
-                        {{"op_type", 6}, {"biz_ids", carIDs.isArray() ? carIDs : kit::Value::array()}},
+                        {{"op_type", 6}, {"biz_ids", RequestParams::listOrEmpty(carIDs)}},
                         std::move(success), std::move(failure));
 }
 

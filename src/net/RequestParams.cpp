@@ -24,6 +24,10 @@ void RequestParams::send(int service, std::int64_t funid, kit::Value params, Suc
     CommonUtils::postWithUrlFunid(funid, 0, 1, std::move(params), service, std::move(success), std::move(failure));
 }
 
+kit::Value RequestParams::listOrEmpty(const kit::Value& list) {
+    return list.isArray() ? list : kit::Value::array();
+}
+
 std::string RequestParams::percentEscaped(std::string_view text) {
     std::string out;
     out.reserve(text.size() * 3);

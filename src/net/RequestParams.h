@@ -17,6 +17,9 @@ public:
     // (handle 0, shandle 1) for the service of the given index.
     static void send(int service, std::int64_t funid, kit::Value params, Success success, Failure failure);
 
+    // The array itself, or an empty array for anything else (never null on the wire).
+    static kit::Value listOrEmpty(const kit::Value& list);
+
     // Percent-escapes UTF-8 text the way the service's older clients did:
     // characters that may stand in a URL stay (letters, digits, the marks
     // "-_.!~*'()" and the URL punctuation ";/?:@&=+$,#"); every other byte,

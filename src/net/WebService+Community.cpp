@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "src/net/WebService.h"
+#include "src/net/RequestParams.h"
 
 namespace client {
 
@@ -108,13 +109,13 @@ void WebService::submitDiscussPostWithTopic(const std::string& topic, const std:
          {{"op_type", 3},
           {"topic", contentUTF8(topic)},
           {"content", contentUTF8(content)},
-          {"urls", listOrEmpty(urls)},
-          {"tags", listOrEmpty(tags)},
+          {"urls", RequestParams::listOrEmpty(urls)},
+          {"tags", RequestParams::listOrEmpty(tags)},
           {"tag_id", plateID},
           {"anonymous", anonymous},
           {"voice_data", voice_data},
           {"flag", flag},
-          {"cars", listOrEmpty(cars)}},
+          {"cars", RequestParams::listOrEmpty(cars)}},
          std::move(success), std::move(failure));
 }
 
@@ -124,13 +125,13 @@ void WebService::submitResponsePostWithPostID(int pid, int index, const std::str
     send(kCommunity,
          {{"op_type", 4},
           {"pid", pid},
-          {"urls", listOrEmpty(urls)},
+          {"urls", RequestParams::listOrEmpty(urls)},
           {"content", contentUTF8(content)},
           {"index", index},
           {"anonymous", isAnonymous},
           {"voice_data", voice_data},
           {"flag", flag},
-          {"cars", listOrEmpty(cars)}},
+          {"cars", RequestParams::listOrEmpty(cars)}},
          std::move(success), std::move(failure));
 }
 

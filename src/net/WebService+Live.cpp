@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "src/net/WebService.h"
+#include "src/net/RequestParams.h"
 
 namespace client {
 
@@ -74,7 +75,7 @@ void WebService::collectionWithType(int type, std::int64_t itemID, Success succe
 }
 
 void WebService::cancelCollectionWithType(int type, const kit::Value& itemIDs, Success success, Failure failure) {
-    send(kCollection, {{"op_type", 3}, {"type", type}, {"ids", listOrEmpty(itemIDs)}}, std::move(success),
+    send(kCollection, {{"op_type", 3}, {"type", type}, {"ids", RequestParams::listOrEmpty(itemIDs)}}, std::move(success),
          std::move(failure));
 }
 

@@ -5,7 +5,6 @@
 #include "kit/foundation/Clock.h"
 #include "kit/foundation/Log.h"
 #include "kit/foundation/Text.h"
-#include "src/net/CommonUtils.h"
 #include "src/net/RequestParams.h"
 #include "src/session/Users.h"
 
@@ -30,11 +29,7 @@ std::string WebService::contentUTF8(std::string_view text) {
 }
 
 void WebService::send(std::int64_t funid, kit::Value params, Success success, Failure failure, int service) {
-    CommonUtils::postWithUrlFunid(funid, 0, 1, std::move(params), service, std::move(success), std::move(failure));
-}
-
-kit::Value WebService::listOrEmpty(const kit::Value& list) {
-    return list.isArray() ? list : kit::Value::array();
+    RequestParams::send(service, funid, std::move(params), std::move(success), std::move(failure));
 }
 
 void WebService::getUserInfomationWithUserID(const std::string& userID, Success success, Failure failure) {

@@ -143,8 +143,6 @@ public:
 private:
     // The common transport with handle 0, shandle 1 on the given service.
     static void send(std::int64_t funid, kit::Value params, Success success, Failure failure, int service = 0);
-    // The array itself when it holds elements, else an empty array (never null on the wire).
-    static kit::Value listOrEmpty(const kit::Value& list);
 };
 
 }  // namespace client
