@@ -1,10 +1,11 @@
 #include "kit/foundation/Bundle.h"
 
+#include "kit/foundation/Environment.h"
+
 namespace kit {
 
 Bundle& Bundle::main() {
-    static Bundle b;
-    return b;
+    return Environment::current().get<Bundle>();
 }
 
 }  // namespace kit

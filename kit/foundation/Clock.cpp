@@ -4,30 +4,38 @@
 #include <chrono>
 #include <mutex>
 
+#include "kit/foundation/Environment.h"
+
 namespace kit {
 
 namespace {
-std::atomic<bool> gManual{false};
-std::atomic<double> gManualTime{0};
+struct ClockState {
+    std::atomic<bool> manual{false};
+    std::atomic<double> manualTime{0};
+};
+ClockState& state() { return Environment::current().get<ClockState>(); }
 }  // namespace
 
 double Clock::now() {
-    if (gManual.load()) return gManualTime.load();
+    auto& s = state();
+    if (s.manual.load()) return s.manualTime.load();
     using namespace std::chrono;
     return duration<double>(system_clock::now().time_since_epoch()).count();
 }
 
 void Clock::useManual(double startSeconds) {
-    gManualTime = startSeconds;
-    gManual = true;
+    auto& s = state();
+    s.manualTime = startSeconds;
+    s.manual = true;
 }
 
-void Clock::useSystem() { gManual = false; }
+void Clock::useSystem() { state().manual = false; }
 
-bool Clock::isManual() { return gManual.load(); }
+bool Clock::isManual() { return state().manual.load(); }
 
 void Clock::setManualTime(double t) {
-    if (t > gManualTime.load()) gManualTime = t;
+    auto& s = state();
+    if (t > s.manualTime.load()) s.manualTime = t;
 }
 
 double Clock::realSeconds() {

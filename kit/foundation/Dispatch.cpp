@@ -7,6 +7,7 @@
 #include <thread>
 #include <vector>
 
+#include "kit/foundation/Environment.h"
 #include "kit/foundation/Log.h"
 
 namespace kit::dispatch {
@@ -15,10 +16,7 @@ namespace {
 
 class Pool {
 public:
-    static Pool& shared() {
-        static Pool pool;
-        return pool;
-    }
+    static Pool& shared() { return Environment::current().get<Pool>(); }
 
     // The loop is made first so that it is torn down after the pool.
     Pool() { RunLoop::main(); }

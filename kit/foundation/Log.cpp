@@ -6,6 +6,7 @@
 #include <deque>
 #include <mutex>
 
+#include "kit/foundation/Environment.h"
 #include "kit/foundation/Text.h"
 
 namespace kit::log {
@@ -16,14 +17,18 @@ constexpr const char* kRedacted = "<redacted>";
 // The capture keeps the most recent lines only, so a long run stays small.
 constexpr std::size_t kCaptureLimit = 10000;
 
-std::mutex gMu;
-std::deque<std::string> gCaptured;
-std::vector<std::string> gSecrets;  // longest first, so a longer secret is never half-replaced
-bool gQuiet = false;
+struct LogState {
+    std::mutex mu;
+    std::deque<std::string> captured;
+    std::vector<std::string> secrets;  // longest first, so a longer secret is never half-replaced
+    bool quiet = false;
+};
+LogState& state() { return Environment::current().get<LogState>(); }
 
 std::string scrub(std::string s) {
-    std::lock_guard<std::mutex> lock(gMu);
-    for (const auto& secret : gSecrets) s = text::replaceAll(std::move(s), secret, kRedacted);
+    auto& st = state();
+    std::lock_guard<std::mutex> lock(st.mu);
+    for (const auto& secret : st.secrets) s = text::replaceAll(std::move(s), secret, kRedacted);
     return s;
 }
 
@@ -50,10 +55,11 @@ std::string describe(const Value& v) {
 
 void line(const std::string& text) {
     std::string clean = scrub(text);
-    std::lock_guard<std::mutex> lock(gMu);
-    gCaptured.push_back(clean);
-    if (gCaptured.size() > kCaptureLimit) gCaptured.pop_front();
-    if (!gQuiet) std::fprintf(stderr, "%s\n", clean.c_str());
+    auto& st = state();
+    std::lock_guard<std::mutex> lock(st.mu);
+    st.captured.push_back(clean);
+    if (st.captured.size() > kCaptureLimit) st.captured.pop_front();
+    if (!st.quiet) std::fprintf(stderr, "%s\n", clean.c_str());
 }
 
 void printf(const char* fmt, ...) {
@@ -68,10 +74,11 @@ std::string redacted(const Value& v) { return scrub(describe(v)); }
 
 void registerSecret(const std::string& secret) {
     if (secret.empty()) return;
-    std::lock_guard<std::mutex> lock(gMu);
-    if (std::find(gSecrets.begin(), gSecrets.end(), secret) != gSecrets.end()) return;
-    gSecrets.push_back(secret);
-    std::stable_sort(gSecrets.begin(), gSecrets.end(),
+    auto& st = state();
+    std::lock_guard<std::mutex> lock(st.mu);
+    if (std::find(st.secrets.begin(), st.secrets.end(), secret) != st.secrets.end()) return;
+    st.secrets.push_back(secret);
+    std::stable_sort(st.secrets.begin(), st.secrets.end(),
                      [](const std::string& a, const std::string& b) { return a.size() > b.size(); });
 }
 
@@ -85,18 +92,21 @@ bool isSecretKey(const std::string& key) {
 }
 
 std::vector<std::string> captured() {
-    std::lock_guard<std::mutex> lock(gMu);
-    return {gCaptured.begin(), gCaptured.end()};
+    auto& st = state();
+    std::lock_guard<std::mutex> lock(st.mu);
+    return {st.captured.begin(), st.captured.end()};
 }
 
 void clearCaptured() {
-    std::lock_guard<std::mutex> lock(gMu);
-    gCaptured.clear();
+    auto& st = state();
+    std::lock_guard<std::mutex> lock(st.mu);
+    st.captured.clear();
 }
 
 void setQuiet(bool quiet) {
-    std::lock_guard<std::mutex> lock(gMu);
-    gQuiet = quiet;
+    auto& st = state();
+    std::lock_guard<std::mutex> lock(st.mu);
+    st.quiet = quiet;
 }
 
 }  // namespace kit::log

@@ -5,6 +5,8 @@
 #include <utility>
 #include <vector>
 
+#include "kit/foundation/Environment.h"
+
 namespace kit {
 
 namespace detail {
@@ -58,9 +60,12 @@ void ObserverToken::reset() {
 
 NotificationCenter::NotificationCenter() : impl_(std::make_shared<detail::ObserverRegistry>()) {}
 
+// Observers are dropped while the centre is whole: their captures may
+// remove other observations as they go.
+NotificationCenter::~NotificationCenter() { reset(); }
+
 NotificationCenter& NotificationCenter::defaultCenter() {
-    static NotificationCenter center;
-    return center;
+    return Environment::current().get<NotificationCenter>();
 }
 
 ObserverToken NotificationCenter::addObserver(const std::string& name, std::function<void(const Notification&)> fn) {

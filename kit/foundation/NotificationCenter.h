@@ -45,6 +45,7 @@ private:
 class NotificationCenter {
 public:
     static NotificationCenter& defaultCenter();
+    ~NotificationCenter();
 
     [[nodiscard]] ObserverToken addObserver(const std::string& name, std::function<void(const Notification&)> fn);
     // An observer added while a post is delivered is first called by the next
@@ -55,6 +56,7 @@ public:
     void reset();
 
 private:
+    friend class Environment;
     std::shared_ptr<detail::ObserverRegistry> impl_;
     NotificationCenter();
 };

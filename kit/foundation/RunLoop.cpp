@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "kit/foundation/Clock.h"
+#include "kit/foundation/Environment.h"
 
 namespace kit {
 
@@ -14,9 +15,12 @@ constexpr double kMinInterval = 1e-4;
 
 RunLoop::RunLoop() : owner_(std::this_thread::get_id()) {}
 
+// Callbacks are dropped while the loop is whole: their captures may cancel
+// timers or post as they go.
+RunLoop::~RunLoop() { reset(); }
+
 RunLoop& RunLoop::main() {
-    static RunLoop loop;
-    return loop;
+    return Environment::current().get<RunLoop>();
 }
 
 void RunLoop::post(std::function<void()> fn) {

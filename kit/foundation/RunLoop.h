@@ -32,6 +32,7 @@ using TimerId = std::uint64_t;
 class RunLoop {
 public:
     static RunLoop& main();
+    ~RunLoop();
 
     // Thread-safe: runs fn on the loop's thread at its next turn.
     void post(std::function<void()> fn);
@@ -66,6 +67,7 @@ public:
     void adoptCurrentThread() { owner_ = std::this_thread::get_id(); }
 
 private:
+    friend class Environment;
     RunLoop();
     bool runPosted();
     bool fireDueTimers(double now);

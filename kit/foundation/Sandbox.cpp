@@ -3,11 +3,16 @@
 #include <filesystem>
 #include <mutex>
 
+#include "kit/foundation/Environment.h"
+
 namespace kit {
 
 namespace {
-std::mutex gMu;
-std::string gHome;
+struct SandboxState {
+    std::mutex mu;
+    std::string home;
+};
+SandboxState& state() { return Environment::current().get<SandboxState>(); }
 }  // namespace
 
 void Sandbox::setHome(const std::string& path) {
@@ -15,13 +20,15 @@ void Sandbox::setHome(const std::string& path) {
     for (const char* sub : {"Documents", "Library/Caches", "Library/Preferences", "tmp"}) {
         std::filesystem::create_directories(std::filesystem::path(path) / sub, ec);
     }
-    std::lock_guard<std::mutex> lock(gMu);
-    gHome = path;
+    auto& s = state();
+    std::lock_guard<std::mutex> lock(s.mu);
+    s.home = path;
 }
 
 const std::string& Sandbox::home() {
-    std::lock_guard<std::mutex> lock(gMu);
-    return gHome;
+    auto& s = state();
+    std::lock_guard<std::mutex> lock(s.mu);
+    return s.home;
 }
 
 std::string Sandbox::documents() { return home() + "/Documents"; }

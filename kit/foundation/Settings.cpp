@@ -1,5 +1,6 @@
 #include "kit/foundation/Settings.h"
 
+#include "kit/foundation/Environment.h"
 #include "kit/foundation/FileIO.h"
 #include "kit/foundation/Json.h"
 #include "kit/foundation/Log.h"
@@ -9,7 +10,10 @@ namespace kit {
 
 namespace {
 
-Value gAll = Value::dict();
+struct SettingsState {
+    Value all = Value::dict();
+};
+Value& stored() { return Environment::current().get<SettingsState>().all; }
 
 bool isSecretPath(const std::string& path) {
     std::string lower = text::toLower(path);
@@ -49,13 +53,13 @@ bool Settings::load(const std::string& path) {
 void Settings::set(Value all) {
     if (!all.isDict()) all = Value::dict();
     registerSecrets(all, "");
-    gAll = std::move(all);
+    stored() = std::move(all);
 }
 
-const Value& Settings::all() { return gAll; }
+const Value& Settings::all() { return stored(); }
 
 const Value& Settings::get(const std::string& dottedPath) {
-    const Value* v = &gAll;
+    const Value* v = &stored();
     for (const auto& part : text::split(dottedPath, ".")) {
         v = &(*v)[part];
         if (v->isNull()) return Value::null();

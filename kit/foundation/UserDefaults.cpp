@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "kit/foundation/Bundle.h"
+#include "kit/foundation/Environment.h"
 #include "kit/foundation/Plist.h"
 #include "kit/foundation/Sandbox.h"
 
@@ -35,8 +36,7 @@ void dropNulls(Value& v) {
 }  // namespace
 
 UserDefaults& UserDefaults::standard() {
-    static UserDefaults d;
-    return d;
+    return Environment::current().get<UserDefaults>();
 }
 
 std::string UserDefaults::path() const {

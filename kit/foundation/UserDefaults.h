@@ -24,6 +24,7 @@ public:
     void reload();
 
 private:
+    friend class Environment;
     UserDefaults() = default;
     void ensureLoaded();
     std::string path() const;
