@@ -1,5 +1,7 @@
 #include "kit/net/HttpClient.h"
 
+#include "kit/foundation/Environment.h"
+
 #include <curl/curl.h>
 
 #include <algorithm>
@@ -103,10 +105,7 @@ struct ProgressStep {
 // member is used on the loop's thread, except wakeup().
 class Engine final : public Poller {
 public:
-    static Engine& shared() {
-        static Engine engine;
-        return engine;
-    }
+    static Engine& shared() { return Environment::current().get<Engine>(); }
 
     void start(HttpRequest request, HttpCompletion completion);
     std::size_t inFlight() const { return transfers_.size(); }
@@ -117,6 +116,7 @@ public:
     void wakeup() override { curl_multi_wakeup(multi_); }
 
 private:
+    friend class ::kit::Environment;
     Engine() : loop_(RunLoop::main()) {
         curl_global_init(CURL_GLOBAL_DEFAULT);
         multi_ = curl_multi_init();

@@ -1,12 +1,13 @@
 #include "kit/net/Reachability.h"
 
+#include "kit/foundation/Environment.h"
+
 #include "kit/foundation/RunLoop.h"
 
 namespace kit {
 
 Reachability& Reachability::shared() {
-    static Reachability monitor;
-    return monitor;
+    return Environment::current().get<Reachability>();
 }
 
 void Reachability::setStatusChangeBlock(StatusBlock block) {

@@ -9,6 +9,8 @@
 
 namespace kit {
 
+class Environment;
+
 class Reachability {
 public:
     enum class Status : int {
@@ -41,6 +43,7 @@ public:
     void reset();
 
 private:
+    friend class ::kit::Environment;
     Reachability() = default;
     void report(unsigned generation, Status status);
 

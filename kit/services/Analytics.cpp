@@ -1,5 +1,7 @@
 #include "kit/services/Analytics.h"
 
+#include "kit/foundation/Environment.h"
+
 #include <cstdio>
 #include <fstream>
 #include <mutex>
@@ -22,8 +24,7 @@ struct State {
 std::mutex mu;
 
 State& state() {
-    static State s;
-    return s;
+    return Environment::current().get<State>();
 }
 
 std::string lineOf(const AnalyticsRecord& r) {

@@ -1,5 +1,7 @@
 #include "kit/services/MessagingClient.h"
 
+#include "kit/foundation/Environment.h"
+
 #include <algorithm>
 
 #include "kit/foundation/Clock.h"
@@ -8,8 +10,7 @@
 namespace kit {
 
 MessagingClient& MessagingClient::shared() {
-    static MessagingClient client;
-    return client;
+    return Environment::current().get<MessagingClient>();
 }
 
 void MessagingClient::init(const std::string& appKey) { appKey_ = appKey; }

@@ -15,6 +15,8 @@
 
 namespace kit {
 
+class Environment;
+
 enum class MessagingStatus {
     Disconnected,
     Connecting,
@@ -93,6 +95,7 @@ public:
     void reset();
 
 private:
+    friend class ::kit::Environment;
     MessagingClient() = default;
     void setStatus(MessagingStatus s);
     // Runs fn on the loop unless the client was reset in between.

@@ -1,5 +1,7 @@
 #include "kit/services/PerformanceAgent.h"
 
+#include "kit/foundation/Environment.h"
+
 #include "kit/foundation/Log.h"
 
 namespace kit {
@@ -11,8 +13,7 @@ struct State {
 };
 
 State& state() {
-    static State s;
-    return s;
+    return Environment::current().get<State>();
 }
 
 }  // namespace

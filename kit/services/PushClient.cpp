@@ -1,5 +1,7 @@
 #include "kit/services/PushClient.h"
 
+#include "kit/foundation/Environment.h"
+
 #include <cstdio>
 
 #include "kit/foundation/Random.h"
@@ -22,8 +24,7 @@ std::string randomHex(int digits) {
 }  // namespace
 
 PushClient& PushClient::shared() {
-    static PushClient client;
-    return client;
+    return Environment::current().get<PushClient>();
 }
 
 void PushClient::start(const std::string& appId, const std::string& appKey, const std::string& appSecret,

@@ -11,6 +11,8 @@
 
 namespace kit {
 
+class Environment;
+
 class PushClientDelegate {
 public:
     virtual ~PushClientDelegate() = default;
@@ -58,6 +60,7 @@ public:
     void reset();
 
 private:
+    friend class ::kit::Environment;
     PushClient() = default;
     struct Pending {
         std::string payload;

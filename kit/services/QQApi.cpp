@@ -1,5 +1,7 @@
 #include "kit/services/QQApi.h"
 
+#include "kit/foundation/Environment.h"
+
 #include <cstdint>
 #include <cstdio>
 #include <map>
@@ -25,8 +27,7 @@ struct State {
 };
 
 State& state() {
-    static State s;
-    return s;
+    return Environment::current().get<State>();
 }
 
 std::string schemeOf(const std::string& appId) { return "tencent" + text::toLower(appId); }

@@ -1,10 +1,11 @@
 #include "kit/services/VideoPlayerService.h"
 
+#include "kit/foundation/Environment.h"
+
 namespace kit {
 
 VideoPlayerService& VideoPlayerService::shared() {
-    static VideoPlayerService service;
-    return service;
+    return Environment::current().get<VideoPlayerService>();
 }
 
 void VideoPlayerService::start() { started_ = true; }

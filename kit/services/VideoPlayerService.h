@@ -4,6 +4,8 @@
 
 namespace kit {
 
+class Environment;
+
 class VideoPlayerService {
 public:
     static VideoPlayerService& shared();
@@ -19,6 +21,7 @@ public:
     void reset() { *this = VideoPlayerService(); }
 
 private:
+    friend class ::kit::Environment;
     VideoPlayerService() = default;
     bool started_ = false;
     int fileLogLevel_ = -1;     // not set

@@ -1,5 +1,7 @@
 #include "kit/services/WeChatApi.h"
 
+#include "kit/foundation/Environment.h"
+
 #include <variant>
 
 #include "kit/foundation/Text.h"
@@ -20,8 +22,7 @@ struct State {
 };
 
 State& state() {
-    static State s;
-    return s;
+    return Environment::current().get<State>();
 }
 
 const char* actionOf(WeChatResponse::Kind kind) {

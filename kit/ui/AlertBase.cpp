@@ -1,5 +1,7 @@
 #include "kit/ui/AlertBase.h"
 
+#include "kit/foundation/Environment.h"
+
 #include <algorithm>
 
 #include "kit/ui/Window.h"
@@ -8,8 +10,10 @@ namespace kit {
 
 namespace {
 std::vector<std::shared_ptr<AlertBase>>& shownList() {
-    static std::vector<std::shared_ptr<AlertBase>> list;
-    return list;
+    struct Slot {
+        std::vector<std::shared_ptr<AlertBase>> value;
+    };
+    return Environment::current().get<Slot>().value;
 }
 }  // namespace
 

@@ -1,5 +1,7 @@
 #include "kit/ui/Application.h"
 
+#include "kit/foundation/Environment.h"
+
 #include <algorithm>
 
 #include "kit/foundation/Clock.h"
@@ -21,8 +23,10 @@ namespace kit {
 
 namespace {
 std::unique_ptr<Application>& instance() {
-    static std::unique_ptr<Application> app;
-    return app;
+    struct Slot {
+        std::unique_ptr<Application> value;
+    };
+    return Environment::current().get<Slot>().value;
 }
 
 std::string schemeOf(const std::string& url) {

@@ -16,6 +16,8 @@
 
 namespace kit {
 
+class Environment;
+
 class Application;
 class Window;
 
@@ -118,6 +120,7 @@ public:
     std::vector<std::shared_ptr<Window>> windows() const;
 
 private:
+    friend class ::kit::Environment;
     Application() = default;
     void deliver(const LocalNotification& n);
     void setState(State s, void (ApplicationDelegate::*call)(Application&), const char* notification);

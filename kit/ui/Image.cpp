@@ -1,5 +1,7 @@
 #include "kit/ui/Image.h"
 
+#include "kit/foundation/Environment.h"
+
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
@@ -24,8 +26,7 @@ struct ImageRegistry {
 };
 
 ImageRegistry& registry() {
-    static ImageRegistry r;
-    return r;
+    return Environment::current().get<ImageRegistry>();
 }
 
 std::uint32_t be32(const std::string& b, std::size_t at) {

@@ -1,12 +1,17 @@
 #include "kit/ui/Keyboard.h"
 
+#include "kit/foundation/Environment.h"
+
 #include "kit/foundation/RunLoop.h"
 #include "kit/foundation/Screen.h"
 
 namespace kit {
 
 namespace {
-bool g_visible = false;
+struct KeyboardState {
+    bool visible = false;
+};
+bool& visible() { return Environment::current().get<KeyboardState>().visible; }
 
 void announce(const char* willName, const char* didName, Rect from, Rect to) {
     Value info;
@@ -35,18 +40,18 @@ Rect Keyboard::hiddenFrame() {
 void Keyboard::show() {
     // Shown again (another field took over) it still announces, as screens
     // re-read the frame then.
-    Rect from = g_visible ? shownFrame() : hiddenFrame();
-    g_visible = true;
+    Rect from = visible() ? shownFrame() : hiddenFrame();
+    visible() = true;
     announce(willShowNotification, didShowNotification, from, shownFrame());
 }
 
 void Keyboard::hide() {
-    if (!g_visible) return;
-    g_visible = false;
+    if (!visible()) return;
+    visible() = false;
     announce(willHideNotification, didHideNotification, shownFrame(), hiddenFrame());
 }
 
-bool Keyboard::isVisible() { return g_visible; }
+bool Keyboard::isVisible() { return visible(); }
 
 Value Keyboard::rectValue(const Rect& r) {
     return Value{{"x", r.x}, {"y", r.y}, {"width", r.width}, {"height", r.height}};
@@ -60,6 +65,6 @@ Rect Keyboard::frameEnd(const Notification& n) { return rectFromValue(n.userInfo
 Rect Keyboard::frameBegin(const Notification& n) { return rectFromValue(n.userInfo[frameBeginKey]); }
 double Keyboard::duration(const Notification& n) { return n.userInfo[durationKey].doubleValue(); }
 
-void Keyboard::reset() { g_visible = false; }
+void Keyboard::reset() { visible() = false; }
 
 }  // namespace kit

@@ -1,5 +1,7 @@
 #include "kit/ui/NavigationBar.h"
 
+#include "kit/foundation/Environment.h"
+
 #include <algorithm>
 
 #include "kit/ui/ViewController.h"
@@ -7,8 +9,7 @@
 namespace kit {
 
 NavigationBarStyle& NavigationBar::appearance() {
-    static NavigationBarStyle s;
-    return s;
+    return Environment::current().get<NavigationBarStyle>();
 }
 
 NavigationBar::NavigationBar() : style(appearance()) {

@@ -1,5 +1,7 @@
 #include "kit/ui/ProgressHUD.h"
 
+#include "kit/foundation/Environment.h"
+
 #include <algorithm>
 
 #include "kit/foundation/RunLoop.h"
@@ -19,8 +21,7 @@ struct HudState {
 };
 
 HudState& state() {
-    static HudState s;
-    return s;
+    return Environment::current().get<HudState>();
 }
 
 const char* kindName(ProgressHUD::Kind k) {

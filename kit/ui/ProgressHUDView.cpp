@@ -1,5 +1,7 @@
 #include "kit/ui/ProgressHUDView.h"
 
+#include "kit/foundation/Environment.h"
+
 #include <algorithm>
 
 #include "kit/ui/Window.h"
@@ -8,8 +10,10 @@ namespace kit {
 
 namespace {
 std::shared_ptr<ProgressHUDView>& instance() {
-    static std::shared_ptr<ProgressHUDView> v;
-    return v;
+    struct Slot {
+        std::shared_ptr<ProgressHUDView> value;
+    };
+    return Environment::current().get<Slot>().value;
 }
 }  // namespace
 

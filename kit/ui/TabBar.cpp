@@ -1,10 +1,11 @@
 #include "kit/ui/TabBar.h"
 
+#include "kit/foundation/Environment.h"
+
 namespace kit {
 
 TabBarStyle& TabBar::appearance() {
-    static TabBarStyle s;
-    return s;
+    return Environment::current().get<TabBarStyle>();
 }
 
 TabBar::TabBar() : style(appearance()) { backgroundColor = style.barTintColor.value_or(Color::gray(0.97)); }

@@ -1,5 +1,7 @@
 #include "kit/ui/Toast.h"
 
+#include "kit/foundation/Environment.h"
+
 #include <algorithm>
 
 #include "kit/foundation/RunLoop.h"
@@ -15,8 +17,7 @@ struct ToastState {
     std::vector<std::string> history;
 };
 ToastState& state() {
-    static ToastState s;
-    return s;
+    return Environment::current().get<ToastState>();
 }
 void hideCurrent() {
     auto& s = state();

@@ -1,5 +1,7 @@
 #include "kit/ui/View.h"
 
+#include "kit/foundation/Environment.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -12,10 +14,13 @@
 namespace kit {
 
 namespace {
-std::weak_ptr<View> g_firstResponder;
-bool g_handingOff = false;
-bool g_forcing = false;
-std::vector<TimerId> g_animations;  // completions still waiting on the clock
+struct ResponderState {
+    std::weak_ptr<View> firstResponder;
+    bool handingOff = false;
+    bool forcing = false;
+    std::vector<TimerId> animations;  // completions still waiting on the clock
+};
+ResponderState& state() { return Environment::current().get<ResponderState>(); }
 }  // namespace
 
 View::View() = default;
@@ -150,10 +155,10 @@ void View::removeFromSuperview() {
     if (!superview_) return;
     auto keep = weak_from_this().lock();
     // A field that leaves the screen stops editing.
-    if (auto fr = g_firstResponder.lock(); fr && fr->isDescendantOf(this)) {
-        g_forcing = true;
+    if (auto fr = state().firstResponder.lock(); fr && fr->isDescendantOf(this)) {
+        state().forcing = true;
         fr->resignFirstResponder();
-        g_forcing = false;
+        state().forcing = false;
     }
     superview_->detach(this);
     didMoveToSuperview();
@@ -313,15 +318,15 @@ bool View::isVisible() const {
 
 bool View::becomeFirstResponder() {
     if (!canBecomeFirstResponder()) return false;
-    auto current = g_firstResponder.lock();
+    auto current = state().firstResponder.lock();
     if (current.get() == this) return true;
     if (current) {
-        g_handingOff = true;
+        state().handingOff = true;
         bool resigned = current->resignFirstResponder();
-        g_handingOff = false;
+        state().handingOff = false;
         if (!resigned) return false;
     }
-    g_firstResponder = weak_from_this();
+    state().firstResponder = weak_from_this();
     if (showsKeyboard()) {
         Keyboard::show();
     } else {
@@ -331,33 +336,33 @@ bool View::becomeFirstResponder() {
 }
 
 bool View::resignFirstResponder() {
-    if (g_firstResponder.lock().get() != this) return true;
-    g_firstResponder.reset();
-    if (!g_handingOff) Keyboard::hide();
+    if (state().firstResponder.lock().get() != this) return true;
+    state().firstResponder.reset();
+    if (!state().handingOff) Keyboard::hide();
     return true;
 }
 
-bool View::isFirstResponder() const { return g_firstResponder.lock().get() == this; }
+bool View::isFirstResponder() const { return state().firstResponder.lock().get() == this; }
 
-std::shared_ptr<View> View::firstResponder() { return g_firstResponder.lock(); }
+std::shared_ptr<View> View::firstResponder() { return state().firstResponder.lock(); }
 
 void View::endEditingEverywhere() {
-    g_firstResponder.reset();
-    g_handingOff = false;
-    g_forcing = false;
+    state().firstResponder.reset();
+    state().handingOff = false;
+    state().forcing = false;
 }
 
 bool View::endEditing(bool force) {
-    auto fr = g_firstResponder.lock();
+    auto fr = state().firstResponder.lock();
     if (!fr || !fr->isDescendantOf(this)) return true;
-    g_forcing = force;
+    state().forcing = force;
     bool ok = fr->resignFirstResponder();
-    g_forcing = false;
+    state().forcing = false;
     return ok;
 }
 
-bool View::isHandingOffFirstResponder() { return g_handingOff; }
-bool View::isForcingEndEditing() { return g_forcing; }
+bool View::isHandingOffFirstResponder() { return state().handingOff; }
+bool View::isForcingEndEditing() { return state().forcing; }
 
 // ---- Gestures ----
 
@@ -389,7 +394,7 @@ void View::animate(double duration, double delay, unsigned options, std::functio
                                        [completion = std::move(completion)] {
                                            if (completion) completion(true);
                                        });
-    g_animations.push_back(id);
+    state().animations.push_back(id);
 }
 
 void View::animateSpring(double duration, double delay, double, double, unsigned options,
@@ -413,10 +418,10 @@ void View::transition(const std::shared_ptr<View>& view, double duration, unsign
 
 int View::animationsInFlight() {
     auto& loop = RunLoop::main();
-    g_animations.erase(std::remove_if(g_animations.begin(), g_animations.end(),
+    state().animations.erase(std::remove_if(state().animations.begin(), state().animations.end(),
                                       [&](TimerId id) { return !loop.isScheduled(id); }),
-                       g_animations.end());
-    return int(g_animations.size());
+                       state().animations.end());
+    return int(state().animations.size());
 }
 
 }  // namespace kit

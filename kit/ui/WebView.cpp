@@ -1,5 +1,7 @@
 #include "kit/ui/WebView.h"
 
+#include "kit/foundation/Environment.h"
+
 #include <algorithm>
 
 #include "kit/foundation/RunLoop.h"
@@ -8,8 +10,10 @@ namespace kit {
 
 namespace {
 WebView::PageLoader& loader() {
-    static WebView::PageLoader l;
-    return l;
+    struct Slot {
+        WebView::PageLoader value;
+    };
+    return Environment::current().get<Slot>().value;
 }
 }  // namespace
 

@@ -1,5 +1,7 @@
 #include "kit/ui/Window.h"
 
+#include "kit/foundation/Environment.h"
+
 #include <algorithm>
 
 #include "kit/foundation/RunLoop.h"
@@ -17,8 +19,7 @@ struct WindowRegistry {
     std::vector<std::weak_ptr<Window>> shown;
 };
 WindowRegistry& registry() {
-    static WindowRegistry r;
-    return r;
+    return Environment::current().get<WindowRegistry>();
 }
 }  // namespace
 
