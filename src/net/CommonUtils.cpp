@@ -1,5 +1,7 @@
 #include "src/net/CommonUtils.h"
 
+#include "kit/foundation/Environment.h"
+
 #include <algorithm>
 #include <atomic>
 #include <cctype>
@@ -23,7 +25,12 @@ namespace {
 
 const char* const kDateTime = "yyyy-MM-dd HH:mm:ss";
 const char* const kDay = "yyyy-MM-dd";
-std::atomic<bool> gNotificationsAllowed{false};
+struct NotificationPermission {
+    std::atomic<bool> allowed{false};
+};
+std::atomic<bool>& notificationsAllowed() {
+    return kit::Environment::current().get<NotificationPermission>().allowed;
+}
 
 double radians(double degrees) { return degrees * std::numbers::pi / 180.0; }
 
@@ -102,10 +109,10 @@ float CommonUtils::getIOSVersion() {
 
 bool CommonUtils::getNoticeSet() {
     if (getIOSVersion() < 7) return false;
-    return gNotificationsAllowed.load();
+    return notificationsAllowed().load();
 }
 
-void CommonUtils::setNotificationPermission(bool allowed) { gNotificationsAllowed = allowed; }
+void CommonUtils::setNotificationPermission(bool allowed) { notificationsAllowed() = allowed; }
 
 std::string CommonUtils::machineName() { return kit::Bundle::main().machineName; }
 

@@ -1,12 +1,13 @@
 #include "src/session/MyQNUploadManager.h"
 
+#include "kit/foundation/Environment.h"
+
 #include "kit/foundation/UserDefaults.h"
 
 namespace client {
 
 kit::ObjectStorageClient& MyQNUploadManager::shareQNUploadManager() {
-    static kit::ObjectStorageClient client;
-    return client;
+    return kit::Environment::current().get<kit::ObjectStorageClient>();
 }
 
 std::string MyQNUploadManager::keyForImageData(std::string_view jpeg) {

@@ -1,10 +1,14 @@
 #include "src/ui/AppUIFactory.h"
 
+#include "kit/foundation/Environment.h"
+
 namespace client {
 
 const std::shared_ptr<AppUIFactory>& AppUIFactory::initFactory() {
-    static const std::shared_ptr<AppUIFactory> factory = std::make_shared<AppUIFactory>();
-    return factory;
+    struct Slot {
+        std::shared_ptr<AppUIFactory> value = std::make_shared<AppUIFactory>();
+    };
+    return kit::Environment::current().get<Slot>().value;
 }
 
 std::shared_ptr<kit::Label> AppUIFactory::createCommonLabel(const kit::Rect& frame, const kit::Color& textColor,

@@ -1,5 +1,7 @@
 #include "src/ui/RovoLoadingView.h"
 
+#include "kit/foundation/Environment.h"
+
 #include <numbers>
 
 #include "kit/foundation/Screen.h"
@@ -37,8 +39,10 @@ RovoLoadingView::RovoLoadingView(Token) {
 }
 
 const std::shared_ptr<RovoLoadingView>& RovoLoadingView::sharedSingleton() {
-    static const std::shared_ptr<RovoLoadingView> instance = std::make_shared<RovoLoadingView>(Token{});
-    return instance;
+    struct Slot {
+        std::shared_ptr<RovoLoadingView> value = std::make_shared<RovoLoadingView>(Token{});
+    };
+    return kit::Environment::current().get<Slot>().value;
 }
 
 void RovoLoadingView::startAnimating() {

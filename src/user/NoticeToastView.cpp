@@ -1,5 +1,7 @@
 #include "src/user/NoticeToastView.h"
 
+#include "kit/foundation/Environment.h"
+
 #include "kit/foundation/Dispatch.h"
 #include "kit/foundation/Screen.h"
 #include "kit/ui/Image.h"
@@ -19,8 +21,10 @@ constexpr double kScroll = 3;
 constexpr double kFade = 0.3;
 
 std::shared_ptr<NoticeToastView>& shared() {
-    static std::shared_ptr<NoticeToastView> banner;
-    return banner;
+    struct Slot {
+        std::shared_ptr<NoticeToastView> value;
+    };
+    return kit::Environment::current().get<Slot>().value;
 }
 
 double textWidth() { return kit::Screen::main().width - kTextMargin; }
