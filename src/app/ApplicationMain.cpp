@@ -1,5 +1,8 @@
 #include "src/app/ApplicationMain.h"
 
+#include <string>
+
+#include "kit/foundation/Environment.h"
 #include "kit/foundation/RunLoop.h"
 #include "kit/foundation/Settings.h"
 #include "kit/services/PerformanceAgent.h"
@@ -17,9 +20,18 @@ std::shared_ptr<AppDelegate> startApplication(const kit::Value& launchOptions) {
     return AppDelegate::launch(launchOptions);
 }
 
-int runApplication(int /*argc*/, char** /*argv*/) {
+int runApplication(int argc, char** argv) {
+    // The process's one environment: everything it makes ends with it.
+    kit::EnvironmentOptions options;
+    for (int i = 1; i + 1 < argc; i += 2) {
+        const std::string arg = argv[i];
+        if (arg == "--settings") options.settingsFile = argv[i + 1];
+        else if (arg == "--home") options.home = argv[i + 1];
+    }
+    kit::Environment environment(std::move(options));
     auto delegate = startApplication();
     kit::RunLoop::main().run();
+    delegate.reset();
     return 0;
 }
 

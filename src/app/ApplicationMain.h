@@ -1,6 +1,8 @@
 #pragma once
 // The process entry point, as a function the demo's main and tests call.
-// The deployment settings must be loaded first (kit::Settings).
+// startApplication runs in the current kit::Environment, whose deployment
+// settings must be loaded; runApplication makes the process's environment
+// itself, from "--settings FILE" and "--home DIR".
 
 #include <memory>
 

@@ -13,11 +13,11 @@
 #include "backend/server/StandInSettings.h"
 #include "kit/foundation/Clock.h"
 #include "kit/foundation/Dispatch.h"
+#include "kit/foundation/Environment.h"
 #include "kit/foundation/RunLoop.h"
 #include "kit/foundation/Sandbox.h"
 #include "kit/foundation/Settings.h"
 #include "kit/foundation/Text.h"
-#include "kit/foundation/UserDefaults.h"
 #include "kit/net/HttpClient.h"
 #include "kit/render/Render.h"
 #include "kit/services/MessagingClient.h"
@@ -72,7 +72,8 @@ DemoShell::~DemoShell() {
     driver_.reset();
     app_.reset();
     if (backend_) backend_->stop();
-    if (ownsHome_) {
+    if (env_) kit::dispatch::drainBackground();
+    if (ownsHome_ && env_) {
         std::error_code ec;
         std::filesystem::remove_all(kit::Sandbox::home(), ec);
     }
@@ -103,12 +104,13 @@ bool DemoShell::start() {
         home = templ;
         ownsHome_ = true;
     }
-    kit::Sandbox::setHome(home);
-    kit::UserDefaults::standard().reload();
-
-    // From here on the shell's commands move time.
-    kit::Clock::useManual(kit::Clock::now());
-    kit::RunLoop::main().adoptCurrentThread();
+    // A world of its own, in which the shell's commands move time.  Inside
+    // another one (a test) it keeps that one's quiet logs.
+    kit::EnvironmentOptions environment;
+    environment.home = home;
+    environment.manualClockStart = kit::Clock::now();
+    environment.quietLogs = kit::Environment::exists() && kit::Environment::current().options().quietLogs;
+    env_ = std::make_unique<kit::Environment>(std::move(environment));
 
     backend_ = std::make_unique<backend::BackendServer>(*settings, backend::BackendServer::defaultFixturesDir());
     if (!backend_->start()) {

@@ -18,6 +18,9 @@
 namespace backend {
 class BackendServer;
 }
+namespace kit {
+class Environment;
+}
 namespace kit::testing {
 class Driver;
 }
@@ -85,6 +88,8 @@ private:
     Options options_;
     std::string error_;
     bool ownsHome_ = false;
+    // The shell's own process-wide state; it outlives everything below.
+    std::unique_ptr<kit::Environment> env_;
     std::unique_ptr<backend::BackendServer> backend_;
     std::unique_ptr<kit::testing::Driver> driver_;
     std::shared_ptr<AppDelegate> app_;

@@ -14,6 +14,7 @@
 
 #include <unistd.h>
 
+#include "kit/foundation/Environment.h"
 #include "src/app/DemoShell.h"
 
 namespace {
@@ -39,6 +40,8 @@ bool parseSize(const std::string& s, kit::Size& size) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // The process's state; the shell makes a world of its own inside it.
+    kit::Environment process;
     client::DemoShell::Options options;
     std::string script;
     for (int i = 1; i < argc; ++i) {
