@@ -3,43 +3,49 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "kit/foundation/Bundle.h"
-#include "kit/foundation/Clock.h"
 #include "kit/foundation/Dispatch.h"
-#include "kit/foundation/Log.h"
-#include "kit/foundation/NotificationCenter.h"
-#include "kit/foundation/Random.h"
-#include "kit/foundation/RunLoop.h"
-#include "kit/foundation/Sandbox.h"
-#include "kit/foundation/Screen.h"
-#include "kit/foundation/UserDefaults.h"
 
 namespace kit::testsupport {
 
-void FoundationTest::SetUp() {
+FoundationTest::FoundationTest() { makeEnvironment(); }
+
+FoundationTest::~FoundationTest() { endEnvironment(); }
+
+void FoundationTest::makeEnvironment() {
     std::string templ = (std::filesystem::temp_directory_path() / "kit-home-XXXXXX").string();
-    ASSERT_NE(mkdtemp(templ.data()), nullptr);
-    home_ = templ;
-    Sandbox::setHome(home_);
-    Clock::useManual(kStartTime);
-    RunLoop::main().adoptCurrentThread();
-    RunLoop::main().reset();
-    NotificationCenter::defaultCenter().reset();
-    Bundle::main() = Bundle{};
-    Screen::main() = Screen{};
-    UserDefaults::standard().reload();
-    log::clearCaptured();
-    log::setQuiet(true);
-    random::seed(20260315);
+    home_ = mkdtemp(templ.data()) ? templ : std::string();
+    env_ = std::make_unique<Environment>(environmentOptions());
+}
+
+void FoundationTest::endEnvironment() {
+    dispatch::drainBackground();
+    env_.reset();
+    std::error_code ec;
+    if (!home_.empty()) std::filesystem::remove_all(home_, ec);
+    home_.clear();
+}
+
+EnvironmentOptions FoundationTest::environmentOptions() const {
+    EnvironmentOptions options;
+    options.home = home_;
+    options.manualClockStart = kStartTime;
+    options.randomSeed = kRandomSeed;
+    options.quietLogs = true;
+    return options;
+}
+
+void FoundationTest::SetUp() {
+    if (tornDown_) {
+        endEnvironment();
+        makeEnvironment();
+        tornDown_ = false;
+    }
+    ASSERT_FALSE(home_.empty()) << "no temporary sandbox home could be made";
 }
 
 void FoundationTest::TearDown() {
-    // Nothing a test started may reach into the next one.
     dispatch::drainBackground();
-    RunLoop::main().reset();
-    NotificationCenter::defaultCenter().reset();
-    std::error_code ec;
-    if (!home_.empty()) std::filesystem::remove_all(home_, ec);
+    tornDown_ = true;
 }
 
 }  // namespace kit::testsupport

@@ -17,28 +17,14 @@ std::ostream& operator<<(std::ostream& os, const Rgb& c) {
     return os << "rgb(" << c.r << ", " << c.g << ", " << c.b << ")";
 }
 
-namespace {
-void resetUi() {
-    AlertBase::resetAll();
-    Toast::reset();
-    ProgressHUD::reset();
-    ProgressHUDView::reset();
-    Window::resetAll();
-}
-}  // namespace
-
 void RenderTest::SetUp() {
     FoundationTest::SetUp();
-    resetUi();
     assets_ = home() + "/assets";
     std::filesystem::create_directories(assets_);
-    previousAssets_ = Image::assetsFolder();
     Image::setAssetsFolder(assets_);
 }
 
 void RenderTest::TearDown() {
-    resetUi();
-    Image::setAssetsFolder(previousAssets_);
     FoundationTest::TearDown();
 }
 

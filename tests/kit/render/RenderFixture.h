@@ -35,7 +35,6 @@ protected:
 
 private:
     std::string assets_;
-    std::string previousAssets_;
 };
 
 }  // namespace kit::testsupport

@@ -12,28 +12,6 @@
 
 namespace kit::testsupport {
 
-namespace {
-void resetServices() {
-    PushClient::shared().reset();
-    MessagingClient::shared().reset();
-    VideoPlayerService::shared().reset();
-    Analytics::reset();
-    PerformanceAgent::reset();
-    WeChatApi::reset();
-    QQApi::reset();
-}
-}  // namespace
-
-void ServicesTest::SetUp() {
-    FoundationTest::SetUp();
-    resetServices();
-}
-
-void ServicesTest::TearDown() {
-    resetServices();
-    FoundationTest::TearDown();
-}
-
 void ServicesHttpTest::SetUp() {
     ServicesTest::SetUp();
     ASSERT_TRUE(Settings::load(backend::BackendServer::defaultSettingsFile()));

@@ -10,11 +10,9 @@
 
 namespace kit::testsupport {
 
-class ServicesTest : public FoundationTest {
-protected:
-    void SetUp() override;
-    void TearDown() override;
-};
+// The services' state lives in the test's environment, so each test starts
+// with new ones.
+class ServicesTest : public FoundationTest {};
 
 class ServicesHttpTest : public ServicesTest {
 protected:

@@ -1,22 +1,13 @@
 #pragma once
-// A foundation fixture plus a fresh view layer: no windows, alerts, toasts
-// or first responder left over from another test.
+// A foundation fixture for view-layer tests: no windows, alerts, toasts or
+// first responder left over from another test.
 
 #include "kit/ui/Application.h"
 #include "tests/support/FoundationFixture.h"
 
 namespace kit::testsupport {
 
-class UITest : public FoundationTest {
-protected:
-    void SetUp() override {
-        FoundationTest::SetUp();
-        Application::reset();
-    }
-    void TearDown() override {
-        Application::reset();
-        FoundationTest::TearDown();
-    }
-};
+// The view layer lives in the test's environment, so it starts fresh with it.
+class UITest : public FoundationTest {};
 
 }  // namespace kit::testsupport

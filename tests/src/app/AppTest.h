@@ -29,16 +29,16 @@ class AppTest : public ClientTest {
 protected:
     void SetUp() override {
         ClientTest::SetUp();
-        freshServices();
         kit::Bundle::main().shortVersion = "2.1.0";
     }
     void TearDown() override {
         driver.reset();
         app.reset();
-        freshServices();
         ClientTest::TearDown();
     }
 
+    // A new run of the process keeps the sandbox but none of the app's
+    // objects or the services' state.
     static void freshServices() {
         kit::Application::reset();
         kit::AlertBase::resetAll();

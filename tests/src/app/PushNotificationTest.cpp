@@ -35,9 +35,6 @@ class PushNotificationTest : public testsupport::ClientTest {
 protected:
     void SetUp() override {
         ClientTest::SetUp();
-        kit::Application::reset();
-        kit::PushClient::shared().reset();
-        NoticeToastView::reset();
 
         tabs = std::make_shared<BaseTabBarController>();
         std::vector<std::shared_ptr<kit::ViewController>> stacks;
@@ -65,10 +62,7 @@ protected:
     }
 
     void TearDown() override {
-        NoticeToastView::reset();
         driver.reset();
-        kit::PushClient::shared().reset();
-        kit::Application::reset();
         ClientTest::TearDown();
     }
 

@@ -23,13 +23,11 @@ class ShareToWeChatTest : public testsupport::ClientTest {
 protected:
     void SetUp() override {
         ClientTest::SetUp();
-        kit::WeChatApi::reset();
         kit::WeChatApi::registerApp(kit::Settings::string("wechat.app_id"));
         driver = std::make_unique<kit::testing::Driver>(std::make_shared<kit::ViewController>());
     }
     void TearDown() override {
         driver.reset();
-        kit::WeChatApi::reset();
         ClientTest::TearDown();
     }
     std::shared_ptr<ShareView> panel() const { return driver->first<ShareView>(); }

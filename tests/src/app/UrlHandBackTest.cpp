@@ -30,9 +30,6 @@ class UrlHandBackTest : public testsupport::ClientTest {
 protected:
     void SetUp() override {
         ClientTest::SetUp();
-        kit::Application::reset();
-        kit::WeChatApi::reset();
-        kit::QQApi::reset();
         Value settings = kit::Settings::all();
         settings["wechat"]["api_base"] = "http://" + backend().hostAndPort();
         kit::Settings::set(std::move(settings));
@@ -45,9 +42,6 @@ protected:
     }
     void TearDown() override {
         driver.reset();
-        kit::WeChatApi::reset();
-        kit::QQApi::reset();
-        kit::Application::reset();
         ClientTest::TearDown();
     }
 

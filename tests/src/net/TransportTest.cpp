@@ -35,11 +35,6 @@ struct Outcome {
 
 class TransportTest : public testsupport::ClientTest {
 protected:
-    void SetUp() override {
-        ClientTest::SetUp();
-        kit::ProgressHUD::reset();
-    }
-
     // Sends through the transport and waits (on real I/O) for a block.
     Outcome send(Value data, int service = 2, std::int64_t funid = 7) {
         Outcome out;

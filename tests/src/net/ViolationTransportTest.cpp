@@ -30,7 +30,6 @@ class ViolationTransportTest : public testsupport::ClientTest {
 protected:
     void SetUp() override {
         ClientTest::SetUp();
-        kit::ProgressHUD::reset();
         Value settings = kit::Settings::all();
         settings["violation"]["host"] = backend().hostAndPort();
         kit::Settings::set(std::move(settings));

@@ -25,13 +25,8 @@ class LoginNecessaryTest : public testsupport::ClientTest {
 protected:
     void SetUp() override {
         ClientTest::SetUp();
-        messaging().reset();
         messaging().init("messaging-app-key");
         signIn("1001");
-    }
-    void TearDown() override {
-        messaging().reset();
-        ClientTest::TearDown();
     }
 
     static kit::MessagingClient& messaging() { return kit::MessagingClient::shared(); }

@@ -24,21 +24,13 @@ using kit::ImagePtr;
 
 class ImageExtensionsTest : public kit::testsupport::FoundationTest {
 protected:
-    void TearDown() override {
-        if (!savedAssets.empty()) Image::setAssetsFolder(savedAssets);
-        FoundationTest::TearDown();
-    }
-
     // Named images come from a folder of this test's own.
     std::string useAssetsFolder() {
-        savedAssets = Image::assetsFolder();
         std::string folder = home() + "/assets";
         std::filesystem::create_directories(folder);
         Image::setAssetsFolder(folder);
         return folder;
     }
-
-    std::string savedAssets;
 };
 
 // Columns painted from left to right with the colours, in equal bands.

@@ -12,24 +12,9 @@
 
 namespace client::testsupport {
 
-class UiTest : public kit::testsupport::FoundationTest {
-protected:
-    void SetUp() override {
-        FoundationTest::SetUp();
-        freshViewLayer();
-    }
-    void TearDown() override {
-        freshViewLayer();
-        FoundationTest::TearDown();
-    }
-
-private:
-    static void freshViewLayer() {
-        kit::Application::reset();
-        kit::ProgressHUD::reset();
-        RovoLoadingView::reset();
-    }
-};
+// The view layer (and the shared loading view) live in the test's
+// environment, so they start fresh with it.
+class UiTest : public kit::testsupport::FoundationTest {};
 
 // A UiTest with a window booted on a blank screen, for views that put
 // themselves into the key window.

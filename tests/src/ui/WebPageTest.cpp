@@ -45,8 +45,7 @@ class WebPageTest : public testsupport::UiTest {
 protected:
     void SetUp() override {
         UiTest::SetUp();
-        savedSettings = kit::Settings::all();
-        kit::Value settings = savedSettings;
+        kit::Value settings = kit::Settings::all();
         settings["backend"]["host"] = kServiceHost;
         settings["backend"]["web_host"] = kWebHost;
         kit::Settings::set(settings);
@@ -54,11 +53,6 @@ protected:
         kit::WebView::setPageLoader([](const kit::URLRequest& r) {
             return std::optional<kit::WebPage>(kit::WebPage{"页面:" + r.url, "<html></html>", std::nullopt});
         });
-    }
-    void TearDown() override {
-        kit::WebView::resetPageLoader();
-        kit::Settings::set(savedSettings);
-        UiTest::TearDown();
     }
 
     // Opens the page as a screen does: created, configured, pushed.
@@ -92,7 +86,6 @@ protected:
         kit::WebView::setPageLoader([](const kit::URLRequest&) { return std::optional<kit::WebPage>(); });
     }
 
-    kit::Value savedSettings;
     std::shared_ptr<kit::NavigationController> nav;
     std::unique_ptr<Driver> driver;
 };

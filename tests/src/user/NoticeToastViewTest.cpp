@@ -23,11 +23,9 @@ class NoticeToastViewTest : public testsupport::ClientTest {
 protected:
     void SetUp() override {
         ClientTest::SetUp();
-        NoticeToastView::reset();
         driver = std::make_unique<kit::testing::Driver>(std::make_shared<kit::ViewController>());
     }
     void TearDown() override {
-        NoticeToastView::reset();
         driver.reset();
         ClientTest::TearDown();
     }
