@@ -107,8 +107,14 @@ protected:
         return kit::json::parse(*text).value_or(kit::Value());
     }
 
+    // The essentials of the default header every client request carries.
+    static kit::Value header() {
+        return kit::Value{{"uid", "visit"}, {"app", "1"}, {"pversion", "5"}, {"cversion", "31"},
+                          {"requesttime", "1773540000"}, {"dpi", "375*667"}};
+    }
+
     static kit::Value newsData(kit::Value opType) {
-        kit::Value d{{"phead", kit::Value{{"uid", "visit"}}}};
+        kit::Value d{{"phead", header()}};
         if (!opType.isNull()) d["op_type"] = opType;
         return d;
     }
