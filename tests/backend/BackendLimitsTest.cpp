@@ -2,6 +2,7 @@
 // data, fill it with large bodies or many requests, or starve it with
 // connections that stall.
 
+#include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
@@ -114,15 +115,36 @@ TEST_F(BackendLimitsTest, BodiesOverTheLimitAreRefusedWith413) {
     EXPECT_TRUE(server_->routeCalls().empty());
 }
 
-TEST_F(BackendLimitsTest, OversizeBodyIsRefusedBeforeItIsSent) {
-    // A client declaring 64 MiB and sending none of it hears 413 at once.
-    RawConnection c(server_->port());
-    ASSERT_TRUE(c.connected());
-    ASSERT_TRUE(c.send("POST " + servicePath() + " HTTP/1.1\r\nHost: " + server_->hostAndPort() +
-                       "\r\nContent-Type: application/x-www-form-urlencoded\r\nContent-Length: 67108864\r\n\r\n"));
-    std::string answer = c.readUntilClosed(5);
-    EXPECT_TRUE(kit::text::startsWith(answer, "HTTP/1.1 413")) << answer.substr(0, 80);
-    EXPECT_TRUE(c.closedByPeer());
+TEST_F(BackendLimitsTest, OversizeBodyIsRefusedWithoutReadingItAll) {
+    ServerLimits limits;
+    limits.serviceBodyBytes = 64 << 10;
+    restartWith(limits);
+    const std::string head = "POST " + servicePath() + " HTTP/1.1\r\nHost: " + server_->hostAndPort() +
+                             "\r\nContent-Type: application/x-www-form-urlencoded\r\n";
+    auto chunk = [](std::size_t size) {
+        char length[32];
+        std::snprintf(length, sizeof length, "%zx\r\n", size);
+        return length + std::string(size, 'a') + "\r\n";
+    };
+    struct Case {
+        const char* name;
+        std::string bytes;  // all the client sends; it then waits
+    };
+    const Case cases[] = {
+        // Declares 64 MiB and sends none of it: the answer comes at once.
+        {"declared", head + "Content-Length: 67108864\r\n\r\n"},
+        // Declares nothing and passes the limit: the answer comes then.
+        {"chunked", head + "Transfer-Encoding: chunked\r\n\r\n" + chunk(40 << 10) + chunk(40 << 10)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        RawConnection conn(server_->port());
+        ASSERT_TRUE(conn.connected());
+        ASSERT_TRUE(conn.send(c.bytes));
+        std::string answer = conn.readUntilClosed(5);
+        EXPECT_TRUE(kit::text::startsWith(answer, "HTTP/1.1 413")) << answer.substr(0, 80);
+        EXPECT_TRUE(conn.closedByPeer());
+    }
     EXPECT_TRUE(server_->requests().empty());
 }
 
