@@ -29,8 +29,10 @@ std::size_t fileBytes(const std::optional<FilePart>& f) {
 
 std::size_t recordedBytes(const ReceivedRequest& r) {
     // A parsed "data" is about as large again as its text.
-    std::size_t n = (r.dataParsed ? 2 : 1) * r.dataText.size() + r.prefix.size() + r.rd.size() + r.handle.size() + r.shandle.size() +
-                    r.pkey.size() + r.sign.size() + r.rejection.size() + fileBytes(r.file);
+    std::size_t n = (r.dataParsed ? 2 : 1) * r.dataText.size() + fileBytes(r.file);
+    for (const std::string* s : {&r.prefix, &r.rd, &r.handle, &r.shandle, &r.pkey, &r.sign, &r.rejection}) {
+        n += s->size();
+    }
     for (const auto& name : r.fieldOrder) n += name.size();
     return n;
 }

@@ -207,7 +207,7 @@ TEST_F(BackendLimitsTest, StalledConnectionsDoNotStarveANormalRequest) {
     };
     const Case cases[] = {
         // More idle connections than the old pool had workers, default time-outs.
-        {"many workers", ServerLimits{}.workers, ServerLimits{}.readTimeoutSeconds, 6, 6, 2},
+        {"many workers", ServerLimits{}.workers, ServerLimits{}.readTimeoutSeconds, 6, 6, 3},
         // Two workers: the read time-out frees them for the request waiting.
         {"time-outs", 2, 0.2, 0, 6, 4},
     };

@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -44,9 +45,10 @@ public:
     // real time pass; closedByPeer() tells which.
     std::string readUntilClosed(double seconds) {
         std::string out;
-        auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+        using namespace std::chrono;
+        auto deadline = steady_clock::now() + duration<double>(seconds);
         while (fd_ >= 0) {
-            auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+            auto left = duration_cast<milliseconds>(deadline - steady_clock::now());
             if (left.count() <= 0) break;
             pollfd p{fd_, POLLIN, 0};
             if (::poll(&p, 1, static_cast<int>(left.count())) <= 0) continue;
