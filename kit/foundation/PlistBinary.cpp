@@ -1,5 +1,6 @@
 #include "kit/foundation/PlistBinary.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -13,13 +14,20 @@ namespace kit::plist {
 namespace {
 
 // Objects visited and bytes produced, counting shared objects each time they
-// are reached, so a small file cannot expand without bound.
-constexpr std::uint64_t kMaxVisits = 1u << 21;
+// are reached, so a small file cannot expand without bound.  A file whose
+// containers are not shared visits each object about once per reference,
+// well inside a few visits per byte.
+constexpr std::uint64_t kVisitsPerByte = 8;
+constexpr std::uint64_t kMinVisits = 1024;
+constexpr std::uint64_t kMaxVisits = 1u << 22;
 constexpr std::uint64_t kMaxOutputBytes = 2 * kMaxFileBytes;
 
 class BinaryReader {
 public:
-    explicit BinaryReader(std::string_view b) : b_(reinterpret_cast<const std::uint8_t*>(b.data())), n_(b.size()) {}
+    explicit BinaryReader(std::string_view b)
+        : b_(reinterpret_cast<const std::uint8_t*>(b.data())),
+          n_(b.size()),
+          maxVisits_(std::min(kMaxVisits, kMinVisits + kVisitsPerByte * n_)) {}
 
     std::optional<Value> read() {
         if (n_ < 8 + 32 || std::memcmp(b_, "bplist0", 7) != 0) return std::nullopt;
@@ -75,7 +83,7 @@ private:
     bool spend(std::uint64_t bytes) {
         ++visits_;
         output_ += bytes;
-        return visits_ <= kMaxVisits && output_ <= kMaxOutputBytes;
+        return visits_ <= maxVisits_ && output_ <= kMaxOutputBytes;
     }
 
     bool text(std::uint8_t marker, std::uint64_t at, std::string& out) {
@@ -235,6 +243,7 @@ private:
     unsigned refSize_ = 0;
     std::uint64_t count_ = 0;
     std::uint64_t tableAt_ = 0;
+    std::uint64_t maxVisits_;
     std::uint64_t visits_ = 0;
     std::uint64_t output_ = 0;
 };
