@@ -16,13 +16,6 @@ std::int64_t nowNanos() {
     return std::int64_t(ts.tv_sec) * 1'000'000'000 + ts.tv_nsec;
 }
 
-// A file whose times are this recent could still change without its times
-// changing, because file-system clocks tick coarsely.
-bool settled(const FileStamp& s) {
-    const std::int64_t m = s.mtimeSec * 1'000'000'000 + s.mtimeNsec;
-    const std::int64_t c = s.ctimeSec * 1'000'000'000 + s.ctimeNsec;
-    return nowNanos() - std::max(m, c) > PlistCache::kSettleNanos;
-}
 
 bool sameContent(int fd, const std::string& expected) {
     std::string buf(expected.size() + 1, '\0');
@@ -40,6 +33,14 @@ bool sameContent(int fd, const std::string& expected) {
 constexpr std::size_t kValueOverhead = 4;
 
 }  // namespace
+
+// A file whose times are recent could still change without its times
+// changing, because file-system clocks tick coarsely.
+bool PlistCache::settled(const FileStamp& s) const {
+    const std::int64_t m = s.mtimeSec * 1'000'000'000 + s.mtimeNsec;
+    const std::int64_t c = s.ctimeSec * 1'000'000'000 + s.ctimeNsec;
+    return nowNanos() - std::max(m, c) > settleNanos_;
+}
 
 std::optional<FileStamp> FileStamp::of(int fd) {
     struct stat st{};

@@ -37,7 +37,8 @@ public:
         std::shared_ptr<const Value> value;
     };
 
-    explicit PlistCache(std::size_t maxBytes = kDefaultMaxBytes) : maxBytes_(maxBytes) {}
+    explicit PlistCache(std::size_t maxBytes = kDefaultMaxBytes, std::int64_t settleNanos = kSettleNanos)
+        : maxBytes_(maxBytes), settleNanos_(settleNanos) {}
 
     // The value recorded for the file open as `fd` whose stamp is `stamp`;
     // nothing when there is no valid entry.  May read the file through `fd`
@@ -71,8 +72,11 @@ private:
     void evictLocked();
     void eraseLocked(std::unordered_map<std::string, Entry>::iterator it);
 
+    bool settled(const FileStamp& s) const;
+
     mutable std::mutex mutex_;
     std::size_t maxBytes_;
+    std::int64_t settleNanos_;
     std::size_t totalBytes_ = 0;
     std::list<std::string> lru_;  // most recent first
     std::unordered_map<std::string, Entry> entries_;
