@@ -1,5 +1,6 @@
 #include "kit/foundation/Plist.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
@@ -60,7 +61,7 @@ bool writeAll(int fd, const std::string& bytes) {
     return true;
 }
 
-bool writeShared(const std::string& path, std::shared_ptr<const Value> v) {
+bool writeShared(const std::string& path, std::shared_ptr<Value> v) {
     auto xml = writeXml(*v);
     if (!xml) return false;
     static std::atomic<unsigned> counter{0};
@@ -116,8 +117,8 @@ std::shared_ptr<const Value> readShared(const std::string& path) {
     if (std::uint64_t(stamp->size) > kMaxFileBytes) return nullptr;
     auto bytes = readAll(in.fd, stamp->size);
     if (!bytes) return nullptr;
-    std::shared_ptr<const Value> value;
-    if (auto parsed = fromBytes(*bytes)) value = std::make_shared<const Value>(std::move(*parsed));
+    std::shared_ptr<Value> value;
+    if (auto parsed = fromBytes(*bytes)) value = std::make_shared<Value>(std::move(*parsed));
     // Only bytes that match the stamp are remembered against it.
     if (std::int64_t(bytes->size()) == stamp->size) PlistCache::shared().store(path, *stamp, value, std::move(*bytes));
     return value;
@@ -135,10 +136,33 @@ Value readDict(const std::string& path) {
     return *v;
 }
 
-bool writeFile(const std::string& path, const Value& v) { return writeShared(path, std::make_shared<const Value>(v)); }
+bool writeFile(const std::string& path, const Value& v) { return writeShared(path, std::make_shared<Value>(v)); }
 
-bool writeFile(const std::string& path, Value&& v) {
-    return writeShared(path, std::make_shared<const Value>(std::move(v)));
+bool writeFile(const std::string& path, Value&& v) { return writeShared(path, std::make_shared<Value>(std::move(v))); }
+
+bool updateFile(const std::string& path, const std::function<bool(Value&)>& change) {
+    std::shared_ptr<Value> value;
+    {
+        Fd in(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+        if (in.fd < 0) {
+            PlistCache::shared().erase(path);
+            return false;
+        }
+        auto stamp = FileStamp::of(in.fd);
+        if (!stamp) return false;
+        if (auto taken = PlistCache::shared().take(path, *stamp, in.fd)) {
+            value = std::move(*taken);
+        } else {
+            if (std::uint64_t(stamp->size) > kMaxFileBytes) return false;
+            auto bytes = readAll(in.fd, stamp->size);
+            if (!bytes) return false;
+            if (auto parsed = fromBytes(*bytes)) value = std::make_shared<Value>(std::move(*parsed));
+        }
+    }
+    // The cache no longer holds the value: a refused change or a failed
+    // write leaves the next read to parse the file again.
+    if (!value || !change(*value)) return false;
+    return writeShared(path, std::move(value));
 }
 
 void clearCache() { PlistCache::shared().clear(); }

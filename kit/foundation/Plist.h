@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -31,6 +32,10 @@ Value readDict(const std::string& path);
 // years 1 to 9999 anywhere, or nests deeper than kMaxDepth.
 bool writeFile(const std::string& path, const Value& v);
 bool writeFile(const std::string& path, Value&& v);
+// Reads the file, lets `change` alter its value in place and writes it back,
+// without copying the cached value.  Nothing is written, and false returned,
+// when the file is unreadable or `change` returns false.
+bool updateFile(const std::string& path, const std::function<bool(Value&)>& change);
 // Forgets every file read or written so far.
 void clearCache();
 

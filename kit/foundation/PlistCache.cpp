@@ -56,21 +56,20 @@ std::optional<FileStamp> FileStamp::of(int fd) {
     return s;
 }
 
-std::optional<PlistCache::Hit> PlistCache::lookup(const std::string& path, const FileStamp& stamp, int fd) {
-    std::lock_guard<std::mutex> lock(mutex_);
+PlistCache::Entry* PlistCache::findLocked(const std::string& path, const FileStamp& stamp, int fd) {
     auto it = entries_.find(path);
-    if (it == entries_.end()) return std::nullopt;
+    if (it == entries_.end()) return nullptr;
     Entry& e = it->second;
     if (!(e.stamp == stamp)) {
         eraseLocked(it);
-        return std::nullopt;
+        return nullptr;
     }
     if (e.bytes) {
         // Check settledness before the comparison: a change after it shows in the times.
         const bool nowSettled = settled(stamp);
         if (!sameContent(fd, *e.bytes)) {
             eraseLocked(it);
-            return std::nullopt;
+            return nullptr;
         }
         if (nowSettled) {
             totalBytes_ -= e.bytes->size();
@@ -79,10 +78,27 @@ std::optional<PlistCache::Hit> PlistCache::lookup(const std::string& path, const
         }
     }
     lru_.splice(lru_.begin(), lru_, e.lru);
-    return Hit{e.value};
+    return &e;
 }
 
-void PlistCache::store(const std::string& path, const FileStamp& stamp, std::shared_ptr<const Value> value,
+std::optional<PlistCache::Hit> PlistCache::lookup(const std::string& path, const FileStamp& stamp, int fd) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    Entry* e = findLocked(path, stamp, fd);
+    if (!e) return std::nullopt;
+    return Hit{e->value};
+}
+
+std::optional<std::shared_ptr<Value>> PlistCache::take(const std::string& path, const FileStamp& stamp, int fd) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    Entry* e = findLocked(path, stamp, fd);
+    if (!e) return std::nullopt;
+    std::shared_ptr<Value> value = std::move(e->value);
+    eraseLocked(entries_.find(path));
+    if (value && value.use_count() > 1) value = std::make_shared<Value>(*value);
+    return value;
+}
+
+void PlistCache::store(const std::string& path, const FileStamp& stamp, std::shared_ptr<Value> value,
                        std::string bytes) {
     std::lock_guard<std::mutex> lock(mutex_);
     auto old = entries_.find(path);

@@ -44,10 +44,12 @@ public:
     // nothing when there is no valid entry.  May read the file through `fd`
     // to confirm a fresh entry.
     std::optional<Hit> lookup(const std::string& path, const FileStamp& stamp, int fd);
+    // Like lookup, but hands the value over for changing and forgets the
+    // entry; the value is a copy only when a reader still holds it.
+    std::optional<std::shared_ptr<Value>> take(const std::string& path, const FileStamp& stamp, int fd);
     // Records what the file with this stamp holds (`bytes` are its exact
     // content); a null value records a file that does not parse.
-    void store(const std::string& path, const FileStamp& stamp, std::shared_ptr<const Value> value,
-               std::string bytes);
+    void store(const std::string& path, const FileStamp& stamp, std::shared_ptr<Value> value, std::string bytes);
     void erase(const std::string& path);
     void clear();
     std::size_t entryCount() const;
@@ -62,13 +64,15 @@ public:
 private:
     struct Entry {
         FileStamp stamp;
-        std::shared_ptr<const Value> value;
+        std::shared_ptr<Value> value;
         // Kept while the file is fresh; empty once its times vouch for it.
         std::optional<std::string> bytes;
         std::size_t cost = 0;
         std::list<std::string>::iterator lru;
     };
 
+    // The valid entry for the file, or null (a stale entry is dropped).
+    Entry* findLocked(const std::string& path, const FileStamp& stamp, int fd);
     void evictLocked();
     void eraseLocked(std::unordered_map<std::string, Entry>::iterator it);
 

@@ -162,6 +162,7 @@ private:
     }
 
     bool starts(std::string_view t) const { return s_.substr(p_, t.size()) == t; }
+    bool at(std::size_t offset, char c) const { return p_ + offset < s_.size() && s_[p_ + offset] == c; }
 
     void skipSpace() {
         while (p_ < s_.size() && isSpace(s_[p_])) ++p_;
@@ -171,7 +172,7 @@ private:
     bool skipMisc() {
         while (true) {
             skipSpace();
-            if (!starts("<!--")) return true;
+            if (!at(1, '!') || !starts("<!--")) return true;
             auto end = s_.find("-->", p_ + 4);
             if (end == std::string_view::npos) return false;
             p_ = end + 3;
@@ -226,14 +227,14 @@ private:
             if (lt == std::string_view::npos) return false;
             if (!decodeEntities(s_.substr(p_, lt - p_), out)) return false;
             p_ = lt;
-            if (starts("<![CDATA[")) {
+            if (at(1, '!') && starts("<![CDATA[")) {
                 const std::size_t end = s_.find("]]>", p_ + 9);
                 if (end == std::string_view::npos) return false;
                 out.append(s_.substr(p_ + 9, end - p_ - 9));
                 p_ = end + 3;
                 continue;
             }
-            if (starts("<!--")) {
+            if (at(1, '!') && starts("<!--")) {
                 const std::size_t end = s_.find("-->", p_ + 4);
                 if (end == std::string_view::npos) return false;
                 p_ = end + 3;
@@ -308,7 +309,7 @@ private:
         std::string buf;
         while (true) {
             if (!skipMisc()) return false;
-            if (starts("</")) {
+            if (at(1, '/')) {
                 if (stack_.empty()) return done_;
                 Frame& top = stack_.back();
                 const bool isArray = top.value.isArray();

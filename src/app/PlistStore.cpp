@@ -58,12 +58,16 @@ bool PlistStore::write(const std::string& name, kit::Value dict) {
 
 bool PlistStore::setValue(const std::string& name, const std::string& key, const kit::Value& value) {
     if (key.empty() || value.isNull()) return false;
-    auto stored = readShared(name);
-    if (!stored) return false;
-    kit::Value dict = *stored;
-    stored.reset();
-    dict[key] = value;
-    return write(name, std::move(dict));
+    return kit::plist::updateFile(path(name), [&](kit::Value& dict) {
+        if (!dict.isDict()) return false;
+        // The rest of the store came from a property list, so only the new
+        // value can hold what one cannot.
+        kit::Value& slot = dict[key];
+        slot = value;
+        if (unstorable(slot)) slot = "";
+        else cleanNulls(slot);
+        return true;
+    });
 }
 
 bool PlistStore::remove(const std::string& name) { return kit::file::remove(path(name)); }

@@ -131,7 +131,7 @@ TEST_F(PlistCacheTest, ASettledFileIsTrustedByItsTimes) {
     };
     {
         const int fd = ::open(p.c_str(), O_RDONLY);
-        cache.store(p, *kit::FileStamp::of(fd), std::make_shared<const Value>(Value{{"n", 1}}), bytes);
+        cache.store(p, *kit::FileStamp::of(fd), std::make_shared<Value>(Value{{"n", 1}}), bytes);
         ::close(fd);
     }
     ASSERT_TRUE(lookup());
@@ -158,6 +158,38 @@ TEST_F(PlistCacheTest, AWriteThroughTheStoreUpdatesTheCache) {
     EXPECT_EQ(kit::plist::readFile(p), (Value{{"n", 2}}));
 }
 
+TEST_F(PlistCacheTest, AnUpdateChangesTheFileWithoutDisturbingReaders) {
+    const std::string p = path();
+    EXPECT_FALSE(kit::plist::updateFile(p, [](Value&) { return true; }));  // no file yet
+    ASSERT_TRUE(kit::plist::writeFile(p, Value{{"n", 1}, {"keep", "k"}}));
+    const auto reader = kit::plist::readShared(p);
+
+    EXPECT_TRUE(kit::plist::updateFile(p, [](Value& v) {
+        v["n"] = 2;
+        return true;
+    }));
+    EXPECT_EQ(*reader, (Value{{"n", 1}, {"keep", "k"}}));
+    EXPECT_EQ(kit::plist::readFile(p), (Value{{"n", 2}, {"keep", "k"}}));
+    EXPECT_EQ(kit::plist::fromBytes(*kit::file::read(p)), (Value{{"n", 2}, {"keep", "k"}}));
+
+    // A refused change writes nothing and the file still reads as it was.
+    EXPECT_FALSE(kit::plist::updateFile(p, [](Value& v) {
+        v["n"] = 3;
+        return false;
+    }));
+    EXPECT_EQ(kit::plist::readFile(p), (Value{{"n", 2}, {"keep", "k"}}));
+    // So does a change the file cannot hold.
+    EXPECT_FALSE(kit::plist::updateFile(p, [](Value& v) {
+        v["n"] = nullptr;
+        return true;
+    }));
+    EXPECT_EQ(kit::plist::readFile(p), (Value{{"n", 2}, {"keep", "k"}}));
+
+    ASSERT_TRUE(kit::file::writeAtomically(p, "garbage"));
+    EXPECT_FALSE(kit::plist::updateFile(p, [](Value&) { return true; }));
+    EXPECT_EQ(*kit::file::read(p), "garbage");
+}
+
 TEST_F(PlistCacheTest, StaysWithinItsBudget) {
     kit::PlistCache cache(4096);
     for (int i = 0; i < 20; ++i) {
@@ -168,7 +200,7 @@ TEST_F(PlistCacheTest, StaysWithinItsBudget) {
         ASSERT_GE(fd, 0);
         auto stamp = kit::FileStamp::of(fd);
         ASSERT_TRUE(stamp);
-        cache.store(p, *stamp, std::make_shared<const Value>(Value{{"i", i}}), bytes);
+        cache.store(p, *stamp, std::make_shared<Value>(Value{{"i", i}}), bytes);
         EXPECT_TRUE(cache.lookup(p, *stamp, fd));
         ::close(fd);
     }
@@ -179,7 +211,7 @@ TEST_F(PlistCacheTest, StaysWithinItsBudget) {
     const std::string p = path("f0.plist");
     const int fd = ::open(p.c_str(), O_RDONLY);
     auto stamp = kit::FileStamp::of(fd);
-    tiny.store(p, *stamp, std::make_shared<const Value>(1), *kit::file::read(p));
+    tiny.store(p, *stamp, std::make_shared<Value>(1), *kit::file::read(p));
     EXPECT_FALSE(tiny.lookup(p, *stamp, fd));
     ::close(fd);
 }
