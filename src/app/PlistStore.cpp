@@ -2,34 +2,49 @@
 
 #include "kit/foundation/FileIO.h"
 #include "kit/foundation/Plist.h"
+#include "kit/foundation/PlistDate.h"
 #include "kit/foundation/Sandbox.h"
 
 namespace client {
 
 std::string PlistStore::path(const std::string& name) { return kit::Sandbox::documentPath(name); }
 
-std::optional<kit::Value> PlistStore::read(const std::string& name) {
-    auto v = kit::plist::readFile(path(name));
-    if (!v || !v->isDict()) return std::nullopt;
+std::shared_ptr<const kit::Value> PlistStore::readShared(const std::string& name) {
+    auto v = kit::plist::readShared(path(name));
+    if (!v || !v->isDict()) return nullptr;
     return v;
 }
 
-kit::Value PlistStore::readDict(const std::string& name) {
-    auto v = read(name);
-    return v ? std::move(*v) : kit::Value::dict();
+std::optional<kit::Value> PlistStore::read(const std::string& name) {
+    auto v = readShared(name);
+    if (!v) return std::nullopt;
+    return *v;
 }
 
-bool PlistStore::exists(const std::string& name) { return read(name).has_value(); }
+kit::Value PlistStore::readDict(const std::string& name) {
+    auto v = readShared(name);
+    return v ? *v : kit::Value::dict();
+}
+
+bool PlistStore::exists(const std::string& name) { return readShared(name) != nullptr; }
+
+namespace {
+
+bool unstorable(const kit::Value& v) {
+    return v.isNull() || (v.isDate() && !kit::plist::isHoldableDate(v.date().seconds));
+}
+
+}  // namespace
 
 void PlistStore::cleanNulls(kit::Value& v) {
     if (v.isDict()) {
         for (auto& [key, item] : v.dict_()) {
-            if (item.isNull()) item = "";
+            if (unstorable(item)) item = "";
             else cleanNulls(item);
         }
     } else if (v.isArray()) {
         for (auto& item : v.arr()) {
-            if (item.isNull()) item = "";
+            if (unstorable(item)) item = "";
             else cleanNulls(item);
         }
     }
@@ -38,15 +53,21 @@ void PlistStore::cleanNulls(kit::Value& v) {
 bool PlistStore::write(const std::string& name, kit::Value dict) {
     if (!dict.isDict()) return false;
     cleanNulls(dict);
-    return kit::plist::writeFile(path(name), dict);
+    return kit::plist::writeFile(path(name), std::move(dict));
 }
 
 bool PlistStore::setValue(const std::string& name, const std::string& key, const kit::Value& value) {
     if (key.empty() || value.isNull()) return false;
-    auto dict = read(name);
-    if (!dict) return false;
-    (*dict)[key] = value;
-    return write(name, std::move(*dict));
+    return kit::plist::updateFile(path(name), [&](kit::Value& dict) {
+        if (!dict.isDict()) return false;
+        // The rest of the store came from a property list, so only the new
+        // value can hold what one cannot.
+        kit::Value& slot = dict[key];
+        slot = value;
+        if (unstorable(slot)) slot = "";
+        else cleanNulls(slot);
+        return true;
+    });
 }
 
 bool PlistStore::remove(const std::string& name) { return kit::file::remove(path(name)); }

@@ -1,6 +1,8 @@
 #include "src/forum/CommunityFile.h"
 
+#include <algorithm>
 #include <array>
+#include <limits>
 #include <vector>
 
 #include "kit/foundation/Clock.h"
@@ -48,24 +50,37 @@ std::string unreadOf(const kit::Value& root) {
     return value.str();
 }
 
-std::array<int, 3> counters(const std::string& unread) {
+// Counts are kept as 64-bit numbers in the file and saturate at the limits
+// rather than wrap, whatever a file holds.
+std::int64_t plusOne(std::int64_t n) { return n == std::numeric_limits<std::int64_t>::max() ? n : n + 1; }
+
+int toInt(std::int64_t n) {
+    return int(std::clamp<std::int64_t>(n, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+}
+
+std::array<std::int64_t, 3> counters(const std::string& unread) {
     const std::vector<std::string> parts = kit::text::split(unread, ",");
-    std::array<int, 3> out{};
-    for (std::size_t i = 0; i < out.size() && i < parts.size(); ++i) {
-        out[i] = int(kit::leadingInteger(parts[i]));
-    }
+    std::array<std::int64_t, 3> out{};
+    for (std::size_t i = 0; i < out.size() && i < parts.size(); ++i) out[i] = kit::leadingInteger(parts[i]);
     return out;
 }
 
-int achievementsOf(const kit::Value& root) { return root["achievement"][Users::getUID()].intValue(); }
+std::int64_t achievementsOf(const kit::Value& root) {
+    return root["achievement"][Users::getUID()].integerValue();
+}
 
-void setAchievements(int count) {
+void setAchievements(std::int64_t count) {
     kit::Value root = storeForWrite();
     kit::Value& byUser = root["achievement"];
     // Other users' unclaimed awards stay theirs.
     if (!byUser.isDict()) byUser = kit::Value::dict();
     byUser[Users::getUID()] = count;
     save(std::move(root));
+}
+
+std::int64_t storedAchievements() {
+    const auto root = PlistStore::readShared(kFile);
+    return root ? achievementsOf(*root) : 0;
 }
 
 }  // namespace
@@ -92,8 +107,8 @@ void CommunityFile::writeCommunityPlate(const kit::Value& plates) {
 }
 
 kit::Value CommunityFile::getCommunityPlate() {
-    const kit::Value root = PlistStore::readDict(kFile);
-    return root["plates"];
+    const auto root = PlistStore::readShared(kFile);
+    return root ? (*root)["plates"] : kit::Value();
 }
 
 void CommunityFile::resetPlateActive() {
@@ -111,42 +126,49 @@ void CommunityFile::resetPlateActive() {
 void CommunityFile::writeActivePlate(std::int64_t plateId) {
     resetPlateActive();
     kit::Value root = storeForWrite();
-    root["activePlates"].arr().push_back(kit::Value(plateId));
+    root["activePlates"].arr().emplace_back(plateId);
     save(std::move(root));
 }
 
 kit::Value CommunityFile::getActivePlates() {
     resetPlateActive();
-    const kit::Value root = PlistStore::readDict(kFile);
-    return root["activePlates"];
+    const auto root = PlistStore::readShared(kFile);
+    return root ? (*root)["activePlates"] : kit::Value();
 }
 
-std::string CommunityFile::getUnreadString() { return unreadOf(PlistStore::readDict(kFile)); }
+std::string CommunityFile::getUnreadString() {
+    const auto root = PlistStore::readShared(kFile);
+    return root ? unreadOf(*root) : kNoUnread;
+}
 
 void CommunityFile::writeUnreadMessage(int index) {
     kit::Value root = storeForWrite();
-    std::array<int, 3> count = counters(unreadOf(root));
-    if (index >= 0 && index < int(count.size())) ++count[std::size_t(index)];
-    root[Users::getUID()] = kit::text::format("%d,%d,%d", count[0], count[1], count[2]);
+    std::array<std::int64_t, 3> count = counters(unreadOf(root));
+    if (index >= 0 && index < int(count.size())) count[std::size_t(index)] = plusOne(count[std::size_t(index)]);
+    root[Users::getUID()] = std::to_string(count[0]) + "," + std::to_string(count[1]) + "," + std::to_string(count[2]);
     save(std::move(root));
 }
 
-int CommunityFile::getCommunityUnreadMessage() { return counters(getUnreadString())[0]; }
-int CommunityFile::getSystemUnreadMessage() { return counters(getUnreadString())[1]; }
-int CommunityFile::getNewsUnreadMessage() { return counters(getUnreadString())[2]; }
+int CommunityFile::getCommunityUnreadMessage() { return toInt(counters(getUnreadString())[0]); }
+int CommunityFile::getSystemUnreadMessage() { return toInt(counters(getUnreadString())[1]); }
+int CommunityFile::getNewsUnreadMessage() { return toInt(counters(getUnreadString())[2]); }
 
 int CommunityFile::getUnreadMessage() {
-    const std::array<int, 3> count = counters(getUnreadString());
-    return count[0] + count[1] + count[2];
+    std::int64_t total = 0;
+    for (std::int64_t n : counters(getUnreadString())) {
+        // Each part is clamped first, so three of them cannot overflow 64 bits.
+        total += toInt(n);
+    }
+    return toInt(total);
 }
 
-void CommunityFile::addAchievement() { setAchievements(getUncatchedAchievementNumber() + 1); }
+void CommunityFile::addAchievement() { setAchievements(plusOne(storedAchievements())); }
 
 void CommunityFile::catchAchievement() {
-    const int count = getUncatchedAchievementNumber();
+    const std::int64_t count = storedAchievements();
     setAchievements(count > 0 ? count - 1 : 0);
 }
 
-int CommunityFile::getUncatchedAchievementNumber() { return achievementsOf(PlistStore::readDict(kFile)); }
+int CommunityFile::getUncatchedAchievementNumber() { return toInt(storedAchievements()); }
 
 }  // namespace client

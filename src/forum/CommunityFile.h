@@ -4,7 +4,8 @@
 // each user's three unread-notice counters ("%d,%d,%d": community, system,
 // news), each user's count of awarded but unclaimed achievements, and the
 // community home's cached first pages (written by that screen).
-// Every operation reads the whole file and writes it back whole.
+// Every change writes the whole file back; reads of an unchanged file come
+// from the property-list cache.  Counts saturate rather than overflow.
 
 #include <cstdint>
 #include <string>

@@ -8,6 +8,7 @@
 #include "kit/foundation/Dispatch.h"
 #include "kit/foundation/Log.h"
 #include "kit/foundation/NotificationCenter.h"
+#include "kit/foundation/Plist.h"
 #include "kit/foundation/Random.h"
 #include "kit/foundation/RunLoop.h"
 #include "kit/foundation/Sandbox.h"
@@ -21,6 +22,7 @@ void FoundationTest::SetUp() {
     ASSERT_NE(mkdtemp(templ.data()), nullptr);
     home_ = templ;
     Sandbox::setHome(home_);
+    plist::clearCache();
     Clock::useManual(kStartTime);
     RunLoop::main().adoptCurrentThread();
     RunLoop::main().reset();

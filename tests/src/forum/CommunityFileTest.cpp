@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <limits>
 #include <optional>
 #include <string>
 #include <vector>
@@ -131,6 +133,16 @@ TEST_F(CommunityFileTest, CountersReadAndIncrementFromWhatIsStored) {
         {"non-numeric part", kit::Value("2,x,5"), "2,x,5", 7, 1, "2,1,5"},
         {"index above the range", kit::Value("4,5,6"), "4,5,6", 15, 3, "4,5,6"},
         {"negative index", kit::Value("4,5,6"), "4,5,6", 15, -1, "4,5,6"},
+        // Counts saturate: the sum at the largest int, each count at the largest 64-bit number.
+        {"at the 64-bit limit", kit::Value("9223372036854775806,2147483647,9223372036854775807"),
+         "9223372036854775806,2147483647,9223372036854775807", INT_MAX, 0,
+         "9223372036854775807,2147483647,9223372036854775807"},
+        {"already saturated", kit::Value("0,0,9223372036854775807"), "0,0,9223372036854775807", INT_MAX, 2,
+         "0,0,9223372036854775807"},
+        {"beyond 64 bits", kit::Value("99999999999999999999,1,1"), "99999999999999999999,1,1", INT_MAX, 0,
+         "9223372036854775807,1,1"},
+        {"hugely negative", kit::Value("-9223372036854775808,-9223372036854775808,0"),
+         "-9223372036854775808,-9223372036854775808,0", INT_MIN, 0, "-9223372036854775807,-9223372036854775808,0"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -196,6 +208,20 @@ TEST_F(CommunityFileTest, AStoreThatIsMissingOrUnreadableReadsEmptyAndKeepsTheNe
         EXPECT_EQ(CommunityFile::getCommunityPlate(), CommunityFile::returnNormalData());
         EXPECT_EQ(CommunityFile::getActivePlates(), kit::Value::array());
     }
+}
+
+TEST_F(CommunityFileTest, CountsNearTheLimitSaturate) {
+    putFile(kit::Value{{"1001", "9223372036854775807,3000000000,-3000000000"},
+                       {"achievement", kit::Value{{"1001", std::numeric_limits<std::int64_t>::max()}}}});
+    EXPECT_EQ(CommunityFile::getCommunityUnreadMessage(), INT_MAX);
+    EXPECT_EQ(CommunityFile::getSystemUnreadMessage(), INT_MAX);
+    EXPECT_EQ(CommunityFile::getNewsUnreadMessage(), INT_MIN);
+    EXPECT_EQ(CommunityFile::getUncatchedAchievementNumber(), INT_MAX);
+
+    CommunityFile::addAchievement();
+    EXPECT_EQ(file()["achievement"]["1001"], kit::Value(std::numeric_limits<std::int64_t>::max()));
+    CommunityFile::catchAchievement();
+    EXPECT_EQ(file()["achievement"]["1001"], kit::Value(std::numeric_limits<std::int64_t>::max() - 1));
 }
 
 TEST_F(CommunityFileTest, UnclaimedAchievementsPerUser) {
