@@ -106,7 +106,14 @@ public:
         // Bound and listening here; connections queue until the thread accepts them.
         port = server_.bind_to_any_port("127.0.0.1");
         thread_ = std::thread([this] { server_.listen_after_bind(); });
+        // stop() only reaches a server that has begun its accept loop: one
+        // stopped before that would accept forever and the join would hang.
+        auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        while (!server_.is_running() && std::chrono::steady_clock::now() < deadline) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
     }
+    bool running() const { return server_.is_running(); }
     ~LoopbackServer() {
         release();
         server_.stop();
@@ -158,6 +165,10 @@ private:
 
 class HttpClientTest : public kit::testsupport::FoundationTest {
 protected:
+    void SetUp() override {
+        FoundationTest::SetUp();
+        ASSERT_TRUE(server.running());
+    }
     void TearDown() override {
         HttpClient::cancelAll();
         FoundationTest::TearDown();
