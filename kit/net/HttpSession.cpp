@@ -3,6 +3,7 @@
 #include <curl/curl.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <map>
 #include <string_view>
@@ -35,33 +36,51 @@ std::vector<const Field*> sortedByName(const Fields& fields) {
     return out;
 }
 
-// Percent-encodes all but the unreserved characters, as curl_easy_escape
-// does, without an allocation per field.
-void appendEscaped(std::string& out, std::string_view s) {
-    static constexpr char kHex[] = "0123456789ABCDEF";
-    for (unsigned char c : s) {
-        bool unreserved = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' ||
-                          c == '.' || c == '_' || c == '~';
-        if (unreserved) {
-            out += static_cast<char>(c);
-        } else {
-            out += '%';
-            out += kHex[c >> 4];
-            out += kHex[c & 15];
-        }
+// Characters a form value carries as themselves; every other byte is
+// percent-encoded, as curl_easy_escape does.
+constexpr std::array<bool, 256> kUnreserved = [] {
+    std::array<bool, 256> table{};
+    for (int c = 0; c < 256; ++c) {
+        table[c] = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' ||
+                   c == '.' || c == '_' || c == '~';
     }
+    return table;
+}();
+
+std::size_t escapedSize(std::string_view s) {
+    std::size_t n = 0;
+    for (unsigned char c : s) n += kUnreserved[c] ? 1 : 3;
+    return n;
 }
 
+char* writeEscaped(char* out, std::string_view s) {
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    for (unsigned char c : s) {
+        if (kUnreserved[c]) {
+            *out++ = static_cast<char>(c);
+        } else {
+            *out++ = '%';
+            *out++ = kHex[c >> 4];
+            *out++ = kHex[c & 15];
+        }
+    }
+    return out;
+}
+
+// The body is sized first and written in one pass: the data field is a long
+// JSON text, mostly escaped.
 std::string urlEncodedForm(const Fields& fields) {
+    const std::vector<const Field*> sorted = sortedByName(fields);
     std::size_t size = 0;
-    for (const auto& [name, value] : fields) size += name.size() + value.size() + 2;
-    std::string body;
-    body.reserve(size + size / 2);
-    for (const Field* f : sortedByName(fields)) {
-        if (!body.empty()) body += '&';
-        appendEscaped(body, f->first);
-        body += '=';
-        appendEscaped(body, f->second);
+    for (const Field* f : sorted) size += escapedSize(f->first) + 1 + escapedSize(f->second);
+    if (!sorted.empty()) size += sorted.size() - 1;
+    std::string body(size, '\0');
+    char* out = body.data();
+    for (std::size_t i = 0; i < sorted.size(); ++i) {
+        if (i > 0) *out++ = '&';
+        out = writeEscaped(out, sorted[i]->first);
+        *out++ = '=';
+        out = writeEscaped(out, sorted[i]->second);
     }
     return body;
 }
