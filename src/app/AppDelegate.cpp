@@ -14,7 +14,7 @@
 #include "src/app/AdvertisementViewController.h"
 #include "src/app/BaseNavigationController.h"
 #include "src/app/BaseTabBarController.h"
-#include "src/app/CommonConfig.h"
+#include "src/session/CommonConfig.h"
 #include "src/app/UserNavigationViewController.h"
 #include "src/cars/CarViewController.h"
 #include "src/forum/HotViewController.h"

@@ -2,7 +2,7 @@
 
 #include "kit/ui/TabBarController.h"
 #include "src/app/AppDelegate.h"
-#include "src/app/ScreenRouter.h"
+#include "src/ui/ScreenRouter.h"
 #include "src/ui/TabBarBadge.h"
 #include "src/ui/WeakSelf.h"
 

@@ -12,7 +12,7 @@
 #include "kit/foundation/Text.h"
 #include "kit/net/HttpClient.h"
 #include "kit/ui/ProgressHUD.h"
-#include "src/app/CommonConfig.h"
+#include "src/session/CommonConfig.h"
 #include "src/net/CommonUtils.h"
 #include "src/net/LFCGzipUtillity.h"
 #include "src/net/MD5.h"

@@ -2,7 +2,7 @@
 
 #include "src/app/AppDelegate.h"
 #include "src/app/AppUpdate.h"
-#include "src/app/ScreenRouter.h"
+#include "src/ui/ScreenRouter.h"
 #include "src/ui/WeakSelf.h"
 
 namespace client {

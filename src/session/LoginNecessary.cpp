@@ -8,7 +8,7 @@
 #include "src/net/AccountRequest.h"
 #include "src/net/CommonUtils.h"
 #include "src/session/Users.h"
-#include "src/user/UserSetting.h"
+#include "src/session/UserSetting.h"
 
 namespace client {
 

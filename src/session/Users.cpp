@@ -4,7 +4,7 @@
 
 #include "kit/foundation/Random.h"
 #include "kit/foundation/UserDefaults.h"
-#include "src/app/PlistStore.h"
+#include "src/session/PlistStore.h"
 #include "src/net/CommonUtils.h"
 
 namespace client {

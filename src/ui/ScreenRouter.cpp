@@ -1,7 +1,7 @@
-#include "src/app/ScreenRouter.h"
+#include "src/ui/ScreenRouter.h"
 
 #include "src/app/BaseNavigationController.h"
-#include "src/app/RoutedScreen.h"
+#include "src/ui/RoutedScreen.h"
 
 namespace client {
 

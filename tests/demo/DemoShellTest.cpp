@@ -12,7 +12,7 @@
 #include "kit/foundation/Settings.h"
 #include "kit/media/ImageCodec.h"
 #include "kit/services/MessagingClient.h"
-#include "src/app/DemoShell.h"
+#include "demo/DemoShell.h"
 #include "src/session/Users.h"
 #include "tests/src/app/AppTest.h"
 

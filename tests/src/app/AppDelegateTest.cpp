@@ -13,8 +13,8 @@
 #include "kit/foundation/UserDefaults.h"
 #include "kit/ui/NavigationBar.h"
 #include "src/app/AdvertisementViewController.h"
-#include "src/app/PlistStore.h"
-#include "src/app/RoutedScreen.h"
+#include "src/session/PlistStore.h"
+#include "src/ui/RoutedScreen.h"
 #include "kit/foundation/Clock.h"
 #include "tests/src/app/AppTest.h"
 

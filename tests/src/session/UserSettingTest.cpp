@@ -7,7 +7,7 @@
 #include "kit/foundation/Plist.h"
 #include "kit/foundation/Sandbox.h"
 #include "src/session/Users.h"
-#include "src/user/UserSetting.h"
+#include "src/session/UserSetting.h"
 #include "tests/support/FoundationFixture.h"
 
 namespace client {
