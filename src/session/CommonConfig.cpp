@@ -3,8 +3,8 @@
 #include "kit/foundation/Bundle.h"
 #include "kit/foundation/Settings.h"
 #include "kit/foundation/UserDefaults.h"
-#include "src/session/PlistStore.h"
 #include "src/net/CommonUtils.h"
+#include "src/session/PlistStore.h"
 
 namespace client {
 

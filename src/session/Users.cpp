@@ -4,8 +4,8 @@
 
 #include "kit/foundation/Random.h"
 #include "kit/foundation/UserDefaults.h"
-#include "src/session/PlistStore.h"
 #include "src/net/CommonUtils.h"
+#include "src/session/PlistStore.h"
 
 namespace client {
 

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "kit/foundation/Clock.h"
 #include "kit/foundation/FileIO.h"
 #include "kit/foundation/Log.h"
 #include "kit/foundation/NotificationCenter.h"
@@ -15,7 +16,6 @@
 #include "src/app/AdvertisementViewController.h"
 #include "src/session/PlistStore.h"
 #include "src/ui/RoutedScreen.h"
-#include "kit/foundation/Clock.h"
 #include "tests/src/app/AppTest.h"
 
 namespace client {
