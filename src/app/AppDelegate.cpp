@@ -55,8 +55,10 @@ std::shared_ptr<AppDelegate> AppDelegate::shared() {
 
 std::shared_ptr<BaseTabBarController> AppDelegate::makeMainInterface() {
     auto tabs = std::make_shared<BaseTabBarController>();
+    auto news = std::make_shared<NewsViewController>();
+    news->checkVersion = [] { AppUpdate::checkVersion(); };
     tabs->setViewControllers({
-        tab(std::make_shared<BaseNavigationController>(std::make_shared<NewsViewController>()), "资讯"),
+        tab(std::make_shared<BaseNavigationController>(news), "资讯"),
         tab(std::make_shared<BaseNavigationController>(std::make_shared<HotViewController>()), "发现"),
         tab(std::make_shared<BaseNavigationController>(std::make_shared<CarViewController>()), "选车"),
         tab(std::make_shared<UserNavigationViewController>(std::make_shared<UserViewController>()), "我的"),
@@ -88,8 +90,6 @@ kit::Value AppDelegate::takePushInfo(PushTab tab) {
 }
 
 bool AppDelegate::takeUserInfoChanged() { return std::exchange(update_Car, false); }
-
-void AppDelegate::checkVersion() { AppUpdate::checkVersion(); }
 
 bool AppDelegate::didFinishLaunching(kit::Application& app, const kit::Value& launchOptions) {
     // No uncaught-exception handler: one that did nothing would change nothing.

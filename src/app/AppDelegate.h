@@ -94,7 +94,6 @@ public:
     kit::Value takePushInfo(PushTab tab) override;
     void newsPageShown() override { isGotoNewsPage = true; }
     bool takeUserInfoChanged() override;
-    void checkVersion() override;
 
     // The messaging client's connection status: nothing to do.
     void messagingStatusChanged(kit::MessagingStatus) override {}

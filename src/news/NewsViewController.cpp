@@ -10,7 +10,7 @@ void NewsViewController::viewDidLoad() {
     BaseViewController::viewDidLoad();
     setTitle("资讯");
     back_Btn->hidden = true;
-    if (auto app = AppShell::shared()) app->checkVersion();
+    if (checkVersion) checkVersion();
     auto weak = weakSelf<NewsViewController>(this);
     topicPostObserver_ = kit::NotificationCenter::defaultCenter().addObserver(
         "topicPostNotification", [weak](const kit::Notification&) {

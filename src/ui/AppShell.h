@@ -1,9 +1,9 @@
 #pragma once
 // What the tab roots of the subsystems ask of the application above them:
 // the push payloads stored for them, the flags they share with the launch
-// sequence and the update check.  The application delegate implements it;
-// screens reach it through the shared application, so no subsystem has to
-// include the app.
+// sequence.  The application delegate implements it; screens reach it
+// through the shared application (so only once it has launched), and no
+// subsystem has to include the app.
 
 #include <memory>
 
@@ -29,8 +29,6 @@ public:
     virtual void newsPageShown() = 0;
     // True once after the user's record changed elsewhere; reading resets it.
     virtual bool takeUserInfoChanged() = 0;
-    // Offers a newer version when the stored configuration names one.
-    virtual void checkVersion() = 0;
 };
 
 }  // namespace client
