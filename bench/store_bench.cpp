@@ -22,7 +22,7 @@
 #include "kit/foundation/PlistLibplist.h"
 #include "kit/foundation/Sandbox.h"
 #include "kit/foundation/Text.h"
-#include "src/app/PlistStore.h"
+#include "src/session/PlistStore.h"
 #include "src/net/CommonUtils.h"
 #include "src/net/LFCGzipUtillity.h"
 #include "src/session/Users.h"

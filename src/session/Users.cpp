@@ -5,8 +5,8 @@
 
 #include "kit/foundation/Random.h"
 #include "kit/foundation/UserDefaults.h"
-#include "src/app/PlistStore.h"
 #include "src/net/CommonUtils.h"
+#include "src/session/PlistStore.h"
 
 namespace client {
 

@@ -8,6 +8,7 @@
 #include "kit/foundation/Sandbox.h"
 #include "kit/foundation/UserDefaults.h"
 #include "src/net/CommonUtils.h"
+#include "src/session/SessionTransportHost.h"
 #include "src/session/Users.h"
 #include "tests/kit/foundation/PlistTestBytes.h"
 #include "tests/support/FoundationFixture.h"
@@ -17,6 +18,16 @@ namespace {
 
 class UsersTest : public kit::testsupport::FoundationTest {
 protected:
+    // The login check asks the transport, which learns of the user through the session.
+    void SetUp() override {
+        FoundationTest::SetUp();
+        SessionTransportHost::install();
+    }
+    void TearDown() override {
+        TransportHost::install(nullptr);
+        FoundationTest::TearDown();
+    }
+
     std::string mePath() const { return kit::Sandbox::documentPath("me.plist"); }
     kit::Value stored() const { return *kit::plist::readFile(mePath()); }
     void storeRecord(const kit::Value& record) { ASSERT_TRUE(kit::plist::writeFile(mePath(), record)); }

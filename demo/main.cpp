@@ -14,7 +14,7 @@
 
 #include <unistd.h>
 
-#include "src/app/DemoShell.h"
+#include "demo/DemoShell.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "src/app/StringToWords.h"
+#include "src/net/StringToWords.h"
 
 #include <algorithm>
 

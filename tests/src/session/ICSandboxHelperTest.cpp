@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "src/app/ICSandboxHelper.h"
+#include "src/session/ICSandboxHelper.h"
 #include "tests/support/FoundationFixture.h"
 
 namespace client {

@@ -1,4 +1,4 @@
-#include "src/app/ICSandboxHelper.h"
+#include "src/session/ICSandboxHelper.h"
 
 #include <algorithm>
 #include <filesystem>

@@ -1,7 +1,6 @@
-#include "src/app/ScreenRouter.h"
+#include "src/ui/ScreenRouter.h"
 
-#include "src/app/BaseNavigationController.h"
-#include "src/app/RoutedScreen.h"
+#include "src/ui/RoutedScreen.h"
 
 namespace client {
 
@@ -10,11 +9,9 @@ namespace {
 void push(kit::NavigationController& nav, const std::string& target, const std::string& title, kit::Value data) {
     auto screen = std::make_shared<RoutedScreen>(target, std::move(data));
     screen->setTitle(title);
-    if (auto* base = dynamic_cast<BaseNavigationController*>(&nav)) {
-        base->pushViewController(screen, true);
-    } else {
-        nav.pushViewController(screen, true);
-    }
+    // The app's stacks hide the tab bar for anything above the root in their
+    // willShow hook, so a plain push gets the same rule as theirs.
+    nav.pushViewController(screen, true);
 }
 
 kit::Value idAndTitle(const kit::Value& id, const std::string& title) {

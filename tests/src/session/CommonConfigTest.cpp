@@ -8,7 +8,7 @@
 #include "kit/foundation/Sandbox.h"
 #include "kit/foundation/Settings.h"
 #include "kit/foundation/UserDefaults.h"
-#include "src/app/CommonConfig.h"
+#include "src/session/CommonConfig.h"
 #include "tests/support/FoundationFixture.h"
 
 namespace client {

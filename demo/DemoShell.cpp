@@ -1,4 +1,4 @@
-#include "src/app/DemoShell.h"
+#include "demo/DemoShell.h"
 
 #include <stdlib.h>
 

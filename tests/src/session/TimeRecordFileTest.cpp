@@ -5,8 +5,8 @@
 #include "kit/foundation/Plist.h"
 #include "kit/foundation/Sandbox.h"
 #include "kit/foundation/UserDefaults.h"
-#include "src/app/CommonConfig.h"
-#include "src/app/TimeRecordFile.h"
+#include "src/session/CommonConfig.h"
+#include "src/session/TimeRecordFile.h"
 #include "tests/support/FoundationFixture.h"
 
 namespace client {

@@ -6,8 +6,8 @@
 #include "kit/foundation/FileIO.h"
 #include "kit/foundation/Plist.h"
 #include "kit/foundation/Sandbox.h"
+#include "src/session/UserSetting.h"
 #include "src/session/Users.h"
-#include "src/user/UserSetting.h"
 #include "tests/support/FoundationFixture.h"
 
 namespace client {

@@ -1,6 +1,6 @@
-#include "src/user/UserSetting.h"
+#include "src/session/UserSetting.h"
 
-#include "src/app/PlistStore.h"
+#include "src/session/PlistStore.h"
 #include "src/session/Users.h"
 
 namespace client {

@@ -1,4 +1,4 @@
-#include "src/forum/CommunityFile.h"
+#include "src/session/CommunityFile.h"
 
 #include <algorithm>
 #include <array>
@@ -8,7 +8,7 @@
 #include "kit/foundation/Clock.h"
 #include "kit/foundation/DateFormat.h"
 #include "kit/foundation/Text.h"
-#include "src/app/PlistStore.h"
+#include "src/session/PlistStore.h"
 #include "src/session/Users.h"
 
 namespace client {

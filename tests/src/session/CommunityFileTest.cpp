@@ -11,8 +11,8 @@
 #include "kit/foundation/Plist.h"
 #include "kit/foundation/RunLoop.h"
 #include "kit/foundation/Sandbox.h"
-#include "src/app/PlistStore.h"
-#include "src/forum/CommunityFile.h"
+#include "src/session/CommunityFile.h"
+#include "src/session/PlistStore.h"
 #include "src/session/Users.h"
 #include "tests/support/FoundationFixture.h"
 

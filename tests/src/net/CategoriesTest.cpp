@@ -3,9 +3,9 @@
 #include <string>
 #include <vector>
 
-#include "src/app/JSONCategories.h"
-#include "src/app/StringToWords.h"
-#include "src/app/URLEncoding.h"
+#include "src/net/JSONCategories.h"
+#include "src/net/StringToWords.h"
+#include "src/net/URLEncoding.h"
 
 namespace client {
 namespace {

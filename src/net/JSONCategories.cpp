@@ -1,4 +1,4 @@
-#include "src/app/JSONCategories.h"
+#include "src/net/JSONCategories.h"
 
 #include "kit/foundation/Json.h"
 

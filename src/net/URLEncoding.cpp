@@ -1,4 +1,4 @@
-#include "src/app/URLEncoding.h"
+#include "src/net/URLEncoding.h"
 
 #include "kit/foundation/Text.h"
 

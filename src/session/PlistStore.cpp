@@ -1,4 +1,4 @@
-#include "src/app/PlistStore.h"
+#include "src/session/PlistStore.h"
 
 #include "kit/foundation/FileIO.h"
 #include "kit/foundation/Plist.h"

@@ -1,7 +1,7 @@
-#include "src/app/TimeRecordFile.h"
+#include "src/session/TimeRecordFile.h"
 
 #include "kit/foundation/Bundle.h"
-#include "src/app/PlistStore.h"
+#include "src/session/PlistStore.h"
 
 namespace client {
 

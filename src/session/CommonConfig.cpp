@@ -1,10 +1,10 @@
-#include "src/app/CommonConfig.h"
+#include "src/session/CommonConfig.h"
 
 #include "kit/foundation/Bundle.h"
 #include "kit/foundation/Settings.h"
 #include "kit/foundation/UserDefaults.h"
-#include "src/app/PlistStore.h"
 #include "src/net/CommonUtils.h"
+#include "src/session/PlistStore.h"
 
 namespace client {
 

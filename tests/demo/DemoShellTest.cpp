@@ -8,11 +8,11 @@
 #include <string>
 
 #include "backend/server/BackendServer.h"
+#include "demo/DemoShell.h"
 #include "kit/foundation/FileIO.h"
 #include "kit/foundation/Settings.h"
 #include "kit/media/ImageCodec.h"
 #include "kit/services/MessagingClient.h"
-#include "src/app/DemoShell.h"
 #include "src/session/Users.h"
 #include "tests/src/app/AppTest.h"
 
