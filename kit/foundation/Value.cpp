@@ -208,8 +208,16 @@ std::string Value::description() const {
     auto begin = [&](const Value& v) {
         switch (v.type()) {
             case Type::Null: out += "<null>"; break;
-            case Type::Data: out += "<" + std::to_string(v.data().size()) + " bytes>"; break;
-            case Type::Date: out += "<date " + formatReal(v.date().seconds) + ">"; break;
+            case Type::Data:
+                out += '<';
+                out += std::to_string(v.data().size());
+                out += " bytes>";
+                break;
+            case Type::Date:
+                out += "<date ";
+                out += formatReal(v.date().seconds);
+                out += '>';
+                break;
             case Type::Array:
                 out += '(';
                 stack.push_back(Frame{&v, 0, {}});
