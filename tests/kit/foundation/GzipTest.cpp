@@ -39,3 +39,19 @@ TEST(Gzip, TruncatedOrPlainDataYieldsNothing) {
     EXPECT_EQ(gz::inflate(""), std::string());
     EXPECT_FALSE(gz::compress(""));
 }
+
+TEST(Gzip, TrailerLengthOnlySizesTheBuffer) {
+    const std::string text = sampleText();
+    const std::string gzipped = *gz::compress(text);
+    // Bytes after the stream are ignored, even though they sit where the
+    // length would be read from.
+    EXPECT_EQ(gz::inflate(gzipped + "junk"), text);
+    EXPECT_EQ(gz::inflate(gzipped + std::string(4, '\xFF')), text);
+    // A length that does not match the data fails zlib's own check, whether
+    // it claims too little or 4 GiB.
+    for (const std::string& length : {std::string("\x01\x00\x00\x00", 4), std::string(4, '\xFF')}) {
+        std::string lying = gzipped;
+        lying.replace(lying.size() - 4, 4, length);
+        EXPECT_FALSE(gz::inflate(lying));
+    }
+}
