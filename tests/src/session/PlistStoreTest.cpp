@@ -5,7 +5,7 @@
 
 #include "kit/foundation/FileIO.h"
 #include "kit/foundation/Plist.h"
-#include "src/app/PlistStore.h"
+#include "src/session/PlistStore.h"
 #include "tests/kit/foundation/PlistTestBytes.h"
 #include "tests/support/FoundationFixture.h"
 
