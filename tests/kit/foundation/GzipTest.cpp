@@ -55,3 +55,18 @@ TEST(Gzip, TrailerLengthOnlySizesTheBuffer) {
         EXPECT_FALSE(gz::inflate(lying));
     }
 }
+
+TEST(Gzip, AStreamInflatingPastTheCeilingIsRefused) {
+    // Up to the ceiling inflates; one byte more is a bomb, whatever the
+    // trailer claims and however the buffer grew.
+    const std::string text = sampleText();
+    for (const std::string& packed : {*gz::compress(text), *gz::compressZlib(text)}) {
+        EXPECT_EQ(gz::inflate(packed, text.size()), text);
+        EXPECT_FALSE(gz::inflate(packed, text.size() - 1));
+        EXPECT_FALSE(gz::inflate(packed, 100));
+    }
+    std::string lying = *gz::compress(text);
+    lying.replace(lying.size() - 4, 4, std::string("\x10\x00\x00\x00", 4));
+    EXPECT_FALSE(gz::inflate(lying, 1000));
+    EXPECT_EQ(gz::kMaxInflated, std::size_t(64) << 20);
+}
