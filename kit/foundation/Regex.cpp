@@ -1,7 +1,10 @@
 #include "kit/foundation/Regex.h"
 
-// GCC 12 reports a false "maybe uninitialized" inside <regex>'s own automaton.
+// GCC 12 reports a false "maybe uninitialized" inside <regex>'s own automaton;
+// clang has no such warning and would warn about the unknown name.
+#if defined(__GNUC__) && !defined(__clang__)
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
 
 #include <pthread.h>
 
