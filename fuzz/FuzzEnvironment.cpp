@@ -12,6 +12,7 @@
 #include "kit/foundation/Sandbox.h"
 #include "kit/foundation/UserDefaults.h"
 #include "kit/net/HttpClient.h"
+#include "kit/ui/AlertBase.h"
 
 namespace fuzzsupport {
 
@@ -74,6 +75,17 @@ void settle(double seconds) {
     loop.reset();
     kit::Clock::useManual(kStartTime);
     kit::log::clearCaptured();
+}
+
+void answerAlerts() {
+    // Bounded: an answer may show another alert, but not forever.
+    for (int i = 0; i < 16; ++i) {
+        auto alert = kit::AlertBase::topAlert();
+        if (!alert) return;
+        if (!alert->userTapButton(0)) alert->dismissWithClickedButtonIndex(0, false);
+        kit::RunLoop::main().advance(0);
+    }
+    fail("alerts keep coming");
 }
 
 void fail(const char* what) {

@@ -24,6 +24,10 @@ void setUp();
 // captured log lines.
 void settle(double seconds = 0);
 
+// A person answers every alert and sheet left up (the first button of each),
+// so none of them piles up on the window.
+void answerAlerts();
+
 // An oracle that failed: prints what and aborts, which libFuzzer reports as a
 // crash with the input that caused it.
 [[noreturn]] void fail(const char* what);

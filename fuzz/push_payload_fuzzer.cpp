@@ -19,7 +19,6 @@
 #include "kit/foundation/Json.h"
 #include "kit/services/PushClient.h"
 #include "kit/testing/Driver.h"
-#include "kit/ui/AlertBase.h"
 #include "kit/ui/Application.h"
 #include "kit/ui/Toast.h"
 #include "kit/ui/ViewController.h"
@@ -40,6 +39,7 @@ struct PushApp {
     std::shared_ptr<client::BaseTabBarController> tabs;
     std::unique_ptr<kit::testing::Driver> driver;
     std::shared_ptr<client::AppDelegate> app;
+    std::size_t windowViews = 0;
 };
 
 PushApp& pushApp() {
@@ -62,6 +62,7 @@ PushApp& pushApp() {
         kit::PushClient::shared().start("pushfuzzapp", "pushfuzzkey", "pushfuzzsecret", made->app);
         kit::Application::shared().becomeActive();
         made->driver->settle();
+        made->windowViews = made->driver->window()->subviews().size();
         return made;
     }();
     return *p;
@@ -105,11 +106,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (const auto& n : shown) application.openLocalNotification(n);
     p.driver->settle();
 
+    fuzzsupport::answerAlerts();
     fuzzsupport::check(application.deliveredLocalNotifications().empty(), "opened notifications leave the list");
     fuzzsupport::settle(kQuietSeconds);
     client::NoticeToastView::reset();
-    kit::AlertBase::resetAll();
     kit::Toast::reset();
     putAppIn(State::Active);
+    p.driver->settle();
+    fuzzsupport::check(p.driver->window()->subviews().size() == p.windowViews, "nothing is left on the window");
     return 0;
 }

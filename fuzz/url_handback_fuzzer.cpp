@@ -16,7 +16,6 @@
 #include "kit/services/QQApi.h"
 #include "kit/services/WeChatApi.h"
 #include "kit/testing/Driver.h"
-#include "kit/ui/AlertBase.h"
 #include "kit/ui/Application.h"
 #include "kit/ui/Toast.h"
 #include "kit/ui/ViewController.h"
@@ -34,6 +33,7 @@ struct UrlApp {
     std::unique_ptr<kit::testing::Driver> driver;
     std::shared_ptr<client::AppDelegate> app;
     std::shared_ptr<kit::QQApi> qq;
+    std::size_t windowViews = 0;
 };
 
 UrlApp& urlApp() {
@@ -46,6 +46,7 @@ UrlApp& urlApp() {
         kit::QQApi::setInstalled(true);
         kit::WeChatApi::setInstalled(true);
         made->qq = kit::QQApi::create(kQQAppId, {});
+        made->windowViews = made->driver->window()->subviews().size();
         return made;
     }();
     return *u;
@@ -94,9 +95,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     await(data[0] % 5);
     u.app->openURL(kit::Application::shared(), url, "com.tencent.xin", {});
     u.driver->settle();
+    fuzzsupport::answerAlerts();
 
     fuzzsupport::settle(kQuietSeconds);
-    kit::AlertBase::resetAll();
     kit::Toast::reset();
+    fuzzsupport::check(u.driver->window()->subviews().size() == u.windowViews, "nothing is left on the window");
     return 0;
 }

@@ -9,6 +9,8 @@
 #   TARGET         names from fuzz/corpus/ (default: every target)
 #   --runs N       stop a target after N executions, if sooner than SECONDS
 #   --seed N       fixed libFuzzer seed (default: a random one)
+#   --keep-going   go on past findings (libFuzzer's fork mode), to measure
+#                  a target whose known crash is being fixed elsewhere
 #   --no-build     use the programs already in build/fuzz
 #   --list         print the target names and stop
 # Exit status: 0 when every replay passed and nothing was found.
@@ -20,14 +22,16 @@ seconds=60
 runs=""
 seed=""
 do_build=1
+keep_going=0
 targets=()
 while [ $# -gt 0 ]; do
   case "$1" in
     --runs) runs=$2; shift 2 ;;
     --seed) seed=$2; shift 2 ;;
     --no-build) do_build=0; shift ;;
+    --keep-going) keep_going=1; shift ;;
     --list) ls "$root/fuzz/corpus"; exit 0 ;;
-    -h|--help) sed -n '2,16p' "$0"; exit 0 ;;
+    -h|--help) sed -n '2,18p' "$0"; exit 0 ;;
     [0-9]*) seconds=$1; shift ;;
     *) targets+=("$1"); shift ;;
   esac
@@ -74,8 +78,7 @@ for t in "${targets[@]}"; do
       echo "$t: a regression input fails again, see $build/logs/$t.regressions.log"
       tail -n 30 "$build/logs/$t.regressions.log"
       failed=$((failed + 1))
-      summary+=("$(printf '%-14s regression input fails' "$t")")
-      continue
+      summary+=("$(printf '%-14s a regression input fails' "$t")")
     fi
   fi
 
@@ -83,6 +86,13 @@ for t in "${targets[@]}"; do
   args=(-max_total_time="$seconds" -timeout=25 -print_final_stats=1 -artifact_prefix="$findings/")
   [ -n "$runs" ] && args+=(-runs="$runs")
   [ -n "$seed" ] && args+=(-seed="$seed")
+  [ "$keep_going" = 1 ] && args+=(-fork=1 -ignore_crashes=1 -ignore_timeouts=1 -ignore_ooms=1)
+  # Flags of the target's own (fuzz/options/<target>, one a line, # comments).
+  if [ -f "$root/fuzz/options/$t" ]; then
+    while read -r flag; do
+      case "$flag" in ''|'#'*) ;; *) args+=("$flag") ;; esac
+    done < "$root/fuzz/options/$t"
+  fi
   start=$(date +%s.%N)
   status=0
   "$program" "${args[@]}" "$scratch" >"$log" 2>&1 || status=$?
@@ -90,8 +100,10 @@ for t in "${targets[@]}"; do
   after=$(ls "$findings" | wc -l)
   found=$((after - before))
   execs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -n 1)
-  rate=$(sed -n 's/^stat::average_exec_per_sec: *//p' "$log" | tail -n 1)
+  # Fork mode prints no final stats: its last progress line has the count.
+  [ -z "$execs" ] && execs=$(sed -n 's/^#\([0-9][0-9]*\):* .*/\1/p' "$log" | tail -n 1)
   elapsed=$(awk -v a="$start" -v b="$end" 'BEGIN { printf "%.1f", b - a }')
+  rate=$(awk -v n="${execs:-0}" -v s="$elapsed" 'BEGIN { if (s > 0) printf "%d", n / s; else print "?" }')
   line=$(printf '%-14s %10s execs %8ss %8s exec/s  %d findings' "$t" "${execs:-?}" "$elapsed" "${rate:-?}" "$found")
   summary+=("$line")
   echo "$line"
