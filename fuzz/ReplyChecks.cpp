@@ -1,6 +1,5 @@
 #include "fuzz/ReplyChecks.h"
 
-#include <cmath>
 #include <utility>
 
 #include "fuzz/FuzzEnvironment.h"
@@ -8,29 +7,6 @@
 #include "src/net/CommonUtils.h"
 
 namespace fuzzsupport {
-
-namespace {
-
-// The parser reads numbers past the range of a double as infinities, which
-// JSON cannot carry back out; such a reply is not expected to be writable.
-bool holdsNonFinite(const kit::Value& v) {
-    switch (v.type()) {
-        case kit::Value::Type::Real: return !std::isfinite(v.doubleValue());
-        case kit::Value::Type::Array:
-            for (const auto& e : v.arr()) {
-                if (holdsNonFinite(e)) return true;
-            }
-            return false;
-        case kit::Value::Type::Dict:
-            for (const auto& [key, e] : v.dict_()) {
-                if (holdsNonFinite(e)) return true;
-            }
-            return false;
-        default: return false;
-    }
-}
-
-}  // namespace
 
 void checkReplyText(std::string_view text) {
     auto reply = kit::json::parse(text);
@@ -52,7 +28,6 @@ void checkReplyText(std::string_view text) {
     }
 
     // Whatever was read can be written and reads back the same, in both layouts.
-    if (holdsNonFinite(*reply)) return;
     for (bool pretty : {false, true}) {
         auto written = kit::json::write(*reply, pretty);
         check(written.has_value(), "a parsed reply can be written");

@@ -90,6 +90,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const bool openAsRemote = flags & 0x10;
     const std::string payload(fuzzsupport::bytesOf(data + 1, size - 1));
 
+    // Each input starts on the same tab, so a crash reproduces from its input alone.
+    p.tabs->setSelectedIndex(client::BaseTabBarController::kCarTab);
     p.app->isGotoNewsPage = flags & 0x08;
     putAppIn(states[flags & 0x03]);
     kit::PushClient::shared().deliverPayload(payload, offline);
