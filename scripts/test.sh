@@ -10,3 +10,8 @@ jobs=$(nproc)
 cmake --build "$build" -j "$jobs"
 cd "$build"
 ctest -j "$jobs" --output-on-failure --timeout 300
+
+# A short run of every fuzz target (clang, libFuzzer): each replays its
+# regression inputs, then fuzzes from its seed corpus for at most 20000
+# inputs or 8 seconds, with a fixed seed so that a run repeats.
+"$root/scripts/fuzz.sh" --runs 20000 --seed 1 8
