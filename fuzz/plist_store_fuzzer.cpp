@@ -9,7 +9,7 @@
 #include "fuzz/FuzzEnvironment.h"
 #include "kit/foundation/FileIO.h"
 #include "kit/foundation/Value.h"
-#include "src/app/PlistStore.h"
+#include "src/session/PlistStore.h"
 
 namespace {
 

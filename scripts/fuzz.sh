@@ -118,5 +118,5 @@ done
 
 echo
 printf '%s\n' "${summary[@]}"
-echo "fuzz: $passed passed, $failed failed"
+echo "fuzz targets: $passed clean, $failed with findings"
 [ "$failed" -eq 0 ]
