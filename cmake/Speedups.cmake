@@ -10,7 +10,7 @@
 #   -DVANTREL_PCH=OFF -DVANTREL_UNITY=OFF -DVANTREL_LINKER=default
 
 option(VANTREL_PCH "Share precompiled headers between targets" ON)
-option(VANTREL_UNITY "Compile sources in unity batches" ON)
+option(VANTREL_UNITY "Compile test programs in unity batches" ON)
 set(VANTREL_UNITY_BATCH 8 CACHE STRING "Source files per unity batch")
 set(VANTREL_LINKER auto CACHE STRING "Linker: auto (mold, else lld, else default), mold, lld or default")
 option(VANTREL_CCACHE "Compile through ccache when it is installed" ON)
@@ -65,6 +65,9 @@ set(VANTREL_TEST_PCH_HEADERS ${VANTREL_PCH_HEADERS}
 # reuses them (same compile flags, so GCC accepts the file).  A target whose
 # flags differ falls back to parsing the headers, which -Winvalid-pch reports.
 if(VANTREL_PCH)
+  # pango's flags bring -pthread (so _REENTRANT) into some targets; GCC only
+  # accepts a precompiled header built with the same macros, so all get it.
+  add_compile_options(-pthread)
   add_library(vantrel_pch STATIC ${PROJECT_SOURCE_DIR}/cmake/pch/Pch.cpp)
   target_precompile_headers(vantrel_pch PRIVATE ${VANTREL_PCH_HEADERS})
   if(VANTREL_TESTS)
@@ -92,7 +95,10 @@ function(vantrel_speedups target)
       target_precompile_headers(${target} REUSE_FROM vantrel_pch)
     endif()
   endif()
-  if(VANTREL_UNITY)
+  # Only test programs: their files are independent stories over the same
+  # fixtures, while library files keep file-local helpers (a State, a
+  # colour constant) whose names would collide in a batch.
+  if(VANTREL_UNITY AND S_TEST)
     set_target_properties(${target} PROPERTIES
       UNITY_BUILD ON UNITY_BUILD_MODE BATCH UNITY_BUILD_BATCH_SIZE ${VANTREL_UNITY_BATCH})
   endif()
