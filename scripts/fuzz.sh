@@ -49,7 +49,6 @@ if [ "$do_build" = 1 ]; then
   "$root/scripts/setup.sh" "$build" -DCMAKE_CXX_COMPILER=clang++ -DVANTREL_FUZZ=ON \
     -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-O1 -gline-tables-only" "${launcher[@]}"
   jobs=$(nproc)
-  [ "$jobs" -gt 3 ] && jobs=3
   cmake --build "$build" -j "$jobs" --target $(printf 'fuzz_%s ' "${targets[@]}")
 fi
 

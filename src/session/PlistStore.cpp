@@ -60,12 +60,13 @@ bool PlistStore::setValue(const std::string& name, const std::string& key, const
     if (key.empty() || value.isNull()) return false;
     return kit::plist::updateFile(path(name), [&](kit::Value& dict) {
         if (!dict.isDict()) return false;
-        // The rest of the store came from a property list, so only the new
-        // value can hold what one cannot.
         kit::Value& slot = dict[key];
         slot = value;
         if (unstorable(slot)) slot = "";
-        else cleanNulls(slot);
+        // A binary file may hold null markers (or archiver references, read
+        // as null) that an XML property list cannot: they are stored as the
+        // empty text, as a whole write stores them.
+        cleanNulls(dict);
         return true;
     });
 }

@@ -60,6 +60,22 @@ TEST_F(PlistStoreTest, HostileFilesReadAsMissingAndAreNotChangedByOneKey) {
     }
 }
 
+TEST_F(PlistStoreTest, NullMarkersOfABinaryStoreBecomeEmptyTextOnTheNextKey) {
+    // A null marker and an archiver reference both read as null.
+    kit::testsupport::BinaryPlistBuilder b;
+    const auto kNull = b.ascii("n"), kRef = b.ascii("r"), kKeep = b.ascii("k");
+    const auto vNull = b.add(std::string(1, char(0x00))), vRef = b.add(std::string{char(0x80), char(0x03)});
+    const auto vKeep = b.integer(5);
+    ASSERT_TRUE(kit::file::writeAtomically(PlistStore::path(kName),
+                                           b.build(b.dict({kNull, kRef, kKeep}, {vNull, vRef, vKeep}))));
+    ASSERT_TRUE(PlistStore::read(kName));
+
+    EXPECT_TRUE(PlistStore::setValue(kName, "uid", "10201"));
+    const kit::Value expected{{"n", ""}, {"r", ""}, {"k", 5}, {"uid", "10201"}};
+    EXPECT_EQ(onDisk(), expected);
+    EXPECT_EQ(PlistStore::readDict(kName), expected);
+}
+
 TEST_F(PlistStoreTest, OneKeyChangesOnlyThatKey) {
     kit::Value store = kit::Value::dict();
     for (int i = 0; i < 50; ++i) store["k" + std::to_string(i)] = i;
