@@ -1,12 +1,35 @@
-// The client's per-request costs without the network: building, signing and
-// form-encoding one request, and decoding one reply of 50 posts.
+// The client's per-request costs: building, signing and form-encoding one
+// request, decoding one reply of 50 posts, and whole round trips against a
+// fixed-reply server on loopback, next to bare libcurl doing the same.
+
+// The packaged library is built with these; its types must match.
+#ifndef CPPHTTPLIB_OPENSSL_SUPPORT
+#define CPPHTTPLIB_OPENSSL_SUPPORT
+#endif
+#ifndef CPPHTTPLIB_ZLIB_SUPPORT
+#define CPPHTTPLIB_ZLIB_SUPPORT
+#endif
+#ifndef CPPHTTPLIB_BROTLI_SUPPORT
+#define CPPHTTPLIB_BROTLI_SUPPORT
+#endif
+#include <httplib.h>
 
 #include <benchmark/benchmark.h>
+#include <curl/curl.h>
+#include <zlib.h>
 
+#include <cstdio>
 #include <cstdlib>
+#include <map>
+#include <memory>
+#include <nlohmann/json.hpp>
 #include <string>
+#include <thread>
 
 #include "backend/server/BackendServer.h"
+#include "backend/server/StandInSettings.h"
+#include "kit/foundation/RunLoop.h"
+#include "kit/net/HttpClient.h"
 #include "kit/foundation/Gzip.h"
 #include "kit/foundation/Json.h"
 #include "kit/foundation/Log.h"
@@ -52,9 +75,10 @@ void BM_BuildSignEncodeRequest(benchmark::State& state) {
 }
 BENCHMARK(BM_BuildSignEncodeRequest);
 
-std::string fiftyPostReply() {
+// A list reply of `count` posts, gzip-compressed JSON as the services send it.
+std::string postsReply(int count) {
     Value posts = Value::array();
-    for (int i = 0; i < 50; ++i) {
+    for (int i = 0; i < count; ++i) {
         posts.push(Value{{"post_id", 100000 + i},
                          {"uid", std::to_string(20000 + i)},
                          {"nickname", "车友" + std::to_string(i)},
@@ -69,14 +93,14 @@ std::string fiftyPostReply() {
                          {"voice", nullptr},
                          {"is_zan", 0}});
     }
-    Value reply{{"result", Value{{"status", 1}, {"reason", ""}}}, {"datas", posts}, {"total", 50}, {"tip", nullptr}};
+    Value reply{{"result", Value{{"status", 1}, {"reason", ""}}}, {"datas", posts}, {"total", count}, {"tip", nullptr}};
     return kit::gzip::compress(kit::json::write(reply, false).value_or("")).value_or("");
 }
 
 // Inflate, parse and clean one reply of 50 posts, as a list screen gets it.
 void BM_DecodeFiftyPostReply(benchmark::State& state) {
     setUpOnce();
-    const std::string body = fiftyPostReply();
+    const std::string body = postsReply(50);
     for (auto _ : state) {
         auto text = client::LFCGzipUtillity::uncompressZippedData(body);
         auto reply = kit::json::parse(*text);
@@ -87,5 +111,201 @@ void BM_DecodeFiftyPostReply(benchmark::State& state) {
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * static_cast<std::int64_t>(body.size()));
 }
 BENCHMARK(BM_DecodeFiftyPostReply);
+
+// ---- Round trips on loopback -------------------------------------------
+
+constexpr int kRoundTripPosts = 10;
+constexpr std::int64_t kFunid = 3;
+
+// Answers every POST with the same gzip-JSON bytes, keeping connections open.
+class FixedReplyServer {
+public:
+    static FixedReplyServer& shared() {
+        static FixedReplyServer server;
+        return server;
+    }
+    std::string hostAndPort() const { return "127.0.0.1:" + std::to_string(port_); }
+    ~FixedReplyServer() {
+        server_.stop();
+        if (thread_.joinable()) thread_.join();
+    }
+
+private:
+    FixedReplyServer() : reply_(postsReply(kRoundTripPosts)) {
+        // Without it the header and body writes of a reply meet the client's
+        // delayed ACK and every round trip waits ~40 ms.
+        server_.set_tcp_nodelay(true);
+        server_.set_keep_alive_max_count(1 << 30);
+        server_.set_keep_alive_timeout(1);
+        server_.Post(".*", [this](const httplib::Request&, httplib::Response& res) {
+            res.set_content(reply_, "application/octet-stream");
+        });
+        port_ = server_.bind_to_any_port("127.0.0.1");
+        thread_ = std::thread([this] { server_.listen_after_bind(); });
+        while (!server_.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    const std::string reply_;
+    httplib::Server server_;
+    std::thread thread_;
+    int port_ = 0;
+};
+
+const Value& roundTripParams() {
+    static const Value params{{"op_type", 2}, {"page_id", 3}, {"plate_id", 1024}, {"keyword", "自动挡 SUV"}};
+    return params;
+}
+
+// The settings moved to the fixed-reply server, once.
+void setUpRoundTrip() {
+    setUpOnce();
+    static bool done = [] {
+        auto& server = FixedReplyServer::shared();
+        kit::Settings::set(backend::StandInSettings::pointedAt(kit::Settings::all(), server.hostAndPort()));
+        kit::RunLoop::main().adoptCurrentThread();
+        return true;
+    }();
+    (void)done;
+}
+
+// The address and form body the transport sends for roundTripParams().
+std::pair<std::string, std::string> bareRequest() {
+    const Value& service = kit::Settings::get("backend.services").at(0);
+    const std::string salt = service["salt"].stringValue();
+    Value data = roundTripParams();
+    data["phead"] = client::CommonUtils::createPostDefaultHeaderParams();
+    std::string json = client::CommonUtils::DataTOjsonString(data).value_or("");
+    std::string body = "data=" + kit::text::urlEncode(json) + "&handle=0&pkey=" +
+                       kit::text::urlEncode(service["pkey"].stringValue()) + "&shandle=1&sign=" +
+                       client::MD5::md5(salt + json + salt);
+    std::string url = "http://" + kit::Settings::string("backend.host") + "/" + service["prefix"].stringValue() +
+                      "/common?funid=" + std::to_string(kFunid) + "&rd=" + client::CommonUtils::getTimestamp();
+    return {url, body};
+}
+
+// One easy handle reused for every POST, as a tuned libcurl program would.
+class BareCurl {
+public:
+    BareCurl() {
+        auto [url, body] = bareRequest();
+        url_ = url;
+        body_ = body;
+        easy_ = curl_easy_init();
+        headers_ = curl_slist_append(nullptr, "Content-Type: application/x-www-form-urlencoded");
+        headers_ = curl_slist_append(headers_, "Expect:");
+        curl_easy_setopt(easy_, CURLOPT_URL, url_.c_str());
+        curl_easy_setopt(easy_, CURLOPT_NOSIGNAL, 1L);
+        curl_easy_setopt(easy_, CURLOPT_HTTPHEADER, headers_);
+        curl_easy_setopt(easy_, CURLOPT_POSTFIELDS, body_.data());
+        curl_easy_setopt(easy_, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(body_.size()));
+        curl_easy_setopt(easy_, CURLOPT_WRITEFUNCTION, &BareCurl::onBody);
+        curl_easy_setopt(easy_, CURLOPT_WRITEDATA, &reply_);
+    }
+    ~BareCurl() {
+        curl_easy_cleanup(easy_);
+        curl_slist_free_all(headers_);
+    }
+    // The reply's bytes, or nothing when the exchange failed.
+    const std::string* post() {
+        reply_.clear();
+        long status = 0;
+        if (curl_easy_perform(easy_) != CURLE_OK) return nullptr;
+        curl_easy_getinfo(easy_, CURLINFO_RESPONSE_CODE, &status);
+        return status == 200 ? &reply_ : nullptr;
+    }
+
+private:
+    static size_t onBody(char* data, size_t size, size_t count, void* user) {
+        static_cast<std::string*>(user)->append(data, size * count);
+        return size * count;
+    }
+    CURL* easy_ = nullptr;
+    curl_slist* headers_ = nullptr;
+    std::string url_, body_, reply_;
+};
+
+bool inflateGzip(const std::string& in, std::string& out) {
+    z_stream zs{};
+    if (inflateInit2(&zs, 16 + MAX_WBITS) != Z_OK) return false;
+    zs.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(in.data()));
+    zs.avail_in = static_cast<uInt>(in.size());
+    out.clear();
+    char buffer[16384];
+    int rc = Z_OK;
+    while (rc == Z_OK) {
+        zs.next_out = reinterpret_cast<Bytef*>(buffer);
+        zs.avail_out = sizeof buffer;
+        rc = inflate(&zs, Z_NO_FLUSH);
+        out.append(buffer, sizeof buffer - zs.avail_out);
+    }
+    inflateEnd(&zs);
+    return rc == Z_STREAM_END;
+}
+
+// Real time per round trip of the last run of each kind, for the ratios.
+std::map<std::string, double>& roundTripSeconds() {
+    static std::map<std::string, double> seconds;
+    return seconds;
+}
+
+template <typename Fn>
+void timeRoundTrips(benchmark::State& state, const std::string& kind, Fn roundTrip) {
+    auto start = std::chrono::steady_clock::now();
+    for (auto _ : state) {
+        if (!roundTrip()) {
+            state.SkipWithError("the round trip failed");
+            return;
+        }
+    }
+    std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
+    if (state.iterations() > 0) roundTripSeconds()[kind] = elapsed.count() / static_cast<double>(state.iterations());
+}
+
+// (a) Bare libcurl: POST the same form and read the reply.
+void BM_RoundTripBareCurl(benchmark::State& state) {
+    setUpRoundTrip();
+    BareCurl curl;
+    timeRoundTrips(state, "curl", [&] { return curl.post() != nullptr; });
+}
+BENCHMARK(BM_RoundTripBareCurl)->UseRealTime();
+
+// (b) Bare libcurl, then inflate and parse the reply.
+void BM_RoundTripBareCurlInflateParse(benchmark::State& state) {
+    setUpRoundTrip();
+    BareCurl curl;
+    std::string text;
+    timeRoundTrips(state, "curl+inflate+parse", [&] {
+        const std::string* body = curl.post();
+        if (!body || !inflateGzip(*body, text)) return false;
+        auto json = nlohmann::json::parse(text, nullptr, false);
+        benchmark::DoNotOptimize(json);
+        return !json.is_discarded();
+    });
+}
+BENCHMARK(BM_RoundTripBareCurlInflateParse)->UseRealTime();
+
+// (c) The client's transport, waiting for the success block on the run loop.
+// Reports its time over (a) and (b) when those ran before it.
+void BM_RoundTripClient(benchmark::State& state) {
+    setUpRoundTrip();
+    timeRoundTrips(state, "client", [&] {
+        bool done = false, ok = false;
+        client::CommonUtils::postWithUrlFunid(
+            kFunid, 0, 1, roundTripParams(), 0,
+            [&](Value reply, Value) {
+                benchmark::DoNotOptimize(reply);
+                ok = done = true;
+            },
+            [&](const kit::HttpError&) { done = true; });
+        kit::RunLoop::main().runUntil([&] { return done; }, 5.0);
+        return ok;
+    });
+    kit::HttpClient::cancelAll();
+    auto& seconds = roundTripSeconds();
+    if (!seconds.count("client")) return;
+    for (const char* base : {"curl", "curl+inflate+parse"}) {
+        if (seconds.count(base)) state.counters[std::string("over ") + base] = seconds["client"] / seconds[base];
+    }
+}
+BENCHMARK(BM_RoundTripClient)->UseRealTime();
 
 }  // namespace

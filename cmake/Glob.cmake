@@ -27,6 +27,7 @@ function(vantrel_library name)
     target_include_directories(${name} INTERFACE ${PROJECT_SOURCE_DIR})
     target_link_libraries(${name} INTERFACE ${L_PUBLIC_DEPS})
   endif()
+  vantrel_speedups(${name})
 endfunction()
 
 # vantrel_tests(name DIRS ... DEPS ...): one GoogleTest program per test folder,
@@ -39,6 +40,7 @@ function(vantrel_tests name)
   endif()
   add_executable(${name} ${srcs})
   target_link_libraries(${name} PRIVATE ${T_DEPS} GTest::gtest GTest::gmock)
+  vantrel_speedups(${name} TEST)
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST
     PROPERTIES ENVIRONMENT "TZ=CST-8;ASAN_OPTIONS=detect_leaks=1:abort_on_error=0;UBSAN_OPTIONS=print_stacktrace=1")
 endfunction()

@@ -6,4 +6,4 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 build="$root/build/run"
 "$root/scripts/setup.sh" "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVANTREL_TESTS=OFF -DVANTREL_BENCH=OFF >&2
 cmake --build "$build" -j "$(nproc)" --target vantrel_demo >&2
-exec "$build/src/vantrel_demo" --settings "$root/settings/standin.json" "$@"
+exec "$build/demo/vantrel_demo" --settings "$root/settings/standin.json" "$@"

@@ -3,10 +3,12 @@
 #include <httplib.h>
 
 #include <algorithm>
+#include <charconv>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 
-#include "kit/foundation/Digest.h"
+#include "backend/server/UrlEncoded.h"
 #include "kit/foundation/Gzip.h"
 #include "kit/foundation/Json.h"
 #include "kit/foundation/RunLoop.h"
@@ -19,23 +21,6 @@
 namespace backend {
 
 namespace {
-
-using Pairs = std::vector<std::pair<std::string, std::string>>;
-
-// "a=1&b=x+y" in the order written; "+" is a space, then percent escapes.
-Pairs parseUrlEncoded(std::string_view text) {
-    Pairs out;
-    for (const auto& item : kit::text::split(text, "&")) {
-        if (item.empty()) continue;
-        auto eq = item.find('=');
-        std::string key = item.substr(0, eq);
-        std::string value = eq == std::string::npos ? std::string() : item.substr(eq + 1);
-        std::replace(key.begin(), key.end(), '+', ' ');
-        std::replace(value.begin(), value.end(), '+', ' ');
-        out.emplace_back(kit::text::urlDecode(key), kit::text::urlDecode(value));
-    }
-    return out;
-}
 
 kit::Value resultOnly(int status, const std::string& reason) {
     return kit::Value{{"result", kit::Value{{"status", status}, {"reason", reason}}}};
@@ -69,22 +54,35 @@ std::optional<Entry> takeMatching(std::vector<Entry>& list, const ReceivedReques
 // Pumps the main loop (the client's transfers run on it) until a recorded
 // entry satisfies pred.
 template <typename Entry>
-std::optional<Entry> waitForRecorded(std::mutex& mu, const std::vector<Entry>& list,
+std::optional<Entry> waitForRecorded(std::mutex& mu, const RequestLog<Entry>& log,
                                      const std::function<bool(const Entry&)>& pred, double realTimeoutSeconds) {
     std::optional<Entry> found;
     kit::RunLoop::main().runUntil(
         [&] {
             std::lock_guard<std::mutex> lock(mu);
-            for (const auto& e : list) {
-                if (pred(e)) {
-                    found = e;
-                    return true;
-                }
-            }
-            return false;
+            found = log.find(pred);
+            return found.has_value();
         },
         realTimeoutSeconds);
     return found;
+}
+
+// The body length a request declares; nothing when it declares none.
+std::optional<std::uint64_t> declaredLength(const httplib::Request& req) {
+    if (!req.has_header("Content-Length")) return std::nullopt;
+    const std::string text = req.get_header_value("Content-Length");
+    std::uint64_t n = 0;
+    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), n);
+    // An unreadable length is httplib's to refuse; too large to read is too large.
+    if (ec == std::errc::result_out_of_range) return UINT64_MAX;
+    if (ec != std::errc() || end != text.data() + text.size()) return std::nullopt;
+    return n;
+}
+
+void setTimeout(double seconds, const std::function<void(time_t, time_t)>& set) {
+    seconds = std::max(seconds, 0.001);
+    auto whole = static_cast<time_t>(seconds);
+    set(whole, static_cast<time_t>(std::lround((seconds - double(whole)) * 1e6)));
 }
 
 }  // namespace
@@ -102,7 +100,14 @@ struct BackendServer::Impl {
         return call;
     }
 
-    static void readBody(const httplib::Request& req, const httplib::ContentReader& content, HttpCall& call) {
+    // False when the body grew past limit (a chunked body declares no length).
+    static bool readBody(const httplib::Request& req, const httplib::ContentReader& content, HttpCall& call,
+                         std::size_t limit) {
+        std::size_t received = 0;
+        auto within = [&](std::size_t length) {
+            received += length;
+            return received <= limit;
+        };
         if (req.is_multipart_form_data()) {
             call.multipart = true;
             std::vector<httplib::MultipartFormData> parts;
@@ -112,9 +117,11 @@ struct BackendServer::Impl {
                     return true;
                 },
                 [&](const char* data, std::size_t length) {
+                    if (!within(length)) return false;
                     if (!parts.empty()) parts.back().content.append(data, length);
                     return true;
                 });
+            if (received > limit) return false;
             for (auto& part : parts) {
                 if (part.filename.empty()) {
                     call.form.emplace_back(part.name, std::move(part.content));
@@ -123,16 +130,24 @@ struct BackendServer::Impl {
                                          std::move(part.content)};
                 }
             }
-            return;
+            return true;
         }
         content([&](const char* data, std::size_t length) {
+            if (!within(length)) return false;
             call.body.append(data, length);
             return true;
         });
+        if (received > limit) return false;
         if (kit::text::startsWith(kit::text::toLower(req.get_header_value("Content-Type")),
                                   "application/x-www-form-urlencoded")) {
             call.form = parseUrlEncoded(call.body);
         }
+        return true;
+    }
+
+    static void tooLarge(httplib::Response& res) {
+        res.status = 413;
+        res.set_content("Payload Too Large", "text/plain; charset=utf-8");
     }
 
     static void write(const HttpReply& reply, httplib::Response& res) {
@@ -142,15 +157,15 @@ struct BackendServer::Impl {
     }
 };
 
-BackendServer::BackendServer(kit::Value settings, std::string fixturesDir)
+BackendServer::BackendServer(kit::Value settings, std::string fixturesDir, ServerLimits limits)
     : settings_(std::move(settings)),
+      limits_(limits),
+      services_(serviceKeys(settings_)),
       impl_(std::make_unique<Impl>()),
       registry_(Registry::builtIn()),
-      store_(std::move(fixturesDir)) {
-    for (const auto& s : settings_["backend"]["services"].arr()) {
-        services_.push_back({s["prefix"].stringValue(), s["salt"].stringValue(), s["pkey"].stringValue()});
-    }
-}
+      store_(std::move(fixturesDir)),
+      requests_(limits.logEntries, limits.logBytes),
+      routeCalls_(limits.logEntries, limits.logBytes) {}
 
 BackendServer::~BackendServer() { stop(); }
 
@@ -162,39 +177,50 @@ bool BackendServer::start(int port) {
     if (started_) return false;
     started_ = true;
     auto& http = impl_->http;
-    // One request per connection: a stop never waits for an idle keep-alive.
-    http.set_keep_alive_max_count(1);
-    http.set_payload_max_length(32u << 20);
+    http.set_keep_alive_max_count(std::max<std::size_t>(limits_.requestsPerConnection, 1));
+    http.set_keep_alive_timeout(std::max(limits_.idleTimeoutSeconds, 1));
+    setTimeout(limits_.readTimeoutSeconds, [&](time_t s, time_t us) { http.set_read_timeout(s, us); });
+    setTimeout(limits_.writeTimeoutSeconds, [&](time_t s, time_t us) { http.set_write_timeout(s, us); });
+    http.set_payload_max_length(std::max(limits_.serviceBodyBytes, limits_.routeBodyBytes));
+    http.new_task_queue = [workers = std::max<std::size_t>(limits_.workers, 1)] {
+        return new httplib::ThreadPool(workers);
+    };
+    // A body declared too large is refused before any of it is read, and
+    // the connection closes after the answer.
+    auto declaredTooLarge = [this](const httplib::Request& req) {
+        auto length = declaredLength(req);
+        return length && *length > bodyLimitFor(req.method, req.path);
+    };
+    http.set_pre_routing_handler([declaredTooLarge](const httplib::Request& req, httplib::Response& res) {
+        if (!declaredTooLarge(req)) return httplib::Server::HandlerResponse::Unhandled;
+        Impl::tooLarge(res);
+        return httplib::Server::HandlerResponse::Handled;
+    });
+    http.set_expect_100_continue_handler([declaredTooLarge](const httplib::Request& req, httplib::Response& res) {
+        if (!declaredTooLarge(req)) return 100;
+        Impl::tooLarge(res);
+        return 413;
+    });
 
     auto serve = [this](const httplib::Request& req, httplib::Response& res, const httplib::ContentReader* content) {
         HttpCall call = Impl::callFrom(req);
-        if (content) Impl::readBody(req, *content, call);
-        // "/<prefix>/common" of a configured service, by POST.
-        if (call.method == "POST" && kit::text::endsWith(call.path, "/common") &&
-            !routeExists(call.method, call.path)) {
-            std::string prefix = call.path.substr(1, call.path.size() - 1 - std::string("/common").size());
-            int index = serviceIndexOf(prefix);
-            if (index >= 0) {
-                ReceivedRequest r;
-                r.prefix = prefix;
-                r.serviceIndex = index;
-                r.funid = kit::leadingInteger(call.queryValue("funid"));
-                r.rd = call.queryValue("rd");
-                r.multipart = call.multipart;
-                r.file = call.file;
-                for (const auto& [k, v] : call.form) {
-                    r.fieldOrder.push_back(k);
-                    if (std::find(r.fieldOrder.begin(), r.fieldOrder.end() - 1, k) != r.fieldOrder.end() - 1) continue;
-                    if (k == "data") r.dataText = v;
-                    else if (k == "sign") r.sign = v;
-                    else if (k == "pkey") r.pkey = v;
-                    else if (k == "handle") r.handle = v;
-                    else if (k == "shandle") r.shandle = v;
-                }
-                if (call.file) r.fieldOrder.push_back(call.file->name);
-                Impl::write(serveService(index, std::move(r)), res);
-                return;
-            }
+        if (content && !Impl::readBody(req, *content, call, bodyLimitFor(call.method, call.path))) {
+            Impl::tooLarge(res);
+            return;
+        }
+        int index = serviceIndexFor(call.method, call.path);
+        if (index >= 0) {
+            ReceivedRequest r;
+            r.prefix = services_[std::size_t(index)].prefix;
+            r.serviceIndex = index;
+            r.funid = kit::leadingInteger(call.queryValue("funid"));
+            r.rd = call.queryValue("rd");
+            r.multipart = call.multipart;
+            r.file = call.file;
+            takeServiceFields(r, call.form);
+            if (call.file) r.fieldOrder.push_back(call.file->name);
+            Impl::write(serveService(index, std::move(r)), res);
+            return;
         }
         Impl::write(serveRoute(call), res);
     };
@@ -270,6 +296,18 @@ int BackendServer::serviceIndexOf(const std::string& prefix) const {
     return -1;
 }
 
+// "/<prefix>/common" of a configured service, by POST, unless a route claims it.
+int BackendServer::serviceIndexFor(const std::string& method, const std::string& path) const {
+    static const std::string kCommon = "/common";
+    if (method != "POST" || path.size() <= kCommon.size() || !kit::text::endsWith(path, kCommon)) return -1;
+    if (routeExists(method, path)) return -1;
+    return serviceIndexOf(path.substr(1, path.size() - 1 - kCommon.size()));
+}
+
+std::size_t BackendServer::bodyLimitFor(const std::string& method, const std::string& path) const {
+    return serviceIndexFor(method, path) >= 0 ? limits_.serviceBodyBytes : limits_.routeBodyBytes;
+}
+
 bool BackendServer::routeExists(const std::string& method, const std::string& path) const {
     std::lock_guard<std::mutex> lock(mu_);
     return registry_.findRoute(method, path) != nullptr;
@@ -306,12 +344,17 @@ int BackendServer::heldCount() const {
 
 std::vector<ReceivedRequest> BackendServer::requests() const {
     std::lock_guard<std::mutex> lock(mu_);
-    return requests_;
+    return requests_.entries();
 }
 
 std::vector<HttpCall> BackendServer::routeCalls() const {
     std::lock_guard<std::mutex> lock(mu_);
-    return routeCalls_;
+    return routeCalls_.entries();
+}
+
+std::size_t BackendServer::recordedBytes() const {
+    std::lock_guard<std::mutex> lock(mu_);
+    return requests_.bytes() + routeCalls_.bytes();
 }
 
 void BackendServer::clearRequests() {
@@ -328,19 +371,6 @@ std::optional<ReceivedRequest> BackendServer::waitForRequest(
 std::optional<HttpCall> BackendServer::waitForRouteCall(const std::function<bool(const HttpCall&)>& pred,
                                                         double realTimeoutSeconds) {
     return waitForRecorded(mu_, routeCalls_, pred, realTimeoutSeconds);
-}
-
-void BackendServer::decodeService(int index, ReceivedRequest& r) const {
-    const Service& s = services_[index];
-    r.pkeyValid = r.pkey == s.pkey;
-    r.signValid = r.sign == kit::digest::md5Hex(s.salt + r.dataText + s.salt);
-    if (auto v = kit::json::parse(r.dataText); v && v->isDict()) {
-        r.data = std::move(*v);
-        r.dataParsed = true;
-    }
-    if (!r.pkeyValid) r.rejection = "pkey error";
-    else if (!r.signValid) r.rejection = "sign error";
-    else if (!r.dataParsed) r.rejection = "data error";
 }
 
 // Under mu_: scripted reply, else handler, else fixture file.
@@ -375,7 +405,7 @@ void BackendServer::holdFor(const Fault& f) {
 }
 
 HttpReply BackendServer::serveService(int index, ReceivedRequest r) {
-    decodeService(index, r);
+    checkServiceRequest(services_[std::size_t(index)], r);
     kit::Value reply;
     std::optional<Fault> fault;
     bool verbose;
@@ -383,7 +413,7 @@ HttpReply BackendServer::serveService(int index, ReceivedRequest r) {
         std::lock_guard<std::mutex> lock(mu_);
         fault = takeFault(r);
         reply = r.rejection.empty() ? replyFor(r) : resultOnly(0, r.rejection);
-        requests_.push_back(r);
+        requests_.add(r);
         verbose = verbose_;
     }
     if (verbose) {
@@ -417,7 +447,7 @@ HttpReply BackendServer::serveService(int index, ReceivedRequest r) {
 
 HttpReply BackendServer::serveRoute(const HttpCall& call) {
     std::lock_guard<std::mutex> lock(mu_);
-    routeCalls_.push_back(call);
+    routeCalls_.add(call);
     if (verbose_) std::fprintf(stderr, "%s %s\n", call.method.c_str(), call.path.c_str());
     const RouteHandler* h = registry_.findRoute(call.method, call.path);
     if (!h) return HttpReply::text("Not Found", 404);

@@ -1,9 +1,15 @@
 #pragma once
 // The stand-in back end: the six services and the added outside routes over
-// real HTTP on 127.0.0.1, served from a thread of its own.  Every service
-// request is checked as the real service checks it ("sign" and "pkey"),
-// answered with gzip-compressed JSON from a scripted reply, a handler or a
-// fixture file, and recorded for tests to read back.
+// real HTTP on 127.0.0.1, served from a pool of worker threads.  Every
+// service request is checked as the real service checks it ("pkey" and
+// "sign" over the bytes received first, then "data" and its "phead"; see
+// ServiceRequest.h), answered with gzip-compressed JSON from a scripted
+// reply, a handler or a fixture file, and recorded for tests to read back.
+//
+// Clients that misbehave are bounded by ServerLimits: bodies over the limit
+// are answered 413 unread, stalled connections are closed after a time-out,
+// and the request log keeps only the most recent requests (1,000 entries
+// and 64 MiB of bodies by default, per log), dropping the oldest.
 //
 // Test controls are thread-safe: tests call them from their main thread
 // while the server thread serves.
@@ -21,6 +27,9 @@
 #include "backend/server/Exchange.h"
 #include "backend/server/Operation.h"
 #include "backend/server/Registry.h"
+#include "backend/server/RequestLog.h"
+#include "backend/server/ServerLimits.h"
+#include "backend/server/ServiceRequest.h"
 #include "backend/server/Store.h"
 
 namespace backend {
@@ -30,7 +39,7 @@ public:
     // settings: the whole settings document; the service table is read from
     // "backend"."services" (prefix, salt, pkey per index).  fixturesDir: the
     // folder of fixture files (defaultFixturesDir() in this source tree).
-    BackendServer(kit::Value settings, std::string fixturesDir);
+    BackendServer(kit::Value settings, std::string fixturesDir, ServerLimits limits = {});
     ~BackendServer();
     BackendServer(const BackendServer&) = delete;
     BackendServer& operator=(const BackendServer&) = delete;
@@ -71,9 +80,13 @@ public:
     // Replies being held right now.
     int heldCount() const;
 
+    // The recent requests received, oldest first (bounded by the limits).
     std::vector<ReceivedRequest> requests() const;
     std::vector<HttpCall> routeCalls() const;
     void clearRequests();
+    // Bytes held by both request logs right now.
+    std::size_t recordedBytes() const;
+    const ServerLimits& limits() const { return limits_; }
     // Pumps kit::RunLoop::main() (the client's requests run on it) until a
     // received request satisfies pred or realTimeoutSeconds pass.
     std::optional<ReceivedRequest> waitForRequest(const std::function<bool(const ReceivedRequest&)>& pred,
@@ -83,11 +96,6 @@ public:
 
 private:
     struct Impl;
-    struct Service {
-        std::string prefix;
-        std::string salt;
-        std::string pkey;
-    };
     struct Scripted {
         Operation op;
         kit::Value reply;
@@ -104,14 +112,17 @@ private:
     HttpReply serveRoute(const HttpCall& call);
     bool routeExists(const std::string& method, const std::string& path) const;
     int serviceIndexOf(const std::string& prefix) const;
-    void decodeService(int index, ReceivedRequest& r) const;
+    // The service a request to method and path goes to, or -1 for a route.
+    int serviceIndexFor(const std::string& method, const std::string& path) const;
+    std::size_t bodyLimitFor(const std::string& method, const std::string& path) const;
     kit::Value replyFor(ReceivedRequest& r);
     std::optional<Fault> takeFault(const ReceivedRequest& r);
     void holdFor(const Fault& f);
     friend struct Impl;
 
     kit::Value settings_;
-    std::vector<Service> services_;
+    ServerLimits limits_;
+    std::vector<ServiceKey> services_;
     std::unique_ptr<Impl> impl_;
     std::thread thread_;
     int port_ = 0;
@@ -127,8 +138,8 @@ private:
     Store store_;
     std::vector<Scripted> scripts_;
     std::vector<InjectedFault> faults_;
-    std::vector<ReceivedRequest> requests_;
-    std::vector<HttpCall> routeCalls_;
+    RequestLog<ReceivedRequest> requests_;
+    RequestLog<HttpCall> routeCalls_;
 };
 
 }  // namespace backend

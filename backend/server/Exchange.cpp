@@ -15,7 +15,32 @@ std::string firstValue(const std::vector<std::pair<std::string, std::string>>& l
     return {};
 }
 
+std::size_t pairBytes(const std::vector<std::pair<std::string, std::string>>& list) {
+    std::size_t n = 0;
+    for (const auto& [k, v] : list) n += k.size() + v.size();
+    return n;
+}
+
+std::size_t fileBytes(const std::optional<FilePart>& f) {
+    return f ? f->name.size() + f->fileName.size() + f->contentType.size() + f->bytes.size() : 0;
+}
+
 }  // namespace
+
+std::size_t recordedBytes(const ReceivedRequest& r) {
+    // A parsed "data" is about as large again as its text.
+    std::size_t n = (r.dataParsed ? 2 : 1) * r.dataText.size() + fileBytes(r.file);
+    for (const std::string* s : {&r.prefix, &r.rd, &r.handle, &r.shandle, &r.pkey, &r.sign, &r.rejection}) {
+        n += s->size();
+    }
+    for (const auto& name : r.fieldOrder) n += name.size();
+    return n;
+}
+
+std::size_t recordedBytes(const HttpCall& c) {
+    return c.method.size() + c.path.size() + pairBytes(c.query) + pairBytes(c.headers) + c.body.size() +
+           pairBytes(c.form) + fileBytes(c.file);
+}
 
 std::optional<std::int64_t> ReceivedRequest::opType() const {
     const kit::Value& v = data["op_type"];

@@ -42,8 +42,9 @@ struct ReceivedRequest {
     bool multipart = false;
     std::optional<FilePart> file;
     std::vector<std::string> fieldOrder;  // field names in the order received
-    // Why the back end answered without a payload: "sign error", "pkey error",
-    // "data error", "no fixture"; empty when it answered normally.
+    // Why the back end answered without a payload: "pkey error", "sign error",
+    // "data too deep", "data error", "phead error", "no fixture"; empty when
+    // it answered normally.
     std::string rejection;
 
     // "op_type" of the data when it reads as an integer.
@@ -67,6 +68,11 @@ struct HttpCall {
     std::string formValue(const std::string& name) const;
     std::string header(const std::string& name) const;
 };
+
+// The bytes an entry of the request log holds on to: the texts received
+// (bodies, fields, file parts), counted once more for "data" when it was parsed.
+std::size_t recordedBytes(const ReceivedRequest& r);
+std::size_t recordedBytes(const HttpCall& c);
 
 struct HttpReply {
     int status = 200;

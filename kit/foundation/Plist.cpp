@@ -1,151 +1,170 @@
 #include "kit/foundation/Plist.h"
 
-#include <plist/plist.h>
-
-#include <cmath>
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
 #include <cstdio>
-#include <fstream>
-#include <sstream>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
-#include "kit/foundation/FileIO.h"
+#include "kit/foundation/PlistBinary.h"
+#include "kit/foundation/PlistCache.h"
+#include "kit/foundation/PlistXml.h"
 
 namespace kit::plist {
 
 namespace {
 
-// Seconds between 1970-01-01 and 2001-01-01, the property-list epoch.
-constexpr double kEpochOffset = 978307200.0;
-
-struct Node {
-    plist_t p = nullptr;
-    ~Node() { if (p) plist_free(p); }
+struct Fd {
+    int fd = -1;
+    explicit Fd(int f) : fd(f) {}
+    Fd(const Fd&) = delete;
+    Fd& operator=(const Fd&) = delete;
+    ~Fd() {
+        if (fd >= 0) ::close(fd);
+    }
 };
 
-plist_t toNode(const Value& v) {
-    switch (v.type()) {
-        case Value::Type::Null: return nullptr;
-        case Value::Type::Bool: return plist_new_bool(v.boolValue() ? 1 : 0);
-        case Value::Type::Int: return plist_new_uint(std::uint64_t(v.integerValue()));
-        case Value::Type::Real: return plist_new_real(v.doubleValue());
-        case Value::Type::String: return plist_new_string(v.str().c_str());
-        case Value::Type::Data: return plist_new_data(reinterpret_cast<const char*>(v.data().data()), v.data().size());
-        case Value::Type::Date: {
-            double s = v.date().seconds - kEpochOffset;
-            double whole = std::floor(s);
-            return plist_new_date(std::int32_t(whole), std::int32_t(std::lround((s - whole) * 1e6)));
+// Up to kMaxFileBytes + 1 bytes, so that an over-long file is noticed.
+std::optional<std::string> readAll(int fd, std::int64_t sizeHint) {
+    std::string out;
+    out.resize(std::size_t(std::min<std::int64_t>(sizeHint, std::int64_t(kMaxFileBytes))) + 1);
+    std::size_t got = 0;
+    while (true) {
+        if (got == out.size()) {
+            if (out.size() > kMaxFileBytes) break;
+            out.resize(std::min(out.size() * 2, kMaxFileBytes + 1));
         }
-        case Value::Type::Array: {
-            plist_t a = plist_new_array();
-            for (const auto& e : v.arr()) {
-                plist_t n = toNode(e);
-                if (!n) { plist_free(a); return nullptr; }
-                plist_array_append_item(a, n);
-            }
-            return a;
+        const ssize_t r = ::read(fd, out.data() + got, out.size() - got);
+        if (r < 0) {
+            if (errno == EINTR) continue;
+            return std::nullopt;
         }
-        case Value::Type::Dict: {
-            plist_t d = plist_new_dict();
-            for (const auto& [k, e] : v.dict_()) {
-                plist_t n = toNode(e);
-                if (!n) { plist_free(d); return nullptr; }
-                plist_dict_set_item(d, k.c_str(), n);
-            }
-            return d;
-        }
+        if (r == 0) break;
+        got += std::size_t(r);
     }
-    return nullptr;
+    out.resize(got);
+    return out;
 }
 
-Value fromNode(plist_t n) {
-    switch (plist_get_node_type(n)) {
-        case PLIST_BOOLEAN: { std::uint8_t b = 0; plist_get_bool_val(n, &b); return Value(b != 0); }
-        case PLIST_UINT: { std::uint64_t u = 0; plist_get_uint_val(n, &u); return Value(std::int64_t(u)); }
-        case PLIST_REAL: { double d = 0; plist_get_real_val(n, &d); return Value(d); }
-        case PLIST_STRING: {
-            char* s = nullptr;
-            plist_get_string_val(n, &s);
-            Value out(std::string(s ? s : ""));
-            free(s);
-            return out;
+bool writeAll(int fd, const std::string& bytes) {
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t r = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (r < 0) {
+            if (errno == EINTR) continue;
+            return false;
         }
-        case PLIST_DATA: {
-            char* d = nullptr;
-            std::uint64_t len = 0;
-            plist_get_data_val(n, &d, &len);
-            Bytes b(reinterpret_cast<std::uint8_t*>(d), reinterpret_cast<std::uint8_t*>(d) + len);
-            free(d);
-            return Value(std::move(b));
-        }
-        case PLIST_DATE: {
-            std::int32_t sec = 0, usec = 0;
-            plist_get_date_val(n, &sec, &usec);
-            return Value(kit::Date{double(sec) + usec / 1e6 + kEpochOffset});
-        }
-        case PLIST_ARRAY: {
-            Array a;
-            std::uint32_t count = plist_array_get_size(n);
-            for (std::uint32_t i = 0; i < count; ++i) a.push_back(fromNode(plist_array_get_item(n, i)));
-            return Value(std::move(a));
-        }
-        case PLIST_DICT: {
-            Dict d;
-            plist_dict_iter it = nullptr;
-            plist_dict_new_iter(n, &it);
-            char* key = nullptr;
-            plist_t val = nullptr;
-            while (true) {
-                plist_dict_next_item(n, it, &key, &val);
-                if (!key) break;
-                d[key] = fromNode(val);
-                free(key);
-                key = nullptr;
-            }
-            free(it);
-            return Value(std::move(d));
-        }
-        default: return Value();
+        done += std::size_t(r);
     }
+    return true;
+}
+
+bool writeShared(const std::string& path, std::shared_ptr<Value> v) {
+    auto xml = writeXml(*v);
+    if (!xml) return false;
+    static std::atomic<unsigned> counter{0};
+    const std::string tmp = path + ".tmp." + std::to_string(::getpid()) + "." + std::to_string(counter++);
+    std::uint64_t inode = 0;
+    {
+        Fd out(::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644));
+        if (out.fd < 0) return false;
+        struct stat st{};
+        if (!writeAll(out.fd, *xml) || ::fstat(out.fd, &st) != 0) {
+            ::unlink(tmp.c_str());
+            return false;
+        }
+        inode = std::uint64_t(st.st_ino);
+    }
+    if (std::rename(tmp.c_str(), path.c_str()) != 0) {
+        ::unlink(tmp.c_str());
+        PlistCache::shared().erase(path);
+        return false;
+    }
+    // Remember what is now on disk, unless someone else replaced it already.
+    Fd in(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    auto stamp = in.fd >= 0 ? FileStamp::of(in.fd) : std::nullopt;
+    if (stamp && stamp->inode == inode) PlistCache::shared().store(path, *stamp, std::move(v), std::move(*xml));
+    else PlistCache::shared().erase(path);
+    return true;
 }
 
 }  // namespace
 
-std::optional<std::string> toXml(const Value& v) {
-    Node n{toNode(v)};
-    if (!n.p) return std::nullopt;
-    char* xml = nullptr;
-    std::uint32_t len = 0;
-    plist_to_xml(n.p, &xml, &len);
-    if (!xml) return std::nullopt;
-    std::string out(xml, len);
-    plist_to_xml_free(xml);
-    return out;
+std::optional<std::string> toXml(const Value& v) { return writeXml(v); }
+
+std::optional<Value> fromBytes(std::string_view bytes) {
+    if (bytes.empty() || bytes.size() > kMaxFileBytes) return std::nullopt;
+    if (bytes.substr(0, 6) == "bplist") return parseBinary(bytes);
+    return parseXml(bytes);
 }
 
-std::optional<Value> fromBytes(const std::string& bytes) {
-    if (bytes.empty()) return std::nullopt;
-    Node n;
-    plist_from_memory(bytes.data(), std::uint32_t(bytes.size()), &n.p);
-    if (!n.p) return std::nullopt;
-    return fromNode(n.p);
+std::optional<Value> fromBytes(const std::uint8_t* data, std::size_t size) {
+    if (!data) return std::nullopt;
+    return fromBytes(std::string_view(reinterpret_cast<const char*>(data), size));
+}
+
+std::shared_ptr<const Value> readShared(const std::string& path) {
+    Fd in(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    if (in.fd < 0) {
+        PlistCache::shared().erase(path);
+        return nullptr;
+    }
+    auto stamp = FileStamp::of(in.fd);
+    if (!stamp) return nullptr;
+    if (auto hit = PlistCache::shared().lookup(path, *stamp, in.fd)) return hit->value;
+    if (std::uint64_t(stamp->size) > kMaxFileBytes) return nullptr;
+    auto bytes = readAll(in.fd, stamp->size);
+    if (!bytes) return nullptr;
+    std::shared_ptr<Value> value;
+    if (auto parsed = fromBytes(*bytes)) value = std::make_shared<Value>(std::move(*parsed));
+    // Only bytes that match the stamp are remembered against it.
+    if (std::int64_t(bytes->size()) == stamp->size) PlistCache::shared().store(path, *stamp, value, std::move(*bytes));
+    return value;
 }
 
 std::optional<Value> readFile(const std::string& path) {
-    auto bytes = file::read(path);
-    if (!bytes) return std::nullopt;
-    return fromBytes(*bytes);
+    auto v = readShared(path);
+    if (!v) return std::nullopt;
+    return *v;
 }
 
 Value readDict(const std::string& path) {
-    auto v = readFile(path);
+    auto v = readShared(path);
     if (!v || !v->isDict()) return Value::dict();
-    return std::move(*v);
+    return *v;
 }
 
-bool writeFile(const std::string& path, const Value& v) {
-    auto xml = toXml(v);
-    if (!xml) return false;
-    return file::writeAtomically(path, *xml);
+bool writeFile(const std::string& path, const Value& v) { return writeShared(path, std::make_shared<Value>(v)); }
+
+bool writeFile(const std::string& path, Value&& v) { return writeShared(path, std::make_shared<Value>(std::move(v))); }
+
+bool updateFile(const std::string& path, const std::function<bool(Value&)>& change) {
+    std::shared_ptr<Value> value;
+    {
+        Fd in(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+        if (in.fd < 0) {
+            PlistCache::shared().erase(path);
+            return false;
+        }
+        auto stamp = FileStamp::of(in.fd);
+        if (!stamp) return false;
+        if (auto taken = PlistCache::shared().take(path, *stamp, in.fd)) {
+            value = std::move(*taken);
+        } else {
+            if (std::uint64_t(stamp->size) > kMaxFileBytes) return false;
+            auto bytes = readAll(in.fd, stamp->size);
+            if (!bytes) return false;
+            if (auto parsed = fromBytes(*bytes)) value = std::make_shared<Value>(std::move(*parsed));
+        }
+    }
+    // The cache no longer holds the value: a refused change or a failed
+    // write leaves the next read to parse the file again.
+    if (!value || !change(*value)) return false;
+    return writeShared(path, std::move(value));
 }
+
+void clearCache() { PlistCache::shared().clear(); }
 
 }  // namespace kit::plist

@@ -1,89 +1,65 @@
 #include "kit/foundation/Regex.h"
 
-// GCC 12 reports a false "maybe uninitialized" inside <regex>'s own automaton.
-#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#include <unicode/uregex.h>
+#include <unicode/ustring.h>
 
-#include <pthread.h>
-
-#include <functional>
 #include <list>
 #include <memory>
 #include <mutex>
-#include <regex>
 #include <unordered_map>
 
-#include "kit/foundation/Text.h"
+#include "kit/foundation/Log.h"
 
 namespace kit::regex {
 
 namespace {
 
-// Matching runs over code points (wide characters), so "." and counts see a
-// Chinese character as one character and "\u4e00-\u9fa5" ranges work.
-std::wstring widen(const std::string& s) {
-    std::wstring out;
-    for (char32_t c : text::codePoints(s)) out += wchar_t(c);
+// Matcher steps (ten thousand engine operations each, a fraction of a
+// millisecond) before a match is abandoned: linear passes over a 1 MB text
+// stay well below it; catastrophic backtracking stops here.
+constexpr int32_t kTimeLimitSteps = 500;
+// Heap the backtracking stack may grow to (ICU keeps it off the thread's stack).
+constexpr int32_t kStackLimitBytes = 32 << 20;
+
+struct RegexCloser {
+    void operator()(URegularExpression* re) const { uregex_close(re); }
+};
+using Compiled = std::unique_ptr<URegularExpression, RegexCloser>;
+
+// Invalid UTF-8 becomes U+FFFD, which matches no letter or digit class.
+std::u16string toUtf16(const std::string& s) {
+    std::u16string out(s.size(), u'\0');
+    int32_t length = 0;
+    UErrorCode status = U_ZERO_ERROR;
+    u_strFromUTF8WithSub(reinterpret_cast<UChar*>(out.data()), static_cast<int32_t>(out.size()), &length, s.data(),
+                         static_cast<int32_t>(s.size()), 0xFFFD, nullptr, &status);
+    if (U_FAILURE(status)) return {};
+    out.resize(static_cast<std::size_t>(length));
     return out;
 }
 
-// ICU's possessive quantifiers ("*+", "++", "?+", "{m,n}+") have no std::regex
-// form; they are matched greedily.  The patterns of the client never rely on
-// the difference (they are anchored and have no ambiguous backtracking).
-std::string dropPossessive(const std::string& p) {
-    std::string out;
-    bool inClass = false;
-    for (std::size_t i = 0; i < p.size(); ++i) {
-        char c = p[i];
-        if (c == '\\' && i + 1 < p.size()) {
-            out += c;
-            out += p[++i];
-            continue;
-        }
-        out += c;
-        if (inClass) {
-            if (c == ']') inClass = false;
-            continue;
-        }
-        if (c == '[') {
-            inClass = true;
-            // A "]" right after "[" or "[^" is a member, not the end.
-            if (i + 1 < p.size() && p[i + 1] == '^') out += p[++i];
-            if (i + 1 < p.size() && p[i + 1] == ']') out += p[++i];
-            continue;
-        }
-        bool quantifier = c == '*' || c == '+' || c == '?';
-        if (c == '{') {
-            std::size_t close = p.find('}', i);
-            if (close != std::string::npos) {
-                std::string inner = p.substr(i + 1, close - i - 1);
-                bool digitsAndComma = !inner.empty() && inner[0] != ',' &&
-                                      inner.find_first_not_of("0123456789,") == std::string::npos;
-                if (digitsAndComma) {
-                    out += p.substr(i + 1, close - i);
-                    i = close;
-                    quantifier = true;
-                }
-            }
-        }
-        if (quantifier && i + 1 < p.size() && p[i + 1] == '+') ++i;  // possessive: drop the "+"
-    }
+std::string toUtf8(const UChar* s, int32_t length) {
+    std::string out(static_cast<std::size_t>(length) * 3, '\0');
+    int32_t written = 0;
+    UErrorCode status = U_ZERO_ERROR;
+    u_strToUTF8WithSub(out.data(), static_cast<int32_t>(out.size()), &written, s, length, 0xFFFD, nullptr, &status);
+    if (U_FAILURE(status)) return {};
+    out.resize(static_cast<std::size_t>(written));
     return out;
 }
 
-// Compiled patterns, most recently used first; a failed compile is kept as null.
+// Compiled patterns, most recently used first; a failed compile is kept as
+// null so it is reported once.  Matching happens on clones: a compiled
+// pattern is shared, a matcher is not.
 class Cache {
 public:
-    std::shared_ptr<const std::wregex> get(const std::string& pattern) {
+    std::shared_ptr<const Compiled> get(const std::string& pattern) {
         std::lock_guard<std::mutex> lock(mu_);
         if (auto it = index_.find(pattern); it != index_.end()) {
             order_.splice(order_.begin(), order_, it->second);
             return it->second->second;
         }
-        std::shared_ptr<const std::wregex> compiled;
-        try {
-            compiled = std::make_shared<const std::wregex>(widen(dropPossessive(pattern)), std::regex::ECMAScript);
-        } catch (const std::regex_error&) {
-        }
+        auto compiled = compile(pattern);
         order_.emplace_front(pattern, compiled);
         index_[pattern] = order_.begin();
         if (order_.size() > kLimit) {
@@ -94,83 +70,96 @@ public:
     }
 
 private:
+    static std::shared_ptr<const Compiled> compile(const std::string& pattern) {
+        UErrorCode status = U_ZERO_ERROR;
+        UParseError where{};
+        const std::u16string source = toUtf16(pattern);
+        Compiled re(uregex_open(reinterpret_cast<const UChar*>(source.data()), static_cast<int32_t>(source.size()), 0,
+                                &where, &status));
+        if (U_FAILURE(status)) {
+            log::printf("regex: the pattern does not compile (%s at offset %d)", u_errorName(status),
+                        static_cast<int>(where.offset));
+            return nullptr;
+        }
+        return std::make_shared<const Compiled>(std::move(re));
+    }
+
     static constexpr std::size_t kLimit = 64;
-    using Entry = std::pair<std::string, std::shared_ptr<const std::wregex>>;
+    using Entry = std::pair<std::string, std::shared_ptr<const Compiled>>;
     std::mutex mu_;
     std::list<Entry> order_;
     std::unordered_map<std::string, std::list<Entry>::iterator> index_;
 };
 
-std::shared_ptr<const std::wregex> compiled(const std::string& pattern) {
-    static Cache cache;
-    return cache.get(pattern);
-}
-
-// std::regex matches by recursion, about one stack frame chain per character,
-// so a long text would overflow the caller's stack.  Long texts are matched on
-// a thread with a large stack; beyond kMaxLength a text is not matched at all.
-constexpr std::size_t kInlineLength = 1000;
-constexpr std::size_t kMaxLength = 200000;
-constexpr std::size_t kLargeStack = std::size_t(512) << 20;
-
-bool runMatcher(std::size_t length, const std::function<bool()>& fn) {
-    if (length > kMaxLength) return false;
-    struct Job {
-        const std::function<bool()>* fn;
-        bool result = false;
-        static void* run(void* p) {
-            auto* job = static_cast<Job*>(p);
-            try {
-                job->result = (*job->fn)();
-            } catch (...) {  // too complex for the matcher, or out of memory: no match
-                job->result = false;
-            }
-            return nullptr;
+// A matcher of the pattern over the text, with the limits set; null when the
+// pattern does not compile or ICU refuses.  Owns the UTF-16 text it reads.
+class Matcher {
+public:
+    Matcher(const std::string& pattern, const std::string& text) : text_(toUtf16(text)) {
+        static Cache cache;
+        auto shared = cache.get(pattern);
+        if (!shared) return;
+        UErrorCode status = U_ZERO_ERROR;
+        Compiled re(uregex_clone(shared->get(), &status));
+        uregex_setTimeLimit(re.get(), kTimeLimitSteps, &status);
+        uregex_setStackLimit(re.get(), kStackLimitBytes, &status);
+        uregex_setText(re.get(), reinterpret_cast<const UChar*>(text_.data()), static_cast<int32_t>(text_.size()),
+                       &status);
+        if (U_FAILURE(status)) {
+            log::printf("regex: the matcher could not be set up (%s)", u_errorName(status));
+            return;
         }
-    } job{&fn};
-    if (length <= kInlineLength) {
-        Job::run(&job);
-        return job.result;
+        re_ = std::move(re);
     }
-    pthread_attr_t attr;
-    pthread_attr_init(&attr);
-    pthread_attr_setstacksize(&attr, kLargeStack);
-    pthread_t thread;
-    int rc = pthread_create(&thread, &attr, &Job::run, &job);
-    pthread_attr_destroy(&attr);
-    if (rc != 0) return false;
-    pthread_join(thread, nullptr);
-    return job.result;
-}
+    explicit operator bool() const { return re_ != nullptr; }
+    URegularExpression* get() const { return re_.get(); }
+    const UChar* text() const { return reinterpret_cast<const UChar*>(text_.data()); }
+
+    // The outcome of one match call, with a limit or other failure logged.
+    static bool outcome(UBool matched, UErrorCode status) {
+        if (U_FAILURE(status)) {
+            log::printf("regex: the match was abandoned (%s)", u_errorName(status));
+            return false;
+        }
+        return matched;
+    }
+
+private:
+    std::u16string text_;
+    Compiled re_;
+};
 
 }  // namespace
 
 bool matchesWhole(const std::string& pattern, const std::string& text) {
-    auto re = compiled(pattern);
-    if (!re) return false;
-    std::wstring w = widen(text);
-    return runMatcher(w.size(), [&] { return std::regex_match(w, *re); });
+    Matcher m(pattern, text);
+    if (!m) return false;
+    UErrorCode status = U_ZERO_ERROR;
+    UBool matched = uregex_matches(m.get(), 0, &status);
+    return Matcher::outcome(matched, status);
 }
 
 bool search(const std::string& pattern, const std::string& text) {
-    auto re = compiled(pattern);
-    if (!re) return false;
-    std::wstring w = widen(text);
-    return runMatcher(w.size(), [&] { return std::regex_search(w, *re); });
+    Matcher m(pattern, text);
+    if (!m) return false;
+    UErrorCode status = U_ZERO_ERROR;
+    UBool found = uregex_find(m.get(), 0, &status);
+    return Matcher::outcome(found, status);
 }
 
 std::vector<std::string> findAll(const std::string& pattern, const std::string& text) {
     std::vector<std::string> out;
-    auto re = compiled(pattern);
-    if (!re) return out;
-    std::wstring w = widen(text);
-    runMatcher(w.size(), [&] {
-        for (std::wsregex_iterator it(w.begin(), w.end(), *re), end; it != end; ++it) {
-            std::wstring m = it->str();
-            out.push_back(text::fromCodePoints(std::u32string(m.begin(), m.end())));
-        }
-        return true;
-    });
+    Matcher m(pattern, text);
+    if (!m) return out;
+    UErrorCode status = U_ZERO_ERROR;
+    while (true) {
+        UBool found = uregex_findNext(m.get(), &status);
+        if (!Matcher::outcome(found, status)) break;
+        int32_t start = uregex_start(m.get(), 0, &status);
+        int32_t end = uregex_end(m.get(), 0, &status);
+        if (U_FAILURE(status)) break;
+        out.push_back(toUtf8(m.text() + start, end - start));
+    }
     return out;
 }
 

@@ -1,17 +1,20 @@
 #pragma once
-// Regular expressions in the dialect the client's patterns are written in
-// (ICU-like: possessive quantifiers such as "{4,20}+" are accepted).
+// Regular expressions in ICU's dialect (possessive quantifiers such as
+// "{4,20}+", "\uXXXX" escapes, Unicode classes), matched by code point.
+// A pattern that does not compile, or a match that runs past the matcher's
+// time or backtracking-memory limit, is "no match" (and a log line).
 
 #include <string>
 #include <vector>
 
 namespace kit::regex {
 
-// The pattern matches the whole text.  A pattern that does not compile never matches.
+// The pattern matches the whole text.
 bool matchesWhole(const std::string& pattern, const std::string& text);
 // The pattern matches somewhere in the text.
 bool search(const std::string& pattern, const std::string& text);
-// Every match of the pattern (whole match texts, in order).
+// Every match of the pattern (whole match texts, in order).  A match that
+// hits a limit ends the list there.
 std::vector<std::string> findAll(const std::string& pattern, const std::string& text);
 
 }  // namespace kit::regex

@@ -196,31 +196,105 @@ std::size_t Value::size() const {
 }
 
 std::string Value::description() const {
-    switch (type()) {
-        case Type::Null: return "<null>";
-        case Type::Data: return "<" + std::to_string(data().size()) + " bytes>";
-        case Type::Date: return "<date " + formatReal(date().seconds) + ">";
-        case Type::Array: {
-            std::string out = "(";
-            bool first = true;
-            for (const auto& v : arr()) {
-                out += first ? "" : ", ";
-                out += v.description();
-                first = false;
-            }
-            return out + ")";
+    // An explicit stack: values built by code may nest deeper than the
+    // thread's stack could follow.
+    struct Frame {
+        const Value* v;
+        std::size_t index;
+        Dict::const_iterator member;
+    };
+    std::string out;
+    std::vector<Frame> stack;
+    auto begin = [&](const Value& v) {
+        switch (v.type()) {
+            case Type::Null: out += "<null>"; break;
+            case Type::Data:
+                out += '<';
+                out += std::to_string(v.data().size());
+                out += " bytes>";
+                break;
+            case Type::Date:
+                out += "<date ";
+                out += formatReal(v.date().seconds);
+                out += '>';
+                break;
+            case Type::Array:
+                out += '(';
+                stack.push_back(Frame{&v, 0, {}});
+                break;
+            case Type::Dict:
+                out += '{';
+                stack.push_back(Frame{&v, 0, v.dict_().begin()});
+                break;
+            default: out += v.stringValue();
         }
-        case Type::Dict: {
-            std::string out = "{";
-            bool first = true;
-            for (const auto& [k, v] : dict_()) {
-                out += first ? "" : ", ";
-                out += k + " = " + v.description();
-                first = false;
+    };
+    begin(*this);
+    while (!stack.empty()) {
+        Frame& top = stack.back();
+        if (top.v->isArray()) {
+            const Array& items = top.v->arr();
+            if (top.index < items.size()) {
+                if (top.index > 0) out += ", ";
+                begin(items[top.index++]);  // may grow the stack: top is stale after this
+                continue;
             }
-            return out + "}";
+            out += ')';
+        } else {
+            const Dict& members = top.v->dict_();
+            if (top.member != members.end()) {
+                if (top.member != members.begin()) out += ", ";
+                const auto& [key, item] = *top.member++;
+                out += key;
+                out += " = ";
+                begin(item);
+                continue;
+            }
+            out += '}';
         }
-        default: return stringValue();
+        stack.pop_back();
+    }
+    return out;
+}
+
+namespace {
+
+// Containers freed by plain recursion up to this depth; below it, by a list.
+constexpr int kRecursiveRelease = 256;
+thread_local int tReleaseDepth = 0;
+
+}  // namespace
+
+void Value::releaseNested() noexcept {
+    if (size() == 0) return;
+    if (tReleaseDepth < kRecursiveRelease) {
+        ++tReleaseDepth;
+        v_ = std::monostate{};  // each child's destructor runs one level deeper
+        --tReleaseDepth;
+        return;
+    }
+    // Deep: move nested containers out into a flat list, so each one is
+    // freed holding no container below it.
+    std::vector<Value> pending;
+    auto takeNested = [&pending](Value& v) {
+        auto take = [&pending](Value& child) {
+            if ((child.isArray() || child.isDict()) && child.size() > 0) {
+                pending.push_back(std::move(child));
+                child.v_ = std::monostate{};
+            }
+        };
+        if (auto* a = std::get_if<Array>(&v.v_)) {
+            for (auto& child : *a) take(child);
+        } else if (auto* d = std::get_if<Dict>(&v.v_)) {
+            for (auto& entry : *d) take(entry.second);
+        }
+        v.v_ = std::monostate{};
+    };
+    takeNested(*this);
+    while (!pending.empty()) {
+        Value next = std::move(pending.back());
+        pending.pop_back();
+        takeNested(next);
     }
 }
 

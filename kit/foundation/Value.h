@@ -35,6 +35,14 @@ public:
     enum class Type { Null, Bool, Int, Real, String, Data, Date, Array, Dict };
 
     Value() = default;
+    Value(const Value&) = default;
+    Value(Value&&) noexcept = default;
+    Value& operator=(const Value&) = default;
+    Value& operator=(Value&&) noexcept = default;
+    // Frees nested containers without recursing once they nest deep.
+    ~Value() {
+        if (isArray() || isDict()) releaseNested();
+    }
     Value(std::nullptr_t) {}
     Value(bool b) : v_(b) {}
     Value(int i) : v_(std::int64_t(i)) {}
@@ -107,12 +115,14 @@ public:
     bool operator==(const Value& o) const { return v_ == o.v_; }
     bool operator!=(const Value& o) const { return !(*this == o); }
 
-    // A short human-readable description, for logs.
+    // A short human-readable description, for logs.  Any depth.
     std::string description() const;
 
     static const Value& null();
 
 private:
+    void releaseNested() noexcept;
+
     std::variant<std::monostate, bool, std::int64_t, double, std::string, Bytes, kit::Date, Array, Dict> v_;
 };
 

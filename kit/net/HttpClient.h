@@ -1,7 +1,8 @@
 #pragma once
 // HTTP over libcurl, pumped by the main RunLoop: a request is started on the
 // loop's thread and its completion runs there too.  Time-outs run on
-// kit::Clock, so a test can advance the clock past one.
+// kit::Clock, so a test can advance the clock past one.  Connections to a
+// server that keeps them alive are reused, as are curl's handles.
 
 #include <cstdint>
 #include <functional>
@@ -13,6 +14,8 @@
 #include "kit/net/HttpError.h"
 
 namespace kit {
+
+class HttpSession;
 
 struct HttpFilePart {
     std::string name;         // the part's field name
@@ -58,8 +61,15 @@ public:
     static std::size_t inFlight();
     // Whether the status bar's network-activity indicator is on (while requests run).
     static bool networkActivityIndicatorVisible();
-    // Abandons every request in flight without calling completions (test tear-down).
+    // Abandons every request in flight without calling completions, and lets
+    // go of idle handles and kept-alive connections (test tear-down).
     static void cancelAll();
+
+    // The process's session on the main loop, made on first use.
+    static HttpSession& session();
+    // Destroys the session (process end; never inside a completion); the
+    // next request makes a new one.
+    static void shutdown();
 };
 
 }  // namespace kit

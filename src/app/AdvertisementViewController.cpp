@@ -9,8 +9,8 @@
 #include "kit/net/HttpClient.h"
 #include "src/app/AppDelegate.h"
 #include "src/app/BaseTabBarController.h"
-#include "src/app/CommonConfig.h"
-#include "src/app/TimeRecordFile.h"
+#include "src/session/CommonConfig.h"
+#include "src/session/TimeRecordFile.h"
 #include "src/ui/WeakSelf.h"
 
 namespace client {

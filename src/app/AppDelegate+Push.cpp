@@ -12,8 +12,8 @@
 #include "kit/ui/NavigationController.h"
 #include "src/app/AppDelegate.h"
 #include "src/app/BaseTabBarController.h"
-#include "src/forum/CommunityFile.h"
 #include "src/net/CommonUtils.h"
+#include "src/session/CommunityFile.h"
 #include "src/ui/TabBarBadge.h"
 #include "src/user/NoticeToastView.h"
 

@@ -1,5 +1,7 @@
 #include "src/app/AppDelegate.h"
 
+#include <utility>
+
 #include "kit/foundation/Bundle.h"
 #include "kit/foundation/Log.h"
 #include "kit/foundation/NotificationCenter.h"
@@ -12,16 +14,18 @@
 #include "kit/services/WeChatApi.h"
 #include "kit/ui/NavigationBar.h"
 #include "src/app/AdvertisementViewController.h"
+#include "src/app/AppUpdate.h"
 #include "src/app/BaseNavigationController.h"
 #include "src/app/BaseTabBarController.h"
-#include "src/app/CommonConfig.h"
 #include "src/app/UserNavigationViewController.h"
 #include "src/cars/CarViewController.h"
 #include "src/forum/HotViewController.h"
 #include "src/net/CommonUtils.h"
 #include "src/net/WebService.h"
 #include "src/news/NewsViewController.h"
+#include "src/session/CommonConfig.h"
 #include "src/session/LoginNecessary.h"
+#include "src/session/SessionTransportHost.h"
 #include "src/session/Users.h"
 #include "src/user/UserViewController.h"
 
@@ -51,8 +55,10 @@ std::shared_ptr<AppDelegate> AppDelegate::shared() {
 
 std::shared_ptr<BaseTabBarController> AppDelegate::makeMainInterface() {
     auto tabs = std::make_shared<BaseTabBarController>();
+    auto news = std::make_shared<NewsViewController>();
+    news->checkVersion = [] { AppUpdate::checkVersion(); };
     tabs->setViewControllers({
-        tab(std::make_shared<BaseNavigationController>(std::make_shared<NewsViewController>()), "资讯"),
+        tab(std::make_shared<BaseNavigationController>(news), "资讯"),
         tab(std::make_shared<BaseNavigationController>(std::make_shared<HotViewController>()), "发现"),
         tab(std::make_shared<BaseNavigationController>(std::make_shared<CarViewController>()), "选车"),
         tab(std::make_shared<UserNavigationViewController>(std::make_shared<UserViewController>()), "我的"),
@@ -63,6 +69,8 @@ std::shared_ptr<BaseTabBarController> AppDelegate::makeMainInterface() {
 
 std::shared_ptr<AppDelegate> AppDelegate::launch(std::shared_ptr<kit::Window> window,
                                                  const kit::Value& launchOptions) {
+    // Requests read the signed-in user and the stored configuration through the host.
+    SessionTransportHost::install();
     auto delegate = std::make_shared<AppDelegate>();
     delegate->window = std::move(window);
     kit::Application::shared().launch(delegate, launchOptions);
@@ -75,6 +83,13 @@ std::shared_ptr<AppDelegate> AppDelegate::launch(const kit::Value& launchOptions
     window->setRootViewController(makeMainInterface());
     return launch(std::move(window), launchOptions);
 }
+
+kit::Value AppDelegate::takePushInfo(PushTab tab) {
+    kit::Value& stored = tab == PushTab::News ? newsPushInfo : tab == PushTab::Topic ? topicPushInfo : mePushInfo;
+    return std::exchange(stored, kit::Value());
+}
+
+bool AppDelegate::takeUserInfoChanged() { return std::exchange(update_Car, false); }
 
 bool AppDelegate::didFinishLaunching(kit::Application& app, const kit::Value& launchOptions) {
     // No uncaught-exception handler: one that did nothing would change nothing.

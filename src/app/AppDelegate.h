@@ -16,6 +16,7 @@
 #include "kit/ui/Application.h"
 #include "kit/ui/TabBarController.h"
 #include "kit/ui/Window.h"
+#include "src/ui/AppShell.h"
 
 namespace client {
 
@@ -28,6 +29,7 @@ class AppDelegate : public kit::ApplicationDelegate,
                     public kit::MessagingConnectionDelegate,
                     public kit::WeChatApiDelegate,
                     public kit::AlertViewDelegate,
+                    public AppShell,
                     public std::enable_shared_from_this<AppDelegate> {
 public:
     // The screen-lock names the system reports.
@@ -87,6 +89,11 @@ public:
     // kit has no system-wide notification centre, so whoever stands in for
     // the system (the demo shell, tests) calls this with the name.
     void screenLockNotification(const std::string& name);
+
+    // ---- What the tab roots ask of the shell ----
+    kit::Value takePushInfo(PushTab tab) override;
+    void newsPageShown() override { isGotoNewsPage = true; }
+    bool takeUserInfoChanged() override;
 
     // The messaging client's connection status: nothing to do.
     void messagingStatusChanged(kit::MessagingStatus) override {}

@@ -7,7 +7,7 @@
 #include "kit/foundation/Settings.h"
 #include "kit/ui/AlertView.h"
 #include "kit/ui/Application.h"
-#include "src/app/CommonConfig.h"
+#include "src/session/CommonConfig.h"
 
 namespace client {
 

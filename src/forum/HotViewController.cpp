@@ -1,8 +1,8 @@
 #include "src/forum/HotViewController.h"
 
 #include "kit/ui/TabBarController.h"
-#include "src/app/AppDelegate.h"
-#include "src/app/ScreenRouter.h"
+#include "src/ui/AppShell.h"
+#include "src/ui/ScreenRouter.h"
 #include "src/ui/TabBarBadge.h"
 #include "src/ui/WeakSelf.h"
 
@@ -26,15 +26,14 @@ void HotViewController::viewWillAppear(bool animated) {
 
 void HotViewController::viewDidAppear(bool animated) {
     BaseViewController::viewDidAppear(animated);
-    auto app = AppDelegate::shared();
-    if (app && !app->topicPushInfo.isNull()) handlePushInfo();
+    handlePushInfo();
 }
 
 void HotViewController::handlePushInfo() {
-    auto app = AppDelegate::shared();
-    if (!app || app->topicPushInfo.isNull()) return;
-    const kit::Value payload = app->topicPushInfo;
-    app->topicPushInfo = kit::Value();
+    auto app = AppShell::shared();
+    if (!app) return;
+    const kit::Value payload = app->takePushInfo(AppShell::PushTab::Topic);
+    if (payload.isNull()) return;
     auto nav = navigationController();
     if (!nav) return;
     switch (payload["type"].intValue()) {

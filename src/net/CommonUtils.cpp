@@ -17,7 +17,7 @@
 #include "kit/foundation/Text.h"
 #include "kit/ui/Font.h"
 #include "kit/ui/TextMetrics.h"
-#include "src/session/Users.h"
+#include "src/net/TransportHost.h"
 
 namespace client {
 
@@ -63,7 +63,7 @@ kit::Value& CommonUtils::convertNullData(kit::Value& dict) {
     return dict;
 }
 
-bool CommonUtils::checkLogin() { return Users::getUID().empty(); }
+bool CommonUtils::checkLogin() { return TransportHost::current().userId().empty(); }
 
 std::string CommonUtils::getTimestamp() {
     return std::to_string(static_cast<std::int64_t>(std::floor(kit::Clock::now())));

@@ -12,13 +12,12 @@
 #include "kit/foundation/Text.h"
 #include "kit/net/HttpClient.h"
 #include "kit/ui/ProgressHUD.h"
-#include "src/app/CommonConfig.h"
 #include "src/net/CommonUtils.h"
 #include "src/net/LFCGzipUtillity.h"
 #include "src/net/MD5.h"
+#include "src/net/TransportHost.h"
 #include "src/net/TransportSupport.h"
-#include "src/session/Users.h"
-#include "src/ui/ImageExtensions.h"
+#include "src/net/UploadImage.h"
 
 namespace client {
 
@@ -116,13 +115,14 @@ std::optional<std::string> CommonUtils::DataTOjsonString(const kit::Value& dict)
 }
 
 kit::Value CommonUtils::createPostDefaultHeaderParams() {
-    std::string uid = Users::getUID();
+    TransportHost& host = TransportHost::current();
+    std::string uid = host.userId();
     if (uid.empty()) uid = "visit";
     // Read twice, as each read may draw a fresh point when none is stored.
-    const double latitude = Users::coordinate().latitude;
-    const double longitude = Users::coordinate().longitude;
+    const double latitude = host.coordinate().latitude;
+    const double longitude = host.coordinate().longitude;
     const std::string cversion = std::to_string(kit::leadingInteger(kit::Bundle::main().buildNumber));
-    const std::string version = CommonConfig::getVersion();
+    const std::string version = host.configuredVersion();
     const kit::Screen& screen = kit::Screen::main();
     const std::string dpi = kit::text::format("%.0f*%.0f", screen.width, screen.height);
     std::string sys = kit::Bundle::main().systemVersion;
@@ -152,7 +152,7 @@ kit::Value CommonUtils::createPostDefaultHeaderParams() {
         {"imei", "355456060262453"},
         {"coordinates", kit::text::format("%f#%f", longitude, latitude)},
         {"device_type", "4"},
-        {"pushcid", Users::cliendID()},
+        {"pushcid", host.pushClientId()},
     };
 }
 

@@ -16,8 +16,6 @@ namespace client {
 
 namespace {
 
-constexpr const char* kSent = "操作成功";
-
 // The five predefined entities and character references; nothing for a
 // reference that is malformed.
 std::optional<std::string> decodeEntities(std::string_view text) {

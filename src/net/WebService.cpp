@@ -6,7 +6,7 @@
 #include "kit/foundation/Log.h"
 #include "kit/foundation/Text.h"
 #include "src/net/RequestParams.h"
-#include "src/session/Users.h"
+#include "src/net/TransportHost.h"
 
 namespace client {
 
@@ -42,7 +42,7 @@ void WebService::askQuestionWithUserID(const std::string& userID, int op_type, i
     std::string qid = kit::text::format("%s_q_%f", userID.c_str(), kit::Clock::now());
     kit::Value qainfo{{"uid_self", userID},
                       {"qid", qid},
-                      {"sex", Users::sex() == "男" ? 1 : 2},
+                      {"sex", TransportHost::current().sex() == "男" ? 1 : 2},
                       {"ctype", ctype},
                       {"op_type", op_type},
                       {"is_new", is_new},

@@ -1,8 +1,7 @@
 #include "src/news/NewsViewController.h"
 
-#include "src/app/AppDelegate.h"
-#include "src/app/AppUpdate.h"
-#include "src/app/ScreenRouter.h"
+#include "src/ui/AppShell.h"
+#include "src/ui/ScreenRouter.h"
 #include "src/ui/WeakSelf.h"
 
 namespace client {
@@ -11,7 +10,7 @@ void NewsViewController::viewDidLoad() {
     BaseViewController::viewDidLoad();
     setTitle("资讯");
     back_Btn->hidden = true;
-    AppUpdate::checkVersion();
+    if (checkVersion) checkVersion();
     auto weak = weakSelf<NewsViewController>(this);
     topicPostObserver_ = kit::NotificationCenter::defaultCenter().addObserver(
         "topicPostNotification", [weak](const kit::Notification&) {
@@ -22,14 +21,14 @@ void NewsViewController::viewDidLoad() {
 void NewsViewController::viewDidAppear(bool animated) {
     BaseViewController::viewDidAppear(animated);
     handlePushInfo();
-    if (auto app = AppDelegate::shared()) app->isGotoNewsPage = true;
+    if (auto app = AppShell::shared()) app->newsPageShown();
 }
 
 void NewsViewController::handlePushInfo() {
-    auto app = AppDelegate::shared();
-    if (!app || app->newsPushInfo.isNull()) return;
-    const kit::Value payload = app->newsPushInfo;
-    app->newsPushInfo = kit::Value();
+    auto app = AppShell::shared();
+    if (!app) return;
+    const kit::Value payload = app->takePushInfo(AppShell::PushTab::News);
+    if (payload.isNull()) return;
     if (auto nav = navigationController()) ScreenRouter::openArticle(*nav, payload);
 }
 

@@ -3,6 +3,8 @@
 // opens the article of an opened push message and tells the delegate that
 // the news tab has been seen (the in-app notice banner waits for that).
 
+#include <functional>
+
 #include "kit/foundation/NotificationCenter.h"
 #include "src/ui/BaseViewController.h"
 
@@ -11,6 +13,10 @@ namespace client {
 class NewsViewController : public BaseViewController {
 public:
     std::string_view className() const override { return "NewsViewController"; }
+
+    // The update check the view's first load runs; the app sets it when it
+    // builds the tabs, before any view loads (and before its delegate exists).
+    std::function<void()> checkVersion;
 
     void viewDidLoad() override;
     void viewDidAppear(bool animated) override;

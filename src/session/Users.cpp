@@ -1,11 +1,12 @@
 #include "src/session/Users.h"
 
 #include <cmath>
+#include <memory>
 
 #include "kit/foundation/Random.h"
 #include "kit/foundation/UserDefaults.h"
-#include "src/app/PlistStore.h"
 #include "src/net/CommonUtils.h"
+#include "src/session/PlistStore.h"
 
 namespace client {
 
@@ -16,10 +17,14 @@ const char* const kFile = "me.plist";
 constexpr double kHomeLatitude = 23.102687;
 constexpr double kHomeLongitude = 113.354383;
 
-// const, so that lookups never add keys to the copy.
-const kit::Value record() { return PlistStore::readDict(kFile); }
+// The stored record, shared with the cache; an empty one when there is none.
+std::shared_ptr<const kit::Value> record() {
+    if (auto stored = PlistStore::readShared(kFile)) return stored;
+    static const auto empty = std::make_shared<const kit::Value>(kit::Value::dict());
+    return empty;
+}
 
-std::string text(const char* key) { return record()[key].stringValue(); }
+std::string text(const char* key) { return (*record())[key].stringValue(); }
 
 void writeText(const std::optional<std::string>& value, const std::string& key) {
     if (value) Users::writeObject(kit::Value(*value), key);
@@ -32,29 +37,30 @@ double randomOffset() {
 }  // namespace
 
 std::string Users::getUID() { return text("uid"); }
-bool Users::isExpert() { return record()["e_verify_status"].integerValue() != 0; }
-bool Users::isCarFriend() { return record()["f_verify_status"].integerValue() != 0; }
+bool Users::isExpert() { return (*record())["e_verify_status"].integerValue() != 0; }
+bool Users::isCarFriend() { return (*record())["f_verify_status"].integerValue() != 0; }
 
 std::string Users::phoneNumber() { return text("phone"); }
 void Users::setPhoneNumber(const std::optional<std::string>& phone) { writeText(phone, "phone"); }
 std::string Users::headString() { return text("icon"); }
 void Users::setHeadString(const std::optional<std::string>& icon) { writeText(icon, "icon"); }
 
-std::string Users::sex() { return record()["sex"].integerValue() == 1 ? "男" : "女"; }
-int Users::age() { return record()["age"].intValue(); }
+std::string Users::sex() { return (*record())["sex"].integerValue() == 1 ? "男" : "女"; }
+int Users::age() { return (*record())["age"].intValue(); }
 void Users::setAge(int age) { writeObject(kit::Value(age), "age"); }
 
 std::string Users::nickname() { return text("nickname"); }
 void Users::setNickName(const std::optional<std::string>& nickname) { writeText(nickname, "nickname"); }
 
-std::string Users::fansCount() { return record()["user_extra_info"]["fansCount"].stringValue(); }
-std::string Users::followCount() { return record()["user_extra_info"]["followCount"].stringValue(); }
+std::string Users::fansCount() { return (*record())["user_extra_info"]["fansCount"].stringValue(); }
+std::string Users::followCount() { return (*record())["user_extra_info"]["followCount"].stringValue(); }
 
 std::string Users::signature() { return text("comment"); }
 void Users::setSignature(const std::optional<std::string>& signature) { writeText(signature, "comment"); }
 
 Users::Coordinate Users::coordinate() {
-    const kit::Value r = record();
+    const auto stored = record();
+    const kit::Value& r = *stored;
     if (r.has("latitude")) {
         Coordinate c{r["latitude"].doubleValue(), r["longitude"].doubleValue()};
         if (std::fabs(c.latitude) >= 1 || std::fabs(c.longitude) >= 1) return c;
@@ -70,15 +76,15 @@ Users::Coordinate Users::getRandCoordinate() {
 }
 
 std::string Users::cartype() {
-    const kit::Value r = record();
-    const kit::Value& cars = r["ref_car_types"];
+    const auto stored = record();
+    const kit::Value& cars = (*stored)["ref_car_types"];
     if (!cars.isArray() || cars.empty()) return {};
     return cars.at(0)["name"].stringValue();
 }
 
 std::string Users::cliendID() { return kit::UserDefaults::standard().stringForKey("channelid"); }
 
-bool Users::isOnline() { return record()["isonline"].integerValue() != 0; }
+bool Users::isOnline() { return (*record())["isonline"].integerValue() != 0; }
 void Users::setOnline(bool online) { writeObject(kit::Value(online ? 1 : 0), "isonline"); }
 
 void Users::writeObject(const kit::Value& value, const std::string& key) {
@@ -88,7 +94,7 @@ void Users::writeObject(const kit::Value& value, const std::string& key) {
 void Users::logout() { PlistStore::remove(kFile); }
 
 std::int64_t Users::getCommunityIdentityAtPlateID(std::int64_t plateId) {
-    kit::Value roles = record()["post_tag_roles"];
+    kit::Value roles = (*record())["post_tag_roles"];
     if (!roles.isArray()) return 0;
     for (auto& role : roles.arr()) {
         CommonUtils::convertNullData(role);
@@ -98,8 +104,8 @@ std::int64_t Users::getCommunityIdentityAtPlateID(std::int64_t plateId) {
 }
 
 bool Users::isPlateManager() {
-    const kit::Value r = record();
-    const kit::Value& roles = r["post_tag_roles"];
+    const auto stored = record();
+    const kit::Value& roles = (*stored)["post_tag_roles"];
     return roles.isArray() && !roles.empty();
 }
 
@@ -109,8 +115,8 @@ void Users::updateSignInRecord(const kit::Value& reply) {
     if (!info.isDict()) return;
     kit::Value fresh = info;
     CommonUtils::convertNullData(fresh);
-    const kit::Value previous = record();
-    if (previous.has("channelid")) fresh["channelid"] = previous["channelid"];
+    const auto previous = record();
+    if (previous->has("channelid")) fresh["channelid"] = (*previous)["channelid"];
     PlistStore::write(kFile, std::move(fresh));
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 // The signed-in user record, kept in "me.plist".  A missing or empty "uid"
-// means a visitor.  Every getter reads the file afresh; every setter writes
-// the whole file back.
+// means a visitor.  Every getter reads the file through the property-list
+// cache, so an unchanged file is not parsed again; every setter writes the
+// whole file back.
 
 #include <cstdint>
 #include <optional>

@@ -6,7 +6,6 @@
 
 #include "kit/foundation/FileIO.h"
 #include "kit/foundation/Log.h"
-#include "kit/foundation/UserDefaults.h"
 #include "kit/media/ImageCodec.h"
 
 namespace client {
@@ -17,7 +16,6 @@ constexpr double kLongestSide = 1000;
 constexpr double kShareThumbnailSide = 200;
 constexpr double kTargetJpegBytes = 100000;
 constexpr double kBlurRadius = 16;
-constexpr double kUploadQuality = 0.5;
 
 // ---- Pixels ----
 
@@ -261,19 +259,6 @@ void fadeContent(kit::ImageView& view, kit::ImagePtr image) {
     fade.duration = 1;
     fade.description = "fade easeInEaseOut";
     view.layer().addAnimation("transition", std::move(fade));
-}
-
-std::optional<std::string> jpegDataForUpload(const std::string& path) {
-    kit::ImagePtr image;
-    if (!path.empty()) {
-        if (auto bytes = kit::file::read(path)) image = kit::ImageCodec::decode(*bytes);
-    }
-    if (!image) {
-        const std::string name = kit::UserDefaults::standard().stringForKey("userIcon");
-        if (!name.empty()) image = withPixels(kit::Image::named(name));
-    }
-    if (!image) return std::nullopt;
-    return kit::ImageCodec::encodeJpeg(*image, kUploadQuality);
 }
 
 }  // namespace client

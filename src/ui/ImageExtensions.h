@@ -1,8 +1,9 @@
 #pragma once
 // Image redrawing for upload and share: downscaling to a longest side,
-// exact rescaling, aspect-fill and fit-to-width crops, a Gaussian blur, the
-// JPEG quality that aims at about 100,000 bytes, and the JPEG of a staged
-// upload.  Redrawn images are pixel images at scale 1 (a pixel per point).
+// exact rescaling, aspect-fill and fit-to-width crops, a Gaussian blur and
+// the JPEG quality that aims at about 100,000 bytes (the JPEG of a staged
+// upload is net's, src/net/UploadImage.h).  Redrawn images are pixel images
+// at scale 1 (a pixel per point).
 // A named image is read from its asset file; a placeholder (no asset) has
 // no pixels, so redrawing it gives a placeholder of the new size.
 
@@ -44,11 +45,5 @@ kit::ImagePtr blurring(const kit::ImagePtr& image);
 
 // Shows the image with a one-second fade.
 void fadeContent(kit::ImageView& view, kit::ImagePtr image);
-
-// The avatar of an upload as JPEG at quality 0.5: the image in the staged
-// file at `path`, or, when there is none (or it does not decode), the app
-// image named under the user-defaults key "userIcon".  nullopt when neither
-// gives pixels.
-std::optional<std::string> jpegDataForUpload(const std::string& path);
 
 }  // namespace client

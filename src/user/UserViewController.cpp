@@ -2,10 +2,10 @@
 
 #include "kit/foundation/Screen.h"
 #include "kit/ui/TabBarController.h"
-#include "src/app/AppDelegate.h"
-#include "src/app/ScreenRouter.h"
-#include "src/forum/CommunityFile.h"
+#include "src/session/CommunityFile.h"
 #include "src/session/Users.h"
+#include "src/ui/AppShell.h"
+#include "src/ui/ScreenRouter.h"
 #include "src/ui/TabBarBadge.h"
 #include "src/ui/WeakSelf.h"
 
@@ -70,10 +70,7 @@ void UserViewController::viewDidLoad() {
 
 void UserViewController::viewWillAppear(bool animated) {
     BaseViewController::viewWillAppear(animated);
-    if (auto app = AppDelegate::shared(); app && app->update_Car) {
-        reloadUserInfo();
-        app->update_Car = false;
-    }
+    if (auto app = AppShell::shared(); app && app->takeUserInfoChanged()) reloadUserInfo();
 }
 
 void UserViewController::viewDidAppear(bool animated) {
@@ -82,11 +79,10 @@ void UserViewController::viewDidAppear(bool animated) {
 }
 
 void UserViewController::handlePushInfo() {
-    auto app = AppDelegate::shared();
-    if (!app || app->mePushInfo.isNull()) return;
-    const int type = app->mePushInfo["type"].intValue();
-    app->mePushInfo = kit::Value();
-    if (isMessagePayload(type)) openMessageCenter();
+    auto app = AppShell::shared();
+    if (!app) return;
+    const kit::Value payload = app->takePushInfo(AppShell::PushTab::Me);
+    if (!payload.isNull() && isMessagePayload(payload["type"].intValue())) openMessageCenter();
 }
 
 void UserViewController::openMessageCenter() {

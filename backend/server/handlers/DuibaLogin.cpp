@@ -5,9 +5,9 @@
 
 #include <string>
 
+#include "backend/server/LimitedJson.h"
 #include "backend/server/Registry.h"
 #include "kit/foundation/Digest.h"
-#include "kit/foundation/Json.h"
 #include "kit/foundation/Text.h"
 
 namespace backend {
@@ -23,7 +23,7 @@ HttpReply serve(RouteCall& call) {
     if (call.http.queryValue("sign") != kit::digest::md5Hex(salt + dataText + salt)) {
         return HttpReply::text("sign error", 403);
     }
-    auto data = kit::json::parse(dataText);
+    auto data = parseLimitedJson(dataText);
     if (!data || !(*data)["phead"].isDict()) return HttpReply::text("data error", 400);
 
     const std::string uid = (*data)["phead"]["uid"].stringValue();

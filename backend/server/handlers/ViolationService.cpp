@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "backend/server/LimitedJson.h"
 #include "backend/server/Registry.h"
 #include "kit/foundation/Digest.h"
 #include "kit/foundation/Json.h"
@@ -47,7 +48,7 @@ HttpReply serve(RouteCall& call) {
     if (http.formValue("sign") != kit::digest::md5Hex(cfg["salt"].stringValue() + dataText)) {
         return failure(kBadSign, "sign error");
     }
-    auto data = kit::json::parse(dataText);
+    auto data = parseLimitedJson(dataText);
     if (!data || !data->isDict()) return failure(kBadData, "data error");
 
     const std::string connector = http.path.substr(std::string("/violation/").size());

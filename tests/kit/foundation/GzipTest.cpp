@@ -39,3 +39,34 @@ TEST(Gzip, TruncatedOrPlainDataYieldsNothing) {
     EXPECT_EQ(gz::inflate(""), std::string());
     EXPECT_FALSE(gz::compress(""));
 }
+
+TEST(Gzip, TrailerLengthOnlySizesTheBuffer) {
+    const std::string text = sampleText();
+    const std::string gzipped = *gz::compress(text);
+    // Bytes after the stream are ignored, even though they sit where the
+    // length would be read from.
+    EXPECT_EQ(gz::inflate(gzipped + "junk"), text);
+    EXPECT_EQ(gz::inflate(gzipped + std::string(4, '\xFF')), text);
+    // A length that does not match the data fails zlib's own check, whether
+    // it claims too little or 4 GiB.
+    for (const std::string& length : {std::string("\x01\x00\x00\x00", 4), std::string(4, '\xFF')}) {
+        std::string lying = gzipped;
+        lying.replace(lying.size() - 4, 4, length);
+        EXPECT_FALSE(gz::inflate(lying));
+    }
+}
+
+TEST(Gzip, AStreamInflatingPastTheCeilingIsRefused) {
+    // Up to the ceiling inflates; one byte more is a bomb, whatever the
+    // trailer claims and however the buffer grew.
+    const std::string text = sampleText();
+    for (const std::string& packed : {*gz::compress(text), *gz::compressZlib(text)}) {
+        EXPECT_EQ(gz::inflate(packed, text.size()), text);
+        EXPECT_FALSE(gz::inflate(packed, text.size() - 1));
+        EXPECT_FALSE(gz::inflate(packed, 100));
+    }
+    std::string lying = *gz::compress(text);
+    lying.replace(lying.size() - 4, 4, std::string("\x10\x00\x00\x00", 4));
+    EXPECT_FALSE(gz::inflate(lying, 1000));
+    EXPECT_EQ(gz::kMaxInflated, std::size_t(64) << 20);
+}

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
+#include "kit/foundation/Log.h"
 #include "kit/foundation/Regex.h"
 
 namespace rx = kit::regex;
@@ -46,11 +49,63 @@ TEST(Regex, WorksOnChineseTextByCharacter) {
     EXPECT_FALSE(rx::matchesWhole("^[a-z]+$", std::string("ab\xff\xfe", 4)));
 }
 
+bool loggedContaining(const std::string& part) {
+    auto lines = kit::log::captured();
+    return std::any_of(lines.begin(), lines.end(), [&](const std::string& l) { return l.find(part) != l.npos; });
+}
+
 TEST(Regex, InvalidPatternNeverMatches) {
+    kit::log::setQuiet(true);
     for (const char* p : {"(", "[a-", "a{2,1}", "*a", "(?<x)"}) {
+        kit::log::clearCaptured();
         EXPECT_FALSE(rx::matchesWhole(p, "a")) << p;
         EXPECT_FALSE(rx::search(p, "aaaa")) << p;
         EXPECT_TRUE(rx::findAll(p, "a").empty()) << p;
+        EXPECT_TRUE(loggedContaining("regex: the pattern does not compile")) << p;
+    }
+}
+
+TEST(Regex, MegabyteTextsMatchInOnePass) {
+    std::string post;
+    for (int i = 0; i < 350000; ++i) post += "路";  // three bytes each
+    post += "[微笑] end";
+    ASSERT_GT(post.size(), 1000000u);
+    struct Case { const char* pattern; bool whole; bool ok; };
+    const Case cases[] = {
+        {"^.*$", true, true},
+        {R"(^[\u4e00-\u9fa5]+\[[^\]]+\] end$)", true, true},
+        {R"(^[\u4e00-\u9fa5]+$)", true, false},
+        {R"([\u4e00-\u9fa5]+\[)", false, true},
+        {R"(\] end$)", false, true},
+        {"x", false, false},
+    };
+    for (const auto& c : cases) {
+        bool got = c.whole ? rx::matchesWhole(c.pattern, post) : rx::search(c.pattern, post);
+        EXPECT_EQ(got, c.ok) << c.pattern;
+    }
+    EXPECT_EQ(rx::findAll(R"(\[[^\]]+\])", post), (std::vector<std::string>{"[微笑]"}));
+    EXPECT_EQ(rx::findAll("路{100000}", post).size(), 3u);
+}
+
+TEST(Regex, CatastrophicBacktrackingStopsAtTheLimit) {
+    kit::log::setQuiet(true);
+    const std::string as(40, 'a');
+    std::string words;
+    for (int i = 0; i < 2000; ++i) words += "word ";
+    struct Case { const char* pattern; std::string text; };
+    const Case cases[] = {
+        {"^(a+)+$", as + "!"},
+        {"^(a|aa)+$", std::string(70, 'a') + "!"},
+        {R"(^(\w+\s?)*$)", words + "!"},
+        {"^(.*a){20}$", as + "b"},
+    };
+    for (const auto& c : cases) {
+        kit::log::clearCaptured();
+        // Without a limit each of these runs for years.
+        EXPECT_FALSE(rx::matchesWhole(c.pattern, c.text)) << c.pattern;
+        EXPECT_FALSE(rx::search(c.pattern, c.text)) << c.pattern;
+        EXPECT_TRUE(rx::findAll(c.pattern, c.text).empty()) << c.pattern;
+        EXPECT_TRUE(loggedContaining("regex: the match was abandoned (U_REGEX_TIME_OUT)")) << c.pattern;
     }
 }
 

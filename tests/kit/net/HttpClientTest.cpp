@@ -26,6 +26,7 @@
 
 #include "kit/foundation/RunLoop.h"
 #include "kit/net/HttpClient.h"
+#include "kit/net/HttpSession.h"
 #include "tests/support/FoundationFixture.h"
 
 namespace {
@@ -60,11 +61,13 @@ struct ReceivedPart {
 
 class LoopbackServer {
 public:
-    LoopbackServer() {
+    explicit LoopbackServer(bool keepAlive = false) {
         server_.Post("/form", [this](const httplib::Request& req, httplib::Response& res) {
             std::lock_guard<std::mutex> lock(mu_);
             rawBody = req.body;
             contentType = req.get_header_value("Content-Type");
+            trace = req.get_header_value("X-Trace");
+            remotePorts.push_back(req.remote_port);
             for (const auto& [k, v] : req.params) params[k] = v;
             res.set_content("ok", "text/plain");
         });
@@ -85,7 +88,12 @@ public:
             contentType = req.get_header_value("Content-Type");
             res.set_content("uploaded", "text/plain");
         });
-        server_.Get("/get", [](const httplib::Request& req, httplib::Response& res) {
+        server_.Get("/get", [this](const httplib::Request& req, httplib::Response& res) {
+            {
+                std::lock_guard<std::mutex> lock(mu_);
+                trace = req.get_header_value("X-Trace");
+                contentType = req.get_header_value("Content-Type");
+            }
             res.set_header("X-Answer", "42");
             res.set_content("hello " + req.get_param_value("who"), "text/plain");
         });
@@ -101,12 +109,26 @@ public:
             holdFinished = true;
         };
         server_.Post("/hold", hold);
-        // One request per connection, so stopping never waits out a kept-alive one.
-        server_.set_keep_alive_max_count(1);
+        if (keepAlive) {
+            // A kept-alive connection the client has not closed holds stop() up
+            // for this long at most.
+            server_.set_keep_alive_max_count(100);
+            server_.set_keep_alive_timeout(1);
+        } else {
+            // One request per connection, so stopping never waits out a kept-alive one.
+            server_.set_keep_alive_max_count(1);
+        }
         // Bound and listening here; connections queue until the thread accepts them.
         port = server_.bind_to_any_port("127.0.0.1");
         thread_ = std::thread([this] { server_.listen_after_bind(); });
+        // stop() only reaches a server that has begun its accept loop: one
+        // stopped before that would accept forever and the join would hang.
+        auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        while (!server_.is_running() && std::chrono::steady_clock::now() < deadline) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
     }
+    bool running() const { return server_.is_running(); }
     ~LoopbackServer() {
         release();
         server_.stop();
@@ -123,7 +145,8 @@ public:
 
     // Read once the completion has run (the handler finished before replying).
     std::mutex mu_;
-    std::string rawBody, contentType;
+    std::string rawBody, contentType, trace;
+    std::vector<int> remotePorts;  // the client's side of each connection, per /form request
     std::map<std::string, std::string> params;
     std::vector<ReceivedPart> parts;
     std::atomic<bool> held{false}, holdFinished{false};
@@ -158,6 +181,10 @@ private:
 
 class HttpClientTest : public kit::testsupport::FoundationTest {
 protected:
+    void SetUp() override {
+        FoundationTest::SetUp();
+        ASSERT_TRUE(server.running());
+    }
     void TearDown() override {
         HttpClient::cancelAll();
         FoundationTest::TearDown();
@@ -361,6 +388,83 @@ TEST_F(HttpClientTest, CancelAllDropsRequestsWithoutCompletions) {
     EXPECT_EQ(HttpClient::inFlight(), 0u);
     RunLoop::main().advance(60);
     EXPECT_EQ(o.calls, 0);
+}
+
+TEST_F(HttpClientTest, KeptAliveConnectionIsReusedUntilCancelAll) {
+    LoopbackServer keepAlive(true);
+    ASSERT_TRUE(keepAlive.running());
+    kit::HttpSession& session = HttpClient::session();
+    const std::size_t openedBefore = session.connectionsOpened();
+    for (int i = 0; i < 3; ++i) {
+        Outcome o;
+        HttpClient::send(shuffledForm(keepAlive.url("/form")), o.recorder());
+        ASSERT_TRUE(wait(o));
+        EXPECT_FALSE(o.error) << o.error.description;
+    }
+    EXPECT_EQ(session.connectionsOpened() - openedBefore, 1u);
+    EXPECT_EQ(session.idleHandles(), 1u);
+
+    // Tear-down lets go of handles and connections: the next request dials again.
+    HttpClient::cancelAll();
+    EXPECT_EQ(session.idleHandles(), 0u);
+    Outcome again;
+    HttpClient::send(shuffledForm(keepAlive.url("/form")), again.recorder());
+    ASSERT_TRUE(wait(again));
+    EXPECT_FALSE(again.error) << again.error.description;
+    EXPECT_EQ(session.connectionsOpened() - openedBefore, 2u);
+
+    std::lock_guard<std::mutex> lock(keepAlive.mu_);
+    ASSERT_EQ(keepAlive.remotePorts.size(), 4u);
+    EXPECT_EQ(keepAlive.remotePorts[1], keepAlive.remotePorts[0]);
+    EXPECT_EQ(keepAlive.remotePorts[2], keepAlive.remotePorts[0]);
+    EXPECT_NE(keepAlive.remotePorts[3], keepAlive.remotePorts[0]);
+    HttpClient::cancelAll();
+}
+
+// One pooled handle serves an upload, a form and a GET in turn; nothing of
+// one request (body, headers, method, progress) reaches the next.
+TEST_F(HttpClientTest, ReusedHandleCarriesNothingOver) {
+    HttpRequest upload = shuffledForm(server.url("/upload"));
+    upload.multipart = true;
+    upload.headers = {{"X-Trace", "upload"}};
+    upload.file = kit::HttpFilePart{"icon", "userIcon.jpg", "image/jpeg", std::string(64 * 1024, 'j')};
+    int progressSteps = 0;
+    upload.onUploadProgress = [&](std::int64_t, std::int64_t, std::int64_t) { ++progressSteps; };
+    Outcome first;
+    HttpClient::send(upload, first.recorder());
+    ASSERT_TRUE(wait(first));
+    EXPECT_FALSE(first.error) << first.error.description;
+    const int stepsOfUpload = progressSteps;
+    EXPECT_GT(stepsOfUpload, 0);
+
+    Outcome second;
+    HttpClient::send(shuffledForm(server.url("/form")), second.recorder());
+    ASSERT_TRUE(wait(second));
+    EXPECT_FALSE(second.error) << second.error.description;
+    {
+        std::lock_guard<std::mutex> lock(server.mu_);
+        EXPECT_EQ(server.contentType, "application/x-www-form-urlencoded");
+        EXPECT_EQ(server.trace, "");
+        EXPECT_EQ(server.params["data"], kData);
+    }
+
+    HttpRequest get;
+    get.method = HttpRequest::Method::Get;
+    get.url = server.url("/get");
+    get.form = {{"who", "车主"}};
+    Outcome third;
+    HttpClient::send(get, third.recorder());
+    ASSERT_TRUE(wait(third));
+    EXPECT_FALSE(third.error) << third.error.description;
+    ASSERT_TRUE(third.response);
+    EXPECT_EQ(third.response->body, "hello 车主");
+    {
+        std::lock_guard<std::mutex> lock(server.mu_);
+        EXPECT_EQ(server.contentType, "");
+        EXPECT_EQ(server.trace, "");
+    }
+    EXPECT_EQ(progressSteps, stepsOfUpload);
+    EXPECT_EQ(HttpClient::session().idleHandles(), 1u);
 }
 
 }  // namespace

@@ -12,7 +12,7 @@
 namespace kit::testsupport {
 namespace {
 
-const Rgb kPage{245, 245, 245};
+const Rgb kBlankPage{245, 245, 245};
 const Rgb kPlaceholder{236, 238, 241};
 
 class ImageRender : public RenderTest {
@@ -60,7 +60,7 @@ TEST_F(ImageRender, AMissingNamedImageIsALightBoxWithItsName) {
         // The name is written across the middle of the box.
         EXPECT_GT(countUnlike(*shot, {25, 55, 190, 30}, kPlaceholder, 40), int(60 * scale * scale));
         EXPECT_EQ(countUnlike(*shot, {25, 25, 190, 20}, kPlaceholder, 2), 0);
-        EXPECT_EQ(at(*shot, {10, 10}), kPage);
+        EXPECT_EQ(at(*shot, {10, 10}), kBlankPage);
     }
 }
 
@@ -68,8 +68,8 @@ TEST_F(ImageRender, AMissingImageWithASizeKeepsItsSizeUnderItsContentMode) {
     show(Image::named("avatar_default", {40, 40}), {20, 20, 200, 100}, ContentMode::Center);
     ImagePtr shot = render::renderWindow(*window, 2);
     EXPECT_PRED3(near, at(*shot, {120, 70}), kPlaceholder, 40);
-    EXPECT_EQ(at(*shot, {30, 30}), kPage);
-    EXPECT_EQ(at(*shot, {98, 48}), kPage);
+    EXPECT_EQ(at(*shot, {30, 30}), kBlankPage);
+    EXPECT_EQ(at(*shot, {98, 48}), kBlankPage);
 }
 
 TEST_F(ImageRender, AssetsAreDecodedAndPlacedByContentMode) {
@@ -97,7 +97,7 @@ TEST_F(ImageRender, AssetsAreDecodedAndPlacedByContentMode) {
         EXPECT_PRED3(near, at(*shot, c.red), (Rgb{220, 20, 20}), 12) << at(*shot, c.red);
         EXPECT_PRED3(near, at(*shot, c.blue), (Rgb{20, 20, 220}), 12) << at(*shot, c.blue);
         if (c.empty.x >= 0) {
-            EXPECT_EQ(at(*shot, c.empty), kPage);
+            EXPECT_EQ(at(*shot, c.empty), kBlankPage);
         }
     }
 }

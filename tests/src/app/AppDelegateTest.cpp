@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "kit/foundation/Clock.h"
 #include "kit/foundation/FileIO.h"
 #include "kit/foundation/Log.h"
 #include "kit/foundation/NotificationCenter.h"
@@ -13,9 +14,8 @@
 #include "kit/foundation/UserDefaults.h"
 #include "kit/ui/NavigationBar.h"
 #include "src/app/AdvertisementViewController.h"
-#include "src/app/PlistStore.h"
-#include "src/app/RoutedScreen.h"
-#include "kit/foundation/Clock.h"
+#include "src/session/PlistStore.h"
+#include "src/ui/RoutedScreen.h"
 #include "tests/src/app/AppTest.h"
 
 namespace client {

@@ -20,7 +20,7 @@
 #include "src/app/AppDelegate.h"
 #include "src/app/ApplicationMain.h"
 #include "src/app/BaseTabBarController.h"
-#include "src/app/CommonConfig.h"
+#include "src/session/CommonConfig.h"
 #include "tests/src/support/ClientTest.h"
 
 namespace client::testsupport {

@@ -19,7 +19,7 @@
 #include "src/app/AppDelegate.h"
 #include "src/app/BaseNavigationController.h"
 #include "src/app/BaseTabBarController.h"
-#include "src/forum/CommunityFile.h"
+#include "src/session/CommunityFile.h"
 #include "src/session/Users.h"
 #include "src/ui/TabBarBadge.h"
 #include "src/user/NoticeToastView.h"

@@ -2,9 +2,9 @@
 
 #include "kit/foundation/NotificationCenter.h"
 #include "kit/ui/NavigationController.h"
-#include "src/app/RoutedScreen.h"
-#include "src/forum/CommunityFile.h"
 #include "src/forum/HotViewController.h"
+#include "src/session/CommunityFile.h"
+#include "src/ui/RoutedScreen.h"
 #include "src/ui/TabBarBadge.h"
 #include "src/user/UserViewController.h"
 #include "tests/src/app/AppTest.h"

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 
 #include "kit/foundation/Bundle.h"
@@ -8,6 +9,7 @@
 #include "kit/foundation/Plist.h"
 #include "kit/foundation/Sandbox.h"
 #include "src/net/CommonUtils.h"
+#include "src/net/TransportHost.h"
 #include "tests/support/FoundationFixture.h"
 
 namespace client {
@@ -17,6 +19,10 @@ class CommonUtilsTest : public kit::testsupport::FoundationTest {
 protected:
     // The fixture starts at 2026-03-15 10:00:00 local time.
     static void moveClockTo(double t) { kit::Clock::setManualTime(t); }
+    void TearDown() override {
+        TransportHost::install(nullptr);
+        FoundationTest::TearDown();
+    }
 };
 
 TEST_F(CommonUtilsTest, NullCleaningTouchesOnlyTheTopLevel) {
@@ -31,13 +37,45 @@ TEST_F(CommonUtilsTest, NullCleaningTouchesOnlyTheTopLevel) {
     EXPECT_TRUE(CommonUtils::convertNullData(nothing).isNull());
 }
 
-TEST_F(CommonUtilsTest, LoginCheckFollowsTheUserRecord) {
-    const std::string me = kit::Sandbox::documentPath("me.plist");
+// The user the layers above the transport report.
+class FakeHost final : public TransportHost {
+public:
+    std::string uid;
+    std::string userId() override { return uid; }
+    Coordinate coordinate() override { return {23.5, 113.25}; }
+    std::string pushClientId() override { return "push-7"; }
+    std::string sex() override { return "男"; }
+    std::string configuredVersion() override { return "3.2"; }
+};
+
+TEST_F(CommonUtilsTest, LoginCheckAsksTheTransportHost) {
+    // Before anything is installed, requests go out as a visitor's.
     EXPECT_TRUE(CommonUtils::checkLogin());
-    kit::plist::writeFile(me, kit::Value{{"uid", ""}});
+
+    auto host = std::make_shared<FakeHost>();
+    TransportHost::install(host);
     EXPECT_TRUE(CommonUtils::checkLogin());
-    kit::plist::writeFile(me, kit::Value{{"uid", "42"}});
+    host->uid = "42";
     EXPECT_FALSE(CommonUtils::checkLogin());
+
+    TransportHost::install(nullptr);
+    EXPECT_TRUE(CommonUtils::checkLogin());
+}
+
+TEST_F(CommonUtilsTest, TheDefaultHeaderCarriesWhatTheHostReports) {
+    const kit::Value visitor = CommonUtils::createPostDefaultHeaderParams();
+    EXPECT_EQ(visitor["uid"], kit::Value("visit"));
+    EXPECT_EQ(visitor["cversionname"], kit::Value("1.0"));
+    EXPECT_EQ(visitor["pushcid"], kit::Value(""));
+
+    auto host = std::make_shared<FakeHost>();
+    host->uid = "10200";
+    TransportHost::install(host);
+    const kit::Value header = CommonUtils::createPostDefaultHeaderParams();
+    EXPECT_EQ(header["uid"], kit::Value("10200"));
+    EXPECT_EQ(header["coordinates"], kit::Value("113.250000#23.500000"));
+    EXPECT_EQ(header["pushcid"], kit::Value("push-7"));
+    EXPECT_EQ(header["cversionname"], kit::Value("3.2"));
 }
 
 TEST_F(CommonUtilsTest, TimeStampsComeFromTheClock) {

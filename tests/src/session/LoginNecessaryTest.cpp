@@ -9,10 +9,10 @@
 #include "kit/foundation/UserDefaults.h"
 #include "kit/net/HttpClient.h"
 #include "kit/services/MessagingClient.h"
-#include "src/app/PlistStore.h"
 #include "src/session/LoginNecessary.h"
+#include "src/session/PlistStore.h"
+#include "src/session/UserSetting.h"
 #include "src/session/Users.h"
-#include "src/user/UserSetting.h"
 #include "tests/src/support/ClientTest.h"
 
 namespace client {

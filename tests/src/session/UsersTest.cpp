@@ -8,7 +8,9 @@
 #include "kit/foundation/Sandbox.h"
 #include "kit/foundation/UserDefaults.h"
 #include "src/net/CommonUtils.h"
+#include "src/session/SessionTransportHost.h"
 #include "src/session/Users.h"
+#include "tests/kit/foundation/PlistTestBytes.h"
 #include "tests/support/FoundationFixture.h"
 
 namespace client {
@@ -16,6 +18,16 @@ namespace {
 
 class UsersTest : public kit::testsupport::FoundationTest {
 protected:
+    // The login check asks the transport, which learns of the user through the session.
+    void SetUp() override {
+        FoundationTest::SetUp();
+        SessionTransportHost::install();
+    }
+    void TearDown() override {
+        TransportHost::install(nullptr);
+        FoundationTest::TearDown();
+    }
+
     std::string mePath() const { return kit::Sandbox::documentPath("me.plist"); }
     kit::Value stored() const { return *kit::plist::readFile(mePath()); }
     void storeRecord(const kit::Value& record) { ASSERT_TRUE(kit::plist::writeFile(mePath(), record)); }
@@ -99,6 +111,56 @@ TEST_F(UsersTest, ABrokenRecordReadsAsAVisitorAndTheNextSignInReplacesIt) {
         Users::updateSignInRecord(reply({{"uid", "3"}}));
         EXPECT_EQ(stored(), kit::Value({{"uid", "3"}, {"channelid", ""}}));
     }
+}
+
+// Files no client wrote: each reads as a visitor's, and the client goes on.
+TEST_F(UsersTest, AHostileRecordReadsAsAVisitor) {
+    kit::testsupport::BinaryPlistBuilder zeroUid;
+    const auto key = zeroUid.ascii("uid"), uid = zeroUid.utf16({'1', 0x0000});
+    kit::testsupport::BinaryPlistBuilder zeroKey;
+    const auto key2 = zeroKey.utf16({'u', 0x0000}), uid2 = zeroKey.ascii("1");
+    std::string deep = "<plist>";
+    for (int i = 0; i < 1000; ++i) deep += "<dict><key>uid</key>";
+    std::string deepXml = *kit::plist::toXml(kit::Value{{"uid", "9"}});
+    struct Row {
+        const char* name;
+        std::string bytes;
+    };
+    const Row rows[] = {
+        {"binary, U+0000 in the uid", zeroUid.build(zeroUid.dict({key}, {uid}))},
+        {"binary, U+0000 in a key", zeroKey.build(zeroKey.dict({key2}, {uid2}))},
+        {"nested a thousand deep", deep},
+        {"cut short", deepXml.substr(0, deepXml.size() - 12)},
+        {"garbage", std::string("\x00\xff<plist\x01", 9)},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        ASSERT_TRUE(kit::file::writeAtomically(mePath(), row.bytes));
+        EXPECT_EQ(Users::getUID(), "");
+        EXPECT_EQ(Users::nickname(), "");
+        expectInHomeBox(Users::coordinate());
+        Users::setNickName(std::string("x"));
+        EXPECT_EQ(*kit::file::read(mePath()), row.bytes);
+    }
+}
+
+// What every request's default header asks for comes from memory while the
+// file is unchanged, and from the file again once it changes.
+TEST_F(UsersTest, TheRecordIsServedFromMemoryUntilTheFileChanges) {
+    storeRecord({{"uid", "100"}, {"latitude", 30.5}, {"longitude", 114.25}});
+    const auto cached = kit::plist::readShared(mePath());
+    ASSERT_TRUE(cached);
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(Users::getUID(), "100");
+        EXPECT_EQ(Users::coordinate().latitude, 30.5);
+    }
+    EXPECT_EQ(kit::plist::readShared(mePath()), cached);
+
+    Users::setNickName(std::string("新"));
+    EXPECT_EQ(Users::nickname(), "新");
+    ASSERT_TRUE(kit::file::writeAtomically(mePath(), *kit::plist::toXml(kit::Value{{"uid", "200"}})));
+    EXPECT_EQ(Users::getUID(), "200");
+    EXPECT_EQ(Users::nickname(), "");
 }
 
 TEST_F(UsersTest, GettersReadTheStoredRecord) {

@@ -8,6 +8,7 @@
 #include "kit/net/HttpClient.h"
 #include "kit/ui/Color.h"
 #include "kit/ui/Image.h"
+#include "src/session/SessionTransportHost.h"
 
 namespace client::testsupport {
 
@@ -20,6 +21,7 @@ void ClientTest::SetUp() {
     // Every address of the back end in the settings (services, object storage,
     // the WeChat web API, the violation service) follows it to its port.
     kit::Settings::set(backend::StandInSettings::pointedAt(kit::Settings::all(), backend_->hostAndPort()));
+    SessionTransportHost::install();
 }
 
 void ClientTest::TearDown() {

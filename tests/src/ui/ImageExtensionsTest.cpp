@@ -9,8 +9,6 @@
 
 #include "kit/foundation/FileIO.h"
 #include "kit/foundation/Log.h"
-#include "kit/foundation/Sandbox.h"
-#include "kit/foundation/UserDefaults.h"
 #include "kit/media/ImageCodec.h"
 #include "src/ui/ImageExtensions.h"
 #include "tests/support/FoundationFixture.h"
@@ -236,40 +234,6 @@ TEST_F(ImageExtensionsTest, FadeContentShowsTheImageWithAOneSecondFade) {
     const auto* fade = view.layer().animation("transition");
     ASSERT_NE(fade, nullptr);
     EXPECT_EQ(fade->duration, 1);
-}
-
-TEST_F(ImageExtensionsTest, AnUploadSendsTheStagedPhotoAsAHalfQualityJpeg) {
-    const std::string staged = kit::Sandbox::documentPath("selfPhoto.jpg");
-    auto photo = noise(120, 80);
-    ASSERT_TRUE(kit::file::writeAtomically(staged, *kit::ImageCodec::encodeJpeg(*photo, 1.0)));
-
-    auto data = jpegDataForUpload(staged);
-    ASSERT_TRUE(data);
-    EXPECT_EQ(kit::ImageCodec::formatOf(*data), kit::ImageCodec::Format::Jpeg);
-    auto decodedStaged = kit::ImageCodec::decode(*kit::file::read(staged));
-    EXPECT_EQ(*data, *kit::ImageCodec::encodeJpeg(*decodedStaged, 0.5));
-}
-
-TEST_F(ImageExtensionsTest, AnUploadWithoutAStagedPhotoSendsTheChosenDefaultAvatar) {
-    const std::string folder = useAssetsFolder();
-    auto avatar = bands(90, 90, {Color::blue()});
-    ASSERT_TRUE(kit::file::writeAtomically(folder + "/avatar_male_2.png", *kit::ImageCodec::encodePng(*avatar)));
-    kit::UserDefaults::standard().set("userIcon", kit::Value("avatar_male_2"));
-
-    const std::string missing = kit::Sandbox::documentPath("selfPhoto.jpg");
-    const std::string broken = kit::Sandbox::documentPath("broken.jpg");
-    ASSERT_TRUE(kit::file::writeAtomically(broken, "\xFF\xD8\xFF not really"));
-    for (const std::string& path : {missing, broken, std::string()}) {
-        auto data = jpegDataForUpload(path);
-        ASSERT_TRUE(data) << path;
-        EXPECT_EQ(*data, *kit::ImageCodec::encodeJpeg(*avatar, 0.5)) << path;
-    }
-
-    // An avatar name with no image behind it leaves nothing to send.
-    kit::UserDefaults::standard().set("userIcon", kit::Value("avatar_female_9"));
-    EXPECT_FALSE(jpegDataForUpload(missing));
-    kit::UserDefaults::standard().remove("userIcon");
-    EXPECT_FALSE(jpegDataForUpload(missing));
 }
 
 }  // namespace

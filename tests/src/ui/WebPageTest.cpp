@@ -23,7 +23,7 @@ using kit::testing::Driver;
 constexpr const char* kServiceHost = "127.0.0.1:18080";
 constexpr const char* kWebHost = "www.vantrel.test";
 
-class HomeScreen : public kit::ViewController {};
+class WebHomeScreen : public kit::ViewController {};
 
 // The car-club cheer page as the forum builds it: the older web view, and
 // the bridge published once a page has loaded.
@@ -58,7 +58,7 @@ protected:
     // Opens the page as a screen does: created, configured, pushed.
     template <class Screen = AdvertViewController>
     std::shared_ptr<Screen> open(const std::string& url, const std::type_identity_t<std::function<void(Screen&)>>& configure = {}) {
-        nav = std::make_shared<kit::NavigationController>(std::make_shared<HomeScreen>());
+        nav = std::make_shared<kit::NavigationController>(std::make_shared<WebHomeScreen>());
         driver = std::make_unique<Driver>(nav);
         auto screen = std::make_shared<Screen>();
         screen->adUrl = url;
@@ -186,7 +186,7 @@ TEST_F(WebPageTest, TheProgressBarIsShownOnlyWhileTheScreenIsOnTop) {
     ASSERT_NE(bar, nullptr);
     EXPECT_EQ(kit::Application::shared().statusBarStyle(), kit::StatusBarStyle::LightContent);
 
-    ASSERT_TRUE(driver->push(std::make_shared<HomeScreen>()));
+    ASSERT_TRUE(driver->push(std::make_shared<WebHomeScreen>()));
     driver->advance(kit::ViewController::transitionDuration);
     EXPECT_EQ(bar->superview(), nullptr);
 }

@@ -1,0 +1,264 @@
+// Reply decoding: gzip bytes to a cleaned kit::Value, for a small, a medium
+// and a large list reply.
+//
+//   baseline  inflate + nlohmann::json::parse, nothing else
+//   before    the earlier path: inflate into a doubling buffer, nlohmann
+//             parse, conversion of its tree into a Value, null cleaning
+//   after     kit::gzip::inflate + kit::json::parse + null cleaning
+//
+// The summary at the end prints after/baseline and after/before per size
+// (CPU ns per decode; with --benchmark_repetitions, the medians).
+
+#include <benchmark/benchmark.h>
+#include <zlib.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <map>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "kit/foundation/Gzip.h"
+#include "kit/foundation/Json.h"
+#include "src/net/CommonUtils.h"
+
+namespace {
+
+// ---- made-up replies: pages of posts with their authors ----
+
+const char* const kTitles[] = {
+    "新款奥迪A4L提车作业，分享一下用车感受",
+    "冬天冷车启动异响，是什么原因？求各位车友帮忙",
+    "Weekend road trip: 1200 km in two days",
+    "保养手册上写的机油标号和4S店推荐的不一样",
+    "自驾川藏线归来，油耗、路况和住宿全记录",
+};
+const char* const kBodies[] = {
+    "上周末终于提车了，外观是冰川白，内饰选的黑色。开了三百公里，整体感觉动力够用，变速箱平顺，"
+    "高速噪音控制得不错。唯一不满意的是车机反应有点慢，导航偶尔卡顿。油耗目前在8.5左右。",
+    "每天早上第一次启动的时候发动机舱有“嗒嗒”的声音，大概持续十几秒就没了。车龄三年，"
+    "跑了四万五千公里，去店里检查说是正常现象，但心里还是不踏实。有没有遇到过类似情况的？",
+    "Left on Friday night, stopped twice for charging and coffee. Average consumption 6.2 L/100km, "
+    "tyres at 2.4 bar, no issues at all. Photos below, questions welcome!",
+};
+const char* const kNames[] = {"老司机王师傅", "小李飞刀", "路上的风景", "carlover_88", "蓝色星期五"};
+const char* const kBrands[] = {"奥迪", "宝马", "大众", "丰田", "本田"};
+const char* const kSeries[] = {"A4L", "3系", "迈腾", "凯美瑞", "雅阁"};
+
+std::string quoted(const std::string& s) { return "\"" + s + "\""; }
+
+std::string user(int i) {
+    std::string u = "{\"uid\":" + std::to_string(100000 + i * 37) + ",\"nickname\":" + quoted(kNames[i % 5]) +
+                    ",\"avatar\":\"http://img.example.invalid/avatar/" + std::to_string(i) + "_120x120.jpg\"" +
+                    ",\"level\":" + std::to_string(i % 9 + 1) + ",\"sex\":" + std::to_string(i % 2) +
+                    ",\"signature\":" + (i % 3 ? quoted("开车不喝酒，喝酒不开车") : "null") +
+                    ",\"car\":{\"brand\":" + quoted(kBrands[i % 5]) + ",\"series\":" + quoted(kSeries[i % 5]) +
+                    ",\"verified\":" + (i % 2 ? "true" : "false") + "},\"city\":null}";
+    return u;
+}
+
+std::string post(int i) {
+    std::string p = "{\"pid\":" + std::to_string(5000000 + i) + ",\"title\":" + quoted(kTitles[i % 5]) +
+                    ",\"content\":" + quoted(kBodies[i % 3]) + ",\"user\":" + user(i) + ",\"images\":[";
+    for (int k = 0; k < i % 4; ++k) {
+        p += (k ? "," : "") + std::string("\"http://img.example.invalid/post/") + std::to_string(i) + "_" +
+             std::to_string(k) + ".jpg\"";
+    }
+    p += "],\"likes\":" + std::to_string(i * 13 % 997) + ",\"replies\":" + std::to_string(i * 7 % 211) +
+         ",\"score\":" + std::to_string(3 + (i % 20) / 10.0).substr(0, 4) + ",\"lat\":31.23" +
+         std::to_string(i % 100) + ",\"lng\":121.47" + std::to_string(i % 100) +
+         ",\"created\":\"2016-08-" + std::to_string(10 + i % 18) + " 12:" + std::to_string(10 + i % 50) +
+         ":00\",\"location\":null,\"is_top\":" + (i % 17 ? "false" : "true") + ",\"tag\":\"用车\\n心得\"}";
+    return p;
+}
+
+// A list reply whose text is at least `bytes` long.
+std::string replyText(std::size_t bytes) {
+    std::string list;
+    int n = 0;
+    while (list.size() + 120 < bytes) {
+        if (n > 0) list += ',';
+        list += post(n);
+        ++n;
+    }
+    return "{\"result\":{\"status\":1,\"msg\":\"成功\"},\"status\":1,\"data\":{\"total\":" + std::to_string(n * 3) +
+           ",\"page\":1,\"list\":[" + list + "],\"notice\":null}}";
+}
+
+// ---- the earlier decoding, kept here as it was ----
+
+std::optional<std::string> oldInflate(std::string_view bytes) {
+    if (bytes.empty()) return std::string();
+    z_stream zs{};
+    if (inflateInit2(&zs, 15 + 32) != Z_OK) return std::nullopt;
+    zs.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(bytes.data()));
+    zs.avail_in = uInt(bytes.size());
+    std::string out(bytes.size() * 2 + 64, '\0');
+    int rc = Z_OK;
+    while (rc == Z_OK) {
+        if (zs.total_out >= out.size()) out.resize(out.size() * 2);
+        zs.next_out = reinterpret_cast<Bytef*>(out.data() + zs.total_out);
+        zs.avail_out = uInt(out.size() - zs.total_out);
+        rc = ::inflate(&zs, Z_SYNC_FLUSH);
+        if (rc == Z_BUF_ERROR && zs.avail_out > 0) break;
+        if (rc == Z_BUF_ERROR) rc = Z_OK;
+    }
+    std::size_t produced = zs.total_out;
+    inflateEnd(&zs);
+    if (rc != Z_STREAM_END) return std::nullopt;
+    out.resize(produced);
+    return out;
+}
+
+kit::Value oldFromJson(const nlohmann::json& j) {
+    switch (j.type()) {
+        case nlohmann::json::value_t::null: return kit::Value();
+        case nlohmann::json::value_t::boolean: return kit::Value(j.get<bool>());
+        case nlohmann::json::value_t::number_integer: return kit::Value(j.get<std::int64_t>());
+        case nlohmann::json::value_t::number_unsigned: {
+            auto u = j.get<std::uint64_t>();
+            if (u > std::uint64_t(INT64_MAX)) return kit::Value(double(u));
+            return kit::Value(std::int64_t(u));
+        }
+        case nlohmann::json::value_t::number_float: return kit::Value(j.get<double>());
+        case nlohmann::json::value_t::string: return kit::Value(j.get_ref<const std::string&>());
+        case nlohmann::json::value_t::array: {
+            kit::Array a;
+            a.reserve(j.size());
+            for (const auto& e : j) a.push_back(oldFromJson(e));
+            return kit::Value(std::move(a));
+        }
+        case nlohmann::json::value_t::object: {
+            kit::Dict d;
+            for (auto it = j.begin(); it != j.end(); ++it) d.emplace_hint(d.end(), it.key(), oldFromJson(it.value()));
+            return kit::Value(std::move(d));
+        }
+        default: return kit::Value();
+    }
+}
+
+std::optional<kit::Value> oldDecode(std::string_view body) {
+    auto inflated = oldInflate(body);
+    if (!inflated) return std::nullopt;
+    auto j = nlohmann::json::parse(inflated->begin(), inflated->end(), nullptr, false);
+    if (j.is_discarded()) return std::nullopt;
+    kit::Value v = oldFromJson(j);
+    client::CommonUtils::convertNullData(v);
+    return v;
+}
+
+std::optional<kit::Value> newDecode(std::string_view body) {
+    auto inflated = kit::gzip::inflate(body);
+    if (!inflated) return std::nullopt;
+    auto v = kit::json::parse(*inflated);
+    if (v) client::CommonUtils::convertNullData(*v);
+    return v;
+}
+
+// ---- the runs ----
+
+struct Size {
+    const char* label;
+    std::size_t bytes;
+};
+const Size kSizes[] = {{"2KB", 2 << 10}, {"32KB", 32 << 10}, {"200KB", 200 << 10}};
+
+std::map<std::string, std::string> gZipped;  // label -> gzip body
+
+void setCounters(benchmark::State& state, const std::string& label) {
+    const std::string& body = gZipped[label];
+    state.SetBytesProcessed(std::int64_t(state.iterations()) * std::int64_t(kit::gzip::inflate(body)->size()));
+}
+
+void baseline(benchmark::State& state, std::string label) {
+    const std::string& body = gZipped[label];
+    for (auto _ : state) {
+        auto inflated = kit::gzip::inflate(body);
+        auto j = nlohmann::json::parse(inflated->begin(), inflated->end(), nullptr, false);
+        benchmark::DoNotOptimize(j);
+    }
+    setCounters(state, label);
+}
+
+void before(benchmark::State& state, std::string label) {
+    const std::string& body = gZipped[label];
+    for (auto _ : state) {
+        auto v = oldDecode(body);
+        benchmark::DoNotOptimize(v);
+    }
+    setCounters(state, label);
+}
+
+void after(benchmark::State& state, std::string label) {
+    const std::string& body = gZipped[label];
+    for (auto _ : state) {
+        auto v = newDecode(body);
+        benchmark::DoNotOptimize(v);
+    }
+    setCounters(state, label);
+}
+
+// Keeps each run's CPU time per iteration (the median when repeated) for the
+// summary: CPU time, as the machine may be shared while it runs.
+class SummaryReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        for (const Run& r : runs) {
+            const bool median = r.run_type == Run::RT_Aggregate && r.aggregate_name == "median";
+            if (r.run_type == Run::RT_Iteration || median) {
+                times_[r.run_name.function_name] = r.GetAdjustedCPUTime();
+            }
+        }
+        ConsoleReporter::ReportRuns(runs);
+    }
+    std::optional<double> time(const std::string& name) const {
+        auto it = times_.find(name);
+        if (it == times_.end()) return std::nullopt;
+        return it->second;
+    }
+
+private:
+    std::map<std::string, double> times_;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    for (const Size& size : kSizes) {
+        const std::string text = replyText(size.bytes);
+        // Both paths must read the same value before their speed means anything.
+        const std::string zipped = *kit::gzip::compress(text);
+        auto a = oldDecode(zipped);
+        auto b = newDecode(zipped);
+        if (!a || !b || *a != *b) {
+            std::fprintf(stderr, "decoders disagree on the %s reply\n", size.label);
+            return 1;
+        }
+        gZipped[size.label] = zipped;
+        std::printf("reply %s: %zu bytes of JSON, %zu gzipped\n", size.label, text.size(), zipped.size());
+        const std::string label = size.label;
+        benchmark::RegisterBenchmark(("baseline/" + label).c_str(), baseline, label);
+        benchmark::RegisterBenchmark(("before/" + label).c_str(), before, label);
+        benchmark::RegisterBenchmark(("after/" + label).c_str(), after, label);
+    }
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    SummaryReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+
+    std::printf("\n%-6s %12s %12s %12s %15s %13s\n", "size", "baseline ns", "before ns", "after ns", "after/baseline",
+                "after/before");
+    for (const Size& size : kSizes) {
+        const std::string label = size.label;
+        auto base = reporter.time("baseline/" + label);
+        auto old = reporter.time("before/" + label);
+        auto now = reporter.time("after/" + label);
+        if (!base || !old || !now) continue;
+        std::printf("%-6s %12.0f %12.0f %12.0f %15.2f %13.2f\n", size.label, *base, *old, *now, *now / *base,
+                    *now / *old);
+    }
+    return 0;
+}

@@ -1,0 +1,105 @@
+# Build speed: a fast linker, ccache when installed, shared precompiled
+# headers and unity batches.  Nearly all compile time is spent parsing the
+# standard library and GoogleTest again in every file, so one precompiled
+# header per kind of target removes most of it; unity batches cut the rest
+# for test programs, whose files repeat the same fixtures.
+#
+# vantrel_speedups(target [TEST]) applies them to one target; the target
+# helpers in Glob.cmake call it.  Each part can be turned off for a check
+# that every file still includes what it uses:
+#   -DVANTREL_PCH=OFF -DVANTREL_UNITY=OFF -DVANTREL_LINKER=default
+
+option(VANTREL_PCH "Share precompiled headers between targets" ON)
+option(VANTREL_UNITY "Compile test programs in unity batches" ON)
+set(VANTREL_UNITY_BATCH 8 CACHE STRING "Source files per unity batch")
+set(VANTREL_LINKER auto CACHE STRING "Linker: auto (mold, else lld, else default), mold, lld or default")
+option(VANTREL_CCACHE "Compile through ccache when it is installed" ON)
+
+# ccache only helps repeated builds; a cold cache costs a few percent, so a
+# clean build is timed with CCACHE_DISABLE=1.  Precompiled headers are only
+# cached with this sloppiness, set here so it does not depend on a user's
+# ccache.conf.
+if(VANTREL_CCACHE AND NOT CMAKE_CXX_COMPILER_LAUNCHER)
+  find_program(VANTREL_CCACHE_PROGRAM ccache)
+  if(VANTREL_CCACHE_PROGRAM)
+    set(CMAKE_CXX_COMPILER_LAUNCHER
+      ${CMAKE_COMMAND} -E env
+      CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime
+      ${VANTREL_CCACHE_PROGRAM})
+  endif()
+endif()
+
+# Linking the sanitized test programs with the default linker takes seconds
+# each; mold and lld take a fraction of that.
+if(NOT VANTREL_LINKER STREQUAL "default")
+  include(CheckLinkerFlag)
+  if(VANTREL_LINKER STREQUAL "auto")
+    set(vantrel_linkers mold lld)
+  else()
+    set(vantrel_linkers ${VANTREL_LINKER})
+  endif()
+  foreach(ld ${vantrel_linkers})
+    check_linker_flag(CXX -fuse-ld=${ld} VANTREL_HAS_LD_${ld})
+    if(VANTREL_HAS_LD_${ld})
+      add_link_options(-fuse-ld=${ld})
+      message(STATUS "Linker: ${ld}")
+      break()
+    endif()
+  endforeach()
+endif()
+
+# Headers parsed by most files.  Kept to the standard library, GoogleTest and
+# kit's Value: a change to any of them rebuilds nearly everything anyway,
+# while a project header that changes often would make every edit a full
+# rebuild.
+set(VANTREL_PCH_HEADERS
+  <algorithm> <array> <atomic> <chrono> <cmath> <condition_variable> <cstddef>
+  <cstdint> <cstdio> <cstdlib> <cstring> <deque> <functional> <limits> <map>
+  <memory> <mutex> <optional> <set> <string> <string_view> <thread> <tuple>
+  <unordered_map> <utility> <variant> <vector>
+  "${PROJECT_SOURCE_DIR}/kit/foundation/Value.h")
+set(VANTREL_TEST_PCH_HEADERS ${VANTREL_PCH_HEADERS}
+  <sstream> <gtest/gtest.h> <gmock/gmock.h>)
+
+# The headers are compiled once, in two small targets, and every other target
+# reuses them (same compile flags, so GCC accepts the file).  A target whose
+# flags differ falls back to parsing the headers, which -Winvalid-pch reports.
+if(VANTREL_PCH)
+  # pango's flags bring -pthread (so _REENTRANT) into some targets; GCC only
+  # accepts a precompiled header built with the same macros, so all get it.
+  add_compile_options(-pthread)
+  add_library(vantrel_pch STATIC ${PROJECT_SOURCE_DIR}/cmake/pch/Pch.cpp)
+  target_precompile_headers(vantrel_pch PRIVATE ${VANTREL_PCH_HEADERS})
+  if(VANTREL_TESTS)
+    find_package(GTest REQUIRED)
+    add_library(vantrel_test_pch STATIC ${PROJECT_SOURCE_DIR}/cmake/pch/Pch.cpp)
+    target_link_libraries(vantrel_test_pch PRIVATE GTest::gtest GTest::gmock)
+    target_precompile_headers(vantrel_test_pch PRIVATE ${VANTREL_TEST_PCH_HEADERS})
+  endif()
+endif()
+
+function(vantrel_speedups target)
+  cmake_parse_arguments(S "TEST" "" "" ${ARGN})
+  # Everything defined under tests/ is built with GoogleTest.
+  if(CMAKE_CURRENT_SOURCE_DIR MATCHES "^${PROJECT_SOURCE_DIR}/tests(/|$)")
+    set(S_TEST ON)
+  endif()
+  get_target_property(type ${target} TYPE)
+  if(type STREQUAL "INTERFACE_LIBRARY")
+    return()
+  endif()
+  if(VANTREL_PCH)
+    if(S_TEST AND TARGET vantrel_test_pch)
+      target_precompile_headers(${target} REUSE_FROM vantrel_test_pch)
+    else()
+      target_precompile_headers(${target} REUSE_FROM vantrel_pch)
+    endif()
+  endif()
+  # Only test programs: their files are independent stories over the same
+  # fixtures, while library files keep file-local helpers (a State, a
+  # colour constant) whose names would collide in a batch.
+  if(VANTREL_UNITY AND S_TEST)
+    set_target_properties(${target} PROPERTIES
+      UNITY_BUILD ON UNITY_BUILD_MODE BATCH UNITY_BUILD_BATCH_SIZE ${VANTREL_UNITY_BATCH})
+  endif()
+endfunction()

@@ -1,0 +1,385 @@
+#include "demo/DemoShell.h"
+
+#include <stdlib.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <istream>
+#include <ostream>
+
+#include "backend/server/BackendServer.h"
+#include "backend/server/StandInSettings.h"
+#include "kit/foundation/Clock.h"
+#include "kit/foundation/Dispatch.h"
+#include "kit/foundation/Environment.h"
+#include "kit/foundation/RunLoop.h"
+#include "kit/foundation/Sandbox.h"
+#include "kit/foundation/Settings.h"
+#include "kit/foundation/Text.h"
+#include "kit/net/HttpClient.h"
+#include "kit/render/Render.h"
+#include "kit/services/MessagingClient.h"
+#include "kit/services/PushClient.h"
+#include "kit/testing/Driver.h"
+#include "kit/ui/ScrollView.h"
+#include "kit/ui/TabBar.h"
+#include "kit/ui/Window.h"
+#include "src/app/AppDelegate.h"
+#include "src/app/ApplicationMain.h"
+#include "src/app/BaseTabBarController.h"
+
+namespace client {
+
+namespace {
+
+// Replies from a loopback back end come in milliseconds; this only bounds a stuck one.
+constexpr double kReplySeconds = 10;
+// `wait` stops at every timer on its way; a timer that keeps re-arming at
+// once must not hold the shell for ever.
+constexpr int kMaxTimerStops = 100000;
+constexpr double kMaxWaitSeconds = 24 * 3600;
+// Pictures at the phone's retina density.
+constexpr double kPictureScale = 2;
+// The account service's token operation; kind 2 is the object-storage upload token.
+constexpr const char* kAccountService = "vantrel_account";
+constexpr int kTokenFunction = 16;
+constexpr int kUploadTokenKind = 2;
+
+std::string stepPicture(const std::string& dir, int step) {
+    char name[32];
+    std::snprintf(name, sizeof name, "step-%02d.png", step);
+    return (std::filesystem::path(dir) / name).string();
+}
+
+bool parseSeconds(const std::string& s, double& seconds) {
+    if (s.empty()) return false;
+    char* end = nullptr;
+    seconds = std::strtod(s.c_str(), &end);
+    return end && *end == '\0' && std::isfinite(seconds) && seconds >= 0 && seconds <= kMaxWaitSeconds;
+}
+
+}  // namespace
+
+DemoShell::DemoShell(Options options) : options_(std::move(options)) {
+    if (options_.settingsFile.empty()) options_.settingsFile = backend::BackendServer::defaultSettingsFile();
+}
+
+DemoShell::~DemoShell() {
+    // Requests in flight are dropped before their server goes away.
+    kit::HttpClient::cancelAll();
+    driver_.reset();
+    app_.reset();
+    if (backend_) backend_->stop();
+    if (env_) kit::dispatch::drainBackground();
+    if (ownsHome_ && env_) {
+        std::error_code ec;
+        std::filesystem::remove_all(kit::Sandbox::home(), ec);
+    }
+}
+
+bool DemoShell::start() {
+    auto settings = backend::StandInSettings::read(options_.settingsFile);
+    if (!settings) {
+        error_ = "cannot read settings from " + options_.settingsFile;
+        return false;
+    }
+    if (!options_.pngDir.empty()) {
+        std::error_code ec;
+        std::filesystem::create_directories(options_.pngDir, ec);
+        if (ec) {
+            error_ = "cannot make the picture folder " + options_.pngDir + ": " + ec.message();
+            return false;
+        }
+    }
+
+    std::string home = options_.home;
+    if (home.empty()) {
+        std::string templ = (std::filesystem::temp_directory_path() / "vantrel-demo-XXXXXX").string();
+        if (!mkdtemp(templ.data())) {
+            error_ = "cannot make a sandbox folder";
+            return false;
+        }
+        home = templ;
+        ownsHome_ = true;
+    }
+    // A world of its own, in which the shell's commands move time.  Inside
+    // another one (a test) it keeps that one's quiet logs.
+    kit::EnvironmentOptions environment;
+    environment.home = home;
+    environment.manualClockStart = kit::Clock::now();
+    environment.quietLogs = kit::Environment::exists() && kit::Environment::current().options().quietLogs;
+    env_ = std::make_unique<kit::Environment>(std::move(environment));
+
+    backend_ = std::make_unique<backend::BackendServer>(*settings, backend::BackendServer::defaultFixturesDir());
+    if (!backend_->start()) {
+        error_ = "cannot start the stand-in back end on 127.0.0.1";
+        return false;
+    }
+    kit::Settings::set(backend::StandInSettings::pointedAt(std::move(*settings), backend_->hostAndPort()));
+    issueMessagingTokens();
+
+    driver_ = std::make_unique<kit::testing::Driver>(AppDelegate::makeMainInterface(), options_.screen);
+    app_ = startApplication(driver_->window());
+    waitForQuiet();
+    return true;
+}
+
+// The messaging service knows the tokens the app's server registers with
+// it.  Here both sides are stand-ins in one process, so every token the
+// account service hands out for messaging is registered as it is issued,
+// before the reply can reach the client.
+void DemoShell::issueMessagingTokens() {
+    const backend::ServiceHandler* builtIn =
+        backend::Registry::builtIn().findHandler(kAccountService, kTokenFunction, std::nullopt);
+    if (!builtIn) return;
+    backend_->addHandler(kAccountService, kTokenFunction, std::nullopt, [issue = *builtIn](backend::ServiceCall& call) {
+        kit::Value reply = issue(call);
+        const kit::Value& data = call.request.data;
+        const std::string token = reply["token"].stringValue();
+        const std::string uid = data["phead"]["uid"].stringValue();
+        if (data["ttype"].intValue() != kUploadTokenKind && !token.empty() && !uid.empty()) {
+            kit::RunLoop::main().post([token, uid] { kit::MessagingClient::shared().issueToken(token, uid); });
+        }
+        return reply;
+    });
+}
+
+bool DemoShell::waitForQuiet() {
+    for (int round = 0; round < 20; ++round) {
+        bool idle = driver_->waitUntil([] { return kit::HttpClient::inFlight() == 0; }, kReplySeconds);
+        kit::dispatch::drainBackground();
+        driver_->settle();
+        if (!idle) return false;
+        if (kit::HttpClient::inFlight() == 0) return true;
+    }
+    return false;
+}
+
+void DemoShell::letTimePass(double seconds) {
+    const double end = kit::Clock::now() + seconds;
+    for (int stops = 0;; ++stops) {
+        waitForQuiet();
+        const double now = kit::Clock::now();
+        if (now >= end) break;
+        const double next = kit::RunLoop::main().nextFireTime();
+        const double to = next < 0 || next > end || stops >= kMaxTimerStops ? end : std::max(next, now);
+        driver_->advance(to - now);
+    }
+}
+
+std::string DemoShell::help() {
+    return "commands:\n"
+           "  tap TEXT               tap what shows TEXT (exactly, else containing it)\n"
+           "  type TEXT              type into the field being edited\n"
+           "  type FIELD = TEXT      type into the field showing FIELD (its text or placeholder)\n"
+           "  back                   the back button of the screen\n"
+           "  tab N                  switch tab: 0 news, 1 discover, 2 car, 3 user\n"
+           "  scroll down|up|bottom|top\n"
+           "  wait SECONDS           let time pass (it stands still between commands)\n"
+           "  push JSON              deliver a push payload, e.g. push {\"type\":10,\"content\":\"hello\"}\n"
+           "  png FILE               write the screen to a PNG file\n"
+           "  tree                   show the screen again\n"
+           "  help                   this list\n"
+           "  quit                   end the demo\n";
+}
+
+std::string DemoShell::tree() const { return driver_->tree(); }
+
+bool DemoShell::writePicture(const std::string& path, std::string& why) const {
+    driver_->settle();
+    kit::ImagePtr picture = kit::render::renderWindow(*driver_->window(), kPictureScale);
+    if (!picture) {
+        why = "the screen could not be drawn";
+        return false;
+    }
+    if (!kit::render::writePng(*picture, path)) {
+        why = "cannot write " + path;
+        return false;
+    }
+    return true;
+}
+
+void DemoShell::banner(std::ostream& out) const {
+    out << "Vantrel demo: stand-in back end on http://" << backend_->hostAndPort() << ", sandbox "
+        << kit::Sandbox::home() << "\n"
+        << "The clock stands still between commands (\"wait 2\" lets the launch screen go); \"help\" lists the "
+           "commands.\n\n";
+}
+
+DemoShell::Outcome DemoShell::failed(std::ostream& out) const {
+    // The driver's reason already shows the screen.
+    out << driver_->lastError() << "\n";
+    return Outcome::Failed;
+}
+
+DemoShell::Outcome DemoShell::execute(const std::string& line, std::ostream& out) {
+    const std::string command = kit::text::trim(line);
+    if (command.empty() || command[0] == '#') return Outcome::Done;
+    const auto space = command.find(' ');
+    const std::string verb = command.substr(0, space);
+    const std::string rest = space == std::string::npos ? "" : kit::text::trim(command.substr(space + 1));
+
+    if (verb == "quit" || verb == "exit") return Outcome::Quit;
+    if (verb == "help") {
+        out << help();
+        return Outcome::Done;
+    }
+    if (verb == "tree") {
+        out << tree() << "\n";
+        return Outcome::Done;
+    }
+    if (verb == "png") {
+        if (rest.empty()) {
+            out << "png needs a file name: png FILE\n";
+            return Outcome::Failed;
+        }
+        std::string why;
+        if (!writePicture(rest, why)) {
+            out << why << "\n";
+            return Outcome::Failed;
+        }
+        out << "wrote " << rest << "\n";
+        return Outcome::Done;
+    }
+    Outcome outcome = act(verb, rest, out);
+    if (outcome != Outcome::Done) return outcome;
+    if (!waitForQuiet()) out << "(the back end did not answer within " << kReplySeconds << " s)\n";
+    out << tree() << "\n";
+    return Outcome::Done;
+}
+
+DemoShell::Outcome DemoShell::act(const std::string& verb, const std::string& rest, std::ostream& out) {
+    if (verb == "tap") {
+        if (rest.empty()) {
+            out << "tap needs a text: tap TEXT\n";
+            return Outcome::Failed;
+        }
+        return tapText(rest) == Outcome::Done ? Outcome::Done : failed(out);
+    }
+    if (verb == "type") {
+        if (rest.empty()) {
+            out << "type needs a text: type TEXT, or type FIELD = TEXT\n";
+            return Outcome::Failed;
+        }
+        return typeText(rest) == Outcome::Done ? Outcome::Done : failed(out);
+    }
+    if (verb == "back") return driver_->back() ? Outcome::Done : failed(out);
+    if (verb == "tab") return switchTab(rest, out);
+    if (verb == "scroll") return scroll(rest, out);
+    if (verb == "wait") {
+        double seconds = 0;
+        if (!parseSeconds(rest, seconds)) {
+            out << "wait takes a number of seconds from 0 to " << kMaxWaitSeconds << ": wait 2\n";
+            return Outcome::Failed;
+        }
+        letTimePass(seconds);
+        return Outcome::Done;
+    }
+    if (verb == "push") {
+        if (rest.empty()) {
+            out << "push needs a payload: push {\"type\":10,\"content\":\"hello\"}\n";
+            return Outcome::Failed;
+        }
+        kit::PushClient::shared().deliverPayload(rest, false);
+        return Outcome::Done;
+    }
+    out << "unknown command: " << verb << "\n" << help();
+    return Outcome::Failed;
+}
+
+DemoShell::Outcome DemoShell::tapText(const std::string& text) {
+    // An exact match wins; otherwise the first text that contains it, so
+    // long titles can be tapped by a word.
+    if (driver_->find(kit::testing::Query::text(text))) return driver_->tap(text) ? Outcome::Done : Outcome::Failed;
+    return driver_->tap(kit::testing::Query::textContaining(text)) ? Outcome::Done : Outcome::Failed;
+}
+
+DemoShell::Outcome DemoShell::typeText(const std::string& rest) {
+    const auto eq = rest.find(" = ");
+    bool ok = eq == std::string::npos
+                  ? driver_->type(rest)
+                  : driver_->type(kit::testing::Query::text(kit::text::trim(rest.substr(0, eq))), rest.substr(eq + 3));
+    return ok ? Outcome::Done : Outcome::Failed;
+}
+
+DemoShell::Outcome DemoShell::switchTab(const std::string& rest, std::ostream& out) {
+    const int index = rest.size() == 1 && rest[0] >= '0' && rest[0] <= '3' ? rest[0] - '0' : -1;
+    if (index < 0) {
+        out << "tab takes 0 (news), 1 (discover), 2 (car) or 3 (user)\n";
+        return Outcome::Failed;
+    }
+    auto bar = driver_->first<kit::TabBar>();
+    if (!bar || index >= static_cast<int>(bar->buttons().size())) {
+        out << "no tab bar on the screen\n" << tree() << "\n";
+        return Outcome::Failed;
+    }
+    return driver_->tap(bar->buttons()[static_cast<std::size_t>(index)]) ? Outcome::Done : failed(out);
+}
+
+DemoShell::Outcome DemoShell::scroll(const std::string& rest, std::ostream& out) {
+    if (rest != "down" && rest != "up" && rest != "bottom" && rest != "top") {
+        out << "scroll takes down, up, bottom or top\n";
+        return Outcome::Failed;
+    }
+    auto view = driver_->scrollView();
+    if (!view) {
+        out << "nothing to scroll on the screen\n" << tree() << "\n";
+        return Outcome::Failed;
+    }
+    // Half a screen per swipe; the finger moves against the content.
+    const double swipe = options_.screen.height / 2;
+    bool ok = rest == "down"     ? driver_->drag(view, {0, -swipe})
+              : rest == "up"     ? driver_->drag(view, {0, swipe})
+              : rest == "bottom" ? driver_->scrollToBottom(view)
+                                 : driver_->scrollToTop(view);
+    return ok ? Outcome::Done : failed(out);
+}
+
+int DemoShell::runInteractive(std::istream& in, std::ostream& out, bool echo) {
+    banner(out);
+    out << tree() << "\n";
+    std::string line;
+    while (true) {
+        out << "> " << std::flush;
+        if (!std::getline(in, line)) break;
+        if (echo) out << line << "\n";
+        if (execute(line, out) == Outcome::Quit) break;
+        out << std::flush;
+    }
+    out << "\n" << std::flush;
+    return 0;
+}
+
+int DemoShell::runScript(std::istream& in, std::ostream& out) {
+    banner(out);
+    out << tree() << "\n";
+    auto picture = [&](int step) {
+        if (options_.pngDir.empty()) return true;
+        std::string why;
+        if (writePicture(stepPicture(options_.pngDir, step), why)) return true;
+        out << why << "\n";
+        return false;
+    };
+    int step = 0;
+    if (!picture(step)) return 1;
+    std::string line;
+    while (std::getline(in, line)) {
+        const std::string command = kit::text::trim(line);
+        if (command.empty() || command[0] == '#') continue;
+        ++step;
+        out << "> " << command << "\n";
+        Outcome outcome = execute(command, out);
+        out << std::flush;
+        if (outcome == Outcome::Quit) break;
+        if (outcome == Outcome::Failed) {
+            out << "step " << step << " failed: " << command << "\n";
+            return 1;
+        }
+        if (!picture(step)) return 1;
+    }
+    return 0;
+}
+
+}  // namespace client

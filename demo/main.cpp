@@ -1,0 +1,76 @@
+// The demo: the client against the stand-in back end in the same process,
+// as a terminal program.
+//
+//   vantrel_demo [--settings FILE] [--home DIR] [--script FILE] [--png-dir DIR] [--size WxH]
+//
+// Without --script it reads commands from standard input until quit or the
+// end of input; with it, it runs the file's commands unattended.
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iostream>
+#include <string>
+
+#include <unistd.h>
+
+#include "kit/foundation/Environment.h"
+#include "demo/DemoShell.h"
+
+namespace {
+
+int usage() {
+    std::fprintf(stderr,
+                 "usage: vantrel_demo [--settings FILE] [--home DIR] [--script FILE] [--png-dir DIR] [--size WxH]\n");
+    return 2;
+}
+
+// "375x667": both sides in points, within what a phone screen could be.
+bool parseSize(const std::string& s, kit::Size& size) {
+    char* end = nullptr;
+    const double w = std::strtod(s.c_str(), &end);
+    if (!end || (*end != 'x' && *end != 'X')) return false;
+    const double h = std::strtod(end + 1, &end);
+    if (!end || *end != '\0') return false;
+    if (!(w >= 200 && w <= 2000 && h >= 200 && h <= 4000)) return false;
+    size = {w, h};
+    return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    // The process's state; the shell makes a world of its own inside it.
+    kit::Environment process;
+    client::DemoShell::Options options;
+    std::string script;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (i + 1 >= argc) return usage();
+        const std::string value = argv[++i];
+        if (arg == "--settings") options.settingsFile = value;
+        else if (arg == "--home") options.home = value;
+        else if (arg == "--script") script = value;
+        else if (arg == "--png-dir") options.pngDir = value;
+        else if (arg == "--size") {
+            if (!parseSize(value, options.screen)) return usage();
+        } else return usage();
+    }
+
+    std::ifstream scriptFile;
+    if (!script.empty()) {
+        scriptFile.open(script);
+        if (!scriptFile) {
+            std::fprintf(stderr, "cannot read %s\n", script.c_str());
+            return 1;
+        }
+    }
+
+    client::DemoShell shell(options);
+    if (!shell.start()) {
+        std::fprintf(stderr, "%s\n", shell.error().c_str());
+        return 1;
+    }
+    if (!script.empty()) return shell.runScript(scriptFile, std::cout);
+    return shell.runInteractive(std::cin, std::cout, isatty(STDIN_FILENO) == 0);
+}

@@ -1,0 +1,49 @@
+#pragma once
+// Writes a kit::Value as JSON text.  The walk keeps its own stack, so a value
+// of any depth is written without deep recursion.
+//
+// Layout: compact, or indented by two spaces with one member per line and
+// "key": value.  Characters beyond ASCII are written as themselves; control
+// characters, quote and backslash are escaped.  Reals take the shortest form
+// that reads back, with ".0" on whole numbers and an exponent outside
+// 1e-5 < |x| < 1e15.
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "kit/foundation/Value.h"
+
+namespace kit::json {
+
+class JsonWriter {
+public:
+    explicit JsonWriter(bool pretty) : pretty_(pretty) {}
+
+    // The text, or nothing when the value holds something JSON cannot carry
+    // (then error() says what).
+    std::optional<std::string> write(const Value& v);
+    const std::string& error() const { return error_; }
+
+private:
+    // A container being written, and where its walk is.
+    struct Frame {
+        const Value* container;
+        std::size_t index = 0;         // arrays
+        Dict::const_iterator member;   // dictionaries
+    };
+
+    // Writes a scalar or an empty container, or opens a container and
+    // pushes its frame; false for something JSON cannot carry.
+    bool begin(const Value& v);
+    bool string(const std::string& s);
+    void real(double d);
+    void newline(std::size_t level);
+
+    bool pretty_;
+    std::string out_;
+    std::string error_;
+    std::vector<Frame> stack_;
+};
+
+}  // namespace kit::json

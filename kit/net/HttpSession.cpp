@@ -1,0 +1,527 @@
+#include "kit/net/HttpSession.h"
+
+#include <curl/curl.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <map>
+#include <string_view>
+
+#include "kit/foundation/RunLoop.h"
+
+namespace kit {
+
+namespace {
+
+constexpr const char* kTimedOut = "The request timed out.";
+constexpr const char* kCannotConnect = "Could not connect to the server.";
+// Real-time limit behind the clock's time-out, so a transfer can never hang
+// forever when the clock is manual and nobody advances it.
+constexpr long kBackstopMinimumSeconds = 120;
+// Idle easy handles kept; more than this many at once are freed when done.
+constexpr std::size_t kPoolSize = 8;
+
+using Fields = std::vector<std::pair<std::string, std::string>>;
+using Field = std::pair<std::string, std::string>;
+
+// The fields in ascending name order, without copying them (the transport's
+// are usually sorted already).
+std::vector<const Field*> sortedByName(const Fields& fields) {
+    std::vector<const Field*> out;
+    out.reserve(fields.size());
+    for (const auto& f : fields) out.push_back(&f);
+    auto byName = [](const Field* a, const Field* b) { return a->first < b->first; };
+    if (!std::is_sorted(out.begin(), out.end(), byName)) std::stable_sort(out.begin(), out.end(), byName);
+    return out;
+}
+
+// Characters a form value carries as themselves; every other byte is
+// percent-encoded, as curl_easy_escape does.
+constexpr std::array<bool, 256> kUnreserved = [] {
+    std::array<bool, 256> table{};
+    for (int c = 0; c < 256; ++c) {
+        table[c] = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' ||
+                   c == '.' || c == '_' || c == '~';
+    }
+    return table;
+}();
+
+std::size_t escapedSize(std::string_view s) {
+    std::size_t n = 0;
+    for (unsigned char c : s) n += kUnreserved[c] ? 1 : 3;
+    return n;
+}
+
+char* writeEscaped(char* out, std::string_view s) {
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    for (unsigned char c : s) {
+        if (kUnreserved[c]) {
+            *out++ = static_cast<char>(c);
+        } else {
+            *out++ = '%';
+            *out++ = kHex[c >> 4];
+            *out++ = kHex[c & 15];
+        }
+    }
+    return out;
+}
+
+// The body is sized first and written in one pass: the data field is a long
+// JSON text, mostly escaped.
+std::string urlEncodedForm(const Fields& fields) {
+    const std::vector<const Field*> sorted = sortedByName(fields);
+    std::size_t size = 0;
+    for (const Field* f : sorted) size += escapedSize(f->first) + 1 + escapedSize(f->second);
+    if (!sorted.empty()) size += sorted.size() - 1;
+    std::string body(size, '\0');
+    char* out = body.data();
+    for (std::size_t i = 0; i < sorted.size(); ++i) {
+        if (i > 0) *out++ = '&';
+        out = writeEscaped(out, sorted[i]->first);
+        *out++ = '=';
+        out = writeEscaped(out, sorted[i]->second);
+    }
+    return body;
+}
+
+std::string trimmed(std::string_view s) {
+    const char* ws = " \t\r\n";
+    auto b = s.find_first_not_of(ws);
+    if (b == std::string_view::npos) return {};
+    auto e = s.find_last_not_of(ws);
+    return std::string(s.substr(b, e - b + 1));
+}
+
+HttpError errorFor(CURLcode code, const char* detail) {
+    HttpError e;
+    switch (code) {
+        case CURLE_COULDNT_CONNECT:
+        case CURLE_COULDNT_RESOLVE_HOST:
+        case CURLE_COULDNT_RESOLVE_PROXY:
+            e.kind = HttpError::Kind::CannotConnect;
+            e.description = kCannotConnect;
+            break;
+        case CURLE_OPERATION_TIMEDOUT:
+            e.kind = HttpError::Kind::TimedOut;
+            e.description = kTimedOut;
+            break;
+        default:
+            e.kind = HttpError::Kind::Other;
+            e.description = detail && *detail ? detail : curl_easy_strerror(code);
+            break;
+    }
+    return e;
+}
+
+curl_slist* headerList(std::initializer_list<const char*> lines) {
+    curl_slist* list = nullptr;
+    for (const char* line : lines) {
+        curl_slist* next = curl_slist_append(list, line);
+        if (!next) {
+            curl_slist_free_all(list);
+            return nullptr;
+        }
+        list = next;
+    }
+    return list;
+}
+
+struct ProgressStep {
+    std::uint64_t id;
+    std::int64_t sent, totalSent, expected;
+};
+
+struct Transfer {
+    std::uint64_t id = 0;
+    CURL* easy = nullptr;  // the session's; handed back to its pool when done
+    curl_mime* mime = nullptr;
+    curl_slist* ownHeaders = nullptr;  // only for requests with headers of their own
+    std::string requestBody;  // must outlive the transfer (CURLOPT_POSTFIELDS)
+    std::string url;
+    HttpCompletion completion;
+    std::function<void(std::int64_t, std::int64_t, std::int64_t)> onUploadProgress;
+    TimerId timer = 0;
+    HttpResponse response;
+    char errorText[CURL_ERROR_SIZE] = {};
+    curl_off_t uploadReported = 0;
+    std::vector<ProgressStep>* progressSink = nullptr;  // the session's list
+
+    // Freed only once the easy handle no longer points at them.
+    ~Transfer() {
+        if (mime) curl_mime_free(mime);
+        if (ownHeaders) curl_slist_free_all(ownHeaders);
+    }
+};
+
+}  // namespace
+
+// Every member is used on the loop's thread, except wakeup().
+class HttpSession::Engine final : public Poller {
+public:
+    explicit Engine(RunLoop& loop);
+    ~Engine() override;
+
+    void start(HttpRequest request, HttpCompletion completion);
+    std::size_t inFlight() const { return transfers_.size(); }
+    void cancelAll();
+    std::size_t idleHandles() const { return idle_.size(); }
+    std::size_t connectionsOpened() const { return connectionsOpened_; }
+
+    bool active() const override { return !transfers_.empty(); }
+    void poll(double maxWaitSeconds) override;
+    void wakeup() override { curl_multi_wakeup(multi_); }
+
+private:
+    static size_t onBody(char* data, size_t size, size_t count, void* user);
+    static size_t onHeader(char* data, size_t size, size_t count, void* user);
+    static int onProgress(void* user, curl_off_t, curl_off_t, curl_off_t ultotal, curl_off_t ulnow);
+
+    CURL* acquire();
+    void recycle(Transfer& t);
+    void freeIdle();
+    bool openShare();
+    bool configure(Transfer& t, HttpRequest& request);
+    std::unique_ptr<Transfer> take(std::uint64_t id);
+    void timedOut(std::uint64_t id);
+    void finished(std::uint64_t id, CURLcode code);
+    void deliverProgress();
+    void collectDone(std::vector<std::pair<std::uint64_t, CURLcode>>& done);
+
+    RunLoop& loop_;
+    CURLM* multi_ = nullptr;
+    // Kept-alive connections and resolved names, shared by every handle;
+    // replaced (closing the connections) by cancelAll().
+    CURLSH* share_ = nullptr;
+    // Header lists the common requests send, built once.
+    curl_slist* formHeaders_ = nullptr;
+    curl_slist* plainHeaders_ = nullptr;
+    std::vector<CURL*> idle_;
+    std::map<std::uint64_t, std::unique_ptr<Transfer>> transfers_;
+    std::vector<ProgressStep> progress_;
+    std::uint64_t nextId_ = 1;
+    std::size_t connectionsOpened_ = 0;
+};
+
+HttpSession::Engine::Engine(RunLoop& loop) : loop_(loop) {
+    curl_global_init(CURL_GLOBAL_DEFAULT);
+    multi_ = curl_multi_init();
+    openShare();
+    formHeaders_ = headerList({"Expect:", "Content-Type: application/x-www-form-urlencoded"});
+    // Send bodies at once instead of waiting for a "100 Continue".
+    plainHeaders_ = headerList({"Expect:"});
+    loop_.addPoller(this);
+}
+
+HttpSession::Engine::~Engine() {
+    loop_.removePoller(this);
+    cancelAll();
+    if (share_) curl_share_cleanup(share_);
+    curl_multi_cleanup(multi_);
+    curl_slist_free_all(formHeaders_);
+    curl_slist_free_all(plainHeaders_);
+}
+
+bool HttpSession::Engine::openShare() {
+    share_ = curl_share_init();
+    if (!share_) return false;
+    if (curl_share_setopt(share_, CURLSHOPT_SHARE, CURL_LOCK_DATA_CONNECT) != CURLSHE_OK ||
+        curl_share_setopt(share_, CURLSHOPT_SHARE, CURL_LOCK_DATA_DNS) != CURLSHE_OK) {
+        curl_share_cleanup(share_);
+        share_ = nullptr;
+        return false;
+    }
+    return true;
+}
+
+CURL* HttpSession::Engine::acquire() {
+    if (idle_.empty()) return curl_easy_init();
+    CURL* easy = idle_.back();
+    idle_.pop_back();
+    return easy;
+}
+
+// Hands the transfer's easy handle back to the pool, reset, so that nothing
+// of this request (its buffers, callbacks, lists) reaches the next one.
+void HttpSession::Engine::recycle(Transfer& t) {
+    if (!t.easy) return;
+    curl_easy_reset(t.easy);
+    if (idle_.size() < kPoolSize) {
+        idle_.push_back(t.easy);
+    } else {
+        curl_easy_cleanup(t.easy);
+    }
+    t.easy = nullptr;
+}
+
+void HttpSession::Engine::freeIdle() {
+    for (CURL* easy : idle_) curl_easy_cleanup(easy);
+    idle_.clear();
+}
+
+size_t HttpSession::Engine::onBody(char* data, size_t size, size_t count, void* user) {
+    static_cast<Transfer*>(user)->response.body.append(data, size * count);
+    return size * count;
+}
+
+size_t HttpSession::Engine::onHeader(char* data, size_t size, size_t count, void* user) {
+    auto* t = static_cast<Transfer*>(user);
+    std::string_view line(data, size * count);
+    if (line.rfind("HTTP/", 0) == 0) {
+        // A new status line (after a redirect or an interim reply): only the
+        // final reply's headers count.
+        t->response.headers.clear();
+    } else if (auto colon = line.find(':'); colon != std::string_view::npos) {
+        t->response.headers.emplace_back(trimmed(line.substr(0, colon)), trimmed(line.substr(colon + 1)));
+    }
+    return size * count;
+}
+
+int HttpSession::Engine::onProgress(void* user, curl_off_t, curl_off_t, curl_off_t ultotal, curl_off_t ulnow) {
+    auto* t = static_cast<Transfer*>(user);
+    if (ulnow > t->uploadReported) {
+        // Handed out after curl returns: a callback may start or cancel
+        // requests, which curl forbids from inside its own callbacks.
+        t->progressSink->push_back(ProgressStep{t->id, ulnow - t->uploadReported, ulnow, ultotal});
+        t->uploadReported = ulnow;
+    }
+    return 0;
+}
+
+bool HttpSession::Engine::configure(Transfer& t, HttpRequest& request) {
+    CURL* easy = t.easy;
+    t.url = std::move(request.url);
+    curl_easy_setopt(easy, CURLOPT_PRIVATE, reinterpret_cast<void*>(static_cast<std::uintptr_t>(t.id)));
+    curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, t.errorText);
+    curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &Engine::onBody);
+    curl_easy_setopt(easy, CURLOPT_WRITEDATA, &t);
+    curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, &Engine::onHeader);
+    curl_easy_setopt(easy, CURLOPT_HEADERDATA, &t);
+    curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
+    curl_easy_setopt(easy, CURLOPT_MAXREDIRS, 10L);
+    curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    if (share_) curl_easy_setopt(easy, CURLOPT_SHARE, share_);
+    long backstop = std::max(kBackstopMinimumSeconds, static_cast<long>(std::ceil(request.timeoutSeconds * 4)));
+    curl_easy_setopt(easy, CURLOPT_TIMEOUT, backstop);
+
+    bool formHeaders = false;
+    std::optional<std::string> contentType;
+    if (request.method == HttpRequest::Method::Get) {
+        curl_easy_setopt(easy, CURLOPT_HTTPGET, 1L);
+        if (!request.form.empty()) {
+            t.url += t.url.find('?') == std::string::npos ? '?' : '&';
+            t.url += urlEncodedForm(request.form);
+        }
+    } else if (request.multipart) {
+        t.mime = curl_mime_init(easy);
+        if (!t.mime) return false;
+        for (const Field* f : sortedByName(request.form)) {
+            curl_mimepart* part = curl_mime_addpart(t.mime);
+            if (!part) return false;
+            curl_mime_name(part, f->first.c_str());
+            curl_mime_data(part, f->second.data(), f->second.size());
+        }
+        if (request.file) {
+            const HttpFilePart& f = *request.file;
+            curl_mimepart* part = curl_mime_addpart(t.mime);
+            if (!part) return false;
+            curl_mime_name(part, f.name.c_str());
+            curl_mime_filename(part, f.fileName.c_str());
+            curl_mime_type(part, f.contentType.empty() ? "application/octet-stream" : f.contentType.c_str());
+            curl_mime_data(part, f.bytes.data(), f.bytes.size());
+        }
+        curl_easy_setopt(easy, CURLOPT_MIMEPOST, t.mime);
+    } else {
+        if (request.body) {
+            t.requestBody = std::move(*request.body);
+            if (!request.contentType.empty()) contentType = "Content-Type: " + request.contentType;
+        } else {
+            t.requestBody = urlEncodedForm(request.form);
+            formHeaders = true;
+        }
+        curl_easy_setopt(easy, CURLOPT_POST, 1L);
+        curl_easy_setopt(easy, CURLOPT_POSTFIELDS, t.requestBody.data());
+        curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(t.requestBody.size()));
+    }
+
+    if (request.headers.empty() && !contentType) {
+        curl_slist* shared = formHeaders ? formHeaders_ : plainHeaders_;
+        if (!shared) return false;
+        curl_easy_setopt(easy, CURLOPT_HTTPHEADER, shared);
+    } else {
+        std::vector<std::string> lines;
+        for (const auto& [name, value] : request.headers) lines.push_back(name + ": " + value);
+        lines.emplace_back("Expect:");
+        if (formHeaders) lines.emplace_back("Content-Type: application/x-www-form-urlencoded");
+        if (contentType) lines.push_back(*contentType);
+        for (const auto& line : lines) {
+            curl_slist* next = curl_slist_append(t.ownHeaders, line.c_str());
+            if (!next) return false;
+            t.ownHeaders = next;
+        }
+        curl_easy_setopt(easy, CURLOPT_HTTPHEADER, t.ownHeaders);
+    }
+    curl_easy_setopt(easy, CURLOPT_URL, t.url.c_str());
+
+    if (t.onUploadProgress) {
+        t.progressSink = &progress_;
+        curl_easy_setopt(easy, CURLOPT_NOPROGRESS, 0L);
+        curl_easy_setopt(easy, CURLOPT_XFERINFOFUNCTION, &Engine::onProgress);
+        curl_easy_setopt(easy, CURLOPT_XFERINFODATA, &t);
+    }
+    return true;
+}
+
+void HttpSession::Engine::start(HttpRequest request, HttpCompletion completion) {
+    auto t = std::make_unique<Transfer>();
+    t->id = nextId_++;
+    t->easy = acquire();
+    t->completion = std::move(completion);
+    t->onUploadProgress = std::move(request.onUploadProgress);
+    std::uint64_t id = t->id;
+    if (!t->easy || !configure(*t, request) || curl_multi_add_handle(multi_, t->easy) != CURLM_OK) {
+        recycle(*t);
+        // Reported like any other failure: later, on the loop.
+        auto done = std::move(t->completion);
+        loop_.post([done = std::move(done)] {
+            HttpError e;
+            e.kind = HttpError::Kind::Other;
+            e.description = "The request could not be started.";
+            if (done) done(nullptr, e);
+        });
+        return;
+    }
+    t->timer = loop_.schedule(std::max(0.0, request.timeoutSeconds), [this, id] { timedOut(id); });
+    transfers_[id] = std::move(t);
+    wakeup();
+}
+
+// Out of the multi handle and the timers; the easy handle is still the transfer's.
+std::unique_ptr<Transfer> HttpSession::Engine::take(std::uint64_t id) {
+    auto it = transfers_.find(id);
+    if (it == transfers_.end()) return nullptr;
+    std::unique_ptr<Transfer> t = std::move(it->second);
+    transfers_.erase(it);
+    curl_multi_remove_handle(multi_, t->easy);
+    if (t->timer) loop_.cancel(t->timer);
+    return t;
+}
+
+void HttpSession::Engine::timedOut(std::uint64_t id) {
+    auto t = take(id);
+    if (!t) return;
+    t->timer = 0;
+    // Removed mid-exchange: curl closes that connection rather than keep it.
+    recycle(*t);
+    HttpError e;
+    e.kind = HttpError::Kind::TimedOut;
+    e.description = kTimedOut;
+    if (t->completion) t->completion(nullptr, e);
+}
+
+void HttpSession::Engine::finished(std::uint64_t id, CURLcode code) {
+    auto t = take(id);
+    if (!t) return;
+    long status = 0;
+    long connects = 0;
+    curl_easy_getinfo(t->easy, CURLINFO_RESPONSE_CODE, &status);
+    curl_easy_getinfo(t->easy, CURLINFO_NUM_CONNECTS, &connects);
+    connectionsOpened_ += static_cast<std::size_t>(std::max(0L, connects));
+    HttpError e;
+    if (code != CURLE_OK) e = errorFor(code, t->errorText);
+    // Back in the pool before the completion runs, which may well start the next request.
+    recycle(*t);
+    if (code != CURLE_OK) {
+        if (t->completion) t->completion(nullptr, e);
+        return;
+    }
+    t->response.status = static_cast<int>(status);
+    if (status < 200 || status > 299) {
+        e.kind = HttpError::Kind::BadStatus;
+        e.httpStatus = t->response.status;
+        e.description = "The server answered with HTTP status " + std::to_string(status) + ".";
+    }
+    if (t->completion) t->completion(&t->response, e);
+}
+
+void HttpSession::Engine::deliverProgress() {
+    std::vector<ProgressStep> steps;
+    steps.swap(progress_);
+    for (const auto& s : steps) {
+        auto it = transfers_.find(s.id);
+        if (it == transfers_.end() || !it->second->onUploadProgress) continue;
+        auto report = it->second->onUploadProgress;  // the callback may end its own transfer
+        report(s.sent, s.totalSent, s.expected);
+    }
+}
+
+void HttpSession::Engine::collectDone(std::vector<std::pair<std::uint64_t, CURLcode>>& done) {
+    int left = 0;
+    while (CURLMsg* msg = curl_multi_info_read(multi_, &left)) {
+        if (msg->msg != CURLMSG_DONE) continue;
+        void* priv = nullptr;
+        curl_easy_getinfo(msg->easy_handle, CURLINFO_PRIVATE, &priv);
+        done.emplace_back(static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(priv)), msg->data.result);
+    }
+}
+
+void HttpSession::Engine::poll(double maxWaitSeconds) {
+    int running = 0;
+    std::vector<std::pair<std::uint64_t, CURLcode>> done;
+    curl_multi_perform(multi_, &running);
+    collectDone(done);
+    // Wait only when nothing is ready: a transfer the first pass finished
+    // would otherwise sit out the whole wait with no socket left to wake it.
+    if (maxWaitSeconds > 0 && progress_.empty() && done.empty()) {
+        int ms = static_cast<int>(std::min(std::ceil(maxWaitSeconds * 1000), 60000.0));
+        curl_multi_poll(multi_, nullptr, 0, ms, nullptr);
+        curl_multi_perform(multi_, &running);
+        collectDone(done);
+    }
+    deliverProgress();
+    // Completions run after the queue is read: they may start new requests.
+    for (const auto& [id, code] : done) finished(id, code);
+    // The loop does not count a poller's work as work, and would sleep out
+    // its wait after a completion (from a zero-length poll) while its caller
+    // is waiting on what that completion did: an empty task ends the turn.
+    if (!done.empty()) loop_.post([] {});
+}
+
+void HttpSession::Engine::cancelAll() {
+    auto transfers = std::move(transfers_);
+    transfers_.clear();
+    progress_.clear();
+    for (auto& [id, t] : transfers) {
+        curl_multi_remove_handle(multi_, t->easy);
+        if (t->timer) loop_.cancel(t->timer);
+        curl_easy_cleanup(t->easy);
+        t->easy = nullptr;
+    }
+    freeIdle();
+    // With no handle left on it, the share can go, and its connections with it.
+    if (share_) {
+        curl_share_cleanup(share_);
+        share_ = nullptr;
+    }
+    openShare();
+}
+
+HttpSession::HttpSession(RunLoop& loop) : engine_(std::make_unique<Engine>(loop)) {}
+
+HttpSession::~HttpSession() = default;
+
+void HttpSession::start(HttpRequest request, HttpCompletion completion) {
+    engine_->start(std::move(request), std::move(completion));
+}
+
+std::size_t HttpSession::inFlight() const { return engine_->inFlight(); }
+
+void HttpSession::cancelAll() { engine_->cancelAll(); }
+
+std::size_t HttpSession::idleHandles() const { return engine_->idleHandles(); }
+
+std::size_t HttpSession::connectionsOpened() const { return engine_->connectionsOpened(); }
+
+}  // namespace kit

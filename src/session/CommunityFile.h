@@ -1,0 +1,49 @@
+#pragma once
+// The forum's local store, "community.plist": the board tree offered by the
+// board pickers and the composer, the boards cheered on this device today,
+// each user's three unread-notice counters ("%d,%d,%d": community, system,
+// news), each user's count of awarded but unclaimed achievements, and the
+// community home's cached first pages (written by that screen).
+// Every change writes the whole file back; reads of an unchanged file come
+// from the property-list cache.  Counts saturate rather than overflow.
+
+#include <cstdint>
+#include <string>
+
+#include "kit/foundation/Value.h"
+
+namespace client {
+
+class CommunityFile {
+public:
+    // Stores the board tree (an array of group nodes, or null).  The first
+    // call creates the file with the built-in tree, whatever it is given.
+    static void writeCommunityPlate(const kit::Value& plates);
+    // The built-in tree: the topic, car-series and area groups.
+    static kit::Value returnNormalData();
+    // The stored tree; null when there is none.
+    static kit::Value getCommunityPlate();
+
+    // Empties the cheered boards once a new day has begun.
+    static void resetPlateActive();
+    static void writeActivePlate(std::int64_t plateId);
+    // The ids of the boards cheered today; null when there is no store.
+    static kit::Value getActivePlates();
+
+    // The signed-in user's counters, "0,0,0" when missing or malformed.
+    static std::string getUnreadString();
+    // Adds one to counter 0 (community), 1 (system) or 2 (news); any other
+    // index rewrites the counters unchanged.
+    static void writeUnreadMessage(int index);
+    static int getCommunityUnreadMessage();
+    static int getSystemUnreadMessage();
+    static int getNewsUnreadMessage();
+    static int getUnreadMessage();
+
+    static void addAchievement();
+    // One fewer, never below zero.
+    static void catchAchievement();
+    static int getUncatchedAchievementNumber();
+};
+
+}  // namespace client

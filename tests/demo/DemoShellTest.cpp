@@ -1,0 +1,145 @@
+// The demo as a person runs it: a script of commands against the client and
+// the back end started inside the shell, read back as the shell prints it.
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <sstream>
+#include <string>
+
+#include "backend/server/BackendServer.h"
+#include "demo/DemoShell.h"
+#include "kit/foundation/FileIO.h"
+#include "kit/foundation/Settings.h"
+#include "kit/media/ImageCodec.h"
+#include "kit/services/MessagingClient.h"
+#include "src/session/Users.h"
+#include "tests/src/app/AppTest.h"
+
+namespace client {
+namespace {
+
+// The launched-app fixture for its fresh services; its own back end stays
+// idle, as the shell starts one of its own the way the demo does.
+class DemoShellTest : public testsupport::AppTest {
+protected:
+    void TearDown() override {
+        shell.reset();
+        AppTest::TearDown();
+    }
+
+    void start(const std::string& pngDir = "") {
+        DemoShell::Options options;
+        options.home = home();
+        options.pngDir = pngDir;
+        shell = std::make_unique<DemoShell>(options);
+        ASSERT_TRUE(shell->start()) << shell->error();
+    }
+    int runScript(const std::string& script) {
+        std::istringstream in(script);
+        std::ostringstream out;
+        int status = shell->runScript(in, out);
+        output = out.str();
+        return status;
+    }
+    // What the shell printed after the echoed command, up to the next one.
+    std::string after(const std::string& command) const {
+        auto at = output.find("> " + command + "\n");
+        if (at == std::string::npos) return "";
+        at += command.size() + 3;
+        auto next = output.find("\n> ", at);
+        return output.substr(at, next == std::string::npos ? std::string::npos : next - at);
+    }
+    static int count(const std::string& s, const std::string& part) {
+        int n = 0;
+        for (auto at = s.find(part); at != std::string::npos; at = s.find(part, at + 1)) ++n;
+        return n;
+    }
+
+    std::unique_ptr<DemoShell> shell;
+    std::string output;
+};
+
+TEST_F(DemoShellTest, AScriptedTourLandsOnTheTabsSwitchesOneReceivesAPushAndTakesPictures) {
+    // A user signed in by an earlier run of the app in this sandbox.
+    Users::updateSignInRecord(kit::Value{{"user_info", kit::Value{{"uid", "10201"}, {"nickname", "小鹿跑跑"}}}});
+    const std::string pictures = home() + "/pictures";
+    start(pictures);
+
+    // The client talks to the back end in the shell, at every address of the settings.
+    const std::string server = shell->backend().hostAndPort();
+    EXPECT_EQ(kit::Settings::string("backend.host"), server);
+    EXPECT_EQ(kit::Settings::string("violation.host"), server);
+    EXPECT_EQ(kit::Settings::string("wechat.api_base"), "http://" + server);
+    EXPECT_EQ(kit::Settings::string("storage.upload_url"), "http://" + server + "/storage/upload");
+    EXPECT_EQ(kit::Settings::string("storage.public_base"), "http://" + server + "/storage/files/");
+    EXPECT_EQ(kit::Settings::string("sms.host"), "127.0.0.1:8001");
+
+    ASSERT_EQ(runScript("# a short tour\n"
+                        "wait 3\n"
+                        "\n"
+                        "tab 1\n"
+                        "push {\"type\":10,\"content\":\"今晚系统维护\"}\n"
+                        "png " + home() + "/screen.png\n"),
+              0)
+        << output;
+
+    // The launch screen first, then the tabs with news selected.
+    const std::string launchScreen = output.substr(0, output.find("> wait 3"));
+    EXPECT_NE(launchScreen.find("AdvertisementViewController"), std::string::npos) << output;
+    EXPECT_EQ(launchScreen.find("TabBar"), std::string::npos) << output;
+    EXPECT_NE(after("wait 3").find("TabBar"), std::string::npos) << output;
+    EXPECT_NE(after("wait 3").find("NewsViewController"), std::string::npos) << output;
+    EXPECT_NE(after("tab 1").find("HotViewController"), std::string::npos) << output;
+    EXPECT_EQ(after("tab 1").find("NewsViewController"), std::string::npos) << output;
+    EXPECT_NE(after("push {\"type\":10,\"content\":\"今晚系统维护\"}").find("今晚系统维护"), std::string::npos)
+        << output;
+
+    // The messaging service took the token the account service issued for the user.
+    auto& messaging = kit::MessagingClient::shared();
+    EXPECT_EQ(messaging.status(), kit::MessagingStatus::Connected);
+    EXPECT_EQ(messaging.currentUserId(), "10201");
+
+    // The picture the png command wrote, and one per step of the script.
+    auto bytes = kit::file::read(home() + "/screen.png");
+    ASSERT_TRUE(bytes.has_value());
+    auto picture = kit::ImageCodec::decode(*bytes);
+    ASSERT_NE(picture, nullptr);
+    EXPECT_EQ(picture->pixelWidth(), 750);
+    EXPECT_EQ(picture->pixelHeight(), 1334);
+    for (const char* step : {"step-00.png", "step-01.png", "step-02.png", "step-03.png", "step-04.png"}) {
+        auto stepBytes = kit::file::read(pictures + "/" + step);
+        ASSERT_TRUE(stepBytes.has_value()) << step;
+        EXPECT_NE(kit::ImageCodec::decode(*stepBytes), nullptr) << step;
+    }
+    EXPECT_FALSE(kit::file::exists(pictures + "/step-05.png"));
+}
+
+TEST_F(DemoShellTest, MistakesSayWhatWentWrongAndAScriptStopsAtTheFirst) {
+    start();
+    std::ostringstream out;
+    EXPECT_EQ(shell->execute("fly away", out), DemoShell::Outcome::Failed);
+    EXPECT_NE(out.str().find("unknown command: fly"), std::string::npos);
+    EXPECT_NE(out.str().find(DemoShell::help()), std::string::npos);
+
+    for (const char* bad : {"wait", "wait -1", "wait soon", "tab 7", "scroll sideways", "png", "push"}) {
+        SCOPED_TRACE(bad);
+        std::ostringstream said;
+        EXPECT_EQ(shell->execute(bad, said), DemoShell::Outcome::Failed);
+        EXPECT_FALSE(said.str().empty());
+    }
+
+    // A failed tap shows the driver's reason with the screen, once.
+    ASSERT_EQ(runScript("wait 3\ntap 没有这个按钮\nback\n"), 1);
+    const std::string failed = after("tap 没有这个按钮");
+    EXPECT_NE(failed.find("没有这个按钮"), std::string::npos) << output;
+    EXPECT_EQ(count(failed, "TabBar\n"), count(after("wait 3"), "TabBar\n")) << output;
+    EXPECT_NE(output.find("step 2 failed: tap 没有这个按钮"), std::string::npos);
+    EXPECT_EQ(output.find("> back"), std::string::npos);
+
+    std::ostringstream quit;
+    EXPECT_EQ(shell->execute("quit", quit), DemoShell::Outcome::Quit);
+}
+
+}  // namespace
+}  // namespace client
