@@ -116,7 +116,7 @@ bool RunLoop::hasPoller(Poller* p) const {
     return std::find(pollers_.begin(), pollers_.end(), p) != pollers_.end();
 }
 
-void RunLoop::pollAll(double maxWaitSeconds) {
+bool RunLoop::pollAll(double maxWaitSeconds) {
     std::vector<Poller*> active;
     {
         std::lock_guard<std::mutex> lock(mu_);
@@ -125,11 +125,13 @@ void RunLoop::pollAll(double maxWaitSeconds) {
     // One poller waits; the others are given a zero-length turn.  A poller a
     // callback removed meanwhile is skipped: it may be gone.
     bool first = true;
+    bool handled = false;
     for (auto* p : active) {
         if (!hasPoller(p)) continue;
-        p->poll(first ? maxWaitSeconds : 0);
+        handled |= p->poll(first ? maxWaitSeconds : 0);
         first = false;
     }
+    return handled;
 }
 
 void RunLoop::wait(double maxWaitSeconds) {
@@ -156,7 +158,7 @@ void RunLoop::runOnce(double maxWaitSeconds) {
     bool didWork = runPosted();
     didWork |= fireDueTimers(Clock::now());
     // Let I/O that is already finished be handled without waiting.
-    pollAll(0);
+    didWork |= pollAll(0);
     didWork |= runPosted();
     if (!didWork) wait(maxWaitSeconds);
     runPosted();

@@ -16,14 +16,15 @@
 namespace kit {
 
 // An I/O source pumped by the loop.  poll() waits for its I/O at most
-// maxWaitSeconds (real time) and handles what arrived; wakeup() is called from
+// maxWaitSeconds (real time), handles what arrived and says whether it
+// handled anything (a turn that did work does not wait); wakeup() is called from
 // any thread to cut a wait short.  active() and wakeup() are called with the
 // loop's lock held, so they must not call back into the loop.
 class Poller {
 public:
     virtual ~Poller() = default;
     virtual bool active() const = 0;
-    virtual void poll(double maxWaitSeconds) = 0;
+    virtual bool poll(double maxWaitSeconds) = 0;
     virtual void wakeup() = 0;
 };
 
@@ -72,7 +73,7 @@ private:
     bool runPosted();
     bool fireDueTimers(double now);
     void wait(double maxWaitSeconds);
-    void pollAll(double maxWaitSeconds);
+    bool pollAll(double maxWaitSeconds);
     bool hasPoller(Poller* p) const;
 
     struct Timer {

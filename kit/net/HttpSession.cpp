@@ -169,7 +169,7 @@ public:
     std::size_t connectionsOpened() const { return connectionsOpened_; }
 
     bool active() const override { return !transfers_.empty(); }
-    void poll(double maxWaitSeconds) override;
+    bool poll(double maxWaitSeconds) override;
     void wakeup() override { curl_multi_wakeup(multi_); }
 
 private:
@@ -467,7 +467,7 @@ void HttpSession::Engine::collectDone(std::vector<std::pair<std::uint64_t, CURLc
     }
 }
 
-void HttpSession::Engine::poll(double maxWaitSeconds) {
+bool HttpSession::Engine::poll(double maxWaitSeconds) {
     int running = 0;
     std::vector<std::pair<std::uint64_t, CURLcode>> done;
     curl_multi_perform(multi_, &running);
@@ -480,13 +480,11 @@ void HttpSession::Engine::poll(double maxWaitSeconds) {
         curl_multi_perform(multi_, &running);
         collectDone(done);
     }
+    const bool handled = !done.empty() || !progress_.empty();
     deliverProgress();
     // Completions run after the queue is read: they may start new requests.
     for (const auto& [id, code] : done) finished(id, code);
-    // The loop does not count a poller's work as work, and would sleep out
-    // its wait after a completion (from a zero-length poll) while its caller
-    // is waiting on what that completion did: an empty task ends the turn.
-    if (!done.empty()) loop_.post([] {});
+    return handled;
 }
 
 void HttpSession::Engine::cancelAll() {
