@@ -9,6 +9,7 @@
 #include "kit/foundation/Digest.h"
 #include "kit/foundation/Plist.h"
 #include "kit/foundation/PlistDate.h"
+#include "kit/foundation/Text.h"
 
 namespace kit::plist {
 
@@ -20,24 +21,6 @@ std::string_view trim(std::string_view s) {
     while (!s.empty() && isSpace(s.front())) s.remove_prefix(1);
     while (!s.empty() && isSpace(s.back())) s.remove_suffix(1);
     return s;
-}
-
-void appendUtf8(std::string& out, std::uint32_t cp) {
-    if (cp < 0x80) {
-        out += char(cp);
-    } else if (cp < 0x800) {
-        out += char(0xC0 | (cp >> 6));
-        out += char(0x80 | (cp & 0x3F));
-    } else if (cp < 0x10000) {
-        out += char(0xE0 | (cp >> 12));
-        out += char(0x80 | ((cp >> 6) & 0x3F));
-        out += char(0x80 | (cp & 0x3F));
-    } else {
-        out += char(0xF0 | (cp >> 18));
-        out += char(0x80 | ((cp >> 12) & 0x3F));
-        out += char(0x80 | ((cp >> 6) & 0x3F));
-        out += char(0x80 | (cp & 0x3F));
-    }
 }
 
 // Decimal or "0x" hexadecimal, as libplist accepts; beyond 64 bits it
@@ -269,7 +252,7 @@ private:
                 auto [end, ec] = std::from_chars(num.data(), num.data() + num.size(), cp, hex ? 16 : 10);
                 if (ec != std::errc() || end != num.data() + num.size()) return false;
                 if (cp == 0 || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return false;
-                appendUtf8(out, cp);
+                text::appendUtf8(out, char32_t(cp));
             } else {
                 return false;
             }
