@@ -31,7 +31,8 @@ function(vantrel_library name)
 endfunction()
 
 # vantrel_tests(name DIRS ... DEPS ...): one GoogleTest program per test folder,
-# each test registered with CTest on its own so `ctest -j` spreads them out.
+# registered with CTest as one test (VANTREL_TEST_EACH=ON registers each of
+# its tests on its own, for running one by name).
 function(vantrel_tests name)
   cmake_parse_arguments(T "" "" "DIRS;DEPS" ${ARGN})
   vantrel_sources(srcs ${T_DIRS})
@@ -41,6 +42,15 @@ function(vantrel_tests name)
   add_executable(${name} ${srcs})
   target_link_libraries(${name} PRIVATE ${T_DEPS} GTest::gtest GTest::gmock)
   vantrel_speedups(${name} TEST)
-  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST
-    PROPERTIES ENVIRONMENT "TZ=CST-8;ASAN_OPTIONS=detect_leaks=1:abort_on_error=0;UBSAN_OPTIONS=print_stacktrace=1")
+  set(env "TZ=CST-8;ASAN_OPTIONS=detect_leaks=1:abort_on_error=0;UBSAN_OPTIONS=print_stacktrace=1")
+  if(VANTREL_TEST_EACH)
+    gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST PROPERTIES ENVIRONMENT "${env}")
+  else()
+    # A program run whole, in shuffled order (its main shuffles and prints
+    # the seed): a process per test costs far more than the tests themselves
+    # under the sanitizers, and a whole shuffled run shows any test leaning on
+    # another's leftovers.
+    add_test(NAME ${name} COMMAND ${name})
+    set_tests_properties(${name} PROPERTIES ENVIRONMENT "${env}")
+  endif()
 endfunction()
