@@ -1,12 +1,13 @@
 #!/usr/bin/env bash
 # Builds everything under AddressSanitizer and UndefinedBehaviorSanitizer,
-# with warnings as errors, runs a short smoke of every fuzz target, then
+# unoptimised (the sanitizers double compile time at -O1, and the tests are
+# light), with warnings as errors, runs a short smoke of every fuzz target, then
 # every test.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build="$root/build/test"
 "$root/scripts/setup.sh" "$build" -DCMAKE_BUILD_TYPE=Debug -DVANTREL_SANITIZE=ON \
-  -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g1" -DCMAKE_COMPILE_WARNING_AS_ERROR=ON
+  -DCMAKE_CXX_FLAGS_DEBUG="-O0 -g1" -DCMAKE_COMPILE_WARNING_AS_ERROR=ON
 jobs=$(nproc)
 cmake --build "$build" -j "$jobs"
 
