@@ -170,6 +170,10 @@ TEST_F(PushNotificationTest, PayloadsArrivingForASignedInUser) {
         {"a JSON array", "[6,8]", State::Active, false, "0,0,0", false, false, 0, false},
         {"no type", R"({"title":"无类型"})", State::Background, false, "0,0,0", false, false, 0, false},
         {"empty data", "", State::Active, false, "0,0,0", false, false, 0, false},
+        // A counted type, but nested past the parser's bound: refused whole.
+        {"nested 20,000 deep", R"({"type":6,"title":"x","extra":)" + std::string(20000, '[') + std::string(20000, ']') +
+                                   "}",
+         State::Active, false, "0,0,0", false, false, 0, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
