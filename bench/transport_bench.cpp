@@ -2,16 +2,6 @@
 // request, decoding one reply of 50 posts, and whole round trips against a
 // fixed-reply server on loopback, next to bare libcurl doing the same.
 
-// The packaged library is built with these; its types must match.
-#ifndef CPPHTTPLIB_OPENSSL_SUPPORT
-#define CPPHTTPLIB_OPENSSL_SUPPORT
-#endif
-#ifndef CPPHTTPLIB_ZLIB_SUPPORT
-#define CPPHTTPLIB_ZLIB_SUPPORT
-#endif
-#ifndef CPPHTTPLIB_BROTLI_SUPPORT
-#define CPPHTTPLIB_BROTLI_SUPPORT
-#endif
 #include <httplib.h>
 
 #include <benchmark/benchmark.h>
