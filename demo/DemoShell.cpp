@@ -29,6 +29,7 @@
 #include "src/app/AppDelegate.h"
 #include "src/app/ApplicationMain.h"
 #include "src/app/BaseTabBarController.h"
+#include "src/ui/ScreenRouter.h"
 
 namespace client {
 
@@ -179,6 +180,7 @@ std::string DemoShell::help() {
            "  scroll down|up|bottom|top\n"
            "  wait SECONDS           let time pass (it stands still between commands)\n"
            "  push JSON              deliver a push payload, e.g. push {\"type\":10,\"content\":\"hello\"}\n"
+           "  open TARGET            open a screen by its router name over the current one\n"
            "  png FILE               write the screen to a PNG file\n"
            "  tree                   show the screen again\n"
            "  help                   this list\n"
@@ -285,8 +287,27 @@ DemoShell::Outcome DemoShell::act(const std::string& verb, const std::string& re
         kit::PushClient::shared().deliverPayload(rest, false);
         return Outcome::Done;
     }
+    if (verb == "open") return openTarget(rest, out);
     out << "unknown command: " << verb << "\n" << help();
     return Outcome::Failed;
+}
+
+DemoShell::Outcome DemoShell::openTarget(const std::string& target, std::ostream& out) {
+    if (!ScreenRouter::hasScreen(target)) {
+        out << "no screen is registered as \"" << target << "\"\n";
+        return Outcome::Failed;
+    }
+    auto shown = driver_->visibleController();
+    auto nav = shown ? shown->navigationController() : nullptr;
+    if (nav) {
+        ScreenRouter::push(*nav, target, target, kit::Value::dict());
+    } else if (shown) {
+        ScreenRouter::present(*shown, target, target, kit::Value::dict());
+    } else {
+        out << "no screen to open it from\n";
+        return Outcome::Failed;
+    }
+    return Outcome::Done;
 }
 
 DemoShell::Outcome DemoShell::tapText(const std::string& text) {

@@ -81,6 +81,7 @@ private:
     Outcome act(const std::string& verb, const std::string& rest, std::ostream& out);
     Outcome tapText(const std::string& text);
     Outcome typeText(const std::string& rest);
+    Outcome openTarget(const std::string& target, std::ostream& out);
     Outcome switchTab(const std::string& rest, std::ostream& out);
     Outcome scroll(const std::string& rest, std::ostream& out);
     Outcome failed(std::ostream& out) const;

@@ -1,18 +1,19 @@
 #include "src/ui/ScreenRouter.h"
 
+#include <map>
+
+#include "kit/foundation/Environment.h"
 #include "src/ui/RoutedScreen.h"
 
 namespace client {
 
 namespace {
 
-void push(kit::NavigationController& nav, const std::string& target, const std::string& title, kit::Value data) {
-    auto screen = std::make_shared<RoutedScreen>(target, std::move(data));
-    screen->setTitle(title);
-    // The app's stacks hide the tab bar for anything above the root in their
-    // willShow hook, so a plain push gets the same rule as theirs.
-    nav.pushViewController(screen, true);
-}
+struct Makers {
+    std::map<std::string, ScreenRouter::Maker> byTarget;
+};
+
+Makers& makers() { return kit::Environment::current().get<Makers>(); }
 
 kit::Value idAndTitle(const kit::Value& id, const std::string& title) {
     kit::Value data = kit::Value::dict();
@@ -22,6 +23,43 @@ kit::Value idAndTitle(const kit::Value& id, const std::string& title) {
 }
 
 }  // namespace
+
+void ScreenRouter::registerScreen(const std::string& target, Maker maker) {
+    makers().byTarget[target] = std::move(maker);
+}
+
+bool ScreenRouter::hasScreen(const std::string& target) { return makers().byTarget.count(target) != 0; }
+
+std::shared_ptr<kit::ViewController> ScreenRouter::make(const std::string& target, const std::string& title,
+                                                        const kit::Value& data) {
+    std::shared_ptr<kit::ViewController> screen;
+    auto found = makers().byTarget.find(target);
+    if (found != makers().byTarget.end() && found->second) screen = found->second(data);
+    if (!screen) {
+        screen = std::make_shared<RoutedScreen>(target, data);
+        screen->setTitle(title);
+    }
+    return screen;
+}
+
+std::shared_ptr<kit::ViewController> ScreenRouter::push(kit::NavigationController& nav, const std::string& target,
+                                                        const std::string& title, const kit::Value& data) {
+    auto screen = make(target, title, data);
+    // The app's stacks hide the tab bar for anything above the root in their
+    // willShow hook, so a plain push gets the same rule as theirs.
+    nav.pushViewController(screen, true);
+    return screen;
+}
+
+std::shared_ptr<kit::ViewController> ScreenRouter::present(kit::ViewController& from, const std::string& target,
+                                                           const std::string& title, const kit::Value& data,
+                                                           bool withNavigation) {
+    auto screen = make(target, title, data);
+    std::shared_ptr<kit::ViewController> shown = screen;
+    if (withNavigation) shown = std::make_shared<kit::NavigationController>(screen);
+    from.presentViewController(shown, true);
+    return screen;
+}
 
 void ScreenRouter::openPost(kit::NavigationController& nav, const kit::Value& postId, const std::string& title) {
     push(nav, "post", title.empty() ? "帖子详情" : title, idAndTitle(postId, title));

@@ -1,9 +1,12 @@
 #pragma once
-// Opens the screens that push messages and tab roots lead to, by pushing
-// onto a navigation stack.  Each target is one function, so the screen it
-// opens can be replaced in one place.
+// Opens screens by target name, so one subsystem reaches another's screens
+// without including them.  Each subsystem registers the screens it builds
+// (a maker per target) when the application launches; a target nobody has
+// registered yet opens a RoutedScreen placeholder that keeps what it was
+// opened with.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -14,6 +17,23 @@ namespace client {
 
 class ScreenRouter {
 public:
+    // Makes the screen of a target from what it is opened with.
+    using Maker = std::function<std::shared_ptr<kit::ViewController>(const kit::Value& data)>;
+    // The latest registration of a target wins.
+    static void registerScreen(const std::string& target, Maker maker);
+    static bool hasScreen(const std::string& target);
+    // The registered screen, or a placeholder titled `title`.
+    static std::shared_ptr<kit::ViewController> make(const std::string& target, const std::string& title,
+                                                     const kit::Value& data);
+    // Pushes the target's screen onto nav.
+    static std::shared_ptr<kit::ViewController> push(kit::NavigationController& nav, const std::string& target,
+                                                     const std::string& title, const kit::Value& data);
+    // Presents the target's screen modally over `from`, wrapped in a
+    // navigation controller when `withNavigation`.
+    static std::shared_ptr<kit::ViewController> present(kit::ViewController& from, const std::string& target,
+                                                        const std::string& title, const kit::Value& data,
+                                                        bool withNavigation = true);
+
     static void openPost(kit::NavigationController& nav, const kit::Value& postId, const std::string& title);
     static void openTopic(kit::NavigationController& nav, const kit::Value& topicId, const std::string& title);
     // The live room described by a push payload.
