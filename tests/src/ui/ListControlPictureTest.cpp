@@ -10,6 +10,7 @@
 #include "kit/ui/Window.h"
 #include "src/ui/Letterrail.h"
 #include "src/ui/RovoSegment.h"
+#include "src/ui/UNScrollLabel.h"
 #include "tests/src/ui/ControlPicture.h"
 #include "tests/src/ui/UiTest.h"
 
@@ -124,6 +125,22 @@ TEST_F(ListControlPicture, TheLetterOverlayShowsWhileTouchedAndGoesAfterItsTime)
     driver->advance(0.4);
     auto after = picture();
     EXPECT_EQ(countLike(*after, {142.5, 288.5, 90, 90}, overlay, 4), 0);
+}
+
+TEST_F(ListControlPicture, TheRunningTextStaysInsideItsBox) {
+    screen()->backgroundColor = kit::Color::white();
+    auto label = std::make_shared<UNScrollLabel>(kit::Rect{40, 100, 200, 30});
+    label->setFont(kit::Font::system(20));
+    screen()->addSubview(label);
+    label->setTitle("车友会的签名：今天也要开开心心地去自驾游", true);
+    ASSERT_TRUE(label->isAnimating());
+    auto shot = picture();
+
+    const Rgb black{0, 0, 0};
+    EXPECT_GT(countLike(*shot, {40, 100, 200, 30}, black, 60), 100) << "the text shows in the box";
+    EXPECT_EQ(countLike(*shot, {240, 95, 135, 40}, black, 60), 0) << "nothing runs past its right side";
+    EXPECT_EQ(countLike(*shot, {0, 95, 40, 40}, black, 60), 0) << "nor past its left side";
+    EXPECT_TRUE(nearRgb(pixelAt(*shot, {41, 101}), {255, 128, 0}, 2)) << "orange until the owner says otherwise";
 }
 
 }  // namespace

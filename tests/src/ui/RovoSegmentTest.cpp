@@ -171,6 +171,17 @@ TEST_F(RovoSegmentTest, TheUnderlineRunsAlongTheBottomInTheSelectedColour) {
     EXPECT_EQ(line.frame(), kit::Rect(640.0 / 3, 42, 320.0 / 3, 2));
 }
 
+TEST_F(RovoSegmentTest, ATypeChosenBeforeTheTitlesGivesTheMarkerItsLook) {
+    auto segment = RovoSegment::lceSwitchCGRect({0, 0, 300, 40});
+    segment->setSliderType(1);
+    EXPECT_EQ(segment->sliderView(), nullptr);
+    segment->setTitleArray({"车友圈", "车友会", "活动"});
+    EXPECT_EQ(segment->sliderView()->frame(), kit::Rect(0, 38, 100, 2));
+    EXPECT_EQ(segment->sliderView()->backgroundColor, kYellow);
+    segment->setProgress(2);
+    EXPECT_EQ(segment->sliderView()->frame(), kit::Rect(200, 38, 100, 2));
+}
+
 TEST_F(RovoSegmentTest, WithoutADelegateATapStillMovesTheMarker) {
     auto segment = makeSegment();
     segment->delegate.reset();

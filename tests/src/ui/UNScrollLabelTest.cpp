@@ -155,6 +155,18 @@ TEST_F(UNScrollLabelTest, TheRunStopsWhenTheLabelLeavesTheScreenAndResumesWhenIt
     EXPECT_EQ(offsets, (std::vector<double>{0, 400}));
 }
 
+TEST_F(UNScrollLabelTest, TheRunStopsWithTheScreenItIsOn) {
+    auto page = std::make_shared<kit::View>(kit::Rect{0, 0, 375, 667});
+    screen()->addSubview(page);
+    auto label = makeLabel(false);
+    page->addSubview(label);
+    label->setTitle(cjk(15), true);
+    ASSERT_TRUE(label->isAnimating());
+    page->removeFromSuperview();
+    EXPECT_FALSE(label->isAnimating());
+    EXPECT_TRUE(label->scrollView()->layer().animationKeys().empty());
+}
+
 TEST_F(UNScrollLabelTest, ALabelSetUpBeforeItIsShownRunsOnceItIsOnScreen) {
     auto label = makeLabel(false);
     label->setTitle(cjk(15), true);
