@@ -1,7 +1,10 @@
 #include "src/media/QRCodeReaderView.h"
 
+#include <algorithm>
+
 #include "kit/foundation/Screen.h"
 #include "kit/foundation/Settings.h"
+#include "kit/media/CaptureDevice.h"
 #include "kit/media/QrReader.h"
 #include "kit/ui/Label.h"
 
