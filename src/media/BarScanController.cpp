@@ -63,7 +63,14 @@ void BarScanController::viewDidDisappear(bool animated) {
     readview->is_Anmotion = true;
 }
 
-void BarScanController::back() { dismissViewController(true); }
+void BarScanController::back() {
+    // Presented modally by the composer; pushed (from the demo), it pops.
+    if (presentingViewController()) {
+        dismissViewController(true);
+    } else {
+        BaseViewController::back();
+    }
+}
 
 void BarScanController::InitScan() {
     if (readview) readview->removeFromSuperview();

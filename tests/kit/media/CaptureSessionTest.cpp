@@ -9,7 +9,7 @@
 #include "kit/foundation/FileIO.h"
 #include "kit/foundation/Sandbox.h"
 #include "tests/support/FoundationFixture.h"
-#include "tests/support/QrPicture.h"
+#include "kit/testing/QrPicture.h"
 
 namespace kit {
 namespace {
@@ -38,7 +38,7 @@ struct Camera {
 TEST_F(CaptureSessionTest, ARunningSessionReportsTheCodeOnTheRunLoopAndAStoppedOneNothing) {
     Camera camera;
     EXPECT_EQ(camera.output->metadataObjectTypes(), std::vector<std::string>{QrReader::kQR});
-    auto frame = ::testsupport::qrPicture("t-1", 6, 375, 667, 60, 150);
+    auto frame = kit::testing::qrPicture("t-1", 6, 375, 667, 60, 150);
 
     CaptureDevice::feedFrame(frame);
     RunLoop::main().runOnce(0);
@@ -61,7 +61,7 @@ TEST_F(CaptureSessionTest, TheRegionOfInterestIsInTheCamerasTurnedCoordinates) {
     Camera camera;
     camera.session->startRunning();
     // Code in the lower half of a portrait frame.
-    auto frame = ::testsupport::qrPicture("low", 5, 375, 667, 80, 400);
+    auto frame = kit::testing::qrPicture("low", 5, 375, 667, 80, 400);
     // (y, x, height, width): the upper half of the picture.
     camera.output->rectOfInterest = Rect{0, 0, 0.5, 1};
     CaptureDevice::feedFrame(frame);
@@ -80,7 +80,7 @@ TEST_F(CaptureSessionTest, WithoutPermissionOrCameraThereIsNoInputAndNothingIsSe
         Camera camera;
         EXPECT_FALSE(camera.session->hasInput());
         camera.session->startRunning();
-        CaptureDevice::feedFrame(::testsupport::qrPicture("x"));
+        CaptureDevice::feedFrame(kit::testing::qrPicture("x"));
         RunLoop::main().runOnce(0);
         EXPECT_TRUE(camera.ear->heard.empty());
     }
@@ -108,7 +108,7 @@ TEST_F(CaptureSessionTest, FramesFromFiles) {
     Camera camera;
     camera.session->startRunning();
     const std::string path = Sandbox::documents() + "/frame.png";
-    ASSERT_TRUE(file::writeAtomically(path, *ImageCodec::encodePng(*::testsupport::qrPicture("from file"))));
+    ASSERT_TRUE(file::writeAtomically(path, *ImageCodec::encodePng(*kit::testing::qrPicture("from file"))));
     EXPECT_TRUE(CaptureDevice::feedFrameFile(path));
     EXPECT_FALSE(CaptureDevice::feedFrameFile(Sandbox::documents() + "/missing.png"));
     ASSERT_TRUE(file::writeAtomically(path, "not a picture"));

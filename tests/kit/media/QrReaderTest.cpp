@@ -4,7 +4,7 @@
 
 #include "kit/media/ImageCodec.h"
 #include "tests/support/FoundationFixture.h"
-#include "tests/support/QrPicture.h"
+#include "kit/testing/QrPicture.h"
 
 namespace kit {
 namespace {
@@ -13,7 +13,7 @@ class QrReaderTest : public testsupport::FoundationTest {};
 
 TEST_F(QrReaderTest, ReadsACodeOnAFullFrameAndOnlyInsideTheRegionAskedFor) {
     // A 750 x 1334 frame with the code in its upper middle.
-    auto frame = ::testsupport::qrPicture("edit-login:Zq81", 6, 750, 1334, 200, 300);
+    auto frame = kit::testing::qrPicture("edit-login:Zq81", 6, 750, 1334, 200, 300);
     ASSERT_TRUE(frame);
 
     auto all = QrReader::read(*frame);
@@ -29,7 +29,7 @@ TEST_F(QrReaderTest, ReadsACodeOnAFullFrameAndOnlyInsideTheRegionAskedFor) {
 }
 
 TEST_F(QrReaderTest, SurvivesAPngRoundTripAndChineseText) {
-    auto code = ::testsupport::qrPicture("高级编辑 login", 4);
+    auto code = kit::testing::qrPicture("高级编辑 login", 4);
     ASSERT_TRUE(code);
     auto png = ImageCodec::encodePng(*code);
     ASSERT_TRUE(png);
@@ -44,7 +44,7 @@ TEST_F(QrReaderTest, PicturesWithoutACodeOrWithoutPixelsReadNothing) {
     EXPECT_TRUE(QrReader::read(*Image::filled(Color::rgb(255, 255, 255), {300, 300})).empty());
     EXPECT_TRUE(QrReader::read(*Image::named("di_QR_pc")).empty());
     EXPECT_TRUE(QrReader::read(Image()).empty());
-    auto code = ::testsupport::qrPicture("x");
+    auto code = kit::testing::qrPicture("x");
     EXPECT_TRUE(QrReader::read(*code, {}, Rect{2, 2, 1, 1}).empty()) << "a region outside the picture";
 }
 

@@ -11,7 +11,7 @@
 #include "src/media/QRUploadView.h"
 #include "src/net/MD5.h"
 #include "tests/src/media/MediaScreenTest.h"
-#include "tests/support/QrPicture.h"
+#include "kit/testing/QrPicture.h"
 
 namespace client {
 namespace {
@@ -32,7 +32,7 @@ protected:
         const auto& screen = kit::Screen::main();
         const auto g = QRCodeReaderView::geometryFor(screen.width, screen.height);
         // Frames are the reader view's picture (below the navigation view), at 2 pixels a point.
-        auto frame = ::testsupport::qrPicture(text, 4, int(screen.width * 2), int((screen.height - 64) * 2),
+        auto frame = kit::testing::qrPicture(text, 4, int(screen.width * 2), int((screen.height - 64) * 2),
                                               int(g.x * 2 + 20), int(g.originY * 2 + 20));
         kit::CaptureDevice::feedFrame(frame);
     }
@@ -121,7 +121,7 @@ TEST_F(BarScanControllerTest, AnExpiredPageCodeShowsLoginFailed) {
 }
 
 TEST_F(BarScanControllerTest, AnAlbumPictureWithACodeSignsInAndOneWithoutSaysSo) {
-    putInAlbum("1-code.png", ::testsupport::qrPicture(kPageCode, 5));
+    putInAlbum("1-code.png", kit::testing::qrPicture(kPageCode, 5));
     putInAlbum("2-plain.png", kit::Image::filled(kit::Color::rgb(200, 200, 200), {80, 80}));
     auto scanner = openScanner();
     ASSERT_TRUE(keyArrived(*scanner));
@@ -166,7 +166,7 @@ TEST_F(BarScanControllerTest, ACodeOutsideTheScanWindowIsNotRead) {
     auto scanner = openScanner();
     ASSERT_TRUE(keyArrived(*scanner));
     // The code at the very top of the camera's picture, above the window.
-    kit::CaptureDevice::feedFrame(::testsupport::qrPicture(kPageCode, 3, 750, 1206, 20, 0));
+    kit::CaptureDevice::feedFrame(kit::testing::qrPicture(kPageCode, 3, 750, 1206, 20, 0));
     driver->settle();
     driver->advance(0.1);
     EXPECT_TRUE(logins().empty());

@@ -1,6 +1,6 @@
 #pragma once
-// Draws a QR code into a picture, as the web editor's page would show it, so
-// that tests can hold it in front of the camera stand-in or put it in the album.
+// Draws a QR code into a picture, as a web page would show it, so that tests
+// and the demo can hold it in front of the camera stand-in or put it in the album.
 
 #include <qrencode.h>
 
@@ -10,13 +10,13 @@
 
 #include "kit/ui/Image.h"
 
-namespace testsupport {
+namespace kit::testing {
 
 // The code for `text`, `modulePixels` pixels a module, with a four-module
 // white margin, placed at (x, y) on a white picture of width x height
 // pixels (the code's own size when they are 0).  nullptr when the text
 // cannot be encoded.
-inline kit::ImagePtr qrPicture(const std::string& text, int modulePixels = 6, int width = 0, int height = 0,
+inline ImagePtr qrPicture(const std::string& text, int modulePixels = 6, int width = 0, int height = 0,
                                int x = 0, int y = 0) {
     QRcode* code = QRcode_encodeString(text.c_str(), 0, QR_ECLEVEL_M, QR_MODE_8, 1);
     if (!code) return nullptr;
@@ -40,7 +40,7 @@ inline kit::ImagePtr qrPicture(const std::string& text, int modulePixels = 6, in
         }
     }
     QRcode_free(code);
-    return kit::Image::fromPixels(width, height, std::move(px));
+    return Image::fromPixels(width, height, std::move(px));
 }
 
-}  // namespace testsupport
+}  // namespace kit::testing
