@@ -17,12 +17,16 @@
 #include "kit/foundation/RunLoop.h"
 #include "kit/foundation/Sandbox.h"
 #include "kit/foundation/Settings.h"
+#include "kit/foundation/Screen.h"
 #include "kit/foundation/Text.h"
 #include "kit/net/HttpClient.h"
+#include "kit/media/CaptureDevice.h"
+#include "kit/media/PhotoLibrary.h"
 #include "kit/render/Render.h"
 #include "kit/services/MessagingClient.h"
 #include "kit/services/PushClient.h"
 #include "kit/testing/Driver.h"
+#include "kit/testing/QrPicture.h"
 #include "kit/ui/ScrollView.h"
 #include "kit/ui/TabBar.h"
 #include "kit/ui/Window.h"
@@ -181,6 +185,8 @@ std::string DemoShell::help() {
            "  wait SECONDS           let time pass (it stands still between commands)\n"
            "  push JSON              deliver a push payload, e.g. push {\"type\":10,\"content\":\"hello\"}\n"
            "  open TARGET            open a screen by its router name over the current one\n"
+           "  camera TEXT            hold a QR code of TEXT before the camera (e.g. the web editor's page code)\n"
+           "  album FOLDER           the photo album is this folder's pictures\n"
            "  png FILE               write the screen to a PNG file\n"
            "  tree                   show the screen again\n"
            "  help                   this list\n"
@@ -288,8 +294,30 @@ DemoShell::Outcome DemoShell::act(const std::string& verb, const std::string& re
         return Outcome::Done;
     }
     if (verb == "open") return openTarget(rest, out);
+    if (verb == "camera") return showCamera(rest, out);
+    if (verb == "album") {
+        if (rest.empty() || !std::filesystem::is_directory(rest)) {
+            out << "album takes a folder of PNG or JPEG pictures\n";
+            return Outcome::Failed;
+        }
+        kit::PhotoLibrary::setAlbumFolder(rest);
+        return Outcome::Done;
+    }
     out << "unknown command: " << verb << "\n" << help();
     return Outcome::Failed;
+}
+
+DemoShell::Outcome DemoShell::showCamera(const std::string& text, std::ostream& out) {
+    const auto& screen = kit::Screen::main();
+    // The code fills the middle of what the camera sees, as a phone held up to a page.
+    const int w = static_cast<int>(screen.width * 2), h = static_cast<int>((screen.height - 64) * 2);
+    auto frame = text.empty() ? nullptr : kit::testing::qrPicture(text, 5, w, h, w / 2 - 200, h / 3 - 100);
+    if (!frame) {
+        out << "camera needs a text to show as a QR code: camera vantrel-edit:7Hq2Lm9x\n";
+        return Outcome::Failed;
+    }
+    kit::CaptureDevice::feedFrame(frame);
+    return Outcome::Done;
 }
 
 DemoShell::Outcome DemoShell::openTarget(const std::string& target, std::ostream& out) {

@@ -82,6 +82,7 @@ private:
     Outcome tapText(const std::string& text);
     Outcome typeText(const std::string& rest);
     Outcome openTarget(const std::string& target, std::ostream& out);
+    Outcome showCamera(const std::string& text, std::ostream& out);
     Outcome switchTab(const std::string& rest, std::ostream& out);
     Outcome scroll(const std::string& rest, std::ostream& out);
     Outcome failed(std::ostream& out) const;

@@ -233,10 +233,17 @@ bool Driver::tap(const std::shared_ptr<View>& view) {
     return tapView(view, ScreenScope(window_)) || fail("nothing answers a tap on " + ScreenTree::describe(*view));
 }
 
-bool Driver::tapView(const std::shared_ptr<View>& view, const ScreenScope& scope) {
+bool Driver::tapAt(Point inWindow) {
+    settle();
+    auto hit = window_->hitTest(inWindow);
+    if (!hit || hit == window_) return fail("nothing at that point of the screen");
+    return tapView(hit, ScreenScope(window_), inWindow) || fail("nothing answers a tap on " + ScreenTree::describe(*hit));
+}
+
+bool Driver::tapView(const std::shared_ptr<View>& view, const ScreenScope& scope, std::optional<Point> point) {
     auto rect = scope.visibleRect(*view);
     if (!rect) return false;
-    Point at = rect->center();
+    Point at = point ? *point : rect->center();
     bool done = false;
     for (auto v = touchedView(view); v && v != window_ && !done; v = v->superview()) {
         if (auto* control = dynamic_cast<Control*>(v.get())) {

@@ -10,6 +10,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -84,6 +85,8 @@ public:
     bool tap(const std::string& text) { return tap(Query::text(text)); }
     bool tap(const Query& q);
     bool tap(const std::shared_ptr<View>& view);
+    // A tap at a point of the window, on whatever is there (dimmed backdrops).
+    bool tapAt(Point inWindow);
 
     // ---- Typing (the field becomes first responder with a tap first) ----
     // One character at a time, each a change the delegate may refuse (a
@@ -169,7 +172,7 @@ private:
     bool fail(const std::string& why) const;
     // Lays out, then whether a finger can reach the view (else fails saying so).
     bool reachable(const View& view) const;
-    bool tapView(const std::shared_ptr<View>& view, const ScreenScope& scope);
+    bool tapView(const std::shared_ptr<View>& view, const ScreenScope& scope, std::optional<Point> at = {});
     bool beginEditing(const std::shared_ptr<View>& field);
 
     std::shared_ptr<Window> window_;

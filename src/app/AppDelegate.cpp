@@ -20,6 +20,7 @@
 #include "src/app/UserNavigationViewController.h"
 #include "src/cars/CarViewController.h"
 #include "src/forum/HotViewController.h"
+#include "src/media/MediaScreens.h"
 #include "src/net/CommonUtils.h"
 #include "src/net/WebService.h"
 #include "src/news/NewsViewController.h"
@@ -95,6 +96,7 @@ bool AppDelegate::didFinishLaunching(kit::Application& app, const kit::Value& la
     // No uncaught-exception handler: one that did nothing would change nothing.
     // The screen-lock notifications arrive through screenLockNotification().
     initApplication();
+    registerMediaScreens();
     getCommonSet();
     kit::log::printf("%s", kit::Sandbox::documentPath("me.plist").c_str());
     if (launchOptions.isDict() && launchOptions.has(kRemoteNotificationOption)) {

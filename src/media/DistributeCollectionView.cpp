@@ -1,0 +1,115 @@
+#include "src/media/DistributeCollectionView.h"
+
+#include "kit/foundation/Log.h"
+#include "kit/foundation/Screen.h"
+#include "kit/ui/CollectionViewFlowLayout.h"
+#include "src/media/DistributeCollectionCell.h"
+
+namespace client {
+
+namespace {
+constexpr int kDeleteTagBase = 100;
+}
+
+double DistributeCollectionView::itemSide() { return (kit::Screen::main().width - 62) / 4; }
+
+std::shared_ptr<DistributeCollectionView> DistributeCollectionView::make(const kit::Rect& frame) {
+    std::shared_ptr<DistributeCollectionView> grid(new DistributeCollectionView(frame));
+    grid->build();
+    return grid;
+}
+
+DistributeCollectionView::DistributeCollectionView(const kit::Rect& frame) : kit::View(frame) {}
+
+void DistributeCollectionView::build() {
+    const double side = itemSide();
+    auto layout = std::make_shared<kit::CollectionViewFlowLayout>();
+    layout->itemSize = {side, side};
+    layout->sectionInset = {10, 10, 10, 10};
+    layout->minimumLineSpacing = 10;
+    collection_ = std::make_shared<kit::CollectionView>(
+        kit::Rect{0, 10, kit::Screen::main().width, frame().height - 20}, layout);
+    collection_->backgroundColor = kit::Color::clear();
+    collection_->showsHorizontalScrollIndicator = false;
+    collection_->registerCellClass<DistributeCollectionCell>(DistributeCollectionCell::kReuseIdentifier);
+    auto self = std::static_pointer_cast<DistributeCollectionView>(shared_from_this());
+    collection_->setDataSource(std::static_pointer_cast<kit::CollectionViewDataSource>(self));
+    collection_->setDelegate(std::static_pointer_cast<kit::CollectionViewDelegate>(self));
+    addSubview(collection_);
+
+    addBtn_ = std::make_shared<kit::Button>(kit::Rect{10, 10, side, side});
+    addBtn_->setBackgroundImage(kit::Image::named("di_distribute_pic_add", {side, side}));
+    addBtn_->accessibilityIdentifier = "addPicture";
+    std::weak_ptr<DistributeCollectionView> weak = self;
+    addBtn_->addTarget(addBtn_.get(), kit::ControlEvent::TouchUpInside, [weak] {
+        if (auto grid = weak.lock()) grid->chooseImage();
+    });
+    collection_->addSubview(addBtn_);
+    setAddBtnFrame();
+}
+
+void DistributeCollectionView::chooseImage() {
+    if (auto d = delegate.lock()) d->addImage();
+}
+
+void DistributeCollectionView::setAddBtnFrame() {
+    if (!addBtn_) return;
+    const auto n = static_cast<std::int64_t>(dataArray.size());
+    if (n >= MaxImageCount) {
+        addBtn_->hidden = true;
+        return;
+    }
+    addBtn_->hidden = false;
+    const double side = itemSide();
+    const double c = static_cast<double>(n % 4), r = static_cast<double>(n / 4);
+    addBtn_->setFrame({(side + 10) * c + 3 * c + 10, (side + 10) * r + 10, side, side});
+}
+
+void DistributeCollectionView::deleteCell(const kit::Button& mark) {
+    const int index = mark.tag - kDeleteTagBase;
+    if (index < 0 || index >= static_cast<int>(dataArray.size())) {
+        // A mark of a cell that no longer matches the list: keep the grid running.
+        kit::log::line("DEBUG: failure to batch update.  index " + std::to_string(index) + " beyond " +
+                       std::to_string(dataArray.size()) + " pictures");
+        return;
+    }
+    std::weak_ptr<DistributeCollectionView> weak = std::static_pointer_cast<DistributeCollectionView>(shared_from_this());
+    collection_->performBatchUpdates(
+        [this, index] {
+            dataArray.erase(dataArray.begin() + index);
+            collection_->deleteItems({kit::IndexPath::forItem(index, 0)});
+        },
+        [weak](bool) {
+            auto grid = weak.lock();
+            if (!grid) return;
+            if (auto d = grid->delegate.lock()) d->deleteImage();
+            grid->collection_->reloadData();
+        });
+}
+
+int DistributeCollectionView::numberOfItems(kit::CollectionView&, int) {
+    // Every reload asks this first: the add button follows the count.
+    setAddBtnFrame();
+    return static_cast<int>(dataArray.size());
+}
+
+std::shared_ptr<kit::CollectionViewCell> DistributeCollectionView::cellForItem(kit::CollectionView& view,
+                                                                               const kit::IndexPath& ip) {
+    auto cell = std::static_pointer_cast<DistributeCollectionCell>(
+        view.dequeueReusableCell(DistributeCollectionCell::kReuseIdentifier, ip));
+    const auto item = static_cast<std::size_t>(ip.item());
+    cell->imageView->image = item < dataArray.size() ? dataArray[item] : nullptr;
+    cell->deleteBtn->hidden = false;
+    cell->deleteBtn->tag = ip.item() + kDeleteTagBase;
+    cell->deleteBtn->removeTarget(nullptr);
+    std::weak_ptr<DistributeCollectionView> weak = std::static_pointer_cast<DistributeCollectionView>(shared_from_this());
+    std::weak_ptr<kit::Button> mark = cell->deleteBtn;
+    cell->deleteBtn->addTarget(cell->deleteBtn.get(), kit::ControlEvent::TouchUpInside, [weak, mark] {
+        auto grid = weak.lock();
+        auto button = mark.lock();
+        if (grid && button) grid->deleteCell(*button);
+    });
+    return cell;
+}
+
+}  // namespace client
