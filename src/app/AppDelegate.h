@@ -140,7 +140,7 @@ public:
     void onResp(const kit::WeChatResponse& response);
     void weChatResponse(const kit::WeChatResponse& response) override { onResp(response); }
     // The login model's completion for the WeChat user information.
-    void finishWxRegister(std::function<void(const kit::Value&)> completion);
+    void finishWxRegister(std::function<void(const kit::Value&)> completion) override;
     // Reports a finished share to the growth service and shows what it earned.
     void userHonourIncrease();
     // The login code for a token, then the token for the user information.

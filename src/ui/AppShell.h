@@ -5,6 +5,7 @@
 // through the shared application (so only once it has launched), and no
 // subsystem has to include the app.
 
+#include <functional>
 #include <memory>
 
 #include "kit/foundation/Value.h"
@@ -29,6 +30,10 @@ public:
     virtual void newsPageShown() = 0;
     // True once after the user's record changed elsewhere; reading resets it.
     virtual bool takeUserInfoChanged() = 0;
+    // Keeps the block that a WeChat sign-in continues with: it gets WeChat's
+    // user information once the code WeChat hands back has been exchanged.
+    // The next WeChat sign-in replaces it.
+    virtual void finishWxRegister(std::function<void(const kit::Value&)> completion) = 0;
 };
 
 }  // namespace client
