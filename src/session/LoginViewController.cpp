@@ -80,7 +80,7 @@ void LoginViewController::buildTopBar() {
     title->font = kit::Font::boldSystem(16);
     title->textColor = kit::Color::white();
     title->textAlignment = kit::TextAlignment::Center;
-    title->setText("登录");
+    title->setText("用户登录");
     bar->addSubview(title);
 
     auto weak = weakSelf<LoginViewController>(this);
