@@ -174,7 +174,8 @@ void LoginViewController::buildQuickSignIn(double top) {
         button->setImage(kit::Image::named(image, {50, 50}));
         button->setTitle(title);
         button->setTitleColor(kTextGray);
-        button->titleLabel()->font = kit::Font::system(12);
+        // The button's caption line is 12 points high.
+        button->titleLabel()->font = kit::Font::system(10);
         scrollView->addSubview(button);
         return button;
     };
