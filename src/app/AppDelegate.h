@@ -94,6 +94,7 @@ public:
     kit::Value takePushInfo(PushTab tab) override;
     void newsPageShown() override { isGotoNewsPage = true; }
     bool takeUserInfoChanged() override;
+    std::int64_t currentNetworkStatus() const override { return networkStatus; }
 
     // The messaging client's connection status: nothing to do.
     void messagingStatusChanged(kit::MessagingStatus) override {}
@@ -140,7 +141,7 @@ public:
     void onResp(const kit::WeChatResponse& response);
     void weChatResponse(const kit::WeChatResponse& response) override { onResp(response); }
     // The login model's completion for the WeChat user information.
-    void finishWxRegister(std::function<void(const kit::Value&)> completion);
+    void finishWxRegister(std::function<void(const kit::Value&)> completion) override;
     // Reports a finished share to the growth service and shows what it earned.
     void userHonourIncrease();
     // The login code for a token, then the token for the user information.

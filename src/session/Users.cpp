@@ -109,15 +109,15 @@ bool Users::isPlateManager() {
     return roles.isArray() && !roles.empty();
 }
 
-void Users::updateSignInRecord(const kit::Value& reply) {
+bool Users::updateSignInRecord(const kit::Value& reply) {
     if (!PlistStore::exists(kFile)) PlistStore::write(kFile, kit::Value{{"channelid", ""}});
     const kit::Value& info = reply["user_info"];
-    if (!info.isDict()) return;
+    if (!info.isDict()) return false;
     kit::Value fresh = info;
     CommonUtils::convertNullData(fresh);
     const auto previous = record();
     if (previous->has("channelid")) fresh["channelid"] = (*previous)["channelid"];
-    PlistStore::write(kFile, std::move(fresh));
+    return PlistStore::write(kFile, std::move(fresh));
 }
 
 }  // namespace client

@@ -53,8 +53,8 @@ public:
     static bool isPlateManager();
 
     // Stores the "user_info" of a sign-in reply as the whole new record,
-    // keeping "channelid" from the previous one.
-    static void updateSignInRecord(const kit::Value& reply);
+    // keeping "channelid" from the previous one.  True when it was written.
+    static bool updateSignInRecord(const kit::Value& reply);
 };
 
 }  // namespace client

@@ -6,6 +6,7 @@
 // subsystem has to include the app.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 #include "kit/foundation/Value.h"
@@ -33,6 +34,10 @@ public:
     // The last status the reachability monitor reported: -1 unknown, 0 not
     // reachable, 1 cellular, 2 Wi-Fi; 0 until the first report.
     virtual std::int64_t currentNetworkStatus() const { return 0; }
+    // Keeps the block that a WeChat sign-in continues with: it gets WeChat's
+    // user information once the code WeChat hands back has been exchanged.
+    // The next WeChat sign-in replaces it.
+    virtual void finishWxRegister(std::function<void(const kit::Value&)> completion) = 0;
 };
 
 }  // namespace client

@@ -3,6 +3,7 @@
 #include "kit/foundation/Screen.h"
 #include "kit/ui/TabBarController.h"
 #include "src/session/CommunityFile.h"
+#include "src/session/LoginGate.h"
 #include "src/session/Users.h"
 #include "src/ui/AppShell.h"
 #include "src/ui/ScreenRouter.h"
@@ -31,6 +32,13 @@ void UserViewController::viewDidLoad() {
     root->addSubview(nameLabel_);
 
     auto weak = weakSelf<UserViewController>(this);
+    // A visitor's "未登录" row leads to the login screen.
+    nameLabel_->userInteractionEnabled = true;
+    auto signInTap = std::make_shared<kit::TapGestureRecognizer>();
+    signInTap->addTarget(this, [weak](kit::GestureRecognizer&) {
+        if (auto self = weak.lock()) LoginGate::checkLoginToRegisterPage(*self);
+    });
+    nameLabel_->addGestureRecognizer(signInTap);
     messageButton_ = std::make_shared<kit::Button>(kit::Button::Type::Custom);
     messageButton_->setFrame({0, kNavigationHeight + 62, width, 44});
     messageButton_->backgroundColor = kit::Color::white();

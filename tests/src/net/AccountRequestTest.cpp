@@ -65,7 +65,7 @@ TEST_F(AccountRequestTest, EachOperationSendsItsFunctionAndKeys) {
                                    {"type", 0},
                                    {"device_type", 4},
                                    {"channelid", ""}}}},
-         "user_info"},
+         "message"},
         {"login sends the stored channel id",
          [](Success s, Failure f) {
              storeChannel("ch-778");
@@ -77,7 +77,7 @@ TEST_F(AccountRequestTest, EachOperationSendsItsFunctionAndKeys) {
                                    {"type", 0},
                                    {"device_type", 4},
                                    {"channelid", "ch-778"}}}},
-         "user_info"},
+         "message"},
         {"WeChat sign-in sends the identity form",
          [nick](Success s, Failure f) {
              storeChannel("ch-778");

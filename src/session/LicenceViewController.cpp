@@ -1,0 +1,72 @@
+#include "src/session/LicenceViewController.h"
+
+#include "kit/foundation/Screen.h"
+#include "kit/foundation/Settings.h"
+#include "kit/ui/Button.h"
+#include "kit/ui/Label.h"
+#include "kit/ui/ProgressHUD.h"
+#include "src/net/CommonUtils.h"
+#include "src/ui/WeakSelf.h"
+
+namespace client {
+
+LicenceViewController::~LicenceViewController() {
+    if (webView) webView->setDelegate({});
+}
+
+std::string LicenceViewController::agreementURL() {
+    return "http://" + kit::Settings::string("backend.web_host") + "/QA_platform/pages/user's_agreement.html?rd=" +
+           CommonUtils::getTimestamp();
+}
+
+void LicenceViewController::viewDidLoad() {
+    BaseViewController::viewDidLoad();
+    navigationView->hidden = true;
+    buildTopBar();
+    const auto screen = kit::Screen::main();
+    webView = std::make_shared<kit::WebView>(kit::Rect{0, kNavigationHeight, screen.width, screen.height - kNavigationHeight});
+    webView->setDelegate(weakSelf<LicenceViewController>(this));
+    view()->addSubview(webView);
+    webView->loadRequest(kit::URLRequest(agreementURL()));
+}
+
+void LicenceViewController::buildTopBar() {
+    const double width = kit::Screen::main().width;
+    auto bar = std::make_shared<kit::View>(kit::Rect{0, 0, width, kNavigationHeight});
+    bar->backgroundColor = kit::Color::rgb(4, 19, 27);
+    view()->addSubview(bar);
+
+    auto title = std::make_shared<kit::Label>(kit::Rect{width / 2 - 100, 20, 200, 44});
+    title->font = kit::Font::boldSystem(16);
+    title->textColor = kit::Color::white();
+    title->textAlignment = kit::TextAlignment::Center;
+    title->setText("用户协议");
+    bar->addSubview(title);
+
+    auto weak = weakSelf<LicenceViewController>(this);
+    auto backButton = std::make_shared<kit::Button>(kit::Button::Type::Custom);
+    backButton->setFrame({0, 20, 60, 44});
+    backButton->setImage(kit::Image::named("co_navigationbar_back", {18, 16}));
+    backButton->accessibilityIdentifier = "licence.back";
+    backButton->addTarget(this, kit::ControlEvent::TouchUpInside, [weak] {
+        if (auto self = weak.lock()) self->backClicked();
+    });
+    bar->addSubview(backButton);
+}
+
+void LicenceViewController::viewWillDisappear(bool animated) {
+    BaseViewController::viewWillDisappear(animated);
+    kit::ProgressHUD::dismiss();
+}
+
+void LicenceViewController::backClicked() { dismissViewController(true); }
+
+void LicenceViewController::didStartLoad(kit::WebView&) { kit::ProgressHUD::showWithStatus("加载中..."); }
+
+void LicenceViewController::didFinishLoad(kit::WebView&) { kit::ProgressHUD::dismiss(); }
+
+void LicenceViewController::didFailLoad(kit::WebView&, const std::string&) {
+    kit::ProgressHUD::showErrorWithStatus("网络异常");
+}
+
+}  // namespace client

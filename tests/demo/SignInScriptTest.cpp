@@ -1,0 +1,61 @@
+// The sign-in script of the demo signs the demo account in, and the user
+// tab shows the user afterwards.
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <sstream>
+#include <string>
+
+#include "backend/server/BackendServer.h"
+#include "demo/DemoShell.h"
+#include "kit/foundation/FileIO.h"
+#include "src/session/Users.h"
+#include "tests/src/app/AppTest.h"
+
+namespace client {
+namespace signin_script_test {
+
+class SignInScriptTest : public testsupport::AppTest {
+protected:
+    void TearDown() override {
+        shell.reset();
+        AppTest::TearDown();
+    }
+    // demo/signin.txt of this source tree.
+    static std::string script() {
+        const std::string fixtures = backend::BackendServer::defaultFixturesDir();
+        const std::string root = fixtures.substr(0, fixtures.rfind("/backend/fixtures"));
+        auto bytes = kit::file::read(root + "/demo/signin.txt");
+        return bytes.value_or("");
+    }
+
+    std::unique_ptr<DemoShell> shell;
+};
+
+TEST_F(SignInScriptTest, TheScriptSignsTheDemoAccountInAndTheUserTabShowsIt) {
+    const std::string text = script();
+    ASSERT_FALSE(text.empty());
+    DemoShell::Options options;
+    options.home = home();
+    shell = std::make_unique<DemoShell>(options);
+    ASSERT_TRUE(shell->start()) << shell->error();
+
+    std::istringstream in(text);
+    std::ostringstream out;
+    ASSERT_EQ(shell->runScript(in, out), 0) << out.str();
+    const std::string output = out.str();
+
+    // Before: a visitor's tab; after: the demo account's nickname on it.
+    const auto opened = output.find("> tap 未登录");
+    ASSERT_NE(opened, std::string::npos) << output;
+    EXPECT_NE(output.substr(0, opened).find("\"未登录\""), std::string::npos) << output;
+    const std::string end = shell->tree();
+    EXPECT_NE(end.find("UserViewController"), std::string::npos) << end;
+    EXPECT_NE(end.find("\"老司机阿杰\""), std::string::npos) << end;
+    EXPECT_EQ(end.find("未登录"), std::string::npos) << end;
+    EXPECT_EQ(Users::getUID(), "10086");
+}
+
+}  // namespace signin_script_test
+}  // namespace client

@@ -1,0 +1,118 @@
+// A visitor signs in with WeChat from the user tab of the launched app:
+// WeChat's consent, the code exchanged for a token and the profile on the
+// stand-in WeChat web interface, the outside-account registration, the
+// stored record and the tab showing the user.
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "kit/net/HttpClient.h"
+#include "kit/ui/AlertView.h"
+#include "src/app/AdvertisementViewController.h"
+#include "src/session/LoginViewController.h"
+#include "src/session/PlistStore.h"
+#include "src/session/Users.h"
+#include "src/user/UserViewController.h"
+#include "tests/src/app/AppTest.h"
+
+namespace client {
+namespace wechat_sign_in_test {
+
+class WeChatSignInTest : public testsupport::AppTest {
+protected:
+    // The launched app on the user tab, its login screen open.
+    std::shared_ptr<LoginViewController> openLoginFromUserTab() {
+        launch();
+        EXPECT_TRUE(waitForReplies());
+        driver->advance(AdvertisementViewController::kLaunchImageSeconds + 0.5);
+        EXPECT_TRUE(driver->tap("我的"));
+        EXPECT_TRUE(driver->tap("未登录")) << driver->lastError();
+        driver->advance(1);
+        return driver->visibleController<LoginViewController>();
+    }
+    // WeChat's side: the user agrees, WeChat opens the app's scheme.
+    void approveInWeChat(const std::string& code) {
+        const std::string url = kit::WeChatApi::approveAuth(code);
+        ASSERT_FALSE(url.empty());
+        ASSERT_TRUE(app->openURL(kit::Application::shared(), url, "com.tencent.xin", {}));
+        for (int round = 0; round < 4; ++round) {
+            ASSERT_TRUE(waitForReplies());
+            driver->settle();
+        }
+        driver->advance(1);
+    }
+    int registrations() {
+        int n = 0;
+        for (const auto& r : backend().requests()) n += r.prefix == "vantrel_account" && r.funid == 1;
+        return n;
+    }
+    std::shared_ptr<UserViewController> userTab() { return driver->visibleController<UserViewController>(); }
+};
+
+TEST_F(WeChatSignInTest, AVisitorSignsInWithWeChatAndTheUserTabShowsTheUser) {
+    auto screen = openLoginFromUserTab();
+    ASSERT_TRUE(screen);
+    ASSERT_TRUE(driver->tap("微信"));
+    approveInWeChat("wx-code-1");
+
+    // The code was exchanged for a token, and the token read the profile.
+    int exchanges = 0, profiles = 0;
+    for (const auto& call : backend().routeCalls()) {
+        exchanges += call.path == "/sns/oauth2/access_token";
+        profiles += call.path == "/sns/userinfo";
+    }
+    EXPECT_EQ(exchanges, 1);
+    EXPECT_EQ(profiles, 1);
+    EXPECT_EQ(registrations(), 1);
+    backend::ReceivedRequest registration;
+    for (const auto& r : backend().requests()) {
+        if (r.prefix == "vantrel_account" && r.funid == 1) registration = r;
+    }
+    const kit::Value& info = registration.data["userinfo"];
+    EXPECT_EQ(info["is_third_party"].intValue(), 1);
+    EXPECT_FALSE(info["third_party_id"].stringValue().empty());
+    EXPECT_FALSE(info["wx_unionid"].stringValue().empty());
+    EXPECT_EQ(registration.data["type"].intValue(), 1);
+
+    // Whatever user the service answered with is the one stored and shown.
+    ASSERT_FALSE(Users::getUID().empty());
+    auto tab = userTab();
+    ASSERT_TRUE(tab) << driver->tree();
+    EXPECT_EQ(tab->nameLabel()->text(), Users::nickname());
+    EXPECT_NE(tab->nameLabel()->text(), "未登录");
+}
+
+TEST_F(WeChatSignInTest, AProfileWithoutUnionIdFailsWithTheAlertAndStoresNothing) {
+    backend().withStore([](backend::Store& store) {
+        for (kit::Value& user : store.at("wechat_users")["users"].arr()) user.erase("unionid");
+    });
+    auto screen = openLoginFromUserTab();
+    ASSERT_TRUE(screen);
+    ASSERT_TRUE(driver->tap("微信"));
+    approveInWeChat("wx-code-2");
+
+    auto alert = std::dynamic_pointer_cast<kit::AlertView>(driver->alert());
+    ASSERT_TRUE(alert) << driver->tree();
+    EXPECT_EQ(alert->message(), "登录失败");
+    ASSERT_TRUE(driver->answerAlert("确定"));
+    EXPECT_EQ(registrations(), 0);
+    EXPECT_TRUE(Users::getUID().empty());
+    EXPECT_FALSE(PlistStore::readDict("me.plist").has("uid"));
+    EXPECT_EQ(driver->visibleController(), screen);
+}
+
+TEST_F(WeChatSignInTest, ACancelledConsentLeavesTheLoginScreenAsItWas) {
+    auto screen = openLoginFromUserTab();
+    ASSERT_TRUE(screen);
+    ASSERT_TRUE(driver->tap("微信"));
+    ASSERT_TRUE(app->openURL(kit::Application::shared(), kit::WeChatApi::cancelAuth(), "com.tencent.xin", {}));
+    ASSERT_TRUE(waitForReplies());
+    driver->settle();
+    EXPECT_FALSE(driver->alert());
+    EXPECT_EQ(registrations(), 0);
+    EXPECT_EQ(driver->visibleController(), screen);
+}
+
+}  // namespace wechat_sign_in_test
+}  // namespace client
