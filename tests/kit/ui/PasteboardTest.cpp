@@ -59,20 +59,24 @@ TEST_F(PasteboardTest, TheMenuShowsOverItsTargetAndHandsTheChosenActionBack) {
 
     std::vector<std::string> chosen;
     MenuController& menu = MenuController::shared();
-    ASSERT_TRUE(menu.show(box, {0, 0, 50, 20}, {{"拷贝", "copy"}, {"粘贴", "paste"}},
+    ASSERT_TRUE(menu.show(box, {150, 0, 50, 20}, {{"拷贝", "copy"}, {"粘贴", "paste"}},
                           [&](const std::string& a) { chosen.push_back(a); }));
     EXPECT_TRUE(menu.isMenuVisible());
-    EXPECT_EQ(menu.targetRect(), (Rect{20, 300, 50, 20}));
+    EXPECT_EQ(menu.targetRect(), (Rect{170, 300, 50, 20}));
     // Above the target, centred on it.
     Rect bar = menu.menuView()->frame();
     EXPECT_EQ(bar.y + bar.height + MenuController::kGap, 300);
-    EXPECT_NEAR(bar.x + bar.width / 2, 45, 0.5);
+    EXPECT_NEAR(bar.x + bar.width / 2, 195, 0.5);
     EXPECT_TRUE(driver.sees("拷贝"));
 
     ASSERT_TRUE(driver.tap("粘贴"));
     EXPECT_EQ(chosen, std::vector<std::string>{"paste"});
     EXPECT_FALSE(menu.isMenuVisible());
     EXPECT_FALSE(driver.sees("拷贝"));
+
+    // Near the left edge it stays inside the window.
+    ASSERT_TRUE(menu.show(box, {0, 0, 10, 20}, {{"拷贝", "copy"}, {"粘贴", "paste"}}, {}));
+    EXPECT_EQ(menu.menuView()->frame().x, 0);
 
     // Near the top of the window the bar goes below the target.
     auto top = std::make_shared<View>(Rect{0, 0, 100, 20});
