@@ -54,7 +54,12 @@ void BurstButton::burst() {
     life.duration = kBurstDuration;
     life.description = "burst";
     std::weak_ptr<kit::Layer> weak = emitter;
-    life.didStop = [this, weak](bool) {
+    // The burst may outlive a button that is held elsewhere; then it ends unseen.
+    std::weak_ptr<kit::View> self = weak_from_this();
+    const bool shared = !self.expired();
+    life.didStop = [this, weak, self, shared](bool) {
+        std::shared_ptr<kit::View> keep = self.lock();
+        if (shared && !keep) return;
         // Held until the end of this call: the burst ends its own life here.
         if (auto e = weak.lock()) clearBurst(e);
     };
