@@ -4,6 +4,8 @@
 #include <memory>
 
 #include "kit/ui/GestureRecognizer.h"
+#include "kit/ui/MenuController.h"
+#include "kit/ui/Pasteboard.h"
 #include "kit/ui/TextMetrics.h"
 
 namespace client {
@@ -33,7 +35,27 @@ kit::Rect CopyLabel::menuTargetRect() const {
 void CopyLabel::showMenu() {
     becomeFirstResponder();
     shownMenuTarget_ = menuTargetRect();
-    menuVisible_ = true;
+    // The target is in the superview's coordinates; a label on its own points at itself.
+    std::shared_ptr<kit::View> in = superview();
+    kit::Rect target = shownMenuTarget_;
+    if (!in) {
+        in = shared_from_this();
+        target = {0, 0, target.width, target.height};
+    }
+    std::weak_ptr<kit::View> weak = weak_from_this();
+    kit::MenuController& menu = kit::MenuController::shared();
+    menu.show(in, target, {{"拷贝", "copy"}}, [weak](const std::string& action) {
+        auto self = std::dynamic_pointer_cast<CopyLabel>(weak.lock());
+        if (self && self->canPerformAction(action)) self->copy();
+    });
+    menu_ = menu.menuView();
 }
+
+bool CopyLabel::isMenuVisible() const {
+    const auto& showing = kit::MenuController::shared().menuView();
+    return showing && showing == menu_.lock();
+}
+
+void CopyLabel::copy() { kit::Pasteboard::general().setString(text()); }
 
 }  // namespace client

@@ -1,7 +1,9 @@
 #pragma once
 // A label whose text a person can copy with a long press: the press makes
-// it first responder and points the edit menu at the start of the text.
+// it first responder and shows the edit menu, pointing at the start of the
+// text, with the one command that puts the text on the general pasteboard.
 
+#include <memory>
 #include <string>
 
 #include "kit/ui/Label.h"
@@ -23,14 +25,17 @@ public:
     kit::Rect menuTargetRect() const;
     // The rectangle the last long press showed the menu for.
     const kit::Rect& shownMenuTarget() const { return shownMenuTarget_; }
-    bool isMenuVisible() const { return menuVisible_; }
+    // Whether the edit menu showing is this label's.
+    bool isMenuVisible() const;
+    // Puts the label's text on the general pasteboard.
+    void copy();
 
 private:
     void attachLongPress();
     void showMenu();
 
     kit::Rect shownMenuTarget_;
-    bool menuVisible_ = false;
+    std::weak_ptr<kit::View> menu_;
 };
 
 }  // namespace client
