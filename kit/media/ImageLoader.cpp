@@ -253,6 +253,17 @@ void ImageLoader::prefetch(const std::string& address, ImageLoadOptions options)
 
 ImagePtr ImageLoader::memoryImage(const std::string& address) { return state_->memory.find(address); }
 
+ImagePtr ImageLoader::cachedImage(const std::string& address) {
+    if (!parse(address)) return nullptr;
+    if (ImagePtr image = state_->memory.find(address)) return image;
+    const std::string path = state_->pathFor(address);
+    auto bytes = file::read(path);
+    if (!bytes || bytes->size() > state_->limits.maxDownloadBytes) return nullptr;
+    Decoded decoded = decodeChecked(*bytes, state_->limits.maxPixels);
+    if (decoded.image) state_->memory.insert(address, decoded.image);
+    return decoded.image;
+}
+
 bool ImageLoader::isOnDisk(const std::string& address) const {
     return parse(address) && file::exists(state_->pathFor(address));
 }

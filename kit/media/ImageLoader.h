@@ -85,6 +85,9 @@ public:
 
     // Synchronous look-ups.
     ImagePtr memoryImage(const std::string& address);
+    // From memory, else read and decoded from disk on the calling thread
+    // (and then kept in memory); nullptr when neither holds it.
+    ImagePtr cachedImage(const std::string& address);
     bool isOnDisk(const std::string& address) const;
     // The file that holds the address's bytes on disk.
     std::string diskPath(const std::string& address) const;
