@@ -149,6 +149,7 @@ void Bannerloop::setDotColor(kit::Color color) {
     } else if (pageControl_) {
         pageControl_->currentPageIndicatorTintColor = color;
     }
+    if (pageControl_) pageControl_->setNeedsLayout();
 }
 
 void Bannerloop::setupPageControl() {
@@ -202,6 +203,7 @@ int Bannerloop::currentIndex() const {
 void Bannerloop::didScroll() {
     if (pictureCount() == 0 || !pageControl_) return;
     pageControl_->setCurrentPage(currentIndex());
+    pageControl_->setNeedsLayout();
 }
 
 void Bannerloop::loadImageAtIndex(int index) {
@@ -254,8 +256,7 @@ std::shared_ptr<kit::CollectionViewCell> Bannerloop::cellForItem(kit::Collection
     if (presentType == 1) {
         cell->setFitImage(image);
     } else {
-        cell->imageView->setFrame(cell->bounds());
-        cell->imageView->image = image;
+        cell->setFillImage(image);
     }
     cell->hideLiveStatus();
     // Titles and live records shorter than the pictures leave the rest without.

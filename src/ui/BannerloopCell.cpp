@@ -41,11 +41,29 @@ void BannerloopCell::setTitle(const std::string& title) {
     titleLabel->textColor = kTitleColor;
 }
 
+void BannerloopCell::setFillImage(const kit::ImagePtr& image) {
+    fitsImage_ = false;
+    imageView->image = image;
+    placeImage();
+}
+
 void BannerloopCell::setFitImage(const kit::ImagePtr& image) {
     if (!image || image->size().width <= 0 || image->size().height <= 0) return;
+    fitsImage_ = true;
+    imageView->image = image;
+    placeImage();
+}
+
+// Frames follow the cell's size, which the collection view sets after the
+// cell is configured.
+void BannerloopCell::placeImage() {
+    const auto image = imageView->image;
+    if (!fitsImage_ || !image || image->size().width <= 0) {
+        imageView->setFrame(bounds());
+        return;
+    }
     const double w = bounds().width;
     const double h = w * image->size().height / image->size().width;
-    imageView->image = image;
     imageView->setFrame({0, 0, w, h});
     imageView->setCenter({w / 2, pictureAreaHeight() / 2});
 }
@@ -89,6 +107,7 @@ void BannerloopCell::hideLiveStatus() {
 
 void BannerloopCell::layoutSubviews() {
     kit::CollectionViewCell::layoutSubviews();
+    placeImage();
     const double top = pictureAreaHeight();
     const auto b = bounds();
     titleBar->setFrame({0, top, b.width, std::max(0.0, b.height - top)});

@@ -34,7 +34,10 @@ public:
 
     const std::string& title() const { return title_; }
     void setTitle(const std::string& title);
-    // The picture at the cell's width, keeping its aspect ratio, centred in the picture area.
+    // The picture stretched over the whole cell.
+    void setFillImage(const kit::ImagePtr& image);
+    // The picture at the cell's width, keeping its aspect ratio, centred in
+    // the picture area; an image without a size changes nothing.
     void setFitImage(const kit::ImagePtr& image);
     // Shows the badge of a live-room record.
     void setLiveStatus(const kit::Value& record);
@@ -46,7 +49,9 @@ public:
 
 private:
     void makeLiveBadge();
+    void placeImage();
     std::string title_;
+    bool fitsImage_ = false;
 };
 
 }  // namespace client

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "kit/foundation/Dispatch.h"
 #include "kit/foundation/RunLoop.h"
 #include "kit/media/ImageLoader.h"
 #include "kit/net/HttpClient.h"
@@ -57,8 +58,13 @@ protected:
     static int page(const Bannerloop& c) { return int(c.mainView()->contentOffset().x / kWidth + 0.5); }
     // Lets every download in flight finish (real I/O), then the posted reloads run.
     void settle() {
-        kit::RunLoop::main().runUntil([] { return kit::HttpClient::inFlight() == 0; }, 10);
-        driver->waitUntil([] { return false; }, 0.05);
+        auto& loop = kit::RunLoop::main();
+        for (int round = 0; round < 3; ++round) {
+            loop.runUntil([] { return kit::HttpClient::inFlight() == 0; }, 10);
+            kit::dispatch::drainBackground();
+            loop.runOnce(0);
+            loop.runOnce(0);
+        }
     }
     std::size_t pictureRequests(const std::string& path) const {
         std::size_t n = 0;
