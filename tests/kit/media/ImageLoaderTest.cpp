@@ -154,6 +154,18 @@ TEST_F(ImageLoaderTest, DiskAnswersAfterMemoryIsCleared) {
     EXPECT_EQ(loadNow(url("d.png")).source, ImageSource::Memory);
 }
 
+TEST_F(ImageLoaderTest, CachedImageReadsTheDiskAtOnce) {
+    auto& loader = ImageLoader::shared();
+    EXPECT_FALSE(loader.cachedImage(url("s.png")));
+    ASSERT_TRUE(loadNow(url("s.png")).ok());
+    loader.clearMemory();
+    auto image = loader.cachedImage(url("s.png"));
+    ASSERT_TRUE(image);
+    EXPECT_EQ(image->pixelWidth(), 8);
+    EXPECT_EQ(loader.memoryImage(url("s.png")), image);
+    EXPECT_FALSE(loader.cachedImage("not an address"));
+}
+
 TEST_F(ImageLoaderTest, DamagedDiskFileIsDownloadedAgain) {
     auto& loader = ImageLoader::shared();
     ASSERT_TRUE(loadNow(url("e.png")).ok());
