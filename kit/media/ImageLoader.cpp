@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "kit/foundation/Clock.h"
 #include "kit/foundation/Digest.h"
 #include "kit/foundation/Dispatch.h"
 #include "kit/foundation/Environment.h"
@@ -83,6 +84,7 @@ struct ImageLoader::State {
     std::map<std::string, std::string> aliases;
     std::unordered_set<std::string> failed;
     std::unordered_map<std::string, std::vector<ImageLoadCompletion>> waiting;
+    std::unordered_map<std::string, double> startedAt;  // clock time each fetch began
     std::unordered_map<const ImageView*, Binding> bindings;
     std::uint64_t nextTicket = 0;
     std::uint64_t downloads = 0;
@@ -101,6 +103,7 @@ struct ImageLoader::State {
     }
 
     void finish(const std::string& address, ImageLoadResult result) {
+        startedAt.erase(address);
         if (result.image) {
             memory.insert(address, result.image);
         } else {
@@ -148,7 +151,13 @@ void ImageLoader::load(const std::string& address, ImageLoadCompletion done, Ima
     }
     auto [slot, first] = s.waiting.try_emplace(address);
     slot->second.push_back(std::move(done));
-    if (!first) return;
+    // A fetch that outlived its time-out was dropped without a completion
+    // (requests cancelled as a whole): start another for all who wait.
+    const double now = Clock::now();
+    auto started = s.startedAt.find(address);
+    const bool abandoned = started != s.startedAt.end() && now - started->second > s.limits.timeoutSeconds + 1;
+    if (!first && !abandoned) return;
+    s.startedAt[address] = now;
 
     std::weak_ptr<State> weak = state_;
     const long long maxPixels = s.limits.maxPixels;

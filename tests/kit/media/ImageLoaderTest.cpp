@@ -115,6 +115,16 @@ TEST_F(ImageLoaderTest, LoadsInFlightTogetherShareOneDownload) {
     EXPECT_EQ(ImageLoader::shared().downloadsStarted(), 1u);
 }
 
+TEST_F(ImageLoaderTest, AFetchDroppedWithItsRequestIsStartedAgain) {
+    int firstDone = 0;
+    ImageLoader::shared().load(url("dropped.png"), [&](const ImageLoadResult& r) { firstDone += r.ok(); });
+    kit::HttpClient::cancelAll();  // no completion will come
+    kit::RunLoop::main().advance(ImageLoader::shared().limits().timeoutSeconds + 2);
+    auto again = loadNow(url("dropped.png"));
+    ASSERT_TRUE(again.ok()) << again.error;
+    EXPECT_EQ(firstDone, 1);  // the first caller is served by the new fetch too
+}
+
 TEST_F(ImageLoaderTest, MemoryKeepsTheRecentlyUsedWithinItsCost) {
     auto& loader = ImageLoader::shared();
     auto limits = loader.limits();
