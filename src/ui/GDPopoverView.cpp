@@ -150,18 +150,19 @@ void GDPopoverView::layoutSubviews() {
 
 void GDPopoverView::show() {
     const auto& screen = kit::Screen::main();
-    handerView = std::make_shared<kit::Button>(kit::Button::Type::Custom);
-    handerView->setFrame({0, 0, screen.width, screen.height});
-    handerView->backgroundColor = kit::Color::clear();
-    handerView->userInteractionEnabled = true;
+    auto holder = std::make_shared<kit::Button>(kit::Button::Type::Custom);
+    handerView_ = holder;
+    holder->setFrame({0, 0, screen.width, screen.height});
+    holder->backgroundColor = kit::Color::clear();
+    holder->userInteractionEnabled = true;
     std::weak_ptr<GDPopoverView> weak = std::static_pointer_cast<GDPopoverView>(shared_from_this());
-    handerView->addTarget(this, kit::ControlEvent::TouchUpInside, [weak] {
+    holder->addTarget(this, kit::ControlEvent::TouchUpInside, [weak] {
         if (auto s = weak.lock()) s->dismiss(true);
     });
-    handerView->addSubview(shared_from_this());
+    holder->addSubview(shared_from_this());
 
     // Scaling centres on the arrow tip.
-    const kit::Point tip = convertPointFrom(showPoint, handerView.get());
+    const kit::Point tip = convertPointFrom(showPoint, holder.get());
     const kit::Rect f = frame();
     layer().anchorPoint = {f.width > 0 ? tip.x / f.width : 0.5, f.height > 0 ? tip.y / f.height : 0};
     setFrame(geometryFrame());
@@ -169,7 +170,6 @@ void GDPopoverView::show() {
 
     dismissing_ = false;
     alpha = 0;
-    auto holder = handerView;
     auto self = shared_from_this();
     kit::View::animate(kFadeDuration, [self, holder] {
         self->alpha = 1;
@@ -178,7 +178,7 @@ void GDPopoverView::show() {
 }
 
 void GDPopoverView::dismiss(bool animated) {
-    auto holder = handerView;
+    auto holder = handerView();
     if (!holder) return;
     if (!animated) {
         dismissing_ = false;

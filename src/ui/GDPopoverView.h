@@ -31,8 +31,9 @@ public:
     std::vector<std::string> titleArray;
     // Icons, used only when there are exactly as many as titles.
     std::vector<std::string> imageArray;
-    // The clear full-screen button holding the menu while it is shown.
-    std::shared_ptr<kit::Button> handerView;
+    // The clear full-screen button holding the menu while it is shown (the
+    // window owns it then; the menu only refers to it, so neither keeps the other).
+    std::shared_ptr<kit::Button> handerView() const { return handerView_.lock(); }
     kit::Point showPoint;
     kit::Color borderColor = kit::Color::red();
     std::function<void(int index)> selectRowAtIndex;
@@ -61,6 +62,7 @@ private:
     void redraw();
 
     std::shared_ptr<kit::TableView> tableView_;
+    std::weak_ptr<kit::Button> handerView_;
     bool dismissing_ = false;
     kit::Size drawnSize_;
 };

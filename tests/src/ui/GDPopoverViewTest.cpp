@@ -65,6 +65,11 @@ INSTANTIATE_TEST_SUITE_P(Cases, MenuGeometry, ::testing::ValuesIn(kMenuCases), [
 
 // ---- On screen ----
 
+bool shown(const GDPopoverView& menu) {
+    auto holder = menu.handerView();
+    return holder && holder->superview() != nullptr;
+}
+
 class MenuOnScreen : public testsupport::BlankScreenTest {
 protected:
     void SetUp() override {
@@ -79,8 +84,9 @@ protected:
 };
 
 TEST_F(MenuOnScreen, FadesInOnTheKeyWindowWithThreeFixedRows) {
-    EXPECT_EQ(menu->handerView->superview(), driver->window());
-    EXPECT_EQ(menu->handerView->frame(), driver->window()->bounds());
+    ASSERT_TRUE(menu->handerView());
+    EXPECT_EQ(menu->handerView()->superview(), driver->window());
+    EXPECT_EQ(menu->handerView()->frame(), driver->window()->bounds());
     EXPECT_EQ(menu->alpha, 1);
     // 3 x 40 + 12 high, kept 5 points inside the right edge.
     EXPECT_EQ(menu->frame(), (kit::Rect{249, 70, 121, 132}));
@@ -112,7 +118,7 @@ TEST_F(MenuOnScreen, ARowTapReportsItsIndexAndClosesTheMenu) {
     // While it goes, nothing more can be picked.
     EXPECT_FALSE(driver->tap("分享"));
     driver->advance(0.3);
-    EXPECT_EQ(menu->handerView->superview(), nullptr);
+    EXPECT_EQ(shown(*menu), false);
     EXPECT_FALSE(driver->sees("收藏"));
     EXPECT_EQ(picked, std::vector<int>{2});
     EXPECT_FALSE(menu->tableView()->indexPathForSelectedRow());
@@ -120,18 +126,18 @@ TEST_F(MenuOnScreen, ARowTapReportsItsIndexAndClosesTheMenu) {
 
 TEST_F(MenuOnScreen, ATapOutsideClosesItWithoutAChoice) {
     driver->advance(0.3);
-    ASSERT_TRUE(driver->tap(menu->handerView)) << driver->lastError();
+    ASSERT_TRUE(driver->tap(menu->handerView())) << driver->lastError();
     driver->advance(0.3);
-    EXPECT_EQ(menu->handerView->superview(), nullptr);
+    EXPECT_EQ(shown(*menu), false);
     EXPECT_TRUE(picked.empty());
 }
 
 TEST_F(MenuOnScreen, DismissWithoutAnimationLeavesAtOnce) {
     menu->dismiss(false);
-    EXPECT_EQ(menu->handerView->superview(), nullptr);
+    EXPECT_EQ(shown(*menu), false);
     menu->dismiss(true);
     driver->advance(0.3);
-    EXPECT_EQ(menu->handerView->superview(), nullptr);
+    EXPECT_EQ(shown(*menu), false);
     EXPECT_TRUE(picked.empty());
 }
 
