@@ -233,6 +233,26 @@ bool Driver::tap(const std::shared_ptr<View>& view) {
     return tapView(view, ScreenScope(window_)) || fail("nothing answers a tap on " + ScreenTree::describe(*view));
 }
 
+bool Driver::doubleTap(const std::shared_ptr<View>& view) {
+    if (!view) return fail("double tap on no view");
+    if (!reachable(*view)) return false;
+    auto rect = ScreenScope(window_).visibleRect(*view);
+    if (!rect) return fail("cannot see " + ScreenTree::describe(*view));
+    const Point at = rect->center();
+    for (auto v = touchedView(view); v && v != window_; v = v->superview()) {
+        for (auto& g : v->gestureRecognizers()) {
+            auto* tap = dynamic_cast<TapGestureRecognizer*>(g.get());
+            if (!tap || !tap->enabled || tap->numberOfTapsRequired != 2) continue;
+            auto keep = g;
+            if (tap->fireAt(v->convertPointFrom(at, nullptr))) {
+                settle();
+                return true;
+            }
+        }
+    }
+    return fail("nothing answers a double tap on " + ScreenTree::describe(*view));
+}
+
 bool Driver::tapView(const std::shared_ptr<View>& view, const ScreenScope& scope) {
     auto rect = scope.visibleRect(*view);
     if (!rect) return false;

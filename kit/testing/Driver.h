@@ -84,6 +84,9 @@ public:
     bool tap(const std::string& text) { return tap(Query::text(text)); }
     bool tap(const Query& q);
     bool tap(const std::shared_ptr<View>& view);
+    // Two quick taps on the view: the double-tap recognizer on it or its
+    // nearest ancestor that has one.
+    bool doubleTap(const std::shared_ptr<View>& view);
 
     // ---- Typing (the field becomes first responder with a tap first) ----
     // One character at a time, each a change the delegate may refuse (a
