@@ -26,6 +26,7 @@
 #include "kit/ui/ScrollView.h"
 #include "kit/ui/TabBar.h"
 #include "kit/ui/Window.h"
+#include "demo/ControlsScreen.h"
 #include "src/app/AppDelegate.h"
 #include "src/app/ApplicationMain.h"
 #include "src/app/BaseTabBarController.h"
@@ -123,6 +124,7 @@ bool DemoShell::start() {
 
     driver_ = std::make_unique<kit::testing::Driver>(AppDelegate::makeMainInterface(), options_.screen);
     app_ = startApplication(driver_->window());
+    ControlsScreen::registerTarget();
     waitForQuiet();
     return true;
 }
@@ -181,6 +183,7 @@ std::string DemoShell::help() {
            "  wait SECONDS           let time pass (it stands still between commands)\n"
            "  push JSON              deliver a push payload, e.g. push {\"type\":10,\"content\":\"hello\"}\n"
            "  open TARGET            open a screen by its router name over the current one\n"
+           "                         (open controls: the shared pop-up controls)\n"
            "  png FILE               write the screen to a PNG file\n"
            "  tree                   show the screen again\n"
            "  help                   this list\n"

@@ -249,5 +249,31 @@ TEST_F(ViewerOnScreen, AnEmptyAddressSpinsUntilTheLoadFails) {
     EXPECT_EQ(page->imageView->image, screen->avatar->image);
 }
 
+TEST_F(ViewerOnScreen, SeveralPicturesArePagedByTheHost) {
+    host = DisplayImageView::initWithImages(
+        {"http://img.vantrel.test/car/1.jpg", "http://img.vantrel.test/avatar/2.jpg"},
+        {kit::Rect{10, 100, 60, 40}, kit::Rect{80, 100, 60, 40}},
+        {"http://img.vantrel.test/car/1.jpg", "http://img.vantrel.test/avatar/2.jpg"}, 1);
+    ASSERT_TRUE(host);
+    ASSERT_TRUE(host->scroll);
+    EXPECT_EQ(host->pageCount, 2);
+    EXPECT_EQ(host->imagePage, 1);
+    EXPECT_EQ(host->scroll->contentSize(), (kit::Size{750, 667}));
+    EXPECT_EQ(host->scroll->contentOffset(), (kit::Point{375, 0}));
+    auto pages = [&] {
+        int n = 0;
+        for (auto& v : host->scroll->subviews()) n += dynamic_cast<DXSingleLoadingImage*>(v.get()) != nullptr;
+        return n;
+    };
+    ASSERT_TRUE(driver->waitUntil([&] { return pages() == 2; }, 5));
+    // A short drag settles back; one past half a page turns it.
+    ASSERT_TRUE(driver->drag(host->scroll, {100, 0})) << driver->lastError();
+    EXPECT_EQ(host->imagePage, 1);
+    EXPECT_EQ(host->scroll->contentOffset(), (kit::Point{375, 0}));
+    ASSERT_TRUE(driver->drag(host->scroll, {250, 0}));
+    EXPECT_EQ(host->imagePage, 0);
+    EXPECT_EQ(host->scroll->contentOffset(), (kit::Point{0, 0}));
+}
+
 }  // namespace
 }  // namespace client
