@@ -150,6 +150,8 @@ void GDPopoverView::layoutSubviews() {
 
 void GDPopoverView::show() {
     const auto& screen = kit::Screen::main();
+    // Shown again: the earlier holder goes, so no empty one is left covering the screen.
+    if (auto earlier = handerView()) earlier->removeFromSuperview();
     auto holder = std::make_shared<kit::Button>(kit::Button::Type::Custom);
     handerView_ = holder;
     holder->setFrame({0, 0, screen.width, screen.height});

@@ -141,5 +141,18 @@ TEST_F(MenuOnScreen, DismissWithoutAnimationLeavesAtOnce) {
     EXPECT_TRUE(picked.empty());
 }
 
+TEST_F(MenuOnScreen, ShowingAgainLeavesOneHolderOnTheWindow) {
+    auto first = menu->handerView();
+    menu->show();
+    driver->advance(0.3);
+    EXPECT_EQ(first->superview(), nullptr);
+    ASSERT_TRUE(shown(*menu));
+    int holders = 0;
+    for (auto& v : driver->window()->subviews()) holders += dynamic_cast<kit::Button*>(v.get()) != nullptr;
+    EXPECT_EQ(holders, 1);
+    ASSERT_TRUE(driver->tap("分享")) << driver->lastError();
+    EXPECT_EQ(picked, std::vector<int>{0});
+}
+
 }  // namespace
 }  // namespace client
