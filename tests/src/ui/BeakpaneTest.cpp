@@ -286,6 +286,25 @@ TEST_F(BeakpaneOnScreen, AShowDuringTheDismissKeepsItOpen) {
     EXPECT_EQ(kit::View::animationsInFlight(), 0);
 }
 
+TEST_F(BeakpaneOnScreen, WithoutAContainerItOpensInTheRootScreenWithAShadow) {
+    auto pane = Beakpane::popover();
+    EXPECT_TRUE(pane->applyShadow());
+    EXPECT_EQ(pane->layer().shadowOpacity, 0.5);
+    EXPECT_EQ(pane->layer().shadowRadius, 2);
+    EXPECT_EQ(pane->layer().shadowOffset, (kit::Size{0, 0}));
+    pane->showAtView(screen->area, kit::AttributedString("轿车和SUV"));
+    driver->settle();
+    EXPECT_EQ(pane->superview(), screen->view());
+    EXPECT_EQ(pane->containerView.lock(), screen->view());
+    // The area (100..275) has more room below it on the 667-point screen.
+    EXPECT_EQ(pane->popoverPosition, Beakpane::kBelow);
+    EXPECT_EQ(pane->arrowShowPoint, (kit::Point{187.5, 279}));
+    EXPECT_TRUE(driver->sees("轿车和SUV"));
+    pane->setApplyShadow(false);
+    EXPECT_TRUE(pane->layer().shadowColor.isClear());
+    EXPECT_EQ(pane->layer().shadowOpacity, 0);
+}
+
 TEST_F(BeakpaneOnScreen, ADismissWhenClosedChangesNothingButTheCarDismissStillResetsTheArea) {
     int dismissed = 0;
     screen->pane->didDismissHandler = [&] { ++dismissed; };
