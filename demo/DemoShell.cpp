@@ -30,6 +30,7 @@
 #include "kit/ui/ScrollView.h"
 #include "kit/ui/TabBar.h"
 #include "kit/ui/Window.h"
+#include "demo/ControlsScreen.h"
 #include "src/app/AppDelegate.h"
 #include "src/app/ApplicationMain.h"
 #include "src/app/BaseTabBarController.h"
@@ -127,6 +128,7 @@ bool DemoShell::start() {
 
     driver_ = std::make_unique<kit::testing::Driver>(AppDelegate::makeMainInterface(), options_.screen);
     app_ = startApplication(driver_->window());
+    ControlsScreen::registerTarget();
     waitForQuiet();
     return true;
 }
@@ -187,6 +189,7 @@ std::string DemoShell::help() {
            "  open TARGET            open a screen by its router name over the current one\n"
            "  camera TEXT            hold a QR code of TEXT before the camera (e.g. the web editor's page code)\n"
            "  album FOLDER           the photo album is this folder's pictures\n"
+           "                         (open controls: the shared pop-up controls)\n"
            "  png FILE               write the screen to a PNG file\n"
            "  tree                   show the screen again\n"
            "  help                   this list\n"

@@ -240,6 +240,26 @@ bool Driver::tapAt(Point inWindow) {
     return tapView(hit, ScreenScope(window_), inWindow) || fail("nothing answers a tap on " + ScreenTree::describe(*hit));
 }
 
+bool Driver::doubleTap(const std::shared_ptr<View>& view) {
+    if (!view) return fail("double tap on no view");
+    if (!reachable(*view)) return false;
+    auto rect = ScreenScope(window_).visibleRect(*view);
+    if (!rect) return fail("cannot see " + ScreenTree::describe(*view));
+    const Point at = rect->center();
+    for (auto v = touchedView(view); v && v != window_; v = v->superview()) {
+        for (auto& g : v->gestureRecognizers()) {
+            auto* tap = dynamic_cast<TapGestureRecognizer*>(g.get());
+            if (!tap || !tap->enabled || tap->numberOfTapsRequired != 2) continue;
+            auto keep = g;
+            if (tap->fireAt(v->convertPointFrom(at, nullptr))) {
+                settle();
+                return true;
+            }
+        }
+    }
+    return fail("nothing answers a double tap on " + ScreenTree::describe(*view));
+}
+
 bool Driver::tapView(const std::shared_ptr<View>& view, const ScreenScope& scope, std::optional<Point> point) {
     auto rect = scope.visibleRect(*view);
     if (!rect) return false;

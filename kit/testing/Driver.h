@@ -87,6 +87,9 @@ public:
     bool tap(const std::shared_ptr<View>& view);
     // A tap at a point of the window, on whatever is there (dimmed backdrops).
     bool tapAt(Point inWindow);
+    // Two quick taps on the view: the double-tap recognizer on it or its
+    // nearest ancestor that has one.
+    bool doubleTap(const std::shared_ptr<View>& view);
 
     // ---- Typing (the field becomes first responder with a tap first) ----
     // One character at a time, each a change the delegate may refuse (a

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "kit/foundation/RunLoop.h"
 #include "kit/ui/View.h"
 
 namespace kit {
@@ -48,6 +49,7 @@ bool GestureRecognizer::canBegin(Point p) {
 
 void GestureRecognizer::setState(State s) {
     state_ = s;
+    if (s == State::Ended) ++recognitions_;
     if (s != State::Began && s != State::Changed && s != State::Ended) return;
     auto keep = weak_from_this().lock();
     auto targets = targets_;
@@ -61,7 +63,29 @@ bool GestureRecognizer::fire() { return view_ && fireAt(view_->bounds().center()
 
 bool GestureRecognizer::fireAt(Point p) {
     if (!canBegin(p)) return false;
-    recognize();
+    // The others' counts now: any that grows before the wait ends recognized.
+    std::vector<std::pair<std::weak_ptr<GestureRecognizer>, unsigned>> waits;
+    for (auto& w : mustFail_) {
+        auto other = w.lock();
+        if (other && other->enabled && other->view_) waits.emplace_back(other, other->recognitions_);
+    }
+    std::weak_ptr<GestureRecognizer> self = weak_from_this();
+    if (waits.empty() || self.expired()) {
+        recognize();
+        return true;
+    }
+    RunLoop::main().schedule(failureWait, [self, waits] {
+        auto me = self.lock();
+        if (!me || !me->view_) return;
+        for (auto& [w, count] : waits) {
+            auto other = w.lock();
+            if (other && other->recognitions_ != count) {
+                me->state_ = State::Failed;
+                return;
+            }
+        }
+        me->recognize();
+    });
     return true;
 }
 

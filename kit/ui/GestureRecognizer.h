@@ -56,7 +56,11 @@ public:
     std::shared_ptr<View> viewPtr() const;
     // Where the touch is, in the given view's coordinates (the window's for nullptr).
     Point locationInView(const View* view) const;
+    // This recognizer then recognizes only after `other` has failed: a
+    // touch is held for failureWait seconds on the clock and dropped if
+    // `other` recognizes in that time (a single tap waiting out a double tap).
     void requireToFail(const std::shared_ptr<GestureRecognizer>& other) { mustFail_.push_back(other); }
+    static constexpr double failureWait = 0.3;
 
     // Runs the recognition a person's touch would cause at a point in the
     // attached view (its center by default).  Returns false when it cannot
@@ -84,6 +88,7 @@ private:
     View* view_ = nullptr;
     std::vector<Target> targets_;
     std::vector<std::weak_ptr<GestureRecognizer>> mustFail_;
+    unsigned recognitions_ = 0;
 };
 
 class TapGestureRecognizer : public GestureRecognizer {

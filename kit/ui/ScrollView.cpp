@@ -87,9 +87,9 @@ void ScrollView::setZoomScale(double scale, bool) {
     if (auto v = d ? d->viewForZooming(*this) : nullptr) {
         Size base = v->bounds().size();
         v->setTransform(AffineTransform::scale(scale, scale));
+        // The scaled view moves to the content's origin; its bounds keep their size.
         Rect f = v->frame();
-        v->setFrame({0, 0, f.width, f.height});
-        v->setTransform(AffineTransform::scale(scale, scale));
+        v->setCenter({v->center().x - f.x, v->center().y - f.y});
         setContentSize({base.width * scale, base.height * scale});
         d->scrollViewDidZoom(*this);
         d->scrollViewDidEndZooming(*this, v.get(), scale);

@@ -1,0 +1,114 @@
+#include "demo/ControlsScreen.h"
+
+#include "kit/foundation/Screen.h"
+#include "kit/ui/Label.h"
+#include "kit/ui/Toast.h"
+#include "kit/ui/Window.h"
+#include "src/ui/BaseAlertView.h"
+#include "src/ui/DUBubbleView.h"
+#include "src/ui/DisplayImageView.h"
+#include "src/ui/GDPopoverView.h"
+#include "src/ui/ScreenRouter.h"
+
+namespace client {
+
+namespace {
+constexpr double kBubbleSeconds = 7;
+}  // namespace
+
+void ControlsScreen::registerTarget() {
+    ScreenRouter::registerScreen(kTarget, [](const kit::Value&) { return std::make_shared<ControlsScreen>(); });
+}
+
+std::shared_ptr<kit::Button> ControlsScreen::addButton(const char* title, double y) {
+    auto button = std::make_shared<kit::Button>(kit::Rect{20, y, 160, 36});
+    button->setTitle(title);
+    button->setTitleColor(kit::Color::rgb(4, 19, 27));
+    button->backgroundColor = kit::Color::rgb(255, 205, 52);
+    view()->addSubview(button);
+    return button;
+}
+
+void ControlsScreen::viewDidLoad() {
+    BaseViewController::viewDidLoad();
+    setTitle("弹出控件");
+    view()->backgroundColor = kit::Color::rgb(245, 245, 245);
+    std::weak_ptr<ControlsScreen> weak = std::static_pointer_cast<ControlsScreen>(shared_from_this());
+    auto page = view();
+    std::weak_ptr<kit::View> weakPage = page;
+
+    addButton("提示气泡", 80)->addTarget(this, kit::ControlEvent::TouchUpInside, [weakPage] {
+        auto page = weakPage.lock();
+        if (!page) return;
+        auto bubble = std::make_shared<DUBubbleView>("发帖成功，可在”最新“查看", 250, kit::Point{20, 116}, 2);
+        page->addSubview(bubble);
+        std::weak_ptr<DUBubbleView> b = bubble;
+        kit::View::animate(kBubbleSeconds, [] {}, [b](bool) {
+            if (auto s = b.lock()) s->dismiss();
+        });
+    });
+
+    addButton("弹窗", 130)->addTarget(this, kit::ControlEvent::TouchUpInside, [] {
+        auto window = kit::Window::keyWindow();
+        if (!window) return;
+        auto alert = std::make_shared<BaseAlertView>(window->bounds());
+        auto text = std::make_shared<kit::Label>(kit::Rect{20, 130, 240, 30});
+        text->setText("加油成功");
+        text->textAlignment = kit::TextAlignment::Center;
+        alert->mainView->addSubview(text);
+        window->addSubview(alert);
+        alert->show();
+    });
+
+    // The condition row: a car-type button opens the size classes under it.
+    auto area = std::make_shared<kit::View>(kit::Rect{0, 180, kit::Screen::main().width, 175});
+    page->addSubview(area);
+    auto carType = std::make_shared<kit::Button>(kit::Rect{20, 0, 160, 36});
+    carType->setTitle("车型");
+    carType->setTitleColor(kit::Color::rgb(4, 19, 27));
+    carType->backgroundColor = kit::Color::rgb(255, 205, 52);
+    area->addSubview(carType);
+    sizeRow_ = std::make_shared<kit::View>(kit::Rect{0, 0, kit::Screen::main().width, 50});
+    sizeRow_->backgroundColor = kit::Color::white();
+    const char* classes[] = {"微型车", "小型车", "紧凑型车"};
+    for (int i = 0; i < 3; ++i) {
+        auto choice = std::make_shared<kit::Button>(kit::Rect{10.0 + 90 * i, 10, 80, 30});
+        choice->setTitle(classes[i]);
+        choice->setTitleColor(kit::Color::darkGray());
+        choice->addTarget(this, kit::ControlEvent::TouchUpInside, [weak] {
+            if (auto s = weak.lock()) s->pane_->dismiss_car();
+        });
+        sizeRow_->addSubview(choice);
+    }
+    pane_ = Beakpane::popover();
+    pane_->animationSpring = true;
+    pane_->maskType = 1;
+    std::weak_ptr<kit::View> weakArea = area;
+    carType->addTarget(this, kit::ControlEvent::TouchUpInside, [weak, weakArea] {
+        auto s = weak.lock();
+        auto a = weakArea.lock();
+        if (s && a) s->pane_->showAtPointInCarView({100, 40}, Beakpane::kBelow, s->sizeRow_, a);
+    });
+
+    addButton("菜单", 370)->addTarget(this, kit::ControlEvent::TouchUpInside, [] {
+        auto menu = GDPopoverView::initWithPoint({100, 406}, {"分享", "举报此帖", "收藏"}, {});
+        menu->selectRowAtIndex = [](int index) {
+            const char* picked[] = {"分享", "举报此帖", "收藏"};
+            if (index >= 0 && index < 3) kit::Toast::show(std::string("选了：") + picked[index]);
+        };
+        menu->show();
+    });
+
+    avatar_ = std::make_shared<kit::ImageView>(kit::Rect{kit::Screen::main().width - 100, 420, 80, 80});
+    avatar_->image = kit::Image::filled(kit::Color::rgb(200, 120, 40), {80, 80});
+    avatar_->userInteractionEnabled = true;
+    page->addSubview(avatar_);
+    addButton("看大图", 440)->addTarget(this, kit::ControlEvent::TouchUpInside, [weak] {
+        auto s = weak.lock();
+        if (!s) return;
+        DisplayImageView::initWithImage(s->avatar_->image, s->avatar_->frameInWindow(),
+                                        "http://img.vantrel.test/car/1.jpg");
+    });
+}
+
+}  // namespace client
