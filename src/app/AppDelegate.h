@@ -94,6 +94,7 @@ public:
     kit::Value takePushInfo(PushTab tab) override;
     void newsPageShown() override { isGotoNewsPage = true; }
     bool takeUserInfoChanged() override;
+    void restoreRootToTabBar() override;
 
     // The messaging client's connection status: nothing to do.
     void messagingStatusChanged(kit::MessagingStatus) override {}

@@ -29,6 +29,8 @@ public:
     virtual void newsPageShown() = 0;
     // True once after the user's record changed elsewhere; reading resets it.
     virtual bool takeUserInfoChanged() = 0;
+    // Gives the window back to the tab bar controller (a finished registration).
+    virtual void restoreRootToTabBar() = 0;
 };
 
 }  // namespace client
