@@ -211,8 +211,10 @@ bool ViewController::presentViewController(std::shared_ptr<ViewController> vc, b
     afterTransition(animated, [ctxKeep, vc, covers, completion = std::move(completion)] {
         if (covers && ctxKeep) {
             ctxKeep->endAppearanceTransition();
-            // The covered screen leaves the window until the dismissal.
-            if (ctxKeep->view_ && ctxKeep->view_->window() && vc->presenting_ == ctxKeep.get()) {
+            // The covered screen leaves the window until the dismissal,
+            // unless that dismissal began before the presentation ended.
+            if (ctxKeep->view_ && ctxKeep->view_->window() && vc->presenting_ == ctxKeep.get() &&
+                !vc->beingDismissed_) {
                 vc->coveredView_ = ctxKeep->view_;
                 ctxKeep->view_->removeFromSuperview();
             }
