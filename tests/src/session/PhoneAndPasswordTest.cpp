@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
+
 #include "kit/foundation/Log.h"
 #include "src/session/BindingsPhoneViewController.h"
 #include "src/session/PasswordViewController.h"
@@ -138,6 +140,12 @@ TEST_F(PhoneAndPasswordTest, ChangingThePhoneMovesTheAccount) {
     for (const auto& line : kit::log::captured()) {
         for (const std::string& secret : {std::string(kNewNumber), std::string(kOldNumber), digest("secret1")}) {
             EXPECT_EQ(line.find(secret), std::string::npos) << line;
+        }
+        // The code, as a number of its own.
+        for (auto at = line.find(code); at != std::string::npos; at = line.find(code, at + 1)) {
+            const bool digitBefore = at > 0 && std::isdigit(static_cast<unsigned char>(line[at - 1]));
+            const bool digitAfter = at + code.size() < line.size() && std::isdigit(static_cast<unsigned char>(line[at + code.size()]));
+            EXPECT_TRUE(digitBefore || digitAfter) << line;
         }
     }
 }

@@ -109,6 +109,7 @@ TEST_F(RegistrationTest, ANewNumberBecomesASignedInUser) {
     driver->advance(1);
     EXPECT_EQ(home->presentedViewController(), nullptr);
     EXPECT_EQ(driver->visibleController(), home);
+    EXPECT_TRUE(driver->canSee(*home->view()));
     // No messaging sign-in after a registration.
     EXPECT_TRUE(accountRequests(16).empty());
     EXPECT_EQ(account("10100")["phone"].stringValue(), kFreeNumber);
@@ -321,6 +322,30 @@ TEST_F(RegistrationTest, ARefusedOrUnusableReplyStoresNothing) {
     }
     EXPECT_EQ(posted, 0);
     EXPECT_EQ(shell->restores, 0);
+}
+
+// The demo's "open register" pushes the first step onto the visible stack
+// instead of presenting it: a finished registration leaves that stack too.
+class PushedRegistrationTest : public AccountScreenTest {};
+
+TEST_F(PushedRegistrationTest, AFinishedRegistrationLeavesTheStackAtItsRoot) {
+    boot();
+    ScreenRouter::push(*nav, "register", "注册", kit::Value::dict());
+    settle();
+    ASSERT_TRUE(driver->type(Query::text("请输入手机号"), kFreeNumber));
+    ASSERT_TRUE(driver->tap("获取验证码"));
+    settle();
+    ASSERT_TRUE(driver->type(Query::text("请输入验证码"), textedCode(kFreeNumber)));
+    ASSERT_TRUE(driver->tap("下一步"));
+    settle();
+    ASSERT_TRUE(driver->type(Query::text("请设置密码（6-23位）"), "secret1"));
+    ASSERT_TRUE(driver->tap("完成注册"));
+    settle();
+    driver->advance(1);
+    EXPECT_EQ(Users::getUID(), "10100");
+    EXPECT_EQ(driver->visibleController(), home);
+    EXPECT_EQ(nav->viewControllers().size(), 1u);
+    EXPECT_TRUE(driver->canSee(*home->view()));
 }
 
 }  // namespace
