@@ -126,7 +126,9 @@ TEST_F(AccountServiceTest, RegistrationRefusesWhatItCannotStoreWhole) {
         kit::Value r = registerPhone(row.phone, "secret1", row.nickname, row.upload);
         EXPECT_EQ(r["result"]["status"].intValue(), 1);
         // Without the avatar it is not a registration at all: the fixture answers.
-        if (row.upload) EXPECT_NE(r["status"].intValue(), 1);
+        if (row.upload) {
+            EXPECT_NE(r["status"].intValue(), 1);
+        }
         EXPECT_FALSE(r.has("user_info"));
     }
     EXPECT_EQ(accounts()["users"].size(), 0u);

@@ -320,6 +320,13 @@ TEST_F(RegistrationTest, ARefusedOrUnusableReplyStoresNothing) {
         EXPECT_EQ(Users::getUID(), "");
         EXPECT_TRUE(profileStep());
     }
+    // A reply that is not a dictionary goes no further than the transport.
+    backend().script(backend::Operation("vantrel_account", 1), kit::Value::array({1, 2}));
+    ASSERT_TRUE(driver->tap("完成注册"));
+    settle();
+    EXPECT_EQ(Users::getUID(), "");
+    EXPECT_TRUE(profileStep());
+
     EXPECT_EQ(posted, 0);
     EXPECT_EQ(shell->restores, 0);
 }
