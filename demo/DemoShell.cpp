@@ -27,6 +27,7 @@
 #include "kit/services/PushClient.h"
 #include "kit/testing/Driver.h"
 #include "kit/testing/QrPicture.h"
+#include "kit/ui/Image.h"
 #include "kit/ui/ScrollView.h"
 #include "kit/ui/TabBar.h"
 #include "kit/ui/Window.h"
@@ -117,6 +118,11 @@ bool DemoShell::start() {
     environment.manualClockStart = kit::Clock::now();
     environment.quietLogs = kit::Environment::exists() && kit::Environment::current().options().quietLogs;
     env_ = std::make_unique<kit::Environment>(std::move(environment));
+    // The app's pictures (the default avatars a registration uploads) lie in
+    // the source tree, wherever the demo is started from.
+    kit::Image::setAssetsFolder(
+        (std::filesystem::path(backend::BackendServer::defaultFixturesDir()).parent_path().parent_path() / "assets")
+            .string());
 
     backend_ = std::make_unique<backend::BackendServer>(*settings, backend::BackendServer::defaultFixturesDir());
     if (!backend_->start()) {
@@ -254,9 +260,11 @@ DemoShell::Outcome DemoShell::execute(const std::string& line, std::ostream& out
         out << "wrote " << rest << "\n";
         return Outcome::Done;
     }
+    const kit::Value textedBefore = textedCodes();
     Outcome outcome = act(verb, rest, out);
     if (outcome != Outcome::Done) return outcome;
     if (!waitForQuiet()) out << "(the back end did not answer within " << kReplySeconds << " s)\n";
+    showTextedCodes(textedBefore, out);
     out << tree() << "\n";
     return Outcome::Done;
 }
@@ -321,6 +329,22 @@ DemoShell::Outcome DemoShell::showCamera(const std::string& text, std::ostream& 
     }
     kit::CaptureDevice::feedFrame(frame);
     return Outcome::Done;
+}
+
+kit::Value DemoShell::textedCodes() {
+    kit::Value codes;
+    backend_->withStore([&](backend::Store& store) { codes = store.at("sms"); });
+    return codes;
+}
+
+// The stand-in texts no phone: the codes it was asked to send show here,
+// as the phone would show them.
+void DemoShell::showTextedCodes(const kit::Value& before, std::ostream& out) {
+    const kit::Value after = textedCodes();
+    if (!after.isDict()) return;
+    for (const auto& [phone, code] : after.dict_()) {
+        if (before[phone] != code) out << "[短信] " << phone << " 收到验证码 " << code.stringValue() << "\n";
+    }
 }
 
 DemoShell::Outcome DemoShell::openTarget(const std::string& target, std::ostream& out) {

@@ -13,6 +13,7 @@
 #include <memory>
 #include <string>
 
+#include "kit/foundation/Value.h"
 #include "kit/ui/Geometry.h"
 
 namespace backend {
@@ -86,6 +87,9 @@ private:
     Outcome switchTab(const std::string& rest, std::ostream& out);
     Outcome scroll(const std::string& rest, std::ostream& out);
     Outcome failed(std::ostream& out) const;
+    // The SMS codes the stand-in was asked to text, by number.
+    kit::Value textedCodes();
+    void showTextedCodes(const kit::Value& before, std::ostream& out);
 
     Options options_;
     std::string error_;

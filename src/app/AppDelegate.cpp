@@ -24,6 +24,7 @@
 #include "src/net/CommonUtils.h"
 #include "src/net/WebService.h"
 #include "src/news/NewsViewController.h"
+#include "src/session/AccountScreens.h"
 #include "src/session/CommonConfig.h"
 #include "src/session/LoginNecessary.h"
 #include "src/session/SessionTransportHost.h"
@@ -92,9 +93,12 @@ kit::Value AppDelegate::takePushInfo(PushTab tab) {
 
 bool AppDelegate::takeUserInfoChanged() { return std::exchange(update_Car, false); }
 
+void AppDelegate::restoreRootToTabBar() { restoreRootViewController(tabBar); }
+
 bool AppDelegate::didFinishLaunching(kit::Application& app, const kit::Value& launchOptions) {
     // No uncaught-exception handler: one that did nothing would change nothing.
     // The screen-lock notifications arrive through screenLockNotification().
+    registerAccountScreens();
     initApplication();
     registerMediaScreens();
     getCommonSet();

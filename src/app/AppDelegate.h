@@ -95,6 +95,7 @@ public:
     void newsPageShown() override { isGotoNewsPage = true; }
     bool takeUserInfoChanged() override;
     std::int64_t currentNetworkStatus() const override { return networkStatus; }
+    void restoreRootToTabBar() override;
 
     // The messaging client's connection status: nothing to do.
     void messagingStatusChanged(kit::MessagingStatus) override {}

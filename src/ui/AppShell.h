@@ -38,6 +38,8 @@ public:
     // user information once the code WeChat hands back has been exchanged.
     // The next WeChat sign-in replaces it.
     virtual void finishWxRegister(std::function<void(const kit::Value&)> completion) = 0;
+    // Gives the window back to the tab bar controller (a finished registration).
+    virtual void restoreRootToTabBar() = 0;
 };
 
 }  // namespace client

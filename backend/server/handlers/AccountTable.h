@@ -1,0 +1,48 @@
+#pragma once
+// The account service's table of users, kept for the run in the store under
+// "accounts": {"next_uid": integer, "users": {"<uid>": {"uid", "phone",
+// "password" (the digest the client sends), "nickname", "sex", "icon",
+// "third_party_id" (WeChat and QQ accounts only)}}}.  It is seeded from
+// "store/accounts.json" when the fixtures have one.  Handlers run under the
+// server's lock, so these helpers take no lock of their own.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "backend/server/Exchange.h"
+#include "backend/server/Store.h"
+
+namespace backend {
+
+class AccountTable {
+public:
+    static constexpr std::int64_t kFirstUid = 10100;
+
+    static kit::Value& table(Store& store);
+    // The users dictionary of the table (made when missing).
+    static kit::Value& users(Store& store);
+    // The uid text of the user whose phone is `phone`; empty when none is.
+    static std::string uidOfPhone(Store& store, const std::string& phone);
+    // The uid text of the outside account with this id; empty when none is.
+    static std::string uidOfThirdParty(Store& store, const std::string& thirdPartyId);
+    // A new user with the next uid; returns its uid text.
+    static std::string create(Store& store, kit::Value user);
+    // The signed-in user a request comes from ("phead"."uid"); empty for a visitor.
+    static std::string requestUid(const ReceivedRequest& request);
+
+    // The "user_info" a sign-in or registration answers with.
+    static kit::Value userInfo(const kit::Value& user);
+    // A reply the transport passes on ("result"."status" 1) with the
+    // service's own top-level status and message.
+    static kit::Value reply(int status, const std::string& message);
+
+    // Eleven ASCII digits starting with 1.
+    static bool plausiblePhone(const std::string& phone);
+    // The lower-case hexadecimal MD5 text clients send for a password.
+    static bool plausibleDigest(const std::string& digest);
+    // Percent escapes decoded ("+" stays); nothing when the result is not UTF-8.
+    static std::optional<std::string> percentDecoded(const std::string& text);
+};
+
+}  // namespace backend

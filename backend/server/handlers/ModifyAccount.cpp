@@ -1,0 +1,115 @@
+// The account service's account-modify operation, by "op_type": 1 checks
+// whether a phone number is registered (top-level status -2 when it is),
+// 2 changes the signed-in user's password (the old digest must match,
+// else -1), 3 resets the password of a registered number, 4 moves the
+// signed-in user to a new number (the password digest must match), 5 binds
+// a number and a password to an outside account that has none.  A number
+// taken by another account is refused with -2.
+//
+// The codes are drawn and compared on the phone; the service only knows
+// which numbers it texted one to.  So 3, 4 and 5 act only on a number that
+// was sent a code during the run, and use that code up.
+
+#include <string>
+
+#include "backend/server/Registry.h"
+#include "backend/server/handlers/AccountTable.h"
+
+namespace backend {
+namespace {
+
+constexpr const char* kTaken = "手机号已被注册";
+constexpr const char* kBadPhone = "手机号格式错误";
+constexpr const char* kBadPassword = "密码格式错误";
+constexpr const char* kNoUser = "用户不存在，请重新登录";
+constexpr const char* kNoCode = "请先获取验证码";
+
+struct Modify {
+    ServiceCall& call;
+    std::string phone;
+    std::string password;
+    std::string oldPassword;
+
+    kit::Value& sms() { return call.store.at("sms"); }
+    bool codeWasSent() { return sms().has(phone); }
+    void useCode() { sms().erase(phone); }
+
+    // The signed-in user the request comes from, or nullptr.
+    kit::Value* signedInUser() {
+        const std::string uid = AccountTable::requestUid(call.request);
+        kit::Value& users = AccountTable::users(call.store);
+        if (uid.empty() || !users.has(uid)) return nullptr;
+        return &users[uid];
+    }
+
+    kit::Value checkPhone() {
+        if (!AccountTable::plausiblePhone(phone)) return AccountTable::reply(0, kBadPhone);
+        if (!AccountTable::uidOfPhone(call.store, phone).empty()) return AccountTable::reply(-2, kTaken);
+        return AccountTable::reply(1, "该手机号可以使用");
+    }
+
+    kit::Value changePassword() {
+        kit::Value* user = signedInUser();
+        if (!user) return AccountTable::reply(0, kNoUser);
+        if (phone.empty() || (*user)["phone"].stringValue() != phone) return AccountTable::reply(0, "手机号与账号不符");
+        if ((*user)["password"].stringValue() != oldPassword) return AccountTable::reply(-1, "原密码错误");
+        if (!AccountTable::plausibleDigest(password)) return AccountTable::reply(0, kBadPassword);
+        (*user)["password"] = password;
+        return AccountTable::reply(1, "密码修改成功");
+    }
+
+    kit::Value resetPassword() {
+        const std::string uid = AccountTable::uidOfPhone(call.store, phone);
+        if (!AccountTable::plausiblePhone(phone) || uid.empty()) return AccountTable::reply(0, "该手机号未注册");
+        if (!AccountTable::plausibleDigest(password)) return AccountTable::reply(0, kBadPassword);
+        if (!codeWasSent()) return AccountTable::reply(0, kNoCode);
+        AccountTable::users(call.store)[uid]["password"] = password;
+        useCode();
+        return AccountTable::reply(1, "密码重置成功");
+    }
+
+    kit::Value changePhone() {
+        kit::Value* user = signedInUser();
+        if (!user) return AccountTable::reply(0, kNoUser);
+        if ((*user)["password"].stringValue() != password) return AccountTable::reply(-1, "密码错误");
+        if (!AccountTable::plausiblePhone(phone)) return AccountTable::reply(0, kBadPhone);
+        const std::string owner = AccountTable::uidOfPhone(call.store, phone);
+        if (!owner.empty()) return AccountTable::reply(-2, kTaken);
+        if (!codeWasSent()) return AccountTable::reply(0, kNoCode);
+        (*user)["phone"] = phone;
+        useCode();
+        return AccountTable::reply(1, "手机修改成功");
+    }
+
+    kit::Value bindPhone() {
+        kit::Value* user = signedInUser();
+        if (!user) return AccountTable::reply(0, kNoUser);
+        if (!(*user)["phone"].stringValue().empty()) return AccountTable::reply(0, "该账号已绑定手机号");
+        if (!AccountTable::plausiblePhone(phone)) return AccountTable::reply(0, kBadPhone);
+        if (!AccountTable::uidOfPhone(call.store, phone).empty()) return AccountTable::reply(-2, kTaken);
+        if (!AccountTable::plausibleDigest(password)) return AccountTable::reply(0, kBadPassword);
+        if (!codeWasSent()) return AccountTable::reply(0, kNoCode);
+        (*user)["phone"] = phone;
+        (*user)["password"] = password;
+        useCode();
+        return AccountTable::reply(1, "手机绑定成功");
+    }
+};
+
+const HandlerRegistration modifyAccount("vantrel_account", 4, std::nullopt, [](ServiceCall& call) {
+    const kit::Value& data = call.request.data;
+    Modify m{call, data["phone"].isString() ? data["phone"].stringValue() : std::string(),
+             data["password"].isString() ? data["password"].stringValue() : std::string(),
+             data["old_pwd"].isString() ? data["old_pwd"].stringValue() : std::string()};
+    switch (call.request.opType().value_or(0)) {
+        case 1: return m.checkPhone();
+        case 2: return m.changePassword();
+        case 3: return m.resetPassword();
+        case 4: return m.changePhone();
+        case 5: return m.bindPhone();
+        default: return AccountTable::reply(0, "参数错误");
+    }
+});
+
+}  // namespace
+}  // namespace backend

@@ -1,0 +1,100 @@
+// The account service's register-and-update operation (function 1).  Two of
+// its forms change the account table: the phone registration, an upload
+// carrying the avatar, creates an account for a number nobody holds; the
+// outside-account form (WeChat, QQ) signs in the account of that identity,
+// creating it on first use.  Both answer the account as "user_info".  Every
+// other request of the operation (profile updates, new avatars, the older
+// forms) answers as its fixture does.
+
+#include <string>
+
+#include "backend/server/Registry.h"
+#include "backend/server/handlers/AccountTable.h"
+#include "kit/foundation/Digest.h"
+#include "kit/foundation/Text.h"
+
+namespace backend {
+namespace {
+
+constexpr const char* kAvatarPrefix = "avatar/";
+// Longer nicknames are refused rather than cut (the client cuts at 12).
+constexpr std::size_t kNicknameLimit = 32;
+
+kit::Value fixtureReply(const ServiceCall& call) {
+    return call.fixture ? *call.fixture : AccountTable::reply(1, "保存成功");
+}
+
+kit::Value signedIn(const kit::Value& user, const char* message) {
+    kit::Value reply = AccountTable::reply(1, message);
+    reply["user_info"] = AccountTable::userInfo(user);
+    return reply;
+}
+
+std::optional<std::string> nicknameOf(const kit::Value& userinfo) {
+    if (!userinfo["nickname"].isString()) return std::nullopt;
+    auto nickname = AccountTable::percentDecoded(userinfo["nickname"].stringValue());
+    if (!nickname || kit::text::trim(*nickname).empty() || kit::text::utf16Length(*nickname) > kNicknameLimit) {
+        return std::nullopt;
+    }
+    return nickname;
+}
+
+// The sex as sent, 1 or 2; anything else reads as 2.
+int sexOf(const kit::Value& userinfo) { return userinfo["sex"].intValue() == 1 ? 1 : 2; }
+
+kit::Value registerPhone(ServiceCall& call, const kit::Value& userinfo) {
+    const std::string phone = userinfo["phone"].isString() ? userinfo["phone"].stringValue() : std::string();
+    const std::string password = userinfo["password"].isString() ? userinfo["password"].stringValue() : std::string();
+    if (!AccountTable::plausiblePhone(phone)) return AccountTable::reply(0, "手机号格式错误");
+    if (!AccountTable::plausibleDigest(password)) return AccountTable::reply(0, "密码格式错误");
+    auto nickname = nicknameOf(userinfo);
+    if (!nickname) return AccountTable::reply(0, "昵称不合法");
+    if (!AccountTable::uidOfPhone(call.store, phone).empty()) return AccountTable::reply(-2, "手机号已被注册");
+    if (!call.request.file || call.request.file->bytes.empty()) return AccountTable::reply(0, "请上传头像");
+
+    const std::string uid = AccountTable::create(
+        call.store, kit::Value{{"phone", phone}, {"password", password}, {"nickname", *nickname}, {"sex", sexOf(userinfo)}});
+    // The avatar is kept where the object-storage stand-in serves it.
+    const std::string key = kAvatarPrefix + uid + ".jpg";
+    const FilePart& file = *call.request.file;
+    call.store.at("storage_objects")[key] = kit::Value{
+        {"bytes", kit::Bytes(file.bytes.begin(), file.bytes.end())},
+        {"type", std::string("image/jpeg")},
+        {"hash", kit::digest::md5Hex(file.bytes)},
+    };
+    kit::Value& user = AccountTable::users(call.store)[uid];
+    user["icon"] = call.settings["storage"]["public_base"].stringValue() + key;
+    return signedIn(user, "注册成功");
+}
+
+kit::Value signInOutside(ServiceCall& call, const kit::Value& userinfo) {
+    const std::string id = userinfo["third_party_id"].stringValue();
+    std::string uid = AccountTable::uidOfThirdParty(call.store, id);
+    if (uid.empty()) {
+        auto nickname = nicknameOf(userinfo);
+        if (!nickname) return AccountTable::reply(0, "昵称不合法");
+        const std::string icon = userinfo["icon"].isString() ? userinfo["icon"].stringValue() : std::string();
+        uid = AccountTable::create(call.store, kit::Value{{"phone", ""},
+                                                          {"password", ""},
+                                                          {"nickname", *nickname},
+                                                          {"sex", sexOf(userinfo)},
+                                                          {"icon", icon},
+                                                          {"third_party_id", id}});
+    }
+    return signedIn(AccountTable::users(call.store)[uid], "登录成功");
+}
+
+const HandlerRegistration registration("vantrel_account", 1, std::nullopt, [](ServiceCall& call) {
+    const kit::Value& data = call.request.data;
+    const kit::Value& userinfo = data["userinfo"];
+    if (data["type"].intValue() != 1 || !userinfo.isDict()) return fixtureReply(call);
+    const int outside = userinfo["is_third_party"].intValue();
+    if (outside == 0 && call.request.multipart && userinfo.has("phone")) return registerPhone(call, userinfo);
+    if (outside != 0 && userinfo["third_party_id"].isString() && !userinfo["third_party_id"].stringValue().empty()) {
+        return signInOutside(call, userinfo);
+    }
+    return fixtureReply(call);
+});
+
+}  // namespace
+}  // namespace backend

@@ -1,0 +1,236 @@
+// The account service's stand-in keeps accounts for the run: registration,
+// outside-account sign-in, the SMS code it "texts", and the account-modify
+// operations that check numbers and change passwords and phones.
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "kit/foundation/Log.h"
+#include "tests/backend/BackendServerFixture.h"
+
+namespace backend::testing {
+namespace {
+
+constexpr int kAccount = 2;
+
+class AccountServiceTest : public BackendServerTest {
+protected:
+    static std::string digestOf(const std::string& password) { return kit::digest::md5Hex("s" + password + "s"); }
+
+    kit::Value call(std::int64_t funid, kit::Value data, const std::string& uid = "visit", bool upload = false) {
+        kit::Value head = header();
+        head["uid"] = uid;
+        data["phead"] = head;
+        kit::HttpRequest req = signedRequest(kAccount, funid, data);
+        if (upload) {
+            req.multipart = true;
+            req.file = kit::HttpFilePart{"icon", "userIcon.jpg", "image/jpeg", "\xFF\xD8jpeg-bytes"};
+        }
+        auto answer = exchange(std::move(req));
+        EXPECT_EQ(answer->status, 200);
+        return reply(*answer);
+    }
+
+    kit::Value sendCode(const std::string& phone, const std::string& code) {
+        return call(5, kit::Value{{"phone", phone}, {"content", code}});
+    }
+    kit::Value modify(int op, const std::string& phone, const std::string& password, const std::string& old,
+                      const std::string& uid = "visit") {
+        return call(4,
+                    kit::Value{{"op_type", op}, {"phone", phone}, {"password", digestOf(password)},
+                               {"old_pwd", digestOf(old)}},
+                    uid);
+    }
+    kit::Value registerPhone(const std::string& phone, const std::string& password, const std::string& nickname,
+                             bool upload = true) {
+        kit::Value userinfo{{"phone", phone},      {"password", digestOf(password)}, {"nickname", nickname},
+                            {"sex", 2},            {"icon", ""},                     {"is_third_party", 0},
+                            {"channelid", ""}};
+        return call(1, kit::Value{{"userinfo", userinfo}, {"type", 1}, {"ftype", 1}, {"fsuffix", "jpg"}}, "visit",
+                    upload);
+    }
+    kit::Value outsideSignIn(const std::string& id, const std::string& nickname) {
+        kit::Value userinfo{{"third_party_id", id}, {"nickname", nickname}, {"sex", 1},
+                            {"icon", "http://img.test/a.jpg"}, {"is_third_party", 1}, {"channelid", ""},
+                            {"wx_unionid", "u"}};
+        return call(1, kit::Value{{"userinfo", userinfo}, {"type", 1}});
+    }
+
+    kit::Value accounts() {
+        kit::Value copy;
+        server_->withStore([&](Store& s) { copy = s.at("accounts"); });
+        return copy;
+    }
+    kit::Value sms() {
+        kit::Value copy;
+        server_->withStore([&](Store& s) { copy = s.at("sms"); });
+        return copy;
+    }
+};
+
+TEST_F(AccountServiceTest, RegistrationCreatesAnAccountOnceForANumber) {
+    EXPECT_EQ(modify(1, "13800138000", "", "")["status"].intValue(), 1);
+
+    kit::Value first = registerPhone("13800138000", "secret1", "%E8%BD%A6%E5%8F%8B12");
+    EXPECT_EQ(first["result"]["status"].intValue(), 1);
+    EXPECT_EQ(first["status"].intValue(), 1);
+    const kit::Value& info = first["user_info"];
+    EXPECT_EQ(info["uid"].stringValue(), "10100");
+    EXPECT_EQ(info["nickname"].stringValue(), "车友12");
+    EXPECT_EQ(info["phone"].stringValue(), "13800138000");
+    EXPECT_EQ(info["sex"].intValue(), 2);
+    EXPECT_FALSE(info.has("password"));
+
+    // The avatar of the upload is served where "icon" says.
+    const std::string icon = info["icon"].stringValue();
+    const std::string path = icon.substr(icon.find("/storage/files/"));
+    kit::HttpRequest get;
+    get.method = kit::HttpRequest::Method::Get;
+    get.url = "http://" + server_->hostAndPort() + path;
+    auto avatar = exchange(get);
+    EXPECT_EQ(avatar->status, 200);
+    EXPECT_EQ(avatar->body, "\xFF\xD8jpeg-bytes");
+
+    const kit::Value table = accounts();
+    EXPECT_EQ(table["next_uid"].intValue(), 10101);
+    EXPECT_EQ(table["users"]["10100"]["password"].stringValue(), digestOf("secret1"));
+
+    // The number is now taken: the check answers -2 and a second registration is refused.
+    kit::Value check = modify(1, "13800138000", "", "");
+    EXPECT_EQ(check["status"].intValue(), -2);
+    EXPECT_EQ(check["message"].stringValue(), "手机号已被注册");
+    kit::Value again = registerPhone("13800138000", "other11", "abc");
+    EXPECT_EQ(again["status"].intValue(), -2);
+    EXPECT_FALSE(again.has("user_info"));
+    EXPECT_EQ(accounts()["users"].size(), 1u);
+}
+
+TEST_F(AccountServiceTest, RegistrationRefusesWhatItCannotStoreWhole) {
+    struct Row {
+        const char* name;
+        std::string phone;
+        std::string nickname;
+        bool upload;
+    };
+    const Row rows[] = {
+        {"no avatar", "13800138001", "abc", false},
+        {"twelve digits", "138001380012", "abc", true},
+        {"letters in the number", "1380013800a", "abc", true},
+        {"nickname of spaces", "13800138001", "%20%20", true},
+        {"nickname not UTF-8", "13800138001", "%FF%FE", true},
+        {"overlong nickname", "13800138001", std::string(40, 'x'), true},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        kit::Value r = registerPhone(row.phone, "secret1", row.nickname, row.upload);
+        EXPECT_EQ(r["result"]["status"].intValue(), 1);
+        // Without the avatar it is not a registration at all: the fixture answers.
+        if (row.upload) {
+            EXPECT_NE(r["status"].intValue(), 1);
+        }
+        EXPECT_FALSE(r.has("user_info"));
+    }
+    EXPECT_EQ(accounts()["users"].size(), 0u);
+}
+
+TEST_F(AccountServiceTest, OutsideAccountsSignInToTheSameUserEachTime) {
+    kit::Value first = outsideSignIn("wx-open-1", "%E6%99%B4%E5%B7%9D");
+    kit::Value second = outsideSignIn("wx-open-1", "other");
+    EXPECT_EQ(first["user_info"]["uid"].stringValue(), second["user_info"]["uid"].stringValue());
+    EXPECT_EQ(second["user_info"]["nickname"].stringValue(), "晴川");
+    EXPECT_EQ(second["user_info"]["phone"].stringValue(), "");
+    EXPECT_EQ(accounts()["users"].size(), 1u);
+}
+
+TEST_F(AccountServiceTest, SmsKeepsTheLastCodePerNumberAndRefusesOddInput) {
+    EXPECT_EQ(sendCode("13800138000", "4821")["status"].intValue(), 1);
+    EXPECT_EQ(sendCode("13800138000", "1234")["status"].intValue(), 1);
+    EXPECT_EQ(sms()["13800138000"].stringValue(), "1234");
+    for (const auto& [phone, code] : {std::pair<std::string, std::string>{"1380013800", "1234"},
+                                      {"13800138000", "12345"},
+                                      {"13800138000", "12a4"},
+                                      {"１3800138000", "1234"}}) {
+        EXPECT_EQ(sendCode(phone, code)["status"].intValue(), 0) << phone << " " << code;
+    }
+    EXPECT_EQ(sms().size(), 1u);
+    for (const auto& line : kit::log::captured()) {
+        EXPECT_EQ(line.find("13800138000"), std::string::npos) << line;
+        EXPECT_EQ(line.find("1234"), std::string::npos) << line;
+    }
+}
+
+TEST_F(AccountServiceTest, ChangePasswordNeedsTheOldOne) {
+    const std::string uid = registerPhone("13800138000", "secret1", "abc")["user_info"]["uid"].stringValue();
+    kit::Value wrong = modify(2, "13800138000", "newpass", "guess11", uid);
+    EXPECT_EQ(wrong["status"].intValue(), -1);
+    EXPECT_EQ(wrong["message"].stringValue(), "原密码错误");
+    EXPECT_EQ(accounts()["users"][uid]["password"].stringValue(), digestOf("secret1"));
+
+    // A visitor cannot change anyone's password.
+    EXPECT_EQ(modify(2, "13800138000", "newpass", "secret1")["status"].intValue(), 0);
+
+    EXPECT_EQ(modify(2, "13800138000", "newpass", "secret1", uid)["status"].intValue(), 1);
+    EXPECT_EQ(accounts()["users"][uid]["password"].stringValue(), digestOf("newpass"));
+}
+
+TEST_F(AccountServiceTest, ResetNeedsARegisteredNumberThatWasSentACode) {
+    const std::string uid = registerPhone("13800138000", "secret1", "abc")["user_info"]["uid"].stringValue();
+    kit::Value unknown = modify(3, "13900000000", "newpass", "");
+    EXPECT_EQ(unknown["status"].intValue(), 0);
+    EXPECT_EQ(unknown["message"].stringValue(), "该手机号未注册");
+
+    EXPECT_EQ(modify(3, "13800138000", "newpass", "")["message"].stringValue(), "请先获取验证码");
+    EXPECT_EQ(accounts()["users"][uid]["password"].stringValue(), digestOf("secret1"));
+
+    sendCode("13800138000", "4821");
+    EXPECT_EQ(modify(3, "13800138000", "newpass", "")["status"].intValue(), 1);
+    EXPECT_EQ(accounts()["users"][uid]["password"].stringValue(), digestOf("newpass"));
+    // The code is used up.
+    EXPECT_FALSE(sms().has("13800138000"));
+    EXPECT_EQ(modify(3, "13800138000", "again11", "")["status"].intValue(), 0);
+}
+
+TEST_F(AccountServiceTest, ChangePhoneMovesTheNumberOfTheSignedInUser) {
+    const std::string uid = registerPhone("13800138000", "secret1", "abc")["user_info"]["uid"].stringValue();
+    registerPhone("13800138001", "secret1", "def");
+    sendCode("13800138002", "4821");
+
+    EXPECT_EQ(modify(4, "13800138002", "wrong11", "", uid)["status"].intValue(), -1);
+    EXPECT_EQ(modify(4, "13800138001", "secret1", "", uid)["status"].intValue(), -2);
+    EXPECT_EQ(accounts()["users"][uid]["phone"].stringValue(), "13800138000");
+
+    kit::Value moved = modify(4, "13800138002", "secret1", "", uid);
+    EXPECT_EQ(moved["status"].intValue(), 1);
+    EXPECT_EQ(accounts()["users"][uid]["phone"].stringValue(), "13800138002");
+    EXPECT_EQ(modify(1, "13800138000", "", "")["status"].intValue(), 1);
+}
+
+TEST_F(AccountServiceTest, BindGivesAnOutsideAccountANumberAndPassword) {
+    const std::string uid = outsideSignIn("qq-7", "abc")["user_info"]["uid"].stringValue();
+    registerPhone("13800138001", "secret1", "def");
+
+    sendCode("13800138001", "1111");
+    EXPECT_EQ(modify(5, "13800138001", "secret2", "", uid)["status"].intValue(), -2);
+    EXPECT_EQ(modify(5, "13800138005", "secret2", "", uid)["message"].stringValue(), "请先获取验证码");
+
+    sendCode("13800138005", "2222");
+    EXPECT_EQ(modify(5, "13800138005", "secret2", "", uid)["status"].intValue(), 1);
+    const kit::Value user = accounts()["users"][uid];
+    EXPECT_EQ(user["phone"].stringValue(), "13800138005");
+    EXPECT_EQ(user["password"].stringValue(), digestOf("secret2"));
+
+    // Once bound, binding again is refused.
+    sendCode("13800138006", "3333");
+    EXPECT_EQ(modify(5, "13800138006", "secret3", "", uid)["status"].intValue(), 0);
+}
+
+TEST_F(AccountServiceTest, ProfileUpdatesStillAnswerFromTheFixture) {
+    writeFixture("vantrel_account/1.json", R"({"result":{"status":1,"reason":""},"status":1,"message":"保存成功"})");
+    kit::Value r = call(1, kit::Value{{"userinfo", kit::Value{{"nickname", "abc"}}}, {"type", 2}}, "10100");
+    EXPECT_EQ(r["message"].stringValue(), "保存成功");
+    EXPECT_EQ(accounts()["users"].size(), 0u);
+}
+
+}  // namespace
+}  // namespace backend::testing

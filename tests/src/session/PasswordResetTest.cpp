@@ -1,0 +1,150 @@
+// The password reset, opened from the login screen with the number typed
+// there: a registered number is sent a code at once, the new password
+// replaces the stand-in's digest, and every refusal is shown.
+
+#include <gtest/gtest.h>
+
+#include "src/session/ForgetViewController.h"
+#include "src/ui/ScreenRouter.h"
+#include "tests/src/session/AccountScreenFixture.h"
+
+namespace client::accounttest {
+namespace {
+
+using kit::testing::Query;
+
+constexpr const char* kRegistered = "13900001111";
+
+class PasswordResetTest : public AccountScreenTest {
+protected:
+    void SetUp() override {
+        AccountScreenTest::SetUp();
+        boot();
+        seedAccount("10200", kRegistered, "secret1");
+    }
+    std::shared_ptr<ForgetViewController> open(const std::string& typedOnLogin) {
+        ScreenRouter::present(*home, "resetPassword", "找回密码", kit::Value{{"phone", typedOnLogin}});
+        settle();
+        return driver->visibleController<ForgetViewController>();
+    }
+};
+
+TEST_F(PasswordResetTest, ARegisteredNumberIsSentACodeWithoutATap) {
+    auto screen = open(kRegistered);
+    ASSERT_TRUE(screen);
+    EXPECT_TRUE(driver->sees(kRegistered));
+    EXPECT_FALSE(screen->phoneNumberLab->hidden);
+    EXPECT_TRUE(driver->sees("60s后获取验证码"));
+    EXPECT_EQ(textedCode(kRegistered).size(), 4u);
+}
+
+TEST_F(PasswordResetTest, WhatOpeningShowsForOtherNumbers) {
+    struct Row {
+        const char* name;
+        std::string typed;
+        std::string text;  // the HUD's last display, empty for none
+    };
+    const Row rows[] = {
+        {"nothing typed", "", ""},
+        {"not registered", "13800138000", errorText("该手机号未注册Zelvora")},
+        {"malformed", "1390000111", errorText("手机号格式错误")},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        kit::ProgressHUD::reset();
+        auto screen = open(row.typed);
+        ASSERT_TRUE(screen);
+        EXPECT_EQ(lastHud(), row.text);
+        EXPECT_EQ(screen->phoneTextField->text(), row.typed);
+        EXPECT_EQ(screen->phoneLab->hidden, row.typed.empty());
+        EXPECT_TRUE(accountRequests(5).empty());
+        ASSERT_TRUE(driver->tap(Query::identifier("back")));
+        driver->advance(1);
+    }
+}
+
+TEST_F(PasswordResetTest, ANewPasswordReplacesTheOldOne) {
+    auto screen = open(kRegistered);
+    ASSERT_TRUE(driver->type(Query::text("请输入验证码"), textedCode(kRegistered)));
+    ASSERT_TRUE(driver->type(Query::text("请输入新密码（6-23位）"), "n3wpass"));
+    ASSERT_TRUE(driver->type(Query::text("请再次输入新密码"), "n3wpass"));
+    ASSERT_TRUE(driver->tap("重置密码"));
+    settle();
+    auto reset = accountRequests(4, 3);
+    ASSERT_EQ(reset.size(), 1u);
+    EXPECT_EQ(reset.front().data["password"].stringValue(), digest("n3wpass"));
+    EXPECT_EQ(account("10200")["password"].stringValue(), digest("n3wpass"));
+    EXPECT_EQ(lastHud(), "success:密码重置成功");
+    driver->advance(1);
+    EXPECT_EQ(driver->visibleController(), home);
+}
+
+TEST_F(PasswordResetTest, ChecksInOrder) {
+    auto screen = open("");
+    struct Row {
+        const char* name;
+        std::string phone, code, password, confirmation;
+        const char* text;
+    };
+    const Row rows[] = {
+        {"no number", "", "", "", "", "请输入手机号"},
+        {"malformed", "139000011112", "", "", "", "手机号格式错误"},
+        {"no code sent", kRegistered, "1234", "", "", "验证码错误"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        screen->phoneTextField->setText(row.phone);
+        screen->verifyTextField->setText(row.code);
+        ASSERT_TRUE(driver->tap("重置密码"));
+        EXPECT_EQ(lastHud(), errorText(row.text));
+    }
+
+    screen->phoneTextField->setText(kRegistered);
+    ASSERT_TRUE(driver->tap("获取验证码"));
+    settle();
+    const std::string code = textedCode(kRegistered);
+    const Row afterCode[] = {
+        {"no password", kRegistered, code, "", "", "请输入新密码"},
+        {"five characters", kRegistered, code, "12345", "", "请输入至少6位密码"},
+        {"no confirmation", kRegistered, " " + code, "123456", "", "请输入确认密码"},
+        {"different confirmation", kRegistered, code + "x", "123456", "123457", "两次密码不一致"},
+    };
+    for (const Row& row : afterCode) {
+        SCOPED_TRACE(row.name);
+        screen->verifyTextField->setText(row.code);
+        screen->passwordTextField->setText(row.password);
+        screen->verifyPasswordTextField->setText(row.confirmation);
+        ASSERT_TRUE(driver->tap("重置密码"));
+        EXPECT_EQ(lastHud(), errorText(row.text));
+    }
+    EXPECT_TRUE(accountRequests(4, 3).empty());
+
+    // A 24th character would make a password login refuses: it is not taken.
+    ASSERT_TRUE(driver->clearText(screen->passwordTextField));
+    ASSERT_TRUE(driver->type(screen->passwordTextField, std::string(24, 'p')));
+    EXPECT_EQ(screen->passwordTextField->text(), std::string(23, 'p'));
+}
+
+TEST_F(PasswordResetTest, ARefusalIsShownNotSwallowed) {
+    auto screen = open(kRegistered);
+    ASSERT_TRUE(driver->type(Query::text("请输入验证码"), textedCode(kRegistered)));
+    screen->passwordTextField->setText("n3wpass");
+    screen->verifyPasswordTextField->setText("n3wpass");
+
+    backend().script(backend::Operation("vantrel_account", 4, 3),
+                     kit::Value{{"result", kit::Value{{"status", 1}}}, {"status", 0}, {"message", "重置失败，请稍后再试"}});
+    ASSERT_TRUE(driver->tap("重置密码"));
+    settle();
+    EXPECT_EQ(lastHud(), errorText("重置失败，请稍后再试"));
+
+    backend().script(backend::Operation("vantrel_account", 4, 3),
+                     kit::Value{{"result", kit::Value{{"status", 1}}}, {"status", 3}});
+    ASSERT_TRUE(driver->tap("重置密码"));
+    settle();
+    EXPECT_EQ(lastHud(), errorText("操作失败，请稍后再试"));
+    EXPECT_EQ(driver->visibleController(), screen);
+    EXPECT_EQ(account("10200")["password"].stringValue(), digest("secret1"));
+}
+
+}  // namespace
+}  // namespace client::accounttest
