@@ -2,6 +2,7 @@
 
 #include "src/session/BindingsPhoneViewController.h"
 #include "src/session/ForgetViewController.h"
+#include "src/session/LicenceViewController.h"
 #include "src/session/PasswordViewController.h"
 #include "src/session/PhoneViewController.h"
 #include "src/session/RePhoneViewController.h"
@@ -17,6 +18,7 @@ void registerAccountScreens() {
         screen->phoneStr = data["phone"].isString() ? data["phone"].stringValue() : std::string();
         return screen;
     });
+    ScreenRouter::registerScreen("licence", [](const kit::Value&) { return std::make_shared<LicenceViewController>(); });
     ScreenRouter::registerScreen("bindPhone",
                                  [](const kit::Value&) { return std::make_shared<BindingsPhoneViewController>(); });
     ScreenRouter::registerScreen("changePhone", [](const kit::Value&) { return std::make_shared<PhoneViewController>(); });

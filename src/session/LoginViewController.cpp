@@ -284,7 +284,7 @@ void LoginViewController::qqLogin() { loginModel->qqLogin(); }
 void LoginViewController::toRegister() { ScreenRouter::present(*this, "register", "注册", kit::Value::dict()); }
 
 void LoginViewController::forgetPassword() {
-    ScreenRouter::present(*this, "resetPassword", "忘记密码", kit::Value{{"phoneStr", usernameTextField->text()}});
+    ScreenRouter::present(*this, "resetPassword", "忘记密码", kit::Value{{"phone", usernameTextField->text()}});
 }
 
 void LoginViewController::toLicenceView() { presentViewController(std::make_shared<LicenceViewController>(), true); }

@@ -34,6 +34,7 @@ public:
     kit::Value takePushInfo(PushTab) override { return {}; }
     void newsPageShown() override {}
     bool takeUserInfoChanged() override { return false; }
+    void finishWxRegister(std::function<void(const kit::Value&)>) override {}
     void restoreRootToTabBar() override {
         restoredWithUid = Users::getUID();
         ++restores;

@@ -42,6 +42,7 @@ public:
     void newsPageShown() override {}
     bool takeUserInfoChanged() override { return false; }
     void finishWxRegister(std::function<void(const Value&)> completion) override { block = std::move(completion); }
+    void restoreRootToTabBar() override {}
     std::function<void(const Value&)> block;
 };
 

@@ -371,7 +371,7 @@ TEST_F(LoginScreenTest, RegistrationAndResetOpenOverTheLoginScreen) {
         auto reset = std::dynamic_pointer_cast<RoutedScreen>(resetNav->topViewController());
         ASSERT_TRUE(reset);
         EXPECT_EQ(reset->target, "resetPassword");
-        EXPECT_EQ(reset->data["phoneStr"].stringValue(), phone);
+        EXPECT_EQ(reset->data["phone"].stringValue(), phone);
         screen->dismissViewController(false);
         driver->advance(1);
     }

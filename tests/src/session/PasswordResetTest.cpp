@@ -46,7 +46,7 @@ TEST_F(PasswordResetTest, WhatOpeningShowsForOtherNumbers) {
     };
     const Row rows[] = {
         {"nothing typed", "", ""},
-        {"not registered", "13800138000", errorText("该手机号未注册Zelvora")},
+        {"not registered", "13700137000", errorText("该手机号未注册Zelvora")},
         {"malformed", "1390000111", errorText("手机号格式错误")},
     };
     for (const Row& row : rows) {

@@ -19,7 +19,7 @@ namespace {
 using kit::testing::Query;
 
 constexpr const char* kOldNumber = "13900001111";
-constexpr const char* kNewNumber = "13800138000";
+constexpr const char* kNewNumber = "13700137000";
 constexpr const char* kTakenNumber = "13700001234";
 
 class PhoneAndPasswordTest : public AccountScreenTest {

@@ -19,7 +19,7 @@ namespace {
 
 using kit::testing::Query;
 
-constexpr const char* kFreeNumber = "13800138000";
+constexpr const char* kFreeNumber = "13700137000";
 
 class RegistrationTest : public AccountScreenTest {
 protected:
@@ -345,7 +345,7 @@ TEST_F(PushedRegistrationTest, AFinishedRegistrationLeavesTheStackAtItsRoot) {
     ASSERT_TRUE(driver->type(Query::text("请输入验证码"), textedCode(kFreeNumber)));
     ASSERT_TRUE(driver->tap("下一步"));
     settle();
-    ASSERT_TRUE(driver->type(Query::text("请设置密码（6-23位）"), "secret1"));
+    ASSERT_TRUE(driver->type(Query::text("请设置密码（6-23位）"), "secret1")) << driver->lastError();
     ASSERT_TRUE(driver->tap("完成注册"));
     settle();
     driver->advance(1);
