@@ -96,6 +96,29 @@ void ScrollView::setZoomScale(double scale, bool) {
     }
 }
 
+void ScrollView::setSlot(std::shared_ptr<View>& slot, std::shared_ptr<View> control, Change change) {
+    if (control == slot) return;
+    auto keep = weak_from_this().lock();
+    if (slot) slot->removeFromSuperview();
+    slot = std::move(control);
+    if (slot) addSubview(slot);
+    notify(change);
+}
+
+void ScrollView::setRefreshHeader(std::shared_ptr<View> control) {
+    setSlot(refreshHeader_, std::move(control), Change::RefreshHeader);
+}
+
+void ScrollView::setRefreshFooter(std::shared_ptr<View> control) {
+    setSlot(refreshFooter_, std::move(control), Change::RefreshFooter);
+}
+
+void ScrollView::callReloadHook() {
+    if (!reloadHook_) return;
+    auto hook = reloadHook_;  // the hook may replace itself
+    hook(totalRowCount());
+}
+
 void ScrollView::addObserver(const void* owner, Observer fn) {
     if (fn) observers_.push_back({owner, std::move(fn)});
 }
