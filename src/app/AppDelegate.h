@@ -94,6 +94,7 @@ public:
     kit::Value takePushInfo(PushTab tab) override;
     void newsPageShown() override { isGotoNewsPage = true; }
     bool takeUserInfoChanged() override;
+    std::int64_t currentNetworkStatus() const override { return networkStatus; }
 
     // The messaging client's connection status: nothing to do.
     void messagingStatusChanged(kit::MessagingStatus) override {}

@@ -5,6 +5,7 @@
 // through the shared application (so only once it has launched), and no
 // subsystem has to include the app.
 
+#include <cstdint>
 #include <memory>
 
 #include "kit/foundation/Value.h"
@@ -29,6 +30,9 @@ public:
     virtual void newsPageShown() = 0;
     // True once after the user's record changed elsewhere; reading resets it.
     virtual bool takeUserInfoChanged() = 0;
+    // The last status the reachability monitor reported: -1 unknown, 0 not
+    // reachable, 1 cellular, 2 Wi-Fi; 0 until the first report.
+    virtual std::int64_t currentNetworkStatus() const { return 0; }
 };
 
 }  // namespace client
