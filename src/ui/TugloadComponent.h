@@ -22,8 +22,9 @@ public:
     template <class T>
     static std::shared_ptr<T> create() {
         auto control = std::make_shared<T>();
-        control->prepare();
-        control->setState(Idle);
+        TugloadComponent& base = *control;
+        base.prepare();
+        base.setState(Idle);
         return control;
     }
 
