@@ -105,6 +105,10 @@ public:
     // inside (re-reading the insets as it goes) or snaps to a page.
     // Returns false when scrolling is off or the view is not visible.
     bool userDrag(Point translation, int steps = 4);
+    // A flick: the same drag, then with no finger on it the content coasts
+    // `coast` further over `seconds` on the clock (decelerating, stopping at
+    // the edges) and settles inside.  Returns false as userDrag does.
+    bool userFling(Point translation, Point coast, double seconds = 0.5, int steps = 4);
     // A tap on the status bar.
     bool userScrollToTop();
 
@@ -118,6 +122,9 @@ private:
     void didScroll();
     Point clamp(Point p) const;
     void setDragging(bool d);
+    // The finger's moves of a drag, from start, at half pace past the edges.
+    void followFinger(Point start, Point translation, int steps);
+    void endDeceleration();
     void setSlot(std::shared_ptr<View>& slot, std::shared_ptr<View> control, Change change);
 
     Size contentSize_;

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "kit/foundation/RunLoop.h"
 #include "kit/ui/CollectionView.h"
 #include "kit/ui/CollectionViewFlowLayout.h"
 #include "kit/ui/TableView.h"
@@ -90,6 +91,41 @@ TEST_F(RefreshSlotTest, ADragReportsFingerDownMovesAndLiftInOrder) {
     scroll->userDrag({0, -80}, 2);
     EXPECT_EQ(seen, (std::vector<std::string>{"down", "drag 1540", "drag 1560", "up", "settle 1550", "settle 1540",
                                               "settle 1530", "settle 1520"}));
+    scroll->removeObserver(this);
+}
+
+TEST_F(RefreshSlotTest, AFlingCoastsOnTheClockWithNoFingerAndStopsAtTheEdge) {
+    auto scroll = std::make_shared<ScrollView>(Rect{0, 0, 320, 480});
+    scroll->setContentSize({320, 2000});
+    std::vector<std::string> seen;
+    scroll->addObserver(this, [&](ScrollView& s, ScrollView::Change c) {
+        if (c != ScrollView::Change::ContentOffset) return;
+        std::string how = s.isDragging() ? "drag " : (s.isDecelerating() ? "coast " : "rest ");
+        seen.push_back(how + std::to_string(int(s.contentOffset().y)));
+    });
+    EXPECT_TRUE(scroll->userFling({0, -100}, {0, 600}, 0.6, 2));
+    EXPECT_EQ(seen, (std::vector<std::string>{"drag 50", "drag 100"}));
+    EXPECT_TRUE(scroll->isDecelerating());
+    RunLoop::main().advance(0.3);
+    EXPECT_EQ(seen.back(), "coast 400");
+    RunLoop::main().advance(0.3);
+    EXPECT_EQ(seen.back(), "coast 700");
+    EXPECT_FALSE(scroll->isDecelerating());
+
+    // Towards the end the coast stops there.
+    seen.clear();
+    scroll->userFling({0, -500}, {0, 3000}, 0.6, 1);
+    RunLoop::main().advance(1);
+    EXPECT_EQ(seen.back(), "coast 1520");
+    EXPECT_DOUBLE_EQ(scroll->contentOffset().y, 1520);
+
+    // A finger stops a coast.
+    scroll->userFling({0, 500}, {0, -600}, 0.6, 1);
+    RunLoop::main().advance(0.1);
+    scroll->userDrag({0, 0}, 1);
+    double held = scroll->contentOffset().y;
+    RunLoop::main().advance(1);
+    EXPECT_DOUBLE_EQ(scroll->contentOffset().y, held);
     scroll->removeObserver(this);
 }
 
