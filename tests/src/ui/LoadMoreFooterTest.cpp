@@ -84,6 +84,21 @@ TEST_F(LoadMoreFooterTest, AFlingPastTheThresholdWaitsForTheNextDrag) {
     EXPECT_DOUBLE_EQ(screen->table->contentOffset().y, kEnd - 300);
 }
 
+TEST_F(LoadMoreFooterTest, AFlickThatCoastsPastTheThresholdStartsNothingUntilTheNextDrag) {
+    auto screen = open(30);
+    screen->footer->setNormalRefreshOffY(300);
+    screen->table->setContentOffset({0, kEnd - 400});
+    // The finger stops 350 points before the end; the content coasts on to 150 before it.
+    ASSERT_TRUE(driver->fling(screen->table, {0, -50}, {0, 200}));
+    driver->advance(0.6);
+    EXPECT_DOUBLE_EQ(screen->table->contentOffset().y, kEnd - 150);
+    EXPECT_EQ(screen->footer->state(), TugloadComponent::Idle);
+    EXPECT_EQ(screen->loads, 0);
+    ASSERT_TRUE(dragTo(screen, kEnd - 140));
+    driver->advance(0.3);
+    EXPECT_EQ(screen->loads, 1);
+}
+
 TEST_F(LoadMoreFooterTest, StartingPastTheEndInEarlyModeSettlesAtTheEnd) {
     auto screen = open(30);
     screen->footer->setNormalRefreshOffY(300);
