@@ -402,6 +402,14 @@ bool Driver::drag(const std::shared_ptr<ScrollView>& scroll, Point translation, 
     return ok || fail("does not scroll: " + ScreenTree::describe(*scroll));
 }
 
+bool Driver::fling(const std::shared_ptr<ScrollView>& scroll, Point translation, Point coast, double seconds) {
+    if (!scroll) return fail("no scroll view to fling");
+    if (!reachable(*scroll)) return false;
+    bool ok = scroll->userFling(translation, coast, seconds);
+    settle();
+    return ok || fail("does not scroll: " + ScreenTree::describe(*scroll));
+}
+
 bool Driver::scrollToBottom(const std::shared_ptr<ScrollView>& scroll, double overscroll) {
     if (!scroll) return fail("no scroll view to scroll");
     // A swipe covers at most most of a screenful, as a thumb does.

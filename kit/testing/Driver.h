@@ -117,6 +117,9 @@ public:
     // The finger moves by `translation` (the content moves the other way) in
     // `steps` moves, then lifts.
     bool drag(const std::shared_ptr<ScrollView>& scroll, Point translation, int steps = 4);
+    // The same drag as a flick: after the lift the content coasts `coast`
+    // further on the clock over `seconds` (advance the clock to see it).
+    bool fling(const std::shared_ptr<ScrollView>& scroll, Point translation, Point coast, double seconds = 0.5);
     // Swipes up a screenful at a time until the end shows; overscroll pulls
     // that far past the end before letting go (a load-more pull).
     bool scrollToBottom(const std::shared_ptr<ScrollView>& scroll, double overscroll = 0);

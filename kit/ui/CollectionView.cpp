@@ -87,12 +87,19 @@ void CollectionView::reloadData() {
     Point o = contentOffset(), mx = maximumContentOffset();
     if (!isDragging() && (o.y > mx.y || o.x > mx.x)) setContentOffset({std::min(o.x, mx.x), std::min(o.y, mx.y)});
     setNeedsLayout();
+    callReloadHook();
 }
 
 void CollectionView::performBatchUpdates(const std::function<void()>& updates, std::function<void(bool)> completion) {
     if (updates) updates();
     reloadData();
     if (completion) RunLoop::main().post([completion = std::move(completion)] { completion(true); });
+}
+
+int CollectionView::totalRowCount() const {
+    int total = 0;
+    for (int c : counts_) total += c;
+    return total;
 }
 
 int CollectionView::numberOfItems(int section) const {

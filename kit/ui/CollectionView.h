@@ -98,6 +98,7 @@ public:
 
     int numberOfSections() const { return int(counts_.size()); }
     int numberOfItems(int section) const;
+    int totalRowCount() const override;
     std::optional<LayoutAttributes> layoutAttributesForItem(const IndexPath& ip);
 
     std::shared_ptr<CollectionViewCell> cellForItem(const IndexPath& ip);

@@ -96,6 +96,29 @@ void ScrollView::setZoomScale(double scale, bool) {
     }
 }
 
+void ScrollView::setSlot(std::shared_ptr<View>& slot, std::shared_ptr<View> control, Change change) {
+    if (control == slot) return;
+    auto keep = weak_from_this().lock();
+    if (slot) slot->removeFromSuperview();
+    slot = std::move(control);
+    if (slot) addSubview(slot);
+    notify(change);
+}
+
+void ScrollView::setRefreshHeader(std::shared_ptr<View> control) {
+    setSlot(refreshHeader_, std::move(control), Change::RefreshHeader);
+}
+
+void ScrollView::setRefreshFooter(std::shared_ptr<View> control) {
+    setSlot(refreshFooter_, std::move(control), Change::RefreshFooter);
+}
+
+void ScrollView::callReloadHook() {
+    if (!reloadHook_) return;
+    auto hook = reloadHook_;  // the hook may replace itself
+    hook(totalRowCount());
+}
+
 void ScrollView::addObserver(const void* owner, Observer fn) {
     if (fn) observers_.push_back({owner, std::move(fn)});
 }
@@ -116,19 +139,12 @@ bool ScrollView::userDrag(Point translation, int steps) {
     if (!scrollEnabled || !userInteractionEnabled || !isVisible()) return false;
     auto keep = weak_from_this().lock();
     steps = std::max(1, steps);
-    bool canX = bounces && (alwaysBounceHorizontal || contentSize_.width > bounds().width);
-    bool canY = bounces && (alwaysBounceVertical || contentSize_.height > bounds().height);
+    decelerating_ = false;  // a finger stops a coast
     Point start = contentOffset();
 
     if (auto d = scrollDelegate()) d->scrollViewWillBeginDragging(*this);
     setDragging(true);
-    for (int i = 1; i <= steps; ++i) {
-        Point want{start.x - translation.x * i / steps, start.y - translation.y * i / steps};
-        Point inside = clamp(want);
-        // Past an edge the content follows at half the finger's pace while bouncing.
-        Point p{canX ? inside.x + (want.x - inside.x) / 2 : inside.x, canY ? inside.y + (want.y - inside.y) / 2 : inside.y};
-        setContentOffset(p);
-    }
+    followFinger(start, translation, steps);
 
     Point velocity{-translation.x / 0.3, -translation.y / 0.3};
     Point target = clamp(contentOffset());
@@ -168,6 +184,50 @@ bool ScrollView::userDrag(Point translation, int steps) {
     decelerating_ = false;
     if (auto d = scrollDelegate()) d->scrollViewDidEndDecelerating(*this);
     return true;
+}
+
+void ScrollView::followFinger(Point start, Point translation, int steps) {
+    bool canX = bounces && (alwaysBounceHorizontal || contentSize_.width > bounds().width);
+    bool canY = bounces && (alwaysBounceVertical || contentSize_.height > bounds().height);
+    for (int i = 1; i <= steps; ++i) {
+        Point want{start.x - translation.x * i / steps, start.y - translation.y * i / steps};
+        Point inside = clamp(want);
+        // Past an edge the content follows at half the finger's pace while bouncing.
+        Point p{canX ? inside.x + (want.x - inside.x) / 2 : inside.x, canY ? inside.y + (want.y - inside.y) / 2 : inside.y};
+        setContentOffset(p);
+    }
+}
+
+bool ScrollView::userFling(Point translation, Point coast, double seconds, int steps) {
+    if (!scrollEnabled || !userInteractionEnabled || !isVisible()) return false;
+    auto keep = weak_from_this().lock();
+    decelerating_ = false;
+    if (auto d = scrollDelegate()) d->scrollViewWillBeginDragging(*this);
+    setDragging(true);
+    followFinger(contentOffset(), translation, std::max(1, steps));
+    setDragging(false);
+    if (auto d = scrollDelegate()) d->scrollViewDidEndDragging(*this, true);
+    decelerating_ = true;
+    if (auto d = scrollDelegate()) d->scrollViewWillBeginDecelerating(*this);
+    // Equal shares of the coast at equal times; the last one settles inside.
+    constexpr int kFrames = 6;
+    std::weak_ptr<View> weak = weak_from_this();
+    for (int i = 1; i <= kFrames; ++i) {
+        RunLoop::main().schedule(seconds * i / kFrames, [weak, coast, i] {
+            auto self = std::static_pointer_cast<ScrollView>(weak.lock());
+            if (!self || !self->decelerating_) return;
+            // Content held past an edge by the drag comes back inside as it coasts.
+            Point o = self->contentOffset();
+            self->setContentOffset(self->clamp({o.x + coast.x / kFrames, o.y + coast.y / kFrames}));
+            if (i == kFrames) self->endDeceleration();
+        });
+    }
+    return true;
+}
+
+void ScrollView::endDeceleration() {
+    decelerating_ = false;
+    if (auto d = scrollDelegate()) d->scrollViewDidEndDecelerating(*this);
 }
 
 bool ScrollView::userScrollToTop() {

@@ -4,7 +4,9 @@
 // drag (will-begin-dragging, offsets step by step, did-end-dragging, the
 // bounce back or the page snap), so refresh headers and load-more footers
 // see the offsets they watch.  Observers (the refresh controls) are told of
-// offset, size, inset and dragging changes besides the one delegate.
+// offset, size, inset and dragging changes besides the one delegate.  Two
+// refresh slots hold the controls above and below the content, and a reload
+// hook hears the row count after each reload of a table or collection.
 
 #include <functional>
 #include <memory>
@@ -36,7 +38,7 @@ public:
 
 class ScrollView : public View {
 public:
-    enum class Change { ContentOffset, ContentSize, ContentInset, Dragging };
+    enum class Change { ContentOffset, ContentSize, ContentInset, Dragging, RefreshHeader, RefreshFooter };
     using Observer = std::function<void(ScrollView&, Change)>;
 
     ScrollView();
@@ -81,6 +83,19 @@ public:
     void setDelegate(std::weak_ptr<ScrollViewDelegate> d) { scrollDelegate_ = std::move(d); }
     std::shared_ptr<ScrollViewDelegate> scrollDelegate() const { return scrollDelegate_.lock(); }
 
+    // The refresh slots: a control set here becomes a subview, the one it
+    // replaces leaves; observers hear RefreshHeader / RefreshFooter.
+    const std::shared_ptr<View>& refreshHeader() const { return refreshHeader_; }
+    void setRefreshHeader(std::shared_ptr<View> control);
+    const std::shared_ptr<View>& refreshFooter() const { return refreshFooter_; }
+    void setRefreshFooter(std::shared_ptr<View> control);
+
+    // Called after every reloadData of a table or collection with its total row count.
+    using ReloadHook = std::function<void(int totalRows)>;
+    void setReloadHook(ReloadHook hook) { reloadHook_ = std::move(hook); }
+    // Rows of every section (tables), items of every section (collections), 0 here.
+    virtual int totalRowCount() const { return 0; }
+
     void addObserver(const void* owner, Observer fn);
     void removeObserver(const void* owner);
 
@@ -90,18 +105,27 @@ public:
     // inside (re-reading the insets as it goes) or snaps to a page.
     // Returns false when scrolling is off or the view is not visible.
     bool userDrag(Point translation, int steps = 4);
+    // A flick: the same drag, then with no finger on it the content coasts
+    // `coast` further over `seconds` on the clock (decelerating, stopping at
+    // the edges) and settles inside.  Returns false as userDrag does.
+    bool userFling(Point translation, Point coast, double seconds = 0.5, int steps = 4);
     // A tap on the status bar.
     bool userScrollToTop();
 
 protected:
     // Offset changes tell the subclass first (table and collection views make rows here).
     virtual void contentOffsetChanged() {}
+    void callReloadHook();
 
 private:
     void notify(Change c);
     void didScroll();
     Point clamp(Point p) const;
     void setDragging(bool d);
+    // The finger's moves of a drag, from start, at half pace past the edges.
+    void followFinger(Point start, Point translation, int steps);
+    void endDeceleration();
+    void setSlot(std::shared_ptr<View>& slot, std::shared_ptr<View> control, Change change);
 
     Size contentSize_;
     EdgeInsets contentInset_;
@@ -110,6 +134,9 @@ private:
     bool tracking_ = false;
     bool decelerating_ = false;
     std::weak_ptr<ScrollViewDelegate> scrollDelegate_;
+    std::shared_ptr<View> refreshHeader_;
+    std::shared_ptr<View> refreshFooter_;
+    ReloadHook reloadHook_;
     struct Entry {
         const void* owner;
         Observer fn;

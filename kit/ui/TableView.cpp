@@ -132,6 +132,7 @@ void TableView::reloadData() {
     Point mx = maximumContentOffset();
     if (!isDragging() && o.y > mx.y) setContentOffset({o.x, mx.y});
     setNeedsLayout();
+    callReloadHook();
 }
 
 void TableView::reloadRows(const std::vector<IndexPath>& rows, RowAnimation) {
@@ -162,6 +163,12 @@ void TableView::endUpdates() {
 int TableView::numberOfRows(int section) const {
     if (section < 0 || section >= int(sections_.size())) return 0;
     return int(sections_[std::size_t(section)].rowHeights.size());
+}
+
+int TableView::totalRowCount() const {
+    int total = 0;
+    for (const auto& s : sections_) total += int(s.rowHeights.size());
+    return total;
 }
 
 Rect TableView::rectForRow(const IndexPath& ip) const {

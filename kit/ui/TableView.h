@@ -138,6 +138,7 @@ public:
 
     int numberOfSections() const { return int(sections_.size()); }
     int numberOfRows(int section) const;
+    int totalRowCount() const override;
     Rect rectForRow(const IndexPath& ip) const;
     Rect rectForSection(int section) const;
     Rect rectForHeader(int section) const;
