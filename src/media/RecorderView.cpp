@@ -125,7 +125,7 @@ void RecorderView::touchDown() {
         // The microphone is refused: say so rather than judging a clip that
         // never was.
         const int r = recordTool->stopRecord();
-        warn("无法录音，请允许使用麦克风", true);
+        warn("请允许使用麦克风", true);
         tell(kRejected, "", r);
         return;
     }

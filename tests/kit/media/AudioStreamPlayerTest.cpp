@@ -19,6 +19,7 @@ protected:
     std::shared_ptr<kit::AudioStreamPlayer> start(const std::string& path) {
         auto p = kit::AudioStreamPlayer::make(baseUrl() + path);
         p->onStatusChange = [this](Status s) { events.push_back(s == Status::ReadyToPlay ? "ready" : "failed"); };
+        p->onPlaying = [this] { events.push_back("playing"); };
         p->onPlayedToEnd = [this] { events.push_back("end"); };
         p->play();
         return p;
@@ -45,9 +46,9 @@ TEST_F(AudioStreamPlayerTest, FetchesTheClipThenPlaysItToTheEnd) {
     EXPECT_TRUE(player->isPlaying());
     EXPECT_DOUBLE_EQ(player->duration(), 1.5);
     loop.advance(1.4);
-    EXPECT_EQ(events, std::vector<std::string>{"ready"});
+    EXPECT_EQ(events, (std::vector<std::string>{"ready", "playing"}));
     loop.advance(0.1);
-    EXPECT_EQ(events, (std::vector<std::string>{"ready", "end"}));
+    EXPECT_EQ(events, (std::vector<std::string>{"ready", "playing", "end"}));
     EXPECT_FALSE(player->isPlaying());
 }
 
@@ -86,10 +87,10 @@ TEST_F(AudioStreamPlayerTest, PausedPlaybackDoesNotReachTheEnd) {
     player->pause();
     EXPECT_EQ(player->rate(), 0);
     loop.advance(5);
-    EXPECT_EQ(events, std::vector<std::string>{"ready"});
+    EXPECT_EQ(events, (std::vector<std::string>{"ready", "playing"}));
     player->play();
     loop.advance(1);
-    EXPECT_EQ(events.back(), "end");
+    EXPECT_EQ(events, (std::vector<std::string>{"ready", "playing", "playing", "end"}));
 }
 
 }  // namespace

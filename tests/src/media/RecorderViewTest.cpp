@@ -226,7 +226,7 @@ TEST_F(RecorderViewTest, LiftingAwayAfterTheRecorderRanOutLeavesNoFile) {
 TEST_F(RecorderViewTest, ADeniedMicrophoneSaysSo) {
     kit::AudioSession::shared().setPermissionAnswer(false);
     driver->touchDown("按住说话");
-    EXPECT_EQ(status(), "无法录音，请允许使用麦克风");
+    EXPECT_EQ(status(), "请允许使用麦克风");
     EXPECT_EQ(levelImage(), "ic_warning");
     EXPECT_EQ(outcomes, (std::vector<PanelOutcome>{{RecorderView::kRejected, "", client::ZHRecordTool::kRecordNotStarted}}));
     driver->advance(3);
