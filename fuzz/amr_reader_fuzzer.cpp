@@ -24,9 +24,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     auto any = kit::AudioFile::decode(data, size);
     if (any) {
-        fuzzsupport::check(kit::AudioFile::formatOf(bytes) != kit::AudioFile::Format::Unknown,
-                           "only a known format decodes");
-        fuzzsupport::check(any->samples.size() * 2 <= size, "no more samples than the bytes hold");
+        const auto format = kit::AudioFile::formatOf(bytes);
+        fuzzsupport::check(format != kit::AudioFile::Format::Unknown, "only a known format decodes");
+        if (format == kit::AudioFile::Format::Amr) {
+            fuzzsupport::check(amr && any->samples == amr->samples, "AMR reads the same either way");
+        } else {
+            fuzzsupport::check(any->samples.size() * 2 <= size, "no more PCM samples than the bytes hold");
+        }
         fuzzsupport::check(any->sampleRate > 0, "a rate to play at");
     }
     return 0;
