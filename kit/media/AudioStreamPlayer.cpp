@@ -89,6 +89,10 @@ void AudioStreamPlayer::startPlaying() {
             told();
         }
     });
+    if (onPlaying) {
+        auto told = onPlaying;
+        told();
+    }
 }
 
 void AudioStreamPlayer::setStatus(Status s) {

@@ -1,7 +1,7 @@
 #pragma once
 // Plays a sound from the network: fetches the address over kit's HTTP client
-// when asked to play, then reports its status (ready to play, or failed)
-// and, while playing, its end when the clock passes the clip's length.
+// when asked to play, then reports its status (ready to play, or failed),
+// that it plays, and its end when the clock passes the clip's length.
 
 #include <functional>
 #include <memory>
@@ -22,6 +22,8 @@ public:
     Status status() const { return status_; }
     // Told on the loop's thread whenever status changes.
     std::function<void(Status)> onStatusChange;
+    // Told when sound starts coming out (once ready and asked to play).
+    std::function<void()> onPlaying;
     // Told when the clip has played to its end.
     std::function<void()> onPlayedToEnd;
 

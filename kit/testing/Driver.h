@@ -91,6 +91,19 @@ public:
     // nearest ancestor that has one.
     bool doubleTap(const std::shared_ptr<View>& view);
 
+    // ---- Holding a control: a finger that stays down ----
+    // The finger goes down on the control (touch down, highlighted) and stays.
+    bool touchDown(const std::string& text) { return touchDown(Query::text(text)); }
+    bool touchDown(const Query& q);
+    bool touchDown(const std::shared_ptr<View>& view);
+    // The held finger slides off the control (drag exit) or back over it (drag enter).
+    bool dragOutside();
+    bool dragInside();
+    // The held finger lifts: touch up inside or outside, where it is now.
+    bool lift();
+    // The system takes the touch away (touch cancel).
+    bool cancelTouch();
+
     // ---- Typing (the field becomes first responder with a tap first) ----
     // One character at a time, each a change the delegate may refuse (a
     // refused character is simply not there, as on a phone).  False when the
@@ -183,6 +196,9 @@ private:
 
     std::shared_ptr<Window> window_;
     mutable std::string lastError_;
+    // The control a finger is holding, and whether the finger is over it.
+    std::weak_ptr<View> held_;
+    bool heldInside_ = false;
 };
 
 }  // namespace kit::testing

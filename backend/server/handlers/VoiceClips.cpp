@@ -1,0 +1,62 @@
+// Voice clips of posts and replies, as the service's file host serves them.
+// The stand-in has no recordings: its one clip is made here, a two-second
+// voiced sound (a falling pitch with its harmonics, rising and fading like
+// a spoken syllable) at 8 kHz, 16-bit mono, in a WAV file.
+
+#include <cmath>
+#include <cstdint>
+#include <numbers>
+#include <string>
+
+#include "backend/server/Registry.h"
+
+namespace backend {
+namespace {
+
+constexpr int kRate = 8000;
+constexpr double kSeconds = 2.0;
+
+void putLE(std::string& out, std::uint32_t v, int bytes) {
+    for (int i = 0; i < bytes; ++i) out.push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
+}
+
+std::string demoClip() {
+    const auto count = static_cast<std::uint32_t>(kRate * kSeconds);
+    std::string out = "RIFF";
+    putLE(out, 36 + count * 2, 4);
+    out += "WAVEfmt ";
+    putLE(out, 16, 4);
+    putLE(out, 1, 2);
+    putLE(out, 1, 2);
+    putLE(out, kRate, 4);
+    putLE(out, kRate * 2, 4);
+    putLE(out, 2, 2);
+    putLE(out, 16, 2);
+    out += "data";
+    putLE(out, count * 2, 4);
+    double phase = 0;
+    for (std::uint32_t i = 0; i < count; ++i) {
+        const double t = double(i) / kRate;
+        const double pitch = 180 - 30 * t / kSeconds;
+        phase += pitch / kRate;
+        const double envelope = std::sin(std::numbers::pi * t / kSeconds);
+        double v = 0;
+        for (int h = 1; h <= 5; ++h) v += std::sin(2 * std::numbers::pi * h * phase) / h;
+        const auto sample = static_cast<std::int16_t>(std::lround(9000 * envelope * v));
+        putLE(out, static_cast<std::uint16_t>(sample), 2);
+    }
+    return out;
+}
+
+HttpReply serve(RouteCall& call) {
+    if (call.http.path != "/voice/demo.wav") return HttpReply::text("no such clip", 404);
+    HttpReply reply;
+    reply.contentType = "audio/wav";
+    reply.body = demoClip();
+    return reply;
+}
+
+const RouteRegistration voiceClips("GET", "/voice/*", serve);
+
+}  // namespace
+}  // namespace backend

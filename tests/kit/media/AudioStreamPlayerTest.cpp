@@ -1,0 +1,96 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "kit/foundation/RunLoop.h"
+#include "kit/media/AmrCodec.h"
+#include "kit/media/AudioStreamPlayer.h"
+#include "tests/kit/media/SpeechSamples.h"
+#include "tests/kit/services/ServicesTest.h"
+
+namespace {
+
+using Status = kit::AudioStreamPlayer::Status;
+
+class AudioStreamPlayerTest : public kit::testsupport::ServicesHttpTest {
+protected:
+    std::shared_ptr<kit::AudioStreamPlayer> start(const std::string& path) {
+        auto p = kit::AudioStreamPlayer::make(baseUrl() + path);
+        p->onStatusChange = [this](Status s) { events.push_back(s == Status::ReadyToPlay ? "ready" : "failed"); };
+        p->onPlaying = [this] { events.push_back("playing"); };
+        p->onPlayedToEnd = [this] { events.push_back("end"); };
+        p->play();
+        return p;
+    }
+    bool waitForEvents(std::size_t n) {
+        return loop.runUntil([&] { return events.size() >= n; }, 5);
+    }
+    kit::RunLoop& loop = kit::RunLoop::main();
+    std::vector<std::string> events;
+};
+
+TEST_F(AudioStreamPlayerTest, FetchesTheClipThenPlaysItToTheEnd) {
+    const std::string amr = kit::AmrCodec::encode(mediatest::speechLike(1.5));
+    backend().addRoute("GET", "/voice/reply.amr", [amr](backend::RouteCall&) {
+        backend::HttpReply reply;
+        reply.contentType = "audio/amr";
+        reply.body = amr;
+        return reply;
+    });
+    auto player = start("/voice/reply.amr");
+    EXPECT_EQ(player->status(), Status::Unknown);
+    ASSERT_TRUE(waitForEvents(1));
+    EXPECT_EQ(player->status(), Status::ReadyToPlay);
+    EXPECT_TRUE(player->isPlaying());
+    EXPECT_DOUBLE_EQ(player->duration(), 1.5);
+    loop.advance(1.4);
+    EXPECT_EQ(events, (std::vector<std::string>{"ready", "playing"}));
+    loop.advance(0.1);
+    EXPECT_EQ(events, (std::vector<std::string>{"ready", "playing", "end"}));
+    EXPECT_FALSE(player->isPlaying());
+}
+
+TEST_F(AudioStreamPlayerTest, TheBackEndsVoiceClipPlays) {
+    auto player = start("/voice/demo.wav");
+    ASSERT_TRUE(waitForEvents(1));
+    EXPECT_EQ(events.front(), "ready");
+    EXPECT_DOUBLE_EQ(player->duration(), 2);
+}
+
+TEST_F(AudioStreamPlayerTest, AMissingOrUnplayableClipFails) {
+    backend().addRoute("GET", "/voice/garbage.amr",
+                       [](backend::RouteCall&) { return backend::HttpReply::text("<html>oops</html>"); });
+    for (const char* path : {"/voice/none.amr", "/voice/garbage.amr"}) {
+        events.clear();
+        auto player = start(path);
+        ASSERT_TRUE(waitForEvents(1)) << path;
+        EXPECT_EQ(events, std::vector<std::string>{"failed"}) << path;
+        EXPECT_EQ(player->status(), Status::Failed);
+        EXPECT_FALSE(player->isPlaying());
+    }
+}
+
+TEST_F(AudioStreamPlayerTest, ALoadCancelledInFlightIsIgnored) {
+    auto player = start("/voice/demo.wav");
+    player->cancelLoading();
+    loop.runUntil([] { return false; }, 0.3);
+    EXPECT_TRUE(events.empty());
+    EXPECT_EQ(player->status(), Status::Unknown);
+}
+
+TEST_F(AudioStreamPlayerTest, PausedPlaybackDoesNotReachTheEnd) {
+    auto player = start("/voice/demo.wav");
+    ASSERT_TRUE(waitForEvents(1));
+    loop.advance(1);
+    player->pause();
+    EXPECT_EQ(player->rate(), 0);
+    loop.advance(5);
+    EXPECT_EQ(events, (std::vector<std::string>{"ready", "playing"}));
+    player->play();
+    loop.advance(1);
+    EXPECT_EQ(events, (std::vector<std::string>{"ready", "playing", "playing", "end"}));
+}
+
+}  // namespace
