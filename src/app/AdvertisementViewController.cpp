@@ -5,8 +5,7 @@
 #include "kit/foundation/Dispatch.h"
 #include "kit/foundation/Log.h"
 #include "kit/foundation/Screen.h"
-#include "kit/media/ImageCodec.h"
-#include "kit/net/HttpClient.h"
+#include "kit/media/ImageLoader.h"
 #include "src/app/AppDelegate.h"
 #include "src/app/BaseTabBarController.h"
 #include "src/session/CommonConfig.h"
@@ -23,8 +22,6 @@ std::optional<double> parseTime(const std::string& text) {
     if (text.empty()) return std::nullopt;
     return kit::DateFormat::parse(text, kTimeFormat);
 }
-
-bool isWebAddress(const std::string& s) { return s.rfind("http://", 0) == 0 || s.rfind("https://", 0) == 0; }
 
 }  // namespace
 
@@ -120,16 +117,14 @@ void AdvertisementViewController::timeGo() {
 
 void AdvertisementViewController::setAdvertiment(const std::string& address) {
     kit::log::printf("advert image: %s", address.c_str());
-    if (advertisementStatus_ != AdvertOver || address.empty() || !isWebAddress(address)) return;
-    kit::HttpRequest request;
-    request.method = kit::HttpRequest::Method::Get;
-    request.url = address;
-    auto weak = weakSelf<AdvertisementViewController>(this);
-    kit::HttpClient::send(std::move(request), [weak](const kit::HttpResponse* response, const kit::HttpError&) {
-        auto self = weak.lock();
-        if (!self || !self->imageView_ || !response || response->status != 200) return;
-        if (auto image = kit::ImageCodec::decode(response->body)) self->imageView_->image = image;
-    });
+    if (advertisementStatus_ == LaunchImage) return;
+    auto& loader = kit::ImageLoader::shared();
+    if (advertisementStatus_ == AdvertOver && !address.empty()) {
+        if (imageView_) loader.setImage(imageView_, address);
+        return;
+    }
+    // At hand for a later launch that shows it.
+    if (!loader.isOnDisk(address)) loader.prefetch(address);
 }
 
 bool AdvertisementViewController::shouldStartLoad(kit::WebView&, const kit::URLRequest& request,

@@ -5,6 +5,7 @@
 
 #include "kit/foundation/Clock.h"
 #include "kit/foundation/DateFormat.h"
+#include "kit/media/ImageLoader.h"
 #include "src/app/AdvertisementViewController.h"
 #include "tests/src/app/AppTest.h"
 
@@ -110,6 +111,53 @@ TEST_F(SplashTest, AFollowedLinkKeepsTheSplashUntilItIsClosed) {
     EXPECT_EQ(s->closeButton()->frame(), (kit::Rect{375 - 43, 30, 30, 30}));
     ASSERT_TRUE(driver->tap(s->closeButton()));
     EXPECT_TRUE(rootIsTabBar());
+}
+
+// The configuration reply names the advert image (the fixture's
+// "loading_ad_page_url"): shown through the image cache after an advert that
+// is over, else fetched into memory for later unless it is on disk.
+TEST_F(SplashTest, TheAdvertImageComesThroughTheImageCache) {
+    const std::string address = "http://img.vantrel.test/ad/splash_1.jpg";
+    auto& loader = kit::ImageLoader::shared();
+    auto downloads = [&] {
+        std::size_t n = 0;
+        for (const auto& call : backend().routeCalls()) n += call.path == "/img/ad/splash_1.jpg";
+        return n;
+    };
+
+    storeAdvert(at(-3600), "");
+    relaunch();
+    ASSERT_EQ(splash()->advertisementStatus(), AdvertisementViewController::AdvertOver);
+    ASSERT_TRUE(waitForReplies());
+    ASSERT_TRUE(driver->waitUntil([&] { return splash()->imageView()->image != nullptr; }));
+    EXPECT_EQ(splash()->imageView()->image->pixelWidth(), 375);
+    EXPECT_EQ(downloads(), 1u);
+    EXPECT_TRUE(loader.isOnDisk(address));
+
+    // Running advert page, picture on disk: nothing to fetch.
+    loader.clearMemory();
+    storeAdvert(at(-3600), at(3600));
+    relaunch();
+    ASSERT_EQ(splash()->advertisementStatus(), AdvertisementViewController::AdvertPage);
+    ASSERT_TRUE(waitForReplies());
+    EXPECT_EQ(downloads(), 1u);
+    EXPECT_FALSE(loader.memoryImage(address));
+
+    // Not on disk: fetched into memory in the background.
+    loader.clear();
+    storeAdvert(at(-3600), at(3600));
+    relaunch();
+    ASSERT_TRUE(driver->waitUntil([&] { return loader.memoryImage(address) != nullptr; }));
+    EXPECT_EQ(downloads(), 2u);
+
+    // The launch image: the address is not used.
+    loader.clear();
+    storeAdvert(at(3600), at(7200));
+    relaunch();
+    ASSERT_EQ(splash()->advertisementStatus(), AdvertisementViewController::LaunchImage);
+    ASSERT_TRUE(waitForReplies());
+    EXPECT_EQ(downloads(), 2u);
+    EXPECT_EQ(splash()->imageView()->image->name(), "750x1334");
 }
 
 }  // namespace

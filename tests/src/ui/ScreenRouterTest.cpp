@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "kit/ui/Window.h"
 #include "src/ui/RoutedScreen.h"
 #include "tests/src/ui/UiTest.h"
 

@@ -1,0 +1,43 @@
+// The picture host: "http://img.vantrel.test/<folder>/<name>.<jpg|png>" of the
+// fixtures, served here under "/img/" (the settings alias that host to it).
+// Every name of a folder gets that folder's one made-up picture from
+// backend/pictures (written by its make_pictures.py); other paths are 404.
+
+#include <cctype>
+#include <string>
+
+#include "backend/server/Registry.h"
+#include "kit/foundation/FileIO.h"
+
+namespace backend {
+namespace {
+
+constexpr const char* kPicturePath = "/img/";
+
+bool plainName(const std::string& s) {
+    if (s.empty()) return false;
+    for (unsigned char c : s) {
+        if (!std::isalnum(c) && c != '_' && c != '-') return false;
+    }
+    return true;
+}
+
+HttpReply picture(RouteCall& call) {
+    const std::string rest = call.http.path.substr(std::string(kPicturePath).size());
+    const std::size_t slash = rest.find('/');
+    const std::size_t dot = rest.rfind('.');
+    if (slash == std::string::npos || dot == std::string::npos || dot < slash) return HttpReply::text("not found", 404);
+    const std::string folder = rest.substr(0, slash);
+    const std::string extension = rest.substr(dot + 1);
+    if (!plainName(folder) || (extension != "jpg" && extension != "png")) return HttpReply::text("not found", 404);
+    auto bytes = kit::file::read(std::string(VANTREL_SOURCE_DIR) + "/backend/pictures/" + folder + "." + extension);
+    if (!bytes) return HttpReply::text("not found", 404);
+    HttpReply reply = HttpReply::text(std::move(*bytes));
+    reply.contentType = extension == "png" ? "image/png" : "image/jpeg";
+    return reply;
+}
+
+const RouteRegistration pictureRoute("GET", std::string(kPicturePath) + "*", picture);
+
+}  // namespace
+}  // namespace backend

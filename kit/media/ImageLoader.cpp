@@ -1,0 +1,302 @@
+#include "kit/media/ImageLoader.h"
+
+#include <atomic>
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <unordered_map>
+#include <unordered_set>
+#include <utility>
+#include <vector>
+
+#include "kit/foundation/Digest.h"
+#include "kit/foundation/Dispatch.h"
+#include "kit/foundation/Environment.h"
+#include "kit/foundation/FileIO.h"
+#include "kit/foundation/Sandbox.h"
+#include "kit/foundation/Settings.h"
+#include "kit/media/ImageCodec.h"
+#include "kit/media/ImageHeader.h"
+#include "kit/media/ImageMemoryCache.h"
+#include "kit/net/HttpClient.h"
+
+namespace kit {
+
+namespace {
+
+constexpr const char* kBadAddress = "bad address";
+constexpr const char* kDownloadFailed = "download failed";
+constexpr const char* kTooBig = "too big";
+constexpr const char* kNotAnImage = "not an image";
+constexpr const char* kFailedBefore = "failed before";
+
+// "http://host/path" split after the scheme: the host and the rest from its "/".
+struct Address {
+    std::string scheme;  // "http://"
+    std::string host;
+    std::string rest;
+};
+
+std::optional<Address> parse(const std::string& address) {
+    std::string scheme;
+    for (const char* s : {"http://", "https://"}) {
+        if (address.rfind(s, 0) == 0) scheme = s;
+    }
+    if (scheme.empty()) return std::nullopt;
+    for (unsigned char c : address) {
+        if (c <= 0x20 || c == 0x7F) return std::nullopt;
+    }
+    const std::size_t slash = address.find('/', scheme.size());
+    Address a{scheme, address.substr(scheme.size(), slash == std::string::npos ? std::string::npos : slash - scheme.size()),
+              slash == std::string::npos ? std::string("/") : address.substr(slash)};
+    if (a.host.empty()) return std::nullopt;
+    return a;
+}
+
+// What the background pool hands back from bytes: a picture or why not.
+struct Decoded {
+    ImagePtr image;
+    std::string error;
+};
+
+Decoded decodeChecked(const std::string& bytes, long long maxPixels) {
+    const auto size = ImageHeader::pixelSize(bytes);
+    if (!size) return {nullptr, kNotAnImage};
+    if (size->width <= 0 || size->height <= 0) return {nullptr, kNotAnImage};
+    if (size->width > maxPixels / size->height) return {nullptr, kTooBig};
+    ImagePtr image = ImageCodec::decode(bytes);
+    if (!image) return {nullptr, kNotAnImage};
+    return {std::move(image), {}};
+}
+
+}  // namespace
+
+struct ImageLoader::State {
+    struct Binding {
+        std::weak_ptr<ImageView> view;
+        std::uint64_t ticket = 0;
+        std::string address;
+    };
+
+    ImageLoaderLimits limits;
+    ImageMemoryCache memory{limits.memoryCostLimit};
+    std::map<std::string, std::string> aliases;
+    std::unordered_set<std::string> failed;
+    std::unordered_map<std::string, std::vector<ImageLoadCompletion>> waiting;
+    std::unordered_map<const ImageView*, Binding> bindings;
+    std::uint64_t nextTicket = 0;
+    std::uint64_t downloads = 0;
+    // Raised by clearDisk(); background writes compare it before writing.
+    std::shared_ptr<std::atomic<std::uint64_t>> diskGeneration = std::make_shared<std::atomic<std::uint64_t>>(0);
+
+    std::string folder() const { return Sandbox::caches() + "/images"; }
+    std::string pathFor(const std::string& address) const { return folder() + "/" + digest::md5Hex(address); }
+
+    std::string fetchAddress(const Address& a) const {
+        auto it = aliases.find(a.host);
+        if (it == aliases.end()) return a.scheme + a.host + a.rest;
+        std::string base = it->second;
+        while (!base.empty() && base.back() == '/') base.pop_back();
+        return base + a.rest;
+    }
+
+    void finish(const std::string& address, ImageLoadResult result) {
+        if (result.image) {
+            memory.insert(address, result.image);
+        } else {
+            failed.insert(address);
+        }
+        auto it = waiting.find(address);
+        if (it == waiting.end()) return;
+        std::vector<ImageLoadCompletion> waiters = std::move(it->second);
+        waiting.erase(it);
+        for (auto& w : waiters) {
+            if (w) w(result);
+        }
+    }
+};
+
+ImageLoader::ImageLoader() : state_(std::make_shared<State>()) {
+    // The background pool and the HTTP session outlive the loader in the
+    // environment (made first, torn down last); completions reach a gone
+    // loader only through a weak pointer.
+    dispatch::drainBackground();
+    const Value& hosts = Settings::get("images.hosts");
+    if (hosts.isDict()) {
+        for (const auto& [host, base] : hosts.dict_()) state_->aliases[host] = base.stringValue();
+    }
+}
+
+ImageLoader::~ImageLoader() = default;
+
+ImageLoader& ImageLoader::shared() { return Environment::current().get<ImageLoader>(); }
+
+void ImageLoader::load(const std::string& address, ImageLoadCompletion done, ImageLoadOptions options) {
+    State& s = *state_;
+    auto fail = [&](const char* why) {
+        if (done) done(ImageLoadResult{nullptr, ImageSource::None, why});
+    };
+    const auto parsed = parse(address);
+    if (!parsed) return fail(kBadAddress);
+    if (ImagePtr image = s.memory.find(address)) {
+        if (done) done(ImageLoadResult{std::move(image), ImageSource::Memory, {}});
+        return;
+    }
+    if (s.failed.count(address)) {
+        if (!options.retryFailed) return fail(kFailedBefore);
+        s.failed.erase(address);
+    }
+    auto [slot, first] = s.waiting.try_emplace(address);
+    slot->second.push_back(std::move(done));
+    if (!first) return;
+
+    std::weak_ptr<State> weak = state_;
+    const long long maxPixels = s.limits.maxPixels;
+    const std::size_t maxBytes = s.limits.maxDownloadBytes;
+    const std::string path = s.pathFor(address);
+    const std::string url = s.fetchAddress(*parsed);
+    const double timeout = s.limits.timeoutSeconds;
+    auto generation = s.diskGeneration;
+
+    auto download = [weak, address, url, path, maxPixels, maxBytes, timeout, generation] {
+        auto state = weak.lock();
+        if (!state) return;
+        ++state->downloads;
+        HttpRequest request;
+        request.method = HttpRequest::Method::Get;
+        request.url = url;
+        request.timeoutSeconds = timeout;
+        HttpClient::send(std::move(request), [weak, address, path, maxPixels, maxBytes,
+                                              generation](const HttpResponse* response, const HttpError& error) {
+            auto state = weak.lock();
+            if (!state) return;
+            if (error || !response) {
+                state->finish(address, {nullptr, ImageSource::None, kDownloadFailed});
+                return;
+            }
+            if (response->body.size() > maxBytes) {
+                state->finish(address, {nullptr, ImageSource::None, kTooBig});
+                return;
+            }
+            auto decoded = std::make_shared<Decoded>();
+            const std::uint64_t startedIn = generation->load();
+            dispatch::background(
+                [decoded, bytes = response->body, path, maxPixels, generation, startedIn] {
+                    *decoded = decodeChecked(bytes, maxPixels);
+                    if (!decoded->image || generation->load() != startedIn) return;
+                    std::error_code ec;
+                    std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ec);
+                    file::writeAtomically(path, bytes);
+                },
+                [weak, address, decoded] {
+                    auto state = weak.lock();
+                    if (!state) return;
+                    state->finish(address, {decoded->image, decoded->image ? ImageSource::Network : ImageSource::None,
+                                            decoded->error});
+                });
+        });
+    };
+
+    if (!file::exists(path)) return download();
+
+    auto decoded = std::make_shared<Decoded>();
+    dispatch::background(
+        [decoded, path, maxPixels, maxBytes] {
+            auto bytes = file::read(path);
+            if (!bytes || bytes->size() > maxBytes) return;
+            *decoded = decodeChecked(*bytes, maxPixels);
+            // A damaged file is dropped and downloaded again.
+            if (!decoded->image) file::remove(path);
+        },
+        [weak, address, decoded, download] {
+            auto state = weak.lock();
+            if (!state) return;
+            if (!decoded->image) return download();
+            state->finish(address, {decoded->image, ImageSource::Disk, {}});
+        });
+}
+
+void ImageLoader::setImage(const std::shared_ptr<ImageView>& view, const std::string& address, ImagePtr placeholder,
+                           ImageLoadCompletion done, ImageLoadOptions options) {
+    if (!view) return;
+    State& s = *state_;
+    const ImageView* key = view.get();
+    const std::uint64_t ticket = ++s.nextTicket;
+    s.bindings[key] = State::Binding{view, ticket, address};
+    view->image = std::move(placeholder);
+    std::weak_ptr<State> weak = state_;
+    load(
+        address,
+        [weak, key, ticket, done = std::move(done)](const ImageLoadResult& result) {
+            auto state = weak.lock();
+            if (!state) return;
+            auto it = state->bindings.find(key);
+            if (it == state->bindings.end() || it->second.ticket != ticket) return;
+            auto shown = it->second.view.lock();
+            state->bindings.erase(it);
+            if (!shown) return;
+            if (result.image) shown->image = result.image;
+            if (done) done(result);
+        },
+        options);
+}
+
+void ImageLoader::cancel(const ImageView& view) { state_->bindings.erase(&view); }
+
+std::string ImageLoader::pendingAddress(const ImageView& view) const {
+    auto it = state_->bindings.find(&view);
+    if (it == state_->bindings.end() || it->second.view.expired()) return {};
+    return it->second.address;
+}
+
+void ImageLoader::prefetch(const std::string& address, ImageLoadOptions options) { load(address, {}, options); }
+
+ImagePtr ImageLoader::memoryImage(const std::string& address) { return state_->memory.find(address); }
+
+ImagePtr ImageLoader::cachedImage(const std::string& address) {
+    if (!parse(address)) return nullptr;
+    if (ImagePtr image = state_->memory.find(address)) return image;
+    const std::string path = state_->pathFor(address);
+    auto bytes = file::read(path);
+    if (!bytes || bytes->size() > state_->limits.maxDownloadBytes) return nullptr;
+    Decoded decoded = decodeChecked(*bytes, state_->limits.maxPixels);
+    if (decoded.image) state_->memory.insert(address, decoded.image);
+    return decoded.image;
+}
+
+bool ImageLoader::isOnDisk(const std::string& address) const {
+    return parse(address) && file::exists(state_->pathFor(address));
+}
+
+std::string ImageLoader::diskPath(const std::string& address) const { return state_->pathFor(address); }
+
+bool ImageLoader::hasFailed(const std::string& address) const { return state_->failed.count(address) != 0; }
+
+void ImageLoader::retry(const std::string& address) { state_->failed.erase(address); }
+
+void ImageLoader::clearMemory() { state_->memory.clear(); }
+
+void ImageLoader::clearDisk() {
+    ++*state_->diskGeneration;
+    std::error_code ec;
+    std::filesystem::remove_all(state_->folder(), ec);
+}
+
+void ImageLoader::clear() {
+    clearMemory();
+    clearDisk();
+    state_->failed.clear();
+}
+
+const ImageLoaderLimits& ImageLoader::limits() const { return state_->limits; }
+
+void ImageLoader::setLimits(const ImageLoaderLimits& limits) {
+    state_->limits = limits;
+    state_->memory.setCostLimit(limits.memoryCostLimit);
+}
+
+std::size_t ImageLoader::memoryCost() const { return state_->memory.totalCost(); }
+std::size_t ImageLoader::memoryCount() const { return state_->memory.count(); }
+std::uint64_t ImageLoader::downloadsStarted() const { return state_->downloads; }
+
+}  // namespace kit

@@ -1,0 +1,61 @@
+#include "src/net/LiveListModel.h"
+
+#include <cstdio>
+
+#include "kit/foundation/Clock.h"
+#include "kit/foundation/DateFormat.h"
+#include "src/net/CommonUtils.h"
+
+namespace client {
+
+namespace {
+
+// A missing key reads as null; the cleaning has made null values empty texts.
+const kit::Value& textOf(const kit::Value& room, const char* key) { return room[key]; }
+
+std::string bookedText(const std::string& showtime, std::int64_t& secondsAhead) {
+    const auto booked = kit::DateFormat::parse(showtime, "yyyy-MM-dd HH:mm:ss");
+    secondsAhead = booked ? std::int64_t(*booked - kit::Clock::now()) : 0;
+    if (secondsAhead < 1) return "预约直播";
+    const auto s = std::int32_t(secondsAhead);
+    char text[64];
+    std::snprintf(text, sizeof text, "即将直播 | %d小时%d分", s / 3600, (s % 3600) / 60);
+    return text;
+}
+
+}  // namespace
+
+LiveListModel::LiveListModel(const kit::Value& room) : dataSource(room) {
+    CommonUtils::convertNullData(dataSource);
+    const kit::Value& d = dataSource;
+    headUrl = textOf(d, "icon");
+    nickname = textOf(d, "nickname");
+    createTime = textOf(d, "showtime");
+    liveStatus = d["status"].integerValue();
+    coverUrl = textOf(d, "image");
+    title = textOf(d, "topic");
+    uid = textOf(d, "uid");
+    liveID = d["id"].intValue();
+    identityType = d["role"].integerValue();
+    isExpert = d["e_verify_status"].integerValue() == 1;
+    recordID = textOf(d, "vu");
+    numberRate = d["rate"].floatValue();
+    viewernumber = d["viewership"].integerValue();
+    comments = d["followcount"].integerValue();
+    rate = d["bitrate"].integerValue();
+    orientation = d["orientation"].integerValue() == 0 ? kPortrait : kLandscape;
+
+    if (liveStatus == Booked) {
+        liveStatusString = bookedText(createTime.stringValue(), orderInternal);
+    } else {
+        liveStatusString = liveStatus == Live ? "正在直播" : "直播结束";
+    }
+    if (liveStatus == Replay) {
+        char text[64];
+        std::snprintf(text, sizeof text, "回放 | 累计评论 %d", d["followcount"].intValue());
+        liveStatusString = text;
+    }
+    if (liveStatus == Recording) liveStatusString = "正在录制";
+}
+
+}  // namespace client
