@@ -12,14 +12,16 @@ CompareView::CompareView(const kit::Rect& frame) : kit::View(frame) {
     imgView = std::make_shared<kit::ImageView>(bounds());
     imgView->image = kit::Image::named("car_btn_pk", {60, 60});
     imgView->userInteractionEnabled = true;
+    addSubview(imgView);
+    // On the whole circle, so a touch on the count opens the list as well.
     auto tap = std::make_shared<kit::TapGestureRecognizer>();
     tap->addTarget(this, [this](kit::GestureRecognizer&) { carCompare(); });
-    imgView->addGestureRecognizer(tap);
-    addSubview(imgView);
+    addGestureRecognizer(tap);
     pkNumberLab = std::make_shared<kit::Label>(kit::Rect(w * 0.5 - 10, 10, 20, 14));
     pkNumberLab->font = kit::Font::system(14);
     pkNumberLab->textAlignment = kit::TextAlignment::Center;
     pkNumberLab->textColor = colorWithHexString("#ff8400", 1);
+    pkNumberLab->userInteractionEnabled = false;
     addSubview(pkNumberLab);
 }
 
