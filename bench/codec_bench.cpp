@@ -7,6 +7,10 @@
 // same frames, with no file form around them; "ratio" in the summary is
 // baseline time / kit time (1 means the wrapper costs nothing).  The base64
 // form that requests carry is measured on top of encoding.
+//
+// QR: reading the code out of a 750 x 1334 camera frame (the phone's screen
+// at 2x) through kit::QrReader (zbar), the whole frame and only the scanner's
+// region of interest (goal: under 20 ms).
 
 #include <benchmark/benchmark.h>
 
@@ -21,6 +25,8 @@
 #include <vector>
 
 #include "kit/media/AmrCodec.h"
+#include "kit/media/QrReader.h"
+#include "kit/testing/QrPicture.h"
 
 extern "C" {
 #include <opencore-amrnb/interf_dec.h>
@@ -116,6 +122,31 @@ void BM_AmrPcmFromBase64_60s(benchmark::State& state) {
     realTime(state);
 }
 
+// A frame as the camera sees the editor's page: the code in the upper middle.
+kit::ImagePtr qrFrame() {
+    static const kit::ImagePtr frame = kit::testing::qrPicture("vantrel-edit:7Hq2Lm9x", 6, 750, 1334, 200, 330);
+    return frame;
+}
+
+void BM_QrReadFrame(benchmark::State& state) {
+    const auto frame = qrFrame();
+    for (auto _ : state) {
+        auto found = kit::QrReader::read(*frame, {kit::QrReader::kQR});
+        if (found.empty()) state.SkipWithError("no code read");
+        benchmark::DoNotOptimize(found);
+    }
+}
+
+// The scanner's window: 200 x 200 points at (87.5, 130) of a 375 x 603 view.
+void BM_QrReadWindow(benchmark::State& state) {
+    const auto frame = qrFrame();
+    const kit::Rect window{87.5 / 375, 130.0 / 603, 200.0 / 375, 200.0 / 603};
+    for (auto _ : state) {
+        auto found = kit::QrReader::read(*frame, {kit::QrReader::kQR}, window);
+        benchmark::DoNotOptimize(found);
+    }
+}
+
 // Keeps each run's CPU time per iteration (the median when repeated) for the
 // summary: CPU time, as the machine may be shared while it runs.
 class SummaryReporter : public benchmark::ConsoleReporter {
@@ -169,6 +200,8 @@ int main(int argc, char** argv) {
     }
     benchmark::RegisterBenchmark("base64FromPcm/kit", BM_AmrBase64FromPcm60s)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("pcmFromBase64/kit", BM_AmrPcmFromBase64_60s)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("qrFrame/kit", BM_QrReadFrame)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("qrWindow/kit", BM_QrReadWindow)->Unit(benchmark::kMillisecond);
 
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
@@ -185,6 +218,10 @@ int main(int argc, char** argv) {
         std::printf("%-14s %10.1f %12s %14.1f %16s\n", what, *mine * 1e3,
                     base ? std::to_string(*base * 1e3).substr(0, 7).c_str() : "-", kSeconds / *mine,
                     base ? std::to_string(*base / *mine).substr(0, 5).c_str() : "-");
+    }
+    std::printf("\n%-14s %10s\n", "750x1334 QR", "kit ms");
+    for (const char* what : {"qrFrame", "qrWindow"}) {
+        if (auto mine = reporter.seconds(std::string(what) + "/kit")) std::printf("%-14s %10.2f\n", what, *mine * 1e3);
     }
     return 0;
 }
