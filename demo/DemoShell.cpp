@@ -24,6 +24,7 @@
 #include "kit/media/PhotoLibrary.h"
 #include "kit/render/Render.h"
 #include "kit/services/MessagingClient.h"
+#include "kit/services/LocationServices.h"
 #include "kit/services/PushClient.h"
 #include "kit/testing/Driver.h"
 #include "kit/testing/QrPicture.h"
@@ -131,6 +132,11 @@ bool DemoShell::start() {
     }
     kit::Settings::set(backend::StandInSettings::pointedAt(std::move(*settings), backend_->hostAndPort()));
     issueMessagingTokens();
+    // The device stands in Shenzhen and lets the app locate it.
+    auto& places = kit::LocationServices::shared();
+    places.setPosition(kit::Coordinate{22.54, 114.06});
+    places.placeCity(kit::Coordinate{22.54, 114.06}, "深圳市");
+    places.setAutoAnswer(true);
 
     driver_ = std::make_unique<kit::testing::Driver>(AppDelegate::makeMainInterface(), options_.screen);
     app_ = startApplication(driver_->window());

@@ -1,0 +1,40 @@
+// A series with its models priced for a city (car data, function 3,
+// op_type 1): the fixture's series, with each model's "dealPrice" taken from
+// "dealPrices_by_city" for the "city_id" asked when the city is listed there.
+// Model parameters (op_type 2): the model in "biz_id" from
+// "params_by_model", else the fixture's own model.
+#include "backend/server/Registry.h"
+
+namespace {
+
+const backend::HandlerRegistration seriesByCity(
+    "vantrel_cardata", 3, 1, [](backend::ServiceCall& call) {
+        kit::Value reply{{"result", {{"status", 1}, {"reason", ""}}}};
+        if (!call.fixture) return reply;
+        reply = *call.fixture;
+        const kit::Value prices = reply["dealPrices_by_city"];
+        reply.erase("dealPrices_by_city");
+        const std::string city = std::to_string(call.request.data["city_id"].integerValue());
+        if (!prices[city].isDict()) return reply;
+        for (kit::Value& group : reply["datas"]["yearOfModels"].arr()) {
+            for (kit::Value& model : group["models"].arr()) {
+                const std::string id = std::to_string(model["id"].integerValue());
+                if (prices[city].has(id)) model["dealPrice"] = prices[city][id];
+            }
+        }
+        return reply;
+    });
+
+const backend::HandlerRegistration modelParams(
+    "vantrel_cardata", 3, 2, [](backend::ServiceCall& call) {
+        kit::Value reply{{"result", {{"status", 1}, {"reason", ""}}}};
+        if (!call.fixture) return reply;
+        reply = *call.fixture;
+        const kit::Value byModel = reply["params_by_model"];
+        reply.erase("params_by_model");
+        const std::string id = std::to_string(call.request.data["biz_id"].integerValue());
+        if (byModel[id].isDict()) reply["datas"] = byModel[id];
+        return reply;
+    });
+
+}  // namespace

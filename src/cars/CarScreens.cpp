@@ -1,0 +1,42 @@
+#include "src/cars/CarScreens.h"
+
+#include "src/cars/CarInfoViewController.h"
+#include "src/cars/StyleInfoViewController.h"
+#include "src/ui/ScreenRouter.h"
+
+namespace client {
+
+namespace {
+
+// The first of the keys the data holds, as text.
+std::string firstOf(const kit::Value& data, std::initializer_list<const char*> keys) {
+    for (const char* key : keys) {
+        if (data.has(key) && !data[key].isNull()) return data[key].stringValue();
+    }
+    return std::string();
+}
+
+std::shared_ptr<kit::ViewController> makeSeries(const kit::Value& data) {
+    auto screen = std::make_shared<CarInfoViewController>();
+    screen->carID = firstOf(data, {"seriesId", "carID"});
+    screen->car_seriesNameStr = firstOf(data, {"seriesName", "car_seriesNameStr"});
+    screen->car_seriesPriceStr = firstOf(data, {"seriesPrice", "car_seriesPriceStr"});
+    return screen;
+}
+
+std::shared_ptr<kit::ViewController> makeModelParams(const kit::Value& data) {
+    auto screen = std::make_shared<StyleInfoViewController>();
+    screen->carID = firstOf(data, {"modelId", "carID"});
+    screen->carNameStr = firstOf(data, {"modelName", "carNameStr"});
+    screen->carPriceStr = firstOf(data, {"guidePrice", "carPriceStr"});
+    return screen;
+}
+
+}  // namespace
+
+void registerCarScreens() {
+    ScreenRouter::registerScreen("carSeries", makeSeries);
+    ScreenRouter::registerScreen("carModelParams", makeModelParams);
+}
+
+}  // namespace client

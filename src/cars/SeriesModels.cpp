@@ -1,0 +1,53 @@
+#include "src/cars/SeriesModels.h"
+
+namespace client {
+
+std::optional<SeriesModels> SeriesModels::fromReply(const kit::Value& reply) {
+    const kit::Value& datas = reply["datas"];
+    if (!datas.isDict()) return std::nullopt;
+    if (reply["result"].has("status") && reply["result"]["status"].intValue() < 0) return std::nullopt;
+    SeriesModels s;
+    s.seriesName = datas["seriesName"].stringValue();
+    s.guidePrice = datas["guidePrice"].stringValue();
+    if (datas["images"].isArray()) {
+        for (const kit::Value& url : datas["images"].arr()) {
+            if (url.isString() && !url.str().empty()) s.imgUrlArr.push_back(url.str());
+        }
+    }
+    if (datas["carClub"].isDict()) s.carClub = datas["carClub"];
+    s.yearArr.push_back(kAllTab);
+    const kit::Value& groups = datas["yearOfModels"];
+    if (groups.isArray()) {
+        for (const kit::Value& group : groups.arr()) {
+            if (!group.isDict()) continue;
+            kit::Value models = kit::Value::array();
+            if (group["models"].isArray()) {
+                for (const kit::Value& m : group["models"].arr()) {
+                    if (m.isDict()) models.push(m);
+                }
+            }
+            const std::size_t index = s.yearModelsArr.size();
+            if (group.has("yearOfModel") && !group["yearOfModel"].isNull()) {
+                s.yearArr.push_back(group["yearOfModel"].stringValue());
+                s.tabGroups.push_back(index);
+            }
+            for (const kit::Value& m : models.arr()) s.allYearModelsArr.push(m);
+            s.yearModelsArr.push_back(std::move(models));
+        }
+    }
+    return s;
+}
+
+std::optional<std::size_t> SeriesModels::groupOfTab(std::int64_t index) const {
+    if (index < 1 || std::size_t(index) > tabGroups.size()) return std::nullopt;
+    return tabGroups[std::size_t(index - 1)];
+}
+
+const kit::Value& SeriesModels::modelsFor(std::optional<std::int64_t> loadIndex) const {
+    if (!loadIndex) return allYearModelsArr;
+    auto group = groupOfTab(*loadIndex + 1);
+    if (!group) return allYearModelsArr;
+    return yearModelsArr[*group];
+}
+
+}  // namespace client
