@@ -1,5 +1,6 @@
 #include "src/compare/CompareScreens.h"
 
+#include "src/compare/AskPriceScreen.h"
 #include "src/compare/CompareListController.h"
 #include "src/ui/ScreenRouter.h"
 
@@ -14,6 +15,8 @@ void registerCompareScreens() {
         }
         return screen;
     });
+    ScreenRouter::registerScreen("landedCost", [](const kit::Value& data) { return makeAskPriceScreen(data); });
+    ScreenRouter::registerScreen("priceInquiry", [](const kit::Value& data) { return makeAskPriceScreen(data); });
 }
 
 }  // namespace client
