@@ -2,6 +2,8 @@
 
 #include "src/compare/AskPriceScreen.h"
 #include "src/compare/CompareListController.h"
+#include "src/compare/RegulationsController.h"
+#include "src/compare/ViolationBridge.h"
 #include "src/ui/ScreenRouter.h"
 
 namespace client {
@@ -17,6 +19,12 @@ void registerCompareScreens() {
     });
     ScreenRouter::registerScreen("landedCost", [](const kit::Value& data) { return makeAskPriceScreen(data); });
     ScreenRouter::registerScreen("priceInquiry", [](const kit::Value& data) { return makeAskPriceScreen(data); });
+    ScreenRouter::registerScreen("violation", [](const kit::Value&) {
+        auto screen = std::make_shared<RegulationsController>();
+        screen->titleName = "违章查缴";
+        screen->webUrl = ViolationBridge::lookupPageUrl();
+        return screen;
+    });
 }
 
 }  // namespace client
