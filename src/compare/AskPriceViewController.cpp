@@ -326,15 +326,15 @@ void AskPriceViewController::showCarTaxView() {
 
 void AskPriceViewController::presentCard(std::shared_ptr<kit::View> card) {
     alertView = std::make_shared<PopupController>(std::move(card));
-    presentViewController(alertView, true);
+    alertView->showOver(*view());
 }
 
 void AskPriceViewController::carTaxViewDismiss() {
-    if (alertView) alertView->dismissViewController(true);
+    if (alertView) alertView->dismiss();
 }
 
 void AskPriceViewController::carTaxInfoViewDismiss() {
-    if (alertView) alertView->dismissViewController(true);
+    if (alertView) alertView->dismiss();
 }
 
 void AskPriceViewController::restoreForm() {

@@ -2,11 +2,11 @@
 
 #include "kit/foundation/Screen.h"
 #include "kit/ui/GestureRecognizer.h"
+#include "kit/ui/Window.h"
 
 namespace client {
 
 PopupController::PopupController(std::shared_ptr<kit::View> card) : card_(std::move(card)) {
-    modalPresentationStyle = kit::ModalPresentationStyle::OverFullScreen;
 }
 
 void PopupController::viewDidLoad() {
@@ -22,6 +22,16 @@ void PopupController::viewDidLoad() {
     view()->addSubview(card_);
 }
 
-void PopupController::tapBackground() { dismissViewController(true); }
+void PopupController::tapBackground() { dismiss(); }
+
+void PopupController::showOver(kit::View& host) {
+    auto w = host.window();
+    if (w) w->addSubview(view());
+    else host.addSubview(view());
+}
+
+void PopupController::dismiss() {
+    kit::View::animate(0.3, [v = view()] { v->alpha = 0; }, [v = view()](bool) { v->removeFromSuperview(); });
+}
 
 }  // namespace client

@@ -1,6 +1,6 @@
 #pragma once
-// Shows one card centred over a dimmed background; a tap on the background
-// dismisses it.
+// Shows one card centred over a dimmed background laid over the window; a
+// tap on the background dismisses it.
 
 #include <memory>
 
@@ -16,6 +16,10 @@ public:
 
     const std::shared_ptr<kit::View>& card() const { return card_; }
     void tapBackground();
+    // Lays the pop-up over the window of `host` (or over host itself).
+    void showOver(kit::View& host);
+    // Fades out and leaves.
+    void dismiss();
 
 private:
     std::shared_ptr<kit::View> card_;
