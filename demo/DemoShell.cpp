@@ -31,6 +31,7 @@
 #include "kit/ui/Image.h"
 #include "kit/ui/ScrollView.h"
 #include "kit/ui/TabBar.h"
+#include "kit/ui/WebView.h"
 #include "kit/ui/Window.h"
 #include "demo/ControlsScreen.h"
 #include "src/app/AppDelegate.h"
@@ -202,6 +203,7 @@ std::string DemoShell::help() {
            "  camera TEXT            hold a QR code of TEXT before the camera (e.g. the web editor's page code)\n"
            "  album FOLDER           the photo album is this folder's pictures\n"
            "                         (open controls: the shared pop-up controls)\n"
+           "  prompt TEXT [= ARG]    the web page on screen calls prompt(TEXT, ARG); prints the answer\n"
            "  png FILE               write the screen to a PNG file\n"
            "  tree                   show the screen again\n"
            "  help                   this list\n"
@@ -312,6 +314,17 @@ DemoShell::Outcome DemoShell::act(const std::string& verb, const std::string& re
     }
     if (verb == "open") return openTarget(rest, out);
     if (verb == "camera") return showCamera(rest, out);
+    if (verb == "prompt") {
+        auto page = driver_->first<kit::WebView>();
+        if (!page || rest.empty()) {
+            out << "prompt needs a web page on screen and a text: prompt getUid\n";
+            return Outcome::Failed;
+        }
+        const auto eq = rest.find(" = ");
+        const auto answer = page->pagePrompt(rest.substr(0, eq), eq == std::string::npos ? "" : rest.substr(eq + 3));
+        out << "prompt answered: \"" << answer.value_or("") << "\"\n";
+        return Outcome::Done;
+    }
     if (verb == "album") {
         if (rest.empty() || !std::filesystem::is_directory(rest)) {
             out << "album takes a folder of PNG or JPEG pictures\n";

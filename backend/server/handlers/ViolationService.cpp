@@ -56,6 +56,16 @@ HttpReply serve(RouteCall& call) {
     for (const char* key : {"uid", "car_no", "idx", "contact_name", "contact_tel"}) {
         if (!data->has(key)) return failure(kBadData, std::string("missing ") + key);
     }
+    // Violations are paid once: a second order for the same ones is refused.
+    kit::Value& paid = call.store.at("violation_paid", [] { return kit::Value::dict(); });
+    const std::string paidKey = (*data)["car_no"].stringValue() + "#" + (*data)["idx"].stringValue();
+    if (paid.has(paidKey)) {
+        return HttpReply::json(kit::Value{
+            {"err_code", kOk},
+            {"result", kit::Value{{"status", 0}, {"reason", "该违章已提交缴费，请勿重复下单"}, {"wx_req_data", ""}}},
+        });
+    }
+    paid[paidKey] = true;
     return HttpReply::json(kit::Value{
         {"err_code", kOk},
         {"result", kit::Value{{"status", 1}, {"reason", ""}, {"wx_req_data", paymentRequest(dataText)}}},

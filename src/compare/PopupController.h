@@ -1,0 +1,28 @@
+#pragma once
+// Shows one card centred over a dimmed background laid over the window; a
+// tap on the background dismisses it.
+
+#include <memory>
+
+#include "kit/ui/ViewController.h"
+
+namespace client {
+
+class PopupController : public kit::ViewController {
+public:
+    explicit PopupController(std::shared_ptr<kit::View> card);
+    std::string_view className() const override { return "PopupController"; }
+    void viewDidLoad() override;
+
+    const std::shared_ptr<kit::View>& card() const { return card_; }
+    void tapBackground();
+    // Lays the pop-up over the window of `host` (or over host itself).
+    void showOver(kit::View& host);
+    // Fades out and leaves.
+    void dismiss();
+
+private:
+    std::shared_ptr<kit::View> card_;
+};
+
+}  // namespace client

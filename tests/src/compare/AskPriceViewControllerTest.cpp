@@ -1,0 +1,186 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "kit/foundation/UserDefaults.h"
+#include "kit/testing/Driver.h"
+#include "kit/ui/NavigationController.h"
+#include "kit/ui/ProgressHUD.h"
+#include "kit/ui/Toast.h"
+#include "src/compare/AskPriceScreen.h"
+#include "src/compare/AskPriceViewController.h"
+#include "src/compare/FinishAskPriceView.h"
+#include "src/compare/NumberKeyboard.h"
+#include "src/compare/PurchaseTaxView.h"
+#include "kit/ui/GestureRecognizer.h"
+#include "src/session/CollectionData.h"
+#include "tests/src/support/ClientTest.h"
+
+namespace client {
+namespace askprice_test {
+
+kit::Value modelRow() {
+    return kit::Value{{"id", 30101}, {"name", "澜岳 S5 2026款 1.5T"}, {"price", "13.98~15万"}, {"dealPrice", "14"},
+                      {"volumn", "1.5L"}};
+}
+
+class AskPriceTest : public testsupport::ClientTest {
+protected:
+    void open(const kit::Value& row = modelRow()) {
+        screen = makeAskPriceScreen(kit::Value{{"model", row}});
+        nav = std::make_shared<kit::NavigationController>(screen);
+        driver = std::make_unique<kit::testing::Driver>(nav);
+        driver->settle();
+    }
+    void TearDown() override {
+        driver.reset();
+        nav.reset();
+        screen.reset();
+        ClientTest::TearDown();
+    }
+    // Types digits on a sheet field's number keyboard, then "计算".
+    bool enter(const std::shared_ptr<kit::TextField>& field, const std::string& digits) {
+        driver->tap(field);
+        driver->clearText(field);
+        auto keyboard = screen->keyboardOf(*field);
+        for (char c : digits) keyboard->pressKey(std::string(1, c));
+        return keyboard->pressReturn();
+    }
+
+    std::shared_ptr<AskPriceViewController> screen;
+    std::shared_ptr<kit::NavigationController> nav;
+    std::unique_ptr<kit::testing::Driver> driver;
+};
+
+TEST_F(AskPriceTest, SheetIsFilledFromTheModelRow) {
+    open();
+    EXPECT_EQ(screen->concessions_price->text(), "10000");
+    EXPECT_EQ(screen->min_price->text(), "140000");
+    EXPECT_EQ(screen->purchase_tax_price->text(), "5983");
+    EXPECT_EQ(screen->car_tax_price->text(), "360");
+    EXPECT_EQ(screen->licence_price->text(), "1000");
+    EXPECT_EQ(screen->total_price->text(), "14.73万");
+    EXPECT_EQ(screen->priceLab->text(), "指导价 13.98~15万");
+}
+
+TEST_F(AskPriceTest, MissingDisplacementLeavesTheVesselTaxOpen) {
+    kit::Value row = modelRow();
+    row["volumn"] = "";
+    open(row);
+    EXPECT_EQ(screen->purchase_tax_price->text(), "11966");
+    EXPECT_EQ(screen->car_tax_price->text(), "");
+    EXPECT_EQ(screen->car_tax_price->placeholder, "排量未知");
+}
+
+TEST_F(AskPriceTest, DiscountAboveGuideIsRefusedAndTheKeyboardStays) {
+    open();
+    EXPECT_FALSE(enter(screen->concessions_price, "160000"));
+    ASSERT_FALSE(kit::Toast::history().empty());
+    EXPECT_EQ(kit::Toast::history().back(), "优惠价不能大于厂商指导价");
+    EXPECT_TRUE(screen->concessions_price->isEditing());
+    EXPECT_EQ(screen->min_price->text(), "140000");
+}
+
+TEST_F(AskPriceTest, ComputeReplacesTypedPurchaseTaxAndKeepsTypedFees) {
+    open();
+    EXPECT_TRUE(enter(screen->car_tax_price, "500"));
+    EXPECT_TRUE(enter(screen->purchase_tax_price, "1"));
+    EXPECT_EQ(screen->purchase_tax_price->text(), "5983");
+    EXPECT_EQ(screen->car_tax_price->text(), "500");
+    EXPECT_EQ(screen->total_price->text(), "14.75万");
+    EXPECT_TRUE(enter(screen->min_price, "120000"));
+    EXPECT_EQ(screen->concessions_price->text(), "30000");
+}
+
+TEST_F(AskPriceTest, LeadingZeroRefusedAndNinthDigitDropped) {
+    open();
+    driver->tap(screen->licence_price);
+    driver->clearText(screen->licence_price);
+    auto keyboard = screen->keyboardOf(*screen->licence_price);
+    EXPECT_FALSE(keyboard->pressKey("0"));
+    for (int i = 0; i < 9; ++i) keyboard->pressKey("9");
+    EXPECT_EQ(screen->licence_price->text(), "99999999");
+}
+
+TEST_F(AskPriceTest, ScrollOffsetsFollowTheFieldAndReturnOnTap) {
+    open();
+    driver->tap(screen->min_price);
+    EXPECT_EQ(screen->scrollerView->contentOffset().y, 99);
+    driver->tap(screen->name_textField);
+    EXPECT_EQ(screen->scrollerView->contentOffset().y, 315);
+    kit::TapGestureRecognizer tap;
+    screen->keyboardHide(tap);
+    EXPECT_EQ(screen->scrollerView->contentOffset().y, 98);
+}
+
+struct FormCase {
+    const char* name;
+    const char* phone;
+    const char* failure;
+};
+
+TEST_F(AskPriceTest, FormChecksRunInOrderAndSendNothing) {
+    open();
+    const FormCase cases[] = {{"   ", "13800138000", "请输入您的姓名"},
+                              {"一二三四五六七八九十十", "13800138000", "您输入的姓名太长啦"},
+                              {"张先生", "", "请输入您的联系方式"},
+                              {"张先生", "1380013800,", "手机号格式错误"},
+                              {"张先生", "12800138000", "手机号格式错误"}};
+    for (const FormCase& c : cases) {
+        screen->name_textField->setText(c.name);
+        screen->phone_textField->setText(c.phone);
+        driver->tap("我要询价");
+        EXPECT_EQ(kit::ProgressHUD::status(), c.failure) << c.name << " / " << c.phone;
+    }
+    driver->advance(1);
+    for (const auto& r : backend().requests()) EXPECT_NE(r.funid, 7);
+}
+
+TEST_F(AskPriceTest, AskingSendsStoresAndMarksTheModel) {
+    open();
+    screen->name_textField->setText(" 一二三四五六七八九 ");  // 11 with blanks is too long
+    screen->phone_textField->setText("19912345678");
+    driver->tap("我要询价");
+    EXPECT_EQ(kit::ProgressHUD::status(), "您输入的姓名太长啦");
+    screen->name_textField->setText(" 王女士");
+    driver->tap("我要询价");
+    ASSERT_TRUE(driver->waitUntil([&] { return screen->finishAskView != nullptr; }))
+        << testing::PrintToString(kit::ProgressHUD::history());
+    const auto sent = backend().requests().back();
+    EXPECT_EQ(sent.data["query_infos"]["carModelId"], kit::Value(30101));
+    EXPECT_EQ(sent.data["query_infos"]["name"], kit::Value(" 王女士"));
+    EXPECT_EQ(sent.data["query_infos"]["phone"], kit::Value("19912345678"));
+    EXPECT_TRUE(CollectionData::hasAskCar("30101"));
+    EXPECT_EQ(kit::UserDefaults::standard().stringForKey("_askname"), " 王女士");
+    EXPECT_TRUE(screen->hint1Lab->hidden);
+
+    driver->tap("再次询价");
+    EXPECT_FALSE(screen->hint1Lab->hidden);
+    EXPECT_TRUE(screen->finishAskView->hidden);
+
+    // Opened again, the model starts answered with the contact filled in.
+    open();
+    ASSERT_TRUE(screen->finishAskView);
+    EXPECT_FALSE(screen->finishAskView->hidden);
+    EXPECT_EQ(screen->name_textField->text(), " 王女士");
+    EXPECT_EQ(screen->phone_textField->text(), "19912345678");
+}
+
+TEST_F(AskPriceTest, CaptionsOpenTheirCardsAndCloseDismisses) {
+    open();
+    screen->showPriceExplainInfo(103);
+    driver->settle();
+    ASSERT_TRUE(screen->carTaxInfoView);
+    EXPECT_TRUE(driver->sees("车船税说明"));
+    driver->tap("知道了");
+    driver->advance(1);
+    EXPECT_FALSE(driver->sees("车船税说明"));
+    screen->showPriceExplainInfo(104);
+    driver->settle();
+    EXPECT_TRUE(driver->sees("上牌费说明"));
+    EXPECT_EQ(screen->carTaxView->hintLab->frame().x, 20);
+}
+
+}  // namespace askprice_test
+}  // namespace client
