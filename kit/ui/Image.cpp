@@ -1,4 +1,5 @@
 #include "kit/ui/Image.h"
+#include "kit/ui/MissingImages.h"
 
 #include "kit/foundation/Environment.h"
 
@@ -78,7 +79,7 @@ const std::string& Image::assetsFolder() { return registry().folder; }
 
 void Image::clearCache() { registry().cache.clear(); }
 
-std::vector<std::string> Image::missingNames() { return registry().missing; }
+std::vector<std::string> missingImageNames() { return registry().missing; }
 
 ImagePtr Image::named(const std::string& name, Size placeholderSize) {
     auto& reg = registry();

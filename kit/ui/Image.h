@@ -33,9 +33,6 @@ public:
     static void setAssetsFolder(const std::string& path);
     static const std::string& assetsFolder();
     static void clearCache();
-    // Names looked up with no asset (each handed out as a placeholder), in the
-    // order they were first missed; kept until the assets folder changes.
-    static std::vector<std::string> missingNames();
 
     const std::string& name() const { return name_; }
     // The asset file read for a named image ("" for placeholders and pixel images).

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include "kit/ui/Image.h"
+#include "kit/ui/MissingImages.h"
 #include "tests/kit/ui/UITest.h"
 
 namespace kit {
@@ -35,13 +36,13 @@ TEST_F(ImageMissingNamesTest, MissesAreListedOnceInOrderAndFoundNamesNever) {
     Image::named("gone_a");
     Image::named("gone_b");
     Image::named("../outside");
-    EXPECT_EQ((std::vector<std::string>{"gone_b", "gone_a", "../outside"}), Image::missingNames());
+    EXPECT_EQ((std::vector<std::string>{"gone_b", "gone_a", "../outside"}), missingImageNames());
 }
 
 TEST_F(ImageMissingNamesTest, ANewAssetsFolderStartsAFreshList) {
     Image::named("gone");
     Image::setAssetsFolder(folder.string());
-    EXPECT_TRUE(Image::missingNames().empty());
+    EXPECT_TRUE(missingImageNames().empty());
 }
 
 }  // namespace
