@@ -28,6 +28,7 @@
 #include "kit/testing/Driver.h"
 #include "kit/testing/QrPicture.h"
 #include "kit/ui/Image.h"
+#include "kit/ui/MissingImages.h"
 #include "kit/ui/ScrollView.h"
 #include "kit/ui/TabBar.h"
 #include "kit/ui/Window.h"
@@ -198,6 +199,7 @@ std::string DemoShell::help() {
            "                         (open controls: the shared pop-up controls)\n"
            "  png FILE               write the screen to a PNG file\n"
            "  tree                   show the screen again\n"
+           "  placeholders           the picture names drawn as placeholders so far (no asset)\n"
            "  help                   this list\n"
            "  quit                   end the demo\n";
 }
@@ -245,6 +247,12 @@ DemoShell::Outcome DemoShell::execute(const std::string& line, std::ostream& out
     }
     if (verb == "tree") {
         out << tree() << "\n";
+        return Outcome::Done;
+    }
+    if (verb == "placeholders") {
+        const auto names = kit::missingImageNames();
+        if (names.empty()) out << "no placeholders: every picture shown so far has an asset\n";
+        for (const auto& name : names) out << name << "\n";
         return Outcome::Done;
     }
     if (verb == "png") {
