@@ -23,11 +23,14 @@ protected:
         shell.reset();
         AppTest::TearDown();
     }
-    std::string run(const std::string& script) {
+    void start() {
         DemoShell::Options options;
         options.home = home();
         shell = std::make_unique<DemoShell>(options);
-        EXPECT_TRUE(shell->start()) << shell->error();
+        ASSERT_TRUE(shell->start()) << shell->error();
+    }
+    std::string run(const std::string& script) {
+        if (!shell) start();
         std::istringstream in(script);
         std::ostringstream out;
         EXPECT_EQ(0, shell->runScript(in, out)) << out.str();
@@ -52,6 +55,8 @@ TEST_F(DemoPlaceholdersTest, TheTourDrawsNoPlaceholder) {
 }
 
 TEST_F(DemoPlaceholdersTest, APictureWithoutAnAssetIsListedOnce) {
+    start();
+    // After start: the shell sets its assets folder, which starts the list afresh.
     kit::Image::named("no_such_picture_here");
     kit::Image::named("no_such_picture_here");
     const std::string out = run("placeholders\n");
