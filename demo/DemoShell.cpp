@@ -29,6 +29,7 @@
 #include "kit/testing/Driver.h"
 #include "kit/testing/QrPicture.h"
 #include "kit/ui/Image.h"
+#include "kit/ui/MissingImages.h"
 #include "kit/ui/ScrollView.h"
 #include "kit/ui/TabBar.h"
 #include "kit/ui/WebView.h"
@@ -206,6 +207,7 @@ std::string DemoShell::help() {
            "  prompt TEXT [= ARG]    the web page on screen calls prompt(TEXT, ARG); prints the answer\n"
            "  png FILE               write the screen to a PNG file\n"
            "  tree                   show the screen again\n"
+           "  placeholders           the picture names drawn as placeholders so far (no asset)\n"
            "  help                   this list\n"
            "  quit                   end the demo\n";
 }
@@ -253,6 +255,12 @@ DemoShell::Outcome DemoShell::execute(const std::string& line, std::ostream& out
     }
     if (verb == "tree") {
         out << tree() << "\n";
+        return Outcome::Done;
+    }
+    if (verb == "placeholders") {
+        const auto names = kit::missingImageNames();
+        if (names.empty()) out << "no placeholders: every picture shown so far has an asset\n";
+        for (const auto& name : names) out << name << "\n";
         return Outcome::Done;
     }
     if (verb == "png") {

@@ -1,4 +1,5 @@
 #include "kit/ui/Image.h"
+#include "kit/ui/MissingImages.h"
 
 #include "kit/foundation/Environment.h"
 
@@ -23,6 +24,7 @@ std::string defaultAssetsFolder() {
 struct ImageRegistry {
     std::string folder = defaultAssetsFolder();
     std::map<std::string, ImagePtr> cache;
+    std::vector<std::string> missing;
 };
 
 ImageRegistry& registry() {
@@ -70,11 +72,14 @@ bool hasExtension(const std::string& name) {
 void Image::setAssetsFolder(const std::string& path) {
     registry().folder = path;
     registry().cache.clear();
+    registry().missing.clear();
 }
 
 const std::string& Image::assetsFolder() { return registry().folder; }
 
 void Image::clearCache() { registry().cache.clear(); }
+
+std::vector<std::string> missingImageNames() { return registry().missing; }
 
 ImagePtr Image::named(const std::string& name, Size placeholderSize) {
     auto& reg = registry();
@@ -103,6 +108,7 @@ ImagePtr Image::named(const std::string& name, Size placeholderSize) {
             return img;
         }
     }
+    if (std::find(reg.missing.begin(), reg.missing.end(), name) == reg.missing.end()) reg.missing.push_back(name);
     auto img = std::make_shared<Image>();
     img->name_ = name;
     img->placeholder_ = true;

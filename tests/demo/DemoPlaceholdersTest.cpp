@@ -1,0 +1,69 @@
+// The tour draws every picture from an asset, and the shell names the
+// pictures it had to draw as placeholders.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+
+#include "demo/DemoShell.h"
+#include "kit/ui/Image.h"
+#include "kit/ui/MissingImages.h"
+#include "tests/src/app/AppTest.h"
+
+namespace client {
+namespace {
+
+class DemoPlaceholdersTest : public testsupport::AppTest {
+protected:
+    void TearDown() override {
+        shell.reset();
+        AppTest::TearDown();
+    }
+    void start() {
+        DemoShell::Options options;
+        options.home = home();
+        shell = std::make_unique<DemoShell>(options);
+        ASSERT_TRUE(shell->start()) << shell->error();
+    }
+    std::string run(const std::string& script) {
+        if (!shell) start();
+        std::istringstream in(script);
+        std::ostringstream out;
+        EXPECT_EQ(0, shell->runScript(in, out)) << out.str();
+        return out.str();
+    }
+    static std::string tourScript() {
+        std::ifstream in(std::filesystem::path(__FILE__).parent_path().parent_path().parent_path() / "demo" / "tour.txt");
+        std::stringstream text;
+        text << in.rdbuf();
+        return text.str();
+    }
+
+    std::unique_ptr<DemoShell> shell;
+};
+
+TEST_F(DemoPlaceholdersTest, TheTourDrawsNoPlaceholder) {
+    const std::string tour = tourScript();
+    ASSERT_NE(std::string::npos, tour.find("tab 3"));
+    const std::string out = run(tour + "\nplaceholders\n");
+    EXPECT_TRUE(kit::missingImageNames().empty()) << kit::missingImageNames().front();
+    EXPECT_NE(std::string::npos, out.find("no placeholders")) << out.substr(out.size() > 2000 ? out.size() - 2000 : 0);
+}
+
+TEST_F(DemoPlaceholdersTest, APictureWithoutAnAssetIsListedOnce) {
+    start();
+    // After start: the shell sets its assets folder, which starts the list afresh.
+    kit::Image::named("no_such_picture_here");
+    kit::Image::named("no_such_picture_here");
+    const std::string out = run("placeholders\n");
+    const auto at = out.find("no_such_picture_here");
+    ASSERT_NE(std::string::npos, at) << out;
+    EXPECT_EQ(std::string::npos, out.find("no_such_picture_here", at + 1));
+}
+
+}  // namespace
+}  // namespace client

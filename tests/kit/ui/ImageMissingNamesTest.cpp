@@ -1,0 +1,49 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include <unistd.h>
+
+#include "kit/ui/Image.h"
+#include "kit/ui/MissingImages.h"
+#include "tests/kit/ui/UITest.h"
+
+namespace kit {
+namespace {
+
+class ImageMissingNamesTest : public testsupport::UITest {
+protected:
+    void SetUp() override {
+        UITest::SetUp();
+        folder = std::filesystem::temp_directory_path() / ("missing_names_" + std::to_string(::getpid()));
+        std::filesystem::create_directories(folder);
+        // A PNG header is all the lookup reads.
+        std::ofstream(folder / "here@2x.png", std::ios::binary)
+            << std::string("\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR\0\0\0\x04\0\0\0\x04", 24);
+        Image::setAssetsFolder(folder.string());
+    }
+    void TearDown() override {
+        std::filesystem::remove_all(folder);
+        UITest::TearDown();
+    }
+    std::filesystem::path folder;
+};
+
+TEST_F(ImageMissingNamesTest, MissesAreListedOnceInOrderAndFoundNamesNever) {
+    EXPECT_FALSE(Image::named("here")->isPlaceholder());
+    EXPECT_TRUE(Image::named("gone_b")->isPlaceholder());
+    Image::named("gone_a");
+    Image::named("gone_b");
+    Image::named("../outside");
+    EXPECT_EQ((std::vector<std::string>{"gone_b", "gone_a", "../outside"}), missingImageNames());
+}
+
+TEST_F(ImageMissingNamesTest, ANewAssetsFolderStartsAFreshList) {
+    Image::named("gone");
+    Image::setAssetsFolder(folder.string());
+    EXPECT_TRUE(missingImageNames().empty());
+}
+
+}  // namespace
+}  // namespace kit
