@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds the client and starts it against the stand-in back end embedded in
-# the same process.  Arguments are passed to the demo (see README).
+# the same process.  Arguments are passed to the demo (see README);
+# --window shows it in a desktop window.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build="$root/build/run"

@@ -1,0 +1,100 @@
+// The demo's desktop window (SDL's offscreen driver, so no display is
+// needed): one frame, a redraw of the whole 375 x 667 screen at scale 2 and
+// its upload to the window; and a tap's latency, from the mouse events
+// entering SDL's queue to the first frame that shows the tab it switched to.
+
+#include <benchmark/benchmark.h>
+
+#include <SDL.h>
+
+#include <cmath>
+#include <memory>
+
+#include "demo/DemoShell.h"
+#include "demo/WindowRunner.h"
+#include "kit/foundation/Clock.h"
+#include "kit/foundation/Environment.h"
+#include "kit/testing/Driver.h"
+#include "kit/ui/TabBar.h"
+#include "kit/ui/TabBarController.h"
+#include "kit/ui/Window.h"
+
+namespace {
+
+struct Demo {
+    kit::Environment process;
+    std::unique_ptr<client::DemoShell> shell;
+    std::unique_ptr<client::WindowRunner> runner;
+    std::shared_ptr<kit::TabBarController> tabs;
+
+    bool start(benchmark::State& state) {
+        client::DemoShell::Options options;
+        options.settingsFile = VANTREL_SOURCE_DIR "/settings/standin.json";
+        shell = std::make_unique<client::DemoShell>(options);
+        if (!shell->start()) {
+            state.SkipWithError(shell->error().c_str());
+            return false;
+        }
+        kit::window::DesktopWindow::Options window;
+        window.videoDriver = "offscreen";
+        runner = std::make_unique<client::WindowRunner>(*shell, window);
+        if (!runner->open()) {
+            state.SkipWithError(runner->error().c_str());
+            return false;
+        }
+        // The launch screen leaves on the running clock.
+        const double end = kit::Clock::realSeconds() + 15;
+        while (kit::Clock::realSeconds() < end) {
+            runner->window().frame();
+            tabs = std::dynamic_pointer_cast<kit::TabBarController>(shell->driver().window()->rootViewController());
+            if (tabs && shell->driver().canSee(*tabs->tabBar())) return true;
+        }
+        state.SkipWithError("the tabs never showed");
+        return false;
+    }
+    ~Demo() {
+        runner.reset();
+        shell.reset();
+    }
+};
+
+void BM_FrameRedrawAndUpload(benchmark::State& state) {
+    Demo demo;
+    if (!demo.start(state)) return;
+    for (auto _ : state) demo.runner->window().redraw();
+}
+BENCHMARK(BM_FrameRedrawAndUpload)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void push(Uint32 type, kit::Point at) {
+    SDL_Event e{};
+    e.type = type;
+    e.button.button = SDL_BUTTON_LEFT;
+    e.button.x = int(std::lround(at.x * 2));
+    e.button.y = int(std::lround(at.y * 2));
+    SDL_PushEvent(&e);
+}
+
+void BM_TapToScreen(benchmark::State& state) {
+    Demo demo;
+    if (!demo.start(state)) return;
+    auto& window = demo.runner->window();
+    int tab = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        // Whatever the last switch started settles before the next tap.
+        for (int i = 0; i < 30; ++i) window.frame();
+        tab = tab == 0 ? 1 : 0;
+        auto& button = *demo.tabs->tabBar()->buttons()[std::size_t(tab)];
+        const kit::Point at = button.convertPoint(button.bounds().center(), nullptr);
+        const long before = window.framesUploaded();
+        state.ResumeTiming();
+        push(SDL_MOUSEBUTTONDOWN, at);
+        push(SDL_MOUSEBUTTONUP, at);
+        while (window.framesUploaded() == before && window.frame()) {
+        }
+    }
+    if (demo.tabs->selectedIndex() != tab) state.SkipWithError("the taps did not switch tabs");
+}
+BENCHMARK(BM_TapToScreen)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(20);
+
+}  // namespace

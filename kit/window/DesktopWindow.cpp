@@ -1,0 +1,200 @@
+#include "kit/window/DesktopWindow.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "kit/foundation/Clock.h"
+#include "kit/foundation/RunLoop.h"
+#include "kit/render/Render.h"
+#include "kit/ui/Pasteboard.h"
+#include "kit/ui/View.h"
+#include "kit/ui/Window.h"
+
+namespace kit::window {
+
+namespace {
+// A screen with nothing moving is still redrawn this often, for the timers
+// (countdowns, clocks) that change texts without animating.
+constexpr double kIdleRedraw = 0.1;
+
+double ticks() { return SDL_GetTicks64() / 1000.0; }
+}  // namespace
+
+DesktopWindow::DesktopWindow(std::shared_ptr<Window> window, WindowInput& input, Options options)
+    : keyWindow_(window), input_(input), options_(std::move(options)), touches_(std::move(window)) {}
+
+DesktopWindow::~DesktopWindow() { close(); }
+
+bool DesktopWindow::open() {
+    if (window_) return true;
+    if (!options_.videoDriver.empty()) SDL_SetHint(SDL_HINT_VIDEODRIVER, options_.videoDriver.c_str());
+    // The picture is made on the CPU and copied to the window's surface: no
+    // GL renderer is needed to present it (and none is loaded and unloaded).
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+        error_ = std::string("no display to open a window on: ") + SDL_GetError();
+        return false;
+    }
+    sdlStarted_ = true;
+    // Without a display SDL falls back on drawing nowhere; a window no one
+    // can see is an error unless asked for.
+    const char* driver = SDL_GetCurrentVideoDriver();
+    const std::string chosen = driver ? driver : "";
+    if (options_.videoDriver.empty() && !SDL_getenv("SDL_VIDEODRIVER") && (chosen == "offscreen" || chosen == "dummy")) {
+        error_ = "no display to open a window on (DISPLAY and WAYLAND_DISPLAY lead nowhere)";
+        close();
+        return false;
+    }
+    const Rect frame = keyWindow_->frame();
+    const int w = int(std::lround(frame.width * options_.scale));
+    const int h = int(std::lround(frame.height * options_.scale));
+    window_ = SDL_CreateWindow(options_.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, 0);
+    if (!window_) {
+        error_ = std::string("cannot open a window: ") + SDL_GetError();
+        close();
+        return false;
+    }
+    SDL_StartTextInput();
+    Pasteboard::general().setChangeHook([](const Pasteboard& board) {
+        // Images stay in the app: the desktop gets the text.
+        if (auto text = board.string()) SDL_SetClipboardText(text->c_str());
+    });
+    redraw();
+    return true;
+}
+
+void DesktopWindow::close() {
+    if (window_) {
+        Pasteboard::general().setChangeHook({});
+        SDL_StopTextInput();
+        SDL_DestroyWindow(window_);
+        window_ = nullptr;
+    }
+    if (sdlStarted_) {
+        // Video only: SDL_Quit would also unload the session bus library it
+        // loaded, leaving that library's own allocations orphaned.
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        sdlStarted_ = false;
+    }
+    tracker_.cancel();
+}
+
+Point DesktopWindow::toPoints(int x, int y) const { return {x / options_.scale, y / options_.scale}; }
+
+void DesktopWindow::handle(const SDL_Event& e) {
+    const double time = e.common.timestamp / 1000.0;
+    switch (e.type) {
+    case SDL_QUIT:
+        close();
+        return;
+    case SDL_WINDOWEVENT:
+        if (e.window.event == SDL_WINDOWEVENT_CLOSE) close();
+        else if (e.window.event == SDL_WINDOWEVENT_LEAVE && tracker_.isDown()) {
+            // The pointer left holding the button: the touch ends where it was.
+            const Point start = tracker_.start();
+            const Point at{start.x + tracker_.translation().x, start.y + tracker_.translation().y};
+            if (auto g = tracker_.release(at, time); g && g->kind == TouchGesture::Kind::Drag)
+                touches_.dragEnded(g->start, g->translation, g->velocity);
+        }
+        break;
+    case SDL_MOUSEBUTTONDOWN:
+        if (e.button.button == SDL_BUTTON_LEFT) tracker_.press(toPoints(e.button.x, e.button.y), time);
+        break;
+    case SDL_MOUSEMOTION:
+        if (tracker_.isDown()) {
+            tracker_.move(toPoints(e.motion.x, e.motion.y), time);
+            if (tracker_.isDragging()) touches_.dragMoved(tracker_.start(), tracker_.translation());
+        }
+        break;
+    case SDL_MOUSEBUTTONUP:
+        if (e.button.button != SDL_BUTTON_LEFT) break;
+        if (auto g = tracker_.release(toPoints(e.button.x, e.button.y), time)) {
+            if (g->kind == TouchGesture::Kind::Tap) input_.tap(g->start);
+            else touches_.dragEnded(g->start, g->translation, g->velocity);
+        }
+        break;
+    case SDL_MOUSEWHEEL: {
+        const double flip = e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1 : 1;
+        touches_.wheel(toPoints(e.wheel.mouseX, e.wheel.mouseY), {e.wheel.preciseX * flip, e.wheel.preciseY * flip});
+        break;
+    }
+    case SDL_TEXTINPUT:
+        input_.typeText(e.text.text);
+        break;
+    case SDL_KEYDOWN:
+        switch (e.key.keysym.sym) {
+        case SDLK_BACKSPACE: input_.deleteBackward(); break;
+        case SDLK_RETURN:
+        case SDLK_KP_ENTER: input_.pressReturn(); break;
+        case SDLK_ESCAPE: input_.back(); break;
+        default: return;
+        }
+        break;
+    default:
+        return;
+    }
+    dirty_ = true;
+}
+
+bool DesktopWindow::wantsRedraw(double now) const {
+    return dirty_ || tracker_.isDragging() || View::animationsInFlight() > 0 || now - lastDraw_ >= kIdleRedraw;
+}
+
+bool DesktopWindow::frame() {
+    if (!window_) return false;
+    const double frameStart = ticks();
+    SDL_Event e;
+    while (window_ && SDL_PollEvent(&e)) handle(e);
+    if (!window_) return false;
+    if (auto g = tracker_.held(ticks()); g && touches_.longPress(g->start)) dirty_ = true;
+    RunLoop::main().runOnce(0);
+    if (wantsRedraw(ticks())) draw(false);
+    // The rest of the frame waits on the loop's I/O (replies of the back end).
+    const double left = options_.frameSeconds - (ticks() - frameStart);
+    if (left > 0) RunLoop::main().runOnce(left);
+    return window_ != nullptr;
+}
+
+void DesktopWindow::run() {
+    while (frame()) {
+    }
+}
+
+void DesktopWindow::redraw() { draw(true); }
+
+void DesktopWindow::draw(bool always) {
+    if (!window_) return;
+    auto shown = Window::keyWindow();
+    if (!shown) shown = keyWindow_;
+    shown->layoutIfNeeded();
+    auto picture = render::renderWindow(*shown, options_.scale);
+    lastDraw_ = ticks();
+    dirty_ = false;
+    if (!picture || picture->pixels().empty() || (!always && picture->pixels() == shown_)) return;
+    SDL_Surface* surface = SDL_GetWindowSurface(window_);
+    if (!surface) return;
+    const int w = std::min(surface->w, picture->pixelWidth());
+    const int h = std::min(surface->h, picture->pixelHeight());
+    if (SDL_ConvertPixels(w, h, SDL_PIXELFORMAT_RGBA32, picture->pixels().data(), picture->pixelWidth() * 4,
+                          surface->format->format, surface->pixels, surface->pitch) != 0)
+        return;
+    SDL_UpdateWindowSurface(window_);
+    shown_ = picture->pixels();
+    ++uploads_;
+}
+
+ImagePtr DesktopWindow::shownPixels() const {
+    if (!window_) return nullptr;
+    SDL_Surface* surface = SDL_GetWindowSurface(window_);
+    if (!surface) return nullptr;
+    std::vector<std::uint8_t> rgba(std::size_t(surface->w) * surface->h * 4);
+    if (SDL_ConvertPixels(surface->w, surface->h, surface->format->format, surface->pixels, surface->pitch,
+                          SDL_PIXELFORMAT_RGBA32, rgba.data(), surface->w * 4) != 0)
+        return nullptr;
+    return Image::fromPixels(surface->w, surface->h, std::move(rgba), options_.scale);
+}
+
+}  // namespace kit::window

@@ -1,0 +1,87 @@
+#pragma once
+// The key window on a desktop: an SDL window showing kit/render's picture
+// of the screen at a scale, with the mouse as a finger (press, move, lift:
+// tap, long press, drag or flick), the wheel scrolling what is under it,
+// typed text (input methods included), backspace and return going to what
+// is being edited, and Escape as the back button.  Each frame runs the
+// main loop's due work and redraws when what is shown may have changed.
+// The pasteboard's texts go to the desktop clipboard as they change.
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "kit/ui/Image.h"
+#include "kit/window/TouchTracker.h"
+#include "kit/window/ViewTouches.h"
+#include "kit/window/WindowInput.h"
+
+struct SDL_Window;
+union SDL_Event;
+
+namespace kit {
+class Window;
+}
+
+namespace kit::window {
+
+class DesktopWindow {
+public:
+    struct Options {
+        double scale = 2;
+        std::string title = "Vantrel";
+        // Longest a frame waits for the loop's I/O when nothing is due.
+        double frameSeconds = 1.0 / 60;
+        // SDL's video driver ("offscreen" draws without a display); empty: SDL's choice.
+        std::string videoDriver;
+    };
+
+    DesktopWindow(std::shared_ptr<Window> window, WindowInput& input, Options options);
+    DesktopWindow(std::shared_ptr<Window> window, WindowInput& input)
+        : DesktopWindow(std::move(window), input, Options{}) {}
+    ~DesktopWindow();
+    DesktopWindow(const DesktopWindow&) = delete;
+    DesktopWindow& operator=(const DesktopWindow&) = delete;
+
+    // Opens the window at the screen's size times the scale and draws it;
+    // false (error() says why) without a display.
+    bool open();
+    const std::string& error() const { return error_; }
+    bool isOpen() const { return window_ != nullptr; }
+
+    // One frame: the waiting events, the loop's due work, a redraw when
+    // something may have changed.  False once the window was closed.
+    bool frame();
+    // Frames until the window is closed.
+    void run();
+    // Draws the screen and uploads it now, changed or not.
+    void redraw();
+
+    // What the window shows, as RGBA pixels; null when closed.
+    ImagePtr shownPixels() const;
+    long framesUploaded() const { return uploads_; }
+
+private:
+    void close();
+    // Renders the screen; uploads it when it differs from what is shown (or always).
+    void draw(bool always);
+    void handle(const SDL_Event& event);
+    bool wantsRedraw(double now) const;
+    Point toPoints(int x, int y) const;
+
+    std::shared_ptr<Window> keyWindow_;
+    WindowInput& input_;
+    Options options_;
+    std::string error_;
+    SDL_Window* window_ = nullptr;
+    bool sdlStarted_ = false;
+    TouchTracker tracker_;
+    ViewTouches touches_;
+    // Something was done since the last redraw.
+    bool dirty_ = true;
+    double lastDraw_ = -1;
+    std::vector<std::uint8_t> shown_;
+    long uploads_ = 0;
+};
+
+}  // namespace kit::window

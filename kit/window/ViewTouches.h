@@ -1,0 +1,49 @@
+#pragma once
+// What a pointer does to the views of a window beyond a plain tap: a drag
+// moves the scroll view under it (following the pointer live, then handed
+// to the scroll view as one drag or flick so its delegates see it whole), or
+// else a pan recognizer; a long press reaches the nearest long-press
+// recognizer; the wheel scrolls the scroll view under the pointer.
+
+#include <memory>
+
+#include "kit/ui/Geometry.h"
+
+namespace kit {
+class ScrollView;
+class View;
+class Window;
+}  // namespace kit
+
+namespace kit::window {
+
+class ViewTouches {
+public:
+    explicit ViewTouches(std::shared_ptr<Window> window) : window_(std::move(window)) {}
+
+    // A drag that left the tap slop at `start`, now `translation` away.
+    void dragMoved(Point start, Point translation);
+    // The finger lifted with this speed (points per second).
+    bool dragEnded(Point start, Point translation, Point velocity);
+    bool longPress(Point at);
+    // Wheel notches: positive y scrolls the content up (towards the top).
+    bool wheel(Point at, Point notches);
+
+    // The scroll view a drag from `at` in this direction would move.
+    std::shared_ptr<ScrollView> scrollViewAt(Point at, Point direction) const;
+
+    // The coast of a flick at this speed, as the scroll view's deceleration
+    // gives it, and how long it takes.
+    static Point coastFor(Point velocity, double decelerationRate, double& seconds);
+
+private:
+    std::shared_ptr<View> viewAt(Point at) const;
+
+    std::shared_ptr<Window> window_;
+    // The scroll view following the current drag and where it started.
+    std::weak_ptr<ScrollView> following_;
+    Point followStart_;
+    bool followingValid_ = false;
+};
+
+}  // namespace kit::window

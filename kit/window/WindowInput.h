@@ -1,0 +1,24 @@
+#pragma once
+// What a desktop window hands on to whoever drives the views the way a
+// person's finger and keyboard do: taps, typed text and the system keys.
+
+#include <string>
+
+#include "kit/ui/Geometry.h"
+
+namespace kit::window {
+
+class WindowInput {
+public:
+    virtual ~WindowInput() = default;
+    // A tap at a point of the window, in points.
+    virtual void tap(Point inWindow) = 0;
+    // Committed text: a typed key or a word from an input method.
+    virtual void typeText(const std::string& text) = 0;
+    virtual void deleteBackward() = 0;
+    virtual void pressReturn() = 0;
+    // The back button.
+    virtual void back() = 0;
+};
+
+}  // namespace kit::window

@@ -1,0 +1,264 @@
+// The demo in a desktop window, drawn by SDL's offscreen driver: mouse,
+// wheel and keyboard events go through SDL's own queue as a person's would.
+
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+
+#include <cmath>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "demo/DemoShell.h"
+#include "demo/WindowRunner.h"
+#include "kit/foundation/Clock.h"
+#include "kit/render/Render.h"
+#include "kit/testing/Driver.h"
+#include "kit/ui/Pasteboard.h"
+#include "kit/ui/ScrollView.h"
+#include "kit/ui/TabBar.h"
+#include "kit/ui/TabBarController.h"
+#include "kit/ui/TableView.h"
+#include "kit/ui/TableViewCell.h"
+#include "kit/ui/Label.h"
+#include "kit/ui/TextField.h"
+#include "kit/ui/Window.h"
+#include "tests/src/app/AppTest.h"
+
+namespace client {
+namespace {
+
+class WindowTestRows : public kit::TableViewDataSource {
+public:
+    int numberOfRows(kit::TableView&, int) override { return 60; }
+    std::shared_ptr<kit::TableViewCell> cellForRow(kit::TableView& t, const kit::IndexPath& ip) override {
+        auto cell = t.dequeueReusableCell("row", ip);
+        cell->textLabel()->setText("第" + std::to_string(ip.row) + "行");
+        return cell;
+    }
+};
+
+class WindowRunnerTest : public testsupport::AppTest {
+protected:
+    void SetUp() override {
+        AppTest::SetUp();
+        DemoShell::Options options;
+        options.home = home();
+        shell = std::make_unique<DemoShell>(options);
+        ASSERT_TRUE(shell->start()) << shell->error();
+        kit::window::DesktopWindow::Options window;
+        window.videoDriver = "offscreen";
+        runner = std::make_unique<WindowRunner>(*shell, window);
+        ASSERT_TRUE(runner->open()) << runner->error();
+    }
+    void TearDown() override {
+        runner.reset();
+        shell.reset();
+        AppTest::TearDown();
+    }
+
+    kit::testing::Driver& person() { return shell->driver(); }
+    const std::shared_ptr<kit::Window>& window() { return person().window(); }
+
+    // Frames until pred holds, at most `seconds` of real time.
+    bool framesUntil(const std::function<bool()>& pred, double seconds = 10) {
+        const double end = kit::Clock::realSeconds() + seconds;
+        while (!pred()) {
+            if (kit::Clock::realSeconds() > end || !runner->window().frame()) return false;
+        }
+        return true;
+    }
+    void frames(int n) {
+        for (int i = 0; i < n; ++i) runner->window().frame();
+    }
+
+    // Mouse events at points of the screen, in the window's pixels.
+    static void mouse(Uint32 type, kit::Point at) {
+        SDL_Event e{};
+        e.type = type;
+        const int x = int(std::lround(at.x * 2)), y = int(std::lround(at.y * 2));
+        if (type == SDL_MOUSEMOTION) {
+            e.motion.x = x;
+            e.motion.y = y;
+            e.motion.state = SDL_BUTTON_LMASK;
+        } else {
+            e.button.button = SDL_BUTTON_LEFT;
+            e.button.x = x;
+            e.button.y = y;
+            e.button.clicks = 1;
+            e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+        }
+        ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError();
+    }
+    void click(kit::Point at) {
+        mouse(SDL_MOUSEBUTTONDOWN, at);
+        mouse(SDL_MOUSEBUTTONUP, at);
+        frames(2);
+    }
+    void clickView(const kit::View& view) { click(view.convertPoint(view.bounds().center(), nullptr)); }
+    static void key(SDL_Keycode sym) {
+        SDL_Event e{};
+        e.type = SDL_KEYDOWN;
+        e.key.keysym.sym = sym;
+        ASSERT_EQ(SDL_PushEvent(&e), 1);
+    }
+    static void text(const std::string& s) {
+        SDL_Event e{};
+        e.type = SDL_TEXTINPUT;
+        ASSERT_LT(s.size(), sizeof(e.text.text));
+        std::copy(s.begin(), s.end(), e.text.text);
+        ASSERT_EQ(SDL_PushEvent(&e), 1);
+    }
+
+    std::shared_ptr<kit::TabBarController> tabs() {
+        return std::dynamic_pointer_cast<kit::TabBarController>(window()->rootViewController());
+    }
+    // The launch screen leaves on the clock, which runs on its own here.
+    bool launched() {
+        return framesUntil([&] {
+            auto t = tabs();
+            return t && person().canSee(*t->tabBar());
+        });
+    }
+
+    // The login screen's phone number field, when it shows.
+    std::shared_ptr<kit::TextField> phoneField() {
+        auto all = person().findIf([](kit::View& v) {
+            auto* f = dynamic_cast<kit::TextField*>(&v);
+            return f && f->placeholder == "请输入手机号";
+        });
+        return all.empty() ? nullptr : std::dynamic_pointer_cast<kit::TextField>(all.front());
+    }
+    void openLogin() {
+        clickView(*tabs()->tabBar()->buttons()[3]);
+        auto visitor = person().find(kit::testing::Query::text("未登录"));
+        ASSERT_TRUE(visitor) << person().tree();
+        clickView(*visitor);
+        ASSERT_TRUE(framesUntil([&] { return phoneField() && kit::View::animationsInFlight() == 0; })) << person().tree();
+    }
+
+    std::unique_ptr<DemoShell> shell;
+    std::unique_ptr<WindowRunner> runner;
+};
+
+TEST_F(WindowRunnerTest, OpensAtTheScreensSizeShowingWhatTheRendererDraws) {
+    auto shown = runner->window().shownPixels();
+    ASSERT_TRUE(shown);
+    EXPECT_EQ(shown->pixelWidth(), 750);
+    EXPECT_EQ(shown->pixelHeight(), 1334);
+    ASSERT_TRUE(launched());
+    frames(3);
+    runner->window().redraw();
+    auto picture = kit::render::renderWindow(*window(), 2);
+    shown = runner->window().shownPixels();
+    ASSERT_TRUE(picture && shown);
+    EXPECT_TRUE(shown->pixels() == picture->pixels());
+}
+
+TEST_F(WindowRunnerTest, TheClockRunsOnItsOwnAndMovesAnimationsAlong) {
+    const double start = kit::Clock::now();
+    auto box = std::make_shared<kit::View>(kit::Rect{0, 0, 10, 10});
+    window()->addSubview(box);
+    bool finished = false;
+    kit::View::animate(0.3, [&] { box->setFrame({100, 0, 10, 10}); }, [&](bool) { finished = true; });
+    ASSERT_TRUE(framesUntil([&] { return finished; }, 5));
+    EXPECT_GE(kit::Clock::now() - start, 0.3);
+    EXPECT_EQ(box->frame().x, 100);
+    box->removeFromSuperview();
+}
+
+TEST_F(WindowRunnerTest, AClickOnATabSwitchesToIt) {
+    ASSERT_TRUE(launched());
+    auto t = tabs();
+    ASSERT_EQ(t->selectedIndex(), 0);
+    const auto& buttons = t->tabBar()->buttons();
+    ASSERT_GE(buttons.size(), 4u);
+    clickView(*buttons[2]);
+    EXPECT_EQ(t->selectedIndex(), 2);
+    clickView(*buttons[1]);
+    EXPECT_EQ(t->selectedIndex(), 1);
+}
+
+TEST_F(WindowRunnerTest, ADragScrollsTheTableUnderThePointerAndTheWheelToo) {
+    ASSERT_TRUE(launched());
+    // A long list pushed on the first tab.
+    auto list = std::make_shared<kit::ViewController>();
+    auto table = std::make_shared<kit::TableView>(kit::Rect{0, 0, 375, 554});
+    auto rows = std::make_shared<WindowTestRows>();
+    table->setDataSource(std::static_pointer_cast<kit::TableViewDataSource>(rows));
+    table->registerCell("row", [] { return std::make_shared<kit::TableViewCell>(kit::TableViewCellStyle::Default, "row"); });
+    list->view()->addSubview(table);
+    ASSERT_TRUE(person().push(list, false));
+    ASSERT_TRUE(framesUntil([&] { return person().canSee(*table) && kit::View::animationsInFlight() == 0; }));
+    table->reloadData();
+    frames(2);
+    ASSERT_GT(table->maximumContentOffset().y, table->minimumContentOffset().y + 300);
+    const double before = table->contentOffset().y;
+    const kit::Point from = table->convertPoint(table->bounds().center(), nullptr);
+    mouse(SDL_MOUSEBUTTONDOWN, from);
+    for (int i = 1; i <= 10; ++i) mouse(SDL_MOUSEMOTION, {from.x, from.y - 20.0 * i});
+    frames(1);
+    // The content follows the finger while it is down.
+    EXPECT_NEAR(table->contentOffset().y, before + 200, 0.5);
+    mouse(SDL_MOUSEBUTTONUP, {from.x, from.y - 200});
+    frames(2);
+    EXPECT_NEAR(table->contentOffset().y, before + 200, 0.5);
+
+    // Two notches towards the top bring it back by 80 points.
+    SDL_Event wheel{};
+    wheel.type = SDL_MOUSEWHEEL;
+    wheel.wheel.mouseX = int(from.x * 2);
+    wheel.wheel.mouseY = int(from.y * 2);
+    wheel.wheel.y = 2;
+    wheel.wheel.preciseY = 2;
+    ASSERT_EQ(SDL_PushEvent(&wheel), 1);
+    frames(2);
+    EXPECT_NEAR(table->contentOffset().y, before + 120, 0.5);
+}
+
+TEST_F(WindowRunnerTest, TypedTextBackspaceAndReturnReachTheFieldBeingEdited) {
+    ASSERT_TRUE(launched());
+    openLogin();
+    auto field = phoneField();
+    clickView(*field);
+    ASSERT_TRUE(field->isFirstResponder());
+    text("138");
+    text("中文");  // a word committed by an input method
+    key(SDLK_BACKSPACE);
+    frames(2);
+    EXPECT_EQ(field->text(), "138中");
+    key(SDLK_RETURN);
+    frames(2);
+}
+
+TEST_F(WindowRunnerTest, EscapeGoesBack) {
+    ASSERT_TRUE(launched());
+    auto pushed = std::make_shared<kit::ViewController>();
+    pushed->setTitle("推入的页面");
+    ASSERT_TRUE(person().push(pushed));
+    ASSERT_TRUE(framesUntil([&] { return person().visibleController() == pushed && kit::View::animationsInFlight() == 0; }));
+    key(SDLK_ESCAPE);
+    ASSERT_TRUE(framesUntil([&] { return person().visibleController() != pushed && kit::View::animationsInFlight() == 0; }))
+        << person().tree();
+}
+
+TEST_F(WindowRunnerTest, WhatThePasteboardTakesReachesTheDesktopClipboard) {
+    kit::Pasteboard::general().setString("粤B12345");
+    char* clip = SDL_GetClipboardText();
+    ASSERT_TRUE(clip);
+    EXPECT_EQ(std::string(clip), "粤B12345");
+    SDL_free(clip);
+}
+
+TEST_F(WindowRunnerTest, ClosingTheWindowEndsTheRun) {
+    SDL_Event quit{};
+    quit.type = SDL_QUIT;
+    ASSERT_EQ(SDL_PushEvent(&quit), 1);
+    EXPECT_EQ(runner->run(), 0);
+    EXPECT_FALSE(runner->window().isOpen());
+    EXPECT_FALSE(runner->window().frame());
+}
+
+}  // namespace
+}  // namespace client
