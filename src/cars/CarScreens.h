@@ -1,0 +1,8 @@
+#pragma once
+// Registers the car screens with the router at launch.
+
+namespace client {
+
+void registerCarScreens();
+
+}  // namespace client
