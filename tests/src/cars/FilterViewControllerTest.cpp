@@ -35,10 +35,12 @@ protected:
         return screen;
     }
     bool waitIdle(const std::shared_ptr<FilterViewController>& s) {
-        return driver->waitUntil([&] {
-            driver->advance(0.5);
-            return !s->header->isRefreshing() && !s->footer->isRefreshing();
-        });
+        // Real time for the reply; the manual clock only moves after it, so
+        // the transport's time-out never runs out while the back end answers.
+        driver->advance(0.6);  // a footer calls the screen once its short animation is over
+        bool idle = driver->waitUntil([&] { return !s->header->isRefreshing() && !s->footer->isRefreshing(); });
+        driver->advance(0.5);
+        return idle;
     }
     std::vector<std::int64_t> pagesAsked() const {
         std::vector<std::int64_t> out;
@@ -70,12 +72,15 @@ TEST_F(FilterViewControllerTest, PageOneFillsLaterPagesAppendAndAnEmptyPageEndsT
     while (s->footer->state() != TugloadComponent::NoMoreData && pagesAsked().size() < 10) {
         before = s->dataSource.size();
         ASSERT_TRUE(pullUp(s)) << driver->lastError();
-        ASSERT_TRUE(waitIdle(s));
+        ASSERT_TRUE(driver->waitUntil([&] {
+            return s->dataSource.size() > before || s->footer->state() == TugloadComponent::NoMoreData;
+        }));
+        driver->advance(0.5);
     }
     EXPECT_EQ(s->dataSource.size(), before);  // the last page added nothing
     EXPECT_GT(s->dataSource.size(), 8u);
     auto asked = pagesAsked();
-    for (std::size_t i = 0; i < asked.size(); ++i) EXPECT_EQ(asked[i], std::int64_t(i + 1));
+    for (std::size_t i = 0; i < asked.size(); ++i) EXPECT_EQ(asked[i], std::int64_t(i + 1)) << ::testing::PrintToString(asked);
     EXPECT_FALSE(emptyStateShown(s));
     // A pull-down starts again from page 1 and replaces the list.
     ASSERT_TRUE(driver->pullDown(s->tableView, 120));
@@ -142,10 +147,7 @@ TEST_F(FilterViewControllerTest, AStaleLoadMoreReplyDoesNotReachTheNewList) {
     ASSERT_TRUE(backend().waitForRequest([](const backend::ReceivedRequest& r) { return r.data["pageid"] == 2; }));
     // The conditions' list is asked again from the top while page 2 is on its way.
     s->upLoadData();
-    ASSERT_TRUE(driver->waitUntil([&] {
-        driver->advance(0.1);
-        return pagesAsked().size() == 3;
-    }));
+    ASSERT_TRUE(driver->waitUntil([&] { return pagesAsked().size() == 3; }));
     driver->waitUntil([&] { return false; }, 0.3);
     backend().releaseHeld();
     driver->waitUntil([&] { return false; }, 0.5);
