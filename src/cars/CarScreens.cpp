@@ -1,5 +1,6 @@
 #include "src/cars/CarScreens.h"
 
+#include "src/cars/CarConditionsController.h"
 #include "src/cars/FilterViewController.h"
 #include "src/ui/ScreenRouter.h"
 
@@ -18,6 +19,7 @@ std::shared_ptr<kit::ViewController> makeFilterResults(const kit::Value& data) {
 
 void registerCarScreens() {
     ScreenRouter::registerScreen("carFilterResults", makeFilterResults);
+    ScreenRouter::registerScreen("carConditions", [](const kit::Value&) { return std::make_shared<CarConditionsController>(); });
 }
 
 }  // namespace client
