@@ -1,6 +1,8 @@
 #include "src/cars/CarScreens.h"
 
+#include "src/cars/CarConditionsController.h"
 #include "src/cars/CarInfoViewController.h"
+#include "src/cars/FilterViewController.h"
 #include "src/cars/StyleInfoViewController.h"
 #include "src/ui/ScreenRouter.h"
 
@@ -32,11 +34,21 @@ std::shared_ptr<kit::ViewController> makeModelParams(const kit::Value& data) {
     return screen;
 }
 
+std::shared_ptr<kit::ViewController> makeFilterResults(const kit::Value& data) {
+    auto vc = std::make_shared<FilterViewController>();
+    vc->minPrice = data.has("minPrice") ? data["minPrice"].stringValue() : "0";
+    vc->maxPrice = data.has("maxPrice") ? data["maxPrice"].stringValue() : "160";
+    vc->condsArr = data["conds"];
+    return vc;
+}
+
 }  // namespace
 
 void registerCarScreens() {
     ScreenRouter::registerScreen("carSeries", makeSeries);
     ScreenRouter::registerScreen("carModelParams", makeModelParams);
+    ScreenRouter::registerScreen("carFilterResults", makeFilterResults);
+    ScreenRouter::registerScreen("carConditions", [](const kit::Value&) { return std::make_shared<CarConditionsController>(); });
 }
 
 }  // namespace client

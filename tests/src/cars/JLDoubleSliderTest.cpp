@@ -1,0 +1,132 @@
+#include "src/cars/JLDoubleSlider.h"
+
+#include <gtest/gtest.h>
+
+#include <utility>
+#include <vector>
+
+#include "kit/foundation/NotificationCenter.h"
+#include "tests/support/FoundationFixture.h"
+
+namespace client {
+namespace slidertest {
+
+struct Recorder : PriceVolueChangeDelegate {
+    std::vector<std::pair<std::string, std::string>> moves;
+    std::vector<std::pair<std::string, std::string>> finals;
+    void minVolue(const std::string& a, const std::string& b) override { moves.emplace_back(a, b); }
+    void finalminVolue(const std::string& a, const std::string& b) override { finals.emplace_back(a, b); }
+};
+
+using State = JLDoubleSlider::State;
+
+class JLDoubleSliderTest : public kit::testsupport::FoundationTest {
+protected:
+    // The car tab's set-up: 350 wide, so a mark is 30 points apart.
+    std::shared_ptr<JLDoubleSlider> make(double width = 350) {
+        auto s = JLDoubleSlider::make({10, 50, width, 95});
+        s->delegate = rec;
+        s->unit = "万";
+        s->setMinNum(5);
+        s->setMaxNum(50);
+        return s;
+    }
+    std::shared_ptr<Recorder> rec = std::make_shared<Recorder>();
+};
+
+TEST_F(JLDoubleSliderTest, ValuesAtTheEndsTheMarksAndBetween) {
+    auto s = make();
+    ASSERT_DOUBLE_EQ(s->margin(), 30);
+    const std::pair<double, double> cases[] = {{10, 0}, {40, 5}, {70, 10}, {85, 12.5}, {310, 50}, {340, 55}};
+    for (auto [x, v] : cases) EXPECT_NEAR(s->valueAt(x), v, 1e-9) << x;
+}
+
+TEST_F(JLDoubleSliderTest, ResetReportsAMoveThenTheFinalRange) {
+    auto s = make();
+    s->reset();
+    ASSERT_EQ(rec->moves.size(), 1u);
+    EXPECT_EQ(rec->moves[0], std::make_pair(std::string("10万"), std::string("50")));
+    ASSERT_EQ(rec->finals.size(), 1u);
+    EXPECT_EQ(rec->finals[0], std::make_pair(std::string("10万"), std::string("15万")));
+}
+
+TEST_F(JLDoubleSliderTest, DraggingToTheEndsClampsAndReportsZeroAndTop) {
+    auto s = make();
+    s->reset();
+    s->panMinSliderButton(State::Began, 0);
+    s->panMinSliderButton(State::Changed, -500);
+    s->panMinSliderButton(State::Ended, -500);
+    EXPECT_DOUBLE_EQ(s->minSlider->center().x, 10);
+    EXPECT_EQ(rec->finals.back().first, "0万");
+    s->panMaxSliderButton(State::Began, 0);
+    s->panMaxSliderButton(State::Ended, 900);
+    EXPECT_DOUBLE_EQ(s->maxSlider->center().x, 340);
+    EXPECT_EQ(rec->finals.back(), std::make_pair(std::string("0万"), std::string("55万")));
+}
+
+TEST_F(JLDoubleSliderTest, ThumbsNeverCross) {
+    auto s = make();
+    s->reset();
+    s->panMinSliderButton(State::Began, 0);
+    s->panMinSliderButton(State::Ended, 200);
+    EXPECT_DOUBLE_EQ(s->minSlider->frame().x + 26, s->maxSlider->frame().x);
+    EXPECT_GE(s->currentMaxValue - s->currentMinValue, 26 * s->tatol() - 1e-9);
+    s->panMaxSliderButton(State::Began, 0);
+    s->panMaxSliderButton(State::Ended, -300);
+    EXPECT_DOUBLE_EQ(s->maxSlider->frame().x, s->minSlider->frame().x + 26);
+}
+
+TEST_F(JLDoubleSliderTest, ValuesBelowZeroReportZeroBeforeTheRangeIsSet) {
+    auto s = JLDoubleSlider::make({0, 0, 350, 95});
+    s->delegate = rec;
+    s->unit = "万";
+    s->setMinNum(1);
+    s->setMaxNum(50);
+    s->panMinSliderButton(State::Began, 0);
+    s->panMinSliderButton(State::Ended, -100);
+    EXPECT_LT(s->currentMinValue, 0);
+    EXPECT_EQ(rec->finals.back().first, "0万");
+}
+
+TEST_F(JLDoubleSliderTest, TheMagnifierShowsWhileDraggingAndHidesAtTheEnd) {
+    auto s = make();
+    EXPECT_TRUE(s->magnifier->hidden);
+    s->panMinSliderButton(State::Began, 0);
+    EXPECT_FALSE(s->magnifier->hidden);
+    s->panMinSliderButton(State::Changed, 5);
+    EXPECT_FALSE(s->magnifier->hidden);
+    kit::NotificationCenter::defaultCenter().post("HideView");
+    EXPECT_TRUE(s->magnifier->hidden);
+    s->panMinSliderButton(State::Began, 0);
+    s->panMinSliderButton(State::Ended, 5);
+    EXPECT_TRUE(s->magnifier->hidden);
+}
+
+TEST_F(JLDoubleSliderTest, ACancelledDragReportsItsFinalValuesAndHidesTheMagnifier) {
+    auto s = make();
+    s->reset();
+    rec->finals.clear();
+    s->panMaxSliderButton(State::Began, 0);
+    s->panMaxSliderButton(State::Changed, 60);
+    s->panMaxSliderButton(State::Cancelled, 60);
+    ASSERT_EQ(rec->finals.size(), 1u);
+    EXPECT_EQ(rec->finals[0].second, "25万");
+    EXPECT_TRUE(s->magnifier->hidden);
+}
+
+TEST_F(JLDoubleSliderTest, APanOnTheThumbDrivesIt) {
+    auto s = make();
+    s->reset();
+    auto pan = std::dynamic_pointer_cast<kit::PanGestureRecognizer>(s->maxSlider->gestureRecognizers().at(0));
+    ASSERT_TRUE(pan);
+    ASSERT_TRUE(pan->drag({13, 15}, {30, 0}));
+    EXPECT_EQ(rec->finals.back(), std::make_pair(std::string("10万"), std::string("20万")));
+}
+
+TEST_F(JLDoubleSliderTest, HeightIsAtLeastEighty) {
+    EXPECT_DOUBLE_EQ(JLDoubleSlider::make({0, 0, 300, 40})->frame().height, 80);
+    EXPECT_DOUBLE_EQ(JLDoubleSlider::make({0, 0, 300, 95})->frame().height, 95);
+}
+
+}  // namespace slidertest
+}  // namespace client
