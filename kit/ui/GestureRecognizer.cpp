@@ -102,15 +102,18 @@ void PanGestureRecognizer::recognize() {
 }
 
 bool PanGestureRecognizer::drag(Point start, Point translation, int steps, double seconds) {
-    if (!canBegin(start)) return false;
     steps = std::max(1, steps);
-    translation_ = {};
+    // A pan is asked whether to begin once the finger has moved its first bit.
+    translation_ = {translation.x / steps, translation.y / steps};
     velocity_ = {};
+    if (!canBegin(start)) return false;
+    translation_ = {};
     Point origin = location_;
     setState(State::Began);
     for (int i = 1; i <= steps; ++i) {
-        translation_ = {translation.x * i / steps, translation.y * i / steps};
-        location_ = origin + translation_;
+        // Each move adds to what the targets left (they may reset it to zero).
+        translation_ = translation_ + Point{translation.x / steps, translation.y / steps};
+        location_ = origin + Point{translation.x * i / steps, translation.y * i / steps};
         if (seconds > 0) velocity_ = {translation.x / seconds, translation.y / seconds};
         setState(State::Changed);
     }

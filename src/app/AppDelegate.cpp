@@ -20,6 +20,7 @@
 #include "src/app/UserNavigationViewController.h"
 #include "src/cars/CarViewController.h"
 #include "src/forum/HotViewController.h"
+#include "src/compare/CompareScreens.h"
 #include "src/media/MediaScreens.h"
 #include "src/net/CommonUtils.h"
 #include "src/net/WebService.h"
@@ -101,6 +102,7 @@ bool AppDelegate::didFinishLaunching(kit::Application& app, const kit::Value& la
     registerAccountScreens();
     initApplication();
     registerMediaScreens();
+    registerCompareScreens();
     getCommonSet();
     kit::log::printf("%s", kit::Sandbox::documentPath("me.plist").c_str());
     if (launchOptions.isDict() && launchOptions.has(kRemoteNotificationOption)) {
