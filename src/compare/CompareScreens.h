@@ -2,7 +2,8 @@
 
 namespace client {
 
-// Registers the compare list ("compareList") with the router.
+// Registers the compare list ("compareList") and the comparison table
+// ("compareTable") with the router.
 void registerCompareScreens();
 
 }  // namespace client
