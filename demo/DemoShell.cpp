@@ -28,6 +28,7 @@
 #include "kit/services/PushClient.h"
 #include "kit/testing/Driver.h"
 #include "kit/testing/QrPicture.h"
+#include "kit/ui/DeviceOrientation.h"
 #include "kit/ui/Image.h"
 #include "kit/ui/MissingImages.h"
 #include "kit/ui/ScrollView.h"
@@ -205,6 +206,7 @@ std::string DemoShell::help() {
            "  album FOLDER           the photo album is this folder's pictures\n"
            "                         (open controls: the shared pop-up controls)\n"
            "  prompt TEXT [= ARG]    the web page on screen calls prompt(TEXT, ARG); prints the answer\n"
+           "  turn landscape|portrait  turn the device (only the comparison table follows)\n"
            "  png FILE               write the screen to a PNG file\n"
            "  tree                   show the screen again\n"
            "  placeholders           the picture names drawn as placeholders so far (no asset)\n"
@@ -321,6 +323,12 @@ DemoShell::Outcome DemoShell::act(const std::string& verb, const std::string& re
         return Outcome::Done;
     }
     if (verb == "open") return openTarget(rest, out);
+    if (verb == "turn" && (rest == "landscape" || rest == "portrait")) {
+        const bool turned = kit::DeviceOrientation::force(rest == "landscape" ? kit::InterfaceOrientation::LandscapeRight
+                                                                               : kit::InterfaceOrientation::Portrait);
+        if (!turned) out << "the screen stays as it is\n";
+        return Outcome::Done;
+    }
     if (verb == "camera") return showCamera(rest, out);
     if (verb == "prompt") {
         auto page = driver_->first<kit::WebView>();
@@ -381,10 +389,13 @@ DemoShell::Outcome DemoShell::openTarget(const std::string& target, std::ostream
     }
     auto shown = driver_->visibleController();
     auto nav = shown ? shown->navigationController() : nullptr;
+    // The comparison table opened by name compares a pair of the stand-in's models.
+    const kit::Value data = target == "compareTable" ? kit::Value{{"ids", kit::Value::array({"30012", "30021"})}}
+                                                     : kit::Value::dict();
     if (nav) {
-        ScreenRouter::push(*nav, target, target, kit::Value::dict());
+        ScreenRouter::push(*nav, target, target, data);
     } else if (shown) {
-        ScreenRouter::present(*shown, target, target, kit::Value::dict());
+        ScreenRouter::present(*shown, target, target, data);
     } else {
         out << "no screen to open it from\n";
         return Outcome::Failed;

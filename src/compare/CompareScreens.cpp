@@ -1,5 +1,6 @@
 #include "src/compare/CompareScreens.h"
 
+#include "src/compare/CarCompareController.h"
 #include "src/compare/AskPriceScreen.h"
 #include "src/compare/CompareListController.h"
 #include "src/compare/RegulationsController.h"
@@ -7,6 +8,26 @@
 #include "src/ui/ScreenRouter.h"
 
 namespace client {
+
+namespace {
+
+// {"ids": [model ids]} compares those models; {"seriesId", "seriesName"}
+// without ids compares all models of a series.
+std::shared_ptr<kit::ViewController> makeCompareTable(const kit::Value& data) {
+    auto screen = std::make_shared<CarCompareController>();
+    const kit::Value& ids = data["ids"].isArray() ? data["ids"] : data["carIDs"];
+    if (ids.isArray() || !data.has("seriesId")) {
+        screen->compareType = 1;
+        for (const kit::Value& id : ids.arr()) screen->carIDs.push(id.stringValue());
+    } else {
+        screen->compareType = 0;
+        screen->carSeriesID = data["seriesId"].stringValue();
+        screen->carSeriesName = data["seriesName"].stringValue();
+    }
+    return screen;
+}
+
+}  // namespace
 
 void registerCompareScreens() {
     ScreenRouter::registerScreen("compareList", [](const kit::Value& data) {
@@ -25,6 +46,7 @@ void registerCompareScreens() {
         screen->webUrl = ViolationBridge::lookupPageUrl();
         return screen;
     });
+    ScreenRouter::registerScreen("compareTable", makeCompareTable);
 }
 
 }  // namespace client
