@@ -25,6 +25,8 @@ RUNS = {
     "register_headimg_woman": ["1", "2", "3"],
     "ic_play_speech": ["0", "1", "2", "3"],
     "di_discussion_ic_speech": ["%02d" % i for i in range(0, 11)],
+    "car_": [c + state for c in ("china", "japan", "germany", "america", "korea", "france", "other")
+             for state in ("_default", "_selected")],
 }
 
 # Literals shaped like picture names that are not pictures: wire keys,
@@ -33,6 +35,7 @@ NOT_PICTURES = {
     "car_type", "car_type_id", "car_type_ids", "car_no", "car_illegal_switch", "car_cell", "carInfo_cell",
     "voice_data", "register_time", "us_id", "selfPhoto.jpg", "selfCar.jpg", "selfExp.jpg", "userIcon.jpg",
     "co_id", "im_token", "search_key", "search_type", "search_word", "ne_id", "di_id",
+    "car_search", "car_seriesNameStr", "car_seriesPriceStr",
 }
 
 FORMAT = re.compile(r"%(?:0?\d*)(?:zd|ld|lu|d|@)")

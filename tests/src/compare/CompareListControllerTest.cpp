@@ -9,6 +9,7 @@
 #include "kit/ui/Toast.h"
 #include "src/compare/CompareAddCell.h"
 #include "src/compare/CompareListCell.h"
+#include "src/compare/CarCompareController.h"
 #include "src/compare/CompareListController.h"
 #include "src/compare/CompareScreens.h"
 #include "src/session/CollectionData.h"
@@ -160,10 +161,10 @@ TEST_F(CompareListTest, CompareOpensTheTableWithTheTickedIdsInTickingOrder) {
     EXPECT_EQ(lastToast(), "至少选择两个车型方可对比");
     ASSERT_TRUE(tick(0));
     ASSERT_TRUE(driver->tap(" 去对比"));
-    ASSERT_TRUE(topRouted());
-    EXPECT_EQ(topRouted()->target, "compareTable");
-    EXPECT_EQ(topRouted()->data["ids"], kit::Value::array({"3", "1"}));
-    EXPECT_EQ(topRouted()->data["compareType"], kit::Value(1));
+    auto table = std::dynamic_pointer_cast<CarCompareController>(nav->topViewController());
+    ASSERT_TRUE(table);
+    EXPECT_EQ(table->carIDs, kit::Value::array({"3", "1"}));
+    EXPECT_EQ(table->compareType, 1);
     ASSERT_TRUE(driver->back());
     EXPECT_TRUE(row(2)->selectBtn->isSelected()) << "ticks stay";
     EXPECT_EQ(idsOf(screen->selectCarArr), (std::vector<int>{3, 1}));
