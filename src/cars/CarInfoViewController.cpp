@@ -493,32 +493,7 @@ void CarInfoViewController::onAsk(const kit::IndexPath& ip) {
 
 void CarInfoViewController::collectClicked() {
     if (LoginGate::checkLoginToRegisterPage(*this)) return;
-    // One request at a time: a second tap while one is out sends nothing.
-    if (collecting_) return;
-    collecting_ = true;
-    std::weak_ptr<CarInfoViewController> weak = std::dynamic_pointer_cast<CarInfoViewController>(shared_from_this());
-    const bool collect = !collectBtn->isSelected();
-    auto done = [weak, collect](kit::Value, kit::Value status) {
-        auto self = weak.lock();
-        if (!self) return;
-        self->collecting_ = false;
-        if (status.intValue() != 1) return;
-        self->collectBtn->setSelected(!self->collectBtn->isSelected());
-        kit::Toast::show(collect ? "收藏成功" : "取消收藏成功", 1);
-        if (collect) {
-            CollectionData::collectSeriesCarID(self->carID);
-        } else {
-            CollectionData::removeSeriesCarCollect({self->carID});
-        }
-    };
-    auto failed = [weak](const kit::HttpError&) {
-        if (auto self = weak.lock()) self->collecting_ = false;
-    };
-    if (collect) {
-        CarRequest::carCollectWithOp_type(1, std::atoll(carID.c_str()), done, failed);
-    } else {
-        CarRequest::deleteCollectWithOp_type(7, kit::Value::array({carID}), done, failed);
-    }
+    collect_.toggle(collectBtn, carID);
 }
 
 void CarInfoViewController::paramsClicked() {

@@ -15,6 +15,8 @@
 #include "kit/ui/Label.h"
 #include "kit/ui/ScrollView.h"
 #include "kit/ui/TableView.h"
+#include "src/cars/CollectToggle.h"
+#include "src/session/CollectionData.h"
 #include "src/cars/CustomSearchBar.h"
 #include "src/cars/SeriesCity.h"
 #include "src/cars/SeriesModels.h"
@@ -155,7 +157,14 @@ private:
     std::uint64_t attempt_ = 0;
     bool pickedSinceAttempt_ = false;
     bool areaRequested_ = false;
-    bool collecting_ = false;
+    // Series collect op 1 / delete op 7; model collect op 2 / delete op 8.
+    CollectToggle collect_{CollectToggle::Ops{1, 7, [](const std::string& id, bool collected) {
+        if (collected) {
+            CollectionData::collectSeriesCarID(id);
+        } else {
+            CollectionData::removeSeriesCarCollect({id});
+        }
+    }}};
 };
 
 }  // namespace client

@@ -171,32 +171,7 @@ std::shared_ptr<kit::TableViewCell> StyleInfoViewController::cellForRow(kit::Tab
 
 void StyleInfoViewController::collectClicked() {
     if (LoginGate::checkLoginToRegisterPage(*this)) return;
-    // One request at a time: a double tap sends one.
-    if (collecting_) return;
-    collecting_ = true;
-    const bool collect = !collectBtn->isSelected();
-    std::weak_ptr<StyleInfoViewController> weak = std::dynamic_pointer_cast<StyleInfoViewController>(shared_from_this());
-    auto done = [weak, collect](kit::Value, kit::Value status) {
-        auto self = weak.lock();
-        if (!self) return;
-        self->collecting_ = false;
-        if (status.intValue() != 1) return;
-        self->collectBtn->setSelected(!self->collectBtn->isSelected());
-        kit::Toast::show(collect ? "收藏成功" : "取消收藏成功", 1);
-        if (collect) {
-            CollectionData::collectCarID(self->carID);
-        } else {
-            CollectionData::removeCarCollect({self->carID});
-        }
-    };
-    auto failed = [weak](const kit::HttpError&) {
-        if (auto self = weak.lock()) self->collecting_ = false;
-    };
-    if (collect) {
-        CarRequest::carCollectWithOp_type(2, std::atoll(carID.c_str()), done, failed);
-    } else {
-        CarRequest::deleteCollectWithOp_type(8, kit::Value::array({carID}), done, failed);
-    }
+    collect_.toggle(collectBtn, carID);
 }
 
 }  // namespace client

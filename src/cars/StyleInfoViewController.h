@@ -10,6 +10,8 @@
 #include "kit/ui/ImageView.h"
 #include "kit/ui/Label.h"
 #include "kit/ui/TableView.h"
+#include "src/cars/CollectToggle.h"
+#include "src/session/CollectionData.h"
 #include "src/ui/BaseViewController.h"
 
 namespace client {
@@ -54,7 +56,14 @@ private:
     void initView();
     void readReply(const kit::Value& reply);
     const kit::Value& detailsOf(int section) const;
-    bool collecting_ = false;
+    // Series collect op 1 / delete op 7; model collect op 2 / delete op 8.
+    CollectToggle collect_{CollectToggle::Ops{2, 8, [](const std::string& id, bool collected) {
+        if (collected) {
+            CollectionData::collectCarID(id);
+        } else {
+            CollectionData::removeCarCollect({id});
+        }
+    }}};
 };
 
 }  // namespace client

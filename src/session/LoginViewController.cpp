@@ -1,3 +1,4 @@
+#include "src/session/ModalTopBar.h"
 #include "src/session/LoginViewController.h"
 
 #include <algorithm>
@@ -71,27 +72,10 @@ void LoginViewController::viewDidLoad() {
 }
 
 void LoginViewController::buildTopBar() {
-    const double width = kit::Screen::main().width;
-    auto bar = std::make_shared<kit::View>(kit::Rect{0, 0, width, kNavigationHeight});
-    bar->backgroundColor = kit::Color::rgb(4, 19, 27);
-    view()->addSubview(bar);
-
-    auto title = std::make_shared<kit::Label>(kit::Rect{width / 2 - 100, 20, 200, 44});
-    title->font = kit::Font::boldSystem(16);
-    title->textColor = kit::Color::white();
-    title->textAlignment = kit::TextAlignment::Center;
-    title->setText("用户登录");
-    bar->addSubview(title);
-
     auto weak = weakSelf<LoginViewController>(this);
-    auto backButton = std::make_shared<kit::Button>(kit::Button::Type::Custom);
-    backButton->setFrame({0, 20, 60, 44});
-    backButton->setImage(kit::Image::named("co_navigationbar_back", {18, 16}));
-    backButton->accessibilityIdentifier = "login.back";
-    backButton->addTarget(this, kit::ControlEvent::TouchUpInside, [weak] {
+    addModalTopBar(*view(), "用户登录", "login.back", [weak] {
         if (auto self = weak.lock()) self->backClicked();
     });
-    bar->addSubview(backButton);
 }
 
 void LoginViewController::buildForm() {
