@@ -5,6 +5,7 @@
 #include "kit/ui/NavigationController.h"
 #include "kit/ui/TabBar.h"
 #include "kit/ui/TabBarController.h"
+#include "src/cars/CarConditionView.h"
 #include "src/session/CompareData.h"
 #include "src/ui/ScreenRouter.h"
 #include "src/ui/WeakSelf.h"
@@ -62,10 +63,16 @@ void CarViewController::initView() {
 
     buildBrandPage();
 
-    // The condition search fills this page once it is built.
+    // The first page: the condition search, its results pushed on this stack.
     rootView = std::make_shared<kit::View>(kit::Rect(0, 0, w, pageHeight()));
     rootView->backgroundColor = kit::Color::rgb(245, 245, 245);
     rootScroll->addSubview(rootView);
+    conditionView = CarConditionView::make({0, 0, w, pageHeight()}, [weak](const kit::Value& data) {
+        auto me = weak.lock();
+        if (!me) return;
+        if (auto nav = me->navigationController()) ScreenRouter::push(*nav, "carFilterResults", "筛选结果", data);
+    });
+    rootView->addSubview(conditionView);
 
     const double h = kit::Screen::main().height;
     compareView = std::make_shared<CompareView>(kit::Rect(w - 72, h - 243, 60, 60));

@@ -22,6 +22,8 @@
 
 namespace client {
 
+class CarConditionView;
+
 class CarViewController : public BaseViewController,
                           public LetterrailDelegate,
                           public RovoSegmentDelegate,
@@ -42,6 +44,7 @@ public:
     std::shared_ptr<kit::Button> searchButton;
     std::shared_ptr<BaseScrollView> rootScroll;
     std::shared_ptr<kit::View> rootView;
+    std::shared_ptr<CarConditionView> conditionView;
     std::shared_ptr<kit::View> carBrandView;
     std::shared_ptr<Letterrail> carTableView;
     std::shared_ptr<kit::TableView> rightTableView;
