@@ -13,7 +13,8 @@ const kit::Color kGrey = kit::Color::rgb(153, 153, 153);
 
 }  // namespace
 
-std::shared_ptr<kit::View> AccountFormViews::topBar(const std::string& title, std::function<void()> onBack) {
+std::shared_ptr<kit::View> AccountFormViews::topBar(const std::string& title, std::function<void()> onBack,
+                                                    const std::string& backImage, const std::string& backIdentifier) {
     const double width = kit::Screen::main().width;
     auto bar = std::make_shared<kit::View>(kit::Rect{0, 0, width, kTopBarHeight});
     bar->backgroundColor = kNavigation;
@@ -26,11 +27,16 @@ std::shared_ptr<kit::View> AccountFormViews::topBar(const std::string& title, st
     bar->addSubview(titleLabel);
 
     auto back = std::make_shared<kit::Button>(kit::Button::Type::Custom);
-    back->setFrame({0, 20, 70, 44});
-    back->setTitle("返回");
-    back->setTitleColor(kit::Color::white());
-    back->titleLabel()->font = kit::Font::system(15);
-    back->accessibilityIdentifier = "back";
+    if (backImage.empty()) {
+        back->setFrame({0, 20, 70, 44});
+        back->setTitle("返回");
+        back->setTitleColor(kit::Color::white());
+        back->titleLabel()->font = kit::Font::system(15);
+    } else {
+        back->setFrame({0, 20, 60, 44});
+        back->setImage(kit::Image::named(backImage, {18, 16}));
+    }
+    back->accessibilityIdentifier = backIdentifier;
     back->addTarget(bar.get(), kit::ControlEvent::TouchUpInside, [onBack = std::move(onBack)] {
         if (onBack) onBack();
     });

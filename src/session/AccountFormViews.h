@@ -24,7 +24,11 @@ public:
     static constexpr double kTopBarHeight = 64;
 
     // A dark 64-point bar with a "返回" button at the left and a centred title.
-    static std::shared_ptr<kit::View> topBar(const std::string& title, std::function<void()> onBack);
+    // With a back image the back button shows it (60 points wide, named
+    // `backIdentifier`); without, the text "返回".
+    static std::shared_ptr<kit::View> topBar(const std::string& title, std::function<void()> onBack,
+                                             const std::string& backImage = "",
+                                             const std::string& backIdentifier = "back");
     // A white row across the screen at y with a field inset 15 points;
     // rightInset keeps room for a button at the row's right end.
     static std::shared_ptr<kit::TextField> fieldRow(kit::View& parent, double y, const std::string& placeholder,

@@ -1,4 +1,3 @@
-#include "src/session/ModalTopBar.h"
 #include "src/session/LicenceViewController.h"
 
 #include "kit/foundation/Screen.h"
@@ -7,6 +6,7 @@
 #include "kit/ui/Label.h"
 #include "kit/ui/ProgressHUD.h"
 #include "src/net/CommonUtils.h"
+#include "src/session/AccountFormViews.h"
 #include "src/ui/WeakSelf.h"
 
 namespace client {
@@ -33,9 +33,11 @@ void LicenceViewController::viewDidLoad() {
 
 void LicenceViewController::buildTopBar() {
     auto weak = weakSelf<LicenceViewController>(this);
-    addModalTopBar(*view(), "用户协议", "licence.back", [weak] {
-        if (auto self = weak.lock()) self->backClicked();
-    });
+    view()->addSubview(AccountFormViews::topBar(
+        "用户协议", [weak] {
+            if (auto self = weak.lock()) self->backClicked();
+        },
+        "co_navigationbar_back", "licence.back"));
 }
 
 void LicenceViewController::viewWillDisappear(bool animated) {

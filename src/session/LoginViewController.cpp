@@ -1,4 +1,3 @@
-#include "src/session/ModalTopBar.h"
 #include "src/session/LoginViewController.h"
 
 #include <algorithm>
@@ -15,6 +14,7 @@
 #include "kit/ui/Toast.h"
 #include "src/net/AccountRequest.h"
 #include "src/net/CommonUtils.h"
+#include "src/session/AccountFormViews.h"
 #include "src/session/CommonConfig.h"
 #include "src/session/LicenceViewController.h"
 #include "src/session/LoginBtn.h"
@@ -73,9 +73,11 @@ void LoginViewController::viewDidLoad() {
 
 void LoginViewController::buildTopBar() {
     auto weak = weakSelf<LoginViewController>(this);
-    addModalTopBar(*view(), "用户登录", "login.back", [weak] {
-        if (auto self = weak.lock()) self->backClicked();
-    });
+    view()->addSubview(AccountFormViews::topBar(
+        "用户登录", [weak] {
+            if (auto self = weak.lock()) self->backClicked();
+        },
+        "co_navigationbar_back", "login.back"));
 }
 
 void LoginViewController::buildForm() {
