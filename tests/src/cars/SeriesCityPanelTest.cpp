@@ -1,4 +1,5 @@
-// The series screen's city panel and city column moved by hand.
+// The series screen's city panel moved by hand, and the city search's
+// result table: a tap on its background and a scroll of it.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -59,6 +60,12 @@ protected:
     }
     double panelX() { return screen->areaView->frame().x; }
     double columnX() { return screen->cityTable->frame().x; }
+    void openSearch(const std::string& text) {
+        ASSERT_TRUE(driver->tap(".  城市"));
+        ASSERT_TRUE(screen->searchBar);
+        ASSERT_TRUE(driver->type(screen->searchBar->searchBarText, text));
+        driver->settle();
+    }
 
     std::shared_ptr<CarInfoViewController> screen;
     std::shared_ptr<kit::NavigationController> nav;
@@ -137,6 +144,50 @@ TEST_F(SeriesCityPanelTest, TheCityColumnSlidesOutWhenDraggedThirtyPointsRight) 
     EXPECT_EQ(columnX(), 90);
     ASSERT_TRUE(driver->tap("佛山"));
     ASSERT_TRUE(driver->waitUntil([&] { return seriesRequests() == 2; }));
+}
+
+TEST_F(SeriesCityPanelTest, ATapOnTheResultBackgroundHidesTheSearch) {
+    openSearch("州");
+    auto bar = screen->searchBar;
+    ASSERT_EQ(bar->searchBarTableView->numberOfRows(0), 2);
+    ASSERT_TRUE(bar->searchBarText->isFirstResponder());
+    // Below the two 45-point rows.
+    ASSERT_TRUE(driver->tapAt({kW / 2, 64 + 45 * 2 + 100}));
+    EXPECT_FALSE(bar->searchBarText->isFirstResponder());
+    EXPECT_FALSE(bar->userInteractionEnabled);
+    EXPECT_EQ(bar->alpha, 0);
+    driver->advance(0.3);
+    EXPECT_TRUE(bar->superview() != nullptr) << "faded, still in place";
+    EXPECT_FALSE(driver->canSee(*bar));
+    EXPECT_EQ(seriesRequests(), 1u);
+    EXPECT_EQ(panelX(), 96) << "the panel is still open behind it";
+}
+
+TEST_F(SeriesCityPanelTest, ATappedResultRowStillChoosesItsCity) {
+    openSearch("州");
+    auto bar = screen->searchBar;
+    auto cell = bar->searchBarTableView->cellForRow(kit::IndexPath::forRow(1, 0));
+    ASSERT_TRUE(cell);
+    ASSERT_TRUE(driver->tap(cell));
+    ASSERT_TRUE(driver->waitUntil([&] { return seriesRequests() == 2; }));
+    EXPECT_EQ(screen->locationBtn->currentTitle(), " 杭州");
+    EXPECT_EQ(bar->alpha, 0);
+    EXPECT_EQ(panelX(), kW);
+}
+
+TEST_F(SeriesCityPanelTest, ScrollingTheResultsHidesTheKeyboardButTypingKeepsIt) {
+    openSearch("州");
+    auto bar = screen->searchBar;
+    ASSERT_TRUE(driver->type(bar->searchBarText, "x"));
+    ASSERT_TRUE(driver->deleteBackward(bar->searchBarText));
+    EXPECT_TRUE(bar->searchBarText->isFirstResponder()) << "reloads while typing keep the keyboard";
+    ASSERT_TRUE(driver->drag(bar->searchBarTableView, {0, -40}));
+    EXPECT_FALSE(bar->searchBarText->isFirstResponder());
+    EXPECT_EQ(bar->alpha, 1) << "the results stay to be chosen";
+    EXPECT_EQ(bar->searchBarText->text(), "州");
+    ASSERT_TRUE(driver->selectRow(bar->searchBarTableView, kit::IndexPath::forRow(0, 0)));
+    ASSERT_TRUE(driver->waitUntil([&] { return seriesRequests() == 2; }));
+    EXPECT_EQ(screen->locationBtn->currentTitle(), " 广州");
 }
 
 }  // namespace series_city_panel
