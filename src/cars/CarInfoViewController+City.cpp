@@ -1,6 +1,7 @@
 // The series screen's city: the area list, the location attempt with its
 // reverse geocode and fallback, the city panel and the city search.
 #include <algorithm>
+#include <cmath>
 
 #include "kit/foundation/Bundle.h"
 #include "kit/foundation/Screen.h"
@@ -45,6 +46,7 @@ void CarInfoViewController::buildPanel() {
 
     areaView = std::make_shared<kit::View>(kit::Rect(w, 0, panelW, h));
     areaView->backgroundColor = kit::Color::white();
+    addDragAway(areaView);
     view()->addSubview(areaView);
 
     auto navView = std::make_shared<NavView>(kit::Rect(0, 0, panelW, 64));
@@ -96,6 +98,7 @@ void CarInfoViewController::buildPanel() {
     cityTable->setTableFooterView(std::make_shared<kit::View>());
     cityTable->setDataSource(std::static_pointer_cast<kit::TableViewDataSource>(self));
     cityTable->setDelegate(std::static_pointer_cast<kit::TableViewDelegate>(self));
+    addDragAway(cityTable);
     areaView->addSubview(cityTable);
 }
 
@@ -274,6 +277,54 @@ void CarInfoViewController::showRightTab2() {
     const double h = cityH();
     auto column = cityTable;
     kit::View::animate(kPanelMove, [column, w, h] { column->setFrame({90, 152, w - 186, h - 152}); });
+}
+
+void CarInfoViewController::hideRightTab2() {
+    const double w = cityW();
+    const double h = cityH();
+    auto column = cityTable;
+    kit::View::animate(kPanelMove, [column, w, h] { column->setFrame({w - kPanelX, 152, w - 186, h - 152}); });
+}
+
+// ---- dragging the panel or the city column away ----
+
+void CarInfoViewController::addDragAway(const std::shared_ptr<kit::View>& target) {
+    auto self = std::dynamic_pointer_cast<CarInfoViewController>(shared_from_this());
+    auto pan = std::make_shared<kit::PanGestureRecognizer>();
+    pan->addTarget(self, [this](kit::GestureRecognizer& g) { panGestuan(static_cast<kit::PanGestureRecognizer&>(g)); });
+    pan->delegate = std::static_pointer_cast<kit::GestureRecognizerDelegate>(self);
+    target->addGestureRecognizer(pan);
+}
+
+void CarInfoViewController::panGestuan(kit::PanGestureRecognizer& pan) {
+    const bool onColumn = pan.view() == cityTable.get();
+    const std::shared_ptr<kit::View> moved = onColumn ? std::shared_ptr<kit::View>(cityTable) : areaView;
+    // Where the view rests while shown: the panel open, the column slid in.
+    const double w = cityW();
+    const double rest = onColumn ? 90 + (w - 186) / 2 : kPanelX + (w - kPanelX) / 2;
+    const double threshold = onColumn ? kColumnDragAway : kPanelDragAway;
+    const double t = pan.translationInView().x;
+    const double c = moved->center().x;
+    // Never further left than its rest.
+    if (rest > c + t) {
+        onColumn ? showRightTab2() : showRightTab();
+    } else {
+        moved->setCenter({c + t, moved->center().y});
+    }
+    pan.setTranslation({0, 0});
+    if (pan.state() != kit::GestureRecognizer::State::Ended) return;
+    if (rest + threshold <= moved->center().x + t) {
+        onColumn ? hideRightTab2() : hideRightTab();
+    } else {
+        onColumn ? showRightTab2() : showRightTab();
+    }
+}
+
+bool CarInfoViewController::shouldBegin(kit::GestureRecognizer& recognizer) {
+    auto* pan = dynamic_cast<kit::PanGestureRecognizer*>(&recognizer);
+    if (!pan || (pan->view() != areaView.get() && pan->view() != cityTable.get())) return true;
+    const kit::Point t = pan->translationInView();
+    return std::abs(t.x) > std::abs(t.y);
 }
 
 // ---- the city search ----

@@ -12,6 +12,7 @@
 #include "kit/foundation/Value.h"
 #include "kit/services/LocationServices.h"
 #include "kit/ui/Button.h"
+#include "kit/ui/GestureRecognizer.h"
 #include "kit/ui/Label.h"
 #include "kit/ui/ScrollView.h"
 #include "kit/ui/TableView.h"
@@ -37,13 +38,17 @@ class CarInfoViewController : public BaseViewController,
                               public popCarIdDelegate,
                               public NavCloseDelegate,
                               public CustomSearchBarOwner,
-                              public kit::LocationManagerDelegate {
+                              public kit::LocationManagerDelegate,
+                              public kit::GestureRecognizerDelegate {
 public:
     static constexpr const char* kLocating = "当前定位城市：定位中";
     static constexpr const char* kLocateFailed = "当前定位城市：定位失败";
     static constexpr const char* kLocatedPrefix = "当前定位城市：";
     static constexpr double kPanelX = 96;
     static constexpr double kPanelMove = 0.3;
+    // How far right a drag must carry the panel or the city column to put it away.
+    static constexpr double kPanelDragAway = 50;
+    static constexpr double kColumnDragAway = 30;
 
     std::string_view className() const override { return "CarInfoViewController"; }
     void viewDidLoad() override;
@@ -107,6 +112,9 @@ public:
     void showRightTab();
     void hideRightTab();
     void showRightTab2();
+    void hideRightTab2();
+    // One step of a drag on the panel or the city column.
+    void panGestuan(kit::PanGestureRecognizer& pan);
     void serarchClicked();
     void collectClicked();
     void clubClicked();
@@ -128,6 +136,7 @@ public:
     void searchBarDidSelectRow(CustomSearchBar& bar, int row) override;
     std::vector<std::string> sectionIndexTitlesForABELTableView(Letterrail& rail) override;
     std::string titleString(int section) override;
+    bool shouldBegin(kit::GestureRecognizer& recognizer) override;
 
     int numberOfSections(kit::TableView& table) override;
     int numberOfRows(kit::TableView& table, int section) override;
@@ -142,6 +151,7 @@ public:
 private:
     void initView();
     void buildPanel();
+    void addDragAway(const std::shared_ptr<kit::View>& target);
     void readSeries(const kit::Value& reply);
     void reloadList();
     std::shared_ptr<kit::View> makeHeader();

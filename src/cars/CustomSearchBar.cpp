@@ -63,6 +63,11 @@ void CustomSearchBar::build() {
     });
     searchBarTableView->setDataSource(std::static_pointer_cast<kit::TableViewDataSource>(self));
     searchBarTableView->setDelegate(std::static_pointer_cast<kit::TableViewDelegate>(self));
+    // Shares the touch with the rows, so a chosen row still reaches its delegate.
+    auto tap = std::make_shared<kit::TapGestureRecognizer>();
+    tap->cancelsTouchesInView = false;
+    tap->addTarget(self, [this](kit::GestureRecognizer& g) { TapClick(g); });
+    searchBarTableView->addGestureRecognizer(tap);
     addSubview(searchBarTableView);
 }
 
@@ -89,6 +94,19 @@ void CustomSearchBar::textFieldShouldReturn() {
         return;
     }
     searchBarText->resignFirstResponder();
+}
+
+void CustomSearchBar::TapClick(kit::GestureRecognizer& tap) {
+    // A tap on a row is the row's choice, which hides the overlay itself
+    // once the owner has taken it; fading first would lose that choice.
+    if (searchBarTableView->indexPathForRowAtPoint(tap.locationInView(searchBarTableView.get()))) return;
+    hidSearchBar();
+}
+
+void CustomSearchBar::scrollViewDidScroll(kit::ScrollView& scroll) {
+    // Only the person's scrolling: a reload while typing must keep the keyboard.
+    if (!scroll.isDragging() && !scroll.isDecelerating()) return;
+    if (searchBarText) searchBarText->resignFirstResponder();
 }
 
 int CustomSearchBar::numberOfRows(kit::TableView&, int) {

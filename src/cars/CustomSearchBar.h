@@ -7,6 +7,7 @@
 #include <string>
 
 #include "kit/ui/Button.h"
+#include "kit/ui/GestureRecognizer.h"
 #include "kit/ui/TableView.h"
 #include "kit/ui/TextField.h"
 #include "kit/ui/View.h"
@@ -42,11 +43,14 @@ public:
     void hidSearchBar();
     void textFieldDidChange();
     void textFieldShouldReturn();
+    // A tap on the result table's background.
+    void TapClick(kit::GestureRecognizer& tap);
 
     int numberOfRows(kit::TableView& table, int section) override;
     std::shared_ptr<kit::TableViewCell> cellForRow(kit::TableView& table, const kit::IndexPath& ip) override;
     std::optional<double> heightForRow(kit::TableView& table, const kit::IndexPath& ip) override;
     void didSelectRow(kit::TableView& table, const kit::IndexPath& ip) override;
+    void scrollViewDidScroll(kit::ScrollView& scroll) override;
 
 private:
     void build();
