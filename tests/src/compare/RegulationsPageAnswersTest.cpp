@@ -8,12 +8,16 @@
 #include <string>
 #include <vector>
 
+#include <cstdlib>
+
 #include "kit/foundation/Gzip.h"
+#include "kit/render/Render.h"
 #include "kit/foundation/Settings.h"
 #include "kit/services/WeChatApi.h"
 #include "kit/testing/Driver.h"
 #include "kit/ui/AlertView.h"
 #include "kit/ui/NavigationController.h"
+#include "kit/ui/Window.h"
 #include "src/compare/RegulationsController.h"
 #include "src/compare/ViolationBridge.h"
 #include "src/session/Users.h"
@@ -69,6 +73,11 @@ TEST_F(ViolationAnswersTest, ConfirmShowsTheAlertAndThePageHearsTheTappedButton)
         EXPECT_TRUE(driver->sees("确认删除该车辆？"));
         EXPECT_FALSE(answer.has_value()) << "the page waits for the person";
         EXPECT_TRUE(screen->webView->isConfirmPending());
+        if (const char* dir = std::getenv("VANTREL_PICTURES")) {
+            auto picture = kit::render::renderWindow(*driver->window(), 1);
+            ASSERT_TRUE(picture);
+            kit::render::writePng(*picture, std::string(dir) + "/violation_confirm.png");
+        }
         ASSERT_TRUE(driver->answerAlert(c.button));
         EXPECT_EQ(answer, std::optional<bool>(c.answer)) << c.button;
         EXPECT_FALSE(screen->webView->isConfirmPending());
