@@ -214,6 +214,22 @@ bool WebView::pageConfirm(const std::string& message) {
     return d && d->runScriptConfirm(*this, message);
 }
 
+void WebView::pageConfirm(const std::string& message, std::function<void(bool)> resume) {
+    auto d = delegate();
+    if (!d) {
+        if (resume) resume(false);
+        return;
+    }
+    ++*pendingConfirms_;
+    auto answered = std::make_shared<bool>(false);
+    d->runScriptConfirmPanel(*this, message, [pending = pendingConfirms_, answered, resume = std::move(resume)](bool ok) {
+        if (*answered) return;
+        *answered = true;
+        --*pending;
+        if (resume) resume(ok);
+    });
+}
+
 std::optional<std::string> WebView::pagePrompt(const std::string& prompt, const std::string& defaultText) {
     auto d = delegate();
     return d ? d->runScriptPrompt(*this, prompt, defaultText) : std::nullopt;

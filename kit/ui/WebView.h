@@ -42,6 +42,12 @@ public:
     virtual void didFailLoad(WebView&, const std::string& /*error*/) {}
     virtual void runScriptAlert(WebView&, const std::string& /*message*/) {}
     virtual bool runScriptConfirm(WebView&, const std::string& /*message*/) { return false; }
+    // The confirm panel answered later: call `answer` once with the person's
+    // choice; the page's script waits until then.  By default it answers at
+    // once with runScriptConfirm.
+    virtual void runScriptConfirmPanel(WebView& view, const std::string& message, std::function<void(bool)> answer) {
+        answer(runScriptConfirm(view, message));
+    }
     // nullopt: the prompt was cancelled.
     virtual std::optional<std::string> runScriptPrompt(WebView&, const std::string& /*prompt*/,
                                                        const std::string& /*defaultText*/) {
@@ -135,6 +141,12 @@ public:
     // Dialogs the page raises, answered by the delegate.
     void pageAlert(const std::string& message);
     bool pageConfirm(const std::string& message);
+    // The page's script resumes in `resume` with the answer, which the
+    // delegate may give later; false at once without a delegate.  A second
+    // answer from the delegate is ignored.
+    void pageConfirm(const std::string& message, std::function<void(bool)> resume);
+    // A confirm panel is waiting for its answer.
+    bool isConfirmPending() const { return *pendingConfirms_ > 0; }
     std::optional<std::string> pagePrompt(const std::string& prompt, const std::string& defaultText = "");
 
     void layoutSubviews() override;
@@ -163,6 +175,8 @@ private:
     std::map<std::string, std::function<void(const Value&)>> handlers_;
     std::map<std::string, std::map<std::string, ScriptMethod>> objects_;
     std::vector<std::string> scripts_;
+    // Shared with the answers, which may outlive the view.
+    std::shared_ptr<int> pendingConfirms_ = std::make_shared<int>(0);
 };
 
 using WebViewPtr = std::shared_ptr<WebView>;

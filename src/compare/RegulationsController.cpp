@@ -71,6 +71,17 @@ std::optional<std::string> RegulationsController::runScriptPrompt(kit::WebView& 
     return std::string();
 }
 
+void RegulationsController::runScriptConfirmPanel(kit::WebView&, const std::string& message,
+                                                  std::function<void(bool)> answer) {
+    kit::log::printf("confirm: %s", message.c_str());
+    auto alert = std::make_shared<kit::AlertView>("温馨提醒", message, std::weak_ptr<kit::AlertViewDelegate>(), "取消",
+                                                  std::vector<std::string>{"确定"});
+    alert->onClick = [answer = std::move(answer)](kit::AlertView& view, int index) {
+        if (answer) answer(index == view.firstOtherButtonIndex());
+    };
+    alert->show();
+}
+
 void RegulationsController::submitOrder(const std::string& orderText) {
     auto order = ViolationBridge::readOrder(orderText);
     if (!order) {

@@ -4,6 +4,7 @@
 // prompt calls; the screen submits the order, starts the WeChat payment and
 // tells the page whether it was handed over.
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -29,6 +30,9 @@ public:
     // The page's prompt calls: "getUid" and "weixinPay" from the service's own pages.
     std::optional<std::string> runScriptPrompt(kit::WebView& view, const std::string& prompt,
                                                const std::string& defaultText) override;
+    // The page's confirm calls: a native alert; the page hears the tapped button.
+    void runScriptConfirmPanel(kit::WebView& view, const std::string& message,
+                               std::function<void(bool)> answer) override;
 
 private:
     void observe(kit::WebView& view, kit::WebView::Change change);
