@@ -24,6 +24,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/SummaryReporter.h"
 #include "kit/media/AmrCodec.h"
 #include "kit/media/QrReader.h"
 #include "kit/testing/QrPicture.h"
@@ -147,28 +148,12 @@ void BM_QrReadWindow(benchmark::State& state) {
     }
 }
 
-// Keeps each run's CPU time per iteration (the median when repeated) for the
-// summary: CPU time, as the machine may be shared while it runs.
-class SummaryReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& r : runs) {
-            const bool median = r.run_type == Run::RT_Aggregate && r.aggregate_name == "median";
-            if (r.run_type == Run::RT_Iteration || median) {
-                seconds_[r.run_name.function_name] = r.GetAdjustedCPUTime() / 1e3;  // reported in ms
-            }
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-    std::optional<double> seconds(const std::string& name) const {
-        auto it = seconds_.find(name);
-        if (it == seconds_.end()) return std::nullopt;
-        return it->second;
-    }
-
-private:
-    std::map<std::string, double> seconds_;
-};
+// A run's CPU time in seconds (its unit is milliseconds).
+std::optional<double> seconds(const benchsupport::SummaryReporter& reporter, const std::string& name) {
+    auto ms = reporter.time(name);
+    if (!ms) return std::nullopt;
+    return *ms / 1e3;
+}
 
 }  // namespace
 
@@ -205,23 +190,23 @@ int main(int argc, char** argv) {
 
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    SummaryReporter reporter;
+    benchsupport::SummaryReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
 
     std::printf("\n%-14s %10s %12s %14s %16s\n", "60 s of speech", "kit ms", "baseline ms", "x real time",
                 "baseline/kit");
     for (const char* what : {"encode", "decode", "base64FromPcm", "pcmFromBase64"}) {
-        auto mine = reporter.seconds(std::string(what) + "/kit");
+        auto mine = seconds(reporter, std::string(what) + "/kit");
         if (!mine || *mine <= 0) continue;
-        auto base = reporter.seconds(std::string(what) + "/baseline");
+        auto base = seconds(reporter, std::string(what) + "/baseline");
         std::printf("%-14s %10.1f %12s %14.1f %16s\n", what, *mine * 1e3,
                     base ? std::to_string(*base * 1e3).substr(0, 7).c_str() : "-", kSeconds / *mine,
                     base ? std::to_string(*base / *mine).substr(0, 5).c_str() : "-");
     }
     std::printf("\n%-14s %10s\n", "750x1334 QR", "kit ms");
     for (const char* what : {"qrFrame", "qrWindow"}) {
-        if (auto mine = reporter.seconds(std::string(what) + "/kit")) std::printf("%-14s %10.2f\n", what, *mine * 1e3);
+        if (auto mine = seconds(reporter, std::string(what) + "/kit")) std::printf("%-14s %10.2f\n", what, *mine * 1e3);
     }
     return 0;
 }

@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/SummaryReporter.h"
 #include "kit/foundation/Gzip.h"
 #include "kit/foundation/Json.h"
 #include "src/net/CommonUtils.h"
@@ -200,29 +201,6 @@ void after(benchmark::State& state, std::string label) {
     setCounters(state, label);
 }
 
-// Keeps each run's CPU time per iteration (the median when repeated) for the
-// summary: CPU time, as the machine may be shared while it runs.
-class SummaryReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& r : runs) {
-            const bool median = r.run_type == Run::RT_Aggregate && r.aggregate_name == "median";
-            if (r.run_type == Run::RT_Iteration || median) {
-                times_[r.run_name.function_name] = r.GetAdjustedCPUTime();
-            }
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-    std::optional<double> time(const std::string& name) const {
-        auto it = times_.find(name);
-        if (it == times_.end()) return std::nullopt;
-        return it->second;
-    }
-
-private:
-    std::map<std::string, double> times_;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -245,7 +223,7 @@ int main(int argc, char** argv) {
     }
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    SummaryReporter reporter;
+    benchsupport::SummaryReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
 
