@@ -250,40 +250,29 @@ void CarInfoViewController::locationBtnClicked() {
 
 void CarInfoViewController::closeEvent(kit::Button&) { hideRightTab(); }
 
-void CarInfoViewController::showRightTab() {
+void CarInfoViewController::showRightTab() { movePanel(true); }
+void CarInfoViewController::hideRightTab() { movePanel(false); }
+void CarInfoViewController::showRightTab2() { moveCityColumn(true); }
+void CarInfoViewController::hideRightTab2() { moveCityColumn(false); }
+
+void CarInfoViewController::movePanel(bool shown) {
     const double w = cityW();
     const double h = cityH();
     auto mask = maskView;
     auto panel = areaView;
-    kit::View::animate(kPanelMove, [mask, panel, w, h] {
-        mask->alpha = 1;
-        panel->setFrame({kPanelX, 0, w - kPanelX, h});
+    kit::View::animate(kPanelMove, [mask, panel, w, h, shown] {
+        mask->alpha = shown ? 1 : 0;
+        panel->setFrame({shown ? kPanelX : w, 0, w - kPanelX, h});
     });
 }
 
-void CarInfoViewController::hideRightTab() {
+void CarInfoViewController::moveCityColumn(bool shown) {
     const double w = cityW();
     const double h = cityH();
-    auto mask = maskView;
-    auto panel = areaView;
-    kit::View::animate(kPanelMove, [mask, panel, w, h] {
-        mask->alpha = 0;
-        panel->setFrame({w, 0, w - kPanelX, h});
+    auto column = cityTable;
+    kit::View::animate(kPanelMove, [column, w, h, shown] {
+        column->setFrame({shown ? 90 : w - kPanelX, 152, w - 186, h - 152});
     });
-}
-
-void CarInfoViewController::showRightTab2() {
-    const double w = cityW();
-    const double h = cityH();
-    auto column = cityTable;
-    kit::View::animate(kPanelMove, [column, w, h] { column->setFrame({90, 152, w - 186, h - 152}); });
-}
-
-void CarInfoViewController::hideRightTab2() {
-    const double w = cityW();
-    const double h = cityH();
-    auto column = cityTable;
-    kit::View::animate(kPanelMove, [column, w, h] { column->setFrame({w - kPanelX, 152, w - 186, h - 152}); });
 }
 
 // ---- dragging the panel or the city column away ----

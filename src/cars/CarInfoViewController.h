@@ -149,6 +149,9 @@ public:
     void scrollViewDidEndDecelerating(kit::ScrollView& scroll) override;
 
 private:
+    // Slides the province panel (with its mask) or the city column in or out.
+    void movePanel(bool shown);
+    void moveCityColumn(bool shown);
     void initView();
     void buildPanel();
     void addDragAway(const std::shared_ptr<kit::View>& target);
