@@ -4,6 +4,8 @@
 #include "kit/ui/Label.h"
 #include "kit/ui/Toast.h"
 #include "kit/ui/Window.h"
+#include "src/media/QRFirstInNoticeView.h"
+#include "src/media/RecorderView.h"
 #include "src/ui/BaseAlertView.h"
 #include "src/ui/DUBubbleView.h"
 #include "src/ui/DisplayImageView.h"
@@ -109,6 +111,27 @@ void ControlsScreen::viewDidLoad() {
         DisplayImageView::initWithImage(s->avatar_->image, s->avatar_->frameInWindow(),
                                         "http://img.vantrel.test/car/1.jpg");
     });
+
+    // The composers' media pieces, until the composers land: the hold-to-talk
+    // panel and the web editor's first-use card (its confirm opens the scanner).
+    addButton("按住说话", 510)->addTarget(this, kit::ControlEvent::TouchUpInside, [weakPage] {
+        auto page = weakPage.lock();
+        if (!page) return;
+        const double w = kit::Screen::main().width;
+        page->addSubview(std::make_shared<RecorderView>(kit::Rect{(w - 250) / 2, 200, 250, 200}));
+    });
+    addButton("高级编辑提示", 560)->addTarget(this, kit::ControlEvent::TouchUpInside, [weak] {
+        auto s = weak.lock();
+        auto window = kit::Window::keyWindow();
+        if (!s || !window) return;
+        auto notice = QRFirstInNoticeView::make(window->bounds());
+        notice->delegate = s;
+        notice->showinView(window);
+    });
+}
+
+void ControlsScreen::clickCertainBtnInView(kit::View*) {
+    if (auto nav = navigationController()) ScreenRouter::push(*nav, "webEditorScan", "进入高级编辑模式", kit::Value::dict());
 }
 
 }  // namespace client

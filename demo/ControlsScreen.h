@@ -1,24 +1,28 @@
 #pragma once
 // A demo page for the shared pop-up controls that no built screen opens yet:
 // the hint bubble, the centred pop-up, the arrow popover, the popover list
-// and the full-screen image viewer.  Opened with `open controls`.
+// the full-screen image viewer, and the composers' hold-to-talk panel and
+// web-editor first-use card.  Opened with `open controls`.
 
 #include <memory>
 
 #include "kit/ui/Button.h"
 #include "kit/ui/ImageView.h"
+#include "src/ui/AchieveNoticeViewDelegate.h"
 #include "src/ui/BaseViewController.h"
 #include "src/ui/Beakpane.h"
 
 namespace client {
 
-class ControlsScreen : public BaseViewController {
+class ControlsScreen : public BaseViewController, public AchieveNoticeViewDelegate {
 public:
     static constexpr const char* kTarget = "controls";
     // Makes the page reachable by its router name.
     static void registerTarget();
 
     void viewDidLoad() override;
+    // The first-use card's confirm: the scanner, as the composer opens it.
+    void clickCertainBtnInView(kit::View* view) override;
 
 private:
     std::shared_ptr<kit::Button> addButton(const char* title, double y);
