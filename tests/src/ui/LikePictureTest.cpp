@@ -8,7 +8,9 @@
 
 #include "kit/render/Render.h"
 #include "kit/testing/Driver.h"
+#include "kit/ui/ImageView.h"
 #include "kit/ui/ViewController.h"
+#include "src/ui/LikeArtwork.h"
 #include "src/ui/TwinkleLayer.h"
 #include "src/ui/ZanButton.h"
 #include "tests/src/ui/UiTest.h"
@@ -38,10 +40,24 @@ int countNear(const kit::Image& picture, const kit::Rect& r, kit::Color c, int t
     return n;
 }
 
-const kit::Color kHeartRed = kit::Color::rgb(255, 77, 79);
-const kit::Color kHeartGrey = kit::Color::rgb(153, 153, 153);
-const kit::Color kSpark = kit::Color::rgb(255, 205, 52);
-const kit::Color kSparkle = kit::Color::rgb(255, 244, 170);
+// The mean colour of a picture's solid pixels, drawn as the screens draw it: the
+// artwork may come from an asset file or from the drawing code.
+kit::Color inkOf(const kit::ImagePtr& image) {
+    auto view = std::make_shared<kit::ImageView>(image);
+    auto drawn = kit::render::renderView(*view, kScale);
+    double r = 0, g = 0, b = 0;
+    int n = 0;
+    for (int y = 0; y < drawn->pixelHeight(); ++y) {
+        for (int x = 0; x < drawn->pixelWidth(); ++x) {
+            kit::Color p = drawn->pixel(x, y);
+            if (p.a < 0.9) continue;
+            r += p.red255(), g += p.green255(), b += p.blue255(), ++n;
+        }
+    }
+    if (n == 0) return kit::Color::clear();
+    return kit::Color::rgb(int(r / n), int(g / n), int(b / n));
+}
+
 
 class LikePictureTest : public testsupport::UiTest {
 protected:
@@ -65,6 +81,9 @@ protected:
 };
 
 TEST_F(LikePictureTest, TheHeartTurnsRedAndTheBurstShowsAroundItUntilItEnds) {
+    const kit::Color kHeartRed = inkOf(LikeArtwork::heart(true));
+    const kit::Color kHeartGrey = inkOf(LikeArtwork::heart(false));
+    const kit::Color kSpark = inkOf(LikeArtwork::spark());
     auto like = std::make_shared<ZanButton>(kit::Rect{40, 30, 80, 40}, 2, true);
     like->number->setText("8");
     like->number->textColor = kit::Color::white();
@@ -96,6 +115,7 @@ TEST_F(LikePictureTest, TheHeartTurnsRedAndTheBurstShowsAroundItUntilItEnds) {
 }
 
 TEST_F(LikePictureTest, EachSparkleShowsWhereItWasPlacedAndTheShowerLeavesNoTrace) {
+    const kit::Color kSparkle = inkOf(LikeArtwork::twinkle());
     twinkle(card);
     auto shower = picture();
     int placed = 0;
