@@ -15,11 +15,7 @@ namespace kit {
 
 namespace {
 
-std::string defaultAssetsFolder() {
-    // This file lives in <root>/kit/ui/.
-    std::filesystem::path here(__FILE__);
-    return (here.parent_path().parent_path().parent_path() / "assets").string();
-}
+std::string defaultAssetsFolder() { return (std::filesystem::path(VANTREL_SOURCE_DIR) / "assets").string(); }
 
 struct ImageRegistry {
     std::string folder = defaultAssetsFolder();
