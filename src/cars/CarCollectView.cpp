@@ -97,7 +97,8 @@ void CarCollectView::reloadData() {
     CarRequest::deleteCollectWithOp_type(
         deleteOp(), idList,
         [weak, type, ids, removed](kit::Value reply, kit::Value status) {
-            if (status.intValue() == 1) {
+            // A reply passed on after "服务器异常" is no removal either.
+            if (status.intValue() == 1 && reply["result"]["status"].intValue() == 1) {
                 // The local favourites follow the service even when the list has gone.
                 if (type == kSeries) {
                     CollectionData::removeSeriesCarCollect(ids);
