@@ -1,5 +1,6 @@
 #include "src/cars/CarScreens.h"
 
+#include "src/cars/CarChooseCollectController.h"
 #include "src/cars/CarConditionsController.h"
 #include "src/cars/CarInfoViewController.h"
 #include "src/cars/FilterViewController.h"
@@ -49,6 +50,7 @@ void registerCarScreens() {
     ScreenRouter::registerScreen("carModelParams", makeModelParams);
     ScreenRouter::registerScreen("carFilterResults", makeFilterResults);
     ScreenRouter::registerScreen("carConditions", [](const kit::Value&) { return std::make_shared<CarConditionsController>(); });
+    ScreenRouter::registerScreen("carChooseCollect", CarChooseCollectController::make);
 }
 
 }  // namespace client

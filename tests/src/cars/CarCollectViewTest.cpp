@@ -396,7 +396,9 @@ TEST_F(CarCollectViewTest, AFailedOrRefusedDeletionPutsTheRowsBack) {
         EXPECT_TRUE(CollectionData::hasCollectCar("30012"));
         EXPECT_EQ(serviceModels().size(), 3u);
         EXPECT_TRUE(driver->seesContaining("澜岳 S5 2026款 1.5T 自动豪华型"));
-        if (std::string(c.what) == "refused") EXPECT_EQ(kit::Toast::history().back(), "删除失败");
+        if (std::string(c.what) == "refused") {
+            EXPECT_EQ(kit::Toast::history().back(), "删除失败");
+        }
         backend().clearScripts();
         driver.reset();
         screen.reset();
