@@ -23,6 +23,7 @@ std::shared_ptr<kit::Label> rowLabel(double size, kit::Color color) {
 CarCollectCell::CarCollectCell(kit::TableViewCellStyle style, std::string reuseIdentifier)
     : kit::TableViewCell(style, std::move(reuseIdentifier)) {
     backgroundColor = kit::Color::white();
+    separatorInset = {0, 0, 0, 0};
     auto selected = std::make_shared<kit::View>();
     selected->backgroundColor = kit::Color::rgb(217, 217, 217);
     setSelectedBackgroundView(selected);

@@ -153,6 +153,28 @@ TEST_F(CarChooseCollectTest, TheSegmentAndThePagerFollowEachOther) {
     EXPECT_FLOAT_EQ(picker->segment->progress(), 0);
 }
 
+TEST_F(CarChooseCollectTest, TheBrandIndexEntranceLeadsToThePickerAndThePickReturnsPastIt) {
+    registerCarScreens();
+    receiver = std::make_shared<ChoiceReceiverScreen>(CarChooseStyle::messageReply);
+    auto nav = std::make_shared<kit::NavigationController>(receiver);
+    driver = std::make_unique<kit::testing::Driver>(nav);
+    ScreenRouter::push(*nav, "carChoose", "选择车型", Value{{"chooseStyle", CarChooseStyle::messageReply}});
+    driver->advance(1);
+    ASSERT_TRUE(driver->tap("我的收藏")) << driver->lastError();
+    driver->advance(1);
+    auto opened = driver->visibleController<CarChooseCollectController>();
+    ASSERT_TRUE(opened);
+    EXPECT_EQ(opened->chooseStyle, CarChooseStyle::messageReply);
+    ASSERT_TRUE(driver->waitUntil([&] { return opened->seriesCollectView->dataSource.size() == 2u; }));
+    driver->advance(1);
+    ASSERT_TRUE(driver->tap("赤骁 C6"));
+    driver->advance(1);
+    EXPECT_EQ(driver->visibleController(), receiver);
+    EXPECT_EQ(nav->viewControllers().size(), 1u);
+    ASSERT_EQ(receiver->read.size(), 1u);
+    EXPECT_EQ(receiver->read[0], (Value{{"type", 1}, {"name", "赤骁 C6"}, {"id", 2107}}));
+}
+
 TEST_F(CarChooseCollectTest, TheRouterOpensThePickerWithItsStyle) {
     registerCarScreens();
     auto screen = std::dynamic_pointer_cast<CarChooseCollectController>(
