@@ -42,12 +42,17 @@ void CarCollectView::build() {
     addSubview(table);
 
     header = TugloadHeader::headerWithRefreshingTarget<TugloadFrameHeader>(self, &CarCollectView::dropView,
-                                                                           "carCollect");
+                                                                           "carCollect" + std::to_string(collcectType));
     table->setRefreshHeader(header);
     footer = TugloadFooter::footerWithRefreshingTarget<TugloadBackNormalFooter>(self, &CarCollectView::loadMore);
     footer->setNormalRefreshOffY(kEarlyLoadDistance);
     table->setRefreshFooter(footer);
     header->beginRefreshing();
+}
+
+void CarCollectView::setCollcectType(std::int64_t type) {
+    collcectType = type;
+    header->setLastUpdatedTimeKey(TugloadHeader::lastUpdatedTimeKeyFor("carCollect" + std::to_string(type)));
 }
 
 void CarCollectView::dropView() {

@@ -51,7 +51,8 @@ public:
     // The rows chosen in edit mode, in choosing order, each once.
     kit::Value deleteArr = kit::Value::array();
 
-    void setCollcectType(std::int64_t type) { collcectType = type; }
+    // Also gives the list's header a last-refresh time of its own kind.
+    void setCollcectType(std::int64_t type);
     void setDelegate(std::weak_ptr<HotViewDelegate> d) { delegate = std::move(d); }
 
     // Deletes the chosen rows: they leave the list at once and the service
