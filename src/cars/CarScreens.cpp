@@ -1,5 +1,9 @@
 #include "src/cars/CarScreens.h"
 
+#include <climits>
+
+#include "src/cars/CarChooseCollectController.h"
+#include "src/cars/CarChooseController.h"
 #include "src/cars/CarConditionsController.h"
 #include "src/cars/CarInfoViewController.h"
 #include "src/cars/FilterViewController.h"
@@ -34,6 +38,14 @@ std::shared_ptr<kit::ViewController> makeModelParams(const kit::Value& data) {
     return screen;
 }
 
+std::shared_ptr<kit::ViewController> makeCarChoose(const kit::Value& data) {
+    auto screen = std::make_shared<CarChooseController>();
+    const std::int64_t style = data["chooseStyle"].integerValue();
+    // A style beyond int must not wrap onto a real one; unknown styles pick nothing.
+    screen->setChooseStyle(style >= INT_MIN && style <= INT_MAX ? int(style) : -1);
+    return screen;
+}
+
 std::shared_ptr<kit::ViewController> makeFilterResults(const kit::Value& data) {
     auto vc = std::make_shared<FilterViewController>();
     vc->minPrice = data.has("minPrice") ? data["minPrice"].stringValue() : "0";
@@ -48,7 +60,9 @@ void registerCarScreens() {
     ScreenRouter::registerScreen("carSeries", makeSeries);
     ScreenRouter::registerScreen("carModelParams", makeModelParams);
     ScreenRouter::registerScreen("carFilterResults", makeFilterResults);
+    ScreenRouter::registerScreen("carChoose", makeCarChoose);
     ScreenRouter::registerScreen("carConditions", [](const kit::Value&) { return std::make_shared<CarConditionsController>(); });
+    ScreenRouter::registerScreen("carChooseCollect", CarChooseCollectController::make);
 }
 
 }  // namespace client

@@ -10,6 +10,7 @@
 #include "kit/ui/Button.h"
 #include "kit/ui/TableView.h"
 #include "src/ui/BaseViewController.h"
+#include "src/ui/CarChoiceReceiver.h"
 #include "src/ui/NoCarView.h"
 #include "src/ui/PopCarIdDelegate.h"
 
@@ -18,7 +19,8 @@ namespace client {
 class CompareListController : public BaseViewController,
                               public kit::TableViewDataSource,
                               public kit::TableViewDelegate,
-                              public CompareListOpening {
+                              public CompareListOpening,
+                              public CarChoiceReceiver {
 public:
     static constexpr double kBarHeight = 54;
     static constexpr double kAnimation = 0.35;
@@ -49,6 +51,7 @@ public:
 
     void setDelegate(std::weak_ptr<popCarIdDelegate> d) override { delegate = std::move(d); }
     void setCarChooseData(const kit::Value& record) override { carChooseData = record; }
+    bool receivesCarChoice(int chooseStyle) const override { return chooseStyle == CarChooseStyle::compareList; }
 
     void editClicked();
     void selectAllClicked();

@@ -1,0 +1,123 @@
+// The signed-in user's collected series and models (car data, function 4),
+// kept for the run in the store under "car_collections" (seeded from
+// "store/car_collections.json"): {"models": [model records], "users":
+// {"<uid>": {"series": [ids], "models": [ids]}}}, newest first.
+//   op_type 1 / 2  collect the series / model in "biz_id"
+//   op_type 3 / 4  page "pageid" (from 1) of the collected series / models, 15 a page
+//   op_type 7 / 8  remove exactly the series / models whose ids are in "biz_ids"
+// Series records come from the brand-series fixture, model records from the
+// store's "models" and the series-models fixture; an id found in neither is
+// listed with its id alone.
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "backend/server/Registry.h"
+#include "backend/server/handlers/AccountTable.h"
+
+namespace backend {
+namespace {
+
+constexpr std::size_t kPageSize = 15;
+
+const char* listName(std::int64_t op) { return op % 2 == 1 ? "series" : "models"; }
+
+kit::Value& userLists(Store& store, const std::string& uid) {
+    kit::Value& doc = store.at("car_collections");
+    kit::Value& user = doc["users"][uid];
+    if (!user["series"].isArray()) user["series"] = kit::Value::array();
+    if (!user["models"].isArray()) user["models"] = kit::Value::array();
+    return user;
+}
+
+std::optional<kit::Value> seriesRecord(const Store& store, std::int64_t id) {
+    auto fixture = store.fixture("vantrel_cardata", 1, 2);
+    if (!fixture) return std::nullopt;
+    for (const auto& [brand, groups] : (*fixture)["serieses_by_brand"].dict_()) {
+        for (const kit::Value& group : groups.arr()) {
+            for (const kit::Value& s : group["serieses"].arr()) {
+                if (s["id"].integerValue() == id) return s;
+            }
+        }
+    }
+    return std::nullopt;
+}
+
+std::optional<kit::Value> modelRecord(Store& store, std::int64_t id) {
+    for (const kit::Value& m : store.at("car_collections")["models"].arr()) {
+        if (m["id"].integerValue() == id) return m;
+    }
+    auto fixture = store.fixture("vantrel_cardata", 3, 1);
+    if (!fixture) return std::nullopt;
+    for (const kit::Value& year : (*fixture)["datas"]["yearOfModels"].arr()) {
+        for (const kit::Value& m : year["models"].arr()) {
+            if (m["id"].integerValue() != id) continue;
+            return kit::Value{{"id", m["id"]}, {"name", m["name"]}, {"brief", m["brief"]},
+                              {"price", m["price"]}, {"image", m["image"]}};
+        }
+    }
+    return std::nullopt;
+}
+
+kit::Value recordOf(Store& store, const char* list, std::int64_t id) {
+    std::optional<kit::Value> found = std::string(list) == "series" ? seriesRecord(store, id) : modelRecord(store, id);
+    return found ? *found : kit::Value{{"id", id}};
+}
+
+kit::Value fixtureOr(const ServiceCall& call, int status, const std::string& message) {
+    if (call.fixture) return *call.fixture;
+    return AccountTable::reply(status, message);
+}
+
+kit::Value page(ServiceCall& call) {
+    const std::int64_t op = call.request.opType().value_or(0);
+    const char* list = listName(op);
+    const kit::Value& ids = userLists(call.store, AccountTable::requestUid(call.request))[list];
+    std::int64_t pageId = call.request.data["pageid"].integerValue();
+    if (pageId < 1) pageId = 1;
+    kit::Value datas = kit::Value::array();
+    const std::size_t first = std::size_t(pageId - 1) * kPageSize;
+    for (std::size_t i = first; i < ids.size() && i < first + kPageSize; ++i) {
+        datas.push(recordOf(call.store, list, ids.at(i).integerValue()));
+    }
+    return kit::Value{{"result", {{"status", 1}, {"reason", ""}}}, {"datas", std::move(datas)}};
+}
+
+kit::Value collect(ServiceCall& call) {
+    const std::int64_t op = call.request.opType().value_or(0);
+    const std::int64_t id = call.request.data["biz_id"].integerValue();
+    if (id <= 0) return AccountTable::reply(0, "参数错误");
+    kit::Value& ids = userLists(call.store, AccountTable::requestUid(call.request))[listName(op)];
+    for (const kit::Value& have : ids.arr()) {
+        if (have.integerValue() == id) return fixtureOr(call, 1, "收藏成功");
+    }
+    auto& arr = ids.arr();
+    arr.insert(arr.begin(), kit::Value(id));
+    return fixtureOr(call, 1, "收藏成功");
+}
+
+kit::Value remove(ServiceCall& call) {
+    const std::int64_t op = call.request.opType().value_or(0);
+    const kit::Value& wanted = call.request.data["biz_ids"];
+    if (!wanted.isArray()) return AccountTable::reply(0, "参数错误");
+    kit::Value& ids = userLists(call.store, AccountTable::requestUid(call.request))[listName(op)];
+    kit::Value kept = kit::Value::array();
+    for (const kit::Value& have : ids.arr()) {
+        const std::string text = std::to_string(have.integerValue());
+        bool drop = false;
+        for (const kit::Value& w : wanted.arr()) drop = drop || (w.isString() ? w.str() : w.stringValue()) == text;
+        if (!drop) kept.push(have);
+    }
+    ids = std::move(kept);
+    return fixtureOr(call, 1, "已取消收藏");
+}
+
+const HandlerRegistration collectSeries("vantrel_cardata", 4, 1, collect);
+const HandlerRegistration collectModel("vantrel_cardata", 4, 2, collect);
+const HandlerRegistration collectedSeries("vantrel_cardata", 4, 3, page);
+const HandlerRegistration collectedModels("vantrel_cardata", 4, 4, page);
+const HandlerRegistration removeSeries("vantrel_cardata", 4, 7, remove);
+const HandlerRegistration removeModels("vantrel_cardata", 4, 8, remove);
+
+}  // namespace
+}  // namespace backend
