@@ -56,15 +56,15 @@ CarCell::CarCell(std::string reuseIdentifier)
     cellView->addSubview(carStatus);
 
     selectButton = std::make_shared<kit::Button>(kit::Button::Type::Custom);
-    selectButton->setFrame({w - 112, 15, 80, 40});
-    selectButton->setTitle("设为常用");
-    selectButton->setTitleColor(kit::Color::rgb(153, 153, 153));
-    selectButton->titleLabel()->font = kit::Font::system(12);
-    selectButton->titleEdgeInsets = {0, 24, 0, 0};
+    selectButton->setFrame({w - 118, 15, 84, 40});
     cellView->addSubview(selectButton);
     carSelectImg = std::make_shared<kit::ImageView>(kit::Rect(0, 10, 20, 20));
     carSelectImg->userInteractionEnabled = false;
     selectButton->addSubview(carSelectImg);
+    selectCaption = std::make_shared<kit::Label>(kit::Rect(24, 10, 60, 20));
+    selectCaption->font = kit::Font::system(12);
+    selectCaption->userInteractionEnabled = false;
+    selectButton->addSubview(selectCaption);
 
     carFoldImg = std::make_shared<kit::ImageView>(kit::Rect(w - 26, 28, 14, 14));
     cellView->addSubview(carFoldImg);
@@ -78,9 +78,13 @@ void CarCell::reloadData(const CarItem& item) {
 
     carSelectImg->image = kit::Image::named("us_cer_option_normal", {20, 20});
     carDefault->hidden = true;
+    selectCaption->setText("设为常用");
+    selectCaption->textColor = kit::Color::rgb(153, 153, 153);
     if (item.isDefault()) {
         carDefault->hidden = false;
         carSelectImg->image = kit::Image::named("us_cer_option_selected", {20, 20});
+        selectCaption->setText("常用车辆");
+        selectCaption->textColor = kit::Color::rgb(255, 132, 0);
     }
 
     carStatus->hidden = true;

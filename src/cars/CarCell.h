@@ -31,6 +31,8 @@ public:
     std::shared_ptr<kit::Label> carDefault;
     std::shared_ptr<kit::Button> selectButton;
     std::shared_ptr<kit::ImageView> carSelectImg;
+    // What the radio button does: "设为常用", or "常用车辆" on the default car.
+    std::shared_ptr<kit::Label> selectCaption;
     std::shared_ptr<kit::ImageView> carFoldImg;
 
     // Picture, name, type, default mark and status of the item.

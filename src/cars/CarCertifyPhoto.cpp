@@ -45,6 +45,8 @@ bool CarCertifyPhoto::isChosen(const kit::ImageView& photoView) {
 void CarCertifyPhoto::resetPhoto(kit::ImageView& photoView, const std::string& addPicture) {
     photoView.tag = kNothingChosenTag;
     photoView.image = kit::Image::named(addPicture, {80, 80});
+    // The add picture keeps its own size in the middle of the photo area.
+    photoView.contentMode = kit::ContentMode::Center;
 }
 
 void CarCertifyPhoto::addPhotoClicked() {
@@ -131,6 +133,7 @@ bool CarCertifyPhoto::saveImage(const kit::Image& image) {
     }
     if (photoView) {
         photoView->image = staged;
+        photoView->contentMode = kit::ContentMode::ScaleAspectFill;
         photoView->tag = kChosenTag;
     }
     return true;

@@ -59,7 +59,8 @@ void CarFriendController::initView() {
     caption(*upload, {15, 12, w - 30, 20}, "上传车辆照片", 15, kit::Color::rgb(51, 51, 51));
     photoImg = std::make_shared<kit::ImageView>(kit::Rect(15, 45, 140, 140));
     photoImg->image = kit::Image::named("us_cer_add", {80, 80});
-    photoImg->contentMode = kit::ContentMode::ScaleAspectFill;
+    photoImg->contentMode = kit::ContentMode::Center;
+    photoImg->backgroundColor = kit::Color::rgb(245, 245, 245);
     photoImg->setClipsToBounds(true);
     photoImg->userInteractionEnabled = true;
     photoImg->accessibilityIdentifier = "certificationPhoto";
@@ -69,8 +70,14 @@ void CarFriendController::initView() {
     });
     photoImg->addGestureRecognizer(photoTap);
     upload->addSubview(photoImg);
-    caption(*upload, {15, 192, 140, 18}, "点击上传照片", 12, kit::Color::rgb(168, 168, 168))->textAlignment =
-        kit::TextAlignment::Center;
+    auto photoCaption = caption(*upload, {15, 192, 140, 18}, "点击上传照片", 12, kit::Color::rgb(168, 168, 168));
+    photoCaption->textAlignment = kit::TextAlignment::Center;
+    photoCaption->userInteractionEnabled = true;
+    auto captionTap = std::make_shared<kit::TapGestureRecognizer>();
+    captionTap->addTarget(this, [weak](kit::GestureRecognizer&) {
+        if (auto self = weak.lock()) self->addPhotoClicked();
+    });
+    photoCaption->addGestureRecognizer(captionTap);
 
     exampleImg = std::make_shared<BaseImageView>(kit::Rect(w - 155, 45, 140, 140));
     exampleImg->image = kit::Image::named("example_org", {140, 140});

@@ -28,8 +28,9 @@ CarFriendView::CarFriendView(const kit::Rect& frame) : kit::View(frame) {
     addSubview(title);
 
     photoImg = std::make_shared<kit::ImageView>(kit::Rect(15, 40, kPhotoSide, kPhotoSide));
-    photoImg->image = kit::Image::named("us_cer_add", {80, 80});
-    photoImg->contentMode = kit::ContentMode::ScaleAspectFill;
+    photoImg->image = kit::Image::named("us_cer_btn_add", {22, 22});
+    photoImg->contentMode = kit::ContentMode::Center;
+    photoImg->backgroundColor = kit::Color::rgb(238, 238, 238);
     photoImg->setClipsToBounds(true);
     photoImg->userInteractionEnabled = true;
     photoImg->accessibilityIdentifier = "certificationPhoto";
@@ -40,8 +41,8 @@ CarFriendView::CarFriendView(const kit::Rect& frame) : kit::View(frame) {
     checkImg->hidden = true;
     addSubview(checkImg);
 
-    hintLab = std::make_shared<kit::Label>(kit::Rect(15, 145, kPhotoSide, 18));
-    hintLab->font = kit::Font::system(12);
+    hintLab = std::make_shared<kit::Label>(kit::Rect(5, 145, kPhotoSide + 20, 18));
+    hintLab->font = kit::Font::system(11);
     addSubview(hintLab);
 
     exampleImg = std::make_shared<BaseImageView>(kit::Rect(w - 15 - kPhotoSide, 40, kPhotoSide, kPhotoSide));

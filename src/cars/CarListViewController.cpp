@@ -75,6 +75,13 @@ void CarListViewController::initView() {
         if (auto screen = weak.lock()) screen->photo->addPhotoClicked();
     });
     carView->photoImg->addGestureRecognizer(photoTap);
+    // The hint under the photo answers a tap as the photo does.
+    auto hintTap = std::make_shared<kit::TapGestureRecognizer>();
+    hintTap->addTarget(carView.get(), [weak](kit::GestureRecognizer&) {
+        if (auto screen = weak.lock()) screen->photo->addPhotoClicked();
+    });
+    carView->hintLab->userInteractionEnabled = true;
+    carView->hintLab->addGestureRecognizer(hintTap);
     carView->certificationButton->addTarget(carView.get(), kit::ControlEvent::TouchUpInside, [weak] {
         if (auto screen = weak.lock()) screen->certificationClicked();
     });
