@@ -174,8 +174,14 @@ void CarListViewController::getCert_car_types() {
         });
 }
 
+// The loading spinner goes; a message shown meanwhile (an upload's success,
+// the transport's error) stays for its time.
+void CarListViewController::endLoading() {
+    if (kit::ProgressHUD::kind() == kit::ProgressHUD::Kind::Spinner) kit::ProgressHUD::dismiss();
+}
+
 void CarListViewController::applyListReply(const kit::Value& reply, const kit::Value& status) {
-    kit::ProgressHUD::dismiss();
+    endLoading();
     if (isErrorReply(reply, status)) {
         // An error says nothing about the user's cars: the copy stays, and
         // with it the rows it gives.
@@ -247,7 +253,7 @@ void CarListViewController::showEmpty() {
 }
 
 void CarListViewController::noNetwork() {
-    kit::ProgressHUD::dismiss();
+    endLoading();
     if (!noDataView) showEmpty();
     failureShown_ = true;
     noDataView->setFrame({0, 0, screenWidth(), tableView->frame().height});

@@ -96,6 +96,7 @@ private:
     void buildBands();
     void showEmpty();
     void openPanel(int section);
+    void endLoading();
     void applyListReply(const kit::Value& reply, const kit::Value& status);
     void recomputeCertified();
     void refreshCount();

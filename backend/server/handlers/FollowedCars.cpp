@@ -3,7 +3,8 @@
 // for review, status 0), 3 unfollow, 4 make default (it moves to the top),
 // 5 list.  Kept per user in the store under "followed_cars", seeded from
 // "store/followed_cars.json".  Every answer to a signed-in user carries the
-// whole list after the operation as "cert_car_types"; a visitor gets none.
+// whole list after the operation as "cert_car_types"; a visitor is refused
+// with an empty one.
 // Requests of other certification kinds answer as their fixtures do.
 
 #include <string>
@@ -145,7 +146,10 @@ kit::Value followedCars(ServiceCall& call) {
     }
     Followed followed{call, AccountTable::requestUid(call.request), data["car_type_id"].integerValue()};
     if (followed.uid.empty() || !AccountTable::users(call.store).has(followed.uid)) {
-        return AccountTable::reply(0, "请先登录");
+        // Nobody's cars: an empty list beside the refusal.
+        kit::Value reply = AccountTable::reply(0, "请先登录");
+        reply["cert_car_types"] = kit::Value::array();
+        return reply;
     }
     switch (data["op_type"].intValue()) {
         case 1: return followed.follow();

@@ -96,8 +96,10 @@ TEST_F(CarCertifyTest, AnAlbumPhotoIsStagedWholeUploadedAndTheListShowsItWaiting
     ASSERT_TRUE(driver->waitUntil([&] { return nav->topViewController() == list; }))
         << "back to the list, past the picker";
     EXPECT_TRUE(hudShowed("success:上传成功，请等待人工审核"));
-    driver->advance(0.5);
     ASSERT_TRUE(driver->waitUntil([&] { return carOps(5).size() > listsBefore; })) << "the list reloads";
+    ASSERT_TRUE(waitForReplies());
+    EXPECT_EQ(kit::ProgressHUD::status(), "上传成功，请等待人工审核") << "the list's reply leaves the message up";
+    driver->advance(0.5);
     ASSERT_TRUE(driver->waitUntil([&] { return driver->sees("等待审核"); }));
     EXPECT_EQ(serverList().at(1)["cert_status"], kit::Value(0));
 }

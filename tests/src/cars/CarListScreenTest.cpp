@@ -376,6 +376,17 @@ TEST_F(CarListScreenTest, AFailedListOffersARetryThatCanShowTheEmptyState) {
     EXPECT_FALSE(driver->sees("您的网络出问题了~"));
 }
 
+TEST_F(CarListScreenTest, OnASmallScreenTheEmptyPictureMovesUp) {
+    driver.reset();
+    driver = std::make_unique<kit::testing::Driver>(nav, kit::Size{320, 480});
+    followedOnServer(kit::Value::array());
+    open();
+    ASSERT_TRUE(screen->noDataView);
+    EXPECT_FALSE(screen->noDataView->hidden);
+    EXPECT_EQ(screen->noDataView->backView->frame().y, 7);
+    EXPECT_EQ(screen->tableView->frame().height, 480 - 64 - 75 - 54);
+}
+
 TEST_F(CarListScreenTest, ARowActionForARowNoLongerListedDoesNothing) {
     open();
     screen->setDefault(5);
