@@ -4,7 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "kit/foundation/UserDefaults.h"
+#include "kit/services/Analytics.h"
 #include "kit/ui/AlertBase.h"
 #include "src/cars/CarCell.h"
 #include "src/cars/CarFriendController.h"
@@ -74,6 +77,10 @@ TEST_F(CarListScreenTest, EachTypeShowsItsStatusTheDefaultAndTheCount) {
                                         car(2002, "澜岳 S7", "-2")}));
     open();
     EXPECT_TRUE(driver->sees("关注车型"));
+    const auto pages = kit::Analytics::records();
+    EXPECT_TRUE(std::any_of(pages.begin(), pages.end(), [](const kit::AnalyticsRecord& r) {
+        return r.kind == kit::AnalyticsRecord::Kind::PageBegin && r.name == "Car_Attention_Page";
+    }));
     ASSERT_EQ(screen->carListArr.size(), 4u);
     EXPECT_TRUE(screen->is_cert_status);
     EXPECT_EQ(screen->countLabel->text(), "已关注 4/10");

@@ -178,6 +178,19 @@ TEST_F(CarTypeFollowTest, TheSeriesPanelSlidesOutOnALongDragOrWhenTheAppLeaves) 
     EXPECT_EQ(picker->rightTableView->frame().x, 375 + 10);
 }
 
+TEST_F(CarTypeFollowTest, AFailedBrandListOffersARetryOverTheList) {
+    backend().injectFault({"vantrel_cardata", 1, 1}, backend::Fault::http500(), backend::Times::Once);
+    picker = std::make_shared<CarTypeViewController>();
+    ASSERT_TRUE(driver->push(picker, false));
+    ASSERT_TRUE(driver->waitUntil([&] { return picker->noNetworkView && !picker->noNetworkView->hidden; }));
+    EXPECT_EQ(picker->noNetworkView->frame(), (kit::Rect{0, 0, 375, 667 - 64}));
+    EXPECT_TRUE(driver->sees("当前网络不可用，请检查"));
+    EXPECT_TRUE(driver->sees("点击刷新"));
+    ASSERT_TRUE(driver->tap("点击刷新"));
+    ASSERT_TRUE(driver->waitUntil([&] { return !picker->brands.indexArr.empty(); }));
+    EXPECT_TRUE(picker->noNetworkView->hidden);
+}
+
 TEST_F(CarTypeFollowTest, ABrandWithoutSeriesShowsTheHint) {
     openPicker(0);
     openBrand("赤骁");
