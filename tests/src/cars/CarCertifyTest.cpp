@@ -190,6 +190,20 @@ TEST_F(CarCertifyTest, ADeniedCameraPointsToTheSettingsAndOpensNoPicker) {
     EXPECT_EQ(screen->presentedViewController(), nullptr);
 }
 
+TEST_F(CarCertifyTest, ASourceTheDeviceLacksOpensNothing) {
+    kit::CaptureDevice::setAvailable(kit::CaptureDevice::Position::Rear, false);
+    kit::CaptureDevice::setAvailable(kit::CaptureDevice::Position::Front, false);
+    kit::PhotoLibrary::setAvailable(false);
+    openCertification();
+    for (const char* source : {"拍照", "从相册中选取"}) {
+        ASSERT_TRUE(driver->tap(Query::identifier("certificationPhoto")));
+        ASSERT_TRUE(driver->answerAlert(source));
+        driver->advance(0.5);
+        EXPECT_EQ(screen->presentedViewController(), nullptr) << source;
+        EXPECT_EQ(driver->alert(), nullptr) << source;
+    }
+}
+
 TEST_F(CarCertifyTest, CancelGoesBackToThePicker) {
     openCertification();
     ASSERT_TRUE(driver->tap("取消"));
