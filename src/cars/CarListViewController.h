@@ -92,6 +92,16 @@ public:
     void didSelectRow(kit::TableView& table, const kit::IndexPath& ip) override;
 
 private:
+    // The followed-car operation's kinds; cert_type is always the car owner's.
+    static constexpr int kOwnerCert = 1;
+    static constexpr int kCertifyOp = 2;
+    static constexpr int kUnfollowOp = 3;
+    static constexpr int kDefaultOp = 4;
+    static constexpr int kListOp = 5;
+    static constexpr double kSectionGap = 10;
+    // The panel's photo while nothing is chosen.
+    static constexpr const char* kPanelAddPicture = "us_cer_btn_add";
+
     void initView();
     void buildBands();
     void showEmpty();
