@@ -342,11 +342,16 @@ DemoShell::Outcome DemoShell::act(const std::string& verb, const std::string& re
         return Outcome::Done;
     }
     if (verb == "album") {
-        if (rest.empty() || !std::filesystem::is_directory(rest)) {
+        // A relative folder not found from here is looked for in the source tree (demo/album).
+        const auto inTree =
+            std::filesystem::path(backend::BackendServer::defaultFixturesDir()).parent_path().parent_path() / rest;
+        const std::string folder =
+            std::filesystem::is_directory(rest) || std::filesystem::path(rest).is_absolute() ? rest : inTree.string();
+        if (rest.empty() || !std::filesystem::is_directory(folder)) {
             out << "album takes a folder of PNG or JPEG pictures\n";
             return Outcome::Failed;
         }
-        kit::PhotoLibrary::setAlbumFolder(rest);
+        kit::PhotoLibrary::setAlbumFolder(folder);
         return Outcome::Done;
     }
     out << "unknown command: " << verb << "\n" << help();

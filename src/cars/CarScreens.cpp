@@ -5,7 +5,9 @@
 #include "src/cars/CarChooseCollectController.h"
 #include "src/cars/CarChooseController.h"
 #include "src/cars/CarConditionsController.h"
+#include "src/cars/CarFriendController.h"
 #include "src/cars/CarInfoViewController.h"
+#include "src/cars/CarListViewController.h"
 #include "src/cars/FilterViewController.h"
 #include "src/cars/StyleInfoViewController.h"
 #include "src/ui/ScreenRouter.h"
@@ -54,6 +56,20 @@ std::shared_ptr<kit::ViewController> makeFilterResults(const kit::Value& data) {
     return vc;
 }
 
+std::shared_ptr<kit::ViewController> makeCarCertify(const kit::Value& data) {
+    auto screen = std::make_shared<CarFriendController>();
+    screen->carID = kit::leadingInteger(firstOf(data, {"carID", "carId", "id"}));
+    screen->carNameStr = firstOf(data, {"carNameStr", "carName", "name"});
+    screen->carIcon = firstOf(data, {"carIcon", "carImg", "url"});
+    return screen;
+}
+
+std::shared_ptr<kit::ViewController> makeMyCars(const kit::Value&) {
+    auto screen = std::make_shared<CarListViewController>();
+    screen->refreshCarListArr = true;
+    return screen;
+}
+
 }  // namespace
 
 void registerCarScreens() {
@@ -63,6 +79,8 @@ void registerCarScreens() {
     ScreenRouter::registerScreen("carChoose", makeCarChoose);
     ScreenRouter::registerScreen("carConditions", [](const kit::Value&) { return std::make_shared<CarConditionsController>(); });
     ScreenRouter::registerScreen("carChooseCollect", CarChooseCollectController::make);
+    ScreenRouter::registerScreen("myCars", makeMyCars);
+    ScreenRouter::registerScreen("carCertify", makeCarCertify);
 }
 
 }  // namespace client

@@ -1,0 +1,191 @@
+#include "src/cars/CarCertifyPhoto.h"
+
+#include <algorithm>
+
+#include "kit/foundation/Dispatch.h"
+#include "kit/foundation/FileIO.h"
+#include "kit/foundation/Sandbox.h"
+#include "kit/media/CaptureDevice.h"
+#include "kit/media/ImageCodec.h"
+#include "kit/media/PhotoLibrary.h"
+#include "kit/ui/ActionSheet.h"
+#include "kit/ui/AlertView.h"
+#include "kit/ui/Application.h"
+#include "kit/ui/ProgressHUD.h"
+#include "src/net/WebService.h"
+#include "src/ui/DisplayImageView.h"
+
+namespace client {
+
+namespace {
+
+constexpr double kStageDelay = 0.5;
+constexpr int kCertifyOp = 2;
+constexpr int kOwnerCert = 1;
+
+// The reply's own message, else a plain one.
+std::string refusalText(const kit::Value& reply) {
+    const std::string message = reply["message"].stringValue();
+    return message.empty() ? "认证失败，请稍后再试" : message;
+}
+
+}  // namespace
+
+CarCertifyPhoto::CarCertifyPhoto(std::weak_ptr<kit::ViewController> host, std::weak_ptr<kit::ImageView> photoView)
+    : host_(std::move(host)), photoView_(std::move(photoView)) {}
+
+std::string CarCertifyPhoto::stagedPath() { return kit::Sandbox::documentPath(kFile); }
+
+bool CarCertifyPhoto::isChosen(const kit::ImageView& photoView) {
+    if (photoView.tag != kChosenTag) return false;
+    auto bytes = kit::file::read(stagedPath());
+    return bytes && !bytes->empty();
+}
+
+void CarCertifyPhoto::resetPhoto(kit::ImageView& photoView, const std::string& addPicture) {
+    photoView.tag = kNothingChosenTag;
+    photoView.image = kit::Image::named(addPicture, {80, 80});
+    // The add picture keeps its own size in the middle of the photo area.
+    photoView.contentMode = kit::ContentMode::Center;
+}
+
+void CarCertifyPhoto::addPhotoClicked() {
+    auto host = host_.lock();
+    if (!host) return;
+    host->view()->endEditing(true);
+    auto sheet = std::make_shared<kit::ActionSheet>("", std::weak_ptr<kit::ActionSheetDelegate>{}, "取消", "",
+                                                    std::vector<std::string>{"拍照", "从相册中选取"});
+    std::weak_ptr<CarCertifyPhoto> weak = shared_from_this();
+    sheet->onClick = [weak](kit::ActionSheet& s, int index) {
+        if (auto self = weak.lock()) self->chooseSource(index - s.firstOtherButtonIndex());
+    };
+    sheet->showInView(host->view());
+}
+
+void CarCertifyPhoto::chooseSource(int choice) {
+    if (choice == 0) pickFromCamera();
+    if (choice == 1) pickFromAlbum();
+}
+
+void CarCertifyPhoto::pickFromCamera() {
+    const auto status = kit::CaptureDevice::authorizationStatus();
+    if (status == kit::AuthorizationStatus::Restricted || status == kit::AuthorizationStatus::Denied) {
+        auto alert = std::make_shared<kit::AlertView>("温馨提示", "请在设置-隐私-相机 Zelvora 开启访问权限",
+                                                      std::weak_ptr<kit::AlertViewDelegate>{}, "好");
+        alert->show();
+        return;
+    }
+    auto host = host_.lock();
+    if (!host || !isCameraAvailable() || !doesCameraSupportTakingPhotos()) return;
+    auto picker = std::make_shared<kit::ImagePickerController>();
+    picker->sourceType = kit::ImagePickerController::SourceType::Camera;
+    picker->allowsEditing = false;
+    picker->cameraDevice = kit::CaptureDevice::Position::Rear;
+    picker->mediaTypes = {kit::ImagePickerController::kImage};
+    picker->delegate = shared_from_this();
+    host->presentViewController(picker, true);
+}
+
+void CarCertifyPhoto::pickFromAlbum() {
+    auto host = host_.lock();
+    if (!host || !isPhotoLibraryAvailable()) return;
+    auto picker = std::make_shared<kit::ImagePickerController>();
+    picker->sourceType = kit::ImagePickerController::SourceType::PhotoLibrary;
+    picker->allowsEditing = true;
+    picker->mediaTypes = {kit::ImagePickerController::kImage};
+    picker->delegate = shared_from_this();
+    host->presentViewController(picker, true);
+}
+
+void CarCertifyPhoto::imagePickerDidFinishPicking(kit::ImagePickerController& picker, const kit::PickedMedia& media) {
+    const bool fromCamera = picker.sourceType == kit::ImagePickerController::SourceType::Camera;
+    // The whole picture, also when the album let the user crop it.
+    kit::ImagePtr picture = media.originalImage;
+    const std::string type = media.mediaType;
+    std::weak_ptr<CarCertifyPhoto> weak = shared_from_this();
+    picker.dismissViewController(true, [weak, picture, fromCamera, type] {
+        if (!picture) return;
+        if (fromCamera) kit::PhotoLibrary::saveToAlbum(*picture);
+        if (type != kit::ImagePickerController::kImage) return;
+        kit::dispatch::after(kStageDelay, [weak, picture] {
+            if (auto self = weak.lock()) self->saveImage(*picture);
+        });
+    });
+    kit::Application::shared().setStatusBarStyle(kit::StatusBarStyle::LightContent, true);
+}
+
+void CarCertifyPhoto::imagePickerDidCancel(kit::ImagePickerController& picker) { picker.dismissViewController(true); }
+
+bool CarCertifyPhoto::saveImage(const kit::Image& image) {
+    const std::string path = stagedPath();
+    if (kit::file::exists(path)) kit::file::remove(path);
+    auto jpeg = kit::ImageCodec::encodeJpeg(image, kQuality);
+    const bool written = jpeg && kit::file::writeAtomically(path, *jpeg);
+    auto bytes = written ? kit::file::read(path) : std::nullopt;
+    kit::ImagePtr staged = bytes ? kit::ImageCodec::decode(*bytes) : nullptr;
+    auto photoView = photoView_.lock();
+    if (!staged) {
+        // Whatever is left at the path is not this photo: it must not go out.
+        kit::file::remove(path);
+        if (photoView) resetPhoto(*photoView, addPicture);
+        kit::ProgressHUD::showErrorWithStatus("图片保存失败，请重新选择");
+        return false;
+    }
+    if (photoView) {
+        photoView->image = staged;
+        photoView->contentMode = kit::ContentMode::ScaleAspectFill;
+        photoView->tag = kChosenTag;
+    }
+    return true;
+}
+
+void CarCertifyPhoto::certify(std::int64_t carID, std::function<void(const kit::Value& reply)> accepted) {
+    kit::ProgressHUD::showWithStatus("加载中...");
+    WebService::attentionCarWithcar_type_ids(
+        carID, kCertifyOp, kOwnerCert, "jpg",
+        [accepted = std::move(accepted)](kit::Value reply, kit::Value status) {
+            if (status.intValue() == 1) {
+                accepted(reply);
+                return;
+            }
+            kit::ProgressHUD::showErrorWithStatus(refusalText(reply));
+        },
+        [](const kit::HttpError&) {
+            // The transport tells of time-outs, lost networks and server
+            // errors itself; a reply it could not use, or a request it could
+            // not send, still ends the spinner with a word.
+            if (kit::ProgressHUD::kind() != kit::ProgressHUD::Kind::Error) {
+                kit::ProgressHUD::showErrorWithStatus("上传失败，请稍后再试");
+            }
+        });
+}
+
+void CarCertifyPhoto::showExampleImg(const std::shared_ptr<kit::ImageView>& exampleImg) {
+    if (!exampleImg || !exampleImg->image) return;
+    auto full = kit::Image::named("example_org");
+    DisplayImageView::initWithImage(full ? full : exampleImg->image, exampleImg->frameInWindow(), "");
+}
+
+bool CarCertifyPhoto::isCameraAvailable() {
+    return kit::ImagePickerController::isSourceTypeAvailable(kit::ImagePickerController::SourceType::Camera);
+}
+
+bool CarCertifyPhoto::isFrontCameraAvailable() {
+    return kit::ImagePickerController::isCameraDeviceAvailable(kit::CaptureDevice::Position::Front);
+}
+
+bool CarCertifyPhoto::doesCameraSupportTakingPhotos() {
+    return cameraSupportsMedia(kit::ImagePickerController::kImage, kit::ImagePickerController::SourceType::Camera);
+}
+
+bool CarCertifyPhoto::isPhotoLibraryAvailable() {
+    return kit::ImagePickerController::isSourceTypeAvailable(kit::ImagePickerController::SourceType::PhotoLibrary);
+}
+
+bool CarCertifyPhoto::cameraSupportsMedia(const std::string& mediaType, kit::ImagePickerController::SourceType source) {
+    if (mediaType.empty()) return false;
+    auto types = kit::ImagePickerController::availableMediaTypes(source);
+    return std::find(types.begin(), types.end(), mediaType) != types.end();
+}
+
+}  // namespace client
