@@ -3,6 +3,9 @@
 #include "kit/foundation/Screen.h"
 #include "kit/services/Analytics.h"
 #include "kit/ui/Image.h"
+#include "src/cars/CountryButton.h"
+#include "src/cars/FilterButton.h"
+#include "src/cars/TagBtn.h"
 #include "src/net/CarRequest.h"
 #include "src/ui/ColorExtensions.h"
 
@@ -10,20 +13,6 @@ namespace client {
 namespace {
 
 const kit::Color kOrange = kit::Color::rgb(255, 132, 0);
-
-std::shared_ptr<kit::View> block(const kit::Rect& frame, const std::string& title) {
-    auto v = std::make_shared<kit::View>(frame);
-    v->backgroundColor = kit::Color::white();
-    auto label = std::make_shared<kit::Label>(title);
-    label->setFrame({12, 10, 100, 15});
-    label->font = kit::Font::system(15);
-    label->textColor = colorWithHexString("#333333", 1);
-    v->addSubview(label);
-    auto line = std::make_shared<kit::View>(kit::Rect(12, 35, frame.width - 12, 0.5));
-    line->backgroundColor = colorWithHexString("#E6E6E6", 1);
-    v->addSubview(line);
-    return v;
-}
 
 const char* const kCountryPictures[] = {"china", "japan", "germany", "america", "korea", "france", "other"};
 
@@ -39,6 +28,20 @@ std::shared_ptr<CarConditionView> CarConditionView::make(const kit::Rect& frame,
 
 CarConditionView::CarConditionView(const kit::Rect& frame) : kit::View(frame) {}
 
+std::shared_ptr<kit::View> CarConditionView::block(const kit::Rect& frame, const std::string& title) {
+    auto v = std::make_shared<kit::View>(frame);
+    v->backgroundColor = kit::Color::white();
+    auto label = std::make_shared<kit::Label>(title);
+    label->setFrame({12, 10, 100, 15});
+    label->font = kit::Font::system(15);
+    label->textColor = colorWithHexString("#333333", 1);
+    v->addSubview(label);
+    auto line = std::make_shared<kit::View>(kit::Rect(12, 35, frame.width - 12, 0.5));
+    line->backgroundColor = colorWithHexString("#E6E6E6", 1);
+    v->addSubview(line);
+    return v;
+}
+
 void CarConditionView::build() {
     const double w = frame().width, h = frame().height;
     auto self = std::static_pointer_cast<CarConditionView>(shared_from_this());
@@ -48,17 +51,10 @@ void CarConditionView::build() {
     carConditionScroll->setContentSize({0, 720});
     addSubview(carConditionScroll);
 
-    auto originView = block({0, 370, w, 90}, "产地");
+    auto originView = block({0, 554, w, 90}, "产地");
     for (int i = 0; i < 2; ++i) {
-        auto b = std::make_shared<kit::Button>();
-        b->setFrame({12.0 + 75 * i, 50, 55, 25});
+        auto b = std::make_shared<TagBtn>(kit::Rect(12.0 + 75 * i, 50, 55, 25));
         b->setTitle(i == 0 ? "国产" : "进口");
-        b->setTitleColor(kit::Color::rgb(102, 102, 102));
-        b->setTitleColor(kit::Color::white(), kit::ControlState::Selected);
-        b->titleLabel()->font = kit::Font::system(14);
-        b->layer().cornerRadius = 3;
-        b->layer().borderWidth = 0.5;
-        b->layer().borderColor = kit::Color::rgb(194, 196, 201);
         b->backgroundColor = kit::Color::white();
         b->tag = 100 + i;
         b->addTarget(self, kit::ControlEvent::TouchUpInside, [this](kit::Control& c) { tagBtnClicked(static_cast<kit::Button&>(c)); });
@@ -70,13 +66,9 @@ void CarConditionView::build() {
     const double s = (w - 24 - 270) / 4 + 54;
     const auto& names = CarConditionState::countryNames();
     for (int i = 0; i < 7; ++i) {
-        auto b = std::make_shared<kit::Button>();
         const double x = i < 5 ? 12 + i * s : 12 + (i - 5) * s;
-        b->setFrame({x, i < 5 ? 46.0 : 114.0, 54, 68});
+        auto b = std::make_shared<CountryButton>(kit::Rect(x, i < 5 ? 46.0 : 114.0, 54, 68));
         b->setTitle(names[std::size_t(i)]);
-        b->titleLabel()->font = kit::Font::system(12);
-        b->setTitleColor(kit::Color::rgb(102, 102, 102));
-        b->setTitleColor(kOrange, kit::ControlState::Selected);
         b->setImage(kit::Image::named(std::string("car_") + kCountryPictures[i] + "_default", {54, 36}));
         b->setImage(kit::Image::named(std::string("car_") + kCountryPictures[i] + "_selected", {54, 36}),
                     kit::ControlState::Selected);
@@ -96,14 +88,18 @@ void CarConditionView::build() {
     slider->backgroundColor = kit::Color::white();
     priceView->addSubview(slider);
 
+    buildRankView(w);
+
     carConditionScroll->addSubview(originView);
     carConditionScroll->addSubview(countryView);
     carConditionScroll->addSubview(priceView);
+    // Last, so the pop-over growing the class block lies over the origin block.
+    carConditionScroll->addSubview(rankView);
 
     // The bar exists before the slider's first report, so that report's count has a place to show.
     filterView = std::make_shared<kit::View>(kit::Rect(12, h - 50, w - 24, 40));
-    filterBtn = std::make_shared<kit::Button>();
-    filterBtn->setFrame({0, 0, w - 24, 40});
+    filterBtn = std::make_shared<FilterButton>(kit::Rect(0, 0, w - 24, 40));
+    filterBtn->titleLabel()->font = kit::Font::boldSystem(14);
     filterBtn->layer().cornerRadius = 3;
     filterBtn->backgroundColor = colorWithHexString("#FF8400", 1);
     filterBtn->setEnabled(false);
@@ -243,6 +239,15 @@ void CarConditionView::resettingClicked() {
         tmpMadeBtn_->backgroundColor = kit::Color::white();
     }
     for (auto& c : countryAllBtnArr) c->setSelected(false);
+    if (typeBtn) {
+        typeBtn->setSelected(false);
+        typeBtn->setImage(kit::Image::named(carTypeImgArr.at(std::size_t(typeBtn->tag - kTypeFirstTag))));
+    }
+    popover->dismiss_car();
+    if (typeBtn && !otherRankArr.empty()) setBadge(*typeBtn, 0);
+    for (auto& b : otherRankArr) b->setSelected(false);
+    otherRankArr.clear();
+    for (auto& b : suvBtnArr) b->setSelected(false);
     slider->reset();
     filterBtn->setEnabled(false);
 }
