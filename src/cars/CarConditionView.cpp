@@ -45,7 +45,7 @@ std::shared_ptr<kit::View> CarConditionView::block(const kit::Rect& frame, const
 void CarConditionView::build() {
     const double w = frame().width, h = frame().height;
     auto self = std::static_pointer_cast<CarConditionView>(shared_from_this());
-    carConditionScroll = std::make_shared<kit::ScrollView>(kit::Rect(0, 0, w, h));
+    carConditionScroll = std::make_shared<BaseScrollView>(kit::Rect(0, 0, w, h));
     carConditionScroll->backgroundColor = kit::Color::rgb(245, 245, 245);
     carConditionScroll->alwaysBounceVertical = true;
     carConditionScroll->setContentSize({0, 720});

@@ -17,6 +17,7 @@
 #include "src/cars/JLDoubleSlider.h"
 #include "src/cars/RankScrollView.h"
 #include "src/cars/SelectRankView.h"
+#include "src/ui/BaseScrollView.h"
 #include "src/ui/Beakpane.h"
 
 namespace client {
@@ -51,7 +52,7 @@ public:
     void conditionSelectCarloadNetWorkData();
 
     CarConditionState state;
-    std::shared_ptr<kit::ScrollView> carConditionScroll;
+    std::shared_ptr<BaseScrollView> carConditionScroll;
     std::shared_ptr<JLDoubleSlider> slider;
     std::shared_ptr<kit::Label> priceNumLab;
     std::vector<std::shared_ptr<kit::Button>> countryAllBtnArr;

@@ -290,5 +290,30 @@ TEST_F(CarConditionViewTest, ResetClearsTheClassRow) {
     EXPECT_TRUE(view()->resettingBtn->hidden);
 }
 
+TEST_F(CarConditionViewTest, TheResultsAskForTheClassRowsCodes) {
+    showClassRow();
+    ASSERT_TRUE(driver->tap("其他车型"));
+    ASSERT_TRUE(driver->waitForText("皮卡"));
+    ASSERT_TRUE(driver->tap("皮卡"));
+    EXPECT_TRUE(sentGroup(0, Value::array({"9"})));
+    ASSERT_TRUE(view()->filterBtn->isEnabled()) << view()->filterLab->text();
+    ASSERT_TRUE(driver->tap(std::static_pointer_cast<kit::View>(view()->filterBtn))) << driver->lastError();
+    driver->advance(1);
+    auto results = driver->visibleController<FilterViewController>();
+    ASSERT_TRUE(results);
+    EXPECT_EQ(results->condsArr.at(0)["ids"], Value::array({"9"}));
+    ASSERT_TRUE(driver->waitUntil([&] {
+        for (auto& r : backend().requests()) {
+            if (r.funid == 2 && r.opType() == 3) return true;
+        }
+        return false;
+    }));
+    for (auto& r : backend().requests()) {
+        if (r.funid == 2 && r.opType() == 3) {
+            EXPECT_EQ(r.data["conds"]["conds"].at(0)["ids"], Value::array({"9"}));
+        }
+    }
+}
+
 }  // namespace conditionview
 }  // namespace client
