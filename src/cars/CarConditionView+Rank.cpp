@@ -98,10 +98,9 @@ void CarConditionView::buildRankView(double w) {
 
 void CarConditionView::bounceTargetView(kit::View& v) {
     v.setTransform(kit::AffineTransform::scale(0.9, 0.9));
-    kit::View* target = &v;
-    std::weak_ptr<kit::View> alive = v.weak_from_this();
-    kit::View::animateSpring(0.5, 0, 0.3, 5, 0, [target, alive] {
-        if (!alive.expired()) target->setTransform(kit::AffineTransform::identity());
+    std::weak_ptr<kit::View> weak = v.weak_from_this();
+    kit::View::animateSpring(0.5, 0, 0.3, 5, 0, [weak] {
+        if (auto target = weak.lock()) target->setTransform(kit::AffineTransform::identity());
     });
 }
 
@@ -184,6 +183,8 @@ void CarConditionView::carTypeClicked(kit::Button& b) {
     tapped->setSelected(!tapped->isSelected());
     const kit::Point anchor = arrowArr.at(std::size_t(tag - kTypeTag));
 
+    // The old content leaves the pop-over even while it stays open for the new one.
+    if (sRankView) sRankView->removeFromSuperview();
     if (type == CarConditionState::Car) {
         sRankView = SelectRankView::initWithFrame({0, 0, w, 50});
     } else {

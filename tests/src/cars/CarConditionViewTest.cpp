@@ -259,6 +259,7 @@ TEST_F(CarConditionViewTest, OpeningAnotherBodyTypeDropsTheCodesNoLongerShown) {
     EXPECT_TRUE(view()->state.ids(CarConditionState::Rank).empty());
     ASSERT_TRUE(driver->waitUntil([&] { return lastRankSent().empty(); }));
     ASSERT_TRUE(driver->waitForText("皮卡"));
+    EXPECT_FALSE(driver->sees("紧凑型"));  // the car sizes left the pop-over
     ASSERT_TRUE(driver->tap("轻客"));
     EXPECT_TRUE(sentGroup(0, Value::array({"11"})));
     EXPECT_EQ(badgeOf(3), "car_amount_one");
