@@ -88,7 +88,7 @@ void CarConditionView::buildRankView(double w) {
         rankView->addSubview(line);
     }
     auto label = std::make_shared<kit::Label>("级别");
-    label->setFrame({12, 10, 40, 15});
+    label->setFrame({12, 8, 40, 19});
     label->font = kit::Font::system(15);
     label->textColor = colorWithHexString("#333333", 1);
     rankView->addSubview(label);

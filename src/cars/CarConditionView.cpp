@@ -32,7 +32,8 @@ std::shared_ptr<kit::View> CarConditionView::block(const kit::Rect& frame, const
     auto v = std::make_shared<kit::View>(frame);
     v->backgroundColor = kit::Color::white();
     auto label = std::make_shared<kit::Label>(title);
-    label->setFrame({12, 10, 100, 15});
+    // Centred on a 15-point line at y 10, tall enough that the glyphs are not cut.
+    label->setFrame({12, 8, 100, 19});
     label->font = kit::Font::system(15);
     label->textColor = colorWithHexString("#333333", 1);
     v->addSubview(label);

@@ -83,7 +83,8 @@ TEST_F(CarConditionBackendTest, SizeClassesAndBodyTypesNarrowTheSeries) {
     // A result page holds only series of the class asked for.
     auto page = ask(3, "0", "160", groups(Value::array({"7"}), Value::array(), Value::array()), 1)["datas"];
     ASSERT_EQ(std::int64_t(page.size()), series(Value::array({"7"})));
-    for (const auto& s : page.arr()) EXPECT_NE(s["series"].stringValue().find("M6"), std::string::npos);
+    // The made-up MPVs are the "M" series ("青沐 M6", "青沐 M3", ...).
+    for (const auto& s : page.arr()) EXPECT_NE(s["series"].stringValue().find(" M"), std::string::npos);
 }
 
 }  // namespace conditionbackend
