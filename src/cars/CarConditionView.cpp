@@ -3,6 +3,7 @@
 #include "kit/foundation/Screen.h"
 #include "kit/services/Analytics.h"
 #include "kit/ui/Image.h"
+#include "kit/ui/ImageView.h"
 #include "src/cars/CountryButton.h"
 #include "src/cars/FilterButton.h"
 #include "src/cars/TagBtn.h"
@@ -114,7 +115,13 @@ void CarConditionView::build() {
     filterLab->userInteractionEnabled = false;
     filterView->addSubview(filterLab);
     indicator = std::make_shared<kit::ActivityIndicator>(kit::ActivityIndicator::Style::White);
+    indicator->setFrame({(w - 24) / 2 - 95, 7.5, 25, 25});
     filterView->addSubview(indicator);
+    arrowImg = std::make_shared<kit::ImageView>(kit::Rect((w - 24) / 2 + 85, 15, 6, 10));
+    arrowImg->image = kit::Image::named("car_arrow_white", {6, 10});
+    arrowImg->hidden = true;
+    arrowImg->userInteractionEnabled = false;
+    filterView->addSubview(arrowImg);
     addSubview(filterView);
     resettingBtn = std::make_shared<kit::Button>();
     resettingBtn->setFrame({w - 72, h - 50, 60, 40});
@@ -191,6 +198,7 @@ void CarConditionView::placeBar() {
         filterBtn->setFrame({0, 0, bw, 40});
         filterLab->setFrame({0, 0, bw, 40});
         indicator->setFrame({bw / 2 - 95, 7.5, 25, 25});
+        arrowImg->setFrame({bw / 2 + 85, 15, 6, 10});
     });
 }
 
@@ -198,6 +206,7 @@ void CarConditionView::showBar(const CarConditionState::Bar& bar) {
     indicator->stopAnimating();
     filterLab->setText(bar.text);
     filterBtn->setEnabled(bar.enabled);
+    arrowImg->hidden = !bar.arrow;
 }
 
 void CarConditionView::conditionSelectCarloadNetWorkData() {
@@ -206,6 +215,7 @@ void CarConditionView::conditionSelectCarloadNetWorkData() {
     kit::Analytics::event("Condition_Select_Car");
     indicator->startAnimating();
     filterLab->setText("正在筛选车型...");
+    arrowImg->hidden = true;
     const std::uint64_t serial = ++countSerial_;
     std::weak_ptr<CarConditionView> weak = std::static_pointer_cast<CarConditionView>(shared_from_this());
     CarRequest::conditionSelectCarWithOp_type(
@@ -251,6 +261,7 @@ void CarConditionView::resettingClicked() {
     for (auto& b : suvBtnArr) b->setSelected(false);
     slider->reset();
     filterBtn->setEnabled(false);
+    arrowImg->hidden = true;
 }
 
 }  // namespace client

@@ -11,6 +11,7 @@
 
 #include "kit/ui/ActivityIndicator.h"
 #include "kit/ui/Button.h"
+#include "kit/ui/ImageView.h"
 #include "kit/ui/Label.h"
 #include "kit/ui/ScrollView.h"
 #include "src/cars/CarConditionState.h"
@@ -75,6 +76,8 @@ public:
     std::shared_ptr<kit::Button> filterBtn;
     std::shared_ptr<kit::Label> filterLab;
     std::shared_ptr<kit::ActivityIndicator> indicator;
+    // Shown beside a count with matches: the bar opens them.
+    std::shared_ptr<kit::ImageView> arrowImg;
     std::shared_ptr<kit::Button> resettingBtn;
     bool filterAnimate = false;
 

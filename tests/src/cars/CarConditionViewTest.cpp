@@ -235,6 +235,10 @@ TEST_F(CarConditionViewTest, MpvAfterSuvSizesSendsOnlyMpv) {
     ASSERT_TRUE(driver->tap("跑车"));
     EXPECT_TRUE(sentGroup(0, Value::array({"8"})));
     EXPECT_FALSE(type(1)->isSelected());
+    // No sports car in the default range: no arrow, and the bar cannot open results.
+    EXPECT_EQ(view()->filterLab->text(), "未找到符合条件的车系");
+    EXPECT_TRUE(view()->arrowImg->hidden);
+    EXPECT_FALSE(view()->filterBtn->isEnabled());
     ASSERT_TRUE(driver->tap("跑车"));
     ASSERT_TRUE(driver->waitUntil([&] { return lastRankSent().empty(); }));
 }
@@ -298,6 +302,7 @@ TEST_F(CarConditionViewTest, TheResultsAskForTheClassRowsCodes) {
     ASSERT_TRUE(driver->tap("皮卡"));
     EXPECT_TRUE(sentGroup(0, Value::array({"9"})));
     ASSERT_TRUE(view()->filterBtn->isEnabled()) << view()->filterLab->text();
+    EXPECT_FALSE(view()->arrowImg->hidden);
     ASSERT_TRUE(driver->tap(std::static_pointer_cast<kit::View>(view()->filterBtn))) << driver->lastError();
     driver->advance(1);
     auto results = driver->visibleController<FilterViewController>();
