@@ -169,8 +169,12 @@ class Painter:
         cr.stroke()
 
     def line(self, cr, arg, fg, bg, w, h, index):
+        """A 1 pt line along the bottom edge, or down the middle with 'vertical'."""
         cr.set_source_rgba(*fg)
-        cr.rectangle(0, h - min(h, 1), w, min(h, 1))
+        if arg == "vertical":
+            cr.rectangle((w - min(w, 1)) / 2, 0, min(w, 1), h)
+        else:
+            cr.rectangle(0, h - min(h, 1), w, min(h, 1))
         cr.fill()
 
     def scanline(self, cr, arg, fg, bg, w, h, index):
@@ -346,6 +350,35 @@ class Painter:
         cr.fill()
         cr.set_source_rgba(*fg)
         centred_text(cr, arg, h * 0.4, 0, 0, w, h, bold=True)
+
+    def captioned(self, cr, arg, fg, bg, w, h, index):
+        """A glyph over a short caption: 'glyph*ratio|caption' (ratio of the glyph's box, default 1)."""
+        icon, _, caption = arg.partition("|")
+        name, _, ratio = icon.partition("*")
+        if name not in self.glyphs:
+            raise ValueError("no glyph " + name)
+        box = h * 0.66
+        size = box * (float(ratio) if ratio else 1.0)
+        cr.set_source_rgba(*fg)
+        cr.select_font_face(ICON_FONT)
+        cr.set_font_size(size)
+        cr.move_to((w - size) / 2, box - size + size * 0.875)
+        cr.show_text(self.glyphs[name])
+        centred_text(cr, caption, h * 0.22, 0, box, w, h - box)
+
+    def caret(self, cr, arg, fg, bg, w, h, index):
+        """A small filled triangle pointing 'down' or 'up'."""
+        cr.set_source_rgba(*fg)
+        if arg == "up":
+            cr.move_to(0, h)
+            cr.line_to(w / 2, 0)
+            cr.line_to(w, h)
+        else:
+            cr.move_to(0, 0)
+            cr.line_to(w / 2, h)
+            cr.line_to(w, 0)
+        cr.close_path()
+        cr.fill()
 
 
 def expand(name):

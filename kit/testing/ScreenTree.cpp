@@ -122,7 +122,8 @@ std::string content(const View& v) {
     if (auto* l = dynamic_cast<const Label*>(&v)) {
         if (!l->text().empty()) add(line, quoted(l->text()));
     } else if (auto* b = dynamic_cast<const Button*>(&v)) {
-        if (!b->currentTitle().empty()) add(line, quoted(b->currentTitle()));
+        // A button's read text is its title unless it reads otherwise (a caption drawn in its picture).
+        if (!b->visibleText().empty()) add(line, quoted(b->visibleText()));
         if (auto img = b->currentImage()) add(line, "image=" + imageName(img));
         else if (auto bg = b->currentBackgroundImage()) add(line, "background=" + imageName(bg));
     } else if (auto* t = dynamic_cast<const TabBarButton*>(&v)) {

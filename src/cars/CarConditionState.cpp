@@ -1,5 +1,6 @@
 #include "src/cars/CarConditionState.h"
 
+#include <algorithm>
 #include <cstdio>
 
 namespace client {
@@ -49,6 +50,66 @@ const std::vector<std::string>& CarConditionState::sedanNames() {
 const std::vector<std::string>& CarConditionState::otherNames() {
     static const std::vector<std::string> names{"皮卡", "微面", "轻客"};
     return names;
+}
+
+const std::vector<std::string>& CarConditionState::suvNames() {
+    static const std::vector<std::string> names{"全部SUV", "小型SUV", "紧凑型SUV", "中型SUV", "中大型SUV", "大型SUV"};
+    return names;
+}
+const std::vector<std::string>& CarConditionState::typeNames() {
+    static const std::vector<std::string> names{"轿车", "MPV", "跑车", "其他车型"};
+    return names;
+}
+const std::vector<std::string>& CarConditionState::imgBadgeArr() {
+    static const std::vector<std::string> names{"car_amount_one", "car_amount_two", "car_amount_three",
+                                                "car_amount_four", "car_amount_all"};
+    return names;
+}
+
+std::vector<int> CarConditionState::suvSelection(std::vector<int> reported, int tapped) {
+    const std::size_t all = suvidsArr().size();
+    if (reported.size() == all) return reported;  // all SUVs just chosen
+    if (tapped == 0) return {};                   // all SUVs just dropped: every size goes
+    if (reported.size() == all - 1) {
+        // Five of six: either one size left the full set, or the fifth size completes it.
+        auto first = std::find(reported.begin(), reported.end(), 0);
+        if (first != reported.end()) {
+            reported.erase(first);
+        } else {
+            reported.push_back(0);
+        }
+    }
+    return reported;
+}
+
+namespace {
+std::vector<std::string> codesAt(const std::vector<std::string>& table, const std::vector<int>& positions) {
+    std::vector<std::string> out;
+    for (int p : positions) {
+        // A position the table does not have sends nothing rather than a wrong code.
+        if (p >= 0 && std::size_t(p) < table.size()) out.push_back(table[std::size_t(p)]);
+    }
+    return out;
+}
+}  // namespace
+
+std::vector<std::string> CarConditionState::suvCodes(const std::vector<int>& positions) {
+    return codesAt(suvidsArr(), positions);
+}
+
+std::vector<std::string> CarConditionState::bodyTypeCodes(BodyType type, const std::vector<int>& positions) {
+    switch (type) {
+    case Car: return codesAt(sedanidsArr(), positions);
+    case Mpv: return {mpvcarID()};
+    case SportsCar: return {sportscarID()};
+    case Others: return codesAt(otheridsArr(), positions);
+    }
+    return {};
+}
+
+std::string CarConditionState::badgeFor(std::size_t chosen) {
+    if (chosen == 0) return {};
+    return imgBadgeArr().at(std::min(chosen, imgBadgeArr().size()) - 1);
 }
 
 void CarConditionState::initCondsData() {

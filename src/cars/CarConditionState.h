@@ -28,6 +28,26 @@ public:
     static const std::vector<std::string>& countryNames();
     static const std::vector<std::string>& sedanNames();
     static const std::vector<std::string>& otherNames();
+    // Captions of the SUV pictures (all SUVs first) and of the type buttons.
+    static const std::vector<std::string>& suvNames();
+    static const std::vector<std::string>& typeNames();
+    // The count badge's picture for 1 to 5 chosen options.
+    static const std::vector<std::string>& imgBadgeArr();
+
+    // The type buttons, tag 300 + position.
+    enum BodyType { Car = 0, Mpv = 1, SportsCar = 2, Others = 3 };
+
+    // The SUV strip's report as the panel settles it.  `reported` are the
+    // positions the strip counts as selected, `tapped` the one just tapped
+    // (0 is all SUVs).  Returns the positions that end selected, in the
+    // order their codes are sent.
+    static std::vector<int> suvSelection(std::vector<int> reported, int tapped);
+    static std::vector<std::string> suvCodes(const std::vector<int>& positions);
+    // The codes of a body type with the pop-over options chosen for it (MPV
+    // and sports car have no options and one code each).
+    static std::vector<std::string> bodyTypeCodes(BodyType type, const std::vector<int>& positions);
+    // "" for no options.
+    static std::string badgeFor(std::size_t chosen);
 
     CarConditionState() { initCondsData(); }
 

@@ -3,6 +3,10 @@
 #include "kit/foundation/Screen.h"
 #include "kit/services/Analytics.h"
 #include "kit/ui/Image.h"
+#include "kit/ui/ImageView.h"
+#include "src/cars/CountryButton.h"
+#include "src/cars/FilterButton.h"
+#include "src/cars/TagBtn.h"
 #include "src/net/CarRequest.h"
 #include "src/ui/ColorExtensions.h"
 
@@ -10,20 +14,6 @@ namespace client {
 namespace {
 
 const kit::Color kOrange = kit::Color::rgb(255, 132, 0);
-
-std::shared_ptr<kit::View> block(const kit::Rect& frame, const std::string& title) {
-    auto v = std::make_shared<kit::View>(frame);
-    v->backgroundColor = kit::Color::white();
-    auto label = std::make_shared<kit::Label>(title);
-    label->setFrame({12, 10, 100, 15});
-    label->font = kit::Font::system(15);
-    label->textColor = colorWithHexString("#333333", 1);
-    v->addSubview(label);
-    auto line = std::make_shared<kit::View>(kit::Rect(12, 35, frame.width - 12, 0.5));
-    line->backgroundColor = colorWithHexString("#E6E6E6", 1);
-    v->addSubview(line);
-    return v;
-}
 
 const char* const kCountryPictures[] = {"china", "japan", "germany", "america", "korea", "france", "other"};
 
@@ -39,26 +29,34 @@ std::shared_ptr<CarConditionView> CarConditionView::make(const kit::Rect& frame,
 
 CarConditionView::CarConditionView(const kit::Rect& frame) : kit::View(frame) {}
 
+std::shared_ptr<kit::View> CarConditionView::block(const kit::Rect& frame, const std::string& title) {
+    auto v = std::make_shared<kit::View>(frame);
+    v->backgroundColor = kit::Color::white();
+    auto label = std::make_shared<kit::Label>(title);
+    // Centred on a 15-point line at y 10, tall enough that the glyphs are not cut.
+    label->setFrame({12, 8, 100, 19});
+    label->font = kit::Font::system(15);
+    label->textColor = colorWithHexString("#333333", 1);
+    v->addSubview(label);
+    auto line = std::make_shared<kit::View>(kit::Rect(12, 35, frame.width - 12, 0.5));
+    line->backgroundColor = colorWithHexString("#E6E6E6", 1);
+    v->addSubview(line);
+    return v;
+}
+
 void CarConditionView::build() {
     const double w = frame().width, h = frame().height;
     auto self = std::static_pointer_cast<CarConditionView>(shared_from_this());
-    carConditionScroll = std::make_shared<kit::ScrollView>(kit::Rect(0, 0, w, h));
+    carConditionScroll = std::make_shared<BaseScrollView>(kit::Rect(0, 0, w, h));
     carConditionScroll->backgroundColor = kit::Color::rgb(245, 245, 245);
     carConditionScroll->alwaysBounceVertical = true;
     carConditionScroll->setContentSize({0, 720});
     addSubview(carConditionScroll);
 
-    auto originView = block({0, 370, w, 90}, "产地");
+    auto originView = block({0, 554, w, 90}, "产地");
     for (int i = 0; i < 2; ++i) {
-        auto b = std::make_shared<kit::Button>();
-        b->setFrame({12.0 + 75 * i, 50, 55, 25});
+        auto b = std::make_shared<TagBtn>(kit::Rect(12.0 + 75 * i, 50, 55, 25));
         b->setTitle(i == 0 ? "国产" : "进口");
-        b->setTitleColor(kit::Color::rgb(102, 102, 102));
-        b->setTitleColor(kit::Color::white(), kit::ControlState::Selected);
-        b->titleLabel()->font = kit::Font::system(14);
-        b->layer().cornerRadius = 3;
-        b->layer().borderWidth = 0.5;
-        b->layer().borderColor = kit::Color::rgb(194, 196, 201);
         b->backgroundColor = kit::Color::white();
         b->tag = 100 + i;
         b->addTarget(self, kit::ControlEvent::TouchUpInside, [this](kit::Control& c) { tagBtnClicked(static_cast<kit::Button&>(c)); });
@@ -70,13 +68,9 @@ void CarConditionView::build() {
     const double s = (w - 24 - 270) / 4 + 54;
     const auto& names = CarConditionState::countryNames();
     for (int i = 0; i < 7; ++i) {
-        auto b = std::make_shared<kit::Button>();
         const double x = i < 5 ? 12 + i * s : 12 + (i - 5) * s;
-        b->setFrame({x, i < 5 ? 46.0 : 114.0, 54, 68});
+        auto b = std::make_shared<CountryButton>(kit::Rect(x, i < 5 ? 46.0 : 114.0, 54, 68));
         b->setTitle(names[std::size_t(i)]);
-        b->titleLabel()->font = kit::Font::system(12);
-        b->setTitleColor(kit::Color::rgb(102, 102, 102));
-        b->setTitleColor(kOrange, kit::ControlState::Selected);
         b->setImage(kit::Image::named(std::string("car_") + kCountryPictures[i] + "_default", {54, 36}));
         b->setImage(kit::Image::named(std::string("car_") + kCountryPictures[i] + "_selected", {54, 36}),
                     kit::ControlState::Selected);
@@ -96,14 +90,18 @@ void CarConditionView::build() {
     slider->backgroundColor = kit::Color::white();
     priceView->addSubview(slider);
 
+    buildRankView(w);
+
     carConditionScroll->addSubview(originView);
     carConditionScroll->addSubview(countryView);
     carConditionScroll->addSubview(priceView);
+    // Last, so the pop-over growing the class block lies over the origin block.
+    carConditionScroll->addSubview(rankView);
 
     // The bar exists before the slider's first report, so that report's count has a place to show.
     filterView = std::make_shared<kit::View>(kit::Rect(12, h - 50, w - 24, 40));
-    filterBtn = std::make_shared<kit::Button>();
-    filterBtn->setFrame({0, 0, w - 24, 40});
+    filterBtn = std::make_shared<FilterButton>(kit::Rect(0, 0, w - 24, 40));
+    filterBtn->titleLabel()->font = kit::Font::boldSystem(14);
     filterBtn->layer().cornerRadius = 3;
     filterBtn->backgroundColor = colorWithHexString("#FF8400", 1);
     filterBtn->setEnabled(false);
@@ -117,7 +115,13 @@ void CarConditionView::build() {
     filterLab->userInteractionEnabled = false;
     filterView->addSubview(filterLab);
     indicator = std::make_shared<kit::ActivityIndicator>(kit::ActivityIndicator::Style::White);
+    indicator->setFrame({(w - 24) / 2 - 95, 7.5, 25, 25});
     filterView->addSubview(indicator);
+    arrowImg = std::make_shared<kit::ImageView>(kit::Rect((w - 24) / 2 + 85, 15, 6, 10));
+    arrowImg->image = kit::Image::named("car_arrow_white", {6, 10});
+    arrowImg->hidden = true;
+    arrowImg->userInteractionEnabled = false;
+    filterView->addSubview(arrowImg);
     addSubview(filterView);
     resettingBtn = std::make_shared<kit::Button>();
     resettingBtn->setFrame({w - 72, h - 50, 60, 40});
@@ -194,6 +198,7 @@ void CarConditionView::placeBar() {
         filterBtn->setFrame({0, 0, bw, 40});
         filterLab->setFrame({0, 0, bw, 40});
         indicator->setFrame({bw / 2 - 95, 7.5, 25, 25});
+        arrowImg->setFrame({bw / 2 + 85, 15, 6, 10});
     });
 }
 
@@ -201,6 +206,7 @@ void CarConditionView::showBar(const CarConditionState::Bar& bar) {
     indicator->stopAnimating();
     filterLab->setText(bar.text);
     filterBtn->setEnabled(bar.enabled);
+    arrowImg->hidden = !bar.arrow;
 }
 
 void CarConditionView::conditionSelectCarloadNetWorkData() {
@@ -209,6 +215,7 @@ void CarConditionView::conditionSelectCarloadNetWorkData() {
     kit::Analytics::event("Condition_Select_Car");
     indicator->startAnimating();
     filterLab->setText("正在筛选车型...");
+    arrowImg->hidden = true;
     const std::uint64_t serial = ++countSerial_;
     std::weak_ptr<CarConditionView> weak = std::static_pointer_cast<CarConditionView>(shared_from_this());
     CarRequest::conditionSelectCarWithOp_type(
@@ -243,8 +250,18 @@ void CarConditionView::resettingClicked() {
         tmpMadeBtn_->backgroundColor = kit::Color::white();
     }
     for (auto& c : countryAllBtnArr) c->setSelected(false);
+    if (typeBtn) {
+        typeBtn->setSelected(false);
+        typeBtn->setImage(kit::Image::named(carTypeImgArr.at(std::size_t(typeBtn->tag - kTypeFirstTag))));
+    }
+    popover->dismiss_car();
+    if (typeBtn && !otherRankArr.empty()) setBadge(*typeBtn, 0);
+    for (auto& b : otherRankArr) b->setSelected(false);
+    otherRankArr.clear();
+    for (auto& b : suvBtnArr) b->setSelected(false);
     slider->reset();
     filterBtn->setEnabled(false);
+    arrowImg->hidden = true;
 }
 
 }  // namespace client

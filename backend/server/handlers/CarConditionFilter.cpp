@@ -22,6 +22,17 @@ kit::Value badRequest() {
     return kit::Value{{"result", kit::Value{{"status", 0}, {"reason", "参数错误"}}}};
 }
 
+// Size class "17" is every SUV, the sizes "12" to "16" one each.
+constexpr const char* kAllSuvs = "17";
+bool isSuvSize(const std::string& code) {
+    return code == "12" || code == "13" || code == "14" || code == "15" || code == "16";
+}
+
+bool codeMatches(const std::string& type, const std::string& sent, const std::string& code) {
+    if (sent == code) return true;
+    return type == "1" && sent == kAllSuvs && isSuvSize(code);
+}
+
 // The codes of one group as sent; an empty list puts no condition.
 bool groupAccepts(const kit::Value& groups, const std::string& type, const std::string& code) {
     if (!groups.isArray()) return true;
@@ -30,7 +41,7 @@ bool groupAccepts(const kit::Value& groups, const std::string& type, const std::
         const kit::Value& ids = g["ids"];
         if (!ids.isArray() || ids.empty()) return true;
         return std::any_of(ids.arr().begin(), ids.arr().end(),
-                           [&](const kit::Value& id) { return id.stringValue() == code; });
+                           [&](const kit::Value& id) { return codeMatches(type, id.stringValue(), code); });
     }
     return true;
 }

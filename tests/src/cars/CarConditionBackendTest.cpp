@@ -59,5 +59,33 @@ TEST_F(CarConditionBackendTest, PagesSplitTheMatchesAndEndEmpty) {
     EXPECT_EQ(seen, total);
 }
 
+TEST_F(CarConditionBackendTest, SizeClassesAndBodyTypesNarrowTheSeries) {
+    auto series = [&](Value rank) {
+        return ask(2, "0", "160", groups(std::move(rank), Value::array(), Value::array()), 0)["datas"]["seriesNum"]
+            .integerValue();
+    };
+    const auto all = series(Value::array());
+    const auto compactSuv = series(Value::array({"13"}));
+    const auto everySize = series(Value::array({"12", "13", "14", "15", "16"}));
+    EXPECT_GT(compactSuv, 0);
+    EXPECT_LT(compactSuv, everySize);
+    EXPECT_LT(everySize, all);
+    // "17" stands for every SUV size, alone or sent with them.
+    EXPECT_EQ(series(Value::array({"17"})), everySize);
+    EXPECT_EQ(series(Value::array({"17", "12", "13", "14", "15", "16"})), everySize);
+    const auto smallAndMiddle = series(Value::array({"2", "4"}));
+    EXPECT_GT(smallAndMiddle, 0);
+    EXPECT_EQ(smallAndMiddle, series(Value::array({"2"})) + series(Value::array({"4"})));
+    EXPECT_GT(series(Value::array({"7"})), 0);
+    EXPECT_GT(series(Value::array({"9", "10", "11"})), series(Value::array({"9"})));
+    EXPECT_EQ(series(Value::array({"99"})), 0);
+
+    // A result page holds only series of the class asked for.
+    auto page = ask(3, "0", "160", groups(Value::array({"7"}), Value::array(), Value::array()), 1)["datas"];
+    ASSERT_EQ(std::int64_t(page.size()), series(Value::array({"7"})));
+    // The made-up MPVs are the "M" series ("青沐 M6", "青沐 M3", ...).
+    for (const auto& s : page.arr()) EXPECT_NE(s["series"].stringValue().find(" M"), std::string::npos);
+}
+
 }  // namespace conditionbackend
 }  // namespace client

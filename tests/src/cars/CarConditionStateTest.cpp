@@ -73,6 +73,71 @@ TEST(CarConditionStateTest, CodeTablesInDisplayOrder) {
     EXPECT_EQ(CarConditionState::sportscarID(), "8");
 }
 
+// One step in the class row: an SUV strip report (the positions it counts as
+// selected and the one tapped) or a body type with its pop-over options.
+struct RankStep {
+    bool suv;
+    std::vector<int> positions;
+    int tapped;  // SUV steps only
+    CarConditionState::BodyType type;
+};
+
+struct RankCase {
+    const char* name;
+    std::vector<RankStep> steps;
+    std::vector<int> suvSelected;  // after the last SUV step
+    std::vector<std::string> sent;  // group "1" after the last step
+};
+
+RankStep suvTap(std::vector<int> reported, int tapped) { return {true, std::move(reported), tapped, CarConditionState::Car}; }
+RankStep bodyType(CarConditionState::BodyType t, std::vector<int> options = {}) { return {false, std::move(options), -1, t}; }
+
+TEST(CarConditionStateTest, SizeClassesAndBodyTypesSendTheirCodes) {
+    using S = CarConditionState;
+    const RankCase cases[] = {
+        {"one SUV size", {suvTap({2}, 2)}, {2}, {"13"}},
+        {"the fifth size selects all SUVs too",
+         {suvTap({1}, 1), suvTap({1, 2}, 2), suvTap({1, 2, 3}, 3), suvTap({1, 2, 3, 4}, 4), suvTap({1, 2, 3, 4, 5}, 5)},
+         {1, 2, 3, 4, 5, 0},
+         {"12", "13", "14", "15", "16", "17"}},
+        {"dropping one size of all drops all SUVs", {suvTap({0, 1, 2, 4, 5}, 3)}, {1, 2, 4, 5}, {"12", "13", "15", "16"}},
+        {"all SUVs at once", {suvTap({0, 1, 2, 3, 4, 5}, 0)}, {0, 1, 2, 3, 4, 5}, {"17", "12", "13", "14", "15", "16"}},
+        {"all SUVs dropped clears the group", {suvTap({0, 1, 2, 3, 4, 5}, 0), suvTap({1, 2, 3, 4, 5}, 0)}, {}, {}},
+        {"four sizes stay four", {suvTap({1, 3, 4, 5}, 5)}, {1, 3, 4, 5}, {"12", "14", "15", "16"}},
+        {"car pop-over 小型 and 中型", {bodyType(S::Car, {0, 2})}, {}, {"2", "4"}},
+        {"car pop-over all five", {bodyType(S::Car, {0, 1, 2, 3, 4})}, {}, {"2", "3", "4", "5", "6"}},
+        {"others pop-over 皮卡 and 轻客", {bodyType(S::Others, {0, 2})}, {}, {"9", "11"}},
+        {"MPV after SUV sizes", {suvTap({1}, 1), suvTap({1, 2}, 2), bodyType(S::Mpv)}, {1, 2}, {"7"}},
+        {"sports car", {bodyType(S::SportsCar)}, {}, {"8"}},
+        {"SUV after a car size", {bodyType(S::Car, {1}), suvTap({3}, 3)}, {3}, {"14"}},
+        {"an option the table lacks sends nothing", {bodyType(S::Others, {1, 7})}, {}, {"10"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CarConditionState state;
+        std::vector<int> suv;
+        for (const auto& step : c.steps) {
+            if (step.suv) {
+                suv = S::suvSelection(step.positions, step.tapped);
+                state.setIds(S::Rank, S::suvCodes(suv));
+            } else {
+                state.setIds(S::Rank, S::bodyTypeCodes(step.type, step.positions));
+            }
+        }
+        EXPECT_EQ(suv, c.suvSelected);
+        EXPECT_EQ(state.ids(S::Rank), c.sent);
+        EXPECT_TRUE(state.ids(S::Country).empty());
+    }
+}
+
+TEST(CarConditionStateTest, BadgesCountTheChosenOptions) {
+    const std::pair<std::size_t, const char*> cases[] = {
+        {0, ""}, {1, "car_amount_one"}, {2, "car_amount_two"}, {4, "car_amount_four"}, {5, "car_amount_all"}};
+    for (auto [n, name] : cases) EXPECT_EQ(CarConditionState::badgeFor(n), name) << n;
+    EXPECT_EQ(CarConditionState::suvNames().size(), CarConditionState::suvidsArr().size());
+    EXPECT_EQ(CarConditionState::typeNames(), (std::vector<std::string>{"轿车", "MPV", "跑车", "其他车型"}));
+}
+
 struct BarCase {
     const char* name;
     kit::Value reply;
