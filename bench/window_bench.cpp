@@ -1,7 +1,9 @@
 // The demo's desktop window (SDL's offscreen driver, so no display is
 // needed): one frame, a redraw of the whole 375 x 667 screen at scale 2 and
-// its upload to the window; and a tap's latency, from the mouse events
-// entering SDL's queue to the first frame that shows the tab it switched to.
+// its upload to the window, whole; a typical frame after a small change (a
+// tab's badge), drawn whole and uploaded where it changed; and a tap's
+// latency, from the mouse events entering SDL's queue to the first frame
+// that shows the tab it switched to.
 
 #include <benchmark/benchmark.h>
 
@@ -16,6 +18,7 @@
 #include "kit/foundation/Environment.h"
 #include "kit/testing/Driver.h"
 #include "kit/ui/TabBar.h"
+#include "kit/ui/TabBarItem.h"
 #include "kit/ui/TabBarController.h"
 #include "kit/ui/Window.h"
 
@@ -64,6 +67,23 @@ void BM_FrameRedrawAndUpload(benchmark::State& state) {
     for (auto _ : state) demo.runner->window().redraw();
 }
 BENCHMARK(BM_FrameRedrawAndUpload)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_FrameAfterBadgeChange(benchmark::State& state) {
+    Demo demo;
+    if (!demo.start(state)) return;
+    auto& window = demo.runner->window();
+    auto item = demo.tabs->tabBar()->items().at(2);
+    long count = 0;
+    double uploaded = 0;
+    for (auto _ : state) {
+        item->setBadgeValue(std::to_string(++count % 100));
+        window.update();
+        uploaded += double(window.pixelsLastUploaded());
+    }
+    // Pixels uploaded per frame, of 750 x 1334.
+    state.counters["uploaded_px"] = benchmark::Counter(uploaded, benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(BM_FrameAfterBadgeChange)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void push(Uint32 type, kit::Point at) {
     SDL_Event e{};

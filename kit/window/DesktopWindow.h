@@ -3,14 +3,17 @@
 // of the screen at a scale, with the mouse as a finger (press, move, lift:
 // tap, long press, drag or flick), the wheel scrolling what is under it,
 // typed text (input methods included), backspace and return going to what
-// is being edited, and Escape as the back button.  Each frame runs the
-// main loop's due work and redraws when what is shown may have changed.
+// is being edited, and Escape as the back button.  A frame waits for input
+// or the frame's time, then handles the input, runs the main loop's due work
+// and redraws when what is shown may have changed, uploading only the parts
+// of the picture that did change.
 // The pasteboard's texts go to the desktop clipboard as they change.
 
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "kit/render/ScreenCanvas.h"
 #include "kit/ui/Image.h"
 #include "kit/window/TouchTracker.h"
 #include "kit/window/ViewTouches.h"
@@ -49,17 +52,22 @@ public:
     const std::string& error() const { return error_; }
     bool isOpen() const { return window_ != nullptr; }
 
-    // One frame: the waiting events, the loop's due work, a redraw when
-    // something may have changed.  False once the window was closed.
+    // One frame: waits until input comes or the frame is due (serving the
+    // loop's I/O meanwhile), then the events, the loop's due work, and a
+    // redraw when something may have changed.  False once the window was closed.
     bool frame();
     // Frames until the window is closed.
     void run();
-    // Draws the screen and uploads it now, changed or not.
+    // Draws the whole screen and uploads all of it now, changed or not.
     void redraw();
+    // Draws the screen now and uploads what changed since the last upload.
+    void update();
 
     // What the window shows, as RGBA pixels; null when closed.
     ImagePtr shownPixels() const;
     long framesUploaded() const { return uploads_; }
+    // Pixels sent to the window by the last upload (all of it or the changes).
+    long pixelsLastUploaded() const { return lastUploadPixels_; }
 
 private:
     void close();
@@ -67,6 +75,8 @@ private:
     void draw(bool always);
     void handle(const SDL_Event& event);
     bool wantsRedraw(double now) const;
+    // Until an event is queued or the next frame is due.
+    void waitForInput();
     Point toPoints(int x, int y) const;
 
     std::shared_ptr<Window> keyWindow_;
@@ -80,8 +90,17 @@ private:
     // Something was done since the last redraw.
     bool dirty_ = true;
     double lastDraw_ = -1;
+    double nextFrame_ = 0;
+    render::ScreenCanvas canvas_;
+    // What the window shows, in the canvas's pixels and rows, when the
+    // window's own pixels are laid out otherwise.
     std::vector<std::uint8_t> shown_;
+    // The window's pixels at the last upload (they are made anew on resizes).
+    const void* lastSurface_ = nullptr;
+    int lastWidth_ = 0;
+    int lastHeight_ = 0;
     long uploads_ = 0;
+    long lastUploadPixels_ = 0;
 };
 
 }  // namespace kit::window
