@@ -15,8 +15,8 @@
 
 #include "kit/render/ScreenCanvas.h"
 #include "kit/ui/Image.h"
+#include "kit/ui/ViewTouches.h"
 #include "kit/window/TouchTracker.h"
-#include "kit/window/ViewTouches.h"
 #include "kit/window/WindowInput.h"
 
 struct SDL_Window;
@@ -86,7 +86,7 @@ private:
     SDL_Window* window_ = nullptr;
     bool sdlStarted_ = false;
     TouchTracker tracker_;
-    ViewTouches touches_;
+    kit::ViewTouches touches_;
     // Something was done since the last redraw.
     bool dirty_ = true;
     double lastDraw_ = -1;
