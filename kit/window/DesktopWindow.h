@@ -33,7 +33,8 @@ public:
     struct Options {
         double scale = 2;
         std::string title = "Vantrel";
-        // Longest a frame waits for the loop's I/O when nothing is due.
+        // Time from one frame to the next when no input comes; the wait
+        // serves the loop's I/O and ends at the first event.
         double frameSeconds = 1.0 / 60;
         // SDL's video driver ("offscreen" draws without a display); empty: SDL's choice.
         std::string videoDriver;
