@@ -8,7 +8,6 @@
 
 #include "kit/foundation/Clock.h"
 #include "kit/foundation/RunLoop.h"
-#include "kit/window/ChangedRects.h"
 #include "kit/ui/Pasteboard.h"
 #include "kit/ui/View.h"
 #include "kit/ui/Window.h"
@@ -74,7 +73,7 @@ void DesktopWindow::close() {
         SDL_StopTextInput();
         SDL_DestroyWindow(window_);
         window_ = nullptr;
-        lastSurface_ = nullptr;
+        upload_.forget();
     }
     if (sdlStarted_) {
         // Video only: SDL_Quit would also unload the session bus library it
@@ -179,13 +178,6 @@ void DesktopWindow::redraw() { draw(true); }
 
 void DesktopWindow::update() { draw(false); }
 
-namespace {
-// The window's pixels are the canvas's (ignoring alpha): rows are copied as they are.
-bool sameLayout(const SDL_PixelFormat& f) {
-    return f.BytesPerPixel == 4 && f.Rmask == 0x00FF0000 && f.Gmask == 0x0000FF00 && f.Bmask == 0x000000FF;
-}
-}  // namespace
-
 void DesktopWindow::draw(bool always) {
     if (!window_) return;
     auto shown = Window::keyWindow();
@@ -196,55 +188,14 @@ void DesktopWindow::draw(bool always) {
     if (!canvas_.draw(*shown, options_.scale)) return;
     SDL_Surface* surface = SDL_GetWindowSurface(window_);
     if (!surface) return;
-    const int w = std::min(surface->w, canvas_.width());
-    const int h = std::min(surface->h, canvas_.height());
-    const int stride = canvas_.stride();
-    const std::uint8_t* drawn = canvas_.pixels();
-    auto* out = static_cast<std::uint8_t*>(surface->pixels);
-    // The window's own pixels tell what it shows when they are laid out as the
-    // canvas's; otherwise a copy in the canvas's layout is kept beside them.
-    const bool direct = sameLayout(*surface->format);
-    const std::size_t bytes = std::size_t(stride) * std::size_t(canvas_.height());
-    if (!direct && shown_.size() != bytes) {
-        shown_.resize(bytes);
-        always = true;
-    }
-    // A new surface (the window was resized or made again) holds nothing yet.
-    if (surface != lastSurface_ || w != lastWidth_ || h != lastHeight_) always = true;
-    std::vector<PixelRect> rects;
-    if (always) rects.push_back({0, 0, w, h});
-    else if (direct) rects = changedRects(drawn, stride, out, surface->pitch, w, h);
-    else rects = changedRects(drawn, stride, shown_.data(), stride, w, h);
+    const auto rects = upload_.send(canvas_.pixels(), canvas_.stride(), canvas_.width(), canvas_.height(), *surface, always);
     if (rects.empty()) return;
-
     std::vector<SDL_Rect> updated;
     long pixels = 0;
-    const int bpp = surface->format->BytesPerPixel;
     for (const PixelRect& r : rects) {
-        const std::uint8_t* from = drawn + std::size_t(r.y) * std::size_t(stride) + std::size_t(r.x) * 4;
-        std::uint8_t* to = out + std::size_t(r.y) * std::size_t(surface->pitch) + std::size_t(r.x) * std::size_t(bpp);
-        if (direct) {
-            for (int y = 0; y < r.height; ++y)
-                std::memcpy(to + std::size_t(y) * std::size_t(surface->pitch), from + std::size_t(y) * std::size_t(stride),
-                            std::size_t(r.width) * 4);
-        } else {
-            // Opaque pixels: cairo's premultiplied ARGB is SDL's ARGB8888 as it is.
-            if (SDL_ConvertPixels(r.width, r.height, SDL_PIXELFORMAT_ARGB8888, from, stride, surface->format->format, to,
-                                  surface->pitch) != 0) {
-                lastSurface_ = nullptr;  // what the window shows is unknown: the next upload is whole
-                return;
-            }
-            for (int y = 0; y < r.height; ++y) {
-                const std::size_t at = std::size_t(from - drawn) + std::size_t(y) * std::size_t(stride);
-                std::memcpy(shown_.data() + at, drawn + at, std::size_t(r.width) * 4);
-            }
-        }
         updated.push_back({r.x, r.y, r.width, r.height});
         pixels += long(r.width) * r.height;
     }
-    lastSurface_ = surface;
-    lastWidth_ = w;
-    lastHeight_ = h;
     SDL_UpdateWindowSurfaceRects(window_, updated.data(), int(updated.size()));
     lastUploadPixels_ = pixels;
     ++uploads_;

@@ -16,6 +16,7 @@
 #include "kit/render/ScreenCanvas.h"
 #include "kit/ui/Image.h"
 #include "kit/ui/ViewTouches.h"
+#include "kit/window/SurfaceUpload.h"
 #include "kit/window/TouchTracker.h"
 #include "kit/window/WindowInput.h"
 
@@ -93,13 +94,7 @@ private:
     double lastDraw_ = -1;
     double nextFrame_ = 0;
     render::ScreenCanvas canvas_;
-    // What the window shows, in the canvas's pixels and rows, when the
-    // window's own pixels are laid out otherwise.
-    std::vector<std::uint8_t> shown_;
-    // The window's pixels at the last upload (they are made anew on resizes).
-    const void* lastSurface_ = nullptr;
-    int lastWidth_ = 0;
-    int lastHeight_ = 0;
+    SurfaceUpload upload_;
     long uploads_ = 0;
     long lastUploadPixels_ = 0;
 };

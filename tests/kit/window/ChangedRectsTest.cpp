@@ -6,8 +6,7 @@
 
 #include "kit/window/ChangedRects.h"
 
-namespace kit::window {
-namespace {
+namespace kit::window::changed_rects_test {
 
 // A frame of 64 x 400 pixels with rows padded to 72 pixels.
 constexpr int kWidth = 64, kHeight = 400, kStride = 72 * 4;
@@ -61,5 +60,4 @@ TEST(ChangedRectsTest, FramesWithDifferentRowStridesCompareByPixels) {
     EXPECT_EQ(rects, (std::vector<PixelRect>{{9, 50, 1, 1}}));
 }
 
-}  // namespace
-}  // namespace kit::window
+}  // namespace kit::window::changed_rects_test

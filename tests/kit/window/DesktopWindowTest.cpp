@@ -13,8 +13,7 @@
 #include "kit/window/DesktopWindow.h"
 #include "tests/support/FoundationFixture.h"
 
-namespace kit::window {
-namespace {
+namespace kit::window::desktop_window_test {
 
 class NoInput : public WindowInput {
 public:
@@ -97,5 +96,4 @@ TEST_F(DesktopWindowTest, NothingChangedUploadsNothingAndARedrawUploadsAll) {
     expectShowsTheFreshPicture();
 }
 
-}  // namespace
-}  // namespace kit::window
+}  // namespace kit::window::desktop_window_test
