@@ -1,14 +1,21 @@
 // The demo's desktop window (SDL's offscreen driver, so no display is
 // needed): one frame, a redraw of the whole 375 x 667 screen at scale 2 and
-// its upload to the window; and a tap's latency, from the mouse events
-// entering SDL's queue to the first frame that shows the tab it switched to.
+// its upload to the window, whole; a typical frame after a small change (a
+// tab's badge), drawn whole and uploaded where it changed; and a tap's
+// latency, from the mouse events entering SDL's queue to the first frame
+// that shows the tab it switched to: queued before the frame starts, and
+// pushed from another thread while the window waits for input, as a
+// person's click comes.
 
 #include <benchmark/benchmark.h>
 
 #include <SDL.h>
 
+#include <atomic>
+#include <chrono>
 #include <cmath>
 #include <memory>
+#include <thread>
 
 #include "demo/DemoShell.h"
 #include "demo/WindowRunner.h"
@@ -16,6 +23,7 @@
 #include "kit/foundation/Environment.h"
 #include "kit/testing/Driver.h"
 #include "kit/ui/TabBar.h"
+#include "kit/ui/TabBarItem.h"
 #include "kit/ui/TabBarController.h"
 #include "kit/ui/Window.h"
 
@@ -65,6 +73,23 @@ void BM_FrameRedrawAndUpload(benchmark::State& state) {
 }
 BENCHMARK(BM_FrameRedrawAndUpload)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+void BM_FrameAfterBadgeChange(benchmark::State& state) {
+    Demo demo;
+    if (!demo.start(state)) return;
+    auto& window = demo.runner->window();
+    auto item = demo.tabs->tabBar()->items().at(2);
+    long count = 0;
+    double uploaded = 0;
+    for (auto _ : state) {
+        item->setBadgeValue(std::to_string(++count % 100));
+        window.update();
+        uploaded += double(window.pixelsLastUploaded());
+    }
+    // Pixels uploaded per frame, of 750 x 1334.
+    state.counters["uploaded_px"] = benchmark::Counter(uploaded, benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(BM_FrameAfterBadgeChange)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 void push(Uint32 type, kit::Point at) {
     SDL_Event e{};
     e.type = type;
@@ -96,5 +121,40 @@ void BM_TapToScreen(benchmark::State& state) {
     if (demo.tabs->selectedIndex() != tab) state.SkipWithError("the taps did not switch tabs");
 }
 BENCHMARK(BM_TapToScreen)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(20);
+
+std::int64_t nowNanos() {
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+void BM_TapWhileWaiting(benchmark::State& state) {
+    Demo demo;
+    if (!demo.start(state)) return;
+    auto& window = demo.runner->window();
+    int tab = 0;
+    for (auto _ : state) {
+        for (int i = 0; i < 30; ++i) window.frame();
+        tab = tab == 0 ? 1 : 0;
+        auto& button = *demo.tabs->tabBar()->buttons()[std::size_t(tab)];
+        const kit::Point at = button.convertPoint(button.bounds().center(), nullptr);
+        const long before = window.framesUploaded();
+        std::atomic<std::int64_t> pushedAt{0};
+        // The click comes while the window is between frames.
+        std::thread finger([&] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            pushedAt = nowNanos();
+            push(SDL_MOUSEBUTTONDOWN, at);
+            push(SDL_MOUSEBUTTONUP, at);
+        });
+        // Uploads of other changes before the click do not count.
+        while (window.frame() && !(demo.tabs->selectedIndex() == tab && window.framesUploaded() > before)) {
+        }
+        const std::int64_t shownAt = nowNanos();
+        finger.join();
+        state.SetIterationTime(double(shownAt - pushedAt) / 1e9);
+    }
+    if (demo.tabs->selectedIndex() != tab) state.SkipWithError("the taps did not switch tabs");
+}
+BENCHMARK(BM_TapWhileWaiting)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(20);
 
 }  // namespace

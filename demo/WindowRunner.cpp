@@ -8,7 +8,7 @@
 namespace client {
 
 WindowRunner::WindowRunner(DemoShell& shell, kit::window::DesktopWindow::Options options)
-    : input_(shell.driver()), window_(shell.driver().window(), input_, std::move(options)) {}
+    : input_(shell.driver().window()), window_(shell.driver().window(), input_, std::move(options)) {}
 
 bool WindowRunner::open() {
     // The shell's clock stood at the wall clock's time when it started, so

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "kit/window/DesktopWindow.h"
-#include "kit/window/DriverInput.h"
+#include "kit/window/ViewInput.h"
 
 namespace client {
 
@@ -25,7 +25,7 @@ public:
     int run();
 
 private:
-    kit::window::DriverInput input_;
+    kit::window::ViewInput input_;
     kit::window::DesktopWindow window_;
 };
 

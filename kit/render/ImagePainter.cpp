@@ -51,7 +51,10 @@ ImagePainter::~ImagePainter() {
 }
 
 cairo_surface_t* ImagePainter::surfaceFor(const ImagePtr& image) {
-    if (auto it = surfaces_.find(image.get()); it != surfaces_.end()) return it->second.surface;
+    if (auto it = surfaces_.find(image.get()); it != surfaces_.end()) {
+        it->second.lastDrawn = frame_;
+        return it->second.surface;
+    }
     cairo_surface_t* surface = nullptr;
     if (!image->pixels().empty()) {
         surface = surfaceFromPixels(*image);
@@ -60,8 +63,22 @@ cairo_surface_t* ImagePainter::surfaceFor(const ImagePtr& image) {
             if (auto decoded = ImageCodec::decode(*bytes)) surface = surfaceFromPixels(*decoded);
         }
     }
-    surfaces_[image.get()] = {image, surface};
+    surfaces_[image.get()] = {image, surface, frame_};
     return surface;
+}
+
+void ImagePainter::endFrame(long keepFrames) {
+    for (auto it = surfaces_.begin(); it != surfaces_.end();) {
+        // Held only here: no view can draw it again.
+        const bool gone = it->second.image.use_count() == 1;
+        if (gone || frame_ - it->second.lastDrawn >= keepFrames) {
+            if (it->second.surface) cairo_surface_destroy(it->second.surface);
+            it = surfaces_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    ++frame_;
 }
 
 Rect ImagePainter::placement(Size img, const Rect& box, ContentMode mode) {

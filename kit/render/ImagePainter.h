@@ -2,6 +2,8 @@
 // Draws kit images into boxes by content mode.  Pixel images are drawn as
 // they are, named ones are decoded from their asset file (once per painter),
 // and a name with no file behind it is a light box that shows the name.
+// A painter kept over many frames keeps what it decoded until the image is
+// gone or has not been drawn for a while (see endFrame).
 
 #include <map>
 #include <memory>
@@ -27,6 +29,11 @@ public:
     void draw(CairoContext* cr, const ImagePtr& image, const Rect& box, ContentMode mode);
     static void drawPlaceholder(CairoContext* cr, const std::string& name, const Rect& rect);
 
+    // Lets go of images no one else holds any more and of those not drawn
+    // in the last `keepFrames` frames.
+    void endFrame(long keepFrames);
+    std::size_t cachedImages() const { return surfaces_.size(); }
+
 private:
     // nullptr when the image has no pixels to show.
     ::_cairo_surface* surfaceFor(const ImagePtr& image);
@@ -34,8 +41,10 @@ private:
     struct Entry {
         ImagePtr image;  // keeps the key alive
         ::_cairo_surface* surface = nullptr;
+        long lastDrawn = 0;
     };
     std::map<const Image*, Entry> surfaces_;
+    long frame_ = 0;
 };
 
 }  // namespace kit::render

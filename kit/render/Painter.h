@@ -11,7 +11,9 @@ namespace kit::render {
 
 class Painter {
 public:
-    explicit Painter(CairoContext* cr) : cr_(cr) {}
+    explicit Painter(CairoContext* cr) : cr_(cr), images_(ownImages_) {}
+    // Images are drawn from a cache kept beyond this painter (a window drawn frame after frame).
+    Painter(CairoContext* cr, ImagePainter& images) : cr_(cr), images_(images) {}
 
     // Draws the view in its own bounds' space (its bounds origin at the top left).
     void drawRoot(const View& view);
@@ -27,7 +29,8 @@ private:
     bool skipsSubview(const View& parent, const View& child) const;
 
     CairoContext* cr_;
-    ImagePainter images_;
+    ImagePainter ownImages_;
+    ImagePainter& images_;
 };
 
 }  // namespace kit::render

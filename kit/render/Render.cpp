@@ -42,20 +42,14 @@ std::vector<std::uint8_t> toRgba(cairo_surface_t* surface, int w, int h) {
 
 ImagePtr render(const View& view, double scale, bool backdrop) {
     if (!(scale > 0)) scale = 1;
-    Size size = view.bounds().size();
-    int w = int(std::lround(size.width * scale)), h = int(std::lround(size.height * scale));
-    if (w <= 0 || h <= 0 || w > kMaxPixels || h > kMaxPixels) return Image::fromPixels(0, 0, {}, scale);
+    int w = 0, h = 0;
+    if (!pictureSize(view, scale, w, h)) return Image::fromPixels(0, 0, {}, scale);
 
     cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
     cairo_t* cr = cairo_create(surface);
-    if (backdrop) {
-        cairo_set_source_rgb(cr, 0, 0, 0);
-        cairo_paint(cr);
-    }
-    cairo_scale(cr, scale, scale);
     {
-        Painter painter(cr);
-        painter.drawRoot(view);
+        ImagePainter images;
+        paintView(cr, view, scale, backdrop, images);
     }
     cairo_destroy(cr);
     auto pixels = toRgba(surface, w, h);
@@ -64,6 +58,28 @@ ImagePtr render(const View& view, double scale, bool backdrop) {
 }
 
 }  // namespace
+
+bool pictureSize(const View& view, double scale, int& width, int& height) {
+    if (!(scale > 0)) return false;
+    const Size size = view.bounds().size();
+    width = int(std::lround(size.width * scale));
+    height = int(std::lround(size.height * scale));
+    return width > 0 && height > 0 && width <= kMaxPixels && height <= kMaxPixels;
+}
+
+void paintView(cairo_t* cr, const View& view, double scale, bool backdrop, ImagePainter& images) {
+    cairo_save(cr);
+    if (backdrop) {
+        cairo_set_source_rgb(cr, 0, 0, 0);
+        cairo_paint(cr);
+    }
+    cairo_scale(cr, scale, scale);
+    {
+        Painter painter(cr, images);
+        painter.drawRoot(view);
+    }
+    cairo_restore(cr);
+}
 
 ImagePtr renderWindow(const Window& window, double scale) { return render(window, scale, true); }
 

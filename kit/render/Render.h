@@ -8,6 +8,8 @@
 
 #include <string>
 
+#include "kit/render/Cairo.h"
+#include "kit/render/ImagePainter.h"
 #include "kit/ui/Image.h"
 #include "kit/ui/View.h"
 #include "kit/ui/Window.h"
@@ -19,6 +21,11 @@ namespace kit::render {
 ImagePtr renderWindow(const Window& window, double scale = 1);
 // One view and everything in it at its bounds' size, on a clear background.
 ImagePtr renderView(const View& view, double scale = 1);
+// The pixel size a view is drawn at; false when it is empty or too big.
+bool pictureSize(const View& view, double scale, int& width, int& height);
+// Draws the view into a context of its pixel size: the screen's way (black
+// backdrop) or a view's (left clear), images from the given cache.
+void paintView(CairoContext* cr, const View& view, double scale, bool backdrop, ImagePainter& images);
 // Writes a picture as a PNG file (atomically); false when it cannot.
 bool writePng(const Image& image, const std::string& path);
 

@@ -10,6 +10,7 @@
 #include "kit/testing/ScreenScope.h"
 #include "kit/testing/ScreenTree.h"
 #include "kit/ui/AlertBase.h"
+#include "kit/ui/BackNavigation.h"
 #include "kit/ui/CollectionView.h"
 #include "kit/ui/SegmentedControl.h"
 #include "kit/ui/Slider.h"
@@ -18,6 +19,8 @@
 #include "kit/ui/NavigationController.h"
 #include "kit/ui/ProgressHUD.h"
 #include "kit/ui/TableView.h"
+#include "kit/ui/TapDispatch.h"
+#include "kit/ui/TextEntry.h"
 #include "kit/ui/TextField.h"
 #include "kit/ui/TextView.h"
 #include "kit/ui/Toast.h"
@@ -25,118 +28,6 @@
 #include "kit/ui/Window.h"
 
 namespace kit::testing {
-
-namespace {
-
-// What a person's keystrokes would put in, one key at a time: a character
-// with the marks, selectors and joined parts that belong to it.
-std::vector<std::string> keystrokes(const std::string& s) {
-    std::vector<std::string> keys;
-    bool join = false;
-    bool pairedFlag = false;
-    for (char32_t c : text::codePoints(s)) {
-        bool extender = (c >= 0xFE00 && c <= 0xFE0F) || c == 0x20E3 || (c >= 0x1F3FB && c <= 0x1F3FF) ||
-                        (c >= 0x0300 && c <= 0x036F) || c == 0x200D;
-        bool flag = c >= 0x1F1E6 && c <= 0x1F1FF;
-        std::string piece = text::fromCodePoints(std::u32string(1, c));
-        if (!keys.empty() && (extender || join || (flag && pairedFlag))) {
-            keys.back() += piece;
-            pairedFlag = false;
-        } else {
-            keys.push_back(piece);
-            pairedFlag = flag;
-        }
-        join = c == 0x200D;
-    }
-    return keys;
-}
-
-struct Editor {
-    TextField* field = nullptr;
-    TextView* textView = nullptr;
-
-    explicit Editor(View* v)
-        : field(dynamic_cast<TextField*>(v)), textView(dynamic_cast<TextView*>(v)) {}
-    explicit operator bool() const { return field || textView; }
-    bool tap() { return field ? field->userTap() : textView->userTap(); }
-    bool type(const std::string& s) { return field ? field->userType(s) : textView->userType(s); }
-    bool replace(TextRange r, const std::string& s) {
-        return field ? field->userReplace(r, s) : textView->userReplace(r, s);
-    }
-    bool deleteBackward() { return field ? field->userDeleteBackward() : textView->userDeleteBackward(); }
-    bool pressReturn() { return field ? field->userPressReturn() : textView->userPressReturn(); }
-    const std::string& text() const { return field ? field->text() : textView->text(); }
-};
-
-// The view a touch on `view` lands on: views that take no touches hand it
-// to the ancestor above the highest of them.
-std::shared_ptr<View> touchedView(const std::shared_ptr<View>& view) {
-    std::shared_ptr<View> target = view;
-    for (auto v = view; v; v = v->superview()) {
-        if (!v->userInteractionEnabled) target = v->superview();
-    }
-    return target;
-}
-
-// The view's first single-tap recognizer that recognizes a tap at the point
-// (with sharedOnly, only one that leaves the touch to the views under it).
-// Tap recognizers never share a tap with one another: one recognizes it.
-std::shared_ptr<GestureRecognizer> fireTap(View& v, Point inWindow, bool sharedOnly = false) {
-    for (auto& g : v.gestureRecognizers()) {
-        auto* tap = dynamic_cast<TapGestureRecognizer*>(g.get());
-        if (!tap || !tap->enabled || tap->numberOfTapsRequired > 1) continue;
-        if (sharedOnly && tap->cancelsTouchesInView) continue;
-        auto keep = g;
-        if (tap->fireAt(v.convertPointFrom(inWindow, nullptr))) return keep;
-    }
-    return nullptr;
-}
-
-// A touch reaches the recognizers above a view before the view itself, so a
-// recognizer that does not cancel touches in view acts first and the view
-// (a control, a field, a row) still gets the tap.
-void fireSharedTap(const View& taker, Point inWindow) {
-    for (auto p = taker.superview(); p; p = p->superview()) {
-        if (fireTap(*p, inWindow, true)) return;
-    }
-}
-
-template <class T>
-std::shared_ptr<T> ancestorOf(const View& v) {
-    for (auto p = v.superview(); p; p = p->superview()) {
-        if (auto t = std::dynamic_pointer_cast<T>(p)) return t;
-    }
-    return nullptr;
-}
-
-// A button of an alert or sheet: the alert answers it.
-bool tapAlertButton(const std::shared_ptr<View>& v) {
-    auto* button = dynamic_cast<Button*>(v.get());
-    if (!button) return false;
-    for (auto p = v->superview(); p; p = p->superview()) {
-        if (auto alert = std::dynamic_pointer_cast<AlertBase>(p)) {
-            const auto& buttons = alert->buttons();
-            auto it = std::find_if(buttons.begin(), buttons.end(), [&](auto& b) { return b.get() == button; });
-            if (it == buttons.end()) return false;
-            return alert->userTapButton(int(it - buttons.begin()));
-        }
-    }
-    return false;
-}
-
-// The control's own tap recognizers see the touch first; one that cancels
-// touches in view keeps it from the control's actions.  Without one, the
-// control takes the tap, shared with a non-cancelling recognizer above.
-bool tapControl(const std::shared_ptr<View>& v, Control& control, Point at) {
-    if (auto own = fireTap(*v, at)) {
-        if (!own->cancelsTouchesInView) control.userTap();
-        return true;
-    }
-    fireSharedTap(*v, at);
-    return tapAlertButton(v) || control.userTap();
-}
-
-}  // namespace
 
 Driver::Driver(std::shared_ptr<ViewController> root, Size screen) {
     Window::resetAll();
@@ -245,17 +136,9 @@ bool Driver::doubleTap(const std::shared_ptr<View>& view) {
     if (!reachable(*view)) return false;
     auto rect = ScreenScope(window_).visibleRect(*view);
     if (!rect) return fail("cannot see " + ScreenTree::describe(*view));
-    const Point at = rect->center();
-    for (auto v = touchedView(view); v && v != window_; v = v->superview()) {
-        for (auto& g : v->gestureRecognizers()) {
-            auto* tap = dynamic_cast<TapGestureRecognizer*>(g.get());
-            if (!tap || !tap->enabled || tap->numberOfTapsRequired != 2) continue;
-            auto keep = g;
-            if (tap->fireAt(v->convertPointFrom(at, nullptr))) {
-                settle();
-                return true;
-            }
-        }
+    if (TapDispatch::doubleTap(view, rect->center(), window_.get())) {
+        settle();
+        return true;
     }
     return fail("nothing answers a double tap on " + ScreenTree::describe(*view));
 }
@@ -263,49 +146,17 @@ bool Driver::doubleTap(const std::shared_ptr<View>& view) {
 bool Driver::tapView(const std::shared_ptr<View>& view, const ScreenScope& scope, std::optional<Point> point) {
     auto rect = scope.visibleRect(*view);
     if (!rect) return false;
-    Point at = point ? *point : rect->center();
-    bool done = false;
-    for (auto v = touchedView(view); v && v != window_ && !done; v = v->superview()) {
-        if (auto* control = dynamic_cast<Control*>(v.get())) {
-            // A disabled control lets the touch through to what is behind it.
-            if (control->isEnabled()) {
-                done = tapControl(v, *control, at);
-                if (done) break;
-            }
-        } else if (auto* tv = dynamic_cast<TextView*>(v.get()); tv && tv->editable) {
-            fireSharedTap(*tv, at);
-            done = tv->userTap();
-            if (done) break;
-        }
-        if (fireTap(*v, at)) {
-            done = true;
-        } else if (auto* cell = dynamic_cast<TableViewCell*>(v.get())) {
-            auto table = ancestorOf<TableView>(*cell);
-            auto ip = table ? table->indexPathForCell(*cell) : std::nullopt;
-            if (ip) fireSharedTap(*cell, at);
-            done = ip && table->userSelectRow(*ip);
-            break;
-        } else if (auto* item = dynamic_cast<CollectionViewCell*>(v.get())) {
-            auto coll = ancestorOf<CollectionView>(*item);
-            auto ip = coll ? coll->indexPathForCell(*item) : std::nullopt;
-            if (ip) fireSharedTap(*item, at);
-            done = ip && coll->userSelectItem(*ip);
-            break;
-        }
-    }
+    const bool done = TapDispatch::tap(view, point ? *point : rect->center(), window_.get());
     settle();
     return done;
 }
 
 // ---- Typing ----
 
-std::shared_ptr<View> Driver::editingView() const {
-    auto r = View::firstResponder();
-    return Editor(r.get()) ? r : nullptr;
-}
+std::shared_ptr<View> Driver::editingView() const { return TextEntry::editing(); }
 
 bool Driver::beginEditing(const std::shared_ptr<View>& field) {
-    Editor e(field.get());
+    TextEntry e(field.get());
     if (!e) return fail("not a text input: " + (field ? ScreenTree::describe(*field) : std::string("none")));
     if (field->isFirstResponder()) return true;
     if (!reachable(*field)) return false;
@@ -316,9 +167,9 @@ bool Driver::beginEditing(const std::shared_ptr<View>& field) {
 
 bool Driver::type(const Query& q, const std::string& s) {
     auto field = find(q);
-    if (!field || !Editor(field.get())) {
+    if (!field || !TextEntry(field.get())) {
         auto inputs = findAll(q);
-        auto it = std::find_if(inputs.begin(), inputs.end(), [](auto& v) { return bool(Editor(v.get())); });
+        auto it = std::find_if(inputs.begin(), inputs.end(), [](auto& v) { return bool(TextEntry(v.get())); });
         if (it == inputs.end()) return fail("no visible text input with " + q.describe());
         field = *it;
     }
@@ -327,12 +178,7 @@ bool Driver::type(const Query& q, const std::string& s) {
 
 bool Driver::type(const std::shared_ptr<View>& field, const std::string& s) {
     if (!beginEditing(field)) return false;
-    Editor e(field.get());
-    for (auto& key : keystrokes(s)) {
-        if (!field->isFirstResponder()) break;  // a delegate may end editing mid-way
-        e.type(key);
-        settle();
-    }
+    TextEntry::typeKeys(field, s, [this] { settle(); });
     return true;
 }
 
@@ -344,14 +190,14 @@ bool Driver::type(const std::string& s) {
 
 bool Driver::paste(const std::shared_ptr<View>& field, const std::string& s) {
     if (!beginEditing(field)) return false;
-    bool ok = Editor(field.get()).type(s);
+    bool ok = TextEntry(field.get()).type(s);
     settle();
     return ok || fail("the change was refused");
 }
 
 bool Driver::deleteBackward(const std::shared_ptr<View>& field, int times) {
     if (!beginEditing(field)) return false;
-    Editor e(field.get());
+    TextEntry e(field.get());
     bool any = false;
     for (int i = 0; i < times; ++i) {
         any = e.deleteBackward() || any;
@@ -362,7 +208,7 @@ bool Driver::deleteBackward(const std::shared_ptr<View>& field, int times) {
 
 bool Driver::clearText(const std::shared_ptr<View>& field) {
     if (!beginEditing(field)) return false;
-    Editor e(field.get());
+    TextEntry e(field.get());
     bool ok = e.replace({0, text::utf16Length(e.text())}, "");
     settle();
     return ok || fail("the change was refused");
@@ -376,7 +222,7 @@ bool Driver::pressReturn() {
 
 bool Driver::pressReturn(const std::shared_ptr<View>& field) {
     if (!beginEditing(field)) return false;
-    bool ok = Editor(field.get()).pressReturn();
+    bool ok = TextEntry(field.get()).pressReturn();
     settle();
     return ok;
 }
@@ -543,17 +389,15 @@ bool Driver::followLink(const std::string& url) {
 // ---- Navigation ----
 
 bool Driver::back() {
-    auto vc = visibleController();
-    auto nav = vc ? vc->navigationController() : nullptr;
-    if (!nav || nav->viewControllers().size() < 2) return fail("there is no screen to go back to");
+    auto nav = BackNavigation::stackToPop(*window_);
+    if (!nav) return fail("there is no screen to go back to");
     auto top = nav->topViewController();
     window_->layoutIfNeeded();  // the bar makes its buttons afresh when laid out
     std::shared_ptr<View> backButton = nav->navigationBar()->backButton();
     if (backButton && canSee(*backButton)) {
         tap(backButton);
     } else {
-        auto keep = nav->interactivePopGestureRecognizer();
-        keep->drag({0, window_->bounds().height / 2}, {window_->bounds().width / 2, 0});
+        BackNavigation::edgeSwipe(*window_, *nav);
         settle();
     }
     return nav->topViewController() != top || fail("going back was refused");

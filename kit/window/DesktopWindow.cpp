@@ -8,7 +8,6 @@
 
 #include "kit/foundation/Clock.h"
 #include "kit/foundation/RunLoop.h"
-#include "kit/render/Render.h"
 #include "kit/ui/Pasteboard.h"
 #include "kit/ui/View.h"
 #include "kit/ui/Window.h"
@@ -19,6 +18,8 @@ namespace {
 // A screen with nothing moving is still redrawn this often, for the timers
 // (countdowns, clocks) that change texts without animating.
 constexpr double kIdleRedraw = 0.1;
+// While waiting for input the loop's I/O is served in slices this long.
+constexpr double kWaitSlice = 0.001;
 
 double ticks() { return SDL_GetTicks64() / 1000.0; }
 }  // namespace
@@ -72,6 +73,7 @@ void DesktopWindow::close() {
         SDL_StopTextInput();
         SDL_DestroyWindow(window_);
         window_ = nullptr;
+        upload_.forget();
     }
     if (sdlStarted_) {
         // Video only: SDL_Quit would also unload the session bus library it
@@ -143,18 +145,27 @@ bool DesktopWindow::wantsRedraw(double now) const {
     return dirty_ || tracker_.isDragging() || View::animationsInFlight() > 0 || now - lastDraw_ >= kIdleRedraw;
 }
 
+void DesktopWindow::waitForInput() {
+    for (;;) {
+        SDL_PumpEvents();
+        if (SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT)) return;
+        const double left = nextFrame_ - ticks();
+        if (left <= 0) return;
+        RunLoop::main().runOnce(std::min(left, kWaitSlice));
+    }
+}
+
 bool DesktopWindow::frame() {
     if (!window_) return false;
-    const double frameStart = ticks();
+    // Input is handled and drawn the moment it comes, not at the frame's end.
+    waitForInput();
+    nextFrame_ = ticks() + options_.frameSeconds;
     SDL_Event e;
     while (window_ && SDL_PollEvent(&e)) handle(e);
     if (!window_) return false;
     if (auto g = tracker_.held(ticks()); g && touches_.longPress(g->start)) dirty_ = true;
     RunLoop::main().runOnce(0);
     if (wantsRedraw(ticks())) draw(false);
-    // The rest of the frame waits on the loop's I/O (replies of the back end).
-    const double left = options_.frameSeconds - (ticks() - frameStart);
-    if (left > 0) RunLoop::main().runOnce(left);
     return window_ != nullptr;
 }
 
@@ -165,24 +176,28 @@ void DesktopWindow::run() {
 
 void DesktopWindow::redraw() { draw(true); }
 
+void DesktopWindow::update() { draw(false); }
+
 void DesktopWindow::draw(bool always) {
     if (!window_) return;
     auto shown = Window::keyWindow();
     if (!shown) shown = keyWindow_;
     shown->layoutIfNeeded();
-    auto picture = render::renderWindow(*shown, options_.scale);
     lastDraw_ = ticks();
     dirty_ = false;
-    if (!picture || picture->pixels().empty() || (!always && picture->pixels() == shown_)) return;
+    if (!canvas_.draw(*shown, options_.scale)) return;
     SDL_Surface* surface = SDL_GetWindowSurface(window_);
     if (!surface) return;
-    const int w = std::min(surface->w, picture->pixelWidth());
-    const int h = std::min(surface->h, picture->pixelHeight());
-    if (SDL_ConvertPixels(w, h, SDL_PIXELFORMAT_RGBA32, picture->pixels().data(), picture->pixelWidth() * 4,
-                          surface->format->format, surface->pixels, surface->pitch) != 0)
-        return;
-    SDL_UpdateWindowSurface(window_);
-    shown_ = picture->pixels();
+    const auto rects = upload_.send(canvas_.pixels(), canvas_.stride(), canvas_.width(), canvas_.height(), *surface, always);
+    if (rects.empty()) return;
+    std::vector<SDL_Rect> updated;
+    long pixels = 0;
+    for (const PixelRect& r : rects) {
+        updated.push_back({r.x, r.y, r.width, r.height});
+        pixels += long(r.width) * r.height;
+    }
+    SDL_UpdateWindowSurfaceRects(window_, updated.data(), int(updated.size()));
+    lastUploadPixels_ = pixels;
     ++uploads_;
 }
 

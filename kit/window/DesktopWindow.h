@@ -3,17 +3,21 @@
 // of the screen at a scale, with the mouse as a finger (press, move, lift:
 // tap, long press, drag or flick), the wheel scrolling what is under it,
 // typed text (input methods included), backspace and return going to what
-// is being edited, and Escape as the back button.  Each frame runs the
-// main loop's due work and redraws when what is shown may have changed.
+// is being edited, and Escape as the back button.  A frame waits for input
+// or the frame's time, then handles the input, runs the main loop's due work
+// and redraws when what is shown may have changed, uploading only the parts
+// of the picture that did change.
 // The pasteboard's texts go to the desktop clipboard as they change.
 
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "kit/render/ScreenCanvas.h"
 #include "kit/ui/Image.h"
+#include "kit/ui/ViewTouches.h"
+#include "kit/window/SurfaceUpload.h"
 #include "kit/window/TouchTracker.h"
-#include "kit/window/ViewTouches.h"
 #include "kit/window/WindowInput.h"
 
 struct SDL_Window;
@@ -30,7 +34,8 @@ public:
     struct Options {
         double scale = 2;
         std::string title = "Vantrel";
-        // Longest a frame waits for the loop's I/O when nothing is due.
+        // Time from one frame to the next when no input comes; the wait
+        // serves the loop's I/O and ends at the first event.
         double frameSeconds = 1.0 / 60;
         // SDL's video driver ("offscreen" draws without a display); empty: SDL's choice.
         std::string videoDriver;
@@ -49,17 +54,22 @@ public:
     const std::string& error() const { return error_; }
     bool isOpen() const { return window_ != nullptr; }
 
-    // One frame: the waiting events, the loop's due work, a redraw when
-    // something may have changed.  False once the window was closed.
+    // One frame: waits until input comes or the frame is due (serving the
+    // loop's I/O meanwhile), then the events, the loop's due work, and a
+    // redraw when something may have changed.  False once the window was closed.
     bool frame();
     // Frames until the window is closed.
     void run();
-    // Draws the screen and uploads it now, changed or not.
+    // Draws the whole screen and uploads all of it now, changed or not.
     void redraw();
+    // Draws the screen now and uploads what changed since the last upload.
+    void update();
 
     // What the window shows, as RGBA pixels; null when closed.
     ImagePtr shownPixels() const;
     long framesUploaded() const { return uploads_; }
+    // Pixels sent to the window by the last upload (all of it or the changes).
+    long pixelsLastUploaded() const { return lastUploadPixels_; }
 
 private:
     void close();
@@ -67,6 +77,8 @@ private:
     void draw(bool always);
     void handle(const SDL_Event& event);
     bool wantsRedraw(double now) const;
+    // Until an event is queued or the next frame is due.
+    void waitForInput();
     Point toPoints(int x, int y) const;
 
     std::shared_ptr<Window> keyWindow_;
@@ -76,12 +88,15 @@ private:
     SDL_Window* window_ = nullptr;
     bool sdlStarted_ = false;
     TouchTracker tracker_;
-    ViewTouches touches_;
+    kit::ViewTouches touches_;
     // Something was done since the last redraw.
     bool dirty_ = true;
     double lastDraw_ = -1;
-    std::vector<std::uint8_t> shown_;
+    double nextFrame_ = 0;
+    render::ScreenCanvas canvas_;
+    SurfaceUpload upload_;
     long uploads_ = 0;
+    long lastUploadPixels_ = 0;
 };
 
 }  // namespace kit::window

@@ -3,8 +3,8 @@
 #include <cmath>
 #include <vector>
 
+#include "kit/ui/ViewTouches.h"
 #include "kit/window/TouchTracker.h"
-#include "kit/window/ViewTouches.h"
 
 namespace kit::window {
 namespace {

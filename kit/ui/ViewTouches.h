@@ -1,26 +1,27 @@
 #pragma once
-// What a pointer does to the views of a window beyond a plain tap: a drag
-// moves the scroll view under it (following the pointer live, then handed
-// to the scroll view as one drag or flick so its delegates see it whole), or
-// else a pan recognizer; a long press reaches the nearest long-press
-// recognizer; the wheel scrolls the scroll view under the pointer.
+// What a finger does to the views of a window: a tap goes through hit
+// testing to what answers it (TapDispatch); a drag moves the scroll view
+// under it (following the finger live, then handed to the scroll view as one
+// drag or flick with its own deceleration, so its delegates see it whole),
+// or else a pan recognizer; a long press reaches the nearest long-press
+// recognizer; a wheel scrolls the scroll view under the pointer.  Headless.
 
 #include <memory>
 
 #include "kit/ui/Geometry.h"
 
 namespace kit {
+
 class ScrollView;
 class View;
 class Window;
-}  // namespace kit
-
-namespace kit::window {
 
 class ViewTouches {
 public:
     explicit ViewTouches(std::shared_ptr<Window> window) : window_(std::move(window)) {}
 
+    // A tap at a point of the window; true when something answered.
+    bool tap(Point at);
     // A drag that left the tap slop at `start`, now `translation` away.
     void dragMoved(Point start, Point translation);
     // The finger lifted with this speed (points per second).
@@ -46,4 +47,4 @@ private:
     bool followingValid_ = false;
 };
 
-}  // namespace kit::window
+}  // namespace kit

@@ -1,13 +1,14 @@
-#include "kit/window/ViewTouches.h"
+#include "kit/ui/ViewTouches.h"
 
 #include <algorithm>
 #include <cmath>
 
 #include "kit/ui/GestureRecognizer.h"
 #include "kit/ui/ScrollView.h"
+#include "kit/ui/TapDispatch.h"
 #include "kit/ui/Window.h"
 
-namespace kit::window {
+namespace kit {
 
 namespace {
 
@@ -43,6 +44,8 @@ std::shared_ptr<ScrollView> ViewTouches::scrollViewAt(Point at, Point direction)
     }
     return nullptr;
 }
+
+bool ViewTouches::tap(Point at) { return TapDispatch::tapAt(*window_, at); }
 
 void ViewTouches::dragMoved(Point start, Point translation) {
     auto scroll = following_.lock();
@@ -116,4 +119,4 @@ bool ViewTouches::wheel(Point at, Point notches) {
     return scroll->contentOffset() != before;
 }
 
-}  // namespace kit::window
+}  // namespace kit

@@ -1,0 +1,133 @@
+#include "kit/ui/TapDispatch.h"
+
+#include <algorithm>
+
+#include "kit/ui/AlertBase.h"
+#include "kit/ui/Button.h"
+#include "kit/ui/CollectionView.h"
+#include "kit/ui/CollectionViewCell.h"
+#include "kit/ui/Control.h"
+#include "kit/ui/GestureRecognizer.h"
+#include "kit/ui/TableView.h"
+#include "kit/ui/TableViewCell.h"
+#include "kit/ui/TextView.h"
+#include "kit/ui/Window.h"
+
+namespace kit {
+
+namespace {
+
+// The view's first single-tap recognizer that recognizes a tap at the point
+// (with sharedOnly, only one that leaves the touch to the views under it).
+// Tap recognizers never share a tap with one another: one recognizes it.
+std::shared_ptr<GestureRecognizer> fireTap(View& v, Point inWindow, bool sharedOnly = false) {
+    for (auto& g : v.gestureRecognizers()) {
+        auto* tap = dynamic_cast<TapGestureRecognizer*>(g.get());
+        if (!tap || !tap->enabled || tap->numberOfTapsRequired > 1) continue;
+        if (sharedOnly && tap->cancelsTouchesInView) continue;
+        auto keep = g;
+        if (tap->fireAt(v.convertPointFrom(inWindow, nullptr))) return keep;
+    }
+    return nullptr;
+}
+
+// A touch reaches the recognizers above a view before the view itself, so a
+// recognizer that does not cancel touches in view acts first and the view
+// (a control, a field, a row) still gets the tap.
+void fireSharedTap(const View& taker, Point inWindow) {
+    for (auto p = taker.superview(); p; p = p->superview()) {
+        if (fireTap(*p, inWindow, true)) return;
+    }
+}
+
+template <class T>
+std::shared_ptr<T> ancestorOf(const View& v) {
+    for (auto p = v.superview(); p; p = p->superview()) {
+        if (auto t = std::dynamic_pointer_cast<T>(p)) return t;
+    }
+    return nullptr;
+}
+
+// A button of an alert or sheet: the alert answers it.
+bool tapAlertButton(const std::shared_ptr<View>& v) {
+    auto* button = dynamic_cast<Button*>(v.get());
+    if (!button) return false;
+    for (auto p = v->superview(); p; p = p->superview()) {
+        if (auto alert = std::dynamic_pointer_cast<AlertBase>(p)) {
+            const auto& buttons = alert->buttons();
+            auto it = std::find_if(buttons.begin(), buttons.end(), [&](auto& b) { return b.get() == button; });
+            if (it == buttons.end()) return false;
+            return alert->userTapButton(int(it - buttons.begin()));
+        }
+    }
+    return false;
+}
+
+// The control's own tap recognizers see the touch first; one that cancels
+// touches in view keeps it from the control's actions.  Without one, the
+// control takes the tap, shared with a non-cancelling recognizer above.
+bool tapControl(const std::shared_ptr<View>& v, Control& control, Point at) {
+    if (auto own = fireTap(*v, at)) {
+        if (!own->cancelsTouchesInView) control.userTap();
+        return true;
+    }
+    fireSharedTap(*v, at);
+    return tapAlertButton(v) || control.userTap();
+}
+
+}  // namespace
+
+std::shared_ptr<View> TapDispatch::touchedView(const std::shared_ptr<View>& view) {
+    std::shared_ptr<View> target = view;
+    for (auto v = view; v; v = v->superview()) {
+        if (!v->userInteractionEnabled) target = v->superview();
+    }
+    return target;
+}
+
+bool TapDispatch::tap(const std::shared_ptr<View>& view, Point at, const View* top) {
+    for (auto v = touchedView(view); v && v.get() != top; v = v->superview()) {
+        if (auto* control = dynamic_cast<Control*>(v.get())) {
+            // A disabled control lets the touch through to what is behind it.
+            if (control->isEnabled() && tapControl(v, *control, at)) return true;
+        } else if (auto* tv = dynamic_cast<TextView*>(v.get()); tv && tv->editable) {
+            fireSharedTap(*tv, at);
+            if (tv->userTap()) return true;
+        }
+        if (fireTap(*v, at)) return true;
+        if (auto* cell = dynamic_cast<TableViewCell*>(v.get())) {
+            auto table = ancestorOf<TableView>(*cell);
+            auto ip = table ? table->indexPathForCell(*cell) : std::nullopt;
+            if (ip) fireSharedTap(*cell, at);
+            return ip && table->userSelectRow(*ip);
+        }
+        if (auto* item = dynamic_cast<CollectionViewCell*>(v.get())) {
+            auto coll = ancestorOf<CollectionView>(*item);
+            auto ip = coll ? coll->indexPathForCell(*item) : std::nullopt;
+            if (ip) fireSharedTap(*item, at);
+            return ip && coll->userSelectItem(*ip);
+        }
+    }
+    return false;
+}
+
+bool TapDispatch::tapAt(Window& window, Point inWindow) {
+    window.layoutIfNeeded();
+    auto hit = window.hitTest(inWindow);
+    if (!hit || hit.get() == &window) return false;
+    return tap(hit, inWindow, &window);
+}
+
+bool TapDispatch::doubleTap(const std::shared_ptr<View>& view, Point at, const View* top) {
+    for (auto v = touchedView(view); v && v.get() != top; v = v->superview()) {
+        for (auto& g : v->gestureRecognizers()) {
+            auto* tap = dynamic_cast<TapGestureRecognizer*>(g.get());
+            if (!tap || !tap->enabled || tap->numberOfTapsRequired != 2) continue;
+            auto keep = g;
+            if (tap->fireAt(v->convertPointFrom(at, nullptr))) return true;
+        }
+    }
+    return false;
+}
+
+}  // namespace kit

@@ -1,0 +1,34 @@
+#pragma once
+// A finger's tap delivered to views as the platform does it: the touch lands
+// on the view under it (views that take no touches pass it up), then goes up
+// the ancestors to the first that answers: a control (its own tap gesture,
+// else its touch-up-inside), editable text, a tap gesture, or the row of a
+// table or collection.  A recognizer above that does not cancel touches in
+// view shares the tap and acts first.  Headless: used by the testing driver
+// and by the desktop window alike.
+
+#include <memory>
+
+#include "kit/ui/Geometry.h"
+
+namespace kit {
+
+class View;
+class Window;
+
+class TapDispatch {
+public:
+    // The view a touch on `view` lands on: views that take no touches hand
+    // it to the ancestor above the highest of them.
+    static std::shared_ptr<View> touchedView(const std::shared_ptr<View>& view);
+    // A tap at a point of the window on `view`, going up no further than
+    // `top` (exclusive).  True when something answered.
+    static bool tap(const std::shared_ptr<View>& view, Point inWindow, const View* top);
+    // A tap on whatever a touch at the point hits (the window itself answers nothing).
+    static bool tapAt(Window& window, Point inWindow);
+    // Two quick taps: the double-tap recognizer of the touched view or its
+    // nearest ancestor that has one, below `top`.
+    static bool doubleTap(const std::shared_ptr<View>& view, Point inWindow, const View* top);
+};
+
+}  // namespace kit

@@ -1,0 +1,30 @@
+#pragma once
+// The window's taps and keys delivered to the views the way a finger and a
+// keyboard reach them on the phone: a click through hit testing to what
+// answers it, typed text key by key (a committed word too) to the field
+// being edited under its delegate's rules, Escape as going back.
+
+#include <memory>
+
+#include "kit/window/WindowInput.h"
+
+namespace kit {
+class Window;
+}
+
+namespace kit::window {
+
+class ViewInput : public WindowInput {
+public:
+    explicit ViewInput(std::shared_ptr<Window> window) : window_(std::move(window)) {}
+    void tap(Point inWindow) override;
+    void typeText(const std::string& text) override;
+    void deleteBackward() override;
+    void pressReturn() override;
+    void back() override;
+
+private:
+    std::shared_ptr<Window> window_;
+};
+
+}  // namespace kit::window

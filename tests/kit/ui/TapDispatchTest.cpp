@@ -1,0 +1,100 @@
+// A tap at a point of a window goes to what a finger there reaches and to
+// the first view up from it that answers, as the driver's and the desktop
+// window's taps both do.
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "kit/ui/Button.h"
+#include "kit/ui/GestureRecognizer.h"
+#include "kit/ui/Label.h"
+#include "kit/ui/TapDispatch.h"
+#include "kit/ui/Window.h"
+#include "tests/kit/ui/UITest.h"
+
+namespace kit::tap_dispatch_test {
+
+class TapDispatchTest : public testsupport::UITest {
+protected:
+    void SetUp() override {
+        UITest::SetUp();
+        window = std::make_shared<Window>(Rect{0, 0, 320, 480});
+        panel = std::make_shared<View>(Rect{0, 100, 320, 200});
+        window->addSubview(panel);
+        button = std::make_shared<Button>(Rect{20, 20, 120, 44});
+        button->setTitle("关注");
+        button->addTarget(this, ControlEvent::TouchUpInside, [this] { log.push_back("button"); });
+        panel->addSubview(button);
+    }
+
+    std::shared_ptr<TapGestureRecognizer> tapOn(View& v, const std::string& name, bool cancels = true) {
+        auto g = std::make_shared<TapGestureRecognizer>([this, name](GestureRecognizer&) { log.push_back(name); });
+        g->cancelsTouchesInView = cancels;
+        v.addGestureRecognizer(g);
+        return g;
+    }
+
+    // The button's middle, in the window.
+    static constexpr Point kOnButton{80, 142};
+    std::shared_ptr<Window> window;
+    std::shared_ptr<View> panel;
+    std::shared_ptr<Button> button;
+    std::vector<std::string> log;
+};
+
+TEST_F(TapDispatchTest, AClickOnAButtonsTitleReachesTheButton) {
+    EXPECT_TRUE(TapDispatch::tapAt(*window, kOnButton));
+    EXPECT_EQ(log, std::vector<std::string>{"button"});
+}
+
+TEST_F(TapDispatchTest, WhatAnswersAndWhoSharesTheTap) {
+    struct Case {
+        const char* name;
+        bool disabled;
+        bool panelTap;
+        bool panelTapCancels;
+        std::vector<std::string> log;
+    };
+    const std::vector<Case> cases = {
+        {"a plain button", false, false, false, {"button"}},
+        {"a recognizer above that lets touches through acts first", false, true, false, {"panel", "button"}},
+        {"a recognizer above that cancels touches leaves the button alone", false, true, true, {"button"}},
+        {"a disabled button lets the tap through to the panel", true, true, true, {"panel"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        log.clear();
+        button->setEnabled(!c.disabled);
+        std::shared_ptr<TapGestureRecognizer> g;
+        if (c.panelTap) g = tapOn(*panel, "panel", c.panelTapCancels);
+        EXPECT_TRUE(TapDispatch::tapAt(*window, kOnButton));
+        EXPECT_EQ(log, c.log);
+        if (g) panel->removeGestureRecognizer(g);
+    }
+}
+
+TEST_F(TapDispatchTest, NothingAnswersOnTheBareWindowOrAViewThatTakesNoTouches) {
+    EXPECT_FALSE(TapDispatch::tapAt(*window, {300, 450}));
+    // A view that takes no touches passes them to what holds it.
+    auto note = std::make_shared<Label>(Rect{200, 20, 100, 30});
+    note->setText("说明");
+    panel->addSubview(note);
+    EXPECT_FALSE(TapDispatch::tapAt(*window, {250, 135}));
+    tapOn(*panel, "panel");
+    EXPECT_TRUE(TapDispatch::tapAt(*window, {250, 135}));
+    EXPECT_EQ(log, std::vector<std::string>{"panel"});
+}
+
+TEST_F(TapDispatchTest, ADoubleTapGoesToTheNearestDoubleTapRecognizer) {
+    auto twice = tapOn(*panel, "double");
+    twice->numberOfTapsRequired = 2;
+    EXPECT_TRUE(TapDispatch::doubleTap(button, kOnButton, window.get()));
+    EXPECT_EQ(log, std::vector<std::string>{"double"});
+    // Not above the view given as the top.
+    EXPECT_FALSE(TapDispatch::doubleTap(button, kOnButton, panel.get()));
+}
+
+}  // namespace kit::tap_dispatch_test

@@ -1,0 +1,82 @@
+// Typing as a keyboard does it: a key at a time (whole characters), each a
+// change the field's delegate may refuse, while the field stays edited.
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "kit/ui/TextEntry.h"
+#include "kit/ui/TextField.h"
+#include "kit/ui/Window.h"
+#include "tests/kit/ui/UITest.h"
+
+namespace kit::text_entry_test {
+
+class DigitsOnly : public TextFieldDelegate {
+public:
+    bool shouldChangeCharactersInRange(TextField& field, TextRange, const std::string& s) override {
+        ++asked;
+        if (stopAfter > 0 && int(field.text().size()) >= stopAfter) {
+            field.resignFirstResponder();
+            return false;
+        }
+        return s.empty() || (s[0] >= '0' && s[0] <= '9');
+    }
+    int asked = 0;
+    int stopAfter = 0;
+};
+
+using TextEntryTest = testsupport::UITest;
+
+TEST_F(TextEntryTest, KeystrokesAreWholeCharacters) {
+    struct Case {
+        const char* text;
+        std::vector<std::string> keys;
+    };
+    const std::vector<Case> cases = {
+        {"", {}},
+        {"a中1", {"a", "中", "1"}},
+        {"e\xCC\x81x", {"e\xCC\x81", "x"}},                                       // a combining accent
+        {"👍🏽!", {"👍🏽", "!"}},                                                   // a skin tone
+        {"👨‍👩‍👧", {"👨‍👩‍👧"}},                                                       // joined by zero-width joiners
+        {"🇨🇳🇯🇵", {"🇨🇳", "🇯🇵"}},                                                    // flags pair up
+        {"1️⃣", {"1️⃣"}},                                                          // a keycap
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(TextEntry::keystrokes(c.text), c.keys);
+    }
+}
+
+TEST_F(TextEntryTest, KeysGoToTheFieldBeingEditedUnderItsDelegate) {
+    auto window = std::make_shared<Window>(Rect{0, 0, 320, 480});
+    auto field = std::make_shared<TextField>(Rect{10, 10, 200, 30});
+    window->addSubview(field);
+    auto rules = std::make_shared<DigitsOnly>();
+    field->setDelegate(rules);
+    EXPECT_EQ(TextEntry::editing(), nullptr);
+    EXPECT_FALSE(TextEntry(window.get()));
+
+    TextEntry entry(field.get());
+    ASSERT_TRUE(entry);
+    ASSERT_TRUE(entry.tap());
+    EXPECT_EQ(TextEntry::editing(), field);
+    TextEntry::typeKeys(field, "1a2中3");
+    EXPECT_EQ(field->text(), "123");
+    EXPECT_EQ(rules->asked, 5);
+    EXPECT_TRUE(entry.deleteBackward());
+    EXPECT_EQ(entry.text(), "12");
+
+    // The delegate ends editing at the fifth character: the rest goes nowhere.
+    rules->stopAfter = 4;
+    const int asked = rules->asked;
+    TextEntry::typeKeys(field, "3456");
+    EXPECT_EQ(field->text(), "1234");
+    EXPECT_EQ(rules->asked, asked + 3);
+    EXPECT_FALSE(field->isFirstResponder());
+    EXPECT_EQ(TextEntry::editing(), nullptr);
+}
+
+}  // namespace kit::text_entry_test
