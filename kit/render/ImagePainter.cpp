@@ -132,6 +132,20 @@ void ImagePainter::draw(cairo_t* cr, const ImagePtr& image, const Rect& box, Con
     cairo_restore(cr);
 }
 
+void ImagePainter::drawShape(cairo_t* cr, const ImagePtr& image, const Rect& box, ContentMode mode,
+                             const Color& color, double alpha) {
+    if (!image || box.isEmpty()) return;
+    Rect dest = placement(image->size(), box, mode);
+    cairo_surface_t* surface = dest.isEmpty() ? nullptr : surfaceFor(image);
+    if (!surface) return;
+    cairo_save(cr);
+    setColor(cr, color, alpha);
+    cairo_translate(cr, dest.x, dest.y);
+    cairo_scale(cr, dest.width / image->pixelWidth(), dest.height / image->pixelHeight());
+    cairo_mask_surface(cr, surface, 0, 0);
+    cairo_restore(cr);
+}
+
 void ImagePainter::drawPlaceholder(cairo_t* cr, const std::string& name, const Rect& rect) {
     if (rect.isEmpty()) return;
     fillRect(cr, rect, Color::rgb(236, 238, 241));

@@ -27,6 +27,9 @@ public:
     static Rect placement(Size image, const Rect& box, ContentMode mode);
 
     void draw(CairoContext* cr, const ImagePtr& image, const Rect& box, ContentMode mode);
+    // The image's opaque shape filled with one colour (a shadow follows it).
+    void drawShape(CairoContext* cr, const ImagePtr& image, const Rect& box, ContentMode mode, const Color& color,
+                   double alpha);
     static void drawPlaceholder(CairoContext* cr, const std::string& name, const Rect& rect);
 
     // Lets go of images no one else holds any more and of those not drawn

@@ -106,8 +106,15 @@ void Painter::drawShadow(const View& view) {
     double radius = std::max(0.0, layer.shadowRadius);
     int steps = std::clamp(int(std::ceil(radius)), 1, 8);
     double alpha = std::clamp(layer.shadowOpacity, 0.0, 1.0) / steps;
+    // A view drawn only by its picture casts the picture's shape, not its box.
+    const bool shaped = view.backgroundColor.isClear();
     for (int i = 0; i < steps; ++i) {
         double grow = radius * (steps - i) / steps - radius / 2;
+        if (shaped) {
+            images_.drawShape(cr_, layer.contents, box.insetBy(-grow, -grow), view.contentMode, layer.shadowColor,
+                              alpha);
+            continue;
+        }
         roundedRectPath(cr_, box.insetBy(-grow, -grow), layer.cornerRadius + std::max(0.0, grow));
         setColor(cr_, layer.shadowColor, alpha);
         cairo_fill(cr_);

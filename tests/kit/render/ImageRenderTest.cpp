@@ -121,5 +121,31 @@ TEST_F(ImageRender, ButtonsShowTheirBackgroundImageAndTitle) {
     EXPECT_GT(countUnlike(*shot, {90, 205, 60, 34}, {255, 102, 0}, 60), 60);
 }
 
+TEST_F(ImageRender, AViewDrawnOnlyByItsPictureCastsTheShadowOfThePictureNotOfItsBox) {
+    // Top half clear, bottom half white: a bubble under a transparent strip.
+    std::vector<std::uint8_t> px;
+    for (int y = 0; y < 40; ++y) {
+        for (int x = 0; x < 100; ++x) {
+            std::uint8_t a = y < 20 ? 0 : 255;
+            px.insert(px.end(), {a, a, a, a});
+        }
+    }
+    auto bubble = std::make_shared<View>(Rect{50, 50, 100, 40});
+    bubble->backgroundColor = Color::clear();
+    bubble->layer().contents = Image::fromPixels(100, 40, px);
+    bubble->layer().shadowColor = Color::black();
+    bubble->layer().shadowOffset = {0, 0};
+    bubble->layer().shadowOpacity = 0.5;
+    bubble->layer().shadowRadius = 2;
+    window->addSubview(bubble);
+
+    ImagePtr shot = render::renderWindow(*window, 1);
+    // The clear strip shows the page as it is; just below the white part the shadow darkens it.
+    EXPECT_PRED3(near, at(*shot, {100, 55}), kBlankPage, 2);
+    EXPECT_PRED3(near, at(*shot, {100, 80}), (Rgb{255, 255, 255}), 2);
+    Rgb below = at(*shot, {100, 90});
+    EXPECT_LT(below.r, 235);
+}
+
 }  // namespace
 }  // namespace kit::testsupport
