@@ -1,7 +1,5 @@
 #include "src/cars/CarCertifyPhoto.h"
 
-#include <algorithm>
-
 #include "kit/foundation/Dispatch.h"
 #include "kit/foundation/FileIO.h"
 #include "kit/foundation/Sandbox.h"
@@ -9,9 +7,9 @@
 #include "kit/media/ImageCodec.h"
 #include "kit/media/PhotoLibrary.h"
 #include "kit/ui/ActionSheet.h"
-#include "kit/ui/AlertView.h"
 #include "kit/ui/Application.h"
 #include "kit/ui/ProgressHUD.h"
+#include "src/media/PhotoSources.h"
 #include "src/net/WebService.h"
 #include "src/ui/DisplayImageView.h"
 
@@ -68,15 +66,9 @@ void CarCertifyPhoto::chooseSource(int choice) {
 }
 
 void CarCertifyPhoto::pickFromCamera() {
-    const auto status = kit::CaptureDevice::authorizationStatus();
-    if (status == kit::AuthorizationStatus::Restricted || status == kit::AuthorizationStatus::Denied) {
-        auto alert = std::make_shared<kit::AlertView>("温馨提示", "请在设置-隐私-相机 Zelvora 开启访问权限",
-                                                      std::weak_ptr<kit::AlertViewDelegate>{}, "好");
-        alert->show();
-        return;
-    }
+    if (PhotoSources::refuseDeniedCamera()) return;
     auto host = host_.lock();
-    if (!host || !isCameraAvailable() || !doesCameraSupportTakingPhotos()) return;
+    if (!host || !PhotoSources::canTakePhotos()) return;
     auto picker = std::make_shared<kit::ImagePickerController>();
     picker->sourceType = kit::ImagePickerController::SourceType::Camera;
     picker->allowsEditing = false;
@@ -88,7 +80,7 @@ void CarCertifyPhoto::pickFromCamera() {
 
 void CarCertifyPhoto::pickFromAlbum() {
     auto host = host_.lock();
-    if (!host || !isPhotoLibraryAvailable()) return;
+    if (!host || !PhotoSources::isPhotoLibraryAvailable()) return;
     auto picker = std::make_shared<kit::ImagePickerController>();
     picker->sourceType = kit::ImagePickerController::SourceType::PhotoLibrary;
     picker->allowsEditing = true;
@@ -164,28 +156,6 @@ void CarCertifyPhoto::showExampleImg(const std::shared_ptr<kit::ImageView>& exam
     if (!exampleImg || !exampleImg->image) return;
     auto full = kit::Image::named("example_org");
     DisplayImageView::initWithImage(full ? full : exampleImg->image, exampleImg->frameInWindow(), "");
-}
-
-bool CarCertifyPhoto::isCameraAvailable() {
-    return kit::ImagePickerController::isSourceTypeAvailable(kit::ImagePickerController::SourceType::Camera);
-}
-
-bool CarCertifyPhoto::isFrontCameraAvailable() {
-    return kit::ImagePickerController::isCameraDeviceAvailable(kit::CaptureDevice::Position::Front);
-}
-
-bool CarCertifyPhoto::doesCameraSupportTakingPhotos() {
-    return cameraSupportsMedia(kit::ImagePickerController::kImage, kit::ImagePickerController::SourceType::Camera);
-}
-
-bool CarCertifyPhoto::isPhotoLibraryAvailable() {
-    return kit::ImagePickerController::isSourceTypeAvailable(kit::ImagePickerController::SourceType::PhotoLibrary);
-}
-
-bool CarCertifyPhoto::cameraSupportsMedia(const std::string& mediaType, kit::ImagePickerController::SourceType source) {
-    if (mediaType.empty()) return false;
-    auto types = kit::ImagePickerController::availableMediaTypes(source);
-    return std::find(types.begin(), types.end(), mediaType) != types.end();
 }
 
 }  // namespace client
