@@ -6,7 +6,6 @@
 #include "kit/media/CaptureDevice.h"
 #include "kit/media/ImageCodec.h"
 #include "kit/media/PhotoLibrary.h"
-#include "kit/ui/ActionSheet.h"
 #include "kit/ui/Application.h"
 #include "kit/ui/ProgressHUD.h"
 #include "src/media/PhotoSources.h"
@@ -51,13 +50,10 @@ void CarCertifyPhoto::addPhotoClicked() {
     auto host = host_.lock();
     if (!host) return;
     host->view()->endEditing(true);
-    auto sheet = std::make_shared<kit::ActionSheet>("", std::weak_ptr<kit::ActionSheetDelegate>{}, "取消", "",
-                                                    std::vector<std::string>{"拍照", "从相册中选取"});
     std::weak_ptr<CarCertifyPhoto> weak = shared_from_this();
-    sheet->onClick = [weak](kit::ActionSheet& s, int index) {
-        if (auto self = weak.lock()) self->chooseSource(index - s.firstOtherButtonIndex());
-    };
-    sheet->showInView(host->view());
+    PhotoSources::showSourceSheet(host->view(), [weak](int choice) {
+        if (auto self = weak.lock()) self->chooseSource(choice);
+    });
 }
 
 void CarCertifyPhoto::chooseSource(int choice) {
@@ -69,11 +65,8 @@ void CarCertifyPhoto::pickFromCamera() {
     if (PhotoSources::refuseDeniedCamera()) return;
     auto host = host_.lock();
     if (!host || !PhotoSources::canTakePhotos()) return;
-    auto picker = std::make_shared<kit::ImagePickerController>();
-    picker->sourceType = kit::ImagePickerController::SourceType::Camera;
-    picker->allowsEditing = false;
+    auto picker = PhotoSources::stillCameraPicker();
     picker->cameraDevice = kit::CaptureDevice::Position::Rear;
-    picker->mediaTypes = {kit::ImagePickerController::kImage};
     picker->delegate = shared_from_this();
     host->presentViewController(picker, true);
 }

@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "kit/media/CaptureDevice.h"
+#include "kit/ui/ActionSheet.h"
 #include "kit/ui/AlertView.h"
 
 namespace client {
@@ -49,6 +50,23 @@ bool PhotoSources::refuseDeniedCamera() {
                                                   std::weak_ptr<kit::AlertViewDelegate>{}, "好");
     alert->show();
     return true;
+}
+
+void PhotoSources::showSourceSheet(const std::shared_ptr<kit::View>& view, std::function<void(int choice)> chosen) {
+    auto sheet = std::make_shared<kit::ActionSheet>("", std::weak_ptr<kit::ActionSheetDelegate>{}, "取消", "",
+                                                    std::vector<std::string>{"拍照", "从相册中选取"});
+    sheet->onClick = [chosen = std::move(chosen)](kit::ActionSheet& s, int index) {
+        if (chosen) chosen(index - s.firstOtherButtonIndex());
+    };
+    sheet->showInView(view);
+}
+
+std::shared_ptr<kit::ImagePickerController> PhotoSources::stillCameraPicker() {
+    auto picker = std::make_shared<kit::ImagePickerController>();
+    picker->sourceType = Source::Camera;
+    picker->allowsEditing = false;
+    picker->mediaTypes = {kit::ImagePickerController::kImage};
+    return picker;
 }
 
 }  // namespace client

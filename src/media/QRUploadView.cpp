@@ -14,7 +14,6 @@
 #include "kit/media/CaptureDevice.h"
 #include "kit/media/ImageCodec.h"
 #include "kit/media/PhotoLibrary.h"
-#include "kit/ui/ActionSheet.h"
 #include "kit/ui/Application.h"
 #include "kit/ui/Label.h"
 #include "kit/ui/ProgressHUD.h"
@@ -120,17 +119,13 @@ void QRUploadView::refreshUI() {
 // ---- Picking ----
 
 void QRUploadView::addImage() {
-    auto sheet = std::make_shared<kit::ActionSheet>("", std::weak_ptr<kit::ActionSheetDelegate>{}, "取消", "",
-                                                    std::vector<std::string>{"拍照", "从相册中选取"});
     std::weak_ptr<QRUploadView> weak = self();
-    sheet->onClick = [weak](kit::ActionSheet& s, int index) {
+    PhotoSources::showSourceSheet(self(), [weak](int choice) {
         auto panel = weak.lock();
         if (!panel) return;
-        const int choice = index - s.firstOtherButtonIndex();
         if (choice == 0) panel->pickFromCamera();
         if (choice == 1) panel->pickFromLibrary();
-    };
-    sheet->showInView(self());
+    });
 }
 
 void QRUploadView::deleteImage() { refreshUI(); }
@@ -139,10 +134,7 @@ void QRUploadView::pickFromCamera() {
     if (PhotoSources::refuseDeniedCamera()) return;
     auto host = controller.lock();
     if (!host || !PhotoSources::canTakePhotos()) return;
-    auto picker = std::make_shared<kit::ImagePickerController>();
-    picker->sourceType = kit::ImagePickerController::SourceType::Camera;
-    picker->allowsEditing = false;
-    picker->mediaTypes = {kit::ImagePickerController::kImage};
+    auto picker = PhotoSources::stillCameraPicker();
     if (PhotoSources::isFrontCameraAvailable()) picker->cameraDevice = kit::CaptureDevice::Position::Rear;
     picker->delegate = self();
     host->presentViewController(picker, true, [] { kit::log::line("Picker View Controller is presented"); });
