@@ -56,7 +56,9 @@ void PhotoSources::showSourceSheet(const std::shared_ptr<kit::View>& view, std::
     auto sheet = std::make_shared<kit::ActionSheet>("", std::weak_ptr<kit::ActionSheetDelegate>{}, "取消", "",
                                                     std::vector<std::string>{"拍照", "从相册中选取"});
     sheet->onClick = [chosen = std::move(chosen)](kit::ActionSheet& s, int index) {
-        if (chosen) chosen(index - s.firstOtherButtonIndex());
+        // Cancel and anything else chooses nothing.
+        const int choice = index - s.firstOtherButtonIndex();
+        if (chosen && (choice == 0 || choice == 1)) chosen(choice);
     };
     sheet->showInView(view);
 }
