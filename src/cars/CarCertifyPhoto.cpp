@@ -1,17 +1,14 @@
 #include "src/cars/CarCertifyPhoto.h"
 
-#include <algorithm>
-
 #include "kit/foundation/Dispatch.h"
 #include "kit/foundation/FileIO.h"
 #include "kit/foundation/Sandbox.h"
 #include "kit/media/CaptureDevice.h"
 #include "kit/media/ImageCodec.h"
 #include "kit/media/PhotoLibrary.h"
-#include "kit/ui/ActionSheet.h"
-#include "kit/ui/AlertView.h"
 #include "kit/ui/Application.h"
 #include "kit/ui/ProgressHUD.h"
+#include "src/media/PhotoSources.h"
 #include "src/net/WebService.h"
 #include "src/ui/DisplayImageView.h"
 
@@ -53,13 +50,10 @@ void CarCertifyPhoto::addPhotoClicked() {
     auto host = host_.lock();
     if (!host) return;
     host->view()->endEditing(true);
-    auto sheet = std::make_shared<kit::ActionSheet>("", std::weak_ptr<kit::ActionSheetDelegate>{}, "取消", "",
-                                                    std::vector<std::string>{"拍照", "从相册中选取"});
     std::weak_ptr<CarCertifyPhoto> weak = shared_from_this();
-    sheet->onClick = [weak](kit::ActionSheet& s, int index) {
-        if (auto self = weak.lock()) self->chooseSource(index - s.firstOtherButtonIndex());
-    };
-    sheet->showInView(host->view());
+    PhotoSources::showSourceSheet(host->view(), [weak](int choice) {
+        if (auto self = weak.lock()) self->chooseSource(choice);
+    });
 }
 
 void CarCertifyPhoto::chooseSource(int choice) {
@@ -68,27 +62,18 @@ void CarCertifyPhoto::chooseSource(int choice) {
 }
 
 void CarCertifyPhoto::pickFromCamera() {
-    const auto status = kit::CaptureDevice::authorizationStatus();
-    if (status == kit::AuthorizationStatus::Restricted || status == kit::AuthorizationStatus::Denied) {
-        auto alert = std::make_shared<kit::AlertView>("温馨提示", "请在设置-隐私-相机 Zelvora 开启访问权限",
-                                                      std::weak_ptr<kit::AlertViewDelegate>{}, "好");
-        alert->show();
-        return;
-    }
+    if (PhotoSources::refuseDeniedCamera()) return;
     auto host = host_.lock();
-    if (!host || !isCameraAvailable() || !doesCameraSupportTakingPhotos()) return;
-    auto picker = std::make_shared<kit::ImagePickerController>();
-    picker->sourceType = kit::ImagePickerController::SourceType::Camera;
-    picker->allowsEditing = false;
+    if (!host || !PhotoSources::canTakePhotos()) return;
+    auto picker = PhotoSources::stillCameraPicker();
     picker->cameraDevice = kit::CaptureDevice::Position::Rear;
-    picker->mediaTypes = {kit::ImagePickerController::kImage};
     picker->delegate = shared_from_this();
     host->presentViewController(picker, true);
 }
 
 void CarCertifyPhoto::pickFromAlbum() {
     auto host = host_.lock();
-    if (!host || !isPhotoLibraryAvailable()) return;
+    if (!host || !PhotoSources::isPhotoLibraryAvailable()) return;
     auto picker = std::make_shared<kit::ImagePickerController>();
     picker->sourceType = kit::ImagePickerController::SourceType::PhotoLibrary;
     picker->allowsEditing = true;
@@ -164,28 +149,6 @@ void CarCertifyPhoto::showExampleImg(const std::shared_ptr<kit::ImageView>& exam
     if (!exampleImg || !exampleImg->image) return;
     auto full = kit::Image::named("example_org");
     DisplayImageView::initWithImage(full ? full : exampleImg->image, exampleImg->frameInWindow(), "");
-}
-
-bool CarCertifyPhoto::isCameraAvailable() {
-    return kit::ImagePickerController::isSourceTypeAvailable(kit::ImagePickerController::SourceType::Camera);
-}
-
-bool CarCertifyPhoto::isFrontCameraAvailable() {
-    return kit::ImagePickerController::isCameraDeviceAvailable(kit::CaptureDevice::Position::Front);
-}
-
-bool CarCertifyPhoto::doesCameraSupportTakingPhotos() {
-    return cameraSupportsMedia(kit::ImagePickerController::kImage, kit::ImagePickerController::SourceType::Camera);
-}
-
-bool CarCertifyPhoto::isPhotoLibraryAvailable() {
-    return kit::ImagePickerController::isSourceTypeAvailable(kit::ImagePickerController::SourceType::PhotoLibrary);
-}
-
-bool CarCertifyPhoto::cameraSupportsMedia(const std::string& mediaType, kit::ImagePickerController::SourceType source) {
-    if (mediaType.empty()) return false;
-    auto types = kit::ImagePickerController::availableMediaTypes(source);
-    return std::find(types.begin(), types.end(), mediaType) != types.end();
 }
 
 }  // namespace client

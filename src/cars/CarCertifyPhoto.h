@@ -56,12 +56,6 @@ public:
     // A tap on the example picture: the full-screen viewer with "example_org".
     static void showExampleImg(const std::shared_ptr<kit::ImageView>& exampleImg);
 
-    static bool isCameraAvailable();
-    static bool isFrontCameraAvailable();
-    static bool doesCameraSupportTakingPhotos();
-    static bool isPhotoLibraryAvailable();
-    static bool cameraSupportsMedia(const std::string& mediaType, kit::ImagePickerController::SourceType source);
-
     void imagePickerDidFinishPicking(kit::ImagePickerController& picker, const kit::PickedMedia& media) override;
     void imagePickerDidCancel(kit::ImagePickerController& picker) override;
 

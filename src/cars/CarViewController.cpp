@@ -39,9 +39,6 @@ void CarViewController::initView() {
     searchIcon->userInteractionEnabled = false;
     navigationView->addSubview(searchIcon);
     std::weak_ptr<CarViewController> weak = self;
-    hideViewObserver_ = kit::NotificationCenter::defaultCenter().addObserver("HideView", [weak](const kit::Notification&) {
-        if (auto screen = weak.lock()) screen->hideCar();
-    });
     back_Btn->hidden = true;
 
     segment = RovoSegment::lceSwitchCGRect({0, 20, 170, 44});

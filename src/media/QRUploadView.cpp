@@ -14,13 +14,12 @@
 #include "kit/media/CaptureDevice.h"
 #include "kit/media/ImageCodec.h"
 #include "kit/media/PhotoLibrary.h"
-#include "kit/ui/ActionSheet.h"
-#include "kit/ui/AlertView.h"
 #include "kit/ui/Application.h"
 #include "kit/ui/Label.h"
 #include "kit/ui/ProgressHUD.h"
 #include "src/media/BarScanController.h"
 #include "src/media/DistributeCollectionCell.h"
+#include "src/media/PhotoSources.h"
 #include "src/net/AccountRequest.h"
 #include "src/session/MyQNUploadManager.h"
 #include "src/ui/AppShell.h"
@@ -120,43 +119,30 @@ void QRUploadView::refreshUI() {
 // ---- Picking ----
 
 void QRUploadView::addImage() {
-    auto sheet = std::make_shared<kit::ActionSheet>("", std::weak_ptr<kit::ActionSheetDelegate>{}, "取消", "",
-                                                    std::vector<std::string>{"拍照", "从相册中选取"});
     std::weak_ptr<QRUploadView> weak = self();
-    sheet->onClick = [weak](kit::ActionSheet& s, int index) {
+    PhotoSources::showSourceSheet(self(), [weak](int choice) {
         auto panel = weak.lock();
         if (!panel) return;
-        const int choice = index - s.firstOtherButtonIndex();
         if (choice == 0) panel->pickFromCamera();
         if (choice == 1) panel->pickFromLibrary();
-    };
-    sheet->showInView(self());
+    });
 }
 
 void QRUploadView::deleteImage() { refreshUI(); }
 
 void QRUploadView::pickFromCamera() {
-    const auto status = kit::CaptureDevice::authorizationStatus();
-    if (status == kit::AuthorizationStatus::Restricted || status == kit::AuthorizationStatus::Denied) {
-        auto alert = std::make_shared<kit::AlertView>("温馨提示", "请在设置-隐私-相机 Zelvora 开启访问权限",
-                                                      std::weak_ptr<kit::AlertViewDelegate>{}, "好");
-        alert->show();
-        return;
-    }
+    if (PhotoSources::refuseDeniedCamera()) return;
     auto host = controller.lock();
-    if (!host || !isCameraAvailable() || !doesCameraSupportTakingPhotos()) return;
-    auto picker = std::make_shared<kit::ImagePickerController>();
-    picker->sourceType = kit::ImagePickerController::SourceType::Camera;
-    picker->allowsEditing = false;
-    picker->mediaTypes = {kit::ImagePickerController::kImage};
-    if (isFrontCameraAvailable()) picker->cameraDevice = kit::CaptureDevice::Position::Rear;
+    if (!host || !PhotoSources::canTakePhotos()) return;
+    auto picker = PhotoSources::stillCameraPicker();
+    if (PhotoSources::isFrontCameraAvailable()) picker->cameraDevice = kit::CaptureDevice::Position::Rear;
     picker->delegate = self();
     host->presentViewController(picker, true, [] { kit::log::line("Picker View Controller is presented"); });
 }
 
 void QRUploadView::pickFromLibrary() {
     auto host = controller.lock();
-    if (!host || !isPhotoLibraryAvailable()) return;
+    if (!host || !PhotoSources::isPhotoLibraryAvailable()) return;
     auto picker = std::make_shared<kit::AssetPickerController>();
     picker->delegate = self();
     picker->showsNumberOfSelectedAssets = true;
@@ -383,35 +369,6 @@ void QRUploadView::sendRequest() {
         [weak] {
             if (auto panel = weak.lock()) panel->sendBtn->userInteractionEnabled = true;
         });
-}
-
-// ---- What the device offers ----
-
-bool QRUploadView::isCameraAvailable() {
-    return kit::ImagePickerController::isSourceTypeAvailable(kit::ImagePickerController::SourceType::Camera);
-}
-bool QRUploadView::isRearCameraAvailable() {
-    return kit::ImagePickerController::isCameraDeviceAvailable(kit::CaptureDevice::Position::Rear);
-}
-bool QRUploadView::isFrontCameraAvailable() {
-    return kit::ImagePickerController::isCameraDeviceAvailable(kit::CaptureDevice::Position::Front);
-}
-bool QRUploadView::doesCameraSupportTakingPhotos() {
-    return cameraSupportsMedia(kit::ImagePickerController::kImage, kit::ImagePickerController::SourceType::Camera);
-}
-bool QRUploadView::isPhotoLibraryAvailable() {
-    return kit::ImagePickerController::isSourceTypeAvailable(kit::ImagePickerController::SourceType::PhotoLibrary);
-}
-bool QRUploadView::canUserPickVideosFromPhotoLibrary() {
-    return cameraSupportsMedia(kit::ImagePickerController::kMovie, kit::ImagePickerController::SourceType::PhotoLibrary);
-}
-bool QRUploadView::canUserPickPhotosFromPhotoLibrary() {
-    return cameraSupportsMedia(kit::ImagePickerController::kImage, kit::ImagePickerController::SourceType::PhotoLibrary);
-}
-bool QRUploadView::cameraSupportsMedia(const std::string& mediaType, kit::ImagePickerController::SourceType source) {
-    if (mediaType.empty()) return false;
-    auto types = kit::ImagePickerController::availableMediaTypes(source);
-    return std::find(types.begin(), types.end(), mediaType) != types.end();
 }
 
 }  // namespace client

@@ -53,15 +53,6 @@ public:
     void delayToSaveImage(const kit::ImagePtr& picture);
     void saveImage(const kit::ImagePtr& picture, const std::string& name);
 
-    static bool isCameraAvailable();
-    static bool isRearCameraAvailable();
-    static bool isFrontCameraAvailable();
-    static bool doesCameraSupportTakingPhotos();
-    static bool isPhotoLibraryAvailable();
-    static bool canUserPickVideosFromPhotoLibrary();
-    static bool canUserPickPhotosFromPhotoLibrary();
-    static bool cameraSupportsMedia(const std::string& mediaType, kit::ImagePickerController::SourceType source);
-
     // The most pictures one sync takes.
     static constexpr int kMaxPictures = 16;
     // JPEG quality of uploaded pictures: small, still good to write with.

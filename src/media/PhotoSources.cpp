@@ -1,0 +1,74 @@
+#include "src/media/PhotoSources.h"
+
+#include <algorithm>
+#include <memory>
+
+#include "kit/media/CaptureDevice.h"
+#include "kit/ui/ActionSheet.h"
+#include "kit/ui/AlertView.h"
+
+namespace client {
+
+using Source = kit::ImagePickerController::SourceType;
+
+bool PhotoSources::isCameraAvailable() { return kit::ImagePickerController::isSourceTypeAvailable(Source::Camera); }
+
+bool PhotoSources::isRearCameraAvailable() {
+    return kit::ImagePickerController::isCameraDeviceAvailable(kit::CaptureDevice::Position::Rear);
+}
+
+bool PhotoSources::isFrontCameraAvailable() {
+    return kit::ImagePickerController::isCameraDeviceAvailable(kit::CaptureDevice::Position::Front);
+}
+
+bool PhotoSources::doesCameraSupportTakingPhotos() {
+    return cameraSupportsMedia(kit::ImagePickerController::kImage, Source::Camera);
+}
+
+bool PhotoSources::isPhotoLibraryAvailable() {
+    return kit::ImagePickerController::isSourceTypeAvailable(Source::PhotoLibrary);
+}
+
+bool PhotoSources::canUserPickVideosFromPhotoLibrary() {
+    return cameraSupportsMedia(kit::ImagePickerController::kMovie, Source::PhotoLibrary);
+}
+
+bool PhotoSources::canUserPickPhotosFromPhotoLibrary() {
+    return cameraSupportsMedia(kit::ImagePickerController::kImage, Source::PhotoLibrary);
+}
+
+bool PhotoSources::cameraSupportsMedia(const std::string& mediaType, Source source) {
+    if (mediaType.empty()) return false;
+    auto types = kit::ImagePickerController::availableMediaTypes(source);
+    return std::find(types.begin(), types.end(), mediaType) != types.end();
+}
+
+bool PhotoSources::refuseDeniedCamera() {
+    const auto status = kit::CaptureDevice::authorizationStatus();
+    if (status != kit::AuthorizationStatus::Restricted && status != kit::AuthorizationStatus::Denied) return false;
+    auto alert = std::make_shared<kit::AlertView>("温馨提示", "请在设置-隐私-相机 Zelvora 开启访问权限",
+                                                  std::weak_ptr<kit::AlertViewDelegate>{}, "好");
+    alert->show();
+    return true;
+}
+
+void PhotoSources::showSourceSheet(const std::shared_ptr<kit::View>& view, std::function<void(int choice)> chosen) {
+    auto sheet = std::make_shared<kit::ActionSheet>("", std::weak_ptr<kit::ActionSheetDelegate>{}, "取消", "",
+                                                    std::vector<std::string>{"拍照", "从相册中选取"});
+    sheet->onClick = [chosen = std::move(chosen)](kit::ActionSheet& s, int index) {
+        // Cancel and anything else chooses nothing.
+        const int choice = index - s.firstOtherButtonIndex();
+        if (chosen && (choice == 0 || choice == 1)) chosen(choice);
+    };
+    sheet->showInView(view);
+}
+
+std::shared_ptr<kit::ImagePickerController> PhotoSources::stillCameraPicker() {
+    auto picker = std::make_shared<kit::ImagePickerController>();
+    picker->sourceType = Source::Camera;
+    picker->allowsEditing = false;
+    picker->mediaTypes = {kit::ImagePickerController::kImage};
+    return picker;
+}
+
+}  // namespace client

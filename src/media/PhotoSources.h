@@ -1,0 +1,38 @@
+#pragma once
+// What the device offers for taking or choosing a picture, and the one
+// answer given when the user has refused the camera.
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "kit/media/ImagePickerController.h"
+#include "kit/ui/View.h"
+
+namespace client {
+
+class PhotoSources {
+public:
+    static bool isCameraAvailable();
+    static bool isRearCameraAvailable();
+    static bool isFrontCameraAvailable();
+    static bool doesCameraSupportTakingPhotos();
+    static bool isPhotoLibraryAvailable();
+    static bool canUserPickVideosFromPhotoLibrary();
+    static bool canUserPickPhotosFromPhotoLibrary();
+    static bool cameraSupportsMedia(const std::string& mediaType, kit::ImagePickerController::SourceType source);
+
+    // A camera that can take still pictures.
+    static bool canTakePhotos() { return isCameraAvailable() && doesCameraSupportTakingPhotos(); }
+    // Camera access is restricted or denied: the user is told where to allow
+    // it, and the answer is true.
+    static bool refuseDeniedCamera();
+
+    // The "拍照" / "从相册中选取" / "取消" sheet over `view`; `chosen` hears 0
+    // for the camera and 1 for the album.
+    static void showSourceSheet(const std::shared_ptr<kit::View>& view, std::function<void(int choice)> chosen);
+    // A camera picker for one still picture, taken as it is (no editing).
+    static std::shared_ptr<kit::ImagePickerController> stillCameraPicker();
+};
+
+}  // namespace client
