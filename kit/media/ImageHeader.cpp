@@ -1,12 +1,10 @@
 #include "kit/media/ImageHeader.h"
 
-#include <algorithm>
+#include "kit/media/ImageCodec.h"
 
 namespace kit {
 
 namespace {
-
-constexpr std::uint8_t kPng[8] = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
 
 std::uint32_t be32(const std::uint8_t* p) {
     return (std::uint32_t(p[0]) << 24) | (std::uint32_t(p[1]) << 16) | (std::uint32_t(p[2]) << 8) | p[3];
@@ -55,8 +53,11 @@ std::optional<PixelSize> jpegSize(const std::uint8_t* d, std::size_t n) {
 
 std::optional<PixelSize> ImageHeader::pixelSize(const std::uint8_t* data, std::size_t size) {
     if (!data) return std::nullopt;
-    if (size >= 8 && std::equal(kPng, kPng + 8, data)) return pngSize(data, size);
-    if (size >= 3 && data[0] == 0xFF && data[1] == 0xD8 && data[2] == 0xFF) return jpegSize(data, size);
+    switch (ImageCodec::formatOf({reinterpret_cast<const char*>(data), size})) {
+    case ImageCodec::Format::Png: return pngSize(data, size);
+    case ImageCodec::Format::Jpeg: return jpegSize(data, size);
+    case ImageCodec::Format::Unknown: break;
+    }
     return std::nullopt;
 }
 
