@@ -474,9 +474,11 @@ void CarCompareController::selectedAction(kit::GestureRecognizer& press) {
 
 void CarCompareController::showDiffrentParaView(int column, const kit::IndexPath& position) {
     if (column < 0 || std::size_t(column) >= data.modelCount()) return;
-    const kit::Value& model = data.dataArray.at(std::size_t(column));
+    // Read only: the writing lookups would add what a row lacks to the shown list.
+    const CarCompareData& shown = data;
+    const kit::Value& model = shown.dataArray.at(std::size_t(column));
     const kit::Value& group =
-        data.tempShowArray.at(std::size_t(column))["params"].at(std::size_t(std::max(0, position.section)));
+        shown.tempShowArray.at(std::size_t(column))["params"].at(std::size_t(std::max(0, position.section)));
     const std::string para = group["configName"].stringValue() + " " +
                              group["details"].at(std::size_t(std::max(0, position.row)))["name"].stringValue();
     auto& pop = diffParaView();
