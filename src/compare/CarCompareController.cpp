@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "kit/foundation/Log.h"
 #include "kit/foundation/Screen.h"
@@ -373,16 +374,16 @@ void CarCompareController::difCompareAction() {
 
 void CarCompareController::deleteModel(int tag) {
     const int index = tag - kCloseTagBase;
-    if (data.modelCount() <= 1) {
-        kit::ProgressHUD::showErrorWithStatus("您不能再删了");
-        return;
+    const std::size_t at = index < 0 ? data.modelCount() : std::size_t(index);
+    const std::string id = std::as_const(data.dataArray).at(at)["id"].stringValue();
+    switch (data.removeModel(at)) {
+        case CarCompareData::Removal::LastModel: kit::ProgressHUD::showErrorWithStatus("您不能再删了"); return;
+        case CarCompareData::Removal::OutOfRange: return;
+        case CarCompareData::Removal::Removed: break;
     }
-    if (index < 0 || std::size_t(index) >= data.modelCount()) return;
-    const std::string id = data.dataArray.at(std::size_t(index))["id"].stringValue();
     auto& ids = carIDs.arr();
     ids.erase(std::remove_if(ids.begin(), ids.end(), [&](const kit::Value& v) { return v.stringValue() == id; }),
               ids.end());
-    data.removeModel(std::size_t(index));
     refreshViews();
     if (compareType == 1) setAddColumnEnabled(!landscapeNow() && data.modelCount() < kMaxModels);
 }
