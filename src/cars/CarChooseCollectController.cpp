@@ -3,6 +3,7 @@
 #include "kit/foundation/Screen.h"
 #include "kit/ui/ProgressHUD.h"
 #include "src/cars/CarChoiceRouting.h"
+#include "src/cars/CarChooseCarController.h"
 #include "src/session/CompareData.h"
 
 namespace client {
@@ -33,7 +34,7 @@ void CarChooseCollectController::pushToNextControllerWithType(std::int64_t, cons
     if (!nav || !CarChoiceRouting::isKnownStyle(chooseStyle)) return;
     if (chooseStyle == CarChooseStyle::compareList) {
         if (CompareData::compareListDataContainsCarID(std::to_string(dataInfo["id"].intValue()))) {
-            kit::ProgressHUD::showErrorWithStatus("该车型已在对比列表中");
+            kit::ProgressHUD::showErrorWithStatus(CarChooseCarController::kAlreadyCompared);
             return;
         }
         kit::Value record = dataInfo;

@@ -1,5 +1,7 @@
 #include "src/cars/CarListViewController.h"
 
+#include <algorithm>
+
 #include "kit/foundation/Screen.h"
 #include "kit/services/Analytics.h"
 #include "kit/ui/NavigationController.h"
@@ -188,10 +190,9 @@ void CarListViewController::applyListReply(const kit::Value& reply, const kit::V
 }
 
 void CarListViewController::getLocalityCert_car_types() {
-    is_cert_status = false;
-    std::vector<CarItem> rebuilt;
     const kit::Value stored = UserCarInfo::list();
     if (stored.size() == 0) {
+        is_cert_status = false;
         carListArr.clear();
         tableView->closeFolder();
         showEmpty();
@@ -201,22 +202,18 @@ void CarListViewController::getLocalityCert_car_types() {
     }
     if (noDataView) noDataView->hidden = true;
     failureShown_ = false;
-    for (const kit::Value& entry : stored.arr()) {
-        CarItem item(entry);
-        if (item.isCertified()) is_cert_status = true;
-        rebuilt.push_back(std::move(item));
-    }
+    std::vector<CarItem> rebuilt;
+    for (const kit::Value& entry : stored.arr()) rebuilt.emplace_back(entry);
     carListArr = std::move(rebuilt);
+    recomputeCertified();
     refreshCarListArr = false;
     tableView->reloadData();
     refreshCount();
 }
 
 void CarListViewController::recomputeCertified() {
-    is_cert_status = false;
-    for (const auto& item : carListArr) {
-        if (item.isCertified()) is_cert_status = true;
-    }
+    is_cert_status =
+        std::any_of(carListArr.begin(), carListArr.end(), [](const CarItem& item) { return item.isCertified(); });
 }
 
 void CarListViewController::showEmpty() {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "kit/foundation/Log.h"
 #include "kit/foundation/Screen.h"
@@ -373,16 +374,16 @@ void CarCompareController::difCompareAction() {
 
 void CarCompareController::deleteModel(int tag) {
     const int index = tag - kCloseTagBase;
-    if (data.modelCount() <= 1) {
-        kit::ProgressHUD::showErrorWithStatus("您不能再删了");
-        return;
+    const std::size_t at = index < 0 ? data.modelCount() : std::size_t(index);
+    const std::string id = std::as_const(data.dataArray).at(at)["id"].stringValue();
+    switch (data.removeModel(at)) {
+        case CarCompareData::Removal::LastModel: kit::ProgressHUD::showErrorWithStatus("您不能再删了"); return;
+        case CarCompareData::Removal::OutOfRange: return;
+        case CarCompareData::Removal::Removed: break;
     }
-    if (index < 0 || std::size_t(index) >= data.modelCount()) return;
-    const std::string id = data.dataArray.at(std::size_t(index))["id"].stringValue();
     auto& ids = carIDs.arr();
     ids.erase(std::remove_if(ids.begin(), ids.end(), [&](const kit::Value& v) { return v.stringValue() == id; }),
               ids.end());
-    data.removeModel(std::size_t(index));
     refreshViews();
     if (compareType == 1) setAddColumnEnabled(!landscapeNow() && data.modelCount() < kMaxModels);
 }
@@ -474,9 +475,11 @@ void CarCompareController::selectedAction(kit::GestureRecognizer& press) {
 
 void CarCompareController::showDiffrentParaView(int column, const kit::IndexPath& position) {
     if (column < 0 || std::size_t(column) >= data.modelCount()) return;
-    const kit::Value& model = data.dataArray.at(std::size_t(column));
+    // Read only: the writing lookups would add what a row lacks to the shown list.
+    const CarCompareData& shown = data;
+    const kit::Value& model = shown.dataArray.at(std::size_t(column));
     const kit::Value& group =
-        data.tempShowArray.at(std::size_t(column))["params"].at(std::size_t(std::max(0, position.section)));
+        shown.tempShowArray.at(std::size_t(column))["params"].at(std::size_t(std::max(0, position.section)));
     const std::string para = group["configName"].stringValue() + " " +
                              group["details"].at(std::size_t(std::max(0, position.row)))["name"].stringValue();
     auto& pop = diffParaView();

@@ -22,6 +22,7 @@
 #include "src/compare/CarCompareHeadView.h"
 #include "src/compare/CarDiffrentParaView.h"
 #include "src/compare/CarDiffrentParaViewDelegate.h"
+#include "src/session/CompareData.h"
 #include "src/ui/BaseViewController.h"
 #include "src/ui/NoDataView.h"
 #include "src/ui/PopCarIdDelegate.h"
@@ -40,7 +41,7 @@ public:
     static constexpr double kHeadHeight = 125;
     static constexpr double kRowHeight = 50;
     static constexpr double kHeaderHeight = 25;
-    static constexpr std::size_t kMaxModels = 5;
+    static constexpr std::size_t kMaxModels = std::size_t(CompareData::kMaxModels);
     static constexpr int kCloseTagBase = 200;
     static constexpr const char* kPageName = "Car_Compare_Page";
 

@@ -377,4 +377,21 @@ TEST_F(CarCompareTableTest, AReplySentInLandscapeLeavesTheAddColumnDisabled) {
     EXPECT_FALSE(addEnabled());
 }
 
+TEST_F(CarCompareTableTest, ALongPressOnAColumnShortOfTheRowLeavesTheListsAsTheyWere) {
+    openModels({"30011", "30012"});
+    // The second model lacks the first one's second group altogether.
+    auto group = [](const char* name, const char* value) {
+        return Value{{"configName", name}, {"details", Value::array({Value{{"name", "项"}, {"value", value}}})}};
+    };
+    Value models = Value::array();
+    models.push(Value{{"id", 1}, {"name", "甲"}, {"params", Value::array({group("一", "1"), group("二", "2")})}});
+    models.push(Value{{"id", 2}, {"name", "乙"}, {"params", Value::array({group("一", "3")})}});
+    screen->data.load(models);
+    const Value before = screen->data.tempShowArray;
+    screen->showDiffrentParaView(1, kit::IndexPath::forRow(0, 1));
+    EXPECT_EQ(screen->data.tempShowArray, before);
+    EXPECT_EQ(screen->diffParaView()->carLabel->text(), "乙");
+    EXPECT_EQ(screen->diffParaView()->paraLabel->text(), " ");
+}
+
 }  // namespace car_compare_controller_test
