@@ -22,12 +22,12 @@ void ControlsScreen::registerTarget() {
     ScreenRouter::registerScreen(kTarget, [](const kit::Value&) { return std::make_shared<ControlsScreen>(); });
 }
 
-std::shared_ptr<kit::Button> ControlsScreen::addButton(const char* title, double y) {
+std::shared_ptr<kit::Button> ControlsScreen::addButton(kit::View& parent, const char* title, double y) {
     auto button = std::make_shared<kit::Button>(kit::Rect{20, y, 160, 36});
     button->setTitle(title);
     button->setTitleColor(kit::Color::rgb(4, 19, 27));
     button->backgroundColor = kit::Color::rgb(255, 205, 52);
-    view()->addSubview(button);
+    parent.addSubview(button);
     return button;
 }
 
@@ -39,7 +39,7 @@ void ControlsScreen::viewDidLoad() {
     auto page = view();
     std::weak_ptr<kit::View> weakPage = page;
 
-    addButton("提示气泡", 80)->addTarget(this, kit::ControlEvent::TouchUpInside, [weakPage] {
+    addButton(*page, "提示气泡", 80)->addTarget(this, kit::ControlEvent::TouchUpInside, [weakPage] {
         auto page = weakPage.lock();
         if (!page) return;
         auto bubble = std::make_shared<DUBubbleView>("发帖成功，可在”最新“查看", 250, kit::Point{20, 116}, 2);
@@ -50,7 +50,7 @@ void ControlsScreen::viewDidLoad() {
         });
     });
 
-    addButton("弹窗", 130)->addTarget(this, kit::ControlEvent::TouchUpInside, [] {
+    addButton(*page, "弹窗", 130)->addTarget(this, kit::ControlEvent::TouchUpInside, [] {
         auto window = kit::Window::keyWindow();
         if (!window) return;
         auto alert = std::make_shared<BaseAlertView>(window->bounds());
@@ -65,11 +65,7 @@ void ControlsScreen::viewDidLoad() {
     // The condition row: a car-type button opens the size classes under it.
     auto area = std::make_shared<kit::View>(kit::Rect{0, 180, kit::Screen::main().width, 175});
     page->addSubview(area);
-    auto carType = std::make_shared<kit::Button>(kit::Rect{20, 0, 160, 36});
-    carType->setTitle("车型");
-    carType->setTitleColor(kit::Color::rgb(4, 19, 27));
-    carType->backgroundColor = kit::Color::rgb(255, 205, 52);
-    area->addSubview(carType);
+    auto carType = addButton(*area, "车型", 0);
     sizeRow_ = std::make_shared<kit::View>(kit::Rect{0, 0, kit::Screen::main().width, 50});
     sizeRow_->backgroundColor = kit::Color::white();
     const char* classes[] = {"微型车", "小型车", "紧凑型车"};
@@ -92,7 +88,7 @@ void ControlsScreen::viewDidLoad() {
         if (s && a) s->pane_->showAtPointInCarView({100, 40}, Beakpane::kBelow, s->sizeRow_, a);
     });
 
-    addButton("菜单", 370)->addTarget(this, kit::ControlEvent::TouchUpInside, [] {
+    addButton(*page, "菜单", 370)->addTarget(this, kit::ControlEvent::TouchUpInside, [] {
         auto menu = GDPopoverView::initWithPoint({100, 406}, {"分享", "举报此帖", "收藏"}, {});
         menu->selectRowAtIndex = [](int index) {
             const char* picked[] = {"分享", "举报此帖", "收藏"};
@@ -105,7 +101,7 @@ void ControlsScreen::viewDidLoad() {
     avatar_->image = kit::Image::filled(kit::Color::rgb(200, 120, 40), {80, 80});
     avatar_->userInteractionEnabled = true;
     page->addSubview(avatar_);
-    addButton("看大图", 440)->addTarget(this, kit::ControlEvent::TouchUpInside, [weak] {
+    addButton(*page, "看大图", 440)->addTarget(this, kit::ControlEvent::TouchUpInside, [weak] {
         auto s = weak.lock();
         if (!s) return;
         DisplayImageView::initWithImage(s->avatar_->image, s->avatar_->frameInWindow(),
@@ -114,13 +110,13 @@ void ControlsScreen::viewDidLoad() {
 
     // The composers' media pieces, until the composers land: the hold-to-talk
     // panel and the web editor's first-use card (its confirm opens the scanner).
-    addButton("按住说话", 510)->addTarget(this, kit::ControlEvent::TouchUpInside, [weakPage] {
+    addButton(*page, "按住说话", 510)->addTarget(this, kit::ControlEvent::TouchUpInside, [weakPage] {
         auto page = weakPage.lock();
         if (!page) return;
         const double w = kit::Screen::main().width;
         page->addSubview(std::make_shared<RecorderView>(kit::Rect{(w - 250) / 2, 200, 250, 200}));
     });
-    addButton("高级编辑提示", 560)->addTarget(this, kit::ControlEvent::TouchUpInside, [weak] {
+    addButton(*page, "高级编辑提示", 560)->addTarget(this, kit::ControlEvent::TouchUpInside, [weak] {
         auto s = weak.lock();
         auto window = kit::Window::keyWindow();
         if (!s || !window) return;

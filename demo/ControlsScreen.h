@@ -25,7 +25,8 @@ public:
     void clickCertainBtnInView(kit::View* view) override;
 
 private:
-    std::shared_ptr<kit::Button> addButton(const char* title, double y);
+    // A yellow 160-point button at (20, y) in parent.
+    std::shared_ptr<kit::Button> addButton(kit::View& parent, const char* title, double y);
 
     std::shared_ptr<Beakpane> pane_;
     std::shared_ptr<kit::View> sizeRow_;

@@ -47,8 +47,10 @@ void CommonProtocol::postURL(const std::string& url, const kit::Value& params, S
     kit::HttpRequest request = transport::formPost(url, params, kTimeoutSeconds);
     transport::send(std::move(request), std::move(failure),
                     [success = std::move(success)](std::string body, const Failure& failure) {
+                        // A reply that parses but is no dictionary holds nothing
+                        // a caller can read: it fails as one that does not parse.
                         auto reply = kit::json::parse(body);
-                        if (!reply) {
+                        if (!reply || !reply->isDict()) {
                             kit::log::line("数据解析失败!");
                             kit::ProgressHUD::dismiss();
                             transport::reportUnusable(transport::kNotJson, failure);
@@ -60,7 +62,7 @@ void CommonProtocol::postURL(const std::string& url, const kit::Value& params, S
                         } else {
                             kit::ProgressHUD::dismiss();
                         }
-                        success(std::move(*reply), std::move(errCode));
+                        if (success) success(std::move(*reply), std::move(errCode));
                     });
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 // The signed transport of the traffic-violation service: its own address,
 // envelope ("ctype", "cname", "c_ver", "data", "ext", "sign") and reply rules;
-// replies are plain JSON with "err_code" 0 for success.
+// replies are plain JSON dictionaries with "err_code" 0 for success.
 
 #include <optional>
 #include <string>

@@ -10,9 +10,6 @@ namespace client {
 
 namespace {
 
-// A missing key reads as null; the cleaning has made null values empty texts.
-const kit::Value& textOf(const kit::Value& room, const char* key) { return room[key]; }
-
 std::string bookedText(const std::string& showtime, std::int64_t& secondsAhead) {
     const auto booked = kit::DateFormat::parse(showtime, "yyyy-MM-dd HH:mm:ss");
     secondsAhead = booked ? std::int64_t(*booked - kit::Clock::now()) : 0;
@@ -28,34 +25,35 @@ std::string bookedText(const std::string& showtime, std::int64_t& secondsAhead) 
 LiveListModel::LiveListModel(const kit::Value& room) : dataSource(room) {
     CommonUtils::convertNullData(dataSource);
     const kit::Value& d = dataSource;
-    headUrl = textOf(d, "icon");
-    nickname = textOf(d, "nickname");
-    createTime = textOf(d, "showtime");
+    headUrl = d["icon"];
+    nickname = d["nickname"];
+    createTime = d["showtime"];
     liveStatus = d["status"].integerValue();
-    coverUrl = textOf(d, "image");
-    title = textOf(d, "topic");
-    uid = textOf(d, "uid");
+    coverUrl = d["image"];
+    title = d["topic"];
+    uid = d["uid"];
     liveID = d["id"].intValue();
     identityType = d["role"].integerValue();
     isExpert = d["e_verify_status"].integerValue() == 1;
-    recordID = textOf(d, "vu");
+    recordID = d["vu"];
     numberRate = d["rate"].floatValue();
     viewernumber = d["viewership"].integerValue();
     comments = d["followcount"].integerValue();
     rate = d["bitrate"].integerValue();
     orientation = d["orientation"].integerValue() == 0 ? kPortrait : kLandscape;
 
-    if (liveStatus == Booked) {
-        liveStatusString = bookedText(createTime.stringValue(), orderInternal);
-    } else {
-        liveStatusString = liveStatus == Live ? "正在直播" : "直播结束";
+    switch (liveStatus) {
+        case Booked: liveStatusString = bookedText(createTime.stringValue(), orderInternal); break;
+        case Live: liveStatusString = "正在直播"; break;
+        case Recording: liveStatusString = "正在录制"; break;
+        case Replay: {
+            char text[64];
+            std::snprintf(text, sizeof text, "回放 | 累计评论 %d", d["followcount"].intValue());
+            liveStatusString = text;
+            break;
+        }
+        default: liveStatusString = "直播结束"; break;
     }
-    if (liveStatus == Replay) {
-        char text[64];
-        std::snprintf(text, sizeof text, "回放 | 累计评论 %d", d["followcount"].intValue());
-        liveStatusString = text;
-    }
-    if (liveStatus == Recording) liveStatusString = "正在录制";
 }
 
 }  // namespace client

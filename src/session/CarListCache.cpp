@@ -2,7 +2,6 @@
 
 #include <array>
 
-#include "kit/foundation/FileIO.h"
 #include "kit/foundation/Plist.h"
 #include "kit/foundation/UserDefaults.h"
 #include "src/net/CarRequest.h"
@@ -46,7 +45,7 @@ bool CarListCache::writeFile(kit::Value brands) {
 void CarListCache::expireIfStale() {
     const kit::Value& stamp = kit::UserDefaults::standard().get(kStampKey);
     if (!stamp.isString()) return;
-    if (CommonUtils::getDayWithpastTime(stamp.str()) >= kMaxAgeDays) kit::file::remove(PlistStore::path(kFile));
+    if (CommonUtils::getDayWithpastTime(stamp.str()) >= kMaxAgeDays) PlistStore::remove(kFile);
 }
 
 void CarListCache::finish(const kit::Value& brands) {

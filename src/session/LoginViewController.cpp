@@ -34,14 +34,6 @@ constexpr double kQuickButtonHeight = 76;
 const kit::Color kTextGray = kit::Color::rgb(102, 102, 102);
 const kit::Color kLineGray = kit::Color::rgb(221, 221, 221);
 
-// The text without its last whole character (a surrogate pair or a
-// multi-byte sequence is never split).
-std::string withoutLastCharacter(const std::string& text) {
-    auto points = kit::text::codePoints(text);
-    if (!points.empty()) points.pop_back();
-    return kit::text::fromCodePoints(std::u32string(points.begin(), points.end()));
-}
-
 std::shared_ptr<kit::Button> linkButton(const std::string& title, const kit::Rect& frame, const kit::Color& color) {
     auto button = std::make_shared<kit::Button>(kit::Button::Type::Custom);
     button->setFrame(frame);
@@ -212,12 +204,12 @@ void LoginViewController::textFieldDidEndEditing(kit::TextField& field) {
 }
 
 void LoginViewController::textfieldDidChange() {
-    std::string text = passwordTextField->text();
+    const std::string text = passwordTextField->text();
     if (kit::text::utf16Length(text) <= kPasswordLimit) return;
     kit::ProgressHUD::showErrorWithStatus("密码必须小于24位");
-    // A paste can bring more than one character too many: all of them go.
-    while (kit::text::utf16Length(text) > kPasswordLimit) text = withoutLastCharacter(text);
-    passwordTextField->setText(text);
+    // A paste can bring more than one character too many: all of them go,
+    // and a surrogate pair is never split.
+    passwordTextField->setText(kit::text::utf16Prefix(text, kPasswordLimit));
 }
 
 void LoginViewController::loginClicked() {
