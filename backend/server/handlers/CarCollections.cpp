@@ -14,6 +14,7 @@
 
 #include "backend/server/Registry.h"
 #include "backend/server/handlers/AccountTable.h"
+#include "backend/server/handlers/SeriesCatalogue.h"
 
 namespace backend {
 namespace {
@@ -28,19 +29,6 @@ kit::Value& userLists(Store& store, const std::string& uid) {
     if (!user["series"].isArray()) user["series"] = kit::Value::array();
     if (!user["models"].isArray()) user["models"] = kit::Value::array();
     return user;
-}
-
-std::optional<kit::Value> seriesRecord(const Store& store, std::int64_t id) {
-    auto fixture = store.fixture("vantrel_cardata", 1, 2);
-    if (!fixture) return std::nullopt;
-    for (const auto& [brand, groups] : (*fixture)["serieses_by_brand"].dict_()) {
-        for (const kit::Value& group : groups.arr()) {
-            for (const kit::Value& s : group["serieses"].arr()) {
-                if (s["id"].integerValue() == id) return s;
-            }
-        }
-    }
-    return std::nullopt;
 }
 
 std::optional<kit::Value> modelRecord(Store& store, std::int64_t id) {
@@ -60,7 +48,8 @@ std::optional<kit::Value> modelRecord(Store& store, std::int64_t id) {
 }
 
 kit::Value recordOf(Store& store, const char* list, std::int64_t id) {
-    std::optional<kit::Value> found = std::string(list) == "series" ? seriesRecord(store, id) : modelRecord(store, id);
+    std::optional<kit::Value> found =
+        std::string(list) == "series" ? SeriesCatalogue(store).find(id) : modelRecord(store, id);
     return found ? *found : kit::Value{{"id", id}};
 }
 
