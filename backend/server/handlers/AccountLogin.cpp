@@ -7,6 +7,7 @@
 #include <string>
 
 #include "backend/server/Registry.h"
+#include "backend/server/handlers/AccountTable.h"
 
 namespace backend {
 namespace {
@@ -18,15 +19,6 @@ kit::Value refused() {
                       {"status", 0},
                       {"message", kRefused},
                       {"reason", kRefused}};
-}
-
-// The account whose phone is the login key; nothing for an unknown phone.
-const kit::Value* accountByPhone(const kit::Value& users, const std::string& phone) {
-    if (phone.empty() || !users.isDict()) return nullptr;
-    for (const auto& [uid, user] : users.dict_()) {
-        if (user.isDict() && user["phone"].stringValue() == phone) return &user;
-    }
-    return nullptr;
 }
 
 // The fields of a user the template's owner has and another user does not
@@ -67,7 +59,8 @@ kit::Value userInfo(const kit::Value& account, const kit::Value& templ, const st
 const HandlerRegistration accountLogin("vantrel_account", 3, std::nullopt, [](ServiceCall& call) {
     const kit::Value& login = call.request.data["logininfo"];
     const std::string digest = login["password"].stringValue();
-    const kit::Value* account = accountByPhone(call.store.at("accounts")["users"], login["loginkey"].stringValue());
+    const std::string uid = AccountTable::uidOfPhone(call.store, login["loginkey"].stringValue());
+    const kit::Value* account = uid.empty() ? nullptr : &AccountTable::users(call.store)[uid];
     const std::string stored = account ? (*account)["password"].stringValue() : std::string();
     // An account without a password (a WeChat or QQ one) has no phone login.
     if (!account || stored.empty() || stored != digest) return refused();

@@ -14,6 +14,7 @@
 
 #include "backend/server/Registry.h"
 #include "backend/server/handlers/AccountTable.h"
+#include "backend/server/handlers/SeriesCatalogue.h"
 
 namespace backend {
 namespace {
@@ -30,24 +31,11 @@ kit::Value& userLists(Store& store, const std::string& uid) {
     return user;
 }
 
-std::optional<kit::Value> seriesRecord(const Store& store, std::int64_t id) {
-    auto fixture = store.fixture("vantrel_cardata", 1, 2);
-    if (!fixture) return std::nullopt;
-    for (const auto& [brand, groups] : (*fixture)["serieses_by_brand"].dict_()) {
-        for (const kit::Value& group : groups.arr()) {
-            for (const kit::Value& s : group["serieses"].arr()) {
-                if (s["id"].integerValue() == id) return s;
-            }
-        }
-    }
-    return std::nullopt;
-}
-
-std::optional<kit::Value> modelRecord(Store& store, std::int64_t id) {
+// fixture: the series-models fixture, read once by the caller for a whole page.
+std::optional<kit::Value> modelRecord(Store& store, const std::optional<kit::Value>& fixture, std::int64_t id) {
     for (const kit::Value& m : store.at("car_collections")["models"].arr()) {
         if (m["id"].integerValue() == id) return m;
     }
-    auto fixture = store.fixture("vantrel_cardata", 3, 1);
     if (!fixture) return std::nullopt;
     for (const kit::Value& year : (*fixture)["datas"]["yearOfModels"].arr()) {
         for (const kit::Value& m : year["models"].arr()) {
@@ -57,11 +45,6 @@ std::optional<kit::Value> modelRecord(Store& store, std::int64_t id) {
         }
     }
     return std::nullopt;
-}
-
-kit::Value recordOf(Store& store, const char* list, std::int64_t id) {
-    std::optional<kit::Value> found = std::string(list) == "series" ? seriesRecord(store, id) : modelRecord(store, id);
-    return found ? *found : kit::Value{{"id", id}};
 }
 
 kit::Value fixtureOr(const ServiceCall& call, int status, const std::string& message) {
@@ -75,10 +58,21 @@ kit::Value page(ServiceCall& call) {
     const kit::Value& ids = userLists(call.store, AccountTable::requestUid(call.request))[list];
     std::int64_t pageId = call.request.data["pageid"].integerValue();
     if (pageId < 1) pageId = 1;
+    // The fixtures are read once for the page, not once per record.
+    const bool series = std::string(list) == "series";
+    std::optional<SeriesCatalogue> catalogue;
+    std::optional<kit::Value> models;
+    if (series) {
+        catalogue.emplace(call.store);
+    } else {
+        models = call.store.fixture("vantrel_cardata", 3, 1);
+    }
     kit::Value datas = kit::Value::array();
     const std::size_t first = std::size_t(pageId - 1) * kPageSize;
     for (std::size_t i = first; i < ids.size() && i < first + kPageSize; ++i) {
-        datas.push(recordOf(call.store, list, ids.at(i).integerValue()));
+        const std::int64_t id = ids.at(i).integerValue();
+        std::optional<kit::Value> found = series ? catalogue->find(id) : modelRecord(call.store, models, id);
+        datas.push(found ? std::move(*found) : kit::Value{{"id", id}});
     }
     return kit::Value{{"result", {{"status", 1}, {"reason", ""}}}, {"datas", std::move(datas)}};
 }

@@ -107,10 +107,14 @@ kit::Value page(ServiceCall& call) {
     const std::int64_t pageSize = std::max<std::int64_t>(1, cat["pageSize"].integerValue());
     auto found = matches(cat, conds);
     kit::Value datas = kit::Value::array();
+    // Pages past the end are empty; the page number is checked against the
+    // count before it is multiplied, so no page number can overflow.
+    const auto total = static_cast<std::int64_t>(found.size());
+    const std::int64_t pages = total / pageSize + (total % pageSize != 0 ? 1 : 0);
+    if (pageid - 1 >= pages) return okReply(std::move(datas));
     const std::int64_t first = (pageid - 1) * pageSize;
-    for (std::int64_t i = first; i < std::int64_t(found.size()) && i < first + pageSize; ++i) {
-        datas.push(std::move(found[std::size_t(i)].series));
-    }
+    const std::int64_t end = first + std::min(pageSize, total - first);
+    for (std::int64_t i = first; i < end; ++i) datas.push(std::move(found[std::size_t(i)].series));
     return okReply(std::move(datas));
 }
 

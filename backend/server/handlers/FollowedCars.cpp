@@ -11,6 +11,7 @@
 
 #include "backend/server/Registry.h"
 #include "backend/server/handlers/AccountTable.h"
+#include "backend/server/handlers/SeriesCatalogue.h"
 #include "kit/foundation/Digest.h"
 
 namespace backend {
@@ -20,25 +21,6 @@ constexpr std::size_t kMostFollowed = 10;
 constexpr int kCertified = 1;
 constexpr int kWaiting = 0;
 constexpr int kNotSubmitted = -1;
-
-// The series record of a known series id (from the brand-series fixture).
-std::optional<kit::Value> seriesRecord(const Store& store, std::int64_t id) {
-    auto fixture = store.fixture("vantrel_cardata", 1, 2);
-    if (!fixture) return std::nullopt;
-    const kit::Value& byBrand = (*fixture)["serieses_by_brand"];
-    if (!byBrand.isDict()) return std::nullopt;
-    for (const auto& [brand, groups] : byBrand.dict_()) {
-        if (!groups.isArray()) continue;
-        for (const kit::Value& group : groups.arr()) {
-            const kit::Value& serieses = group["serieses"];
-            if (!serieses.isArray()) continue;
-            for (const kit::Value& series : serieses.arr()) {
-                if (series["id"].integerValue() == id) return series;
-            }
-        }
-    }
-    return std::nullopt;
-}
 
 struct Followed {
     ServiceCall& call;
@@ -77,7 +59,7 @@ struct Followed {
     kit::Value follow() {
         if (find() >= 0) return answer(0, "您已关注过该车型");
         if (list().size() >= kMostFollowed) return answer(0, "您最多可关注10个车型");
-        auto series = seriesRecord(call.store, carId);
+        auto series = SeriesCatalogue(call.store).find(carId);
         if (!series) return answer(0, "车型不存在");
         const bool first = list().size() == 0;
         list().push(kit::Value{{"id", carId},

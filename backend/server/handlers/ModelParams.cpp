@@ -2,6 +2,7 @@
 // answers the models named in "biz_ids", in the order asked (unknown ids are
 // left out); op_type 5 all models of the series in "biz_id".  Both read the
 // fixture's "models" list.
+#include <algorithm>
 #include <string>
 
 #include "backend/server/Registry.h"
@@ -21,10 +22,13 @@ const backend::HandlerRegistration chosenModels(
     "vantrel_cardata", 3, 6, [](backend::ServiceCall& call) {
         kit::Value reply{{"result", {{"status", 1}, {"reason", ""}}}};
         kit::Value picked = kit::Value::array();
+        const kit::Value& models = call.fixture ? (*call.fixture)["models"] : kit::Value::null();
         for (const kit::Value& id : call.request.data["biz_ids"].arr()) {
             const std::string wanted = id.stringValue();
-            kit::Value one = modelsWhere(call, [&](const kit::Value& m) { return m["id"].stringValue() == wanted; });
-            if (!one.empty()) picked.push(one.at(0));
+            const auto& all = models.arr();
+            auto found = std::find_if(all.begin(), all.end(),
+                                      [&](const kit::Value& m) { return m["id"].stringValue() == wanted; });
+            if (found != all.end()) picked.push(*found);
         }
         reply["model_params"] = std::move(picked);
         return reply;
