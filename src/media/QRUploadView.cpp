@@ -260,7 +260,6 @@ void QRUploadView::getQiNiuToken() {
             panel->urlArray.clear();
             panel->batch_ = panel->collect->dataArray;
             panel->stored_.assign(panel->batch_.size(), false);
-            panel->batchAddresses_.assign(panel->batch_.size(), "");
             for (std::size_t i = 0; i < panel->batch_.size(); ++i) panel->uploadImage(i);
         },
         [](const kit::HttpError&) {});
@@ -276,7 +275,6 @@ void QRUploadView::uploadImage(std::size_t index) {
     }
     const std::string address = MyQNUploadManager::publicAddressForKey(MyQNUploadManager::keyForImageData(*jpeg));
     urlArray.push_back(address);
-    batchAddresses_[index] = address;
     auto cell = std::dynamic_pointer_cast<DistributeCollectionCell>(
         collect->collection()->cellForItem(kit::IndexPath::forItem(static_cast<int>(index), 0)));
     if (cell) cell->progressView->hidden = false;
