@@ -21,6 +21,7 @@
 #include "src/media/DistributeCollectionCell.h"
 #include "src/media/PhotoSources.h"
 #include "src/net/AccountRequest.h"
+#include "src/net/CommonUtils.h"
 #include "src/session/MyQNUploadManager.h"
 #include "src/ui/AppShell.h"
 
@@ -323,7 +324,7 @@ void QRUploadView::finishBatch() {
 std::string QRUploadView::DataTOjsonString(const std::vector<std::string>& urls) {
     kit::Value list = kit::Value::array();
     for (const auto& url : urls) list.push(url);
-    return kit::json::write(list, true).value_or("[]");
+    return CommonUtils::DataTOjsonString(list).value_or("[]");
 }
 
 void QRUploadView::sendRequest() {
