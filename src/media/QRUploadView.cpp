@@ -21,6 +21,7 @@
 #include "src/media/DistributeCollectionCell.h"
 #include "src/media/PhotoSources.h"
 #include "src/net/AccountRequest.h"
+#include "src/net/CommonUtils.h"
 #include "src/session/MyQNUploadManager.h"
 #include "src/ui/AppShell.h"
 
@@ -260,7 +261,6 @@ void QRUploadView::getQiNiuToken() {
             panel->urlArray.clear();
             panel->batch_ = panel->collect->dataArray;
             panel->stored_.assign(panel->batch_.size(), false);
-            panel->batchAddresses_.assign(panel->batch_.size(), "");
             for (std::size_t i = 0; i < panel->batch_.size(); ++i) panel->uploadImage(i);
         },
         [](const kit::HttpError&) {});
@@ -276,7 +276,6 @@ void QRUploadView::uploadImage(std::size_t index) {
     }
     const std::string address = MyQNUploadManager::publicAddressForKey(MyQNUploadManager::keyForImageData(*jpeg));
     urlArray.push_back(address);
-    batchAddresses_[index] = address;
     auto cell = std::dynamic_pointer_cast<DistributeCollectionCell>(
         collect->collection()->cellForItem(kit::IndexPath::forItem(static_cast<int>(index), 0)));
     if (cell) cell->progressView->hidden = false;
@@ -325,7 +324,7 @@ void QRUploadView::finishBatch() {
 std::string QRUploadView::DataTOjsonString(const std::vector<std::string>& urls) {
     kit::Value list = kit::Value::array();
     for (const auto& url : urls) list.push(url);
-    return kit::json::write(list, true).value_or("[]");
+    return CommonUtils::DataTOjsonString(list).value_or("[]");
 }
 
 void QRUploadView::sendRequest() {

@@ -77,7 +77,6 @@ private:
     // The batch being uploaded: its pictures and whether each got stored.
     std::vector<kit::ImagePtr> batch_;
     std::vector<bool> stored_;
-    std::vector<std::string> batchAddresses_;
 };
 
 }  // namespace client

@@ -206,21 +206,20 @@ void ZHRecordTool::netStatusChanged() {
 void ZHRecordTool::playbackFinished() {
     isPlaying = false;
     tellNet(kNetFinished);
-    if (netPlay) {
-        netPlay->pause();
-        netPlay->cancelPendingSeeks();
-        netPlay->cancelLoading();
-    }
+    haltNetPlay();
 }
 
 void ZHRecordTool::stopNetPlayVoice() {
     isPlaying = false;
     tellNet(kNetStopped);
-    if (netPlay) {
-        netPlay->pause();
-        netPlay->cancelPendingSeeks();
-        netPlay->cancelLoading();
-    }
+    haltNetPlay();
+}
+
+void ZHRecordTool::haltNetPlay() {
+    if (!netPlay) return;
+    netPlay->pause();
+    netPlay->cancelPendingSeeks();
+    netPlay->cancelLoading();
 }
 
 void ZHRecordTool::audioRecorderDidFinishRecording(kit::AudioRecorder&, bool ok) {

@@ -84,6 +84,8 @@ public:
 private:
     void tellPlay(int code);
     void tellNet(int code);
+    // Stops the stream where it is, with nothing left loading.
+    void haltNetPlay();
     std::string newClipPath() const;
     void netStatusChanged();
 

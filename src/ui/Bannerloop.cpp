@@ -139,7 +139,6 @@ void Bannerloop::setPageControlStyle(int style) {
 void Bannerloop::setPageControlDotSize(kit::Size size) {
     pageControlDotSize_ = size;
     setupPageControl();
-    if (auto dots = std::dynamic_pointer_cast<DotPageControl>(pageControl_)) dots->dotSize = size;
 }
 
 void Bannerloop::setDotColor(kit::Color color) {
