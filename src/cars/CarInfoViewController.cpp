@@ -372,16 +372,10 @@ std::shared_ptr<kit::TableViewCell> CarInfoViewController::cellForRow(kit::Table
     const kit::Value* model = modelAt(ip);
     if (!model) return cell;
     const kit::Value& m = *model;
-    const double w = infoW();
     cell->carName->setText(rowTitle(m["name"].stringValue(), car_seriesNameStr));
     cell->car_org_pri->setText("指导价 " + m["price"].stringValue());
     const bool floor = m["dealPrice"].integerValue() >= 1;
     cell->carPrice->setText(floor ? m["dealPrice"].stringValue() + "万" : "暂无底价");
-    cell->carPrice->setFrame({w - 88, 33.5, 75, 23});
-    cell->carPrice->layer().cornerRadius = 12;
-    cell->carPrice->setClipsToBounds(true);
-    cell->carPrice->layer().borderWidth = 0.5;
-    cell->carPrice->layer().borderColor = kit::Color::rgb(255, 132, 0);
     cell->carInfo->setText(m["brief"].stringValue());
     if (CompareData::compareListDataContainsCarID(std::to_string(m["id"].intValue()))) {
         cell->compareBtn->setImage(nullptr);
