@@ -60,8 +60,6 @@ public:
     std::shared_ptr<kit::Button> minSlider;
     std::shared_ptr<kit::Button> maxSlider;
     std::shared_ptr<MagnifierV> magnifier;
-    const std::string& minText() const { return minStr_; }
-    const std::string& maxText() const { return maxStr_; }
 
 private:
     void buildScale();

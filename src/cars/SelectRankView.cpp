@@ -67,9 +67,9 @@ void SelectRankView::initView() {
     layer().shadowRadius = 2;
     const double u = (bounds().width - kAllWidth) / double(kSizeCount);
     for (std::size_t i = 0; i < kSizeCount; ++i) {
-        rankBtn = optionButton({kAllWidth + u * double(i), 0, u, kRowHeight}, kSizeTitles[i], kFirstTag + int(i));
-        addSubview(rankBtn);
-        allBtnArr.push_back(rankBtn);
+        auto option = optionButton({kAllWidth + u * double(i), 0, u, kRowHeight}, kSizeTitles[i], kFirstTag + int(i));
+        addSubview(option);
+        allBtnArr.push_back(option);
     }
     auto cut = std::make_shared<kit::ImageView>(kit::Rect(65, 0, 5, kRowHeight));
     cut->image = kit::Image::named("car_cutline", {5, kRowHeight});
@@ -85,10 +85,10 @@ void SelectRankView::initView() {
 void SelectRankView::initOtherCarViewWithArr(const std::vector<std::string>& titleArr) {
     const double w = bounds().width;
     for (std::size_t i = 0; i < titleArr.size(); ++i) {
-        orankBtn = optionButton({w - kTitleWidth * double(i + 1), 0, kTitleWidth, kRowHeight}, titleArr[i],
-                                kFirstTag + int(i));
-        addSubview(orankBtn);
-        allBtnArr.push_back(orankBtn);
+        auto option = optionButton({w - kTitleWidth * double(i + 1), 0, kTitleWidth, kRowHeight}, titleArr[i],
+                                   kFirstTag + int(i));
+        addSubview(option);
+        allBtnArr.push_back(option);
     }
 }
 
