@@ -68,6 +68,9 @@ private:
     void report(State state);
     void recomputeTatol();
     void placeMagnifier(const kit::Button& thumb, State state);
+    // Puts a thumb's centre at x, with the tinted line from its end of the track.
+    void placeMinThumb(double x);
+    void placeMaxThumb(double x);
 
     double margin_ = 0;
     double tatol_ = 0;
