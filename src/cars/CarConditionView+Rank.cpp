@@ -49,13 +49,11 @@ void CarConditionView::buildRankView(double w) {
     const double j = (w - 24) / 4;
     for (int i = 0; i < 4; ++i) {
         const double x = 12 + i * j;
-        carTypeImgArr.push_back(std::string("car_") + kTypePictures[i] + "_normal");
-        carSelectImgArr.push_back(std::string("car_") + kTypePictures[i] + "_highlight");
         auto b = std::make_shared<PictureButton>(kit::Rect(x, 105, j, 70),
                                                  CarConditionState::typeNames().at(std::size_t(i)));
-        b->setImage(kit::Image::named(carTypeImgArr.back()));
-        b->setImage(kit::Image::named(carSelectImgArr.back()), kit::ControlState::Selected);
         b->tag = kTypeTag + i;
+        b->setImage(typePicture(b->tag, false));
+        b->setImage(typePicture(b->tag, true), kit::ControlState::Selected);
         b->addTarget(self, kit::ControlEvent::TouchUpInside,
                      [this](kit::Control& c) { carTypeClicked(static_cast<kit::Button&>(c)); });
         rankView->addSubview(b);
@@ -94,6 +92,11 @@ void CarConditionView::buildRankView(double w) {
     rankView->addSubview(label);
 
     popover = Beakpane::popover();
+}
+
+kit::ImagePtr CarConditionView::typePicture(int tag, bool chosen) {
+    const std::string name = std::string("car_") + kTypePictures[tag - kTypeTag];
+    return kit::Image::named(name + (chosen ? "_highlight" : "_normal"));
 }
 
 void CarConditionView::bounceTargetView(kit::View& v) {
@@ -150,7 +153,7 @@ void CarConditionView::setBadge(const kit::Button& type, std::size_t chosen) {
 void CarConditionView::clearBodyType() {
     if (typeBtn) {
         typeBtn->setSelected(false);
-        typeBtn->setImage(kit::Image::named(carTypeImgArr.at(std::size_t(typeBtn->tag - kTypeTag))));
+        typeBtn->setImage(typePicture(typeBtn->tag, false));
         setBadge(*typeBtn, 0);
     }
     for (auto& b : otherRankArr) b->setSelected(false);
@@ -175,7 +178,7 @@ void CarConditionView::carTypeClicked(kit::Button& b) {
         setBadge(*typeBtn, 0);
         otherRankArr.clear();
         if (typeBtn->tag == rankIndex) {
-            typeBtn->setImage(kit::Image::named(carTypeImgArr.at(std::size_t(typeBtn->tag - kTypeTag))));
+            typeBtn->setImage(typePicture(typeBtn->tag, false));
         }
     }
 
@@ -198,10 +201,10 @@ void CarConditionView::carTypeClicked(kit::Button& b) {
         if (!otherRankArr.empty()) {
             // Closed with options chosen: the choice stays, and the button keeps looking chosen.
             rankIndex = tag;
-            tapped->setImage(kit::Image::named(carSelectImgArr.at(std::size_t(tag - kTypeTag))));
+            tapped->setImage(typePicture(tag, true));
             return;
         }
-        tapped->setImage(kit::Image::named(carTypeImgArr.at(std::size_t(tag - kTypeTag))));
+        tapped->setImage(typePicture(tag, false));
         state.setIds(CarConditionState::Rank, {});
         conditionSelectCarloadNetWorkData();
         return;

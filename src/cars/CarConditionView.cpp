@@ -250,14 +250,7 @@ void CarConditionView::resettingClicked() {
         tmpMadeBtn_->backgroundColor = kit::Color::white();
     }
     for (auto& c : countryAllBtnArr) c->setSelected(false);
-    if (typeBtn) {
-        typeBtn->setSelected(false);
-        typeBtn->setImage(kit::Image::named(carTypeImgArr.at(std::size_t(typeBtn->tag - kTypeFirstTag))));
-    }
-    popover->dismiss_car();
-    if (typeBtn && !otherRankArr.empty()) setBadge(*typeBtn, 0);
-    for (auto& b : otherRankArr) b->setSelected(false);
-    otherRankArr.clear();
+    clearBodyType();
     for (auto& b : suvBtnArr) b->setSelected(false);
     slider->reset();
     filterBtn->setEnabled(false);

@@ -70,8 +70,6 @@ public:
     std::shared_ptr<SelectRankView> sRankView;
     std::shared_ptr<Beakpane> popover;
     std::vector<kit::Point> arrowArr;
-    std::vector<std::string> carTypeImgArr;
-    std::vector<std::string> carSelectImgArr;
     std::shared_ptr<kit::View> filterView;
     std::shared_ptr<kit::Button> filterBtn;
     std::shared_ptr<kit::Label> filterLab;
@@ -85,6 +83,8 @@ private:
     void build();
     void buildRankView(double width);
     void clearBodyType();
+    // A type button's picture (tags 300 to 303), plain or chosen.
+    static kit::ImagePtr typePicture(int tag, bool chosen);
     // The count badge of a type button: the picture for `chosen` options, none for 0.
     void setBadge(const kit::Button& type, std::size_t chosen);
     static void bounceTargetView(kit::View& v);

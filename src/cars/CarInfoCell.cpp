@@ -44,8 +44,13 @@ CarInfoCell::CarInfoCell() : kit::TableViewCell(kit::TableViewCellStyle::Default
     contentView()->addSubview(carName);
     carInfo = infoLabel({12, 40, w - 102, 14}, 14, grey);
     contentView()->addSubview(carInfo);
-    carPrice = infoLabel({w - 145, 33.5, 125, 23}, 14, kit::Color::rgb(255, 132, 0));
+    const kit::Color orange = kit::Color::rgb(255, 132, 0);
+    carPrice = infoLabel({w - 88, 33.5, 75, 23}, 14, orange);
     carPrice->textAlignment = kit::TextAlignment::Center;
+    carPrice->layer().cornerRadius = 12;
+    carPrice->setClipsToBounds(true);
+    carPrice->layer().borderWidth = 0.5;
+    carPrice->layer().borderColor = orange;
     carPrice->userInteractionEnabled = true;
     auto tap = std::make_shared<kit::TapGestureRecognizer>();
     tap->addTarget(this, [this](kit::GestureRecognizer&) { carPriceGesture(); });

@@ -5,6 +5,7 @@
 
 #include "kit/foundation/Bundle.h"
 #include "kit/foundation/Screen.h"
+#include "kit/foundation/Text.h"
 #include "kit/foundation/UserDefaults.h"
 #include "kit/ui/AlertView.h"
 #include "kit/ui/GestureRecognizer.h"
@@ -19,14 +20,6 @@ namespace {
 
 double cityW() { return kit::Screen::main().width; }
 double cityH() { return kit::Screen::main().height; }
-
-std::string trimmed(const std::string& text) {
-    const char* space = " \t\r\n";
-    const auto first = text.find_first_not_of(space);
-    if (first == std::string::npos) return text;
-    const auto last = text.find_last_not_of(space);
-    return text.substr(first, last - first + 1);
-}
 
 }  // namespace
 
@@ -237,9 +230,9 @@ void CarInfoViewController::clickedLocationCity() {
         loadAllData();
         return;
     }
-    std::string name = trimmed(text);
+    std::string name = kit::text::trim(text);
     const std::string prefix = kLocatedPrefix;
-    if (name.rfind(prefix, 0) == 0) name = name.substr(prefix.size());
+    if (kit::text::startsWith(name, prefix)) name = name.substr(prefix.size());
     applyCity(name, city.cityIdNamed(name));
 }
 

@@ -41,6 +41,19 @@ std::shared_ptr<kit::Button> whiteButton(const kit::Rect& frame, const std::stri
     return button;
 }
 
+// A row's compare button: greyed "已加入" once the model is in the compare list.
+void showCompared(kit::Button& button, bool inList) {
+    if (inList) {
+        button.setImage(nullptr);
+        button.setTitle("已加入");
+        button.setTitleColor(colorWithHexString("#b2b2b2", 1));
+    } else {
+        button.setImage(kit::Image::named("car_ic_addtovs", {16, 16}));
+        button.setTitle(" 加入对比");
+        button.setTitleColor(kit::Color::rgb(51, 51, 51));
+    }
+}
+
 kit::TextAttributes textStyle(double size, const char* hex) {
     kit::TextAttributes attributes;
     attributes.font = kit::Font::system(size);
@@ -372,26 +385,12 @@ std::shared_ptr<kit::TableViewCell> CarInfoViewController::cellForRow(kit::Table
     const kit::Value* model = modelAt(ip);
     if (!model) return cell;
     const kit::Value& m = *model;
-    const double w = infoW();
     cell->carName->setText(rowTitle(m["name"].stringValue(), car_seriesNameStr));
     cell->car_org_pri->setText("指导价 " + m["price"].stringValue());
     const bool floor = m["dealPrice"].integerValue() >= 1;
     cell->carPrice->setText(floor ? m["dealPrice"].stringValue() + "万" : "暂无底价");
-    cell->carPrice->setFrame({w - 88, 33.5, 75, 23});
-    cell->carPrice->layer().cornerRadius = 12;
-    cell->carPrice->setClipsToBounds(true);
-    cell->carPrice->layer().borderWidth = 0.5;
-    cell->carPrice->layer().borderColor = kit::Color::rgb(255, 132, 0);
     cell->carInfo->setText(m["brief"].stringValue());
-    if (CompareData::compareListDataContainsCarID(std::to_string(m["id"].intValue()))) {
-        cell->compareBtn->setImage(nullptr);
-        cell->compareBtn->setTitle("已加入");
-        cell->compareBtn->setTitleColor(colorWithHexString("#b2b2b2", 1));
-    } else {
-        cell->compareBtn->setImage(kit::Image::named("car_ic_addtovs", {16, 16}));
-        cell->compareBtn->setTitle(" 加入对比");
-        cell->compareBtn->setTitleColor(kit::Color::rgb(51, 51, 51));
-    }
+    showCompared(*cell->compareBtn, CompareData::compareListDataContainsCarID(std::to_string(m["id"].intValue())));
     std::weak_ptr<CarInfoViewController> weak = std::dynamic_pointer_cast<CarInfoViewController>(shared_from_this());
     cell->onCompareButtonClick = [weak](const kit::IndexPath& at, kit::Button& button) {
         if (auto self = weak.lock()) self->onCompare(at, button);
@@ -440,9 +439,7 @@ void CarInfoViewController::onCompare(const kit::IndexPath& ip, kit::Button& but
         kit::Toast::show("最多同时对比5个车型", 3);
         return;
     }
-    button.setImage(nullptr);
-    button.setTitle("已加入");
-    button.setTitleColor(colorWithHexString("#b2b2b2", 1));
+    showCompared(button, true);
     list.push(*model);
     CompareData::writeCompareListData(list);
     compareView->setPkNumber(std::to_string(CompareData::getCompareListData().size()));

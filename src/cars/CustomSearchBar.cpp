@@ -59,6 +59,7 @@ void CustomSearchBar::build() {
         cell->textLabel()->numberOfLines = 2;
         cell->textLabel()->font = kit::Font::system(14);
         cell->textLabel()->textColor = kit::Color::rgb(51, 51, 51);
+        cell->imageView()->image = kit::Image::named("car_ic_search", {13, 13});
         return cell;
     });
     searchBarTableView->setDataSource(std::static_pointer_cast<kit::TableViewDataSource>(self));
@@ -118,7 +119,6 @@ std::shared_ptr<kit::TableViewCell> CustomSearchBar::cellForRow(kit::TableView& 
     auto cell = table.dequeueReusableCell("cell", ip);
     auto owner = owner_.lock();
     cell->textLabel()->setText(owner ? owner->searchBarTitleForRow(ip.row) : std::string());
-    cell->imageView()->image = kit::Image::named("car_ic_search", {13, 13});
     return cell;
 }
 

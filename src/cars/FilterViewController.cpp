@@ -13,7 +13,6 @@ namespace client {
 namespace {
 
 constexpr const char* kTitle = "筛选结果";
-constexpr double kNav = 64;
 
 }  // namespace
 
@@ -32,7 +31,8 @@ void FilterViewController::viewDidLoad() {
     closeBtn->addTarget(self, kit::ControlEvent::TouchUpInside, [this] { hideRightTab(); });
     navigationView->addSubview(closeBtn);
 
-    tableView = std::make_shared<kit::TableView>(kit::Rect(0, kNav, w, h - kNav), kit::TableView::Style::Grouped);
+    tableView = std::make_shared<kit::TableView>(kit::Rect(0, kNavigationHeight, w, h - kNavigationHeight),
+                                                 kit::TableView::Style::Grouped);
     tableView->backgroundColor = kit::Color::rgb(245, 245, 245);
     tableView->separatorStyle = kit::TableView::SeparatorStyle::None;
     tableView->setTableFooterView(std::make_shared<kit::View>());
@@ -47,7 +47,7 @@ void FilterViewController::viewDidLoad() {
     footer = TugloadFooter::footerWithRefreshingTarget<TugloadBackNormalFooter>(self, &FilterViewController::loadMoreData);
     tableView->setRefreshFooter(footer);
 
-    maskView = std::make_shared<kit::View>(kit::Rect(0, kNav, w, h - kNav));
+    maskView = std::make_shared<kit::View>(kit::Rect(0, kNavigationHeight, w, h - kNavigationHeight));
     maskView->backgroundColor = kit::Color::rgb(0, 0, 0, 0.4);
     maskView->alpha = 0;
     auto maskTap = std::make_shared<kit::TapGestureRecognizer>();
@@ -55,7 +55,7 @@ void FilterViewController::viewDidLoad() {
     maskView->addGestureRecognizer(maskTap);
     view()->addSubview(maskView);
 
-    rightTab = std::make_shared<kit::TableView>(kit::Rect(w, kNav, 0.75 * w, h - kNav));
+    rightTab = std::make_shared<kit::TableView>(kit::Rect(w, kNavigationHeight, 0.75 * w, h - kNavigationHeight));
     rightTab->backgroundColor = kit::Color::rgb(245, 245, 245);
     rightTab->setTableFooterView(std::make_shared<kit::View>());
     rightTab->delaysContentTouches = false;
@@ -154,7 +154,7 @@ void FilterViewController::failed(std::int64_t requestPage) {
     if (requestPage > 1 && page == requestPage) page = requestPage - 1;
     if (!noDataView) {
         const double w = kit::Screen::main().width, h = kit::Screen::main().height;
-        noDataView = NoDataView::initWithFrame({0, kNav, w, h - kNav}, view(), "当前网络不可用，请检查");
+        noDataView = NoDataView::initWithFrame({0, kNavigationHeight, w, h - kNavigationHeight}, view(), "当前网络不可用，请检查");
         auto tap = std::make_shared<kit::TapGestureRecognizer>();
         tap->addTarget(std::static_pointer_cast<FilterViewController>(shared_from_this()),
                        [this](kit::GestureRecognizer&) { upLoadData(); });
@@ -171,7 +171,7 @@ void FilterViewController::showRightTab() {
     const double w = kit::Screen::main().width, h = kit::Screen::main().height;
     kit::View::animate(0.3, [this] { maskView->alpha = 1; });
     closeBtn->hidden = false;
-    kit::View::animate(0.35, [this, w, h] { rightTab->setFrame({0.25 * w, kNav, 0.75 * w, h - kNav}); });
+    kit::View::animate(0.35, [this, w, h] { rightTab->setFrame({0.25 * w, kNavigationHeight, 0.75 * w, h - kNavigationHeight}); });
 }
 
 void FilterViewController::hideRightTab() {
@@ -180,7 +180,7 @@ void FilterViewController::hideRightTab() {
     kit::View::animate(0.3, [this] { maskView->alpha = 0; });
     closeBtn->hidden = true;
     setTitle(kTitle);
-    kit::View::animate(0.35, [this, w, h] { rightTab->setFrame({w, kNav, 0.75 * w, h - kNav}); });
+    kit::View::animate(0.35, [this, w, h] { rightTab->setFrame({w, kNavigationHeight, 0.75 * w, h - kNavigationHeight}); });
 }
 
 void FilterViewController::panRightTab(kit::GestureRecognizer::State state, double translationX) {

@@ -136,9 +136,7 @@ void JLDoubleSlider::panMinSliderButton(State state, double translationX) {
     } else {
         cx = std::clamp(cx, 10.0, w - 10);
     }
-    minSlider->setCenter({cx, constOffY_});
-    auto line = minSliderLine_->frame();
-    minSliderLine_->setFrame({line.x, line.y, cx - line.x, line.height});
+    placeMinThumb(cx);
     valueMinChange(cx, state);
     placeMagnifier(*minSlider, state);
 }
@@ -153,9 +151,7 @@ void JLDoubleSlider::panMaxSliderButton(State state, double translationX) {
     } else {
         cx = std::clamp(cx, 10.0, w - 10);
     }
-    maxSlider->setCenter({cx, constOffY_});
-    auto line = maxSliderLine_->frame();
-    maxSliderLine_->setFrame({cx, line.y, w - cx - 10, line.height});
+    placeMaxThumb(cx);
     valueMaxChange(cx, state);
     placeMagnifier(*maxSlider, state);
 }
@@ -190,18 +186,24 @@ void JLDoubleSlider::report(State state) {
     }
 }
 
-void JLDoubleSlider::reset() {
-    const double m = margin_;
-    const double w = frame().width;
-    const double lowX = 2 * m + 10;
-    minSlider->setCenter({lowX, constOffY_});
+void JLDoubleSlider::placeMinThumb(double x) {
+    minSlider->setCenter({x, constOffY_});
     auto line = minSliderLine_->frame();
-    minSliderLine_->setFrame({line.x, line.y, lowX - line.x, line.height});
+    minSliderLine_->setFrame({line.x, line.y, x - line.x, line.height});
+}
+
+void JLDoubleSlider::placeMaxThumb(double x) {
+    maxSlider->setCenter({x, constOffY_});
+    auto line = maxSliderLine_->frame();
+    maxSliderLine_->setFrame({x, line.y, frame().width - x - 10, line.height});
+}
+
+void JLDoubleSlider::reset() {
+    const double lowX = 2 * margin_ + 10;
+    placeMinThumb(lowX);
     valueMinChange(lowX, State::Began);
-    const double highX = 3 * m + 10;
-    maxSlider->setCenter({highX, constOffY_});
-    line = maxSliderLine_->frame();
-    maxSliderLine_->setFrame({highX, line.y, w - highX - 10, line.height});
+    const double highX = 3 * margin_ + 10;
+    placeMaxThumb(highX);
     valueMaxChange(highX, State::Ended);
 }
 

@@ -60,8 +60,6 @@ public:
     std::shared_ptr<kit::Button> minSlider;
     std::shared_ptr<kit::Button> maxSlider;
     std::shared_ptr<MagnifierV> magnifier;
-    const std::string& minText() const { return minStr_; }
-    const std::string& maxText() const { return maxStr_; }
 
 private:
     void buildScale();
@@ -70,6 +68,9 @@ private:
     void report(State state);
     void recomputeTatol();
     void placeMagnifier(const kit::Button& thumb, State state);
+    // Puts a thumb's centre at x, with the tinted line from its end of the track.
+    void placeMinThumb(double x);
+    void placeMaxThumb(double x);
 
     double margin_ = 0;
     double tatol_ = 0;

@@ -12,7 +12,6 @@ MagnifierV::MagnifierV(const kit::Rect& frame) : kit::View(frame) {
 }
 
 void MagnifierV::setTouchPoint(kit::Point p) {
-    touchPoint_ = p;
     setCenter({p.x, p.y - m_radius / 6});
 }
 

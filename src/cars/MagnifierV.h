@@ -14,13 +14,8 @@ public:
 
     // Moves the bubble so it sits just above the point.
     void setTouchPoint(kit::Point p);
-    kit::Point touchPoint() const { return touchPoint_; }
 
     float m_radius = 0;
-    std::weak_ptr<kit::View> viewToMagnify;
-
-private:
-    kit::Point touchPoint_;
 };
 
 }  // namespace client

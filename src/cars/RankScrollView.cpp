@@ -38,7 +38,6 @@ void RankScrollView::initViewWithArr(const std::vector<std::string>& imgArr,
         });
         addSubview(b);
         btnArr.push_back(b);
-        selectBtn = b;
     }
     setContentSize({kButtonWidth * double(count), 0});
 }

@@ -38,7 +38,6 @@ public:
     void selectClicked(kit::Button& button);
 
     std::weak_ptr<SelectSuvRankDelegate> rankDelegate;
-    kit::ButtonPtr selectBtn;
     std::vector<kit::ButtonPtr> btnArr;
     std::vector<kit::ButtonPtr> selectBtnArr;
 

@@ -1,6 +1,7 @@
 #include "src/cars/SelectRankView.h"
 
 #include "kit/ui/ImageView.h"
+#include "src/cars/CarConditionState.h"
 
 namespace client {
 namespace {
@@ -8,8 +9,6 @@ namespace {
 constexpr double kRowHeight = 50;
 constexpr double kAllWidth = 70;
 constexpr double kTitleWidth = 60;
-constexpr std::size_t kSizeCount = 5;
-const char* const kSizeTitles[kSizeCount] = {"小型", "紧凑型", "中型", "中大型", "大型"};
 
 void styleOption(kit::Button& b) {
     b.titleLabel()->font = kit::Font::system(14);
@@ -65,11 +64,12 @@ void SelectRankView::initView() {
     layer().shadowOffset = {2, 2};
     layer().shadowOpacity = 0.5;
     layer().shadowRadius = 2;
-    const double u = (bounds().width - kAllWidth) / double(kSizeCount);
-    for (std::size_t i = 0; i < kSizeCount; ++i) {
-        rankBtn = optionButton({kAllWidth + u * double(i), 0, u, kRowHeight}, kSizeTitles[i], kFirstTag + int(i));
-        addSubview(rankBtn);
-        allBtnArr.push_back(rankBtn);
+    const auto& titles = CarConditionState::sedanNames();
+    const double u = (bounds().width - kAllWidth) / double(titles.size());
+    for (std::size_t i = 0; i < titles.size(); ++i) {
+        auto option = optionButton({kAllWidth + u * double(i), 0, u, kRowHeight}, titles[i], kFirstTag + int(i));
+        addSubview(option);
+        allBtnArr.push_back(option);
     }
     auto cut = std::make_shared<kit::ImageView>(kit::Rect(65, 0, 5, kRowHeight));
     cut->image = kit::Image::named("car_cutline", {5, kRowHeight});
@@ -85,10 +85,10 @@ void SelectRankView::initView() {
 void SelectRankView::initOtherCarViewWithArr(const std::vector<std::string>& titleArr) {
     const double w = bounds().width;
     for (std::size_t i = 0; i < titleArr.size(); ++i) {
-        orankBtn = optionButton({w - kTitleWidth * double(i + 1), 0, kTitleWidth, kRowHeight}, titleArr[i],
-                                kFirstTag + int(i));
-        addSubview(orankBtn);
-        allBtnArr.push_back(orankBtn);
+        auto option = optionButton({w - kTitleWidth * double(i + 1), 0, kTitleWidth, kRowHeight}, titleArr[i],
+                                   kFirstTag + int(i));
+        addSubview(option);
+        allBtnArr.push_back(option);
     }
 }
 
@@ -114,7 +114,7 @@ void SelectRankView::rebuildRankBtnArr() {
 void SelectRankView::rankClicked(kit::Button& button) {
     button.setSelected(!button.isSelected());
     rebuildRankBtnArr();
-    if (initType && allBtn) allBtn->setSelected(rankBtnArr.size() == kSizeCount);
+    if (initType && allBtn) allBtn->setSelected(rankBtnArr.size() == allBtnArr.size());
     kit::ButtonPtr tapped;
     for (auto& b : allBtnArr) {
         if (b.get() == &button) tapped = b;
@@ -132,7 +132,7 @@ void SelectRankView::SetUserSelectRankWithBtnArr(const std::vector<kit::ButtonPt
             }
         }
     }
-    if (initType && allBtn) allBtn->setSelected(rankBtnArr.size() == kSizeCount);
+    if (initType && allBtn) allBtn->setSelected(rankBtnArr.size() == allBtnArr.size());
 }
 
 }  // namespace client

@@ -38,8 +38,6 @@ public:
 
     std::weak_ptr<SelectRankDelegate> delegate;
     kit::ButtonPtr allBtn;
-    kit::ButtonPtr rankBtn;
-    kit::ButtonPtr orankBtn;
     std::vector<kit::ButtonPtr> allBtnArr;
     std::vector<kit::ButtonPtr> rankBtnArr;
     bool initType = true;

@@ -18,7 +18,6 @@ YearSelectBtn::YearSelectBtn(const kit::Rect& frame, const std::vector<std::stri
         tap->addTarget(this, [this, raw](kit::GestureRecognizer&) { selectClicked(*raw); });
         button->addGestureRecognizer(tap);
         addSubview(button);
-        selectBtn = button;
     }
     setContentSize({double(yearArr.size()) * kTabWidth, 0});
     alwaysBounceHorizontal = true;

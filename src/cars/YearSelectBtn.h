@@ -25,7 +25,6 @@ public:
     YearSelectBtn(const kit::Rect& frame, const std::vector<std::string>& yearArr);
     std::string_view className() const override { return "YearSelectBtn"; }
 
-    std::shared_ptr<kit::Button> selectBtn;
     std::weak_ptr<SelectYearDelegate> yearDelegate;
 
     // Marks the tab with this tag chosen and the others not.

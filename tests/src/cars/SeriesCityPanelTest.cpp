@@ -190,5 +190,23 @@ TEST_F(SeriesCityPanelTest, ScrollingTheResultsHidesTheKeyboardButTypingKeepsIt)
     EXPECT_EQ(screen->locationBtn->currentTitle(), " 广州");
 }
 
+TEST_F(SeriesCityPanelTest, TheLocatedCityLineChoosesThatCityAgainAfterAnother) {
+    ASSERT_TRUE(driver->tap("广东"));
+    driver->advance(0.3);
+    ASSERT_TRUE(driver->tap("佛山"));
+    ASSERT_TRUE(driver->waitUntil([&] { return seriesRequests() == 2; }));
+    ASSERT_EQ(screen->locationBtn->currentTitle(), " 佛山");
+    ASSERT_TRUE(driver->tap(screen->locationBtn));
+    driver->settle();
+    ASSERT_TRUE(driver->tap("当前定位城市：深圳"));
+    ASSERT_TRUE(driver->waitUntil([&] { return seriesRequests() == 3; }));
+    EXPECT_EQ(screen->locationBtn->currentTitle(), " 深圳") << "the line's prefix is not part of the name";
+    kit::Value lastCity;
+    for (const auto& r : backend().requests()) {
+        if (r.funid == 3 && r.opType() == 1) lastCity = r.data["city_id"];
+    }
+    EXPECT_EQ(lastCity, kit::Value(131));
+}
+
 }  // namespace series_city_panel
 }  // namespace client
