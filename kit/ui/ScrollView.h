@@ -73,6 +73,8 @@ public:
     // The offsets the content can rest at, insets included.
     Point minimumContentOffset() const;
     Point maximumContentOffset() const;
+    // The nearest offset the content can rest at.
+    Point clamp(Point p) const;
     void scrollRectToVisible(const Rect& rect, bool animated);
 
     double minimumZoomScale = 1;
@@ -120,7 +122,6 @@ protected:
 private:
     void notify(Change c);
     void didScroll();
-    Point clamp(Point p) const;
     void setDragging(bool d);
     // The finger's moves of a drag, from start, at half pace past the edges.
     void followFinger(Point start, Point translation, int steps);

@@ -25,11 +25,6 @@ bool scrollsAlong(const ScrollView& s, Point direction) {
     return mx.y > mn.y || s.alwaysBounceVertical;
 }
 
-Point clampOffset(const ScrollView& s, Point p) {
-    const Point mn = s.minimumContentOffset(), mx = s.maximumContentOffset();
-    return {std::clamp(p.x, mn.x, std::max(mn.x, mx.x)), std::clamp(p.y, mn.y, std::max(mn.y, mx.y))};
-}
-
 }  // namespace
 
 std::shared_ptr<View> ViewTouches::viewAt(Point at) const {
@@ -56,7 +51,9 @@ void ViewTouches::dragMoved(Point start, Point translation) {
         if (scroll) followStart_ = scroll->contentOffset();
     }
     // The content follows the finger, held inside the edges while it moves.
-    if (scroll) scroll->setContentOffset(clampOffset(*scroll, {followStart_.x - translation.x, followStart_.y - translation.y}));
+    if (scroll) {
+        scroll->setContentOffset(scroll->clamp({followStart_.x - translation.x, followStart_.y - translation.y}));
+    }
 }
 
 Point ViewTouches::coastFor(Point velocity, double rate, double& seconds) {
@@ -115,7 +112,7 @@ bool ViewTouches::wheel(Point at, Point notches) {
     auto scroll = scrollViewAt(at, {move.x, move.y});
     if (!scroll) return false;
     const Point before = scroll->contentOffset();
-    scroll->setContentOffset(clampOffset(*scroll, {before.x + move.x, before.y + move.y}));
+    scroll->setContentOffset(scroll->clamp({before.x + move.x, before.y + move.y}));
     return scroll->contentOffset() != before;
 }
 
