@@ -10,9 +10,7 @@ namespace client {
 
 namespace {
 
-double screenWidth() { return kit::Screen::main().width; }
 double panelHeight() { return kit::Screen::main().height - 113; }
-double pageHeight() { return kit::Screen::main().height - 64 - 49; }
 
 }  // namespace
 

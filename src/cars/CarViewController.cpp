@@ -12,12 +12,8 @@
 
 namespace client {
 
-namespace {
-
-double screenWidth() { return kit::Screen::main().width; }
-double pageHeight() { return kit::Screen::main().height - 64 - 49; }
-
-}  // namespace
+double CarViewController::screenWidth() { return kit::Screen::main().width; }
+double CarViewController::pageHeight() { return kit::Screen::main().height - 64 - 49; }
 
 void CarViewController::viewDidLoad() {
     BaseViewController::viewDidLoad();

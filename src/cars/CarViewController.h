@@ -63,6 +63,9 @@ protected:
     void didSelectSeries(const kit::Value& series) override;
 
 private:
+    static double screenWidth();
+    // The two pages' height, between the navigation bar and the tab bar.
+    static double pageHeight();
     void initView();
     void buildBrandPage();
     void refreshCompareCount();
