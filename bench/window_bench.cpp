@@ -17,6 +17,7 @@
 #include <memory>
 #include <thread>
 
+#include "backend/server/BackendServer.h"
 #include "demo/DemoShell.h"
 #include "demo/WindowRunner.h"
 #include "kit/foundation/Clock.h"
@@ -37,7 +38,7 @@ struct Demo {
 
     bool start(benchmark::State& state) {
         client::DemoShell::Options options;
-        options.settingsFile = VANTREL_SOURCE_DIR "/settings/standin.json";
+        options.settingsFile = backend::BackendServer::defaultSettingsFile();
         shell = std::make_unique<client::DemoShell>(options);
         if (!shell->start()) {
             state.SkipWithError(shell->error().c_str());
