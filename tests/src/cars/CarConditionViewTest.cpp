@@ -192,7 +192,10 @@ TEST_F(CarConditionViewTest, TheCarPopoverChoiceStaysWhenClosedByItsButton) {
     EXPECT_TRUE(view()->popover->isShown());
     EXPECT_DOUBLE_EQ(view()->rankView->frame().height, 210);
     const auto before = counts().size();
+    // Each tap's count is let in before the next tap, as a person's taps would be:
+    // a count still out when the next one starts may be dropped on the way.
     ASSERT_TRUE(driver->tap("小型"));
+    ASSERT_TRUE(sentGroup(0, Value::array({"2"})));
     ASSERT_TRUE(driver->tap("中型"));
     EXPECT_TRUE(sentGroup(0, Value::array({"2", "4"})));
     EXPECT_EQ(counts().size(), before + 2);
