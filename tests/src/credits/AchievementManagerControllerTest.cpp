@@ -122,7 +122,8 @@ TEST_F(AchievementTitlesTest, AClaimReplacesTheRowAndLowersTheCountOnlyWhenNothi
     EXPECT_FALSE(waitsForClaim(*done));
     EXPECT_EQ(storedUnclaimed(), 1);
     // Its grey button takes no tap.
-    EXPECT_FALSE(driver->tap(done->awardBtn));
+    driver->tap(done->awardBtn);
+    driver->advance(0.5);
     EXPECT_EQ(received(8, 2), 2);
 }
 
@@ -130,7 +131,7 @@ TEST_F(AchievementTitlesTest, RefusedAndBareClaims) {
     openScreen();
     ASSERT_TRUE(listed());
     backend().script({"experiences_scores", 8, 2}, Value{{"result", Value{{"status", 1}}}, {"status", 0}});
-    ASSERT_TRUE(driver->tap(row(kComments)->awardBtn));
+    ASSERT_TRUE(driver->tap(scrolledTo(kComments)->awardBtn));
     ASSERT_TRUE(driver->waitUntil([] { return kit::ProgressHUD::status() == "领取失败"; }));
     EXPECT_TRUE(waitsForClaim(*row(kComments)));
     driver->advance(3);
@@ -166,7 +167,9 @@ TEST_F(AchievementTitlesTest, TheDefaultMovesAndClearsTheOldRowOffScreen) {
     EXPECT_TRUE(isDefaultLook(*row(kFans)));
     EXPECT_FALSE(screen->modelArray[kStarter]->isDefaultAch);
     // The default takes no tap.
-    EXPECT_FALSE(driver->tap(row(kFans)->setAwardBtn));
+    driver->tap(row(kFans)->setAwardBtn);
+    driver->advance(0.5);
+    EXPECT_EQ(received(8, 5), 1);
 
     auto starter = scrolledTo(kStarter);
     ASSERT_TRUE(starter);

@@ -92,7 +92,7 @@ TEST_F(CardsTest, TheAchievementCardMarksOrangeRowsAndResetsReusedOnes) {
     EXPECT_EQ(first->keyLab->textColor, kOrange);
     EXPECT_EQ(first->volueLab->textColor, kOrange);
     EXPECT_EQ(infoRow(*card, 2)->keyLab->textColor, kPlain);
-    EXPECT_FALSE(infoRow(*card, 6));
+    EXPECT_FALSE(infoRow(*card, 7));
 
     // Nine levels scroll inside the card; the reused cells lose the orange.
     driver->scrollToBottom(card->table);

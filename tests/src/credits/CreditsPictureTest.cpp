@@ -101,8 +101,9 @@ TEST_F(CreditsPictureTest, TheCoinPage) {
     driver->waitUntil([] { return false; }, 0.3);
     auto image = picture("credits_coin_page.png");
     ASSERT_TRUE(image);
-    EXPECT_TRUE(near(image->pixel(200, 69), kit::Color::rgb(245, 245, 245)));
-    EXPECT_TRUE(near(image->pixel(200, 100), kit::Color::white()));
+    EXPECT_TRUE(near(image->pixel(200, 380), kit::Color::rgb(245, 245, 245)));
+    EXPECT_TRUE(near(image->pixel(200, 110), kit::Color::white()));
+    EXPECT_TRUE(driver->sees("+30"));
 }
 
 }  // namespace

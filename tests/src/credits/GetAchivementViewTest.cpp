@@ -45,7 +45,7 @@ class GetAchivementViewTest : public CreditsTest {
 protected:
     std::shared_ptr<GetAchivementView> popup() const {
         auto all = driver->findIf([](kit::View& v) { return v.className() == "GetAchivementView"; }, true);
-        return all.empty() ? nullptr : std::static_pointer_cast<GetAchivementView>(all.back());
+        return all.empty() ? nullptr : std::static_pointer_cast<GetAchivementView>(all.front());
     }
     std::shared_ptr<AchieveNoticeView> card() const { return popup() ? popup()->card() : nullptr; }
     bool open(const Value& reply, std::shared_ptr<kit::View> from = nullptr) {

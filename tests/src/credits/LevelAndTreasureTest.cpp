@@ -13,6 +13,7 @@
 #include "src/credits/LookLVViewController.h"
 #include "src/credits/MyTreasureViewController.h"
 #include "src/credits/TreasureCell.h"
+#include "src/ui/ColorExtensions.h"
 #include "src/ui/ScreenRouter.h"
 #include "tests/src/credits/CreditsTest.h"
 
@@ -50,7 +51,7 @@ TEST_F(LevelAndTreasureTest, TheLevelPageShowsItsFourValuesWithMovingStripes) {
     EXPECT_DOUBLE_EQ(bar->progress(), 0.62);
     EXPECT_TRUE(bar->striped());
     EXPECT_TRUE(bar->stripesAnimated());
-    EXPECT_EQ(bar->progressTintColor, kit::Color::rgb(255, 200, 0));
+    EXPECT_EQ(bar->progressTintColor, colorWithHexString("#ffc800", 1));
     EXPECT_EQ(bar->trackTintColor, kit::Color::rgb(229, 229, 229));
     ASSERT_TRUE(bar->stripesView()->layer().animation(kit::LinearProgressBar::kStripesKey));
     EXPECT_EQ(bar->stripesView()->layer().animation(kit::LinearProgressBar::kStripesKey)->repeatCount,
