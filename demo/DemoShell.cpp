@@ -394,9 +394,16 @@ DemoShell::Outcome DemoShell::openTarget(const std::string& target, std::ostream
     }
     auto shown = driver_->visibleController();
     auto nav = shown ? shown->navigationController() : nullptr;
-    // The comparison table opened by name compares a pair of the stand-in's models.
-    const kit::Value data = target == "compareTable" ? kit::Value{{"ids", kit::Value::array({"30012", "30021"})}}
-                                                     : kit::Value::dict();
+    // The comparison table opened by name compares a pair of the stand-in's
+    // models; the level page, which nothing opens, shows the demo user's level.
+    kit::Value data = kit::Value::dict();
+    if (target == "compareTable") data = kit::Value{{"ids", kit::Value::array({"30012", "30021"})}};
+    if (target == "level") {
+        data = kit::Value{{"imgUrl", "http://img.vantrel.test/avatar/10086.jpg"},
+                          {"userLv", "LV6 老司机"},
+                          {"userNextLv", "距LV7还需320经验值，多发帖、回帖可以更快升级"},
+                          {"percentage", 0.62}};
+    }
     if (nav) {
         ScreenRouter::push(*nav, target, target, data);
     } else if (shown) {

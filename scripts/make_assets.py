@@ -329,6 +329,33 @@ class Painter:
         cr.set_source_rgba(fg[0], fg[1], fg[2], 0.7)
         centred_text(cr, arg, w * 0.045, 0, h * 0.60, w, h * 0.05)
 
+    def ribbon(self, cr, arg, fg, bg, w, h, index):
+        """A banner over a card's top edge: 'glyph|words', the glyph over a ribbon
+        carrying the words; the lower half stays clear for the card below."""
+        glyph, _, words = arg.partition("|")
+        top, bottom = h * 0.30, h * 0.50
+        cr.set_source_rgba(*colour(bg))
+        for side in (0, 1):
+            x0 = w * 0.02 if side == 0 else w * 0.98
+            x1 = w * 0.14 if side == 0 else w * 0.86
+            cr.move_to(x0, top + h * 0.06)
+            cr.line_to(x1, top + h * 0.06)
+            cr.line_to(x1, bottom + h * 0.06)
+            cr.line_to(x0, bottom + h * 0.06)
+            cr.line_to(x0 + (w * 0.05 if side == 0 else -w * 0.05), (top + bottom) / 2 + h * 0.06)
+            cr.close_path()
+            cr.fill()
+        cr.set_source_rgba(*fg)
+        rounded(cr, w * 0.10, top, w * 0.80, bottom - top, h * 0.02)
+        cr.fill()
+        size = h * 0.26
+        cr.select_font_face(ICON_FONT)
+        cr.set_font_size(size)
+        cr.move_to((w - size) / 2, top - h * 0.01 - size + size * 0.875)
+        cr.show_text(self.glyphs[glyph])
+        cr.set_source_rgba(1, 1, 1, 1)
+        centred_text(cr, words, (bottom - top) * 0.45, w * 0.10, top, w * 0.80, bottom - top, bold=True)
+
     def guide(self, cr, arg, fg, bg, w, h, index):
         """A guide page: a coloured field, a large glyph and one line of text."""
         glyph, _, words = arg.partition("|")

@@ -39,6 +39,8 @@ void drawLabel(cairo_t* cr, const Label& label) {
     if (label.hasAttributedText()) block.attributed = &label.attributedText();
     block.font = label.font;
     block.color = label.highlighted && label.highlightedTextColor ? *label.highlightedTextColor : label.textColor;
+    // A disabled label draws its text dimmed.
+    if (!label.enabled) block.color = Color::gray(0.56, block.color.a);
     block.alignment = label.textAlignment;
     block.numberOfLines = label.numberOfLines;
     block.lineBreakMode = label.lineBreakMode;

@@ -12,8 +12,8 @@
 #include "kit/services/WeChatApi.h"
 #include "kit/services/WeChatWebApi.h"
 #include "src/app/AppDelegate.h"
-#include "src/credits/GetAchivementView.h"
 #include "src/net/GrowthRequest.h"
+#include "src/ui/AwardHook.h"
 #include "src/ui/KexToast.h"
 
 namespace client {
@@ -84,10 +84,7 @@ void AppDelegate::userHonourIncrease() {
                 KexToast::showToastWithText("分享成功，托凡币+" + assets.stringValue(), kToastBottom, kToastSeconds);
             }
             auto self = weak.lock();
-            if (self && self->window && awards.isDict() && awards.has("achievementTitle")) {
-                auto popup = std::make_shared<GetAchivementView>(self->window->bounds());
-                popup->showInView(self->window, reply);
-            }
+            if (self && self->window) AwardHook::showAchivement(self->window, reply);
         },
         [](const kit::HttpError&) {});
 }

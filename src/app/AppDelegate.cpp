@@ -22,6 +22,7 @@
 #include "src/forum/HotViewController.h"
 #include "src/cars/CarScreens.h"
 #include "src/compare/CompareScreens.h"
+#include "src/credits/CreditsScreens.h"
 #include "src/media/MediaScreens.h"
 #include "src/net/CommonUtils.h"
 #include "src/net/WebService.h"
@@ -105,6 +106,7 @@ bool AppDelegate::didFinishLaunching(kit::Application& app, const kit::Value& la
     registerMediaScreens();
     registerCompareScreens();
     registerCarScreens();
+    registerCreditsScreens();
     getCommonSet();
     kit::log::printf("%s", kit::Sandbox::documentPath("me.plist").c_str());
     if (launchOptions.isDict() && launchOptions.has(kRemoteNotificationOption)) {

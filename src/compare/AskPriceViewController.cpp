@@ -17,7 +17,7 @@
 #include "src/compare/ContactCheck.h"
 #include "src/compare/CostSheet.h"
 #include "src/compare/FinishAskPriceView.h"
-#include "src/compare/PopupController.h"
+#include "src/ui/PopupController.h"
 #include "src/compare/PurchaseTaxView.h"
 #include "src/net/CarRequest.h"
 #include "src/net/CommonUtils.h"

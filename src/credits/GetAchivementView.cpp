@@ -1,68 +1,82 @@
 #include "src/credits/GetAchivementView.h"
 
-#include "kit/ui/Button.h"
-#include "kit/ui/Image.h"
-#include "kit/ui/ImageView.h"
-#include "kit/ui/Label.h"
+#include "kit/foundation/Screen.h"
+#include "kit/ui/Application.h"
+#include "kit/ui/GestureRecognizer.h"
+#include "kit/ui/ProgressHUD.h"
+#include "kit/ui/Window.h"
+#include "src/credits/AchieveNoticeView.h"
+#include "src/net/GrowthRequest.h"
+#include "src/session/CommunityFile.h"
+#include "src/ui/KexToast.h"
 
 namespace client {
 
 namespace {
 
-constexpr double kCardWidth = 270;
-constexpr double kCardHeight = 300;
-
-std::shared_ptr<kit::Label> centredLabel(const kit::Rect& frame, const std::string& text, double fontSize) {
-    auto label = std::make_shared<kit::Label>(frame);
-    label->setText(text);
-    label->font = kit::Font::system(fontSize);
-    label->textAlignment = kit::TextAlignment::Center;
-    label->numberOfLines = 0;
-    return label;
-}
+constexpr double kToastBottom = 55;
+constexpr double kToastSeconds = 2;
 
 }  // namespace
 
-GetAchivementView::GetAchivementView(const kit::Rect& frame) : kit::View(frame) {
-    backgroundColor = kit::Color::black().withAlpha(0.3);
+GetAchivementView::GetAchivementView(const kit::Rect&)
+    : kit::View(kit::Rect{0, 0, kit::Screen::main().width, kit::Screen::main().height}) {
+    backgroundColor = kit::Color::clear();
+    addGestureRecognizer(std::make_shared<kit::TapGestureRecognizer>([this](kit::GestureRecognizer&) { dismiss(); }));
 }
 
-void GetAchivementView::showInView(const std::shared_ptr<kit::View>& view, const kit::Value& data) {
-    data_ = data;
+void GetAchivementView::showInView(const std::shared_ptr<kit::View>&, const kit::Value& data) {
+    dataDic = data;
     const kit::Value& awards = data["awards"];
-    removeAllSubviews();
+    auto window = kit::Application::shared().keyWindow();
+    if (window) window->addSubview(shared_from_this());
 
-    const kit::Rect b = bounds();
-    auto card = std::make_shared<kit::View>(
-        kit::Rect{(b.width - kCardWidth) / 2, (b.height - kCardHeight) / 2, kCardWidth, kCardHeight});
-    card->backgroundColor = kit::Color::white();
-    card->layer().cornerRadius = 8;
-    addSubview(card);
+    card_ = std::make_shared<AchieveNoticeView>(bounds());
+    card_->delegate = std::dynamic_pointer_cast<AchieveNoticeViewDelegate>(shared_from_this());
+    card_->tag = kCardTag;
+    card_->showWithTitle(awards["achievementDesc"].stringValue(), awards["achievementTitle"].stringValue(),
+                         "暂不领取", "领取奖励", awards["achievementIcon"].stringValue(), shared_from_this());
+    CommunityFile::addAchievement();
+}
 
-    auto icon = std::make_shared<kit::ImageView>(kit::Rect{(kCardWidth - 80) / 2, 24, 80, 80});
-    icon->image = kit::Image::named(awards["achievementIcon"].stringValue());
-    card->addSubview(icon);
-    card->addSubview(centredLabel({15, 120, kCardWidth - 30, 24}, awards["achievementTitle"].stringValue(), 17));
-    card->addSubview(centredLabel({15, 152, kCardWidth - 30, 60}, awards["achievementDesc"].stringValue(), 13));
+void GetAchivementView::clickCertainBtnInView(kit::View* view) {
+    auto* card = dynamic_cast<AchieveNoticeView*>(view);
+    if (!card) return;
+    card->dismiss();
+    if (card->tag == kCardTag) claim();
+}
 
-    auto later = std::make_shared<kit::Button>(kit::Rect{15, kCardHeight - 60, (kCardWidth - 45) / 2, 40});
-    later->setTitle("暂不领取");
-    later->setTitleColor(kit::Color::gray(0.4));
-    std::weak_ptr<kit::View> weak = weak_from_this();
-    later->addTarget(this, kit::ControlEvent::TouchUpInside, [weak] {
-        // Held for the call: leaving the window may drop the last other reference.
-        if (auto self = weak.lock()) self->removeFromSuperview();
-    });
-    card->addSubview(later);
+void GetAchivementView::dismissView(kit::View*) { dismiss(); }
 
-    auto claim = std::make_shared<kit::Button>(
-        kit::Rect{30 + (kCardWidth - 45) / 2, kCardHeight - 60, (kCardWidth - 45) / 2, 40});
-    claim->setTitle("领取奖励");
-    claim->setTitleColor(kit::Color::black());
-    claim->backgroundColor = kit::Color::rgb(255, 205, 52);
-    card->addSubview(claim);
+void GetAchivementView::dismiss() {
+    if (dismissed_) return;
+    dismissed_ = true;
+    // Held for the call: leaving the window drops the last other reference.
+    auto self = shared_from_this();
+    if (auto told = delegate.lock()) told->dismissView(this);
+    removeFromSuperview();
+}
 
-    if (view) view->addSubview(shared_from_this());
+void GetAchivementView::claim() {
+    // One claim per pop-up, however quickly the button is tapped again.
+    if (claimed_) return;
+    claimed_ = true;
+    const kit::Value& awards = dataDic["awards"];
+    GrowthRequest::catchAchievementAwardWithAID(
+        awards["achievementId"].integerValue(), awards["actionType"].integerValue(),
+        // The pop-up may be gone by now: only the count and the toast change.
+        [](kit::Value reply, kit::Value status) {
+            if (status.integerValue() != 1) {
+                kit::ProgressHUD::showErrorWithStatus("领取失败");
+                return;
+            }
+            CommunityFile::catchAchievement();
+            if (reply.has("prizes")) {
+                KexToast::showToastWithText(reply["prizes"]["actionDesc"].stringValue(), kToastBottom,
+                                            kToastSeconds);
+            }
+        },
+        [](const kit::HttpError&) {});
 }
 
 }  // namespace client

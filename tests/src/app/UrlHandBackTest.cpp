@@ -16,6 +16,7 @@
 #include "kit/ui/Application.h"
 #include "kit/ui/ViewController.h"
 #include "src/app/AppDelegate.h"
+#include "src/credits/CreditsScreens.h"
 #include "src/credits/GetAchivementView.h"
 #include "src/session/ShareObject.h"
 #include "src/session/Users.h"
@@ -35,6 +36,7 @@ protected:
         kit::Settings::set(std::move(settings));
         kit::WeChatApi::registerApp(kit::Settings::string("wechat.app_id"));
         Users::updateSignInRecord(Value{{"user_info", Value{{"uid", "10201"}}}});
+        registerCreditsScreens();
 
         driver = std::make_unique<kit::testing::Driver>(std::make_shared<kit::ViewController>());
         app = std::make_shared<AppDelegate>();
@@ -123,10 +125,11 @@ TEST_F(UrlHandBackTest, ASuccessfulShareIsReportedAndRewarded) {
         EXPECT_EQ(c.toast.has_value(), c.toast && driver->sees(*c.toast)) << driver->tree();
         EXPECT_EQ(driver->findIf([](kit::View& v) { return v.className() == "KexToast"; }, true).empty(), !c.toast);
         if (c.popup) {
-            EXPECT_EQ(popup()->data(), reply);
+            EXPECT_EQ(popup()->dataDic, reply);
             EXPECT_TRUE(driver->sees("分享达人"));
             EXPECT_TRUE(driver->sees("领取奖励"));
             ASSERT_TRUE(driver->tap("暂不领取"));
+            driver->advance(0.3);
             EXPECT_FALSE(popup());
         }
     }

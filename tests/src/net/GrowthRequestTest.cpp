@@ -38,7 +38,7 @@ TEST_F(GrowthRequestTest, EachOperationSendsItsFunctionAndKeys) {
         {"goods list has no op_type", [](Success s, Failure f) { GrowthRequest::getGoodsListWithModule_id(0, 1, s, f); },
          svc, 8, Value{{"module_id", 0}, {"pageid", 1}}, "modules"},
         {"claim an award", [](Success s, Failure f) { GrowthRequest::catchAchievementAwardWithAID(3, 4, s, f); }, svc,
-         8, Value{{"op_type", 2}, {"action_type", 4}, {"aid", 3}}, "prizes"},
+         8, Value{{"op_type", 2}, {"action_type", 4}, {"aid", 3}}, "status"},
         {"achievement manager", [](Success s, Failure f) { GrowthRequest::getAchievementManageDataSuccess(s, f); },
          svc, 8, Value{{"op_type", 3}}, "titlesManage"},
         {"personal achievements",

@@ -1,6 +1,7 @@
 #pragma once
 // Shows one card centred over a dimmed background laid over the window; a
-// tap on the background dismisses it.
+// tap on the background dismisses it.  While shown the pop-up keeps itself
+// alive, so a caller may let go of it once it is on screen.
 
 #include <memory>
 
@@ -20,9 +21,13 @@ public:
     void showOver(kit::View& host);
     // Fades out and leaves.
     void dismiss();
+    // Dismisses the pop-up that shows `view` (the card or a view inside
+    // it); false when no pop-up shows it.
+    static bool hideView(const kit::View& view);
 
 private:
     std::shared_ptr<kit::View> card_;
+    bool leaving_ = false;
 };
 
 }  // namespace client

@@ -1,0 +1,152 @@
+// The signed-in user's achievements and coin records on the growth service
+// ("experiences_scores"), kept per user for the run in the store under
+// "growth", each user starting from "store/growth.json":
+//   function 8, op_type 3  the achievement list ("titlesManage");
+//   function 8, op_type 2  a claim: granted once per waiting prize (status 1,
+//                          "prizes" and the achievement after it as
+//                          "titleManage"), refused after (status 0);
+//   function 8, op_type 5  the default title, by action type (refused for an
+//                          achievement still at level 0);
+//   function 7             the coin income records, 15 a page ("get_awards").
+// An achievement's waiting prizes are kept as "waitingPrizes" (the first is
+// its "prizeId") and what each grant changes as "grants"; neither is sent.
+// A visitor has no achievements and claims nothing.
+
+#include <string>
+#include <utility>
+
+#include "backend/server/Registry.h"
+#include "backend/server/handlers/AccountTable.h"
+
+namespace backend {
+namespace {
+
+constexpr const char* kService = "experiences_scores";
+constexpr std::size_t kRecordsPerPage = 15;
+
+struct Growth {
+    ServiceCall& call;
+    std::string uid;
+
+    kit::Value& state() {
+        kit::Value& all = call.store.at("growth_users");
+        if (!all.isDict()) all = kit::Value::dict();
+        if (!all[uid].isDict()) {
+            auto seed = call.store.file("store/growth.json");
+            all[uid] = seed && seed->isDict() ? *seed : kit::Value::dict();
+            all[uid]["granted"] = kit::Value::dict();
+        }
+        return all[uid];
+    }
+
+    kit::Value& titles() {
+        kit::Value& list = state()["titles"];
+        if (!list.isArray()) list = kit::Value::array();
+        return list;
+    }
+
+    kit::Value* byActionType(std::int64_t type) {
+        for (std::size_t i = 0; i < titles().size(); ++i) {
+            kit::Value& t = titles().at(i);
+            if (t["actionType"].integerValue() == type) return &t;
+        }
+        return nullptr;
+    }
+
+    // What the client sees of an achievement.
+    static kit::Value shown(const kit::Value& title) {
+        kit::Value out = title;
+        const kit::Value& waiting = title["waitingPrizes"];
+        out["prizeId"] = waiting.isArray() && waiting.size() > 0 ? waiting.at(0).integerValue() : 0;
+        out.erase("waitingPrizes");
+        out.erase("grants");
+        return out;
+    }
+
+    kit::Value list() {
+        kit::Value shownTitles = kit::Value::array();
+        if (!uid.empty()) {
+            for (const kit::Value& t : titles().arr()) shownTitles.push(shown(t));
+        }
+        kit::Value reply = AccountTable::reply(1, "");
+        reply["titlesManage"] = std::move(shownTitles);
+        return reply;
+    }
+
+    kit::Value claim(std::int64_t aid, std::int64_t type) {
+        kit::Value* title = uid.empty() ? nullptr : byActionType(type);
+        if (!title) return AccountTable::reply(0, "没有可领取的奖励");
+        kit::Value& waiting = (*title)["waitingPrizes"];
+        if (!waiting.isArray() || waiting.size() == 0 || waiting.at(0).integerValue() != aid) {
+            return AccountTable::reply(0, "奖励已领取");
+        }
+        kit::Value rest = kit::Value::array();
+        for (std::size_t i = 1; i < waiting.size(); ++i) rest.push(waiting.at(i));
+        waiting = std::move(rest);
+        kit::Value& granted = state()["granted"];
+        const std::string key = std::to_string(type);
+        const std::int64_t count = granted[key].integerValue();
+        granted[key] = count + 1;
+        const kit::Value& grants = (*title)["grants"];
+        kit::Value grant = grants.isArray() && std::size_t(count) < grants.size() ? grants.at(std::size_t(count))
+                                                                                 : kit::Value::dict();
+        if (grant["after"].isDict()) {
+            for (const auto& [k, v] : std::as_const(grant)["after"].dict_()) (*title)[k] = v;
+        }
+        kit::Value reply = AccountTable::reply(1, "领取成功");
+        reply["prizes"] = kit::Value{{"actionDesc", grant["actionDesc"].isString() ? grant["actionDesc"]
+                                                                                   : kit::Value("奖励已发放")}};
+        reply["titleManage"] = shown(*title);
+        return reply;
+    }
+
+    kit::Value makeDefault(std::int64_t type) {
+        kit::Value* title = uid.empty() ? nullptr : byActionType(type);
+        if (!title) return AccountTable::reply(0, "成就不存在");
+        if ((*title)["curRank"].integerValue() <= 0) return AccountTable::reply(0, "成就等级必须大于0级");
+        for (std::size_t i = 0; i < titles().size(); ++i) titles().at(i)["isDefault"] = 0;
+        (*title)["isDefault"] = 1;
+        return AccountTable::reply(1, "设置成功");
+    }
+
+    kit::Value records(std::int64_t page) {
+        kit::Value out = kit::Value::array();
+        if (!uid.empty() && page >= 1) {
+            const kit::Value& all = state()["records"];
+            const std::size_t from = std::size_t(page - 1) * kRecordsPerPage;
+            for (std::size_t i = from; all.isArray() && i < all.size() && i < from + kRecordsPerPage; ++i) {
+                out.push(all.at(i));
+            }
+        }
+        kit::Value reply = AccountTable::reply(1, "");
+        reply["get_awards"] = std::move(out);
+        return reply;
+    }
+};
+
+Growth growthOf(ServiceCall& call) { return Growth{call, AccountTable::requestUid(call.request)}; }
+
+kit::Value achievements(ServiceCall& call) {
+    const kit::Value& data = call.request.data;
+    Growth growth = growthOf(call);
+    switch (data["op_type"].intValue()) {
+        case 2: return growth.claim(data["aid"].integerValue(), data["action_type"].integerValue());
+        case 3: return growth.list();
+        case 5: return growth.makeDefault(data["action_type"].integerValue());
+        default: return call.fixture ? *call.fixture : AccountTable::reply(0, "不支持的操作");
+    }
+}
+
+kit::Value treasures(ServiceCall& call) {
+    const kit::Value& data = call.request.data;
+    if (data["op_type"].intValue() != 1) return call.fixture ? *call.fixture : AccountTable::reply(0, "不支持的类型");
+    return growthOf(call).records(data["pageid"].integerValue());
+}
+
+const HandlerRegistration listHandler(kService, 8, 3, achievements);
+const HandlerRegistration claimHandler(kService, 8, 2, achievements);
+const HandlerRegistration defaultHandler(kService, 8, 5, achievements);
+const HandlerRegistration treasureHandler(kService, 7, std::nullopt, treasures);
+
+}  // namespace
+}  // namespace backend
