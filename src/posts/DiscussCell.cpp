@@ -30,13 +30,17 @@ std::shared_ptr<ZanButton> countButton(const kit::Rect& frame, const kit::Rect& 
 
 }  // namespace
 
-DiscussCell::DiscussCell(kit::TableViewCellStyle style, std::string reuseIdentifier)
-    : TopicCell(style, std::move(reuseIdentifier)) {
+DiscussCell::DiscussCell(kit::TableViewCellStyle, std::string reuseIdentifier)
+    : DiscussCell(OwnLayout{}, std::move(reuseIdentifier)) {
+    layout();
+}
+
+DiscussCell::DiscussCell(OwnLayout, std::string reuseIdentifier)
+    : TopicCell(kit::TableViewCellStyle::Default, std::move(reuseIdentifier)) {
     backgroundColor = kit::Color::white();
     auto selected = std::make_shared<kit::View>();
     selected->backgroundColor = kit::Color::rgb(217, 217, 217);
     setSelectedBackgroundView(selected);
-    layout();
 }
 
 void DiscussCell::layout() {

@@ -57,6 +57,9 @@ public:
     static kit::Size getFitSize(const kit::Image& image, kit::Size size);
 
 protected:
+    // For cells that lay themselves out differently.
+    struct OwnLayout {};
+    DiscussCell(OwnLayout, std::string reuseIdentifier);
     // Places a new play-only bubble for the post under y; y moves to its bottom.
     void placeVoice(const DiscussPost& post, double& y);
     // Fills box with the web post's cover and its media marks.
