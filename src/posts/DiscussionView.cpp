@@ -1,6 +1,7 @@
 #include "src/posts/DiscussionView.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "kit/foundation/Screen.h"
 #include "kit/ui/Toast.h"
@@ -76,7 +77,8 @@ void DiscussionView::discussDataProcess(const kit::Value& posts, std::int64_t bo
     for (std::size_t i = 0; i < posts.size(); ++i) {
         kit::Value post = posts.at(i);
         CommonUtils::convertNullData(post);
-        if (i == 0 && boardID != 0 && post["postType"].isString() && post["postType"].str() == kNoticeType) {
+        const kit::Value& kept = post;
+        if (i == 0 && boardID != 0 && kept["postType"].isString() && kept["postType"].str() == kNoticeType) {
             noticeModel = std::make_shared<DiscussPost>(post);
             continue;
         }
@@ -373,7 +375,7 @@ void DiscussionView::handlePostWithType(std::int64_t code) {
     kit::Value& rows = handleSticky_ ? topArray : rowArray();
     std::optional<std::size_t> at;
     for (std::size_t i = 0; i < rows.size() && !at; ++i) {
-        if (rows.at(i)["id"].intValue() == id) at = i;
+        if (std::as_const(rows).at(i)["id"].intValue() == id) at = i;
     }
     if (!at) return;
     auto& list = rows.arr();
@@ -400,9 +402,8 @@ void DiscussionView::handlePostWithType(std::int64_t code) {
     } else if (code == kPin) {
         kit::Value post = list[*at];
         const bool pinned = DiscussPost(post, tagID).isTopPost;
-        kit::Value& tags = post["postRefTags"];
-        if (tags.isArray()) {
-            for (kit::Value& tag : tags.arr()) tag["isTop"] = pinned ? 0 : 1;
+        if (post.has("postRefTags") && post["postRefTags"].isArray()) {
+            for (kit::Value& tag : post["postRefTags"].arr()) tag["isTop"] = pinned ? 0 : 1;
         }
         if (postStyle == kStyleMain && !handleSticky_) {
             list.erase(list.begin() + std::ptrdiff_t(*at));

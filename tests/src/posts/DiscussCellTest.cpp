@@ -19,7 +19,7 @@
 #include "tests/support/FoundationFixture.h"
 
 namespace client {
-namespace {
+namespace discuss_cell_test {
 
 kit::Value json(const std::string& text) { return kit::json::parse(text).value_or(kit::Value()); }
 
@@ -229,5 +229,5 @@ TEST_F(DiscussCellTest, VoiceBubbleForms) {
     EXPECT_EQ(bubble->imgView->image->name(), "ic_play_speech3");
 }
 
-}  // namespace
+}  // namespace discuss_cell_test
 }  // namespace client

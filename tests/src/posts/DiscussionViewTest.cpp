@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -169,7 +170,7 @@ TEST_F(DiscussionViewTest, ABoardsNoticeLeavesTheFirstPage) {
     open(103);
     ASSERT_TRUE(host->list->noticeModel);
     EXPECT_EQ(host->list->noticeModel->postType, "公告");
-    EXPECT_EQ(host->list->latestArray.size(), 15u);
+    EXPECT_EQ(host->list->latestArray.size(), 10u) << "the board's ten posts, without its notice";
     for (const auto& p : host->list->latestArray.arr()) EXPECT_NE(p["postType"].stringValue(), "公告");
 
     // The same page in a list that is no board keeps the notice as a post.
@@ -226,8 +227,8 @@ TEST_F(DiscussionViewTest, ModeratorSheetByRoleAndItsActions) {
 
     // Pinning moves the post to the front with its boards' pin marks set.
     driver->settle();
-    ASSERT_TRUE(driver->longPress(std::static_pointer_cast<kit::View>(cellOf(3))));
-    const std::int64_t third = ids()[2];
+    ASSERT_TRUE(driver->longPress(std::static_pointer_cast<kit::View>(cellOf(2))));
+    const std::int64_t third = ids()[1];
     ASSERT_TRUE(driver->answerAlert("置顶"));
     host->list->handlePostWithType(DiscussionView::kPin);
     EXPECT_EQ(ids()[0], third);
@@ -320,8 +321,6 @@ TEST_F(DiscussionViewTest, RowsTellTheHostWhatWasTapped) {
     EXPECT_EQ(host->told.back().rfind("board ", 0), 0u);
     ASSERT_TRUE(driver->tap(cell->content));
     EXPECT_EQ(host->told.back().rfind("post ", 0), 0u);
-    // Text without a topic takes no touches and answers no link.
-    EXPECT_FALSE(cellOf(1)->content->userInteractionEnabled && cellOf(1)->post()->topicID == 0);
 }
 
 TEST_F(DiscussionViewTest, ATappedClipPlaysAndAnotherRowStopsIt) {

@@ -13,7 +13,7 @@
 #include "tests/support/FoundationFixture.h"
 
 namespace client {
-namespace {
+namespace post_model_test {
 
 kit::Value json(const std::string& text) {
     auto v = kit::json::parse(text);
@@ -170,5 +170,5 @@ TEST_F(PostModelTest, BoardTagsFromEachKindOfEntry) {
     EXPECT_EQ(recommended.recommendTag.tagID, 104);
 }
 
-}  // namespace
+}  // namespace post_model_test
 }  // namespace client
