@@ -45,8 +45,9 @@ bool Driver::longPress(const Query& q) {
 bool Driver::longPress(const std::shared_ptr<View>& view) {
     if (!view) return fail("long press on no view");
     if (!reachable(*view)) return false;
+    // A view that takes no touches passes the finger on to the views behind it.
     for (std::shared_ptr<View> v = view; v; v = v->superview()) {
-        if (!v->userInteractionEnabled) break;
+        if (!v->userInteractionEnabled) continue;
         for (const auto& g : v->gestureRecognizers()) {
             if (dynamic_cast<LongPressGestureRecognizer*>(g.get()) && g->enabled && g->fire()) {
                 settle();

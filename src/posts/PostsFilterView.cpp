@@ -32,10 +32,13 @@ void PostsFilterView::build() {
     auto tap = std::make_shared<kit::TapGestureRecognizer>();
     tap->addTarget(self, [raw = this](kit::GestureRecognizer&) { raw->dismiss(); });
     addGestureRecognizer(tap);
-    whiteBackView = std::make_shared<kit::ImageView>(kit::Rect(W - 133, 0, 127, 155));
+    // It grows from and shrinks toward 90 % along its top edge; the anchor
+    // goes first so that the frame places the panel where it is meant to be.
+    whiteBackView = std::make_shared<kit::ImageView>();
+    whiteBackView->layer().anchorPoint = {0.9, 0};
+    whiteBackView->setFrame({W - 133, 0, 127, 155});
     whiteBackView->image = kit::Image::named("di_post_filter_bg");
     whiteBackView->userInteractionEnabled = true;
-    whiteBackView->layer().anchorPoint = {0.9, 0};
     addSubview(whiteBackView);
     latestReplyBtn_ = option(5, "di_filter_latestreplay_highlighted");
     latestReplyBtn_->tag = 101;
@@ -105,7 +108,7 @@ void PostsFilterView::postFilterAction(kit::Button& sender) {
                                                                                 : "di_filter_latestpost_normal"));
     latestReplyBtn_->setImage(kit::Image::named(&sender == latestReplyBtn_.get() ? "di_filter_latestreplay_highlighted"
                                                                                   : "di_filter_latestreplay_normal"));
-    if (isTopic_) {
+    if (mineBtn_) {  // the topic layout, whatever the flag says now
         postTypeBtn_->setImage(kit::Image::named(&sender == postTypeBtn_.get() ? "di_filter_hotpost_selected"
                                                                                 : "di_filter_hotpost_unselected"));
     }

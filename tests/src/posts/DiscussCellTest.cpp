@@ -144,7 +144,7 @@ TEST_F(DiscussCellTest, TopicModeAndTags) {
     const double W = kit::Screen::main().width;
     const kit::Value post = json(R"({"content":"#自驾318#第七天","postThemeId":7,"postThemeColor":"#4EAF50","heat":12345,
         "postRefTags":[{"display":1,"postTagName":"自驾游记","postTagColor":"#2BBF7A"},
-                       {"display":1,"postTagName":"一个名字非常非常非常非常非常长的版块","postTagColor":"#fff"}]})");
+                       {"display":1,"postTagName":"一个名字非常非常非常非常非常非常非常非常非常非常非常长的版块","postTagColor":"#fff"}]})");
     auto elsewhere = fill(post);
     EXPECT_EQ(elsewhere->content->attributedText().attributesAt(0).link, std::optional<std::string>("topic"));
     EXPECT_EQ(elsewhere->content->attributedText().attributesAt(6).link, std::optional<std::string>("topic"));

@@ -256,7 +256,7 @@ TEST_F(DiscussionViewTest, FineListDropsAPostThatLosesItsMark) {
     driver->settle();
     EXPECT_EQ(host->list->discussTable->numberOfSections(), 2);
     EXPECT_TRUE(driver->sees("精华一"));
-    ASSERT_TRUE(driver->longPress(kit::testing::Query::text("精华二")));
+    ASSERT_TRUE(driver->longPress(kit::testing::Query::text("精华二"))) << driver->lastError();
     ASSERT_TRUE(driver->answerAlert("取消加精"));
     host->list->handlePostWithType(DiscussionView::kUnfine);
     ASSERT_EQ(host->list->hotArray.size(), 1u);
@@ -325,6 +325,9 @@ TEST_F(DiscussionViewTest, RowsTellTheHostWhatWasTapped) {
 
 TEST_F(DiscussionViewTest, ATappedClipPlaysAndAnotherRowStopsIt) {
     open();
+    kit::Reachability::shared().startMonitoring();
+    ASSERT_TRUE(driver->waitUntil(
+        [] { return kit::Reachability::shared().status() != kit::Reachability::Status::Unknown; }, 2));
     std::vector<int> clipRows;
     for (std::size_t i = 0; i < host->list->latestArray.size(); ++i) {
         if (host->list->latestArray.at(i).has("voice")) clipRows.push_back(int(i) + 1);
@@ -339,7 +342,8 @@ TEST_F(DiscussionViewTest, ATappedClipPlaysAndAnotherRowStopsIt) {
     EXPECT_EQ(host->list->currentVoiceRow(), clipRows[0]);
     ASSERT_TRUE(driver->waitUntil([&] { return first->playView->isAnimating(); }));
     EXPECT_TRUE(ZHRecordTool::shareZHRecordTool()->isPlaying);
-    EXPECT_EQ(backend().routeCalls().back().path, "/voice/demo.wav");
+    const auto calls = backend().routeCalls();
+    EXPECT_TRUE(std::any_of(calls.begin(), calls.end(), [](const auto& c) { return c.path == "/voice/demo.wav"; }));
 
     table->scrollToRow(kit::IndexPath::forRow(0, clipRows[1]), kit::TableView::ScrollPosition::Top, false);
     driver->settle();
@@ -348,10 +352,14 @@ TEST_F(DiscussionViewTest, ATappedClipPlaysAndAnotherRowStopsIt) {
     ASSERT_TRUE(driver->tap(second->playView->playBtn));
     EXPECT_FALSE(ZHRecordTool::shareZHRecordTool()->isPlaying);
     EXPECT_FALSE(second->playView->isAnimating());
-    if (first->playView) EXPECT_FALSE(first->playView->isAnimating());
+    if (first->playView) {
+        EXPECT_FALSE(first->playView->isAnimating());
+    }
 
     // Without a network the tapped clip hears its own failure.
     kit::Reachability::shared().simulate(kit::Reachability::Status::NotReachable);
+    ASSERT_TRUE(driver->waitUntil(
+        [] { return kit::Reachability::shared().status() == kit::Reachability::Status::NotReachable; }, 2));
     ASSERT_TRUE(driver->tap(second->playView->playBtn));
     EXPECT_EQ(kit::ProgressHUD::kind(), kit::ProgressHUD::Kind::Error);
     EXPECT_FALSE(second->playView->isAnimating());

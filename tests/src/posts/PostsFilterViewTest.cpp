@@ -42,9 +42,12 @@ protected:
         return std::dynamic_pointer_cast<kit::Button>(filter->whiteBackView->viewWithTag(tag));
     }
     bool choose(int tag) {
+        driver->advance(0.3);  // the last choice's dismissal has ended
         filter->show();
         driver->advance(0.3);
-        return driver->tap(std::static_pointer_cast<kit::View>(button(tag)));
+        const bool tapped = driver->tap(std::static_pointer_cast<kit::View>(button(tag)));
+        if (!tapped) ADD_FAILURE() << driver->lastError();
+        return tapped;
     }
     std::string imageOf(int tag) { return button(tag)->image(kit::ControlState::Normal)->name(); }
     std::unique_ptr<kit::testing::Driver> driver;
@@ -64,6 +67,7 @@ TEST_F(PostsFilterViewTest, OrdersAndTheTypeSwitch) {
     EXPECT_EQ(choices->heard, (std::vector<std::string>{"order 0", "order 1", "type 1", "type 0"}));
 
     choices->heard.clear();
+    driver->advance(0.3);
     filter->show();
     driver->advance(0.3);
     ASSERT_TRUE(driver->tapAt({10, 400}));
