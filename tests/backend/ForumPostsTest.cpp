@@ -48,13 +48,14 @@ TEST_F(ForumPostsTest, PagesOfEveryBoardAndOfOne) {
 TEST_F(ForumPostsTest, ClipsArePlayableWhereTheyPoint) {
     std::size_t clips = 0, silent = 0;
     for (std::int64_t p = 1; p <= 3; ++p) {
-        for (const kit::Value& post : page(0, p).arr()) {
+        const kit::Value posts = page(0, p);
+        for (const kit::Value& post : posts.arr()) {
             if (!post.has("voice")) {
                 ++silent;
                 continue;
             }
             ++clips;
-            EXPECT_EQ(post["voice"], kit::Value("http://" + server_->hostAndPort() + "/voice/demo.wav"));
+            EXPECT_EQ(post["voice"].stringValue(), "http://" + server_->hostAndPort() + "/voice/demo.wav");
         }
     }
     EXPECT_GT(clips, 5u);

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <string>
+#include <utility>
 
 #include "backend/server/Registry.h"
 
@@ -26,8 +27,10 @@ bool inBoard(const kit::Value& post, std::int64_t board) {
 }
 
 kit::Value withClipAddress(kit::Value post, const std::string& hostAndPort) {
-    if (post["voice"].isString() && !post["voice"].str().empty() && post["voice"].str()[0] == '/') {
-        post["voice"] = "http://" + hostAndPort + post["voice"].str();
+    // Posts without a clip keep having no "voice" key at all.
+    const kit::Value& clip = std::as_const(post)["voice"];
+    if (clip.isString() && !clip.str().empty() && clip.str()[0] == '/') {
+        post["voice"] = "http://" + hostAndPort + clip.str();
     }
     return post;
 }
