@@ -36,6 +36,8 @@
 #include "kit/ui/WebView.h"
 #include "kit/ui/Window.h"
 #include "demo/ControlsScreen.h"
+#include "demo/PostsScreen.h"
+#include "kit/foundation/Json.h"
 #include "src/app/AppDelegate.h"
 #include "src/app/ApplicationMain.h"
 #include "src/app/BaseTabBarController.h"
@@ -144,6 +146,7 @@ bool DemoShell::start() {
     driver_ = std::make_unique<kit::testing::Driver>(AppDelegate::makeMainInterface(), options_.screen);
     app_ = startApplication(driver_->window());
     ControlsScreen::registerTarget();
+    PostsScreen::registerTarget();
     waitForQuiet();
     return true;
 }
@@ -201,7 +204,9 @@ std::string DemoShell::help() {
            "  scroll down|up|bottom|top\n"
            "  wait SECONDS           let time pass (it stands still between commands)\n"
            "  push JSON              deliver a push payload, e.g. push {\"type\":10,\"content\":\"hello\"}\n"
-           "  open TARGET            open a screen by its router name over the current one\n"
+           "  open TARGET [JSON]     open a screen by its router name over the current one, with its data\n"
+           "                         (open posts: the post list; open posts {\"tag_id\":103,\"role\":1} a board as its moderator)\n"
+           "  hold TEXT              press long on what shows TEXT\n"
            "  camera TEXT            hold a QR code of TEXT before the camera (e.g. the web editor's page code)\n"
            "  album FOLDER           the photo album is this folder's pictures\n"
            "                         (open controls: the shared pop-up controls)\n"
@@ -323,6 +328,15 @@ DemoShell::Outcome DemoShell::act(const std::string& verb, const std::string& re
         return Outcome::Done;
     }
     if (verb == "open") return openTarget(rest, out);
+    if (verb == "hold") {
+        if (rest.empty()) {
+            out << "hold needs a text: hold TEXT\n";
+            return Outcome::Failed;
+        }
+        const bool exact = driver_->find(kit::testing::Query::text(rest)) != nullptr;
+        const bool held = exact ? driver_->longPress(rest) : driver_->longPress(kit::testing::Query::textContaining(rest));
+        return held ? Outcome::Done : failed(out);
+    }
     if (verb == "turn" && (rest == "landscape" || rest == "portrait")) {
         const bool turned = kit::DeviceOrientation::force(rest == "landscape" ? kit::InterfaceOrientation::LandscapeRight
                                                                                : kit::InterfaceOrientation::Portrait);
@@ -387,18 +401,33 @@ void DemoShell::showTextedCodes(const kit::Value& before, std::ostream& out) {
     }
 }
 
-DemoShell::Outcome DemoShell::openTarget(const std::string& target, std::ostream& out) {
+DemoShell::Outcome DemoShell::openTarget(const std::string& command, std::ostream& out) {
+    // "TARGET" or "TARGET {json}": the data the screen is opened with.
+    const auto space = command.find(' ');
+    const std::string target = command.substr(0, space);
+    std::optional<kit::Value> given;
+    if (space != std::string::npos) {
+        given = kit::json::parse(command.substr(space + 1));
+        if (!given || !given->isDict()) {
+            out << "the data after the target is a JSON object: open posts {\"tag_id\":103}\n";
+            return Outcome::Failed;
+        }
+    }
     if (!ScreenRouter::hasScreen(target)) {
         out << "no screen is registered as \"" << target << "\"\n";
         return Outcome::Failed;
     }
     auto shown = driver_->visibleController();
     auto nav = shown ? shown->navigationController() : nullptr;
-    // The comparison table opened by name compares a pair of the stand-in's
-    // models; the level page, which nothing opens, shows the demo user's level.
+    // With no data given, the comparison table opened by name compares a pair of
+    // the stand-in's models, and the level page, which nothing opens, shows the
+    // demo user's level.
     kit::Value data = kit::Value::dict();
-    if (target == "compareTable") data = kit::Value{{"ids", kit::Value::array({"30012", "30021"})}};
-    if (target == "level") {
+    if (given) {
+        data = *given;
+    } else if (target == "compareTable") {
+        data = kit::Value{{"ids", kit::Value::array({"30012", "30021"})}};
+    } else if (target == "level") {
         data = kit::Value{{"imgUrl", "http://img.vantrel.test/avatar/10086.jpg"},
                           {"userLv", "LV6 老司机"},
                           {"userNextLv", "距LV7还需320经验值，多发帖、回帖可以更快升级"},

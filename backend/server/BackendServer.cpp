@@ -378,7 +378,7 @@ kit::Value BackendServer::replyFor(ReceivedRequest& r) {
     if (auto s = takeMatching(scripts_, r)) return s->reply;
     auto fixture = store_.fixture(r.prefix, r.funid, r.opType());
     if (const ServiceHandler* h = registry_.findHandler(r.prefix, r.funid, r.opType())) {
-        ServiceCall call{r, store_, fixture, settings_};
+        ServiceCall call{r, store_, fixture, settings_, hostAndPort()};
         return (*h)(call);
     }
     if (fixture) return *fixture;

@@ -26,6 +26,8 @@ struct ServiceCall {
     const std::optional<kit::Value>& fixture;
     // The server's settings (the whole settings document).
     const kit::Value& settings;
+    // Where this server listens ("127.0.0.1:port"), for addresses it serves itself.
+    std::string hostAndPort = {};
 };
 // Returns the whole reply ("result" beside the payload).
 using ServiceHandler = std::function<kit::Value(ServiceCall&)>;

@@ -87,6 +87,14 @@ public:
     bool tap(const std::shared_ptr<View>& view);
     // A tap at a point of the window, on whatever is there (dimmed backdrops).
     bool tapAt(Point inWindow);
+    // A tap on the first occurrence of `part` in the first visible label
+    // showing it: the label's highlight or link there answers (see Label).
+    bool tapSubstring(const std::string& part);
+    // A finger held on the view until the long-press recognizer on it, or on
+    // its nearest ancestor that has one, recognizes.
+    bool longPress(const std::string& text) { return longPress(Query::text(text)); }
+    bool longPress(const Query& q);
+    bool longPress(const std::shared_ptr<View>& view);
     // Two quick taps on the view: the double-tap recognizer on it or its
     // nearest ancestor that has one.
     bool doubleTap(const std::shared_ptr<View>& view);

@@ -13,12 +13,14 @@ Label::Label(std::string text) : Label() { text_ = std::move(text); }
 void Label::setText(std::string text) {
     text_ = std::move(text);
     attributed_ = {};
+    highlights_.clear();
     setNeedsLayout();
 }
 
 void Label::setAttributedText(AttributedString text) {
     attributed_ = std::move(text);
     text_ = attributed_.string();
+    highlights_.clear();
     setNeedsLayout();
 }
 

@@ -2,7 +2,9 @@
 // A label: plain or attributed text in a font and colour, on one line or
 // several, measured by TextMetrics.
 
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "kit/ui/AttributedString.h"
 #include "kit/ui/Font.h"
@@ -10,6 +12,16 @@
 #include "kit/ui/View.h"
 
 namespace kit {
+
+class Label;
+
+// Told when a person taps a link of a label's attributed text.
+class LabelLinkDelegate {
+public:
+    virtual ~LabelLinkDelegate() = default;
+    // The link's address and its whole range in UTF-16 units.
+    virtual void labelDidSelectLink(Label& label, const std::string& link, TextRange range) = 0;
+};
 
 class Label : public View {
 public:
@@ -49,7 +61,22 @@ public:
     bool isTruncated() const;
     std::string visibleText() const override { return text_; }
 
+    // ---- Tappable ranges (only while the label takes touches) ----
+    // Links of the attributed text go to the link delegate; a highlight runs
+    // its own action and wins over a link.  New text drops the highlights.
+    std::weak_ptr<LabelLinkDelegate> linkDelegate;
+    void addHighlight(TextRange range, std::function<void()> action);
+    std::size_t highlightCount() const { return highlights_.size(); }
+    // A person's tap on the character at a UTF-16 offset; false when nothing
+    // there answers a tap.
+    bool tapCharacter(std::size_t utf16Offset);
+
 private:
+    struct Highlight {
+        TextRange range;
+        std::function<void()> action;
+    };
+    std::vector<Highlight> highlights_;
     TextMetrics::Layout layoutFor(double width) const;
     std::string text_;
     AttributedString attributed_;

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "kit/foundation/Value.h"
+#include "kit/foundation/FileIO.h"
 #include "src/session/PlistStore.h"
 #include "src/session/Users.h"
 
@@ -10,56 +10,75 @@ namespace client {
 
 namespace {
 
-const char* const kLists[] = {"series", "car", "carAsk"};
+// Ids are compared as the texts they were stored as.
+std::string idText(const kit::Value& v) { return v.isString() ? v.str() : v.stringValue(); }
 
 bool listHas(const kit::Value& list, const std::string& id) {
     if (!list.isArray()) return false;
-    return std::any_of(list.arr().begin(), list.arr().end(),
-                       [&](const kit::Value& v) { return v.isString() ? v.str() == id : v.stringValue() == id; });
+    return std::any_of(list.arr().begin(), list.arr().end(), [&](const kit::Value& v) { return idText(v) == id; });
 }
 
-void add(const char* listKey, const std::string& id) {
-    kit::Value root = PlistStore::readDict(CollectionData::kFile);
-    kit::Value& entry = root[Users::getUID()];
-    if (!entry.isDict()) entry = kit::Value::dict();
-    for (const char* key : kLists) {
-        if (!entry[key].isArray()) entry[key] = kit::Value::array();
-    }
-    kit::Value& list = entry[listKey];
-    if (listHas(list, id)) return;
-    list.push(id);
-    PlistStore::write(CollectionData::kFile, std::move(root));
-}
-
-bool has(const char* listKey, const std::string& id) {
-    const auto root = PlistStore::readShared(CollectionData::kFile);
-    return root && listHas((*root)[Users::getUID()][listKey], id);
-}
-
-void removeAll(const char* listKey, const std::vector<std::string>& ids) {
-    auto stored = PlistStore::read(CollectionData::kFile);
-    if (!stored || !stored->has(Users::getUID())) return;
-    kit::Value& list = (*stored)[Users::getUID()][listKey];
-    if (!list.isArray()) return;
-    auto& items = list.arr();
-    items.erase(std::remove_if(items.begin(), items.end(),
-                               [&](const kit::Value& v) {
-                                   const std::string text = v.isString() ? v.str() : v.stringValue();
-                                   return std::find(ids.begin(), ids.end(), text) != ids.end();
-                               }),
-                items.end());
-    PlistStore::write(CollectionData::kFile, std::move(*stored));
-}
+bool has(const char* key, const std::string& id) { return listHas(CollectionData::getCollectKey(key), id); }
 
 }  // namespace
 
-void CollectionData::collectSeriesCarID(const std::string& seriesId) { add("series", seriesId); }
-void CollectionData::collectCarID(const std::string& carId) { add("car", carId); }
-void CollectionData::askPriceCarID(const std::string& carId) { add("carAsk", carId); }
-bool CollectionData::hasCollectSeriesCar(const std::string& seriesId) { return has("series", seriesId); }
-bool CollectionData::hasCollectCar(const std::string& carId) { return has("car", carId); }
-bool CollectionData::hasAskCar(const std::string& carId) { return has("carAsk", carId); }
-void CollectionData::removeSeriesCarCollect(const std::vector<std::string>& seriesIds) { removeAll("series", seriesIds); }
-void CollectionData::removeCarCollect(const std::vector<std::string>& carIds) { removeAll("car", carIds); }
+void CollectionData::writeCollectData(const std::string& id, const std::string& key, const std::string& user) {
+    if (id.empty()) return;
+    kit::Value root = kit::Value::dict();
+    if (kit::file::exists(PlistStore::path(kFile))) {
+        auto stored = PlistStore::read(kFile);
+        // Someone's favourites may still be in there: not overwritten.
+        if (!stored) return;
+        root = std::move(*stored);
+    }
+    kit::Value& entry = root[user];
+    if (!entry.isDict()) entry = kit::Value::dict();
+    kit::Value& list = entry[key];
+    if (!list.isArray()) list = kit::Value::array();
+    if (!listHas(list, id)) list.push(id);
+    PlistStore::write(kFile, std::move(root));
+}
+
+kit::Value CollectionData::getCollectKey(const std::string& key) {
+    const auto root = PlistStore::readShared(kFile);
+    if (!root) return kit::Value::array();
+    const kit::Value& list = (*root)[Users::getUID()][key];
+    return list.isArray() ? list : kit::Value::array();
+}
+
+void CollectionData::removeCollectValue(const std::vector<std::string>& ids, const std::string& key) {
+    auto stored = PlistStore::read(kFile);
+    const std::string user = Users::getUID();
+    if (!stored || !stored->has(user) || !(*stored)[user].isDict()) return;
+    kit::Value& list = (*stored)[user][key];
+    if (!list.isArray()) list = kit::Value::array();
+    auto& items = list.arr();
+    items.erase(std::remove_if(items.begin(), items.end(),
+                               [&](const kit::Value& v) {
+                                   return std::find(ids.begin(), ids.end(), idText(v)) != ids.end();
+                               }),
+                items.end());
+    PlistStore::write(kFile, std::move(*stored));
+}
+
+void CollectionData::collectArticleID(const std::string& id) { writeCollectData(id, "article", Users::getUID()); }
+void CollectionData::collectPostID(const std::string& id) { writeCollectData(id, "post", Users::getUID()); }
+void CollectionData::collectSeriesCarID(const std::string& id) { writeCollectData(id, "series", Users::getUID()); }
+void CollectionData::collectCarID(const std::string& id) { writeCollectData(id, "car", Users::getUID()); }
+void CollectionData::askPriceCarID(const std::string& id) { writeCollectData(id, "carAsk", Users::getUID()); }
+bool CollectionData::hasCollectArticle(const std::string& id) { return has("article", id); }
+bool CollectionData::hasCollectPost(const std::string& id) { return has("post", id); }
+bool CollectionData::hasCollectSeriesCar(const std::string& id) { return has("series", id); }
+bool CollectionData::hasCollectCar(const std::string& id) { return has("car", id); }
+bool CollectionData::hasAskCar(const std::string& id) { return has("carAsk", id); }
+void CollectionData::removeArticleCollect(const std::vector<std::string>& ids) { removeCollectValue(ids, "article"); }
+void CollectionData::removePostCollect(const std::vector<std::string>& ids) { removeCollectValue(ids, "post"); }
+void CollectionData::removeSeriesCarCollect(const std::vector<std::string>& ids) { removeCollectValue(ids, "series"); }
+void CollectionData::removeCarCollect(const std::vector<std::string>& ids) { removeCollectValue(ids, "car"); }
+kit::Value CollectionData::getArticleCollect() { return getCollectKey("article"); }
+kit::Value CollectionData::getPostCollect() { return getCollectKey("post"); }
+kit::Value CollectionData::getSeriesCarCollect() { return getCollectKey("series"); }
+kit::Value CollectionData::getCarCollect() { return getCollectKey("car"); }
+kit::Value CollectionData::getCarAsk() { return getCollectKey("carAsk"); }
 
 }  // namespace client

@@ -6,8 +6,13 @@
 // editable lists isSelectAll).
 
 #include <cstdint>
+#include <string>
 
 #include "kit/foundation/Value.h"
+
+namespace kit {
+class View;
+}  // namespace kit
 
 namespace client {
 
@@ -19,6 +24,21 @@ public:
     virtual void dropViewDidBeginRefreshing(std::int64_t /*listType*/) {}
     // The list's page went up by one and wants it.
     virtual void loadMoreData(std::int64_t /*listType*/) {}
+    // The same two, naming the list that sends them (hosts of several lists).
+    virtual void dropViewDidBeginRefreshingView(std::int64_t /*listType*/, kit::View& /*list*/) {}
+    virtual void loadMoreDataView(std::int64_t /*listType*/, kit::View& /*list*/) {}
+    virtual void loadMoreDataWithPage(std::int64_t /*page*/) {}
+    virtual void dropViewWillBeginRefreshing() {}
+    // A moderator chose an action on a post (codes: 1 fine, 2 not fine,
+    // 4 delete, 5 pin, 6 unpin); the host asks the back end.
+    virtual void managePost(std::int64_t /*postID*/, std::int64_t /*handleType*/, const std::string& /*content*/,
+                            const std::string& /*handlename*/, std::int64_t /*index*/) {}
+    // A post row was tapped: the host opens the post.
+    virtual void pushToDiscussDetail(std::int32_t /*postID*/, const std::string& /*userName*/, std::int32_t /*index*/,
+                                     const std::string& /*postUID*/, const std::string& /*title*/,
+                                     const std::string& /*content*/, bool /*isFinePost*/) {}
+    // A topic link in a row was tapped.
+    virtual void topicPushWithID(std::int64_t /*topicID*/, const std::string& /*topicTitle*/) {}
     // Edit mode: every row is chosen (true), or no longer every row (false).
     virtual void isSelectAll(bool /*all*/) {}
     // A row was tapped outside edit mode: uiInfo says which list

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "kit/foundation/FileIO.h"
 #include "kit/foundation/Plist.h"
 #include "src/session/CollectionData.h"
 #include "src/session/PlistStore.h"
@@ -50,6 +51,55 @@ TEST_F(CollectionDataTest, NoFileMeansNothingCollected) {
     EXPECT_FALSE(CollectionData::hasCollectSeriesCar("1"));
     EXPECT_FALSE(CollectionData::hasCollectCar("1"));
     EXPECT_FALSE(CollectionData::hasAskCar("1"));
+}
+
+TEST_F(CollectionDataTest, ArticlesAndPostsFollowTheStoreRules) {
+    signIn("88");
+    CollectionData::collectArticleID("15");
+    EXPECT_EQ(stored(), kit::Value({{"88", {{"article", kit::Value::array({"15"})}}}})) << "only what was added";
+    CollectionData::collectArticleID("15");
+    CollectionData::collectArticleID("16");
+    CollectionData::collectPostID("6001");
+    CollectionData::collectPostID("");
+    EXPECT_EQ(CollectionData::getArticleCollect(), kit::Value::array({"15", "16"}));
+    EXPECT_EQ(CollectionData::getPostCollect(), kit::Value::array({"6001"}));
+    EXPECT_TRUE(CollectionData::hasCollectArticle("15"));
+    EXPECT_FALSE(CollectionData::hasCollectArticle("015")) << "ids compare as texts";
+    EXPECT_TRUE(CollectionData::hasCollectPost("6001"));
+
+    CollectionData::removePostCollect({"6001", "9"});
+    EXPECT_EQ(stored()["88"]["post"], kit::Value::array()) << "an emptied kind stays, empty";
+    EXPECT_FALSE(CollectionData::hasCollectPost("6001"));
+    CollectionData::removeCarCollect({"1"});
+    EXPECT_EQ(stored()["88"]["car"], kit::Value::array()) << "a removal makes the missing kind";
+
+    // A visitor's marks stay under the empty id.
+    Users::updateSignInRecord(kit::Value{{"user_info", {{"uid", ""}}}});
+    CollectionData::collectPostID("7");
+    EXPECT_EQ(stored()[""]["post"], kit::Value::array({"7"}));
+    signIn("88");
+    EXPECT_FALSE(CollectionData::hasCollectPost("7"));
+}
+
+TEST_F(CollectionDataTest, AFileThatCannotBeReadIsLeftAsItIs) {
+    const std::string path = PlistStore::path(CollectionData::kFile);
+    const std::string garbage = "<?xml version=\"1.0\"?><plist><dict><key>88</key>";
+    ASSERT_TRUE(kit::file::writeAtomically(path, garbage));
+    signIn("88");
+    CollectionData::collectPostID("6001");
+    CollectionData::removePostCollect({"6001"});
+    EXPECT_EQ(kit::file::read(path).value_or(""), garbage);
+    EXPECT_FALSE(CollectionData::hasCollectPost("6001"));
+    EXPECT_EQ(CollectionData::getPostCollect(), kit::Value::array());
+}
+
+TEST_F(CollectionDataTest, RemovingForAUserWithoutAnEntryWritesNothing) {
+    signIn("88");
+    CollectionData::collectPostID("1");
+    const auto before = kit::file::read(PlistStore::path(CollectionData::kFile));
+    signIn("99");
+    CollectionData::removePostCollect({"1"});
+    EXPECT_EQ(kit::file::read(PlistStore::path(CollectionData::kFile)), before);
 }
 
 }  // namespace

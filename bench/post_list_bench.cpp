@@ -1,0 +1,124 @@
+// The post list's work per post: 1,000 post dictionaries of every kind to
+// models and row heights (target: under 2 ms per 50), one cell with four
+// pictures, a clip and car mentions filled and laid out (under 0.2 ms), and
+// a 10-point scroll step over 300 posts (under 2 ms), counting the cells
+// made: only the visible rows' worth may ever be made.
+
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <string>
+
+#include "kit/foundation/Environment.h"
+#include "kit/ui/TableView.h"
+#include "kit/ui/Window.h"
+#include "src/posts/DiscussCell.h"
+#include "src/posts/DiscussPost.h"
+#include "src/posts/DiscussionView.h"
+#include "src/posts/PostText.h"
+
+namespace {
+
+kit::EnvironmentOptions quietManualWorld() {
+    kit::EnvironmentOptions options;
+    options.manualClockStart = 1'700'000'000;
+    options.quietLogs = true;
+    return options;
+}
+
+// Addresses that never reach a network, so only the client's own work is timed.
+kit::Value pictures(int n) {
+    kit::Value list = kit::Value::array();
+    for (int i = 0; i < n; ++i) {
+        list.push(kit::Value{{"image", "bench:s" + std::to_string(i)}, {"imageMid", "bench:m"}, {"imageOriginal", "bench:o"}});
+    }
+    return list;
+}
+
+kit::Value postOfKind(int i) {
+    kit::Value tags = kit::Value::array({kit::Value{{"display", 1}, {"postTagName", "自驾游记"}, {"postTagId", 103},
+                                                    {"isFine", i % 4 == 0 ? 1 : 0}, {"postTagColor", "#2BBF7A"}},
+                                         kit::Value{{"display", i % 2}, {"postTagName", "用车养车"}, {"postTagId", 102},
+                                                    {"postTagColor", "#3C9BFF"}}});
+    kit::Value p{{"id", 6000 + i},       {"nickname", "老司机阿杰"}, {"car_type", "途岳 2016款 1.8T"},
+                 {"time_gap", 600000 * i}, {"followCount", i * 37},   {"readCount", i * 1234},
+                 {"topic", "周末带娃去千岛湖，油耗意外地低"},
+                 {"content", "说说我的@澜岳 S5，全程高速为主，平均油耗7.2，后排两个娃睡了一路，空间确实够用。"},
+                 {"postRefTags", tags},    {"postImages", pictures(i % 10)},
+                 {"postRefCars", kit::Value::array({kit::Value{{"cid", 2001}, {"type", 1}, {"cstart", 4}, {"clength", 6}}})},
+                 {"isFine", i % 6 == 1 ? 1 : 0}, {"icon", "bench:avatar"}};
+    if (i % 3 == 0) {
+        p["voice"] = "bench:clip";
+        p["vlength"] = 12;
+    }
+    if (i % 11 == 3) {
+        p["displayType"] = 1;
+        p["htmlContentType"] = 3;
+        p["cover"] = "bench:cover";
+    }
+    if (i % 6 == 5) {
+        p["postThemeId"] = 7;
+        p["content"] = "#自驾318#" + p["content"].str();
+    }
+    return p;
+}
+
+void BM_ThousandPostsToModelsAndHeights(benchmark::State& state) {
+    kit::Environment world(quietManualWorld());
+    kit::Value posts = kit::Value::array();
+    for (int i = 0; i < 1000; ++i) posts.push(postOfKind(i));
+    double sum = 0;
+    for (auto _ : state) {
+        for (const kit::Value& d : posts.arr()) {
+            client::DiscussPost post(d, 103);
+            sum += client::PostText::rowHeight(post.dataSource, false) + double(post.asoCars.size());
+        }
+    }
+    benchmark::DoNotOptimize(sum);
+    state.counters["posts_per_iteration"] = 1000;
+}
+BENCHMARK(BM_ThousandPostsToModelsAndHeights)->Unit(benchmark::kMillisecond);
+
+void BM_FillCellFourPicturesClipMentions(benchmark::State& state) {
+    kit::Environment world(quietManualWorld());
+    auto window = std::make_shared<kit::Window>(kit::Rect{0, 0, 375, 667});
+    auto cell = std::make_shared<client::DiscussCell>();
+    window->addSubview(cell);
+    kit::Value d = postOfKind(3);
+    d["postImages"] = pictures(4);
+    d["displayType"] = 0;
+    auto post = std::make_shared<client::DiscussPost>(d);
+    for (auto _ : state) {
+        cell->setPost(post);
+        cell->layoutIfNeeded();
+    }
+}
+BENCHMARK(BM_FillCellFourPicturesClipMentions)->Unit(benchmark::kMicrosecond);
+
+void BM_ScrollStepOver300Posts(benchmark::State& state) {
+    kit::Environment world(quietManualWorld());
+    auto window = std::make_shared<kit::Window>(kit::Rect{0, 0, 375, 667});
+    auto list = client::DiscussionView::initWithFrame({0, 0, 375, 667}, false, false);
+    window->addSubview(list);
+    for (int i = 0; i < 300; ++i) list->latestArray.push(postOfKind(i));
+    int made = 0;
+    list->discussTable->registerCell(client::DiscussCell::kReuseIdentifier, [&made] {
+        ++made;
+        return std::make_shared<client::DiscussCell>();
+    });
+    list->discussTable->reloadData();
+    list->discussTable->layoutIfNeeded();
+    const double end = list->discussTable->maximumContentOffset().y;
+    double y = 0;
+    for (auto _ : state) {
+        y += 10;
+        if (y > end) y = 0;
+        list->discussTable->setContentOffset({0, y});
+        list->discussTable->layoutIfNeeded();
+    }
+    state.counters["cells_made"] = made;
+    state.counters["content_height"] = end + 667;
+}
+BENCHMARK(BM_ScrollStepOver300Posts)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
