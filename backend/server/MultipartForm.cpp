@@ -1,5 +1,7 @@
 #include "backend/server/MultipartForm.h"
 
+#include <optional>
+
 #include "kit/foundation/Text.h"
 
 namespace backend {
