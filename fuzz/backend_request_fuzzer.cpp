@@ -1,8 +1,9 @@
 // A service post as the stand-in back end receives it.  Random bytes rarely
-// get past the signature, so the input is used three ways: as the whole form
-// body, as a "data" field that is signed the way a client signs it (so the
-// nesting bound, the parse and the default-header check are reached), and as
-// text for the bounded JSON reader directly.
+// get past the signature, so the input is used several ways: as the whole
+// form body, as a "data" field that is signed the way a client signs it (so
+// the nesting bound, the parse and the default-header check are reached), as
+// text for the bounded JSON reader directly, and as a multipart body (its
+// first line the Content-Type, the rest the body).
 
 #include <cstddef>
 #include <cstdint>
@@ -10,7 +11,9 @@
 
 #include "backend/server/BackendServer.h"
 #include "backend/server/LimitedJson.h"
+#include "backend/server/MultipartForm.h"
 #include "backend/server/ServiceRequest.h"
+#include "backend/server/UrlEncoded.h"
 #include "fuzz/FuzzEnvironment.h"
 #include "kit/foundation/Digest.h"
 #include "kit/foundation/FileIO.h"
@@ -51,5 +54,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     const auto limited = backend::parseLimitedJson(bytes);
     fuzzsupport::check(!limited || within, "the bounded reader accepted deep text");
+
+    fuzzsupport::check(whole.fieldOrder.size() == backend::urlEncodedFieldCount(bytes),
+                       "the field count differs from the fields read");
+
+    const std::size_t newline = bytes.find('\n');
+    const std::string_view type = bytes.substr(0, newline);
+    const std::string_view body = newline == std::string_view::npos ? std::string_view() : bytes.substr(newline + 1);
+    constexpr std::size_t kMaxParts = 8;
+    const backend::MultipartForm form = backend::parseMultipart(type, body, kMaxParts);
+    fuzzsupport::check(form.parts.size() <= kMaxParts, "more parts than the bound");
+    std::size_t contentBytes = 0;
+    for (const auto& part : form.parts) contentBytes += part.content.size();
+    fuzzsupport::check(contentBytes <= body.size(), "parts hold more than the body");
+    fuzzsupport::check(form.outcome == backend::MultipartForm::Outcome::Read || form.parts.empty(),
+                       "parts given with a refusal");
     return 0;
 }

@@ -1,13 +1,11 @@
 #include "backend/server/BackendServer.h"
 
-#include <httplib.h>
-
 #include <algorithm>
-#include <charconv>
 #include <chrono>
-#include <cmath>
 #include <cstdio>
 
+#include "backend/server/HttpListener.h"
+#include "backend/server/MultipartForm.h"
 #include "backend/server/UrlEncoded.h"
 #include "kit/foundation/Gzip.h"
 #include "kit/foundation/Json.h"
@@ -67,105 +65,61 @@ std::optional<Entry> waitForRecorded(std::mutex& mu, const RequestLog<Entry>& lo
     return found;
 }
 
-// The body length a request declares; nothing when it declares none.
-std::optional<std::uint64_t> declaredLength(const httplib::Request& req) {
-    if (!req.has_header("Content-Length")) return std::nullopt;
-    const std::string text = req.get_header_value("Content-Length");
-    std::uint64_t n = 0;
-    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), n);
-    // An unreadable length is httplib's to refuse; too large to read is too large.
-    if (ec == std::errc::result_out_of_range) return UINT64_MAX;
-    if (ec != std::errc() || end != text.data() + text.size()) return std::nullopt;
-    return n;
-}
-
-void setTimeout(double seconds, const std::function<void(time_t, time_t)>& set) {
-    seconds = std::max(seconds, 0.001);
-    auto whole = static_cast<time_t>(seconds);
-    set(whole, static_cast<time_t>(std::lround((seconds - double(whole)) * 1e6)));
-}
-
 }  // namespace
 
 struct BackendServer::Impl {
-    httplib::Server http;
+    explicit Impl(BackendServer& server)
+        : listener(
+              server.limits_,
+              [&server](const std::string& method, const std::string& path) {
+                  return server.bodyLimitFor(method, path);
+              },
+              [&server](IncomingRequest& req) { return server.serveHttp(req); }) {}
 
-    static HttpCall callFrom(const httplib::Request& req) {
-        HttpCall call;
-        call.method = req.method;
-        call.path = req.path;
-        auto q = req.target.find('?');
-        if (q != std::string::npos) call.query = parseUrlEncoded(std::string_view(req.target).substr(q + 1));
-        for (const auto& [k, v] : req.headers) call.headers.emplace_back(k, v);
-        return call;
-    }
-
-    // False when the body grew past limit (a chunked body declares no length).
-    static bool readBody(const httplib::Request& req, const httplib::ContentReader& content, HttpCall& call,
-                         std::size_t limit) {
-        std::size_t received = 0;
-        auto within = [&](std::size_t length) {
-            received += length;
-            return received <= limit;
-        };
-        if (req.is_multipart_form_data()) {
-            call.multipart = true;
-            std::vector<httplib::MultipartFormData> parts;
-            content(
-                [&](const httplib::MultipartFormData& header) {
-                    parts.push_back(header);
-                    return true;
-                },
-                [&](const char* data, std::size_t length) {
-                    if (!within(length)) return false;
-                    if (!parts.empty()) parts.back().content.append(data, length);
-                    return true;
-                });
-            if (received > limit) return false;
-            for (auto& part : parts) {
-                if (part.filename.empty()) {
-                    call.form.emplace_back(part.name, std::move(part.content));
-                } else if (!call.file) {
-                    call.file = FilePart{part.name, part.filename, part.content_type, part.content.size(),
-                                         std::move(part.content)};
-                }
-            }
-            return true;
-        }
-        content([&](const char* data, std::size_t length) {
-            if (!within(length)) return false;
-            call.body.append(data, length);
-            return true;
-        });
-        if (received > limit) return false;
-        if (kit::text::startsWith(kit::text::toLower(req.get_header_value("Content-Type")),
-                                  "application/x-www-form-urlencoded")) {
-            call.form = parseUrlEncoded(call.body);
-        }
-        return true;
-    }
-
-    static void tooLarge(httplib::Response& res) {
-        res.status = 413;
-        res.set_content("Payload Too Large", "text/plain; charset=utf-8");
-    }
-
-    static void write(const HttpReply& reply, httplib::Response& res) {
-        res.status = reply.status;
-        for (const auto& [k, v] : reply.headers) res.set_header(k, v);
-        res.set_content(reply.body, reply.contentType.c_str());
-    }
+    HttpListener listener;
 };
+
+namespace {
+
+// The form a body carries, as the client sent it; the refusal when it
+// holds more than maxFields fields or is not the multipart form it says.
+std::optional<HttpReply> readForm(IncomingRequest& req, HttpCall& call, std::size_t maxFields) {
+    const std::string type = kit::text::toLower(call.header("Content-Type"));
+    if (kit::text::startsWith(type, "multipart/form-data")) {
+        call.multipart = true;
+        MultipartForm form = parseMultipart(call.header("Content-Type"), req.body, maxFields);
+        if (form.outcome == MultipartForm::Outcome::TooManyParts) return HttpReply::text("Payload Too Large", 413);
+        if (form.outcome != MultipartForm::Outcome::Read) return HttpReply::text("Bad Request", 400);
+        for (auto& part : form.parts) {
+            if (part.fileName.empty()) {
+                call.form.emplace_back(std::move(part.name), std::move(part.content));
+            } else if (!call.file) {
+                const std::size_t size = part.content.size();
+                call.file = FilePart{std::move(part.name), std::move(part.fileName), std::move(part.contentType), size,
+                                     std::move(part.content)};
+            }
+        }
+        return std::nullopt;
+    }
+    if (kit::text::startsWith(type, "application/x-www-form-urlencoded")) {
+        if (urlEncodedFieldCount(req.body) > maxFields) return HttpReply::text("Payload Too Large", 413);
+        call.form = parseUrlEncoded(req.body);
+    }
+    call.body = std::move(req.body);
+    return std::nullopt;
+}
+
+}  // namespace
 
 BackendServer::BackendServer(kit::Value settings, std::string fixturesDir, ServerLimits limits)
     : settings_(std::move(settings)),
       limits_(limits),
       services_(serviceKeys(settings_)),
-      impl_(std::make_unique<Impl>()),
       registry_(Registry::builtIn()),
       store_(std::move(fixturesDir)),
       requests_(limits.logEntries, limits.logBytes),
-      routeCalls_(limits.logEntries, limits.logBytes) {}
+      routeCalls_(limits.logEntries, limits.logBytes),
+      impl_(std::make_unique<Impl>(*this)) {}
 
 BackendServer::~BackendServer() { stop(); }
 
@@ -176,61 +130,7 @@ std::string BackendServer::defaultSettingsFile() { return std::string(VANTREL_SO
 bool BackendServer::start(int port) {
     if (started_) return false;
     started_ = true;
-    auto& http = impl_->http;
-    http.set_keep_alive_max_count(std::max<std::size_t>(limits_.requestsPerConnection, 1));
-    http.set_keep_alive_timeout(std::max(limits_.idleTimeoutSeconds, 1));
-    setTimeout(limits_.readTimeoutSeconds, [&](time_t s, time_t us) { http.set_read_timeout(s, us); });
-    setTimeout(limits_.writeTimeoutSeconds, [&](time_t s, time_t us) { http.set_write_timeout(s, us); });
-    http.set_payload_max_length(std::max(limits_.serviceBodyBytes, limits_.routeBodyBytes));
-    http.new_task_queue = [workers = std::max<std::size_t>(limits_.workers, 1)] {
-        return new httplib::ThreadPool(workers);
-    };
-    // A body declared too large is refused before any of it is read, and
-    // the connection closes after the answer.
-    auto declaredTooLarge = [this](const httplib::Request& req) {
-        auto length = declaredLength(req);
-        return length && *length > bodyLimitFor(req.method, req.path);
-    };
-    http.set_pre_routing_handler([declaredTooLarge](const httplib::Request& req, httplib::Response& res) {
-        if (!declaredTooLarge(req)) return httplib::Server::HandlerResponse::Unhandled;
-        Impl::tooLarge(res);
-        return httplib::Server::HandlerResponse::Handled;
-    });
-    http.set_expect_100_continue_handler([declaredTooLarge](const httplib::Request& req, httplib::Response& res) {
-        if (!declaredTooLarge(req)) return 100;
-        Impl::tooLarge(res);
-        return 413;
-    });
-
-    auto serve = [this](const httplib::Request& req, httplib::Response& res, const httplib::ContentReader* content) {
-        HttpCall call = Impl::callFrom(req);
-        if (content && !Impl::readBody(req, *content, call, bodyLimitFor(call.method, call.path))) {
-            Impl::tooLarge(res);
-            return;
-        }
-        int index = serviceIndexFor(call.method, call.path);
-        if (index >= 0) {
-            ReceivedRequest r;
-            r.prefix = services_[std::size_t(index)].prefix;
-            r.serviceIndex = index;
-            r.funid = kit::leadingInteger(call.queryValue("funid"));
-            r.rd = call.queryValue("rd");
-            r.multipart = call.multipart;
-            r.file = call.file;
-            takeServiceFields(r, call.form);
-            if (call.file) r.fieldOrder.push_back(call.file->name);
-            Impl::write(serveService(index, std::move(r)), res);
-            return;
-        }
-        Impl::write(serveRoute(call), res);
-    };
-    http.Get(".*", [serve](const httplib::Request& req, httplib::Response& res) { serve(req, res, nullptr); });
-    auto withBody = [serve](const httplib::Request& req, httplib::Response& res,
-                            const httplib::ContentReader& content) { serve(req, res, &content); };
-    http.Post(".*", withBody);
-    http.Put(".*", withBody);
-
-    port_ = port == 0 ? http.bind_to_any_port("127.0.0.1") : (http.bind_to_port("127.0.0.1", port) ? port : -1);
+    port_ = impl_->listener.bind(port);
     if (port_ <= 0) {
         port_ = 0;
         return false;
@@ -239,29 +139,54 @@ bool BackendServer::start(int port) {
         std::lock_guard<std::mutex> lock(mu_);
         stopping_ = false;
     }
-    thread_ = std::thread([this] { impl_->http.listen_after_bind(); });
-    // stop() only reaches a server that has begun its accept loop.
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-    while (!http.is_running() && std::chrono::steady_clock::now() < deadline) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return http.is_running();
+    impl_->listener.start();
+    serving_ = true;
+    return true;
 }
 
 std::string BackendServer::hostAndPort() const { return "127.0.0.1:" + std::to_string(port_); }
 
 void BackendServer::stop() {
-    if (!thread_.joinable()) return;
+    if (!serving_) return;
+    serving_ = false;
     {
         std::lock_guard<std::mutex> lock(mu_);
         stopping_ = true;
     }
+    // Held replies go first, so no worker is left waiting on them.
     held_.notify_all();
-    impl_->http.stop();
-    thread_.join();
+    impl_->listener.stop();
 }
 
-bool BackendServer::running() const { return thread_.joinable() && impl_->http.is_running(); }
+bool BackendServer::running() const { return serving_ && impl_->listener.running(); }
+
+// On a worker: the request read as a form and handed to a service or a route.
+HttpReply BackendServer::serveHttp(IncomingRequest& req) {
+    HttpCall call;
+    call.method = req.method;
+    call.path = HttpListener::pathOf(req.target);
+    auto q = req.target.find('?');
+    if (q != std::string::npos) call.query = parseUrlEncoded(std::string_view(req.target).substr(q + 1));
+    call.headers = std::move(req.headers);
+    if (call.method != "GET" && call.method != "POST" && call.method != "PUT") return HttpReply::text("Not Found", 404);
+    if (call.method != "GET") {
+        if (auto refused = readForm(req, call, limits_.formFields)) return *refused;
+    }
+    int index = serviceIndexFor(call.method, call.path);
+    if (index >= 0) {
+        ReceivedRequest r;
+        r.prefix = services_[std::size_t(index)].prefix;
+        r.serviceIndex = index;
+        r.funid = kit::leadingInteger(call.queryValue("funid"));
+        r.rd = call.queryValue("rd");
+        r.multipart = call.multipart;
+        r.file = std::move(call.file);
+        takeServiceFields(r, call.form);
+        if (r.file) r.fieldOrder.push_back(r.file->name);
+        return serveService(index, std::move(r));
+    }
+    return serveRoute(call);
+}
 
 void BackendServer::setVerbose(bool verbose) {
     std::lock_guard<std::mutex> lock(mu_);

@@ -6,10 +6,11 @@
 // ServiceRequest.h), answered with gzip-compressed JSON from a scripted
 // reply, a handler or a fixture file, and recorded for tests to read back.
 //
-// Clients that misbehave are bounded by ServerLimits: bodies over the limit
-// are answered 413 unread, stalled connections are closed after a time-out,
+// Clients that misbehave are bounded by ServerLimits (see HttpListener.h):
+// bodies over the limit are answered 413 as they arrive, a request must
+// arrive whole within a time bound, connections per address are bounded,
 // and the request log keeps only the most recent requests (1,000 entries
-// and 64 MiB of bodies by default, per log), dropping the oldest.
+// and 16 MiB of what they hold by default, per log), dropping the oldest.
 //
 // Test controls are thread-safe: tests call them from their main thread
 // while the server thread serves.
@@ -21,7 +22,6 @@
 #include <mutex>
 #include <optional>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "backend/server/Exchange.h"
@@ -33,6 +33,8 @@
 #include "backend/server/Store.h"
 
 namespace backend {
+
+struct IncomingRequest;
 
 class BackendServer {
 public:
@@ -107,7 +109,8 @@ private:
         Times times;
     };
 
-    // Called on the server's threads by Impl.
+    // Called on the server's workers.
+    HttpReply serveHttp(IncomingRequest& req);
     HttpReply serveService(int index, ReceivedRequest request);
     HttpReply serveRoute(const HttpCall& call);
     bool routeExists(const std::string& method, const std::string& path) const;
@@ -123,10 +126,9 @@ private:
     kit::Value settings_;
     ServerLimits limits_;
     std::vector<ServiceKey> services_;
-    std::unique_ptr<Impl> impl_;
-    std::thread thread_;
     int port_ = 0;
     bool started_ = false;  // a server serves once
+    bool serving_ = false;
     bool verbose_ = false;
 
     mutable std::mutex mu_;
@@ -140,6 +142,8 @@ private:
     std::vector<InjectedFault> faults_;
     RequestLog<ReceivedRequest> requests_;
     RequestLog<HttpCall> routeCalls_;
+    // Last: it serves from the members above, so it stops before they go.
+    std::unique_ptr<Impl> impl_;
 };
 
 }  // namespace backend

@@ -1,5 +1,7 @@
 #include "backend/server/Exchange.h"
 
+#include <algorithm>
+
 #include "kit/foundation/Json.h"
 #include "kit/foundation/Text.h"
 
@@ -25,15 +27,23 @@ std::size_t fileBytes(const std::optional<FilePart>& f) {
     return f ? f->name.size() + f->fileName.size() + f->contentType.size() + f->bytes.size() : 0;
 }
 
+// What "data" parsed into holds beside its text: a value for each element
+// and key (counted by the punctuation that opens them, an upper bound) and
+// the texts again.
+std::size_t parsedBytes(const std::string& text) {
+    const auto elements = static_cast<std::size_t>(
+        std::count_if(text.begin(), text.end(), [](char c) { return c == ',' || c == ':' || c == '[' || c == '{'; }));
+    return text.size() + (elements + 1) * (sizeof(kit::Value) + 32);
+}
+
 }  // namespace
 
 std::size_t recordedBytes(const ReceivedRequest& r) {
-    // A parsed "data" is about as large again as its text.
-    std::size_t n = (r.dataParsed ? 2 : 1) * r.dataText.size() + fileBytes(r.file);
+    std::size_t n = r.dataText.size() + (r.dataParsed ? parsedBytes(r.dataText) : 0) + fileBytes(r.file);
     for (const std::string* s : {&r.prefix, &r.rd, &r.handle, &r.shandle, &r.pkey, &r.sign, &r.rejection}) {
         n += s->size();
     }
-    for (const auto& name : r.fieldOrder) n += name.size();
+    for (const auto& name : r.fieldOrder) n += sizeof(name) + name.size();
     return n;
 }
 

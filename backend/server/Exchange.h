@@ -70,7 +70,8 @@ struct HttpCall {
 };
 
 // The bytes an entry of the request log holds on to: the texts received
-// (bodies, fields, file parts), counted once more for "data" when it was parsed.
+// (bodies, fields, file parts), and for "data" when it was parsed, an upper
+// bound of what its values take.
 std::size_t recordedBytes(const ReceivedRequest& r);
 std::size_t recordedBytes(const HttpCall& c);
 

@@ -1,6 +1,5 @@
 #include "backend/server/ServiceRequest.h"
 
-#include <algorithm>
 #include <utility>
 
 #include "backend/server/LimitedJson.h"
@@ -39,15 +38,27 @@ std::vector<ServiceKey> serviceKeys(const kit::Value& settings) {
 }
 
 void takeServiceFields(ReceivedRequest& r, const FormPairs& form) {
+    // Only the five service names matter, so whether one came before is
+    // five flags rather than a search of every name so far.
+    struct Field {
+        const char* name;
+        std::string ReceivedRequest::*target;
+        bool taken;
+    };
+    Field fields[] = {{"data", &ReceivedRequest::dataText, false},
+                      {"sign", &ReceivedRequest::sign, false},
+                      {"pkey", &ReceivedRequest::pkey, false},
+                      {"handle", &ReceivedRequest::handle, false},
+                      {"shandle", &ReceivedRequest::shandle, false}};
+    r.fieldOrder.reserve(r.fieldOrder.size() + form.size());
     for (const auto& [k, v] : form) {
-        bool repeated = std::find(r.fieldOrder.begin(), r.fieldOrder.end(), k) != r.fieldOrder.end();
         r.fieldOrder.push_back(k);
-        if (repeated) continue;
-        if (k == "data") r.dataText = v;
-        else if (k == "sign") r.sign = v;
-        else if (k == "pkey") r.pkey = v;
-        else if (k == "handle") r.handle = v;
-        else if (k == "shandle") r.shandle = v;
+        for (Field& f : fields) {
+            if (k != f.name) continue;
+            if (!f.taken) r.*f.target = v;
+            f.taken = true;
+            break;
+        }
     }
 }
 

@@ -84,8 +84,9 @@ void registerSecret(const std::string& secret) {
 
 bool isSecretKey(const std::string& key) {
     std::string lower = text::toLower(key);
+    // Device identifiers ("imei", "imsi", the push client id) are personal too.
     for (const char* word : {"password", "passwd", "pwd", "token", "salt", "sign", "pkey", "secret", "key", "phone",
-                             "mobile"}) {
+                             "mobile", "imei", "imsi", "pushcid"}) {
         if (lower.find(word) != std::string::npos) return true;
     }
     return false;

@@ -33,8 +33,9 @@ kit::Value DuibaRequest::createPostDefaultHeaderParams() {
     kit::Value header = CommonUtils::createPostDefaultHeaderParams();
     header["sys"] = "9.0";
     header["model"] = "iphone6";
+    // The push id identifies the device: it stays out of the log.
     kit::log::printf("UID : %s,coordinate : %s,channelid : %s", header["uid"].stringValue().c_str(),
-                     header["coordinates"].stringValue().c_str(), header["pushcid"].stringValue().c_str());
+                     header["coordinates"].stringValue().c_str(), "<redacted>");
     return header;
 }
 

@@ -1,6 +1,8 @@
 #include "src/session/CarListCache.h"
 
 #include <array>
+#include <filesystem>
+#include <system_error>
 
 #include "kit/foundation/Plist.h"
 #include "kit/foundation/UserDefaults.h"
@@ -30,7 +32,11 @@ CarBrandSections CarListCache::decodeJsonWithArr(const kit::Value& brands) {
 }
 
 std::optional<kit::Value> CarListCache::readFile() {
-    auto stored = kit::plist::readShared(PlistStore::path(kFile));
+    const std::string path = PlistStore::path(kFile);
+    std::error_code error;
+    const std::uintmax_t size = std::filesystem::file_size(path, error);
+    if (error || size > kMaxFileBytes) return std::nullopt;
+    auto stored = kit::plist::readShared(path);
     if (!stored || !stored->isArray()) return std::nullopt;
     return *stored;
 }

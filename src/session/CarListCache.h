@@ -28,6 +28,9 @@ public:
     static constexpr const char* kFile = "carList.plist";
     static constexpr const char* kStampKey = "updateCarBrand";
     static constexpr int kMaxAgeDays = 3;
+    // A brand list is a few hundred records; a file far larger than that is
+    // not one (it would only cost memory to read) and reads as unreadable.
+    static constexpr std::uintmax_t kMaxFileBytes = std::uintmax_t(4) << 20;
 
     // Shown by the owner; the sections are empty until a load succeeds.
     std::function<void(const CarBrandSections&)> onLoaded;
@@ -43,7 +46,8 @@ public:
     // letter; records without one are left out.  Order within a letter is
     // the input order.
     static CarBrandSections decodeJsonWithArr(const kit::Value& brands);
-    // The stored list; nothing when the file is missing or not an array.
+    // The stored list; nothing when the file is missing, larger than
+    // kMaxFileBytes or not an array.
     static std::optional<kit::Value> readFile();
     // Writes the list whole and atomically, nulls stored as empty texts.
     static bool writeFile(kit::Value brands);

@@ -7,7 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "kit/foundation/Clock.h"
 #include "kit/foundation/Digest.h"
 #include "kit/foundation/Text.h"
 #include "tests/backend/BackendServerFixture.h"
@@ -16,6 +15,19 @@
 namespace {
 
 using backend::ServerLimits;
+
+// The resident memory of this process (the server runs in it).
+long residentKilobytes() {
+    std::FILE* f = std::fopen("/proc/self/status", "r");
+    if (!f) return 0;
+    char line[256];
+    long kb = 0;
+    while (std::fgets(line, sizeof line, f)) {
+        if (std::sscanf(line, "VmRSS: %ld kB", &kb) == 1) break;
+    }
+    std::fclose(f);
+    return kb;
+}
 using backend::testing::BackendServerTest;
 using backend::testing::RawConnection;
 
@@ -31,15 +43,6 @@ protected:
     }
 
     std::string servicePath() const { return "/" + service(3)["prefix"].stringValue() + "/common?funid=7"; }
-
-    // Real seconds until a normal signed request is answered (or the bound passes).
-    double secondsToServe(double bound) {
-        double start = kit::Clock::realSeconds();
-        auto a = send(signedRequest(3, 7, newsData(1)));
-        EXPECT_TRUE(kit::RunLoop::main().runUntil([&] { return a->done; }, bound));
-        EXPECT_EQ(reply(*a)["list"].at(0).stringValue(), "one");
-        return kit::Clock::realSeconds() - start;
-    }
 };
 
 TEST_F(BackendLimitsTest, DeepDataIsAnsweredWithAReasonAndTheServerServesOn) {
@@ -151,7 +154,7 @@ TEST_F(BackendLimitsTest, OversizeBodyIsRefusedWithoutReadingItAll) {
 TEST_F(BackendLimitsTest, RequestLogKeepsTheNewestWithinItsBounds) {
     ServerLimits limits;
     limits.logEntries = 20;
-    limits.logBytes = 48 << 10;
+    limits.logBytes = 64 << 10;
     restartWith(limits);
     auto marked = [&](int i, std::size_t pad) {
         kit::Value data = newsData(1);
@@ -168,10 +171,10 @@ TEST_F(BackendLimitsTest, RequestLogKeepsTheNewestWithinItsBounds) {
     EXPECT_EQ(seen.back().data["n"].intValue(), 49);
 
     // Large ones: the bytes bound decides.
-    for (int i = 50; i < 60; ++i) exchange(marked(i, 8 << 10));
+    for (int i = 50; i < 60; ++i) exchange(marked(i, 16 << 10));
     seen = server_->requests();
     EXPECT_LT(seen.size(), 4u);
-    EXPECT_LE(server_->recordedBytes(), std::size_t(48 << 10));
+    EXPECT_LE(server_->recordedBytes(), std::size_t(64 << 10));
     EXPECT_EQ(seen.back().data["n"].intValue(), 59);
     ASSERT_TRUE(server_->waitForRequest([](const auto& r) { return r.data["n"].intValue() == 59; }, 0));
 }
@@ -194,28 +197,30 @@ TEST(RequestLogTest, NewestEntryStaysEvenWhenItAloneIsOverTheBound) {
     EXPECT_EQ(log.bytes(), backend::recordedBytes(small));
 }
 
+// Connections that stop or trickle hold no worker; past the bound for one
+// address the oldest of them make room, so a normal request is served.
 TEST_F(BackendLimitsTest, StalledConnectionsDoNotStarveANormalRequest) {
     const std::string partial = "POST " + servicePath() + " HTTP/1.1\r\nHost: " + server_->hostAndPort() +
                                 "\r\nContent-Length: 100\r\n";  // headers never finish
     struct Case {
         const char* name;
-        std::size_t workers;
-        double readTimeout;
+        std::size_t perPeer;
         int silent;   // connections that never send a byte
         int stalled;  // connections stopping inside a request
-        double bound;
+        int evicted;  // the oldest ones, closed to make room
     };
     const Case cases[] = {
-        // More idle connections than the old pool had workers, default time-outs.
-        {"many workers", ServerLimits{}.workers, ServerLimits{}.readTimeoutSeconds, 6, 6, 3},
-        // Two workers: the read time-out frees them for the request waiting.
-        {"time-outs", 2, 0.2, 0, 6, 4},
+        // Far more connections than the two workers.
+        {"few workers", ServerLimits{}.connectionsPerPeer, 10, 40, 0},
+        // Eight per address: twenty stalled and the normal one close the
+        // thirteen oldest.
+        {"bounded per address", 8, 0, 20, 13},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         ServerLimits limits;
-        limits.workers = c.workers;
-        limits.readTimeoutSeconds = c.readTimeout;
+        limits.workers = 2;
+        limits.connectionsPerPeer = c.perPeer;
         restartWith(limits);
         std::vector<std::unique_ptr<RawConnection>> idle;
         for (int i = 0; i < c.silent + c.stalled; ++i) {
@@ -225,16 +230,89 @@ TEST_F(BackendLimitsTest, StalledConnectionsDoNotStarveANormalRequest) {
                 ASSERT_TRUE(idle.back()->send(partial));
             }
         }
-        EXPECT_LT(secondsToServe(c.bound), c.bound);
-        if (c.readTimeout < 1) {
-            // The stalled connections were closed by the server, not left open.
-            for (auto& conn : idle) {
-                conn->readUntilClosed(2);
-                EXPECT_TRUE(conn->closedByPeer());
-            }
+        auto a = exchange(signedRequest(3, 7, newsData(1)));
+        ASSERT_TRUE(a->done);
+        EXPECT_EQ(reply(*a)["list"].at(0).stringValue(), "one");
+        for (int i = 0; i < int(idle.size()); ++i) {
+            idle[std::size_t(i)]->readUntilClosed(i < c.evicted ? 2 : 0.05);
+            EXPECT_EQ(idle[std::size_t(i)]->closedByPeer(), i < c.evicted) << i;
         }
         idle.clear();
     }
+}
+
+// However steadily a request trickles in, it must arrive whole in time.
+TEST_F(BackendLimitsTest, ARequestTricklingInPastItsTimeIsClosed) {
+    ServerLimits limits;
+    limits.requestTimeoutSeconds = 0.5;
+    restartWith(limits);
+    const std::string request = "POST " + servicePath() + " HTTP/1.1\r\nHost: " + server_->hostAndPort() +
+                                "\r\nContent-Length: 100\r\n\r\n" + std::string(100, 'a');
+    RawConnection conn(server_->port());
+    ASSERT_TRUE(conn.connected());
+    // A byte every 50 ms: no read ever waits long, the whole takes 10 s.
+    std::size_t sent = 0;
+    while (sent < request.size() && !conn.closedByPeer() && conn.send(request.substr(sent, 1))) {
+        ++sent;
+        conn.readUntilClosed(0.05);
+    }
+    EXPECT_LT(sent, request.size());
+    EXPECT_TRUE(server_->requests().empty());
+    EXPECT_EQ(reply(*exchange(signedRequest(3, 7, newsData(1))))["list"].at(0).stringValue(), "one");
+}
+
+// Thirty chunked posts of 30 MB to a route with a 512 KiB limit: each is
+// refused as it passes the limit, not read to its end, and what the server
+// held for them is given back.
+TEST_F(BackendLimitsTest, ChunkedBodiesOverTheLimitAreRefusedAsTheyArriveAndLeaveNothingBehind) {
+    ServerLimits limits;
+    limits.routeBodyBytes = 512 << 10;
+    restartWith(limits);
+    const std::string head = "POST /upload/bucket HTTP/1.1\r\nHost: " + server_->hostAndPort() +
+                             "\r\nTransfer-Encoding: chunked\r\n\r\n";
+    const std::size_t piece = 64 << 10;
+    char length[32];
+    std::snprintf(length, sizeof length, "%zx\r\n", piece);
+    const std::string chunk = length + std::string(piece, 'c') + "\r\n";
+    const std::size_t postBytes = std::size_t(30) << 20;
+
+    const long before = residentKilobytes();
+    for (int post = 0; post < 30; ++post) {
+        RawConnection conn(server_->port());
+        ASSERT_TRUE(conn.connected());
+        ASSERT_TRUE(conn.send(head));
+        std::size_t sent = 0;
+        while (sent < postBytes && conn.send(chunk)) sent += piece;
+        EXPECT_LT(sent, postBytes) << "the server read the whole body";
+        conn.readUntilClosed(5);
+        EXPECT_TRUE(conn.closedByPeer());
+    }
+    // Within the sanitizer's keeping of freed blocks, far from 30 x 30 MB.
+    EXPECT_LT(residentKilobytes() - before, 128L << 10);
+    EXPECT_TRUE(server_->routeCalls().empty());
+    EXPECT_EQ(reply(*exchange(signedRequest(3, 7, newsData(1))))["list"].at(0).stringValue(), "one");
+}
+
+TEST_F(BackendLimitsTest, AFormOfMoreFieldsThanTheBoundIsRefused) {
+    ServerLimits limits;
+    limits.formFields = 50;
+    restartWith(limits);
+    auto padded = [&](int pads) {
+        auto req = signedRequest(3, 7, newsData(1));
+        for (int i = 0; i < pads; ++i) req.form.emplace_back("p" + std::to_string(i), "v");
+        return req;
+    };
+    auto atTheBound = exchange(padded(45));  // the five service fields and 45 more
+    EXPECT_EQ(reply(*atTheBound)["list"].at(0).stringValue(), "one");
+    ASSERT_EQ(server_->requests().size(), 1u);
+    EXPECT_EQ(server_->requests()[0].fieldOrder.size(), 50u);
+
+    server_->clearRequests();
+    EXPECT_EQ(exchange(padded(46))->status, 413);
+    kit::HttpRequest upload = padded(46);
+    upload.multipart = true;
+    EXPECT_EQ(exchange(upload)->status, 413);
+    EXPECT_TRUE(server_->requests().empty());
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include "backend/server/BackendServer.h"
 #include "backend/server/LimitedJson.h"
 #include "backend/server/ServiceRequest.h"
+#include "backend/server/UrlEncoded.h"
 #include "kit/foundation/Digest.h"
 #include "kit/foundation/FileIO.h"
 #include "kit/foundation/Json.h"
@@ -150,6 +151,45 @@ TEST_F(ServiceRequestTest, DefaultHeaderMustBeTheClientsFlatDictionary) {
         EXPECT_TRUE(r.dataParsed);
         // The check reads the data without changing it.
         EXPECT_EQ(r.data, c.data);
+    }
+}
+
+// A hostile form of a great many fields, repeated service names among them:
+// read in one pass (this took minutes when each name was looked for among
+// all those before it), the first of each service name counting.
+TEST_F(ServiceRequestTest, AFormOfAGreatManyFieldsIsReadWhole) {
+    const std::string data = kit::json::write(kit::Value{{"phead", header()}, {"op_type", 1}}).value();
+    std::string form = body(data);
+    const std::size_t pads = 200000;
+    form.reserve(form.size() + pads * 12);
+    for (std::size_t i = 0; i < pads; ++i) {
+        form += i % 1000 == 0 ? "&sign=forged&data=x" : "&f" + std::to_string(i) + "=v";
+    }
+    auto r = parseServiceRequest(form, settings_);
+    EXPECT_EQ(r.rejection, "");
+    EXPECT_TRUE(r.signValid);
+    EXPECT_EQ(r.dataText, data);
+    EXPECT_EQ(r.fieldOrder.size(), 5 + pads + pads / 1000);
+    EXPECT_EQ(r.fieldOrder.back(), "f199999");
+    EXPECT_EQ(backend::urlEncodedFieldCount(form), r.fieldOrder.size());
+}
+
+TEST(UrlEncodedTest, PairsAndTheirCount) {
+    struct Case {
+        const char* text;
+        backend::FormPairs pairs;
+    };
+    const Case cases[] = {
+        {"", {}},
+        {"a=1&b=x+y", {{"a", "1"}, {"b", "x y"}}},
+        {"&&a&=v&", {{"a", ""}, {"", "v"}}},
+        {"k%3D=%E4%B8%AD%2B&k%3D=2", {{"k=", "中+"}, {"k=", "2"}}},
+        {"a=b=c&%zz=%4", {{"a", "b=c"}, {"%zz", "%4"}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(backend::parseUrlEncoded(c.text), c.pairs);
+        EXPECT_EQ(backend::urlEncodedFieldCount(c.text), c.pairs.size());
     }
 }
 

@@ -34,7 +34,7 @@ TEST_F(LogTest, SecretKeyNamesIgnoreCase) {
     const Case cases[] = {
         {"password", true}, {"newPwd", true}, {"PASSWD", true}, {"access_token", true}, {"salt", true},
         {"sign", true}, {"pkey", true}, {"appSecret", true}, {"apiKey", true}, {"phone", true},
-        {"mobile", true}, {"uid", false}, {"nickname", false}, {"content", false}, {"op_type", false},
+        {"mobile", true}, {"imei", true}, {"IMSI", true}, {"pushcid", true}, {"uid", false}, {"nickname", false}, {"content", false}, {"op_type", false},
     };
     for (const auto& c : cases) EXPECT_EQ(lg::isSecretKey(c.key), c.secret) << c.key;
 }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -17,6 +18,7 @@
 #include "kit/foundation/Gzip.h"
 #include "kit/ui/ProgressHUD.h"
 #include "src/net/CommonUtils.h"
+#include "src/net/TransportHost.h"
 #include "src/net/TransportSupport.h"
 #include "tests/src/support/ClientTest.h"
 
@@ -318,7 +320,18 @@ TEST_F(TransportTest, ParametersTheWriterCannotWriteAreNotSent) {
     EXPECT_TRUE(backend().requests().empty());
 }
 
+// A device that has registered for push, so the header carries its id.
+class PushRegisteredHost final : public TransportHost {
+public:
+    std::string userId() override { return ""; }
+    Coordinate coordinate() override { return {23.5, 113.25}; }
+    std::string pushClientId() override { return "push-cid-5521"; }
+    std::string sex() override { return ""; }
+    std::string configuredVersion() override { return ""; }
+};
+
 TEST_F(TransportTest, LogsCarryNoSecret) {
+    TransportHost::install(std::make_shared<PushRegisteredHost>());
     stage("selfPhoto.jpg");
     replyWith(ok());
     kit::log::clearCaptured();
@@ -331,12 +344,17 @@ TEST_F(TransportTest, LogsCarryNoSecret) {
     for (const auto& line : logs) {
         SCOPED_TRACE(line);
         if (line.rfind("请求的参数 == ", 0) == 0) loggedForm = true;
+        // The device identifiers of the header are personal, as secret as the rest.
+        const Value& header = received[0].data["phead"];
         for (const std::string& secret : {salt(2), pkey(2), received[0].sign, std::string("5f4dcc3b5aa765d61d8327deb882cf99"),
-                                          std::string("tok-123456")}) {
+                                          std::string("tok-123456"), header["imei"].stringValue(),
+                                          header["imsi"].stringValue(), std::string("push-cid-5521")}) {
+            ASSERT_FALSE(secret.empty());
             EXPECT_EQ(line.find(secret), std::string::npos) << secret;
         }
     }
     EXPECT_TRUE(loggedForm);
+    TransportHost::install(nullptr);
 }
 
 }  // namespace

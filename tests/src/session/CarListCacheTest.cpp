@@ -163,6 +163,19 @@ TEST_F(CarListCacheTest, AFileThatDoesNotReadBackIsFetchedAgainAtOnce) {
     EXPECT_TRUE(CarListCache::readFile());
 }
 
+TEST_F(CarListCacheTest, AFileFarLargerThanABrandListIsFetchedAgain) {
+    stamp("2026-03-15 09:00:00");
+    // A well-formed list, but padded past anything a brand list can be.
+    kit::Value padded = keptBrands();
+    padded.at(0)["slogan"] = std::string(std::size_t(CarListCache::kMaxFileBytes), 'x');
+    ASSERT_TRUE(CarListCache::writeFile(padded));
+    EXPECT_FALSE(CarListCache::readFile());
+
+    EXPECT_EQ(load().indexArr.size(), 17u);
+    EXPECT_EQ(brandListRequests(), 1u);
+    EXPECT_EQ(CarListCache::readFile()->size(), 20u) << "the fetched list replaced it";
+}
+
 TEST_F(CarListCacheTest, ARecordHoldingANullIsStoredWithAnEmptyText) {
     kit::Value brands = kit::Value::array({brandRecord(7, "空值", "K")});
     brands.at(0)["slogan"] = kit::Value();

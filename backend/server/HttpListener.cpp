@@ -1,0 +1,342 @@
+#include "backend/server/HttpListener.h"
+
+#include <malloc.h>
+
+#include <algorithm>
+#include <array>
+#include <boost/asio/io_context.hpp>
+#include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/post.hpp>
+#include <boost/asio/steady_timer.hpp>
+#include <boost/asio/thread_pool.hpp>
+#include <boost/beast/core.hpp>
+#include <boost/beast/http.hpp>
+#include <chrono>
+#include <cstdint>
+#include <limits>
+#include <list>
+#include <map>
+#include <optional>
+#include <thread>
+
+#include "kit/foundation/Text.h"
+
+namespace backend {
+
+namespace {
+
+namespace asio = boost::asio;
+namespace beast = boost::beast;
+namespace http = beast::http;
+using tcp = asio::ip::tcp;
+
+constexpr std::size_t kHeaderBytes = 64 << 10;
+// After a refusal or the last reply, what the client still sends is read
+// and dropped for a moment, so it sees the answer rather than a reset.
+constexpr std::size_t kDrainBytes = 256 << 10;
+constexpr double kDrainSeconds = 1;
+// The allocator keeps freed blocks of a large body for later; after one,
+// what is free goes back to the system.
+constexpr std::size_t kTrimAfterBytes = 1 << 20;
+
+std::chrono::steady_clock::duration after(double seconds) {
+    return std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+        std::chrono::duration<double>(std::max(seconds, 0.001)));
+}
+
+void returnFreedMemory() { malloc_trim(0); }
+
+}  // namespace
+
+struct HttpListener::Impl {
+    class Session;
+
+    Impl(ServerLimits l, BodyLimit b, Serve s) : limits(l), bodyLimit(std::move(b)), serve(std::move(s)) {}
+
+    void accept();
+    void admit(tcp::socket socket);
+    void closeAll();
+
+    ServerLimits limits;
+    BodyLimit bodyLimit;
+    Serve serve;
+    // Declared first, destroyed last: every socket and timer belongs to it.
+    asio::io_context io;
+    tcp::acceptor acceptor{io};
+    asio::steady_timer acceptPause{io};
+    std::unique_ptr<asio::thread_pool> workers;
+    std::thread thread;
+    // The connections of each address, oldest first; I/O thread only.
+    std::map<asio::ip::address, std::list<std::weak_ptr<Session>>> peers;
+};
+
+class HttpListener::Impl::Session : public std::enable_shared_from_this<Session> {
+public:
+    Session(Impl& owner, tcp::socket socket) : owner_(owner), stream_(std::move(socket)) {}
+
+    void start() { readHead(); }
+    bool open() const { return !closed_; }
+    // Still sending its request: neither being served nor answered.
+    bool receiving() const { return receiving_ && !closed_; }
+
+    void close() {
+        if (closed_) return;
+        closed_ = true;
+        receiving_ = false;
+        const bool large = bodyBytes() >= kTrimAfterBytes;
+        parser_.reset();
+        buffer_.clear();
+        beast::error_code ec;
+        stream_.socket().shutdown(tcp::socket::shutdown_both, ec);
+        stream_.close();
+        if (large) returnFreedMemory();
+    }
+
+private:
+    using Parser = http::request_parser<http::string_body>;
+
+    std::size_t bodyBytes() const { return parser_ ? parser_->get().body().capacity() : 0; }
+
+    // The whole request, head and body, must arrive within one time bound.
+    void readHead() {
+        receiving_ = true;
+        parser_.emplace();
+        parser_->header_limit(kHeaderBytes);
+        // The limit depends on the path; a declared length is checked below.
+        parser_->body_limit(std::numeric_limits<std::uint64_t>::max());
+        stream_.expires_after(after(owner_.limits.requestTimeoutSeconds));
+        http::async_read_header(stream_, buffer_, *parser_,
+                                [self = shared_from_this()](beast::error_code ec, std::size_t) { self->onHead(ec); });
+    }
+
+    void onHead(beast::error_code ec) {
+        // Timed out, closed, evicted or not HTTP.
+        if (ec || closed_) return close();
+        const auto& req = parser_->get();
+        const std::size_t limit = owner_.bodyLimit(std::string(req.method_string()), pathOf(std::string(req.target())));
+        const auto declared = parser_->content_length();
+        // A body declared too large is refused before any of it is read.
+        if (declared && *declared > limit) return refuse();
+        parser_->body_limit(limit);
+        if (beast::iequals(req[http::field::expect], "100-continue") && !parser_->is_done()) {
+            auto go = std::make_shared<http::response<http::empty_body>>(http::status::continue_, req.version());
+            http::async_write(stream_, *go, [self = shared_from_this(), go](beast::error_code ec, std::size_t) {
+                if (ec || self->closed_) return self->close();
+                self->readBody();
+            });
+            return;
+        }
+        readBody();
+    }
+
+    void readBody() {
+        http::async_read(stream_, buffer_, *parser_,
+                         [self = shared_from_this()](beast::error_code ec, std::size_t) { self->onRequest(ec); });
+    }
+
+    void onRequest(beast::error_code ec) {
+        if (ec == http::error::body_limit && !closed_) return refuse();
+        if (ec || closed_) return close();
+        receiving_ = false;
+        stream_.expires_never();
+        auto req = parser_->release();
+        parser_.reset();
+        version_ = req.version();
+        keepAlive_ = req.keep_alive() && ++served_ < owner_.limits.requestsPerConnection;
+        auto incoming = std::make_shared<IncomingRequest>();
+        incoming->method = std::string(req.method_string());
+        incoming->target = std::string(req.target());
+        for (const auto& field : req) {
+            incoming->headers.emplace_back(std::string(field.name_string()), std::string(field.value()));
+        }
+        incoming->body = std::move(req.body());
+        asio::post(*owner_.workers, [self = shared_from_this(), incoming]() mutable {
+            HttpReply reply;
+            try {
+                reply = self->owner_.serve(*incoming);
+            } catch (...) {
+                reply = HttpReply::text("Internal Server Error", 500);
+            }
+            const bool large = incoming->body.capacity() >= kTrimAfterBytes;
+            incoming.reset();
+            if (large) returnFreedMemory();
+            auto executor = self->stream_.get_executor();
+            asio::post(executor, [self = std::move(self), reply = std::move(reply)]() mutable {
+                self->answer(std::move(reply));
+            });
+        });
+    }
+
+    void answer(HttpReply reply) {
+        if (closed_) return;
+        auto res = std::make_shared<http::response<http::string_body>>();
+        res->version(version_);
+        res->result(static_cast<unsigned>(reply.status));
+        res->set(http::field::content_type, reply.contentType);
+        for (const auto& [name, value] : reply.headers) res->set(name, value);
+        res->body() = std::move(reply.body);
+        res->keep_alive(keepAlive_);
+        res->prepare_payload();
+        send(res, keepAlive_);
+    }
+
+    void refuse() {
+        const bool large = bodyBytes() >= kTrimAfterBytes;
+        receiving_ = false;
+        parser_.reset();
+        buffer_.clear();
+        if (large) returnFreedMemory();
+        auto res = std::make_shared<http::response<http::string_body>>(http::status::payload_too_large, 11);
+        res->set(http::field::content_type, "text/plain; charset=utf-8");
+        res->body() = "Payload Too Large";
+        res->keep_alive(false);
+        res->prepare_payload();
+        send(res, false);
+    }
+
+    template <typename Response>
+    void send(const std::shared_ptr<Response>& res, bool thenNext) {
+        stream_.expires_after(after(owner_.limits.writeTimeoutSeconds));
+        http::async_write(stream_, *res, [self = shared_from_this(), res, thenNext](beast::error_code ec, std::size_t) {
+            if (ec || self->closed_) return self->close();
+            if (thenNext) return self->readHead();
+            self->finish();
+        });
+    }
+
+    // No more replies on this connection: the client learns it from the
+    // end of the stream.
+    void finish() {
+        beast::error_code ec;
+        stream_.socket().shutdown(tcp::socket::shutdown_send, ec);
+        stream_.expires_after(after(kDrainSeconds));
+        drain();
+    }
+
+    void drain() {
+        stream_.async_read_some(asio::buffer(scratch_), [self = shared_from_this()](beast::error_code ec, std::size_t n) {
+            self->drained_ += n;
+            if (ec || self->closed_ || self->drained_ > kDrainBytes) return self->close();
+            self->drain();
+        });
+    }
+
+    Impl& owner_;
+    beast::tcp_stream stream_;
+    beast::flat_buffer buffer_;
+    std::optional<Parser> parser_;
+    std::array<char, 2048> scratch_{};
+    std::size_t drained_ = 0;
+    std::size_t served_ = 0;
+    unsigned version_ = 11;
+    bool keepAlive_ = false;
+    bool receiving_ = false;
+    bool closed_ = false;
+};
+
+void HttpListener::Impl::accept() {
+    acceptor.async_accept([this](beast::error_code ec, tcp::socket socket) {
+        if (ec == asio::error::operation_aborted || !acceptor.is_open()) return;
+        if (ec) {
+            // Out of descriptors and the like: try again shortly.
+            acceptPause.expires_after(std::chrono::milliseconds(50));
+            acceptPause.async_wait([this](beast::error_code waitEc) {
+                if (!waitEc) accept();
+            });
+            return;
+        }
+        admit(std::move(socket));
+        accept();
+    });
+}
+
+void HttpListener::Impl::admit(tcp::socket socket) {
+    beast::error_code ec;
+    const auto peer = socket.remote_endpoint(ec).address();
+    if (ec) return;
+    auto& list = peers[peer];
+    std::size_t open = 0;
+    for (auto it = list.begin(); it != list.end();) {
+        auto s = it->lock();
+        if (s && s->open()) {
+            ++open;
+            ++it;
+        } else {
+            it = list.erase(it);
+        }
+    }
+    if (open >= std::max<std::size_t>(limits.connectionsPerPeer, 1)) {
+        auto oldestWaiting = std::find_if(list.begin(), list.end(), [](const std::weak_ptr<Session>& w) {
+            auto s = w.lock();
+            return s && s->receiving();
+        });
+        if (oldestWaiting == list.end()) {
+            socket.close(ec);
+            return;
+        }
+        if (auto s = oldestWaiting->lock()) s->close();
+        list.erase(oldestWaiting);
+    }
+    auto session = std::make_shared<Session>(*this, std::move(socket));
+    list.push_back(session);
+    session->start();
+}
+
+void HttpListener::Impl::closeAll() {
+    beast::error_code ec;
+    acceptor.close(ec);
+    acceptPause.cancel();
+    for (auto& [peer, list] : peers) {
+        for (auto& w : list) {
+            if (auto s = w.lock()) s->close();
+        }
+    }
+    peers.clear();
+}
+
+HttpListener::HttpListener(ServerLimits limits, BodyLimit bodyLimit, Serve serve)
+    : impl_(std::make_unique<Impl>(limits, std::move(bodyLimit), std::move(serve))) {}
+
+HttpListener::~HttpListener() { stop(); }
+
+int HttpListener::bind(int port) {
+    beast::error_code ec;
+    const tcp::endpoint at(asio::ip::make_address_v4("127.0.0.1"), static_cast<std::uint16_t>(port));
+    auto& acceptor = impl_->acceptor;
+    acceptor.open(at.protocol(), ec);
+    if (!ec) acceptor.set_option(asio::socket_base::reuse_address(true), ec);
+    if (!ec) acceptor.bind(at, ec);
+    if (!ec) acceptor.listen(asio::socket_base::max_listen_connections, ec);
+    const int bound = ec ? 0 : acceptor.local_endpoint(ec).port();
+    if (ec || bound <= 0) {
+        acceptor.close(ec);
+        return 0;
+    }
+    return bound;
+}
+
+void HttpListener::start() {
+    if (impl_->thread.joinable() || !impl_->acceptor.is_open()) return;
+    impl_->workers = std::make_unique<asio::thread_pool>(std::max<std::size_t>(impl_->limits.workers, 1));
+    impl_->accept();
+    impl_->thread = std::thread([impl = impl_.get()] { impl->io.run(); });
+}
+
+void HttpListener::stop() {
+    if (!impl_->thread.joinable()) return;
+    asio::post(impl_->io, [impl = impl_.get()] {
+        impl->closeAll();
+        impl->io.stop();
+    });
+    impl_->thread.join();
+    impl_->workers->stop();
+    impl_->workers->join();
+}
+
+bool HttpListener::running() const { return impl_->thread.joinable() && !impl_->io.stopped(); }
+
+std::string HttpListener::pathOf(const std::string& target) {
+    return kit::text::urlDecode(std::string_view(target).substr(0, target.find('?')));
+}
+
+}  // namespace backend
