@@ -64,7 +64,9 @@ struct LivePublisher::Run {
     std::shared_ptr<bool> alive;
 };
 
-LivePublisher::LivePublisher() : loop_(&RunLoop::main()), alive_(std::make_shared<bool>(true)) {}
+LivePublisher::LivePublisher() : loop_(&RunLoop::main()), alive_(std::make_shared<bool>(true)) {
+    quietMediaLibraries();
+}
 
 LivePublisher::~LivePublisher() {
     *alive_ = false;

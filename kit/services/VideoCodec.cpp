@@ -3,6 +3,7 @@
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavutil/imgutils.h>
+#include <libavutil/log.h>
 #include <libavutil/opt.h>
 #include <libswscale/swscale.h>
 }
@@ -10,6 +11,8 @@ extern "C" {
 #include <cstring>
 
 namespace kit {
+
+void quietMediaLibraries() { av_log_set_level(AV_LOG_QUIET); }
 
 struct VideoEncoder::Impl {
     AVCodecContext* ctx = nullptr;

@@ -11,6 +11,9 @@
 
 namespace kit {
 
+// The media libraries print nothing of their own; the services log what matters.
+void quietMediaLibraries();
+
 struct VideoPacket {
     std::string bytes;
     std::int64_t pts = 0;  // in frames

@@ -57,7 +57,9 @@ namespace {
 int interrupted(void* opaque) { return static_cast<std::atomic<bool>*>(opaque)->load() ? 1 : 0; }
 }  // namespace
 
-VideoPlayer::VideoPlayer(Mode mode) : mode_(mode), loop_(&RunLoop::main()), alive_(std::make_shared<bool>(true)) {}
+VideoPlayer::VideoPlayer(Mode mode) : mode_(mode), loop_(&RunLoop::main()), alive_(std::make_shared<bool>(true)) {
+    quietMediaLibraries();
+}
 
 VideoPlayer::~VideoPlayer() {
     *alive_ = false;
@@ -203,19 +205,28 @@ void VideoPlayer::readLoop(std::shared_ptr<Shared> shared) {
     }
     rc = avformat_find_stream_info(in, nullptr);
     const int index = rc < 0 ? rc : av_find_best_stream(in, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
-    std::unique_ptr<VideoDecoder> decoder;
-    if (index >= 0) {
-        const AVCodecParameters* par = in->streams[index]->codecpar;
-        decoder = VideoDecoder::open(
-            par->extradata ? std::string(reinterpret_cast<const char*>(par->extradata), std::size_t(par->extradata_size))
-                           : std::string());
-    }
-    if (index < 0 || !decoder) {
-        failed(index < 0 ? index : AVERROR_DECODER_NOT_FOUND, "no video in " + s.url);
+    if (index < 0) {
+        failed(index, "no video in " + s.url);
         avformat_close_input(&in);
         s.finished = true;
         return;
     }
+    // The decoder opens at the first picture: the stream's set-up bytes may
+    // arrive with it rather than in the header.
+    std::unique_ptr<VideoDecoder> decoder;
+    auto openDecoder = [&](const AVPacket* p) {
+        std::size_t size = 0;
+        const std::uint8_t* side = av_packet_get_side_data(p, AV_PKT_DATA_NEW_EXTRADATA, &size);
+        if (side && size > 0) {
+            decoder = VideoDecoder::open(std::string(reinterpret_cast<const char*>(side), size));
+        } else if (!decoder) {
+            const AVCodecParameters* par = in->streams[index]->codecpar;
+            decoder = VideoDecoder::open(par->extradata ? std::string(reinterpret_cast<const char*>(par->extradata),
+                                                                      std::size_t(par->extradata_size))
+                                                        : std::string());
+        }
+        return decoder != nullptr;
+    };
     const AVRational tb = in->streams[index]->time_base;
     const std::int64_t duration = s.live || in->duration <= 0 ? 0 : in->duration / AV_TIME_BASE;
     post([](VideoPlayer& p) { p.event(VideoPlayerEvent::BufferingEnded); });
@@ -244,7 +255,7 @@ void VideoPlayer::readLoop(std::shared_ptr<Shared> shared) {
             const std::int64_t target = seekTo * AV_TIME_BASE;
             rc = avformat_seek_file(in, -1, INT64_MIN, target, target, AVSEEK_FLAG_BACKWARD);
             if (rc < 0) rc = av_seek_frame(in, -1, target, AVSEEK_FLAG_BACKWARD | AVSEEK_FLAG_ANY);
-            decoder->reset();
+            if (decoder) decoder->reset();
             mediaStart = -1;
             lastSecond = -1;
             post([seekDone](VideoPlayer& p) {
@@ -275,6 +286,11 @@ void VideoPlayer::readLoop(std::shared_ptr<Shared> shared) {
         }
         const double at = packet->pts == AV_NOPTS_VALUE ? 0 : double(packet->pts) * av_q2d(tb);
         cached = std::max<std::int64_t>(cached, std::int64_t(at));
+        if (!openDecoder(packet)) {
+            av_packet_unref(packet);
+            failed(AVERROR_DECODER_NOT_FOUND, "no decoder for " + s.url);
+            break;
+        }
         const bool got = decoder->decode(packet->data, std::size_t(packet->size));
         av_packet_unref(packet);
         if (!got) continue;

@@ -64,7 +64,8 @@ HttpReply recordDone(RouteCall& call) {
     return HttpReply::json(kit::Value{{"videoId", videoId}});
 }
 
-// "bytes=A-B", "bytes=A-" or "bytes=-N" against a size; false when unusable.
+// "bytes=A-B", "bytes=A-" or "bytes=-N" against a size; false when it
+// cannot be served (the answer is then 416).
 bool parseRange(const std::string& header, std::uintmax_t size, std::uintmax_t& from, std::uintmax_t& to) {
     if (header.rfind("bytes=", 0) != 0 || size == 0) return false;
     const std::string spec = header.substr(6);
@@ -116,21 +117,18 @@ HttpReply replay(RouteCall& call) {
         r.headers.emplace_back("Content-Range", "bytes */" + std::to_string(size));
         return r;
     }
+    // The whole file goes to the HTTP layer, which cuts the asked range out
+    // of it and answers 206 with its Content-Range (the range was checked above).
     std::string body;
     if (size > 0) {
         std::ifstream in(path, std::ios::binary);
-        in.seekg(std::streamoff(from));
-        body.resize(std::size_t(to - from + 1));
+        body.resize(std::size_t(size));
         in.read(body.data(), std::streamsize(body.size()));
         body.resize(std::size_t(in.gcount()));
     }
     HttpReply reply = HttpReply::text(std::move(body), partial ? 206 : 200);
     reply.contentType = "video/x-flv";
     reply.headers.emplace_back("Accept-Ranges", "bytes");
-    if (partial) {
-        reply.headers.emplace_back("Content-Range", "bytes " + std::to_string(from) + "-" + std::to_string(to) + "/" +
-                                                        std::to_string(size));
-    }
     return reply;
 }
 
