@@ -15,6 +15,7 @@ namespace {
 constexpr int kWidth = 376, kHeight = 668;
 constexpr int kLoopFrames = 24;
 constexpr int kBitRate = 500000;
+constexpr int kClipFrames = 24 * 3;
 
 // One second of the room's card: its title over the rear camera's bars,
 // with the band sweeping down.
@@ -58,7 +59,9 @@ StandInRooms::StandInRooms(const backend::LiveServers& servers, kit::Value live)
     : rtmpBase_(servers.rtmpBase()), brokerHost_("127.0.0.1"), brokerPort_(servers.brokerPort()),
       live_(std::move(live)) {
     for (const kit::Value& room : live_["rooms"].arr()) {
-        if (room["status"].intValue() == 2 && !room["uid"].stringValue().empty()) rooms_.push_back(room);
+        if (room["uid"].stringValue().empty()) continue;
+        if (room["status"].intValue() == 2) rooms_.push_back(room);
+        if (room["status"].intValue() == 4) recording_.push_back(room);
     }
 }
 
@@ -70,6 +73,16 @@ StandInRooms::~StandInRooms() {
 std::string StandInRooms::streamUrl(const std::string& uid) const { return rtmpBase_ + "/" + uid; }
 
 void StandInRooms::start() {
+    // Rooms still recording get a short clip: the RTMP server records it and
+    // the back end turns them into replays of it.
+    for (const kit::Value& info : recording_) {
+        auto clip = std::make_unique<kit::LivePublisher>();
+        clip->configure({kWidth, kHeight}, 24, kBitRate, false);
+        clip->setLoopFrames(titledCard(info["title"].stringValue(), info["nickname"].stringValue()));
+        clip->setFrameLimit(kClipFrames);
+        clip->startPublishing(streamUrl(info["uid"].stringValue()));
+        clips_.push_back(std::move(clip));
+    }
     for (const kit::Value& info : rooms_) {
         auto room = std::make_unique<Room>();
         room->uid = info["uid"].stringValue();

@@ -2,7 +2,9 @@
 // The demo's stand-in live rooms, kept live on the local servers: each live
 // room of the back end's store publishes a titled test card (drawn and
 // encoded once, then looped) to its stream, and made-up members chat in its
-// chat room on kit's clock, one line every few seconds.
+// chat room on kit's clock, one line every few seconds.  Each room still
+// recording publishes a three-second clip of its card, which the RTMP
+// server records and the back end turns into the room's replay.
 
 #include <cstdint>
 #include <memory>
@@ -52,6 +54,8 @@ private:
     int brokerPort_ = 0;
     kit::Value live_;
     std::vector<kit::Value> rooms_;
+    std::vector<kit::Value> recording_;
+    std::vector<std::unique_ptr<kit::LivePublisher>> clips_;
     std::vector<std::unique_ptr<Room>> running_;
     kit::TimerId timer_ = 0;
     std::int64_t ticks_ = 0;

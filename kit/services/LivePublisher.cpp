@@ -57,6 +57,7 @@ std::vector<std::uint8_t> pixelsAt(const Image& image, int width, int height) {
 struct LivePublisher::Run {
     std::string url;
     int width = 0, height = 0, fps = 24, bitRate = 0;
+    std::int64_t frameLimit = 0;
     std::atomic<bool> stop{false};
     std::atomic<bool> previewPending{false};
     std::vector<std::vector<std::uint8_t>> loopFrames;
@@ -110,6 +111,7 @@ void LivePublisher::startPublishing(const std::string& url) {
     run->height = int(videoSize_.height) & ~1;
     run->fps = frameRate_;
     run->bitRate = bitRate_;
+    run->frameLimit = frameLimit_;
     run->microphone = &Microphone::shared();
     run->alive = alive_;
     for (const ImagePtr& f : loopFrames_) {
@@ -329,6 +331,15 @@ void LivePublisher::publishLoop(std::shared_ptr<Run> run) {
             break;
         }
         framesSent_ = i + 1;
+        if (run->frameLimit > 0 && i + 1 >= run->frameLimit) {
+            // A clip: the trailer closes the stream as a stop would.
+            av_write_trailer(out);
+            headerWritten = false;
+            loop_->post([this, alive = run->alive] {
+                if (*alive) report(LivePublisherState::Stopped);
+            });
+            break;
+        }
     }
     cleanUp();
 }

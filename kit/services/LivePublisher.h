@@ -73,7 +73,10 @@ public:
     // once, then repeated).  Each is shown for one frame.
     void setLoopFrames(std::vector<ImagePtr> frames);
 
-    // Frames and audio frames written since publishing started.
+    // Ends the stream by itself after this many frames (a clip); 0: never.
+    void setFrameLimit(std::int64_t frames) { frameLimit_ = frames; }
+
+    // Frames written since publishing started.
     std::int64_t framesSent() const { return framesSent_.load(); }
 
     // A camera's test card at a moment (RGBA, width x height).
@@ -97,6 +100,7 @@ private:
     std::atomic<float> gain_{1.0f};
     std::atomic<std::int64_t> framesSent_{0};
     std::vector<ImagePtr> loopFrames_;
+    std::int64_t frameLimit_ = 0;
 
     std::shared_ptr<Run> run_;
     std::thread thread_;

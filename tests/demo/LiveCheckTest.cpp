@@ -8,6 +8,7 @@
 #include <sstream>
 #include <string>
 
+#include "backend/server/BackendServer.h"
 #include "demo/DemoShell.h"
 #include "demo/LiveCheckScreen.h"
 #include "kit/testing/Driver.h"
@@ -55,6 +56,17 @@ TEST_F(LiveCheckTest, TheLiveCheckPagePlaysAStandInRoomWithItsCountAndChat) {
 
     screen = run("back");
     EXPECT_EQ(screen.find("直播检查"), std::string::npos) << screen;
+
+    // The room that was still recording got its clip recorded and became a replay.
+    ASSERT_TRUE(shell->backend().waitForRouteCall(
+        [](const backend::HttpCall& c) { return c.path == "/live/record_done"; }, 10));
+    shell->backend().withStore([](backend::Store& store) {
+        const kit::Value& rooms = store.at("live")["rooms"];
+        ASSERT_EQ(rooms.size(), 3u);
+        EXPECT_EQ(rooms.at(2)["status"].intValue(), 5);
+        EXPECT_FALSE(rooms.at(2)["recordID"].stringValue().empty());
+        EXPECT_EQ(rooms.at(0)["status"].intValue(), 2);
+    });
 }
 
 }  // namespace
