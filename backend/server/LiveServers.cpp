@@ -130,6 +130,8 @@ bool LiveServers::startBroker(const LiveServerOptions& options) {
                        "log_dest stderr\n"
                        "log_type error\n"
                        "log_type warning\n"
+                       "max_inflight_messages 1000\n"
+                       "max_queued_messages 10000\n"
                        "max_packet_size " +
                        std::to_string(options.maxPacketBytes) + "\n";
     // Run as whoever we are: no switch to the package's service account.

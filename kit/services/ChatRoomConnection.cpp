@@ -16,6 +16,7 @@ namespace kit {
 namespace {
 
 constexpr int kKeepAliveSeconds = 10;
+constexpr int kInFlight = 1000;
 
 void initLibrary() {
     static std::once_flag once;
@@ -292,6 +293,9 @@ void ChatRoomConnection::connect(Done connected, Failed failed) {
         return;
     }
     mosquitto_int_option(s.mosq, MOSQ_OPT_PROTOCOL_VERSION, MQTT_PROTOCOL_V5);
+    // Bursts of messages in flight both ways without waiting on acknowledgements.
+    mosquitto_int_option(s.mosq, MOSQ_OPT_RECEIVE_MAXIMUM, kInFlight);
+    mosquitto_int_option(s.mosq, MOSQ_OPT_SEND_MAXIMUM, kInFlight);
     mosquitto_connect_v5_callback_set(s.mosq, &State::onConnect);
     mosquitto_disconnect_v5_callback_set(s.mosq, &State::onDisconnect);
     mosquitto_subscribe_v5_callback_set(s.mosq, &State::onSubscribe);

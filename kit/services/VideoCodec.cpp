@@ -48,6 +48,7 @@ std::unique_ptr<VideoEncoder> VideoEncoder::open(int width, int height, int fps,
         keyInterval <= 0) {
         return nullptr;
     }
+    quietMediaLibraries();
     const AVCodec* codec = avcodec_find_encoder_by_name("libx264");
     if (!codec) codec = avcodec_find_encoder(AV_CODEC_ID_H264);
     if (!codec) return nullptr;
@@ -127,6 +128,7 @@ VideoDecoder::VideoDecoder(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) 
 VideoDecoder::~VideoDecoder() = default;
 
 std::unique_ptr<VideoDecoder> VideoDecoder::open(const std::string& extradata) {
+    quietMediaLibraries();
     const AVCodec* codec = avcodec_find_decoder(AV_CODEC_ID_H264);
     if (!codec) return nullptr;
     auto impl = std::make_unique<Impl>();

@@ -189,8 +189,12 @@ void VideoPlayer::readLoop(std::shared_ptr<Shared> shared) {
     av_dict_set(&options, "rw_timeout", "5000000", 0);
     av_dict_set(&options, "probesize", "65536", 0);
     av_dict_set(&options, "analyzeduration", "500000", 0);
-    if (s.live) av_dict_set(&options, "fflags", "nobuffer", 0);
-    int rc = avformat_open_input(&in, s.url.c_str(), nullptr, &options);
+    if (s.live) {
+        av_dict_set(&options, "fflags", "nobuffer", 0);
+    }
+    // Live streams are FLV: nothing is read ahead to guess it.  (Recordings
+    // are probed: that is also what finds their duration.)
+    int rc = avformat_open_input(&in, s.url.c_str(), s.live ? av_find_input_format("flv") : nullptr, &options);
     av_dict_free(&options);
     auto failed = [&](int code, const std::string& what) {
         if (s.stop) return;
@@ -203,13 +207,18 @@ void VideoPlayer::readLoop(std::shared_ptr<Shared> shared) {
         s.finished = true;
         return;  // avformat_open_input freed the context
     }
-    rc = avformat_find_stream_info(in, nullptr);
-    const int index = rc < 0 ? rc : av_find_best_stream(in, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
-    if (index < 0) {
-        failed(index, "no video in " + s.url);
-        avformat_close_input(&in);
-        s.finished = true;
-        return;
+    // A live stream starts at its first picture: its streams show up with
+    // their first packets, so nothing is probed ahead.
+    int index = -1;
+    if (!s.live) {
+        rc = avformat_find_stream_info(in, nullptr);
+        index = rc < 0 ? rc : av_find_best_stream(in, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
+        if (index < 0) {
+            failed(index, "no video in " + s.url);
+            avformat_close_input(&in);
+            s.finished = true;
+            return;
+        }
     }
     // The decoder opens at the first picture: the stream's set-up bytes may
     // arrive with it rather than in the header.
@@ -227,7 +236,6 @@ void VideoPlayer::readLoop(std::shared_ptr<Shared> shared) {
         }
         return decoder != nullptr;
     };
-    const AVRational tb = in->streams[index]->time_base;
     const std::int64_t duration = s.live || in->duration <= 0 ? 0 : in->duration / AV_TIME_BASE;
     post([](VideoPlayer& p) { p.event(VideoPlayerEvent::BufferingEnded); });
     post([](VideoPlayer& p) {
@@ -280,10 +288,14 @@ void VideoPlayer::readLoop(std::shared_ptr<Shared> shared) {
             }
             break;
         }
+        if (index < 0 && in->streams[packet->stream_index]->codecpar->codec_type == AVMEDIA_TYPE_VIDEO) {
+            index = packet->stream_index;
+        }
         if (packet->stream_index != index) {
             av_packet_unref(packet);
             continue;
         }
+        const AVRational tb = in->streams[index]->time_base;
         const double at = packet->pts == AV_NOPTS_VALUE ? 0 : double(packet->pts) * av_q2d(tb);
         cached = std::max<std::int64_t>(cached, std::int64_t(at));
         if (!openDecoder(packet)) {

@@ -220,13 +220,13 @@ TEST_F(ChatRoomsTest, ErrorsSayWhyAndALostMembershipIsJoinedAgain) {
     // The library reconnects by itself; joining again brings the room back.
     ASSERT_TRUE(loop.runUntil([&] { return im.chatRooms()->connected(); }, 5));
     EXPECT_TRUE(countBecomes(room, 1));  // b only, until we are back
-    ASSERT_EQ(join(room), "ok");
-    EXPECT_EQ(send(room, "back"), "ok");
     std::vector<std::string> heard;
     b->setReceiver([&](const kit::ChatRoomMessage& m, int) { heard.push_back(m.envelope.text); });
+    ASSERT_EQ(join(room), "ok");
+    EXPECT_EQ(send(room, "back"), "ok");
     EXPECT_EQ(send(room, "again"), "ok");
-    ASSERT_TRUE(loop.runUntil([&] { return !heard.empty(); }, 5));
-    EXPECT_EQ(heard, (std::vector<std::string>{"again"}));
+    ASSERT_TRUE(loop.runUntil([&] { return heard.size() == 2; }, 5));
+    EXPECT_EQ(heard, (std::vector<std::string>{"back", "again"}));
     EXPECT_TRUE(countBecomes(room, 2));
 }
 

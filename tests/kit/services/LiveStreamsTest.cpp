@@ -194,7 +194,8 @@ TEST_F(LiveStreamsTest, ARecordingBecomesAReplayThatPlaysAndSeeks) {
     ASSERT_TRUE(loop.runUntil([&] { return registered; }, 2));
     player.play({});
     ASSERT_TRUE(loop.runUntil([&] { return log->saw(VideoPlayerEvent::FirstPicture); }, 5)) << ::testing::PrintToString(log->events) << " " << videoId;
-    EXPECT_GE(log->duration, 2);
+    // The duration comes with the position reports.
+    EXPECT_TRUE(loop.runUntil([&] { return log->duration >= 2; }, 2)) << log->duration;
     bool sought = false;
     player.seek(2, [&] { sought = true; });
     ASSERT_TRUE(loop.runUntil([&] { return sought && log->saw(VideoPlayerEvent::SeekCompleted); }, 5));
