@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "kit/foundation/Json.h"
+#include "kit/foundation/Text.h"
 #include "kit/foundation/Value.h"
 
 namespace kit::chat {
@@ -80,21 +81,7 @@ std::optional<std::vector<std::string>> decodePresence(std::string_view bytes) {
     return rooms;
 }
 
-std::string escapeRoomId(std::string_view roomId) {
-    static const char* hex = "0123456789ABCDEF";
-    std::string out;
-    for (unsigned char c : roomId) {
-        if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '_' ||
-            c == '.') {
-            out += char(c);
-        } else {
-            out += '%';
-            out += hex[c >> 4];
-            out += hex[c & 15];
-        }
-    }
-    return out;
-}
+std::string escapeRoomId(std::string_view roomId) { return text::urlEncode(roomId); }
 
 std::string roomTopic(std::string_view roomId) { return "rooms/" + escapeRoomId(roomId) + "/messages"; }
 

@@ -35,7 +35,7 @@ std::string encodePresence(const std::string& userId, const std::vector<std::str
 // bytes are a cleared presence (an empty list).
 std::optional<std::vector<std::string>> decodePresence(std::string_view bytes);
 
-// Every byte outside letters, digits, "-", "_" and "." as %XX.
+// Every byte outside letters, digits and "-._~" as %XX.
 std::string escapeRoomId(std::string_view roomId);
 std::string roomTopic(std::string_view roomId);
 inline constexpr const char* kPresenceFilter = "presence/+";
