@@ -1,5 +1,7 @@
 #include "demo/StandInRooms.h"
 
+#include <algorithm>
+
 #include "backend/server/LiveServers.h"
 #include "kit/foundation/Json.h"
 #include "kit/render/Render.h"
@@ -16,32 +18,45 @@ constexpr int kWidth = 376, kHeight = 668;
 constexpr int kLoopFrames = 24;
 constexpr int kBitRate = 500000;
 constexpr int kClipFrames = 24 * 3;
+constexpr int kPlateTop = 250;
+constexpr int kPlateHeight = 120;
 
 // One second of the room's card: its title over the rear camera's bars,
-// with the band sweeping down.
+// with a white band sweeping down beside the title.  The card is drawn once;
+// the band is painted into copies of its pixels.
 std::vector<kit::ImagePtr> titledCard(const std::string& title, const std::string& anchor) {
+    auto card = std::make_shared<kit::View>(kit::Rect{0, 0, kWidth, kHeight});
+    auto bars = std::make_shared<kit::ImageView>(kit::Rect{0, 0, kWidth, kHeight});
+    bars->image = kit::Image::fromPixels(kWidth, kHeight, kit::LivePublisher::testCard(0, kWidth, kHeight, 47));
+    card->addSubview(bars);
+    auto plate = std::make_shared<kit::View>(kit::Rect{0, kPlateTop, kWidth, kPlateHeight});
+    plate->backgroundColor = kit::Color::rgb(0, 0, 0, 0.7);
+    card->addSubview(plate);
+    auto name = std::make_shared<kit::Label>(kit::Rect{16, kPlateTop + 16, kWidth - 32, 40});
+    name->setText(title);
+    name->font = kit::Font::boldSystem(24);
+    name->textColor = kit::Color::white();
+    name->textAlignment = kit::TextAlignment::Center;
+    card->addSubview(name);
+    auto by = std::make_shared<kit::Label>(kit::Rect{16, kPlateTop + 64, kWidth - 32, 30});
+    by->setText("主播：" + anchor);
+    by->font = kit::Font::system(17);
+    by->textColor = kit::Color::rgb(255, 200, 0);
+    by->textAlignment = kit::TextAlignment::Center;
+    card->addSubview(by);
+    const kit::ImagePtr drawn = kit::render::renderView(*card, 1);
     std::vector<kit::ImagePtr> frames;
+    if (!drawn || drawn->pixels().size() != std::size_t(kWidth) * kHeight * 4) return frames;
+    const int band = kHeight / 16;
     for (int i = 0; i < kLoopFrames; ++i) {
-        auto card = std::make_shared<kit::View>(kit::Rect{0, 0, kWidth, kHeight});
-        auto bars = std::make_shared<kit::ImageView>(kit::Rect{0, 0, kWidth, kHeight});
-        bars->image = kit::Image::fromPixels(kWidth, kHeight, kit::LivePublisher::testCard(0, kWidth, kHeight, i * 2));
-        card->addSubview(bars);
-        auto plate = std::make_shared<kit::View>(kit::Rect{0, 250, kWidth, 120});
-        plate->backgroundColor = kit::Color::rgb(0, 0, 0, 0.7);
-        card->addSubview(plate);
-        auto name = std::make_shared<kit::Label>(kit::Rect{16, 266, kWidth - 32, 40});
-        name->setText(title);
-        name->font = kit::Font::boldSystem(24);
-        name->textColor = kit::Color::white();
-        name->textAlignment = kit::TextAlignment::Center;
-        card->addSubview(name);
-        auto by = std::make_shared<kit::Label>(kit::Rect{16, 314, kWidth - 32, 30});
-        by->setText("主播：" + anchor);
-        by->font = kit::Font::system(17);
-        by->textColor = kit::Color::rgb(255, 200, 0);
-        by->textAlignment = kit::TextAlignment::Center;
-        card->addSubview(by);
-        frames.push_back(kit::render::renderView(*card, 1));
+        std::vector<std::uint8_t> px = drawn->pixels();
+        const int top = i * kHeight / kLoopFrames;
+        for (int y = top; y < std::min(kHeight, top + band); ++y) {
+            if (y >= kPlateTop && y < kPlateTop + kPlateHeight) continue;
+            std::fill(px.begin() + std::ptrdiff_t(y) * kWidth * 4, px.begin() + std::ptrdiff_t(y + 1) * kWidth * 4,
+                      std::uint8_t(255));
+        }
+        frames.push_back(kit::Image::fromPixels(kWidth, kHeight, std::move(px)));
     }
     return frames;
 }
