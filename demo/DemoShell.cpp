@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <iostream>
 #include <istream>
 #include <ostream>
 
@@ -35,9 +36,12 @@
 #include "kit/ui/TabBar.h"
 #include "kit/ui/WebView.h"
 #include "kit/ui/Window.h"
+#include "backend/server/LiveServers.h"
 #include "demo/ControlsScreen.h"
 #include "demo/PostsScreen.h"
 #include "kit/foundation/Json.h"
+#include "demo/LiveCheckScreen.h"
+#include "demo/StandInRooms.h"
 #include "src/app/AppDelegate.h"
 #include "src/app/ApplicationMain.h"
 #include "src/app/BaseTabBarController.h"
@@ -84,6 +88,8 @@ DemoShell::~DemoShell() {
     kit::HttpClient::cancelAll();
     driver_.reset();
     app_.reset();
+    rooms_.reset();
+    live_.reset();
     if (backend_) backend_->stop();
     if (env_) kit::dispatch::drainBackground();
     if (ownsHome_ && env_) {
@@ -137,6 +143,7 @@ bool DemoShell::start() {
     }
     kit::Settings::set(backend::StandInSettings::pointedAt(std::move(*settings), backend_->hostAndPort()));
     issueMessagingTokens();
+    if (options_.liveServers) startLive(std::cerr);
     // The device stands in Shenzhen and lets the app locate it.
     auto& places = kit::LocationServices::shared();
     places.setPosition(kit::Coordinate{22.54, 114.06});
@@ -177,7 +184,10 @@ bool DemoShell::waitForQuiet() {
         kit::dispatch::drainBackground();
         driver_->settle();
         if (!idle) return false;
-        if (kit::HttpClient::inFlight() == 0) return true;
+        if (kit::HttpClient::inFlight() == 0) {
+            settleLive();
+            return true;
+        }
     }
     return false;
 }
@@ -210,6 +220,7 @@ std::string DemoShell::help() {
            "  camera TEXT            hold a QR code of TEXT before the camera (e.g. the web editor's page code)\n"
            "  album FOLDER           the photo album is this folder's pictures\n"
            "                         (open controls: the shared pop-up controls)\n"
+           "                         (open liveCheck: a stand-in live room's video, count and chat)\n"
            "  prompt TEXT [= ARG]    the web page on screen calls prompt(TEXT, ARG); prints the answer\n"
            "  turn landscape|portrait  turn the device (only the comparison table follows)\n"
            "  png FILE               write the screen to a PNG file\n"

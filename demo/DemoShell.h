@@ -18,6 +18,7 @@
 
 namespace backend {
 class BackendServer;
+class LiveServers;
 }
 namespace kit {
 class Environment;
@@ -40,6 +41,9 @@ public:
         kit::Size screen{375, 667};
         // Script mode writes the screen after every step here (step-NN.png).
         std::string pngDir;
+        // Starts the chat broker and the RTMP server and keeps the stand-in
+        // live rooms live (tests that need no live rooms turn it off).
+        bool liveServers = true;
     };
 
     enum class Outcome { Done, Failed, Quit };
@@ -79,6 +83,12 @@ private:
     // (requests included) completes before time goes on.
     void letTimePass(double seconds);
     void issueMessagingTokens();
+    // The live servers, the settings pointing at them and the stand-in rooms;
+    // a failure is only reported (the rest of the demo works without them).
+    void startLive(std::ostream& out);
+    // Waits (bounded) for the chat lines and pictures the stand-in rooms sent
+    // to reach an open live check page.
+    void settleLive();
     Outcome act(const std::string& verb, const std::string& rest, std::ostream& out);
     Outcome tapText(const std::string& text);
     Outcome typeText(const std::string& rest);
@@ -97,6 +107,8 @@ private:
     // The shell's own process-wide state; it outlives everything below.
     std::unique_ptr<kit::Environment> env_;
     std::unique_ptr<backend::BackendServer> backend_;
+    std::unique_ptr<backend::LiveServers> live_;
+    std::unique_ptr<class StandInRooms> rooms_;
     std::unique_ptr<kit::testing::Driver> driver_;
     std::shared_ptr<AppDelegate> app_;
 };

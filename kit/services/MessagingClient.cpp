@@ -4,7 +4,8 @@
 
 #include <algorithm>
 
-#include "kit/foundation/Clock.h"
+#include "kit/foundation/Settings.h"
+#include "kit/foundation/Value.h"
 #include "kit/foundation/RunLoop.h"
 
 namespace kit {
@@ -62,68 +63,94 @@ void MessagingClient::connect(const std::string& token, std::function<void(const
             return;
         }
         // A new connection starts outside every room.
-        joined_.clear();
         userId_ = it->second;
+        openChatRooms();
         setStatus(MessagingStatus::Connected);
         if (success) success(userId_);
     });
 }
 
 void MessagingClient::disconnect() {
-    joined_.clear();
+    rooms_.reset();
     setStatus(MessagingStatus::Disconnected);
 }
 
 void MessagingClient::logout() {
-    joined_.clear();
+    rooms_.reset();
     userId_.clear();
     setStatus(MessagingStatus::SignedOut);
 }
 
+void MessagingClient::openChatRooms() {
+    rooms_.reset();
+    const std::string server = Settings::string("messaging.chat_server");
+    const auto colon = server.rfind(':');
+    if (colon == std::string::npos) return;
+    const int port = int(leadingInteger(server.substr(colon + 1)));
+    if (port <= 0) return;
+    rooms_ = std::make_unique<ChatRoomConnection>(server.substr(0, colon), port, userId_);
+    rooms_->setReceiver([this](const ChatRoomMessage& m, int left) {
+        if (status_ != MessagingStatus::Connected) return;
+        auto d = receiveDelegate_.lock();
+        if (!d) return;
+        const chat::Envelope& e = m.envelope;
+        d->messagingMessageReceived(
+            MessagingMessage{m.roomId, MessagingUserInfo{e.senderUserId, e.senderName, e.senderPortraitUri}, e.text,
+                             e.extra},
+            left);
+    });
+    rooms_->connect();
+}
+
+bool MessagingClient::needRooms(const std::function<void(int)>& error) {
+    if (status_ == MessagingStatus::Connected && rooms_) return true;
+    later([error] {
+        if (error) error(MessagingError::NotConnected);
+    });
+    return false;
+}
+
 void MessagingClient::joinChatRoom(const std::string& roomId, int messageCount, std::function<void()> success,
                                    std::function<void(int)> error) {
-    (void)messageCount;  // history is not replayed: rooms keep no backlog here
-    later([this, roomId, success, error] {
-        if (status_ != MessagingStatus::Connected) {
-            if (error) error(MessagingError::NotConnected);
-            return;
-        }
-        joined_.insert(roomId);
-        if (success) success();
-    });
+    (void)messageCount;
+    if (needRooms(error)) rooms_->join(roomId, std::move(success), std::move(error));
 }
 
 void MessagingClient::quitChatRoom(const std::string& roomId, std::function<void()> success,
                                    std::function<void(int)> error) {
-    later([this, roomId, success, error] {
-        if (status_ != MessagingStatus::Connected) {
+    if (needRooms(error)) rooms_->quit(roomId, std::move(success), std::move(error));
+}
+
+void MessagingClient::getChatRoomInfo(const std::string& roomId, int memberCount, int order,
+                                      std::function<void(int)> success, std::function<void(int)> error) {
+    (void)memberCount;
+    (void)order;
+    if (!needRooms(error)) return;
+    if (!rooms_->connected()) {
+        later([error] {
             if (error) error(MessagingError::NotConnected);
-            return;
-        }
-        if (joined_.erase(roomId) == 0) {
-            if (error) error(MessagingError::NotInChatRoom);
-            return;
-        }
-        if (success) success();
+        });
+        return;
+    }
+    // Counted when the answer runs, so presences that arrived meanwhile count.
+    later([this, roomId, success] {
+        if (success) success(rooms_ ? rooms_->memberCount(roomId) : 0);
     });
 }
 
 void MessagingClient::sendTextMessage(const std::string& roomId, const std::string& text, const std::string& extra,
-                                      std::function<void(std::int64_t)> success,
+                                      const MessagingUserInfo& sender, std::function<void(std::int64_t)> success,
                                       std::function<void(int, std::int64_t)> error) {
     const std::int64_t id = nextMessageId_++;
-    later([this, roomId, text, extra, id, success, error] {
-        if (status_ != MessagingStatus::Connected) {
-            if (error) error(MessagingError::NotConnected, id);
-            return;
-        }
-        if (joined_.count(roomId) == 0) {
-            if (error) error(MessagingError::NotInChatRoom, id);
-            return;
-        }
-        sent_.push_back(MessagingMessage{roomId, userId_, text, extra, id, Clock::now()});
-        if (success) success(id);
-    });
+    auto failed = [error, id](int code) {
+        if (error) error(code, id);
+    };
+    if (!needRooms(failed)) return;
+    rooms_->send(roomId, chat::Envelope{text, extra, sender.userId, sender.name, sender.portraitUri},
+                 [success, id] {
+                     if (success) success(id);
+                 },
+                 failed);
 }
 
 void MessagingClient::issueToken(const std::string& token, const std::string& userId) {
@@ -131,15 +158,6 @@ void MessagingClient::issueToken(const std::string& token, const std::string& us
 }
 
 void MessagingClient::failNextConnect(int code) { failNext_ = code; }
-
-void MessagingClient::deliverMessage(const std::string& roomId, const std::string& senderUserId,
-                                     const std::string& text, const std::string& extra) {
-    MessagingMessage m{roomId, senderUserId, text, extra, nextMessageId_++, Clock::now()};
-    later([this, m] {
-        if (status_ != MessagingStatus::Connected || joined_.count(m.chatRoomId) == 0) return;
-        if (auto d = receiveDelegate_.lock()) d->messagingMessageReceived(m);
-    });
-}
 
 void MessagingClient::reset() {
     const std::uint64_t gen = generation_ + 1;

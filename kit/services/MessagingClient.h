@@ -1,17 +1,20 @@
 #pragma once
 // The instant-messaging service's client: initialised with the app key,
 // connected with a per-user token the app's server issued, chat rooms and
-// text messages with an extra field.  The service's side (which tokens it
-// knows, messages other members send) is driven by tests and the demo.
-// Callbacks run on the main loop.
+// text messages with an extra field.  Sign-in is a stand-in (tests and the
+// demo say which tokens the service knows); chat rooms are real, on the chat
+// broker named by the setting "messaging.chat_server" ("host:port"), through
+// a ChatRoomConnection made when a sign-in succeeds.  Callbacks run on the
+// main loop.
 
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
-#include <set>
 #include <string>
 #include <vector>
+
+#include "kit/services/ChatRoomConnection.h"
 
 namespace kit {
 
@@ -29,17 +32,25 @@ enum class MessagingStatus {
 // Error codes of the service, as its callbacks report them.
 struct MessagingError {
     static constexpr int NotInitialized = 33001;
-    static constexpr int NotConnected = 30001;
-    static constexpr int NotInChatRoom = 23406;
+    static constexpr int NotConnected = ChatRoomError::NotConnected;
+    static constexpr int MessageTooLarge = ChatRoomError::MessageTooLarge;
+    static constexpr int InvalidRoom = ChatRoomError::InvalidRoom;
+    static constexpr int NotInChatRoom = ChatRoomError::NotInChatRoom;
+    static constexpr int MembershipLost = ChatRoomError::MembershipLost;
+};
+
+// Who sent a message, as the sender gave it.
+struct MessagingUserInfo {
+    std::string userId;
+    std::string name;
+    std::string portraitUri;
 };
 
 struct MessagingMessage {
     std::string chatRoomId;
-    std::string senderUserId;
+    MessagingUserInfo sender;
     std::string text;
     std::string extra;  // the sender's extra field (JSON text for this app)
-    std::int64_t messageId = 0;
-    double sentTime = 0;  // kit::Clock seconds
 };
 
 class MessagingConnectionDelegate {
@@ -51,7 +62,11 @@ public:
 class MessagingReceiveDelegate {
 public:
     virtual ~MessagingReceiveDelegate() = default;
-    virtual void messagingMessageReceived(const MessagingMessage& message) { (void)message; }
+    // left: messages of the same delivery still to come (0 for the last).
+    virtual void messagingMessageReceived(const MessagingMessage& message, int left) {
+        (void)message;
+        (void)left;
+    }
 };
 
 class MessagingClient {
@@ -70,13 +85,23 @@ public:
     MessagingStatus status() const { return status_; }
     const std::string& currentUserId() const { return userId_; }
 
+    // messageCount: earlier messages to replay; rooms keep no backlog, so any
+    // count joins without one.
     void joinChatRoom(const std::string& roomId, int messageCount, std::function<void()> success,
                       std::function<void(int code)> error);
     void quitChatRoom(const std::string& roomId, std::function<void()> success,
                       std::function<void(int code)> error);
+    // The room's total member count.  memberCount and order choose which
+    // members the answer would list; it lists none.
+    void getChatRoomInfo(const std::string& roomId, int memberCount, int order,
+                         std::function<void(int totalMemberCount)> success, std::function<void(int code)> error);
+    // Errors: NotInChatRoom before a join, MembershipLost after the
+    // connection dropped (join again), MessageTooLarge, NotConnected.
     void sendTextMessage(const std::string& roomId, const std::string& text, const std::string& extra,
-                         std::function<void(std::int64_t messageId)> success,
+                         const MessagingUserInfo& sender, std::function<void(std::int64_t messageId)> success,
                          std::function<void(int code, std::int64_t messageId)> error);
+    // The chat-room connection of the signed-in user, when there is one.
+    ChatRoomConnection* chatRooms() { return rooms_.get(); }
 
     const std::string& appKey() const { return appKey_; }
 
@@ -85,19 +110,17 @@ public:
     void issueToken(const std::string& token, const std::string& userId);
     // The next connect fails with this code (network or service trouble).
     void failNextConnect(int code);
-    // Another member's message in a room; reaches the receive delegate when
-    // this client is connected and in the room.
-    void deliverMessage(const std::string& roomId, const std::string& senderUserId, const std::string& text,
-                        const std::string& extra);
     const std::vector<std::string>& connectTokens() const { return connectTokens_; }
-    const std::vector<MessagingMessage>& sentMessages() const { return sent_; }
-    bool inChatRoom(const std::string& roomId) const { return joined_.count(roomId) != 0; }
+    bool inChatRoom(const std::string& roomId) const { return rooms_ && rooms_->inRoom(roomId); }
     void reset();
 
 private:
     friend class ::kit::Environment;
     MessagingClient() = default;
     void setStatus(MessagingStatus s);
+    void openChatRooms();
+    // Runs error(NotConnected) on the loop when there is no chat connection.
+    bool needRooms(const std::function<void(int)>& error);
     // Runs fn on the loop unless the client was reset in between.
     void later(std::function<void()> fn);
 
@@ -109,9 +132,8 @@ private:
     std::weak_ptr<MessagingReceiveDelegate> receiveDelegate_;
     std::vector<std::pair<std::string, std::string>> tokens_;  // token, user id
     std::optional<int> failNext_;
-    std::set<std::string> joined_;
     std::vector<std::string> connectTokens_;
-    std::vector<MessagingMessage> sent_;
+    std::unique_ptr<ChatRoomConnection> rooms_;
     std::int64_t nextMessageId_ = 1;
 };
 

@@ -1,5 +1,5 @@
-// The messaging client: what connect answers for issued, unknown and failing
-// tokens, and chat-room messages both ways.
+// The messaging client's sign-in: what connect answers for issued, unknown
+// and failing tokens (its chat rooms: ChatRoomsTest).
 
 #include <gtest/gtest.h>
 
@@ -21,7 +21,7 @@ struct Listener : kit::MessagingConnectionDelegate, kit::MessagingReceiveDelegat
     std::vector<MessagingStatus> statuses;
     std::vector<kit::MessagingMessage> received;
     void messagingStatusChanged(MessagingStatus s) override { statuses.push_back(s); }
-    void messagingMessageReceived(const kit::MessagingMessage& m) override { received.push_back(m); }
+    void messagingMessageReceived(const kit::MessagingMessage& m, int) override { received.push_back(m); }
 };
 
 class MessagingClientTest : public kit::testsupport::ServicesTest {
@@ -73,37 +73,6 @@ TEST_F(MessagingClientTest, AConnectBeforeInitialisingFails) {
     im.reset();
     connect("tok-alice");
     EXPECT_EQ(outcome, "error " + std::to_string(MessagingError::NotInitialized));
-}
-
-TEST_F(MessagingClientTest, ChatRoomMessagesGoOutWithTheirExtraAndComeInWhileInTheRoom) {
-    connect("tok-alice");
-    std::vector<std::string> results;
-    auto send = [&](const std::string& text) {
-        im.sendTextMessage(
-            "room-7", text, R"({"level":3})", [&](std::int64_t) { results.push_back("sent " + text); },
-            [&](int code, std::int64_t) { results.push_back("failed " + std::to_string(code)); });
-        kit::RunLoop::main().runOnce(0);
-    };
-    send("too early");
-    im.deliverMessage("room-7", "2001", "unseen", "");
-    im.joinChatRoom("room-7", -1, [&] { results.push_back("joined"); }, [&](int) { results.push_back("join failed"); });
-    kit::RunLoop::main().runOnce(0);
-    send("加油");
-    im.deliverMessage("room-7", "2001", "hello", R"({"nick":"晴川"})");
-    kit::RunLoop::main().runOnce(0);
-
-    EXPECT_EQ(results, (std::vector<std::string>{"failed " + std::to_string(MessagingError::NotInChatRoom), "joined",
-                                                 "sent 加油"}));
-    ASSERT_EQ(im.sentMessages().size(), 1u);
-    EXPECT_EQ(im.sentMessages()[0].senderUserId, "10086");
-    EXPECT_EQ(im.sentMessages()[0].extra, R"({"level":3})");
-    ASSERT_EQ(listener->received.size(), 1u);
-    EXPECT_EQ(listener->received[0].text, "hello");
-    EXPECT_EQ(listener->received[0].extra, R"({"nick":"晴川"})");
-
-    im.logout();
-    EXPECT_EQ(im.status(), MessagingStatus::SignedOut);
-    EXPECT_FALSE(im.inChatRoom("room-7"));
 }
 
 }  // namespace

@@ -1,0 +1,284 @@
+#include "backend/server/LiveServers.h"
+
+#include <cerrno>
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <sys/prctl.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace backend {
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+const char* const kBroker = "/usr/sbin/mosquitto";
+const char* const kNginx = "/usr/sbin/nginx";
+const char* const kRtmpModule = "/usr/lib/nginx/modules/ngx_rtmp_module.so";
+
+bool writeFile(const std::string& path, const std::string& text) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << text;
+    return bool(out);
+}
+
+std::string tail(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    std::string text = s.str();
+    if (text.size() > 400) text = text.substr(text.size() - 400);
+    while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
+    return text;
+}
+
+bool accepts(int port) {
+    int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0) return false;
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_port = htons(std::uint16_t(port));
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    bool ok = ::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0;
+    ::close(fd);
+    return ok;
+}
+
+double msSince(Clock::time_point t) {
+    return std::chrono::duration<double, std::milli>(Clock::now() - t).count();
+}
+
+}  // namespace
+
+LiveServers::~LiveServers() { stop(); }
+
+int LiveServers::freePort() {
+    int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0) return 0;
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t len = sizeof addr;
+    int port = 0;
+    if (::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0 &&
+        ::getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len) == 0) {
+        port = ntohs(addr.sin_port);
+    }
+    ::close(fd);
+    return port;
+}
+
+std::string LiveServers::rtmpBase() const { return "rtmp://127.0.0.1:" + std::to_string(rtmpPort_) + "/live"; }
+
+bool LiveServers::start(const LiveServerOptions& options) {
+    stop();
+    error_.clear();
+    for (const char* path : {kBroker, kNginx, kRtmpModule}) {
+        if (::access(path, R_OK) != 0) {
+            const char* package = path == kBroker ? "mosquitto" : path == kNginx ? "nginx" : "libnginx-mod-rtmp";
+            error_ = std::string(path) + " is missing: install the Debian package " + package;
+            return false;
+        }
+    }
+    std::string pattern = (fs::temp_directory_path() / "live-servers-XXXXXX").string();
+    if (!::mkdtemp(pattern.data())) {
+        error_ = "cannot make a temporary folder: " + std::string(std::strerror(errno));
+        return false;
+    }
+    dir_ = pattern;
+    recordDir_ = dir_ + "/recordings";
+    std::error_code ec;
+    fs::create_directories(recordDir_, ec);
+    fs::create_directories(dir_ + "/logs", ec);
+    // A port taken between choosing and binding makes a server exit: choose again.
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        if (startBroker(options)) break;
+    }
+    if (brokerPid_ <= 0) {
+        stop();
+        return false;
+    }
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        if (startRtmp(options)) break;
+    }
+    if (rtmpPid_ <= 0) {
+        stop();
+        return false;
+    }
+    error_.clear();
+    return true;
+}
+
+bool LiveServers::startBroker(const LiveServerOptions& options) {
+    brokerPort_ = freePort();
+    const std::string conf = dir_ + "/mosquitto.conf";
+    std::string text = "listener " + std::to_string(brokerPort_) + " 127.0.0.1\n" +
+                       "allow_anonymous true\n"
+                       "persistence false\n"
+                       "log_dest stderr\n"
+                       "log_type error\n"
+                       "log_type warning\n"
+                       "max_inflight_messages 1000\n"
+                       "max_queued_messages 10000\n"
+                       "max_packet_size " +
+                       std::to_string(options.maxPacketBytes) + "\n";
+    // Run as whoever we are: no switch to the package's service account.
+    if (::getuid() == 0) text += "user root\n";
+    if (!writeFile(conf, text)) {
+        error_ = "cannot write " + conf;
+        return false;
+    }
+    if (!spawn("mosquitto", kBroker, {"mosquitto", "-c", conf}, dir_ + "/logs/mosquitto.log", brokerPid_)) {
+        return false;
+    }
+    return waitAccepting("mosquitto", brokerPort_, brokerPid_, options.startTimeoutSeconds, brokerStartMs_);
+}
+
+bool LiveServers::startRtmp(const LiveServerOptions& options) {
+    rtmpPort_ = freePort();
+    const std::string conf = dir_ + "/nginx.conf";
+    std::string text = std::string("load_module ") + kRtmpModule + ";\n" +
+                       "daemon off;\n"
+                       "master_process off;\n"
+                       "pid " + dir_ + "/nginx.pid;\n"
+                       "error_log " + dir_ + "/logs/nginx-error.log warn;\n"
+                       "events { worker_connections 256; }\n"
+                       "http { access_log off; }\n"
+                       "rtmp {\n"
+                       "  server {\n"
+                       "    listen 127.0.0.1:" + std::to_string(rtmpPort_) + ";\n"
+                       "    chunk_size 4096;\n"
+                       "    application live {\n"
+                       "      live on;\n"
+                       "      idle_streams off;\n"
+                       "      wait_key on;\n"
+                       "      wait_video on;\n"
+                       "      record all;\n"
+                       "      record_path " + recordDir_ + ";\n"
+                       "      record_unique on;\n";
+    if (!options.recordDoneUrl.empty()) text += "      on_record_done " + options.recordDoneUrl + ";\n";
+    text += "    }\n  }\n}\n";
+    if (!writeFile(conf, text)) {
+        error_ = "cannot write " + conf;
+        return false;
+    }
+    const std::string log = dir_ + "/logs/nginx.log";
+    if (!spawn("nginx", kNginx, {"nginx", "-p", dir_, "-e", dir_ + "/logs/nginx-error.log", "-c", conf}, log,
+               rtmpPid_)) {
+        return false;
+    }
+    if (waitAccepting("nginx", rtmpPort_, rtmpPid_, options.startTimeoutSeconds, rtmpStartMs_)) return true;
+    error_ += " " + tail(dir_ + "/logs/nginx-error.log");
+    return false;
+}
+
+bool LiveServers::spawn(const std::string& what, const std::string& program, const std::vector<std::string>& args,
+                        const std::string& logFile, pid_t& pid) {
+    // Everything the child needs is made before the fork: after it, only
+    // calls that are safe there.
+    std::vector<char*> argv;
+    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    int log = ::open(logFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    int devnull = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+    const pid_t parent = ::getpid();
+    pid = ::fork();
+    if (pid == 0) {
+        ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+        if (::getppid() != parent) ::_exit(127);
+        ::setpgid(0, 0);
+        if (devnull >= 0) ::dup2(devnull, 0);
+        if (log >= 0) {
+            ::dup2(log, 1);
+            ::dup2(log, 2);
+        }
+        ::execv(program.c_str(), argv.data());
+        ::_exit(127);
+    }
+    if (log >= 0) ::close(log);
+    if (devnull >= 0) ::close(devnull);
+    if (pid < 0) {
+        error_ = "cannot start " + what + ": " + std::strerror(errno);
+        pid = -1;
+        return false;
+    }
+    return true;
+}
+
+bool LiveServers::waitAccepting(const std::string& what, int port, pid_t& pid, double timeoutSeconds, double& ms) {
+    const auto began = Clock::now();
+    const auto deadline = began + std::chrono::duration<double>(timeoutSeconds);
+    while (Clock::now() < deadline) {
+        int status = 0;
+        if (::waitpid(pid, &status, WNOHANG) == pid) {
+            pid = -1;
+            error_ = what + " exited at start-up (status " + std::to_string(status) + ")";
+            const std::string log = dir_ + "/logs/" + what + ".log";
+            if (auto t = tail(log); !t.empty()) error_ += ": " + t;
+            return false;
+        }
+        if (accepts(port)) {
+            ms = msSince(began);
+            return true;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    error_ = what + " did not accept connections within " + std::to_string(timeoutSeconds) + " s";
+    stopChild(pid);
+    return false;
+}
+
+void LiveServers::stopChild(pid_t& pid) {
+    if (pid <= 0) return;
+    ::kill(pid, SIGTERM);
+    const auto deadline = Clock::now() + std::chrono::seconds(2);
+    int status = 0;
+    while (::waitpid(pid, &status, WNOHANG) == 0) {
+        if (Clock::now() >= deadline) {
+            ::kill(pid, SIGKILL);
+            ::waitpid(pid, &status, 0);
+            break;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    pid = -1;
+}
+
+void LiveServers::killBroker() {
+    if (brokerPid_ <= 0) return;
+    ::kill(brokerPid_, SIGKILL);
+    ::waitpid(brokerPid_, nullptr, 0);
+    brokerPid_ = -1;
+}
+
+void LiveServers::killRtmp() {
+    if (rtmpPid_ <= 0) return;
+    ::kill(rtmpPid_, SIGKILL);
+    ::waitpid(rtmpPid_, nullptr, 0);
+    rtmpPid_ = -1;
+}
+
+void LiveServers::stop() {
+    stopChild(rtmpPid_);
+    stopChild(brokerPid_);
+    if (!dir_.empty()) {
+        std::error_code ec;
+        fs::remove_all(dir_, ec);
+        dir_.clear();
+        recordDir_.clear();
+    }
+}
+
+}  // namespace backend

@@ -1,0 +1,78 @@
+#pragma once
+// The live rooms' two servers, run as child processes of this program: a
+// mosquitto broker for the chat rooms and an nginx with its RTMP module for
+// the streams.  Both listen on free loopback ports, read configurations
+// written into a temporary folder (pid, logs and recordings live there too)
+// and die with the thread that started them (a parent-death signal), so no
+// system service is ever involved.  start() and stop() belong on the main
+// thread: the death signal follows the starting thread.
+
+#include <string>
+#include <vector>
+
+#include <sys/types.h>
+
+namespace backend {
+
+struct LiveServerOptions {
+    // Where nginx reports a finished recording ("http://127.0.0.1:PORT/..."),
+    // empty for none.
+    std::string recordDoneUrl;
+    // Largest MQTT packet the broker takes.
+    int maxPacketBytes = 64 * 1024;
+    // How long start() waits for each server to accept connections.
+    double startTimeoutSeconds = 5;
+};
+
+class LiveServers {
+public:
+    LiveServers() = default;
+    ~LiveServers();
+    LiveServers(const LiveServers&) = delete;
+    LiveServers& operator=(const LiveServers&) = delete;
+
+    // Starts both; false with error() set when a program is missing, a server
+    // exits or does not accept in time.  What was started is stopped again.
+    bool start(const LiveServerOptions& options = {});
+    // TERM, then KILL after a short wait; safe twice.
+    void stop();
+    bool running() const { return brokerPid_ > 0 && rtmpPid_ > 0; }
+    const std::string& error() const { return error_; }
+
+    int brokerPort() const { return brokerPort_; }
+    int rtmpPort() const { return rtmpPort_; }
+    // "rtmp://127.0.0.1:PORT/live": a stream is this followed by "/" and its name.
+    std::string rtmpBase() const;
+    // Where finished recordings are written.
+    const std::string& recordDir() const { return recordDir_; }
+    // Start-up times of the last start(), in milliseconds.
+    double brokerStartMs() const { return brokerStartMs_; }
+    double rtmpStartMs() const { return rtmpStartMs_; }
+
+    // Kills the broker or the RTMP server outright (tests of a server dying).
+    void killBroker();
+    void killRtmp();
+
+    // A loopback port free right now.
+    static int freePort();
+
+private:
+    bool startBroker(const LiveServerOptions& options);
+    bool startRtmp(const LiveServerOptions& options);
+    bool spawn(const std::string& what, const std::string& program, const std::vector<std::string>& args,
+               const std::string& logFile, pid_t& pid);
+    bool waitAccepting(const std::string& what, int port, pid_t& pid, double timeoutSeconds, double& ms);
+    static void stopChild(pid_t& pid);
+
+    std::string dir_;
+    std::string recordDir_;
+    std::string error_;
+    pid_t brokerPid_ = -1;
+    pid_t rtmpPid_ = -1;
+    int brokerPort_ = 0;
+    int rtmpPort_ = 0;
+    double brokerStartMs_ = 0;
+    double rtmpStartMs_ = 0;
+};
+
+}  // namespace backend

@@ -1,0 +1,139 @@
+// Recordings of live rooms.  The RTMP server reports each finished
+// recording (a form with the stream name and the file's path); the back end
+// gives it a new video id, turns the stream's rooms that are recording
+// (status 4) into replays (status 5) carrying that id, and serves the file
+// by the player account and video id, with byte ranges so players can seek.
+//
+// Only files inside the recording folder the store names ("live" ->
+// "record_dir", set by whoever started the RTMP server) are taken, and a
+// video id is only ever a key into the table: no request names a path.
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "backend/server/Registry.h"
+#include "kit/foundation/Value.h"
+
+namespace backend {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr const char* kRecordDonePath = "/live/record_done";
+constexpr const char* kReplayPath = "/replay/";
+// Recordings of stand-in rooms are short; anything larger is not served whole.
+constexpr std::uintmax_t kMaxRecordingBytes = 256u * 1024 * 1024;
+
+kit::Value& live(Store& store) { return store.at("live", [] { return kit::Value::dict(); }); }
+
+HttpReply failure(const char* message, int status) { return HttpReply::json(kit::Value{{"error", message}}, status); }
+
+bool inside(const fs::path& file, const fs::path& dir) {
+    std::error_code ec;
+    const fs::path f = fs::weakly_canonical(file, ec);
+    const fs::path d = fs::weakly_canonical(dir, ec);
+    if (ec || d.empty()) return false;
+    auto [end, it] = std::mismatch(d.begin(), d.end(), f.begin(), f.end());
+    return end == d.end() && it != f.end();
+}
+
+HttpReply recordDone(RouteCall& call) {
+    kit::Value& state = live(call.store);
+    const std::string dir = state["record_dir"].stringValue();
+    const std::string name = call.http.formValue("name");
+    const std::string path = call.http.formValue("path");
+    std::error_code ec;
+    if (dir.empty() || name.empty() || !inside(path, dir) || !fs::is_regular_file(path, ec)) {
+        return failure("unknown recording", 400);
+    }
+    const std::int64_t number = state["next_video"].integerValue() + 1;
+    state["next_video"] = number;
+    const std::string videoId = "rec" + std::to_string(number);
+    state["videos"][videoId] = kit::Value{{"path", fs::weakly_canonical(path, ec).string()}, {"stream", name}};
+    // Rooms of this stream that were recording become replays of it.
+    kit::Value& rooms = state["rooms"];
+    if (rooms.isArray()) {
+        for (kit::Value& room : rooms.arr()) {
+            if (room["uid"].stringValue() == name && room["status"].intValue() == 4) {
+                room["status"] = 5;
+                room["recordID"] = videoId;
+            }
+        }
+    }
+    return HttpReply::json(kit::Value{{"videoId", videoId}});
+}
+
+// "bytes=A-B", "bytes=A-" or "bytes=-N" against a size; false when it
+// cannot be served (the answer is then 416).
+bool parseRange(const std::string& header, std::uintmax_t size, std::uintmax_t& from, std::uintmax_t& to) {
+    if (header.rfind("bytes=", 0) != 0 || size == 0) return false;
+    const std::string spec = header.substr(6);
+    const auto dash = spec.find('-');
+    if (dash == std::string::npos || spec.find(',') != std::string::npos) return false;
+    const std::string a = spec.substr(0, dash), b = spec.substr(dash + 1);
+    auto number = [](const std::string& t, std::uintmax_t& out) {
+        if (t.empty() || t.size() > 18 || t.find_first_not_of("0123456789") != std::string::npos) return false;
+        out = std::stoull(t);
+        return true;
+    };
+    if (a.empty()) {
+        std::uintmax_t n = 0;
+        if (!number(b, n) || n == 0) return false;
+        from = n >= size ? 0 : size - n;
+        to = size - 1;
+        return true;
+    }
+    if (!number(a, from) || from >= size) return false;
+    to = size - 1;
+    if (!b.empty()) {
+        std::uintmax_t last = 0;
+        if (!number(b, last) || last < from) return false;
+        to = std::min(last, size - 1);
+    }
+    return true;
+}
+
+HttpReply replay(RouteCall& call) {
+    // /replay/<account>/<video id>
+    const std::string rest = call.http.path.substr(std::string(kReplayPath).size());
+    const auto slash = rest.find('/');
+    if (slash == std::string::npos) return failure("no such video", 404);
+    const std::string account = rest.substr(0, slash), videoId = rest.substr(slash + 1);
+    const std::string expected = call.settings["live"]["player_account"].stringValue();
+    if (expected.empty() || account != expected) return failure("no such account", 404);
+    const kit::Value& video = live(call.store)["videos"][videoId];
+    if (!video.isDict()) return failure("no such video", 404);
+    const std::string path = video["path"].stringValue();
+    std::error_code ec;
+    const std::uintmax_t size = fs::file_size(path, ec);
+    if (ec || size > kMaxRecordingBytes) return failure("recording unavailable", 404);
+
+    std::uintmax_t from = 0, to = size == 0 ? 0 : size - 1;
+    const std::string range = call.http.header("Range");
+    const bool partial = !range.empty();
+    if (partial && !parseRange(range, size, from, to)) {
+        HttpReply r = failure("range not satisfiable", 416);
+        r.headers.emplace_back("Content-Range", "bytes */" + std::to_string(size));
+        return r;
+    }
+    // The whole file goes to the HTTP layer, which cuts the asked range out
+    // of it and answers 206 with its Content-Range (the range was checked above).
+    std::string body;
+    if (size > 0) {
+        std::ifstream in(path, std::ios::binary);
+        body.resize(std::size_t(size));
+        in.read(body.data(), std::streamsize(body.size()));
+        body.resize(std::size_t(in.gcount()));
+    }
+    HttpReply reply = HttpReply::text(std::move(body), partial ? 206 : 200);
+    reply.contentType = "video/x-flv";
+    reply.headers.emplace_back("Accept-Ranges", "bytes");
+    return reply;
+}
+
+const RouteRegistration recordDoneRoute("POST", kRecordDonePath, recordDone);
+const RouteRegistration replayRoute("GET", std::string(kReplayPath) + "*", replay);
+
+}  // namespace
+}  // namespace backend

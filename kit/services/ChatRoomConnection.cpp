@@ -1,0 +1,425 @@
+#include "kit/services/ChatRoomConnection.h"
+
+#include <mosquitto.h>
+#include <mqtt_protocol.h>
+
+#include <deque>
+#include <mutex>
+#include <random>
+
+#include <sys/socket.h>
+
+#include "kit/foundation/Log.h"
+#include "kit/foundation/RunLoop.h"
+
+namespace kit {
+namespace {
+
+constexpr int kKeepAliveSeconds = 10;
+constexpr int kInFlight = 1000;
+
+void initLibrary() {
+    static std::once_flag once;
+    std::call_once(once, [] { mosquitto_lib_init(); });
+}
+
+struct PendingJoin {
+    std::string roomId;
+    ChatRoomConnection::Done success;
+    ChatRoomConnection::Failed error;
+};
+
+struct PendingSend {
+    ChatRoomConnection::Done success;
+    ChatRoomConnection::Failed error;
+};
+
+struct Incoming {
+    std::string topic;
+    std::string payload;
+};
+
+}  // namespace
+
+struct ChatRoomConnection::State : std::enable_shared_from_this<State> {
+    std::string host;
+    int port = 0;
+    std::string userId;
+    std::string clientId;
+    RunLoop* loop = nullptr;
+    mosquitto* mosq = nullptr;
+    bool threadStarted = false;
+
+    // Main loop only.
+    enum class Phase { Idle, Connecting, Connected, Reconnecting, Failed } phase = Phase::Idle;
+    std::vector<std::function<void(bool)>> waiting;  // calls made while connecting
+    Done onConnected;
+    Failed onConnectFailed;
+    std::set<std::string> joined;
+    std::set<std::string> lost;
+    std::map<std::string, std::string> topicRooms;  // topic -> room id
+    std::map<int, PendingJoin> joins;
+    std::map<int, PendingJoin> quits;
+    std::map<int, PendingSend> sends;
+    std::map<std::string, std::vector<std::string>> presences;  // other client id -> rooms
+    Receiver receiver;
+
+    // Network thread -> main loop: messages batched so that a burst is one delivery.
+    std::mutex inboxMu;
+    std::deque<Incoming> inbox;
+
+    ~State() {
+        if (!mosq) return;
+        if (threadStarted) {
+            // Leaving with the will: the broker clears the presence for us.
+            mosquitto_disconnect_v5(mosq, MQTT_RC_DISCONNECT_WITH_WILL_MSG, nullptr);
+            mosquitto_loop_stop(mosq, false);
+        }
+        mosquitto_destroy(mosq);
+    }
+
+    template <class F>
+    void toMain(F fn) {
+        std::weak_ptr<State> weak = weak_from_this();
+        loop->post([weak, fn = std::move(fn)]() mutable {
+            if (auto s = weak.lock()) fn(*s);
+        });
+    }
+
+    // --- network thread ---
+    static void onConnect(mosquitto*, void* obj, int rc, int, const mosquitto_property*) {
+        static_cast<State*>(obj)->toMain([rc](State& s) { s.connectedMain(rc); });
+    }
+    static void onDisconnect(mosquitto*, void* obj, int rc, const mosquitto_property*) {
+        static_cast<State*>(obj)->toMain([rc](State& s) { s.disconnectedMain(rc); });
+    }
+    static void onSubscribe(mosquitto*, void* obj, int mid, int count, const int* granted,
+                            const mosquitto_property*) {
+        const bool ok = count > 0 && granted[0] < 0x80;
+        static_cast<State*>(obj)->toMain([mid, ok](State& s) { s.subscribedMain(mid, ok); });
+    }
+    static void onUnsubscribe(mosquitto*, void* obj, int mid, const mosquitto_property*) {
+        static_cast<State*>(obj)->toMain([mid](State& s) { s.unsubscribedMain(mid); });
+    }
+    static void onPublish(mosquitto*, void* obj, int mid, int reason, const mosquitto_property*) {
+        static_cast<State*>(obj)->toMain([mid, reason](State& s) { s.publishedMain(mid, reason); });
+    }
+    static void onMessage(mosquitto*, void* obj, const mosquitto_message* m, const mosquitto_property*) {
+        auto* self = static_cast<State*>(obj);
+        if (!m->topic || m->payloadlen < 0 || std::size_t(m->payloadlen) > chat::kMaxPacketBytes) return;
+        Incoming in{m->topic, std::string(static_cast<const char*>(m->payload), std::size_t(m->payloadlen))};
+        bool first = false;
+        {
+            std::lock_guard<std::mutex> lock(self->inboxMu);
+            first = self->inbox.empty();
+            self->inbox.push_back(std::move(in));
+        }
+        if (first) self->toMain([](State& s) { s.drainMain(); });
+    }
+
+    // --- main loop ---
+    void connectedMain(int rc) {
+        if (rc != 0) {
+            failConnect();
+            return;
+        }
+        const bool initial = phase == Phase::Connecting;
+        phase = Phase::Connected;
+        // A new session starts outside every room; others' presences come back retained.
+        presences.clear();
+        mosquitto_subscribe_v5(mosq, nullptr, chat::kPresenceFilter, 1, MQTT_SUB_OPT_NO_LOCAL, nullptr);
+        publishPresence();
+        if (initial && onConnected) onConnected();
+        auto calls = std::move(waiting);
+        waiting.clear();
+        for (auto& c : calls) c(true);
+    }
+
+    void failConnect() {
+        if (phase == Phase::Connecting) {
+            phase = Phase::Failed;
+            if (onConnectFailed) onConnectFailed(ChatRoomError::NotConnected);
+            auto calls = std::move(waiting);
+            waiting.clear();
+            for (auto& c : calls) c(false);
+        }
+    }
+
+    void disconnectedMain(int rc) {
+        (void)rc;
+        if (phase == Phase::Connecting) {
+            failConnect();
+            return;
+        }
+        if (phase != Phase::Connected) return;
+        phase = Phase::Reconnecting;
+        lost.insert(joined.begin(), joined.end());
+        joined.clear();
+        presences.clear();
+        auto pendingJoins = std::move(joins);
+        auto pendingQuits = std::move(quits);
+        auto pendingSends = std::move(sends);
+        joins.clear();
+        quits.clear();
+        sends.clear();
+        for (auto& [mid, j] : pendingJoins) {
+            if (j.error) j.error(ChatRoomError::NotConnected);
+        }
+        for (auto& [mid, q] : pendingQuits) {
+            if (q.error) q.error(ChatRoomError::MembershipLost);
+        }
+        for (auto& [mid, p] : pendingSends) {
+            if (p.error) p.error(ChatRoomError::MembershipLost);
+        }
+    }
+
+    void subscribedMain(int mid, bool ok) {
+        auto it = joins.find(mid);
+        if (it == joins.end()) return;
+        PendingJoin j = std::move(it->second);
+        joins.erase(it);
+        if (!ok) {
+            if (j.error) j.error(ChatRoomError::NotConnected);
+            return;
+        }
+        joined.insert(j.roomId);
+        lost.erase(j.roomId);
+        publishPresence();
+        if (j.success) j.success();
+    }
+
+    void unsubscribedMain(int mid) {
+        auto it = quits.find(mid);
+        if (it == quits.end()) return;
+        PendingJoin q = std::move(it->second);
+        quits.erase(it);
+        if (q.success) q.success();
+    }
+
+    void publishedMain(int mid, int reason) {
+        auto it = sends.find(mid);
+        if (it == sends.end()) return;
+        PendingSend p = std::move(it->second);
+        sends.erase(it);
+        if (reason < 0x80) {
+            if (p.success) p.success();
+        } else if (p.error) {
+            p.error(ChatRoomError::NotInChatRoom);
+        }
+    }
+
+    void drainMain() {
+        std::deque<Incoming> batch;
+        {
+            std::lock_guard<std::mutex> lock(inboxMu);
+            batch.swap(inbox);
+        }
+        std::vector<ChatRoomMessage> messages;
+        for (Incoming& in : batch) {
+            if (in.topic.rfind("presence/", 0) == 0) {
+                const std::string id = in.topic.substr(9);
+                auto rooms = chat::decodePresence(in.payload);
+                if (!rooms || rooms->empty() || id == chat::escapeRoomId(clientId)) {
+                    presences.erase(id);
+                } else {
+                    presences[id] = std::move(*rooms);
+                }
+                continue;
+            }
+            auto room = topicRooms.find(in.topic);
+            if (room == topicRooms.end() || joined.count(room->second) == 0) continue;
+            auto envelope = chat::decodeEnvelope(in.payload);
+            if (!envelope) {
+                log::printf("chat room %s: a message that is not an envelope was dropped", room->second.c_str());
+                continue;
+            }
+            messages.push_back(ChatRoomMessage{room->second, std::move(*envelope)});
+        }
+        Receiver r = receiver;
+        for (std::size_t i = 0; i < messages.size(); ++i) {
+            if (r) r(messages[i], int(messages.size() - i - 1));
+        }
+    }
+
+    void publishPresence() {
+        if (phase != Phase::Connected) return;
+        const std::vector<std::string> rooms(joined.begin(), joined.end());
+        const std::string body = chat::encodePresence(userId, rooms);
+        const std::string topic = chat::presenceTopic(clientId);
+        // An empty retained message clears the presence rather than listing nothing.
+        mosquitto_publish_v5(mosq, nullptr, topic.c_str(), rooms.empty() ? 0 : int(body.size()),
+                             rooms.empty() ? nullptr : body.data(), 1, true, nullptr);
+    }
+
+    // Runs fn now when connected, after the broker's answer while connecting,
+    // else fails it.
+    void whenConnected(std::function<void(bool)> fn) {
+        if (phase == Phase::Connected) {
+            fn(true);
+        } else if (phase == Phase::Connecting) {
+            waiting.push_back(std::move(fn));
+        } else {
+            fn(false);
+        }
+    }
+};
+
+ChatRoomConnection::ChatRoomConnection(std::string host, int port, std::string userId)
+    : state_(std::make_shared<State>()) {
+    state_->host = std::move(host);
+    state_->port = port;
+    state_->userId = std::move(userId);
+    state_->loop = &RunLoop::main();
+    // Unique across the broker's clients, whatever the app's random seed.
+    static const char* hex = "0123456789abcdef";
+    std::random_device device;
+    std::string id = "c-";
+    for (int i = 0; i < 16; ++i) id += hex[device() % 16];
+    state_->clientId = id;
+}
+
+ChatRoomConnection::~ChatRoomConnection() = default;
+
+void ChatRoomConnection::connect(Done connected, Failed failed) {
+    State& s = *state_;
+    if (s.phase != State::Phase::Idle) return;
+    initLibrary();
+    s.onConnected = std::move(connected);
+    s.onConnectFailed = std::move(failed);
+    s.phase = State::Phase::Connecting;
+    s.mosq = mosquitto_new(s.clientId.c_str(), true, &s);
+    if (!s.mosq) {
+        s.toMain([](State& st) { st.failConnect(); });
+        return;
+    }
+    mosquitto_int_option(s.mosq, MOSQ_OPT_PROTOCOL_VERSION, MQTT_PROTOCOL_V5);
+    // Bursts of messages in flight both ways without waiting on acknowledgements.
+    mosquitto_int_option(s.mosq, MOSQ_OPT_RECEIVE_MAXIMUM, kInFlight);
+    mosquitto_int_option(s.mosq, MOSQ_OPT_SEND_MAXIMUM, kInFlight);
+    mosquitto_connect_v5_callback_set(s.mosq, &State::onConnect);
+    mosquitto_disconnect_v5_callback_set(s.mosq, &State::onDisconnect);
+    mosquitto_subscribe_v5_callback_set(s.mosq, &State::onSubscribe);
+    mosquitto_unsubscribe_v5_callback_set(s.mosq, &State::onUnsubscribe);
+    mosquitto_publish_v5_callback_set(s.mosq, &State::onPublish);
+    mosquitto_message_v5_callback_set(s.mosq, &State::onMessage);
+    mosquitto_reconnect_delay_set(s.mosq, 1, 2, false);
+    const std::string will = chat::presenceTopic(s.clientId);
+    mosquitto_will_set_v5(s.mosq, will.c_str(), 0, nullptr, 1, true, nullptr);
+    mosquitto_property* props = nullptr;
+    mosquitto_property_add_int32(&props, MQTT_PROP_MAXIMUM_PACKET_SIZE, std::uint32_t(chat::kMaxPacketBytes));
+    const int rc = mosquitto_connect_bind_v5(s.mosq, s.host.c_str(), s.port, kKeepAliveSeconds, nullptr, props);
+    mosquitto_property_free_all(&props);
+    if (rc != MOSQ_ERR_SUCCESS) {
+        log::printf("chat broker %s:%d: %s", s.host.c_str(), s.port, mosquitto_strerror(rc));
+        s.toMain([](State& st) { st.failConnect(); });
+        return;
+    }
+    s.threadStarted = mosquitto_loop_start(s.mosq) == MOSQ_ERR_SUCCESS;
+    if (!s.threadStarted) s.toMain([](State& st) { st.failConnect(); });
+}
+
+bool ChatRoomConnection::connected() const { return state_->phase == State::Phase::Connected; }
+
+void ChatRoomConnection::join(const std::string& roomId, Done success, Failed error) {
+    if (roomId.empty()) {
+        state_->toMain([error](State&) {
+            if (error) error(ChatRoomError::InvalidRoom);
+        });
+        return;
+    }
+    State* state = state_.get();
+    state->whenConnected([state, roomId, success, error](bool ok) {
+        State& s = *state;
+        if (!ok) {
+            if (error) error(ChatRoomError::NotConnected);
+            return;
+        }
+        const std::string topic = chat::roomTopic(roomId);
+        int mid = 0;
+        const int rc = mosquitto_subscribe_v5(s.mosq, &mid, topic.c_str(), 1, MQTT_SUB_OPT_NO_LOCAL, nullptr);
+        if (rc != MOSQ_ERR_SUCCESS) {
+            s.toMain([error](State&) {
+                if (error) error(ChatRoomError::NotConnected);
+            });
+            return;
+        }
+        s.topicRooms[topic] = roomId;
+        s.joins[mid] = PendingJoin{roomId, success, error};
+    });
+}
+
+void ChatRoomConnection::quit(const std::string& roomId, Done success, Failed error) {
+    State& s = *state_;
+    if (s.joined.count(roomId) == 0) {
+        const int code = s.lost.erase(roomId) ? ChatRoomError::MembershipLost : ChatRoomError::NotInChatRoom;
+        s.toMain([error, code](State&) {
+            if (error) error(code);
+        });
+        return;
+    }
+    s.joined.erase(roomId);
+    s.publishPresence();
+    const std::string topic = chat::roomTopic(roomId);
+    int mid = 0;
+    if (mosquitto_unsubscribe_v5(s.mosq, &mid, topic.c_str(), nullptr) != MOSQ_ERR_SUCCESS) {
+        s.toMain([error](State&) {
+            if (error) error(ChatRoomError::MembershipLost);
+        });
+        return;
+    }
+    s.quits[mid] = PendingJoin{roomId, std::move(success), std::move(error)};
+}
+
+void ChatRoomConnection::send(const std::string& roomId, const chat::Envelope& envelope, Done success,
+                              Failed error) {
+    State& s = *state_;
+    auto failLater = [&s, error](int code) {
+        s.toMain([error, code](State&) {
+            if (error) error(code);
+        });
+    };
+    if (s.joined.count(roomId) == 0) {
+        failLater(s.lost.count(roomId) ? ChatRoomError::MembershipLost : ChatRoomError::NotInChatRoom);
+        return;
+    }
+    const std::string body = chat::encodeEnvelope(envelope);
+    // The topic and the packet's own fields need room beside the envelope.
+    if (body.empty() || body.size() + 1024 > chat::kMaxPacketBytes) {
+        failLater(ChatRoomError::MessageTooLarge);
+        return;
+    }
+    const std::string topic = chat::roomTopic(roomId);
+    int mid = 0;
+    const int rc = mosquitto_publish_v5(s.mosq, &mid, topic.c_str(), int(body.size()), body.data(), 1, false, nullptr);
+    if (rc != MOSQ_ERR_SUCCESS) {
+        failLater(rc == MOSQ_ERR_NO_CONN ? ChatRoomError::MembershipLost : ChatRoomError::NotConnected);
+        return;
+    }
+    s.sends[mid] = PendingSend{std::move(success), std::move(error)};
+}
+
+int ChatRoomConnection::memberCount(const std::string& roomId) const {
+    const State& s = *state_;
+    int n = s.joined.count(roomId) ? 1 : 0;
+    for (const auto& [id, rooms] : s.presences) {
+        for (const std::string& r : rooms) {
+            if (r == roomId) {
+                ++n;
+                break;
+            }
+        }
+    }
+    return n;
+}
+
+bool ChatRoomConnection::inRoom(const std::string& roomId) const { return state_->joined.count(roomId) != 0; }
+
+void ChatRoomConnection::setReceiver(Receiver receiver) { state_->receiver = std::move(receiver); }
+
+void ChatRoomConnection::severForTesting() {
+    if (!state_->mosq) return;
+    const int fd = mosquitto_socket(state_->mosq);
+    if (fd >= 0) ::shutdown(fd, SHUT_RDWR);
+}
+
+}  // namespace kit

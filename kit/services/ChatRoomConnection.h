@@ -1,0 +1,78 @@
+#pragma once
+// One connection to the chat broker (MQTT 5 over libmosquitto).  The
+// library's network thread does the I/O; every result and message is handed
+// to the main loop, where all callbacks run and all state lives.
+//
+// A room is a topic the connection subscribes to at QoS 1 with no-local (a
+// member does not hear itself).  Each connection keeps one retained presence
+// listing its rooms; its last will clears it, so a connection that dies
+// leaves every room it was in.  A room's member count is the number of
+// presences naming it.  When the connection drops, its rooms are lost:
+// sends to them fail with ChatRoomError::MembershipLost until they are
+// joined again (the library reconnects by itself).
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "kit/services/ChatEnvelope.h"
+
+namespace kit {
+
+class RunLoop;
+
+struct ChatRoomError {
+    static constexpr int NotConnected = 30001;
+    static constexpr int MessageTooLarge = 30016;
+    static constexpr int InvalidRoom = 33003;
+    static constexpr int NotInChatRoom = 23406;
+    static constexpr int MembershipLost = 23410;
+};
+
+struct ChatRoomMessage {
+    std::string roomId;
+    chat::Envelope envelope;
+};
+
+class ChatRoomConnection {
+public:
+    using Done = std::function<void()>;
+    using Failed = std::function<void(int code)>;
+    // Each message of a delivery with the number of its messages still to come.
+    using Receiver = std::function<void(const ChatRoomMessage& message, int left)>;
+
+    // Nothing happens until connect().
+    ChatRoomConnection(std::string host, int port, std::string userId);
+    // Leaves the broker; the will clears the presence.  Never blocks for
+    // longer than the library's thread takes to notice.
+    ~ChatRoomConnection();
+    ChatRoomConnection(const ChatRoomConnection&) = delete;
+    ChatRoomConnection& operator=(const ChatRoomConnection&) = delete;
+
+    // Calls made before the broker has answered wait for its answer.
+    void connect(Done connected = {}, Failed failed = {});
+    bool connected() const;
+
+    void join(const std::string& roomId, Done success, Failed error);
+    void quit(const std::string& roomId, Done success, Failed error);
+    void send(const std::string& roomId, const chat::Envelope& envelope, Done success, Failed error);
+    // Presences naming the room (this connection's own included).
+    int memberCount(const std::string& roomId) const;
+    bool inRoom(const std::string& roomId) const;
+    void setReceiver(Receiver receiver);
+
+    // Cuts the network connection without saying goodbye, as a crash or a
+    // lost network would: the broker fires the will and the library
+    // reconnects.  For tests and the demo.
+    void severForTesting();
+
+private:
+    struct State;
+    std::shared_ptr<State> state_;
+};
+
+}  // namespace kit

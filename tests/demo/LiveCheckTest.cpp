@@ -1,0 +1,73 @@
+// The demo's stand-in live rooms through the live services: the live check
+// page plays a room's stream and shows its member count, and the chat the
+// made-up members write as the shell lets time pass.
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <sstream>
+#include <string>
+
+#include "backend/server/BackendServer.h"
+#include "demo/DemoShell.h"
+#include "demo/LiveCheckScreen.h"
+#include "kit/testing/Driver.h"
+#include "kit/ui/ImageView.h"
+#include "tests/src/app/AppTest.h"
+
+namespace client {
+namespace {
+
+class LiveCheckTest : public testsupport::AppTest {
+protected:
+    std::unique_ptr<DemoShell> shell;
+
+    void TearDown() override {
+        shell.reset();
+        AppTest::TearDown();
+    }
+    std::string run(const std::string& line) {
+        std::ostringstream out;
+        EXPECT_EQ(shell->execute(line, out), DemoShell::Outcome::Done) << line << "\n" << out.str();
+        return out.str();
+    }
+};
+
+TEST_F(LiveCheckTest, TheLiveCheckPagePlaysAStandInRoomWithItsCountAndChat) {
+    DemoShell::Options options;
+    options.home = home();
+    shell = std::make_unique<DemoShell>(options);
+    ASSERT_TRUE(shell->start()) << shell->error();
+    run("wait 3");
+    std::string screen = run("open liveCheck");
+    EXPECT_NE(screen.find("周末自驾川西 实时路况"), std::string::npos) << screen;
+    // The three made-up members and the page itself.
+    EXPECT_NE(screen.find("当前观看人数:4"), std::string::npos) << screen;
+    EXPECT_NE(screen.find("直播中"), std::string::npos) << screen;
+
+    // Members write every 4 seconds of the shell's clock; each line has arrived when the step ends.
+    screen = run("wait 9");
+    EXPECT_NE(screen.find("晴川：主播好！"), std::string::npos) << screen;
+    EXPECT_NE(screen.find("阿远："), std::string::npos) << screen;
+    auto page = std::dynamic_pointer_cast<LiveCheckScreen>(shell->driver().visibleController());
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(page->received(), 3);  // at 4, 8 and 12 seconds
+    EXPECT_GT(page->picturesShown(), 0);
+
+    screen = run("back");
+    EXPECT_EQ(screen.find("直播检查"), std::string::npos) << screen;
+
+    // The room that was still recording got its clip recorded and became a replay.
+    ASSERT_TRUE(shell->backend().waitForRouteCall(
+        [](const backend::HttpCall& c) { return c.path == "/live/record_done"; }, 10));
+    shell->backend().withStore([](backend::Store& store) {
+        const kit::Value& rooms = store.at("live")["rooms"];
+        ASSERT_EQ(rooms.size(), 3u);
+        EXPECT_EQ(rooms.at(2)["status"].intValue(), 5);
+        EXPECT_FALSE(rooms.at(2)["recordID"].stringValue().empty());
+        EXPECT_EQ(rooms.at(0)["status"].intValue(), 2);
+    });
+}
+
+}  // namespace
+}  // namespace client

@@ -1,0 +1,238 @@
+// Streams through the RTMP server: the publisher's camera played live
+// (size, first picture, changing pictures, a camera switch), the ends of a
+// stream (publisher stops, nobody publishes, a second publisher, the server
+// dies), and a recording that the back end serves as a replay that seeks.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "kit/foundation/RunLoop.h"
+#include "kit/foundation/Settings.h"
+#include "kit/services/LivePublisher.h"
+#include "kit/services/VideoPlayer.h"
+#include "kit/ui/ImageView.h"
+#include "tests/kit/services/ServicesTest.h"
+#include "tests/kit/services/SharedLiveServers.h"
+
+namespace {
+
+using kit::LivePublisher;
+using kit::LivePublisherState;
+using kit::VideoPlayer;
+using kit::VideoPlayerEvent;
+
+struct PublisherLog : kit::LivePublisherDelegate {
+    std::vector<int> states;
+    void connectionStatusChanged(int s) override { states.push_back(s); }
+};
+
+struct PlayerLog : kit::VideoPlayerDelegate {
+    std::vector<int> events;
+    std::vector<std::int64_t> positions;
+    std::int64_t duration = 0;
+    void playerEvent(VideoPlayer&, int e, int, const std::string&) override { events.push_back(e); }
+    void playerPosition(VideoPlayer&, std::int64_t p, std::int64_t, std::int64_t d) override {
+        positions.push_back(p);
+        duration = d;
+    }
+    bool saw(int e) const { return std::find(events.begin(), events.end(), e) != events.end(); }
+};
+
+class LiveStreamsTest : public kit::testsupport::ServicesHttpTest {
+protected:
+    kit::RunLoop& loop = kit::RunLoop::main();
+    backend::LiveServers* servers = nullptr;
+
+    void SetUp() override {
+        ServicesHttpTest::SetUp();
+        servers = &kit::testsupport::sharedLiveServers();
+        ASSERT_TRUE(servers->running());
+    }
+
+    // A stream name of this test's own.
+    std::string streamUrl(const backend::LiveServers& s, const std::string& name) {
+        return s.rtmpBase() + "/" + name + "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    }
+    std::unique_ptr<LivePublisher> publish(const std::string& url, std::shared_ptr<PublisherLog> log,
+                                           int bitRate = 400000) {
+        auto p = std::make_unique<LivePublisher>();
+        p->delegate = log;
+        p->configure({188, 334}, 24, bitRate, true);
+        p->startPublishing(url);
+        loop.runUntil([&] { return !log->states.empty(); }, 5);
+        return p;
+    }
+    std::unique_ptr<VideoPlayer> playLive(const std::string& url, std::shared_ptr<PlayerLog> log) {
+        auto p = std::make_unique<VideoPlayer>(VideoPlayer::Mode::Live);
+        p->delegate = log;
+        bool registered = false;
+        p->registerLive(url, [&](bool ok) { registered = ok; });
+        loop.runUntil([&] { return registered; }, 2);
+        EXPECT_TRUE(registered);
+        p->play({});
+        return p;
+    }
+    static kit::Color topLeft(VideoPlayer& p) {
+        auto image = p.videoView()->image;
+        return image ? image->pixel(4, 4) : kit::Color{};
+    }
+};
+
+TEST_F(LiveStreamsTest, TheCameraIsPlayedLiveAndSwitchingCamerasShows) {
+    const std::string url = streamUrl(*servers, "10086");
+    auto pubLog = std::make_shared<PublisherLog>();
+    auto publisher = publish(url, pubLog);
+    ASSERT_EQ(pubLog->states, std::vector<int>{int(LivePublisherState::Started)});
+
+    auto log = std::make_shared<PlayerLog>();
+    auto player = playLive(url, log);
+    ASSERT_TRUE(loop.runUntil([&] { return log->saw(VideoPlayerEvent::FirstPicture); }, 5));
+    EXPECT_TRUE(log->saw(VideoPlayerEvent::SizeKnown));
+    EXPECT_EQ(player->videoWidth(), 188);
+    EXPECT_EQ(player->videoHeight(), 334);
+
+    // The pictures move: the sweeping band changes them.
+    auto first = player->videoView()->image;
+    ASSERT_TRUE(loop.runUntil([&] { return player->videoView()->image != first && player->picturesShown() > 5; }, 5));
+    EXPECT_NE(player->videoView()->image->pixels(), first->pixels());
+
+    // The rear camera's first bar is near white; the front camera's is dark blue.
+    EXPECT_GT(topLeft(*player).r, 0.8);
+    publisher->setCameraState(1);
+    ASSERT_TRUE(loop.runUntil([&] { return topLeft(*player).r < 0.3; }, 5)) << topLeft(*player).r;
+    EXPECT_GT(topLeft(*player).b, 0.3);
+
+    // Stopping the publisher ends the player.
+    publisher->stopPublishing();
+    publisher->stopPublishing();
+    ASSERT_TRUE(loop.runUntil([&] { return log->saw(VideoPlayerEvent::Ended); }, 5));
+    EXPECT_FALSE(log->saw(VideoPlayerEvent::Error));
+    bool stopped = false;
+    player->stop([&] { stopped = true; });
+    player->stop({});
+    EXPECT_TRUE(loop.runUntil([&] { return stopped; }, 2));
+}
+
+TEST_F(LiveStreamsTest, StreamsThatCannotBeHadEndInErrors) {
+    // Nobody publishes this stream.
+    auto log = std::make_shared<PlayerLog>();
+    auto player = playLive(streamUrl(*servers, "nobody"), log);
+    ASSERT_TRUE(loop.runUntil([&] { return log->saw(VideoPlayerEvent::Error); }, 8));
+    EXPECT_FALSE(log->saw(VideoPlayerEvent::FirstPicture));
+
+    // A second publisher of a stream is refused; so are bit rate 0 and other schemes.
+    const std::string url = streamUrl(*servers, "taken");
+    auto firstLog = std::make_shared<PublisherLog>();
+    auto first = publish(url, firstLog);
+    ASSERT_EQ(firstLog->states, std::vector<int>{int(LivePublisherState::Started)});
+    struct Case {
+        const char* what;
+        std::string url;
+        int bitRate;
+    } cases[] = {
+        {"second publisher", url, 400000},
+        {"bit rate 0", streamUrl(*servers, "zero"), 0},
+        {"not RTMP", "http://127.0.0.1:1/live/x", 400000},
+    };
+    for (const Case& c : cases) {
+        auto l = std::make_shared<PublisherLog>();
+        auto p = publish(c.url, l, c.bitRate);
+        EXPECT_EQ(l->states, std::vector<int>{int(LivePublisherState::Error)}) << c.what;
+    }
+
+    // Players take only what they can play.
+    VideoPlayer live(VideoPlayer::Mode::Live);
+    VideoPlayer replay(VideoPlayer::Mode::Replay);
+    std::vector<bool> taken;
+    auto note = [&](bool ok) { taken.push_back(ok); };
+    live.registerLive("file:///etc/passwd", note);
+    live.registerLive("http://127.0.0.1/live/x", note);
+    replay.registerReplay("pwex3rbnq7", "../x", note);
+    replay.registerReplay("pwex3rbnq7", "a/b", note);
+    replay.registerReplay("", "rec1", note);
+    ASSERT_TRUE(loop.runUntil([&] { return taken.size() == 5; }, 2));
+    EXPECT_EQ(taken, std::vector<bool>(5, false));
+}
+
+TEST_F(LiveStreamsTest, ARecordingBecomesAReplayThatPlaysAndSeeks) {
+    backend::LiveServers own;
+    backend::LiveServerOptions options;
+    options.recordDoneUrl = baseUrl() + "/live/record_done";
+    ASSERT_TRUE(own.start(options)) << own.error();
+    backend().withStore([&](backend::Store& store) {
+        kit::Value& live = store.at("live");
+        live["record_dir"] = own.recordDir();
+        live["rooms"] = kit::Value::array({kit::Value{{"id", 31}, {"uid", "20017"}, {"status", 4}}});
+    });
+    kit::Value settings = kit::Settings::all();
+    settings["live"]["replay_base"] = baseUrl() + "/replay";
+    kit::Settings::set(settings);
+
+    auto pubLog = std::make_shared<PublisherLog>();
+    auto publisher = publish(own.rtmpBase() + "/20017", pubLog);
+    ASSERT_EQ(pubLog->states, std::vector<int>{int(LivePublisherState::Started)});
+    ASSERT_TRUE(loop.runUntil([&] { return publisher->framesSent() >= 24 * 3; }, 10));
+    publisher->stopPublishing();
+    ASSERT_TRUE(backend().waitForRouteCall([](const backend::HttpCall& c) { return c.path == "/live/record_done"; }, 10));
+    std::string videoId;
+    backend().withStore([&](backend::Store& store) {
+        const kit::Value& room = store.at("live")["rooms"].at(0);
+        EXPECT_EQ(room["status"].intValue(), 5);
+        videoId = room["recordID"].stringValue();
+    });
+    ASSERT_FALSE(videoId.empty());
+
+    auto log = std::make_shared<PlayerLog>();
+    VideoPlayer player(VideoPlayer::Mode::Replay);
+    player.delegate = log;
+    bool registered = false;
+    player.registerReplay("pwex3rbnq7", videoId, [&](bool ok) { registered = ok; });
+    ASSERT_TRUE(loop.runUntil([&] { return registered; }, 2));
+    player.play({});
+    ASSERT_TRUE(loop.runUntil([&] { return log->saw(VideoPlayerEvent::FirstPicture); }, 5)) << ::testing::PrintToString(log->events) << " " << videoId;
+    // The duration comes with the position reports.
+    EXPECT_TRUE(loop.runUntil([&] { return log->duration >= 2; }, 2)) << log->duration;
+    bool sought = false;
+    player.seek(2, [&] { sought = true; });
+    ASSERT_TRUE(loop.runUntil([&] { return sought && log->saw(VideoPlayerEvent::SeekCompleted); }, 5));
+    ASSERT_TRUE(loop.runUntil([&] { return log->saw(VideoPlayerEvent::Ended); }, 5));
+    // Positions after the seek start near 2 seconds, not back at 0.
+    ASSERT_FALSE(log->positions.empty());
+    EXPECT_GE(log->positions.back(), 2);
+
+    // An id the back end never gave fails; so does another account.
+    for (auto [account, id] : {std::pair<std::string, std::string>{"pwex3rbnq7", "rec999"}, {"otheracct1", videoId}}) {
+        auto l = std::make_shared<PlayerLog>();
+        VideoPlayer p(VideoPlayer::Mode::Replay);
+        p.delegate = l;
+        p.registerReplay(account, id, {});
+        p.play({});
+        EXPECT_TRUE(loop.runUntil([&] { return l->saw(VideoPlayerEvent::Error); }, 5)) << account << " " << id;
+    }
+}
+
+TEST_F(LiveStreamsTest, AServerThatDiesEndsPublisherAndPlayerWithoutHanging) {
+    backend::LiveServers own;
+    ASSERT_TRUE(own.start()) << own.error();
+    const std::string url = own.rtmpBase() + "/30001";
+    auto pubLog = std::make_shared<PublisherLog>();
+    auto publisher = publish(url, pubLog);
+    ASSERT_EQ(pubLog->states, std::vector<int>{int(LivePublisherState::Started)});
+    auto log = std::make_shared<PlayerLog>();
+    auto player = playLive(url, log);
+    ASSERT_TRUE(loop.runUntil([&] { return log->saw(VideoPlayerEvent::FirstPicture); }, 5));
+
+    own.killRtmp();
+    EXPECT_TRUE(loop.runUntil([&] { return log->saw(VideoPlayerEvent::Ended) || log->saw(VideoPlayerEvent::Error); }, 8));
+    EXPECT_TRUE(loop.runUntil([&] { return pubLog->states.back() == int(LivePublisherState::Error); }, 8));
+    player->unregister();
+    player->unregister();
+    publisher.reset();
+    player.reset();
+}
+
+}  // namespace
