@@ -30,6 +30,7 @@ protected:
 
     void start(const std::string& pngDir = "") {
         DemoShell::Options options;
+        options.liveServers = false;  // no live rooms on these screens
         options.home = home();
         options.pngDir = pngDir;
         shell = std::make_unique<DemoShell>(options);

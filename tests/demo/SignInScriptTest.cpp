@@ -37,6 +37,7 @@ TEST_F(SignInScriptTest, TheScriptSignsTheDemoAccountInAndTheUserTabShowsIt) {
     const std::string text = script();
     ASSERT_FALSE(text.empty());
     DemoShell::Options options;
+    options.liveServers = false;  // no live rooms on these screens
     options.home = home();
     shell = std::make_unique<DemoShell>(options);
     ASSERT_TRUE(shell->start()) << shell->error();

@@ -44,6 +44,7 @@ protected:
     void SetUp() override {
         AppTest::SetUp();
         DemoShell::Options options;
+        options.liveServers = false;  // no live rooms on these screens
         options.home = home();
         shell = std::make_unique<DemoShell>(options);
         ASSERT_TRUE(shell->start()) << shell->error();

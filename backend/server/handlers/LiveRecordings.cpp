@@ -117,18 +117,22 @@ HttpReply replay(RouteCall& call) {
         r.headers.emplace_back("Content-Range", "bytes */" + std::to_string(size));
         return r;
     }
-    // The whole file goes to the HTTP layer, which cuts the asked range out
-    // of it and answers 206 with its Content-Range (the range was checked above).
+    // Only the asked bytes are read and sent, with their Content-Range.
     std::string body;
     if (size > 0) {
         std::ifstream in(path, std::ios::binary);
-        body.resize(std::size_t(size));
+        in.seekg(std::streamoff(from));
+        body.resize(std::size_t(to - from + 1));
         in.read(body.data(), std::streamsize(body.size()));
         body.resize(std::size_t(in.gcount()));
     }
     HttpReply reply = HttpReply::text(std::move(body), partial ? 206 : 200);
     reply.contentType = "video/x-flv";
     reply.headers.emplace_back("Accept-Ranges", "bytes");
+    if (partial) {
+        reply.headers.emplace_back("Content-Range", "bytes " + std::to_string(from) + "-" + std::to_string(to) + "/" +
+                                                        std::to_string(size));
+    }
     return reply;
 }
 
