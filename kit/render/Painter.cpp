@@ -58,6 +58,7 @@ void Painter::drawBody(const View& view) {
     }
     if (!ContentPainter::paintsBackground(view)) fillRect(cr_, b, view.backgroundColor, layer.cornerRadius);
     if (layer.contents) images_.draw(cr_, layer.contents, b, view.contentMode);
+    drawMirror(layer);
     if (const View* behind = ContentPainter::backgroundViewOf(view)) drawBackgroundView(*behind, b);
     ContentPainter::drawBeneath(cr_, images_, view);
     drawSublayers(view);
@@ -79,6 +80,20 @@ void Painter::drawBody(const View& view) {
         cairo_pop_group_to_source(cr_);
         cairo_paint_with_alpha(cr_, std::max(0.0, view.alpha));
     }
+}
+
+void Painter::drawMirror(const Layer& layer) {
+    if (!layer.mirror || mirroring_) return;
+    auto source = layer.mirror->source.lock();
+    if (!source) return;
+    mirroring_ = true;
+    cairo_save(cr_);
+    cairo_translate(cr_, layer.mirror->at.x, layer.mirror->at.y);
+    cairo_scale(cr_, layer.mirror->scale, layer.mirror->scale);
+    cairo_translate(cr_, -layer.mirror->focus.x, -layer.mirror->focus.y);
+    drawRoot(*source);
+    cairo_restore(cr_);
+    mirroring_ = false;
 }
 
 void Painter::drawBackgroundView(const View& view, const Rect& visible) {

@@ -24,6 +24,7 @@ private:
     void drawBody(const View& view);
     void drawShadow(const View& view);
     void drawSublayers(const View& view);
+    void drawMirror(const Layer& layer);
     // A view kept beside the tree, drawn at the top left of the visible bounds.
     void drawBackgroundView(const View& view, const Rect& visible);
     bool skipsSubview(const View& parent, const View& child) const;
@@ -31,6 +32,8 @@ private:
     CairoContext* cr_;
     ImagePainter ownImages_;
     ImagePainter& images_;
+    // A mirrored view may hold the mirror itself: it is not drawn inside itself again.
+    bool mirroring_ = false;
 };
 
 }  // namespace kit::render
