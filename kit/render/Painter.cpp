@@ -26,7 +26,7 @@ void Painter::drawRoot(const View& view) {
 }
 
 void Painter::drawChild(const View& view) {
-    if (invisible(view)) return;
+    if (invisible(view) || &view == mirroring_) return;
     cairo_save(cr_);
     // A point of the view's bounds lands at center + transform(point - anchor).
     Point c = view.center();
@@ -58,7 +58,7 @@ void Painter::drawBody(const View& view) {
     }
     if (!ContentPainter::paintsBackground(view)) fillRect(cr_, b, view.backgroundColor, layer.cornerRadius);
     if (layer.contents) images_.draw(cr_, layer.contents, b, view.contentMode);
-    drawMirror(layer);
+    drawMirror(view);
     if (const View* behind = ContentPainter::backgroundViewOf(view)) drawBackgroundView(*behind, b);
     ContentPainter::drawBeneath(cr_, images_, view);
     drawSublayers(view);
@@ -82,18 +82,19 @@ void Painter::drawBody(const View& view) {
     }
 }
 
-void Painter::drawMirror(const Layer& layer) {
-    if (!layer.mirror || mirroring_) return;
-    auto source = layer.mirror->source.lock();
+void Painter::drawMirror(const View& view) {
+    const auto& mirror = view.layer().mirror;
+    if (!mirror || mirroring_) return;
+    auto source = mirror->source.lock();
     if (!source) return;
-    mirroring_ = true;
+    mirroring_ = &view;
     cairo_save(cr_);
-    cairo_translate(cr_, layer.mirror->at.x, layer.mirror->at.y);
-    cairo_scale(cr_, layer.mirror->scale, layer.mirror->scale);
-    cairo_translate(cr_, -layer.mirror->focus.x, -layer.mirror->focus.y);
+    cairo_translate(cr_, mirror->at.x, mirror->at.y);
+    cairo_scale(cr_, mirror->scale, mirror->scale);
+    cairo_translate(cr_, -mirror->focus.x, -mirror->focus.y);
     drawRoot(*source);
     cairo_restore(cr_);
-    mirroring_ = false;
+    mirroring_ = nullptr;
 }
 
 void Painter::drawBackgroundView(const View& view, const Rect& visible) {

@@ -24,7 +24,7 @@ private:
     void drawBody(const View& view);
     void drawShadow(const View& view);
     void drawSublayers(const View& view);
-    void drawMirror(const Layer& layer);
+    void drawMirror(const View& view);
     // A view kept beside the tree, drawn at the top left of the visible bounds.
     void drawBackgroundView(const View& view, const Rect& visible);
     bool skipsSubview(const View& parent, const View& child) const;
@@ -32,8 +32,9 @@ private:
     CairoContext* cr_;
     ImagePainter ownImages_;
     ImagePainter& images_;
-    // A mirrored view may hold the mirror itself: it is not drawn inside itself again.
-    bool mirroring_ = false;
+    // A mirrored view may hold the view that mirrors it, which is left out
+    // of its own picture.
+    const View* mirroring_ = nullptr;
 };
 
 }  // namespace kit::render

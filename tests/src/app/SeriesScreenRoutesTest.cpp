@@ -73,7 +73,7 @@ TEST_F(SeriesScreenRoutesTest, TheParametersCompareEveryModelOfTheSeries) {
     ASSERT_TRUE(table);
     ASSERT_TRUE(driver->waitUntil([&] { return !table->backView->hidden; }));
     driver->settle();
-    const auto& asked = backend().requests().back();
+    const auto asked = backend().requests().back();
     EXPECT_EQ(asked.funid, 3);
     EXPECT_EQ(asked.opType(), 5);
     EXPECT_EQ(asked.data["biz_id"].stringValue(), "2001");

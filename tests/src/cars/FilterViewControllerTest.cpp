@@ -6,6 +6,7 @@
 #include "kit/ui/NavigationController.h"
 #include "src/cars/CarInfoViewController.h"
 #include "src/cars/CarScreens.h"
+#include "src/cars/FilterTableViewCell.h"
 #include "src/cars/SelectCarCell.h"
 #include "src/cars/StyleInfoViewController.h"
 #include "tests/src/support/ClientTest.h"
@@ -195,7 +196,9 @@ TEST_F(FilterViewControllerTest, ASeriesAndAModelOpenWithThePricesTheResultsShow
     const Value first = s->dataSource.at(0);
     ASSERT_FALSE(first["priceRange"].stringValue().empty());
 
-    ASSERT_TRUE(driver->tap(kit::testing::Query::identifier("carInfo"))) << driver->lastError();
+    auto card = std::dynamic_pointer_cast<FilterTableViewCell>(s->tableView->cellForRow(kit::IndexPath::forRow(0, 0)));
+    ASSERT_TRUE(card);
+    ASSERT_TRUE(driver->tap(card->carInfo)) << driver->lastError();
     auto series = std::dynamic_pointer_cast<CarInfoViewController>(nav->topViewController());
     ASSERT_TRUE(series);
     EXPECT_EQ(series->carID, first["id"].stringValue());

@@ -115,9 +115,11 @@ TEST_F(JLDoubleSliderTest, TheMagnifierShowsTheScaleUnderTheThumbEnlarged) {
     ASSERT_TRUE(shot);
     if (const char* dir = std::getenv("VANTREL_PICTURES")) kit::render::writePng(*shot, std::string(dir) + "/magnifier.png");
     // The bubble is white of its own: the numbers and the track inside it are the slider's, enlarged.
-    const kit::Rect bubble = s->magnifier->frame().intersection(s->bounds());
-    ASSERT_FALSE(bubble.isEmpty());
-    EXPECT_GT(testsupport::countLike(*shot, bubble, {0, 0, 0}, 100), 60);
+    const kit::Point middle = s->magnifier->center();
+    const kit::Rect inside = kit::Rect{middle.x - 25, middle.y - 25, 50, 50}.intersection(s->bounds());
+    ASSERT_FALSE(inside.isEmpty());
+    EXPECT_GT(testsupport::countLike(*shot, inside, {0, 0, 0}, 100), 60);
+    EXPECT_GT(testsupport::countLike(*shot, inside, {255, 0, 0}, 60), 60) << "the track";
 }
 
 TEST_F(JLDoubleSliderTest, ACancelledDragReportsItsFinalValuesAndHidesTheMagnifier) {
