@@ -237,6 +237,18 @@ class Painter:
         cr.set_source_rgba(*fg)
         centred_text(cr, arg, h * 0.62, 0, 0, w, h, bold=True)
 
+    def counter(self, cr, arg, fg, bg, w, h, index):
+        """A disc with a white pill at the top, where the app writes a count
+        in the disc's colour, over a caption."""
+        cr.set_source_rgba(*colour(bg))
+        rounded(cr, 0, 0, w, h, min(w, h) / 2)
+        cr.fill()
+        cr.set_source_rgba(1, 1, 1, 1)
+        rounded(cr, w * 0.28, h * 0.1, w * 0.44, h * 0.34, h * 0.17)
+        cr.fill()
+        cr.set_source_rgba(*fg)
+        centred_text(cr, arg, h * 0.3, 0, h * 0.48, w, h * 0.4, bold=True)
+
     def photo(self, cr, arg, fg, bg, w, h, index):
         """An empty picture frame: a light field with a landscape glyph."""
         cr.set_source_rgba(*colour(bg))

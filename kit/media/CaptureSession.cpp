@@ -37,9 +37,21 @@ void CaptureSession::addOutput(std::shared_ptr<CaptureMetadataOutput> output) {
 void CaptureSession::startRunning() { running_ = true; }
 void CaptureSession::stopRunning() { running_ = false; }
 
+std::shared_ptr<Layer> CaptureSession::makePreviewLayer() {
+    auto layer = std::make_shared<Layer>();
+    layer->kind = "capturePreview";
+    layer->backgroundColor = Color::black();
+    previews_.push_back(layer);
+    return layer;
+}
+
 void CaptureSession::deliver(const ImagePtr& frame) {
     // A session without a camera input sees nothing.
     if (!running_ || !hasInput_) return;
+    std::erase_if(previews_, [](const std::weak_ptr<Layer>& l) { return l.expired(); });
+    for (auto& weak : previews_) {
+        if (auto layer = weak.lock()) layer->contents = frame;
+    }
     auto outputs = outputs_;
     for (auto& output : outputs) output->process(frame);
 }

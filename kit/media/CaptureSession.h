@@ -8,6 +8,7 @@
 
 #include "kit/media/CaptureMetadataOutput.h"
 #include "kit/ui/Image.h"
+#include "kit/ui/Layer.h"
 
 namespace kit {
 
@@ -26,6 +27,10 @@ public:
     void stopRunning();
     bool isRunning() const { return running_; }
 
+    // A layer (kind "capturePreview", black until a frame arrives) that shows
+    // the last frame the running session saw.
+    std::shared_ptr<Layer> makePreviewLayer();
+
     // A frame from the camera (CaptureDevice::feedFrame reaches here).
     void deliver(const ImagePtr& frame);
 
@@ -34,6 +39,7 @@ private:
     bool hasInput_ = false;
     bool running_ = false;
     std::vector<std::shared_ptr<CaptureMetadataOutput>> outputs_;
+    std::vector<std::weak_ptr<Layer>> previews_;
 };
 
 }  // namespace kit

@@ -26,7 +26,7 @@ void Painter::drawRoot(const View& view) {
 }
 
 void Painter::drawChild(const View& view) {
-    if (invisible(view)) return;
+    if (invisible(view) || &view == mirroring_) return;
     cairo_save(cr_);
     // A point of the view's bounds lands at center + transform(point - anchor).
     Point c = view.center();
@@ -58,6 +58,7 @@ void Painter::drawBody(const View& view) {
     }
     if (!ContentPainter::paintsBackground(view)) fillRect(cr_, b, view.backgroundColor, layer.cornerRadius);
     if (layer.contents) images_.draw(cr_, layer.contents, b, view.contentMode);
+    drawMirror(view);
     if (const View* behind = ContentPainter::backgroundViewOf(view)) drawBackgroundView(*behind, b);
     ContentPainter::drawBeneath(cr_, images_, view);
     drawSublayers(view);
@@ -79,6 +80,21 @@ void Painter::drawBody(const View& view) {
         cairo_pop_group_to_source(cr_);
         cairo_paint_with_alpha(cr_, std::max(0.0, view.alpha));
     }
+}
+
+void Painter::drawMirror(const View& view) {
+    const auto& mirror = view.layer().mirror;
+    if (!mirror || mirroring_) return;
+    auto source = mirror->source.lock();
+    if (!source) return;
+    mirroring_ = &view;
+    cairo_save(cr_);
+    cairo_translate(cr_, mirror->at.x, mirror->at.y);
+    cairo_scale(cr_, mirror->scale, mirror->scale);
+    cairo_translate(cr_, -mirror->focus.x, -mirror->focus.y);
+    drawRoot(*source);
+    cairo_restore(cr_);
+    mirroring_ = nullptr;
 }
 
 void Painter::drawBackgroundView(const View& view, const Rect& visible) {

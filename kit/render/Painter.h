@@ -24,6 +24,7 @@ private:
     void drawBody(const View& view);
     void drawShadow(const View& view);
     void drawSublayers(const View& view);
+    void drawMirror(const View& view);
     // A view kept beside the tree, drawn at the top left of the visible bounds.
     void drawBackgroundView(const View& view, const Rect& visible);
     bool skipsSubview(const View& parent, const View& child) const;
@@ -31,6 +32,9 @@ private:
     CairoContext* cr_;
     ImagePainter ownImages_;
     ImagePainter& images_;
+    // A mirrored view may hold the view that mirrors it, which is left out
+    // of its own picture.
+    const View* mirroring_ = nullptr;
 };
 
 }  // namespace kit::render

@@ -20,6 +20,18 @@
 
 namespace kit {
 
+class View;
+
+// Another view drawn into a layer, under its sublayers, as a snapshot of that
+// view would show it: the source's point `focus` lands on `at` of the layer,
+// enlarged `scale` times.  Nothing is drawn once the source is gone.
+struct LayerMirror {
+    std::weak_ptr<const View> source;
+    Point focus;
+    Point at;
+    double scale = 1;
+};
+
 struct LayerAnimation {
     static constexpr double forever = std::numeric_limits<double>::infinity();
 
@@ -63,6 +75,7 @@ public:
     Rect frame;
     std::optional<Color> backgroundColor;
     ImagePtr contents;
+    std::optional<LayerMirror> mirror;
     Value properties;
     void addSublayer(std::shared_ptr<Layer> layer);
     void removeSublayer(const std::shared_ptr<Layer>& layer);

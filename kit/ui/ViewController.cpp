@@ -243,11 +243,16 @@ void ViewController::dismissPresented(bool animated, std::function<void()> compl
     for (auto& c : chain) c->beingDismissed_ = true;
     for (auto it = chain.rbegin(); it != chain.rend(); ++it) (*it)->beginAppearanceTransition(false, animated);
 
-    // The covered screen comes back under the presented one, which then leaves.
+    // The covered screen comes back under the lowest presented screen still
+    // shown: once a stack of presentations has settled, each covered the one
+    // below, so only the top one is left in the window.
     auto covered = chain.front()->coveredView_.lock();
-    auto firstView = chain.front()->view_;
-    if (covered && firstView) {
-        if (auto parent = firstView->superview()) parent->insertSubviewBelow(covered, firstView);
+    for (auto it = chain.begin(); covered && it != chain.end(); ++it) {
+        const auto& shown = (*it)->view_;
+        if (auto parent = shown ? shown->superview() : nullptr) {
+            parent->insertSubviewBelow(covered, shown);
+            break;
+        }
     }
     beginAppearanceTransition(true, animated);
     for (auto& c : chain) {

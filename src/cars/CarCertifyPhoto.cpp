@@ -1,14 +1,12 @@
 #include "src/cars/CarCertifyPhoto.h"
 
-#include "kit/foundation/Dispatch.h"
 #include "kit/foundation/FileIO.h"
 #include "kit/foundation/Sandbox.h"
 #include "kit/media/CaptureDevice.h"
 #include "kit/media/ImageCodec.h"
-#include "kit/media/PhotoLibrary.h"
 #include "kit/ui/Application.h"
 #include "kit/ui/ProgressHUD.h"
-#include "src/media/PhotoSources.h"
+#include "src/session/PhotoSources.h"
 #include "src/net/WebService.h"
 #include "src/ui/DisplayImageView.h"
 
@@ -16,7 +14,6 @@ namespace client {
 
 namespace {
 
-constexpr double kStageDelay = 0.5;
 constexpr int kCertifyOp = 2;
 constexpr int kOwnerCert = 1;
 
@@ -74,27 +71,16 @@ void CarCertifyPhoto::pickFromCamera() {
 void CarCertifyPhoto::pickFromAlbum() {
     auto host = host_.lock();
     if (!host || !PhotoSources::isPhotoLibraryAvailable()) return;
-    auto picker = std::make_shared<kit::ImagePickerController>();
-    picker->sourceType = kit::ImagePickerController::SourceType::PhotoLibrary;
-    picker->allowsEditing = true;
-    picker->mediaTypes = {kit::ImagePickerController::kImage};
+    auto picker = PhotoSources::albumPicker();
     picker->delegate = shared_from_this();
     host->presentViewController(picker, true);
 }
 
 void CarCertifyPhoto::imagePickerDidFinishPicking(kit::ImagePickerController& picker, const kit::PickedMedia& media) {
-    const bool fromCamera = picker.sourceType == kit::ImagePickerController::SourceType::Camera;
     // The whole picture, also when the album let the user crop it.
-    kit::ImagePtr picture = media.originalImage;
-    const std::string type = media.mediaType;
     std::weak_ptr<CarCertifyPhoto> weak = shared_from_this();
-    picker.dismissViewController(true, [weak, picture, fromCamera, type] {
-        if (!picture) return;
-        if (fromCamera) kit::PhotoLibrary::saveToAlbum(*picture);
-        if (type != kit::ImagePickerController::kImage) return;
-        kit::dispatch::after(kStageDelay, [weak, picture] {
-            if (auto self = weak.lock()) self->saveImage(*picture);
-        });
+    PhotoSources::closeAndStage(picker, media, false, [weak](kit::ImagePtr picture) {
+        if (auto self = weak.lock()) self->saveImage(*picture);
     });
     kit::Application::shared().setStatusBarStyle(kit::StatusBarStyle::LightContent, true);
 }

@@ -16,7 +16,9 @@
 #include "src/session/CompareData.h"
 #include "src/session/LoginGate.h"
 #include "src/ui/ColorExtensions.h"
+#include "src/ui/DisplayImageView.h"
 #include "src/ui/ScreenRouter.h"
+#include "src/ui/WeakSelf.h"
 
 namespace client {
 
@@ -205,15 +207,7 @@ std::shared_ptr<kit::View> CarInfoViewController::makeHeader() {
         picture->userInteractionEnabled = true;
         auto tap = std::make_shared<kit::TapGestureRecognizer>();
         const int index = int(i);
-        tap->addTarget(this, [this, index](kit::GestureRecognizer&) {
-            kit::Analytics::event("CarInfo_ImageShow_Click");
-            if (!series || series->imgUrlArr.empty()) return;
-            kit::Value list = kit::Value::array();
-            for (const auto& u : series->imgUrlArr) list.push(u);
-            if (auto nav = navigationController()) {
-                ScreenRouter::push(*nav, "photoBrowser", car_seriesNameStr, kit::Value{{"urls", list}, {"index", index}});
-            }
-        });
+        tap->addTarget(this, [this, index](kit::GestureRecognizer&) { showPictures(index); });
         picture->addGestureRecognizer(tap);
         kit::ImageLoader::shared().setImage(picture, urls[i], kit::Image::named("co_carInfo_default", {w, 160}));
         imgScrollView->addSubview(picture);
@@ -291,30 +285,6 @@ std::string CarInfoViewController::rowTitle(const std::string& modelName, const 
     if (first != 0) return modelName;
     if (modelName.find(lead, lead.size()) != std::string::npos) return modelName;
     return modelName.substr(lead.size());
-}
-
-double CarInfoViewController::guideValueYuan(const std::string& price) {
-    std::string part = price;
-    const std::size_t tilde = price.rfind('~');
-    if (tilde != std::string::npos) part = price.substr(tilde + 1);
-    std::string digits;
-    const std::string wan = "万";
-    for (std::size_t i = 0; i < part.size();) {
-        if (part.compare(i, wan.size(), wan) == 0) {
-            i += wan.size();
-            continue;
-        }
-        digits += part[i++];
-    }
-    char* end = nullptr;
-    const double value = std::strtod(digits.c_str(), &end);
-    if (end == digits.c_str() || !std::isfinite(value)) return 0;
-    return value * 10000;
-}
-
-std::string CarInfoViewController::displacementOf(const kit::Value& volumn) {
-    if (volumn.isNull()) return std::string();
-    return SeriesCity::withoutSuffix(volumn.stringValue());
 }
 
 int CarInfoViewController::numberOfSections(kit::TableView& table) {
@@ -448,18 +418,9 @@ void CarInfoViewController::onCompare(const kit::IndexPath& ip, kit::Button& but
 void CarInfoViewController::onPrice(const kit::IndexPath& ip) {
     const kit::Value* model = modelAt(ip);
     if (!model) return;
-    const kit::Value& m = *model;
-    const double guide = guideValueYuan(m["price"].stringValue());
-    const double floor = m["dealPrice"].integerValue() >= 1 ? m["dealPrice"].doubleValue() * 10000 : guide;
+    // The cost screen works out the guide and floor prices from the row itself.
     if (auto nav = navigationController()) {
-        ScreenRouter::push(*nav, "landedCost", "询底价",
-                           kit::Value{{"modelId", m["id"].stringValue()},
-                                      {"modelName", m["name"].stringValue()},
-                                      {"seriesName", car_seriesNameStr},
-                                      {"guidePrice", guide},
-                                      {"floorPrice", floor},
-                                      {"displacement", displacementOf(m["volumn"])},
-                                      {"carDic", m}});
+        ScreenRouter::push(*nav, "landedCost", "询底价", kit::Value{{"carDic", *model}, {"seriesName", car_seriesNameStr}});
     }
 }
 
@@ -498,14 +459,10 @@ void CarInfoViewController::paramsClicked() {
         kit::ProgressHUD::showErrorWithStatus("暂无车型参数");
         return;
     }
-    kit::Value ids = kit::Value::array();
-    for (const kit::Value& m : series->allYearModelsArr.arr()) ids.push(m["id"].stringValue());
+    // All models of the series, which the table asks for by the series id.
     if (auto nav = navigationController()) {
         ScreenRouter::push(*nav, "compareTable", "参数详情",
-                           kit::Value{{"ids", ids},
-                                      {"carSeriesName", car_seriesNameStr},
-                                      {"carSeriesID", carID},
-                                      {"compareType", 0}});
+                           kit::Value{{"compareType", 0}, {"carSeriesID", carID}, {"carSeriesName", car_seriesNameStr}});
     }
 }
 
@@ -531,6 +488,29 @@ void CarInfoViewController::clubClicked() {
                                       {"max", club["max"].integerValue()},
                                       {"model", club}});
     }
+}
+
+void CarInfoViewController::showPictures(int index) {
+    kit::Analytics::event("CarInfo_ImageShow_Click");
+    if (!series || series->imgUrlArr.empty() || !imgScrollView) return;
+    const std::vector<std::string>& urls = series->imgUrlArr;
+    // Each picture flies back to the strip, where it is shown.
+    const std::vector<kit::Rect> origins(urls.size(), imgScrollView->frameInWindow());
+    auto viewer = DisplayImageView::initWithImages(urls, origins, urls, index);
+    if (!viewer) return;
+    auto weak = weakSelf<CarInfoViewController>(this);
+    viewer->onHide = [weak](int page) {
+        if (auto self = weak.lock()) self->showStripPage(page);
+    };
+}
+
+void CarInfoViewController::showStripPage(int page) {
+    const double w = infoW();
+    if (!imgScrollView || w <= 0) return;
+    imgScrollView->setContentOffset({w * page, 0}, false);
+    if (!_lineView) return;
+    const double bar = _lineView->frame().size().width;
+    _lineView->setFrame({bar * std::floor(std::floor(imgScrollView->contentOffset().x) / w), 158, bar, 2});
 }
 
 void CarInfoViewController::scrollViewDidEndDecelerating(kit::ScrollView& scroll) {

@@ -97,10 +97,6 @@ public:
     const kit::Value& shownModels() const;
     // The row's title: the model name without the series name and one blank.
     static std::string rowTitle(const std::string& modelName, const std::string& seriesName);
-    // The guide value in yuan: the upper end of a "~" range, "万" removed.
-    static double guideValueYuan(const std::string& price);
-    // The displacement without its unit character; empty stays empty.
-    static std::string displacementOf(const kit::Value& volumn);
 
     void loadData();
     void loadAllData();
@@ -158,6 +154,10 @@ private:
     void readSeries(const kit::Value& reply);
     void reloadList();
     std::shared_ptr<kit::View> makeHeader();
+    // The pictures of the series full-screen from the index'th; on closing,
+    // the strip shows the picture the viewer showed last.
+    void showPictures(int index);
+    void showStripPage(int page);
     void fillClubButton(const std::shared_ptr<kit::View>& header);
     void takeAreaList(const kit::Value& reply);
     // A city the person decided on: shown, used and asked for at once.

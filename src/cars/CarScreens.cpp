@@ -24,19 +24,22 @@ std::string firstOf(const kit::Value& data, std::initializer_list<const char*> k
     return std::string();
 }
 
+// One key per field, the same for every opener:
+// {"seriesId", "seriesName", "seriesPrice"}
 std::shared_ptr<kit::ViewController> makeSeries(const kit::Value& data) {
     auto screen = std::make_shared<CarInfoViewController>();
-    screen->carID = firstOf(data, {"seriesId", "carID"});
-    screen->car_seriesNameStr = firstOf(data, {"seriesName", "car_seriesNameStr"});
-    screen->car_seriesPriceStr = firstOf(data, {"seriesPrice", "car_seriesPriceStr"});
+    screen->carID = firstOf(data, {"seriesId"});
+    screen->car_seriesNameStr = firstOf(data, {"seriesName"});
+    screen->car_seriesPriceStr = firstOf(data, {"seriesPrice"});
     return screen;
 }
 
+// {"modelId", "modelName", "guidePrice"}
 std::shared_ptr<kit::ViewController> makeModelParams(const kit::Value& data) {
     auto screen = std::make_shared<StyleInfoViewController>();
-    screen->carID = firstOf(data, {"modelId", "carID"});
-    screen->carNameStr = firstOf(data, {"modelName", "carNameStr"});
-    screen->carPriceStr = firstOf(data, {"guidePrice", "carPriceStr"});
+    screen->carID = firstOf(data, {"modelId"});
+    screen->carNameStr = firstOf(data, {"modelName"});
+    screen->carPriceStr = firstOf(data, {"guidePrice"});
     return screen;
 }
 

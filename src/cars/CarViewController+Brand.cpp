@@ -45,9 +45,9 @@ void CarViewController::didSelectSeries(const kit::Value& series) {
     kit::Analytics::event("Finsh_Brand_Select_Car");
     if (auto nav = navigationController()) {
         ScreenRouter::push(*nav, "carSeries", series["series"].stringValue(),
-                           kit::Value{{"car_seriesNameStr", series["series"].stringValue()},
-                                      {"car_seriesPriceStr", series["priceRange"].stringValue()},
-                                      {"carID", series["id"].stringValue()}});
+                           kit::Value{{"seriesId", series["id"].stringValue()},
+                                      {"seriesName", series["series"].stringValue()},
+                                      {"seriesPrice", series["priceRange"].stringValue()}});
     }
 }
 

@@ -272,7 +272,7 @@ void FilterViewController::didSelectRow(kit::TableView& t, const kit::IndexPath&
     const kit::Value& m = carStyleData.at(std::size_t(ip.section))["models"].at(std::size_t(ip.row));
     if (auto nav = navigationController()) {
         ScreenRouter::push(*nav, "carModelParams", m["name"].stringValue(),
-                           kit::Value{{"modelId", m["id"]}, {"modelName", m["name"]}, {"price", m["price"]}});
+                           kit::Value{{"modelId", m["id"]}, {"modelName", m["name"]}, {"guidePrice", m["price"]}});
     }
 }
 
@@ -297,7 +297,7 @@ void FilterViewController::toCarinfo(kit::Button& button) {
     if (!section || !nav) return;
     const kit::Value& s = dataSource.at(*section);
     ScreenRouter::push(*nav, "carSeries", s["series"].stringValue(),
-                       kit::Value{{"seriesId", s["id"]}, {"seriesName", s["series"]}, {"priceRange", s["priceRange"]}});
+                       kit::Value{{"seriesId", s["id"]}, {"seriesName", s["series"]}, {"seriesPrice", s["priceRange"]}});
 }
 
 void FilterViewController::toSelectCar(kit::Button& button) {

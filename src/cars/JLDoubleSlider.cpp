@@ -36,6 +36,7 @@ std::shared_ptr<JLDoubleSlider> JLDoubleSlider::make(const kit::Rect& frame) {
         if (auto s = weak.lock()) s->panMaxSliderButton(g.state(), pan.translationInView().x);
     });
     slider->maxSlider->addGestureRecognizer(maxPan);
+    slider->magnifier->viewToMagnify = slider;
     slider->hideObservation_ = kit::NotificationCenter::defaultCenter().addObserver(
         "HideView", [weak](const kit::Notification&) {
             if (auto s = weak.lock()) s->hideMagnifier();

@@ -1,12 +1,25 @@
 #include "src/compare/AskPriceScreen.h"
 
+#include <cmath>
 #include <cstdlib>
 #include <string>
 
 namespace client {
 namespace {
 
-double leadingNumber(const std::string& text) { return std::strtod(text.c_str(), nullptr); }
+double leadingNumber(const std::string& text) {
+    char* end = nullptr;
+    const double value = std::strtod(text.c_str(), &end);
+    return end == text.c_str() || !std::isfinite(value) ? 0 : value;
+}
+
+// The text without its last character (a unit such as "L"), whole UTF-8.
+std::string withoutLastCharacter(const std::string& text) {
+    if (text.empty()) return text;
+    std::size_t end = text.size() - 1;
+    while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) --end;
+    return text.substr(0, end);
+}
 
 kit::Value sampleModel() {
     return kit::Value{{"id", 30101},
@@ -21,11 +34,11 @@ kit::Value sampleModel() {
 AskPriceInputs askPriceInputsFromRow(const kit::Value& row) {
     AskPriceInputs in;
     in.carDic = row;
-    const std::string volumn = row["volumn"].stringValue();
-    in.displacement = volumn.empty() ? "" : volumn.substr(0, volumn.size() - 1);
+    in.displacement = withoutLastCharacter(row["volumn"].stringValue());
     std::string price = row["price"].stringValue();
     if (auto tilde = price.rfind('~'); tilde != std::string::npos) price = price.substr(tilde + 1);
-    if (auto wan = price.find("万"); wan != std::string::npos) price.erase(wan, std::string("万").size());
+    const std::string wan = "万";
+    for (auto at = price.find(wan); at != std::string::npos; at = price.find(wan)) price.erase(at, wan.size());
     in.guidePrice = leadingNumber(price) * 10000;
     const double deal = leadingNumber(row["dealPrice"].stringValue());
     in.floorPrice = deal >= 1 ? deal * 10000 : in.guidePrice;
@@ -33,17 +46,7 @@ AskPriceInputs askPriceInputsFromRow(const kit::Value& row) {
 }
 
 std::shared_ptr<AskPriceViewController> makeAskPriceScreen(const kit::Value& data) {
-    AskPriceInputs in;
-    if (data["model"].isDict()) {
-        in = askPriceInputsFromRow(data["model"]);
-    } else if (data.isDict() && data.has("modelId")) {
-        in.carDic = kit::Value{{"id", data["modelId"]}, {"name", data["modelName"]}, {"price", data["price"]}};
-        in.guidePrice = data["guidePrice"].doubleValue();
-        in.floorPrice = data.has("floorPrice") ? data["floorPrice"].doubleValue() : in.guidePrice;
-        in.displacement = data["displacement"].stringValue();
-    } else {
-        in = askPriceInputsFromRow(sampleModel());
-    }
+    const AskPriceInputs in = askPriceInputsFromRow(data["carDic"].isDict() ? data["carDic"] : sampleModel());
     auto screen = std::make_shared<AskPriceViewController>();
     screen->carDic = in.carDic;
     screen->cardisplacement = in.displacement;

@@ -1,8 +1,8 @@
 #pragma once
-// Makes the landed-cost and price-inquiry screen from what a router target
-// was opened with: a whole model row under "model", or the loose values
-// "modelId", "modelName", "price", "guidePrice", "floorPrice" (yuan) and
-// "displacement".  Without either, a sample model is shown.
+// Makes the landed-cost and price-inquiry screen from the model row a router
+// target was opened with, under "carDic" (the series data's row: "id",
+// "name", "price", "dealPrice", "volumn").  Without one, a sample model is
+// shown.
 
 #include <memory>
 
@@ -18,8 +18,8 @@ struct AskPriceInputs {
     double floorPrice = 0;
 };
 
-// The series screen's derivation from a model row: "volumn" without its
-// unit, the guide price after the last "~" in yuan, "dealPrice" when it is
+// The inputs a model row gives: "volumn" without its unit, the guide price
+// after the last "~" in yuan ("万" removed), "dealPrice" in yuan when it is
 // at least one 万, else the guide price.
 AskPriceInputs askPriceInputsFromRow(const kit::Value& row);
 

@@ -300,9 +300,8 @@ void CompareListController::didSelectRow(kit::TableView& table, const kit::Index
         if (nav) {
             ScreenRouter::push(*nav, "carModelParams", record["name"].stringValue(),
                                kit::Value{{"modelId", record["id"].stringValue()},
-                                          {"carNameStr", record["name"].stringValue()},
-                                          {"carPriceStr", record["price"].stringValue()},
-                                          {"carID", record["id"].stringValue()}});
+                                          {"modelName", record["name"].stringValue()},
+                                          {"guidePrice", record["price"].stringValue()}});
         }
         return;
     }

@@ -11,18 +11,18 @@ namespace client {
 
 namespace {
 
-// {"ids": [model ids]} compares those models; {"seriesId", "seriesName"}
-// without ids compares all models of a series.
+// {"compareType": 1, "ids": [model ids]} compares those models;
+// {"compareType": 0, "carSeriesID", "carSeriesName"} all models of a series.
+// Without a type, model ids make a comparison of models.
 std::shared_ptr<kit::ViewController> makeCompareTable(const kit::Value& data) {
     auto screen = std::make_shared<CarCompareController>();
     const kit::Value& ids = data["ids"].isArray() ? data["ids"] : data["carIDs"];
-    if (ids.isArray() || !data.has("seriesId")) {
-        screen->compareType = 1;
-        for (const kit::Value& id : ids.arr()) screen->carIDs.push(id.stringValue());
+    screen->compareType = data.has("compareType") ? data["compareType"].integerValue() : ids.isArray() ? 1 : 0;
+    if (screen->compareType == 0) {
+        screen->carSeriesID = data["carSeriesID"].stringValue();
+        screen->carSeriesName = data["carSeriesName"].stringValue();
     } else {
-        screen->compareType = 0;
-        screen->carSeriesID = data["seriesId"].stringValue();
-        screen->carSeriesName = data["seriesName"].stringValue();
+        for (const kit::Value& id : ids.arr()) screen->carIDs.push(id.stringValue());
     }
     return screen;
 }

@@ -130,8 +130,10 @@ void BarScanController::codeRequestWithURL(const std::string& path,
             if (failure) failure();
             return;
         }
-        if (response->body.empty()) return;
-        if (success) success(JSONCategories::JSONValue(response->body));
+        // An empty body is an answer without an object: the caller still hears it.
+        if (!success) return;
+        if (response->body.empty()) return success(std::nullopt);
+        success(JSONCategories::JSONValue(response->body));
     });
 }
 

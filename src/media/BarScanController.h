@@ -39,8 +39,9 @@ public:
     void getCodeKey();
     void checkLoginCode(const std::string& text);
     using Reply = std::function<void(std::optional<kit::Value> json)>;
-    // A form POST to the editor on the back end's host; the reply's JSON
-    // (nothing when the body is not JSON) or, without a body, no call.
+    // A form POST to the editor on the back end's host: every outcome ends in
+    // one block, the reply's JSON (nothing when the body is empty or not
+    // JSON) or the failure.
     static void codeRequestWithURL(const std::string& path, std::vector<std::pair<std::string, std::string>> form,
                                    Reply success, std::function<void()> failure);
     // The proof of who scanned: md5 of key + uid + key.

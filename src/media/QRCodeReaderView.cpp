@@ -77,10 +77,8 @@ void QRCodeReaderView::instanceDevice() {
     output_->setMetadataObjectTypes(types);
 
     // The camera's picture fills the view beneath everything.
-    auto preview = std::make_shared<kit::Layer>();
-    preview->kind = "capturePreview";
+    auto preview = session_->makePreviewLayer();
     preview->frame = bounds();
-    preview->backgroundColor = kit::Color::black();
     layer().addSublayer(preview);
 
     addSubview(scanWindow);

@@ -4,7 +4,6 @@
 #include <cmath>
 
 #include "kit/foundation/Clock.h"
-#include "kit/foundation/Dispatch.h"
 #include "kit/foundation/FileIO.h"
 #include "kit/foundation/Json.h"
 #include "kit/foundation/Log.h"
@@ -19,7 +18,7 @@
 #include "kit/ui/ProgressHUD.h"
 #include "src/media/BarScanController.h"
 #include "src/media/DistributeCollectionCell.h"
-#include "src/media/PhotoSources.h"
+#include "src/session/PhotoSources.h"
 #include "src/net/AccountRequest.h"
 #include "src/net/CommonUtils.h"
 #include "src/session/MyQNUploadManager.h"
@@ -183,18 +182,9 @@ void QRUploadView::addPicture(const kit::ImagePtr& picture) {
 }
 
 void QRUploadView::imagePickerDidFinishPicking(kit::ImagePickerController& picker, const kit::PickedMedia& media) {
-    const bool fromCamera = picker.sourceType == kit::ImagePickerController::SourceType::Camera;
     std::weak_ptr<QRUploadView> weak = self();
-    kit::ImagePtr picture = media.originalImage;
-    const std::string type = media.mediaType;
-    picker.dismissViewController(true, [weak, picture, fromCamera, type] {
-        auto panel = weak.lock();
-        if (!panel || !picture) return;
-        if (fromCamera) kit::PhotoLibrary::saveToAlbum(*picture);
-        if (type != kit::ImagePickerController::kImage) return;
-        kit::dispatch::after(0.5, [weak, picture] {
-            if (auto p = weak.lock()) p->delayToSaveImage(picture);
-        });
+    PhotoSources::closeAndStage(picker, media, false, [weak](kit::ImagePtr picture) {
+        if (auto panel = weak.lock()) panel->delayToSaveImage(picture);
     });
     kit::Application::shared().setStatusBarStyle(kit::StatusBarStyle::LightContent, true);
 }

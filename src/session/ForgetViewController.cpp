@@ -1,5 +1,7 @@
 #include "src/session/ForgetViewController.h"
 
+#include <cmath>
+
 #include "kit/foundation/Screen.h"
 #include "kit/services/Analytics.h"
 #include "kit/ui/ProgressHUD.h"
@@ -35,8 +37,11 @@ void ForgetViewController::viewDidLoad() {
     });
     root->addSubview(navView);
 
+    // The caption takes the width its text needs; the number follows it.
     phoneLab = AccountFormViews::caption(*rootView, {15, 12, 120, 20}, "登录页填写的手机号：");
-    phoneNumberLab = AccountFormViews::caption(*rootView, {135, 12, width - 150, 20}, "");
+    const double captionWidth = std::ceil(phoneLab->sizeThatFits({width, 20}).width);
+    phoneLab->setFrame({15, 12, captionWidth, 20});
+    phoneNumberLab = AccountFormViews::caption(*rootView, {15 + captionWidth, 12, width - 30 - captionWidth, 20}, "");
     const double rowGap = AccountFormViews::kRowHeight + 1;
     phoneTextField = AccountFormViews::fieldRow(*rootView, 40, "请输入手机号");
     phoneTextField->keyboardType = kit::KeyboardType::NumberPad;

@@ -8,13 +8,14 @@
 #include "kit/foundation/UserDefaults.h"
 #include "kit/media/ImageCodec.h"
 #include "kit/services/Analytics.h"
-#include "kit/ui/ActionSheet.h"
 #include "kit/ui/AlertView.h"
+#include "kit/ui/Application.h"
 #include "kit/ui/ProgressHUD.h"
 #include "kit/ui/Toast.h"
 #include "src/net/AccountRequest.h"
 #include "src/session/AccountFormViews.h"
 #include "src/session/FieldChecks.h"
+#include "src/session/PhotoSources.h"
 #include "src/session/Users.h"
 #include "src/ui/AppShell.h"
 #include "src/ui/ScreenRouter.h"
@@ -240,12 +241,42 @@ void InfoInputViewController::toLicenceView() {
 void InfoInputViewController::backClicked() { dismissViewController(true); }
 
 void InfoInputViewController::editPortrait() {
-    auto sheet = std::make_shared<kit::ActionSheet>("", std::weak_ptr<kit::ActionSheetDelegate>(), "取消", "",
-                                                    std::vector<std::string>{"拍照", "从相册中选取"});
-    // This device offers neither a camera nor a photo library, so both
-    // choices end here, as they do on a device without them.
-    sheet->onClick = [](kit::ActionSheet&, int) {};
-    sheet->showInView(rootView);
+    auto weak = weakSelf<InfoInputViewController>(this);
+    PhotoSources::showSourceSheet(rootView, [weak](int choice) {
+        auto self = weak.lock();
+        if (!self) return;
+        if (choice == 0) self->takePhoto();
+        if (choice == 1) self->pickPhoto();
+    });
+}
+
+void InfoInputViewController::takePhoto() {
+    if (PhotoSources::refuseDeniedCamera() || !PhotoSources::canTakePhotos()) return;
+    auto picker = PhotoSources::stillCameraPicker();
+    picker->allowsEditing = true;
+    if (PhotoSources::isFrontCameraAvailable()) picker->cameraDevice = kit::CaptureDevice::Position::Front;
+    picker->delegate = weakSelf<InfoInputViewController>(this);
+    presentViewController(picker, true);
+}
+
+void InfoInputViewController::pickPhoto() {
+    if (!PhotoSources::isPhotoLibraryAvailable()) return;
+    auto picker = PhotoSources::albumPicker();
+    picker->delegate = weakSelf<InfoInputViewController>(this);
+    presentViewController(picker, true);
+}
+
+void InfoInputViewController::imagePickerDidFinishPicking(kit::ImagePickerController& picker,
+                                                         const kit::PickedMedia& media) {
+    auto weak = weakSelf<InfoInputViewController>(this);
+    PhotoSources::closeAndStage(picker, media, true, [weak](kit::ImagePtr staged) {
+        if (auto self = weak.lock()) self->saveImage(*staged);
+    });
+    kit::Application::shared().setStatusBarStyle(kit::StatusBarStyle::LightContent, true);
+}
+
+void InfoInputViewController::imagePickerDidCancel(kit::ImagePickerController& picker) {
+    picker.dismissViewController(true);
 }
 
 void InfoInputViewController::saveImage(const kit::Image& image) {

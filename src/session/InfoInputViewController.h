@@ -9,6 +9,7 @@
 #include <string>
 
 #include "kit/foundation/NotificationCenter.h"
+#include "kit/media/ImagePickerController.h"
 #include "kit/ui/ImageView.h"
 #include "kit/ui/TextField.h"
 #include "src/session/OptionButton.h"
@@ -17,7 +18,8 @@
 namespace client {
 
 class InfoInputViewController : public BaseViewController,
-                                public kit::TextFieldDelegate {
+                                public kit::TextFieldDelegate,
+                                public kit::ImagePickerControllerDelegate {
 public:
     // The staged avatar photo in the documents folder.
     static constexpr const char* kPhotoFile = "selfPhoto.jpg";
@@ -41,6 +43,8 @@ public:
     void saveImage(const kit::Image& image);
     void presentingViewManage();
     void textFieldDidBeginEditing(kit::TextField& field) override;
+    void imagePickerDidFinishPicking(kit::ImagePickerController& picker, const kit::PickedMedia& media) override;
+    void imagePickerDidCancel(kit::ImagePickerController& picker) override;
 
     static std::string removeSpaceAndNewline(const std::string& text);
 
@@ -61,6 +65,8 @@ private:
     void textFiledEditChanged();
     void textfieldDidChange();
     void registered(const kit::Value& reply);
+    void takePhoto();
+    void pickPhoto();
     void shiftForm(double amount);
     double restingY_ = 0;
 };

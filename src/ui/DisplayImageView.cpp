@@ -88,6 +88,7 @@ void DisplayImageView::dismissView(DXSingleLoadingImage& page, const kit::Rect& 
     if (width > 0 && long(offsetX) % width != 0) return;
     if (closing_) return;
     closing_ = true;
+    if (onHide) onHide(imagePage);
     backgroundColor = kit::Color::clear();
     auto self = std::static_pointer_cast<DisplayImageView>(shared_from_this());
     auto pagePtr = std::static_pointer_cast<DXSingleLoadingImage>(page.shared_from_this());

@@ -5,6 +5,7 @@
 // several-page variant pages through pictures itself.  Callers keep no
 // reference: the window owns the host while it is shown.
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -31,6 +32,9 @@ public:
                                                             int initIndex);
     explicit DisplayImageView(const kit::Rect& frame);
     std::string_view className() const override { return "DisplayImageView"; }
+
+    // Told the page shown when the viewer begins to close.
+    std::function<void(int page)> onHide;
 
     // Only in the several-page variant.
     std::shared_ptr<kit::ScrollView> scroll;

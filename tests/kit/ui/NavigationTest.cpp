@@ -148,6 +148,30 @@ TEST_F(NavigationTest, PresentedScreenCoversAndDismissReleasesIt) {
     EXPECT_EQ(nav->view()->window(), window);
 }
 
+TEST_F(NavigationTest, DismissingASettledStackOfPresentationsShowsTheRootAgain) {
+    // Each presentation ends before the next begins, as when a person reads
+    // every screen: each one takes the screen under it out of the window.
+    std::vector<std::shared_ptr<Page>> stack;
+    std::shared_ptr<ViewController> under = nav;
+    for (const char* name : {"login", "phone", "profile"}) {
+        auto page = std::make_shared<Page>(name, log);
+        ASSERT_TRUE(under->presentViewController(page, true));
+        RunLoop::main().advance(ViewController::transitionDuration);
+        stack.push_back(page);
+        under = page;
+    }
+    ASSERT_EQ(nav->view()->window(), nullptr);
+    take();
+
+    // The profile step closes everything from the screen under the login.
+    nav->dismissViewController(true);
+    RunLoop::main().advance(ViewController::transitionDuration);
+    EXPECT_EQ(nav->view()->window(), window);
+    EXPECT_EQ(window->visibleViewController(), root);
+    for (auto& page : stack) EXPECT_EQ(page->view()->window(), nullptr);
+    EXPECT_EQ(take().back(), "root.didAppear");
+}
+
 TEST_F(NavigationTest, CrossDissolveSwapsTheRootAndCompletesOnTheClock) {
     auto next = std::make_shared<Page>("next", log);
     bool done = false;

@@ -129,9 +129,9 @@ TEST_F(CarTabTest, ABrandTapSlidesItsSeriesInGroupedByMaker) {
     auto opened = std::dynamic_pointer_cast<RoutedScreen>(nav->topViewController());
     ASSERT_TRUE(opened);
     EXPECT_EQ(opened->target, "carSeries");
-    EXPECT_EQ(opened->data["car_seriesNameStr"], kit::Value("赤骁 EV 闪电"));
-    EXPECT_EQ(opened->data["car_seriesPriceStr"], kit::Value("11.99-14.99万"));
-    EXPECT_EQ(opened->data["carID"].str(), std::to_string(screen->carInfoArr.at(1).at(0)["id"].intValue()));
+    EXPECT_EQ(opened->data["seriesName"], kit::Value("赤骁 EV 闪电"));
+    EXPECT_EQ(opened->data["seriesPrice"], kit::Value("11.99-14.99万"));
+    EXPECT_EQ(opened->data["seriesId"].str(), std::to_string(screen->carInfoArr.at(1).at(0)["id"].intValue()));
 }
 
 TEST_F(CarTabTest, OnlyABrandWithoutSeriesShowsThePlaceholder) {

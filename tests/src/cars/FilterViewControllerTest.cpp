@@ -4,7 +4,11 @@
 
 #include "kit/testing/Driver.h"
 #include "kit/ui/NavigationController.h"
+#include "src/cars/CarInfoViewController.h"
+#include "src/cars/CarScreens.h"
+#include "src/cars/FilterTableViewCell.h"
 #include "src/cars/SelectCarCell.h"
+#include "src/cars/StyleInfoViewController.h"
 #include "tests/src/support/ClientTest.h"
 
 namespace client {
@@ -183,6 +187,36 @@ TEST_F(FilterViewControllerTest, TheModelsPanelOpensFromACardAndClosesOnScroll) 
     EXPECT_FALSE(s->panelOpen());
     EXPECT_TRUE(s->closeBtn->hidden);
     EXPECT_TRUE(driver->sees("筛选结果"));
+}
+
+TEST_F(FilterViewControllerTest, ASeriesAndAModelOpenWithThePricesTheResultsShow) {
+    registerCarScreens();
+    auto s = open("0", "160", filterGroups(Value::array()));
+    ASSERT_TRUE(waitIdle(s));
+    const Value first = s->dataSource.at(0);
+    ASSERT_FALSE(first["priceRange"].stringValue().empty());
+
+    auto card = std::dynamic_pointer_cast<FilterTableViewCell>(s->tableView->cellForRow(kit::IndexPath::forRow(0, 0)));
+    ASSERT_TRUE(card);
+    ASSERT_TRUE(driver->tap(card->carInfo)) << driver->lastError();
+    auto series = std::dynamic_pointer_cast<CarInfoViewController>(nav->topViewController());
+    ASSERT_TRUE(series);
+    EXPECT_EQ(series->carID, first["id"].stringValue());
+    EXPECT_EQ(series->car_seriesPriceStr, first["priceRange"].stringValue());
+    nav->popViewController(false);
+    driver->settle();
+
+    ASSERT_TRUE(driver->tap(kit::testing::Query::identifier("selectCar")));
+    driver->advance(0.5);
+    ASSERT_TRUE(driver->waitUntil([&] { return !s->carStyleData.empty(); }));
+    driver->settle();
+    const Value model = s->carStyleData.at(0)["models"].at(0);
+    ASSERT_TRUE(driver->selectRow(s->rightTab, kit::IndexPath::forRow(0, 0)));
+    auto params = std::dynamic_pointer_cast<StyleInfoViewController>(nav->topViewController());
+    ASSERT_TRUE(params);
+    EXPECT_EQ(params->carNameStr, model["name"].stringValue());
+    EXPECT_FALSE(model["price"].stringValue().empty());
+    EXPECT_EQ(params->carPriceStr, model["price"].stringValue());
 }
 
 TEST(SelectCarCellTest, ShortNameDropsTheSeriesOnlyWhenItOccursOnce) {

@@ -2,10 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <string>
 #include <utility>
 #include <vector>
 
 #include "kit/foundation/NotificationCenter.h"
+#include "kit/render/Render.h"
+#include "tests/src/ui/ControlPicture.h"
 #include "tests/support/FoundationFixture.h"
 
 namespace client {
@@ -100,6 +104,22 @@ TEST_F(JLDoubleSliderTest, TheMagnifierShowsWhileDraggingAndHidesAtTheEnd) {
     s->panMinSliderButton(State::Began, 0);
     s->panMinSliderButton(State::Ended, 5);
     EXPECT_TRUE(s->magnifier->hidden);
+}
+
+TEST_F(JLDoubleSliderTest, TheMagnifierShowsTheScaleUnderTheThumbEnlarged) {
+    auto s = make();
+    s->reset();
+    s->panMaxSliderButton(State::Began, 0);
+    s->panMaxSliderButton(State::Changed, -60);
+    auto shot = kit::render::renderView(*s, 2);
+    ASSERT_TRUE(shot);
+    if (const char* dir = std::getenv("VANTREL_PICTURES")) kit::render::writePng(*shot, std::string(dir) + "/magnifier.png");
+    // The bubble is white of its own: the numbers and the track inside it are the slider's, enlarged.
+    const kit::Point middle = s->magnifier->center();
+    const kit::Rect inside = kit::Rect{middle.x - 25, middle.y - 25, 50, 50}.intersection(s->bounds());
+    ASSERT_FALSE(inside.isEmpty());
+    EXPECT_GT(testsupport::countLike(*shot, inside, {0, 0, 0}, 100), 60);
+    EXPECT_GT(testsupport::countLike(*shot, inside, {255, 0, 0}, 60), 60) << "the track";
 }
 
 TEST_F(JLDoubleSliderTest, ACancelledDragReportsItsFinalValuesAndHidesTheMagnifier) {

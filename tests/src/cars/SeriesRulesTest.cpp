@@ -30,22 +30,11 @@ TEST(SeriesRowTitle, DropsTheSeriesNameOnlyWhenItLeadsOnce) {
     }
 }
 
-TEST(SeriesGuideValue, TakesTheUpperEndOfARangeInYuan) {
-    EXPECT_DOUBLE_EQ(CarInfoViewController::guideValueYuan("14.58万"), 145800);
-    EXPECT_DOUBLE_EQ(CarInfoViewController::guideValueYuan("12.98万~16.58万"), 165800);
-    EXPECT_DOUBLE_EQ(CarInfoViewController::guideValueYuan("12.98~16.58万"), 165800);
-    EXPECT_DOUBLE_EQ(CarInfoViewController::guideValueYuan(""), 0);
-    EXPECT_DOUBLE_EQ(CarInfoViewController::guideValueYuan("暂无"), 0);
-}
-
 TEST(SeriesCityName, DropsOneWholeCharacterAndLeavesEmptyTextAlone) {
     EXPECT_EQ(SeriesCity::withoutSuffix("广州市"), "广州");
     EXPECT_EQ(SeriesCity::withoutSuffix("市"), "");
     EXPECT_EQ(SeriesCity::withoutSuffix(""), "");
     EXPECT_EQ(SeriesCity::withoutSuffix("1.5L"), "1.5");
-    EXPECT_EQ(CarInfoViewController::displacementOf(kit::Value()), "");
-    EXPECT_EQ(CarInfoViewController::displacementOf(kit::Value("")), "");
-    EXPECT_EQ(CarInfoViewController::displacementOf(kit::Value("2.0L")), "2.0");
 }
 
 kit::Value areaGroups() {

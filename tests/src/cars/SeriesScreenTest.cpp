@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <memory>
 #include <string>
 
 #include "kit/foundation/Bundle.h"
 #include "kit/foundation/UserDefaults.h"
+#include "kit/render/Render.h"
 #include "kit/services/LocationServices.h"
 #include "kit/testing/Driver.h"
 #include "kit/ui/AlertBase.h"
@@ -18,6 +20,7 @@
 #include "src/session/Users.h"
 #include "src/ui/RoutedScreen.h"
 #include "tests/src/support/ClientTest.h"
+#include "tests/src/ui/ControlPicture.h"
 
 namespace client {
 namespace series_screen {
@@ -282,6 +285,20 @@ TEST_F(SeriesScreenTest, TheCompareListTakesFiveDistinctModels) {
     EXPECT_EQ(row(0)->compareBtn->currentTitle(), " 加入对比");
 }
 
+TEST_F(SeriesScreenTest, TheCountOnTheCompareButtonCanBeRead) {
+    useAssets();
+    CompareData::writeCompareListData(kit::Value::array({storedModel(1), storedModel(2), storedModel(3)}));
+    openShowing();
+    driver->settle();
+    auto shot = kit::render::renderWindow(*driver->window(), 2);
+    ASSERT_TRUE(shot);
+    if (const char* dir = std::getenv("VANTREL_PICTURES")) kit::render::writePng(*shot, std::string(dir) + "/series_pk.png");
+    // The orange "3" on the light area the artwork keeps under the count.
+    const kit::Rect count = screen->compareView->pkNumberLab->frameInWindow();
+    EXPECT_GT(testsupport::countLike(*shot, count, {255, 255, 255}, 30), 40);
+    EXPECT_GT(testsupport::countLike(*shot, count, {255, 132, 0}, 40), 15);
+}
+
 TEST_F(SeriesScreenTest, CollectingTheSeriesSendsOneRequestForADoubleTap) {
     Users::updateSignInRecord(kit::Value{{"user_info", {{"uid", "501"}}}});
     openShowing();
@@ -321,9 +338,9 @@ TEST_F(SeriesScreenTest, AClosedClubInvitesOpeningAndTheRowsOpenTheirScreens) {
     auto cost = std::dynamic_pointer_cast<RoutedScreen>(nav->topViewController());
     ASSERT_TRUE(cost);
     EXPECT_EQ(cost->target, "landedCost");
-    EXPECT_DOUBLE_EQ(cost->data["guidePrice"].doubleValue(), 119800);
-    EXPECT_DOUBLE_EQ(cost->data["floorPrice"].doubleValue(), 119800) << "no floor price: the guide value";
-    EXPECT_EQ(cost->data["displacement"].stringValue(), "");
+    // The row as the series data gave it: the cost screen reads its prices from it.
+    EXPECT_EQ(cost->data["carDic"]["price"].stringValue(), "10.5万~11.98万");
+    EXPECT_EQ(cost->data["carDic"]["id"].intValue(), 30011);
     ASSERT_TRUE(driver->back());
     driver->settle();
     ASSERT_TRUE(driver->selectRow(screen->carInfoTab, kit::IndexPath::forRow(0, 0)));

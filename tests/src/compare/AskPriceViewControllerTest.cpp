@@ -28,7 +28,7 @@ kit::Value modelRow() {
 class AskPriceTest : public testsupport::ClientTest {
 protected:
     void open(const kit::Value& row = modelRow()) {
-        screen = makeAskPriceScreen(kit::Value{{"model", row}});
+        screen = makeAskPriceScreen(kit::Value{{"carDic", row}});
         nav = std::make_shared<kit::NavigationController>(screen);
         driver = std::make_unique<kit::testing::Driver>(nav);
         driver->settle();
@@ -62,6 +62,31 @@ TEST_F(AskPriceTest, SheetIsFilledFromTheModelRow) {
     EXPECT_EQ(screen->licence_price->text(), "1000");
     EXPECT_EQ(screen->total_price->text(), "14.73万");
     EXPECT_EQ(screen->priceLab->text(), "指导价 13.98~15万");
+}
+
+TEST(AskPriceInputsTest, AModelRowGivesTheGuideAndFloorPricesInYuan) {
+    struct Row {
+        const char* price;
+        kit::Value dealPrice;
+        kit::Value volumn;
+        double guide;
+        double floor;
+        const char* displacement;
+    };
+    const Row rows[] = {
+        {"14.58万", "", "2.0L", 145800, 145800, "2.0"},
+        {"12.98万~16.58万", 13.5, "1.5T", 165800, 135000, "1.5"},
+        {"12.98~16.58万", "0.8", kit::Value(), 165800, 165800, ""},
+        {"", "", "", 0, 0, ""},
+        {"暂无", "14", "1.6升", 0, 140000, "1.6"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.price);
+        auto in = askPriceInputsFromRow(kit::Value{{"price", row.price}, {"dealPrice", row.dealPrice}, {"volumn", row.volumn}});
+        EXPECT_DOUBLE_EQ(in.guidePrice, row.guide);
+        EXPECT_DOUBLE_EQ(in.floorPrice, row.floor);
+        EXPECT_EQ(in.displacement, row.displacement);
+    }
 }
 
 TEST_F(AskPriceTest, MissingDisplacementLeavesTheVesselTaxOpen) {
@@ -124,6 +149,10 @@ TEST_F(AskPriceTest, FormChecksRunInOrderAndSendNothing) {
     open();
     const FormCase cases[] = {{"   ", "13800138000", "请输入您的姓名"},
                               {"一二三四五六七八九十十", "13800138000", "您输入的姓名太长啦"},
+                              {"abcdefghijk", "13800138000", "您输入的姓名太长啦"},
+                              // Ten units pass the name check and reach the phone's.
+                              {"一二三四五六七八九十", "12800138000", "手机号格式错误"},
+                              {"王😀😀😀😀", "12800138000", "手机号格式错误"},
                               {"张先生", "", "请输入您的联系方式"},
                               {"张先生", "1380013800,", "手机号格式错误"},
                               {"张先生", "12800138000", "手机号格式错误"}};

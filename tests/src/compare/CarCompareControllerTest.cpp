@@ -319,7 +319,7 @@ TEST_F(CarCompareTableTest, AStatusTheTransportDoesNotTakeEndsLoadingInTheRetryV
 }
 
 TEST_F(CarCompareTableTest, ASeriesComparisonHasItsNameAsTitleAndADeadAddColumn) {
-    open(Value{{"seriesId", "2107"}, {"seriesName", "赤骁 C6"}});
+    open(Value{{"compareType", 0}, {"carSeriesID", "2107"}, {"carSeriesName", "赤骁 C6"}});
     EXPECT_TRUE(driver->sees("赤骁 C6"));
     EXPECT_EQ(heads().size(), 3u);
     EXPECT_FALSE(screen->addCarsView()->collectBtn->userInteractionEnabled);

@@ -26,6 +26,7 @@ bool near(kit::Color a, kit::Color b, double tolerance = 3.0 / 255) {
 class CarComparePictureTest : public client::testsupport::ClientTest {};
 
 TEST_F(CarComparePictureTest, PortraitAndLandscape) {
+    useAssets();
     client::registerCompareScreens();
     auto root = std::make_shared<kit::ViewController>();
     auto nav = std::make_shared<kit::NavigationController>(root);
@@ -50,6 +51,13 @@ TEST_F(CarComparePictureTest, PortraitAndLandscape) {
     EXPECT_TRUE(near(portrait->pixel(80, 238), tint));         // price row differs
     EXPECT_TRUE(near(portrait->pixel(280, 238), kit::Color::white()));  // blank column
     EXPECT_TRUE(near(portrait->pixel(90, 78), kit::Color::white()));  // first column head
+    // The rotate button on the dark bar: its orange arrows, the only way to turn the table in a window.
+    int arrows = 0;
+    const kit::Rect rotate = screen->orientationBtn->frameInWindow();
+    for (int y = int(rotate.y); y < int(rotate.maxY()); ++y) {
+        for (int x = int(rotate.x); x < int(rotate.maxX()); ++x) arrows += near(portrait->pixel(x, y), orange, 40.0 / 255);
+    }
+    EXPECT_GT(arrows, 20) << "the rotate button is drawn";
 
     ASSERT_TRUE(driver.tap(screen->orientationBtn));
     driver.advance(1);

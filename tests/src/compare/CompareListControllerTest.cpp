@@ -270,8 +270,8 @@ TEST_F(CompareListTest, ACollectedModelShowsTheMarkAndARowTapOpensItsParameters)
     ASSERT_TRUE(driver->selectRow(screen->tableView, kit::IndexPath::forRow(1, 0)));
     ASSERT_TRUE(topRouted());
     EXPECT_EQ(topRouted()->target, "carModelParams");
-    EXPECT_EQ(topRouted()->data["carID"], kit::Value("2"));
-    EXPECT_EQ(topRouted()->data["carPriceStr"], kit::Value("12.58万"));
+    EXPECT_EQ(topRouted()->data["modelId"], kit::Value("2"));
+    EXPECT_EQ(topRouted()->data["guidePrice"], kit::Value("12.58万"));
 }
 
 TEST(CompareGreyImageTest, GreyCopyOfPixelsAndNothingForAnEmptyPicture) {

@@ -2,19 +2,29 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include "kit/foundation/Screen.h"
 #include "kit/media/CaptureDevice.h"
 #include "kit/media/SystemSound.h"
 #include "kit/net/HttpClient.h"
+#include "kit/render/Render.h"
+#include "kit/ui/ImageView.h"
 #include "kit/ui/AlertBase.h"
 #include "kit/ui/ProgressHUD.h"
 #include "src/media/QRUploadView.h"
 #include "src/net/MD5.h"
 #include "tests/src/media/MediaScreenTest.h"
 #include "kit/testing/QrPicture.h"
+#include "tests/src/ui/ControlPicture.h"
 
 namespace client {
 namespace {
+
+using testsupport::countLike;
+using testsupport::nearRgb;
+using testsupport::pixelAt;
+using testsupport::Rgb;
 
 class BarScanControllerTest : public testsupport::MediaScreenTest {
 protected:
@@ -171,6 +181,39 @@ TEST_F(BarScanControllerTest, ACodeOutsideTheScanWindowIsNotRead) {
     driver->advance(0.1);
     EXPECT_TRUE(logins().empty());
     EXPECT_TRUE(kit::SystemSound::shared().played().empty());
+}
+
+TEST_F(BarScanControllerTest, TheCameraShowsThroughTheWindowAndThePanelCanBeRead) {
+    useAssets();
+    auto scanner = openScanner();
+    ASSERT_TRUE(keyArrived(*scanner));
+    driver->advance(1);
+    // A green scene held before the camera.
+    kit::CaptureDevice::feedFrame(kit::Image::filled(kit::Color::rgb(40, 170, 90), {750, 1206}));
+    driver->settle();
+    auto shot = kit::render::renderWindow(*driver->window(), 1);
+    ASSERT_TRUE(shot);
+    if (const char* dir = std::getenv("VANTREL_PICTURES")) {
+        kit::render::writePng(*shot, std::string(dir) + "/scanner.png");
+    }
+    auto reader = scanner->readview;
+    const kit::Rect inWindow = reader->frameInWindow();
+    const auto& screen = kit::Screen::main();
+    const auto g = QRCodeReaderView::geometryFor(screen.width, screen.height);
+    const Rgb middle = pixelAt(*shot, {inWindow.x + g.x + g.side / 2, inWindow.y + g.originY + g.side / 2});
+    EXPECT_TRUE(nearRgb(middle, Rgb{40, 170, 90}, 12)) << middle.r << "," << middle.g << "," << middle.b;
+
+    // The panel under the window: a light ground with dark text on it.
+    std::shared_ptr<kit::View> panel;
+    for (auto& v : reader->subviews()) {
+        auto image = std::dynamic_pointer_cast<kit::ImageView>(v);
+        if (image && image->image && image->image->name() == "di_qr_bottom_bg") panel = v;
+    }
+    ASSERT_TRUE(panel);
+    const kit::Rect area = panel->frameInWindow();
+    const Rgb ground = pixelAt(*shot, {area.x + 3, area.y + 3});
+    EXPECT_GT(ground.r + ground.g + ground.b, 3 * 200) << "a light panel";
+    EXPECT_GT(countLike(*shot, area, Rgb{0, 0, 0}, 90), 100) << "dark text on it";
 }
 
 TEST_F(BarScanControllerTest, TheLineFinishesItsSweepWhenPausedAndRestartsOnce) {

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+
 #include "kit/foundation/Clock.h"
 #include "kit/foundation/Json.h"
 #include "kit/foundation/UserDefaults.h"
@@ -120,6 +122,28 @@ TEST_F(QRUploadViewTest, ARefusedListIsSentAgainWithoutUploadingAgain) {
     ASSERT_TRUE(driver->tap("立即同步素材"));
     ASSERT_TRUE(driver->waitUntil([&] { return editorCalls == 2; }));
     EXPECT_EQ(calls("/storage/upload").size(), 1u);
+}
+
+TEST_F(QRUploadViewTest, AnEditorReplyWithoutJsonLetsTheButtonSendAgain) {
+    fillAlbum(1);
+    auto panel = signedInPanel();
+    pickFromAlbum({"p0.png"});
+    std::atomic<int> editorCalls = 0;
+    std::string body;  // changed only while no request is in flight
+    backend().addRoute("POST", "/edit_back/edit/upload", [&](backend::RouteCall&) {
+        ++editorCalls;
+        return backend::HttpReply::text(body, 200);
+    });
+    int sent = 0;
+    for (const char* answer : {"", "<html>busy</html>"}) {
+        SCOPED_TRACE(std::string("body \"") + answer + "\"");
+        body = answer;
+        ASSERT_TRUE(driver->tap("立即同步素材"));
+        ++sent;
+        ASSERT_TRUE(driver->waitUntil([&] { return editorCalls == sent; }));
+        ASSERT_TRUE(driver->waitUntil([&] { return panel->sendBtn->userInteractionEnabled; }));
+        EXPECT_EQ(panel->collect->dataArray.size(), 1u);
+    }
 }
 
 TEST_F(QRUploadViewTest, NothingToSendSaysSo) {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -11,6 +13,7 @@
 #include "kit/media/AudioFile.h"
 #include "kit/media/AudioSession.h"
 #include "kit/media/Microphone.h"
+#include "kit/render/Render.h"
 #include "kit/testing/Driver.h"
 #include "kit/ui/Button.h"
 #include "kit/ui/Image.h"
@@ -20,10 +23,13 @@
 #include "src/media/RecorderView.h"
 #include "src/media/ZHRecordTool.h"
 #include "tests/src/support/ClientTest.h"
+#include "tests/src/ui/ControlPicture.h"
 
 namespace {
 
 using client::RecorderView;
+using client::testsupport::countLike;
+using client::testsupport::Rgb;
 
 struct PanelOutcome {
     int type;
@@ -170,6 +176,41 @@ TEST_F(RecorderViewTest, TheLevelImageFollowsTheVoiceEveryQuarterSecond) {
     driver->advance(1.0);
     EXPECT_EQ(polls(), 8);
     driver->lift();
+}
+
+TEST_F(RecorderViewTest, TheMeterAndItsWarningsShowOnTheWhitePanel) {
+    useAssets();
+    kit::Microphone::shared().hearTone(300, 0.9);
+    // Each state's picture in the level image's place, in its own colour.
+    struct Row {
+        const char* name;
+        std::function<void()> reach;
+        Rgb colour;
+    };
+    const Row rows[] = {
+        {"speaking loud", [&] {
+             driver->touchDown("按住说话");
+             driver->advance(0.25);
+         },
+         Rgb{255, 132, 0}},
+        {"cancel armed", [&] { driver->dragOutside(); }, Rgb{156, 57, 57}},
+        {"too short", [&] {
+             driver->lift();
+             driver->advance(1);
+             ASSERT_TRUE(driver->tap("按住说话"));
+         },
+         Rgb{156, 57, 57}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        row.reach();
+        auto shot = kit::render::renderView(*panel, 2);
+        ASSERT_TRUE(shot);
+        if (const char* dir = std::getenv("VANTREL_PICTURES")) {
+            kit::render::writePng(*shot, std::string(dir) + "/recorder_" + std::to_string(&row - rows) + ".png");
+        }
+        EXPECT_GT(countLike(*shot, panel->voliceView()->frame(), row.colour, 40), 60) << levelImage();
+    }
 }
 
 TEST_F(RecorderViewTest, LevelBoundsPickTheFirstMatchingImage) {

@@ -49,9 +49,7 @@ protected:
         ClientTest::SetUp();
         registerAccountScreens();
         // The default avatars a registration uploads when no photo is staged.
-        kit::Image::setAssetsFolder(
-            (std::filesystem::path(backend::BackendServer::defaultFixturesDir()).parent_path().parent_path() / "assets")
-                .string());
+        useAssets();
         shell = std::make_shared<RecordingShell>();
         kit::Application::shared().launch(shell);
     }

@@ -4,10 +4,17 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "kit/foundation/Log.h"
 #include "kit/foundation/NotificationCenter.h"
 #include "kit/foundation/UserDefaults.h"
+#include "kit/foundation/FileIO.h"
+#include "kit/foundation/Sandbox.h"
+#include "kit/media/CaptureDevice.h"
 #include "kit/media/ImageCodec.h"
+#include "kit/media/PhotoLibrary.h"
+#include "kit/ui/AlertBase.h"
 #include "kit/ui/Toast.h"
 #include "src/session/InfoInputViewController.h"
 #include "src/session/RePhoneViewController.h"
@@ -118,6 +125,34 @@ TEST_F(RegistrationTest, ANewNumberBecomesASignedInUser) {
         EXPECT_EQ(line.find(kFreeNumber), std::string::npos) << line;
         EXPECT_EQ(line.find(digest("secret1")), std::string::npos) << line;
     }
+}
+
+TEST_F(RegistrationTest, APacedRegistrationGivesTheWindowBackToTheHomeScreen) {
+    // A second between every step lets each presentation finish, as a person's pace does.
+    driver->advance(1);
+    ASSERT_TRUE(driver->type(Query::text("请输入手机号"), kFreeNumber));
+    driver->advance(1);
+    ASSERT_TRUE(driver->tap("获取验证码"));
+    settle();
+    driver->advance(1);
+    ASSERT_TRUE(driver->type(Query::text("请输入验证码"), textedCode(kFreeNumber)));
+    driver->advance(1);
+    ASSERT_TRUE(driver->tap("下一步"));
+    settle();
+    driver->advance(1);
+    ASSERT_TRUE(profileStep());
+    ASSERT_FALSE(driver->canSee(*home->view()));
+    ASSERT_TRUE(driver->type(Query::text("请设置密码（6-23位）"), "secret1"));
+    driver->advance(1);
+    ASSERT_TRUE(driver->tap("完成注册"));
+    settle();
+    driver->advance(1);
+
+    EXPECT_EQ(Users::getUID(), "10100");
+    EXPECT_EQ(home->presentedViewController(), nullptr);
+    EXPECT_EQ(driver->visibleController(), home);
+    EXPECT_TRUE(driver->canSee(*home->view()));
+    EXPECT_TRUE(home->view()->window());
 }
 
 TEST_F(RegistrationTest, PhoneStepChecksInOrder) {
@@ -264,10 +299,87 @@ TEST_F(RegistrationTest, ProfileFieldLimits) {
     EXPECT_EQ(profile->passwordTextField->text(), std::string(23, 'a'));
     EXPECT_EQ(lastHud(), errorText("设置的密码需小于24位"));
 
-    // The nickname keeps 12 units; an emoji that would be cut in half is left out whole.
-    ASSERT_TRUE(driver->clearText(profile->nickNameField));
-    ASSERT_TRUE(driver->paste(profile->nickNameField, "一二三四五六七八九十十😀好"));
-    EXPECT_EQ(profile->nickNameField->text(), "一二三四五六七八九十十");
+    // The nickname keeps 12 UTF-16 units; an emoji that would be cut in half is left out whole.
+    struct Row {
+        const char* typed;
+        const char* kept;
+    };
+    const Row rows[] = {
+        {"abcdefghijkl", "abcdefghijkl"},
+        {"abcdefghijklm", "abcdefghijkl"},
+        {"一二三四五六七八九十😀", "一二三四五六七八九十😀"},
+        {"一二三四五六七八九十十😀好", "一二三四五六七八九十十"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.typed);
+        ASSERT_TRUE(driver->clearText(profile->nickNameField));
+        ASSERT_TRUE(driver->paste(profile->nickNameField, row.typed));
+        EXPECT_EQ(profile->nickNameField->text(), row.kept);
+    }
+}
+
+TEST_F(RegistrationTest, TheAvatarIsTakenOrPickedAndSent) {
+    const std::string album = kit::Sandbox::home() + "/album";
+    std::filesystem::create_directories(album);
+    kit::PhotoLibrary::setAlbumFolder(album);
+    auto mine = kit::Image::filled(kit::Color::rgb(200, 90, 30), {30, 20});
+    ASSERT_TRUE(kit::file::writeAtomically(album + "/mine.png", *kit::ImageCodec::encodePng(*mine)));
+    kit::CaptureDevice::setStillPicture(kit::Image::filled(kit::Color::rgb(90, 90, 90), {80, 60}));
+    toProfileStep();
+    auto profile = profileStep();
+
+    struct Row {
+        const char* source;
+        Query inPicker;
+        kit::Size staged;
+        int inAlbum;  // pictures the album holds afterwards
+    };
+    const Row rows[] = {
+        {"拍照", Query::text("拍照"), {80, 60}, 2},
+        {"从相册中选取", Query::identifier("mine.png"), {30, 20}, 2},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.source);
+        ASSERT_TRUE(driver->tap(profile->userHeadImg)) << driver->lastError();
+        ASSERT_TRUE(driver->answerAlert(row.source));
+        driver->advance(0.5);
+        ASSERT_TRUE(driver->tap(row.inPicker)) << driver->lastError();
+        // The picker leaves, then the photo is staged half a second later.
+        driver->advance(0.5);
+        driver->advance(0.5);
+        EXPECT_EQ(profile->presentedViewController(), nullptr);
+        auto bytes = kit::file::read(kit::Sandbox::documentPath("selfPhoto.jpg"));
+        auto staged = bytes ? kit::ImageCodec::decode(*bytes) : nullptr;
+        ASSERT_TRUE(staged);
+        EXPECT_EQ(staged->size(), row.staged);
+        EXPECT_EQ(profile->userHeadImg->image->size(), row.staged);
+        EXPECT_EQ(kit::PhotoLibrary::assets().size(), std::size_t(row.inAlbum));
+    }
+
+    // The last photo is the one that goes out.
+    ASSERT_TRUE(driver->type(profile->passwordTextField, "secret1"));
+    ASSERT_TRUE(driver->tap("完成注册"));
+    settle();
+    auto sent = accountRequests(1);
+    ASSERT_EQ(sent.size(), 1u);
+    ASSERT_TRUE(sent.front().file);
+    auto uploaded = kit::ImageCodec::decode(sent.front().file->bytes);
+    ASSERT_TRUE(uploaded);
+    EXPECT_EQ(uploaded->size(), (kit::Size{30, 20}));
+}
+
+TEST_F(RegistrationTest, ADeniedCameraPointsToTheSettingsAndOpensNoPicker) {
+    kit::CaptureDevice::setAuthorizationStatus(kit::AuthorizationStatus::Denied);
+    toProfileStep();
+    auto profile = profileStep();
+    ASSERT_TRUE(driver->tap(profile->userHeadImg));
+    ASSERT_TRUE(driver->answerAlert("拍照"));
+    auto alert = driver->alert();
+    ASSERT_TRUE(alert);
+    EXPECT_EQ(alert->title(), "温馨提示");
+    EXPECT_EQ(alert->message(), "请在设置-隐私-相机 Zelvora 开启访问权限");
+    ASSERT_TRUE(driver->answerAlert("好"));
+    EXPECT_EQ(profile->presentedViewController(), nullptr);
 }
 
 TEST_F(RegistrationTest, FemaleWithAPhotoSendsThePhotoAndSexTwo) {

@@ -1,5 +1,7 @@
 #include "tests/src/support/ClientTest.h"
 
+#include <filesystem>
+
 #include "backend/server/StandInSettings.h"
 #include "kit/foundation/FileIO.h"
 #include "kit/foundation/Sandbox.h"
@@ -37,6 +39,11 @@ void ClientTest::stageJpeg(const std::string& name, int width) {
     auto bytes = kit::ImageCodec::encodeJpeg(*image, 0.9);
     ASSERT_TRUE(bytes);
     ASSERT_TRUE(kit::file::writeAtomically(kit::Sandbox::documentPath(name), *bytes));
+}
+
+void ClientTest::useAssets() {
+    const std::filesystem::path fixtures = backend::BackendServer::defaultFixturesDir();
+    kit::Image::setAssetsFolder((fixtures.parent_path().parent_path() / "assets").string());
 }
 
 }  // namespace client::testsupport

@@ -21,6 +21,9 @@ protected:
     // Writes a real JPEG of the given pixel width (4 pixels high) into the
     // documents folder, as screens stage their photos before an upload.
     static void stageJpeg(const std::string& name, int width = 8);
+    // Named pictures come from the repository's assets, as in the app (for
+    // pictures of screens and for uploads of default pictures).
+    static void useAssets();
 
 private:
     std::unique_ptr<backend::BackendServer> backend_;

@@ -33,6 +33,14 @@ public:
     static void showSourceSheet(const std::shared_ptr<kit::View>& view, std::function<void(int choice)> chosen);
     // A camera picker for one still picture, taken as it is (no editing).
     static std::shared_ptr<kit::ImagePickerController> stillCameraPicker();
+    // A picker of one still picture from the photo library, editing allowed.
+    static std::shared_ptr<kit::ImagePickerController> albumPicker();
+    // Closes the picker after a pick; once it has closed, a photo taken with
+    // the camera is also kept, as taken, in the album, and `stage` hears the
+    // still picture (the edited one when `edited` and there is one) half a
+    // second later.
+    static void closeAndStage(kit::ImagePickerController& picker, const kit::PickedMedia& media, bool edited,
+                              std::function<void(kit::ImagePtr)> stage);
 };
 
 }  // namespace client

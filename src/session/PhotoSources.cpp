@@ -1,15 +1,21 @@
-#include "src/media/PhotoSources.h"
+#include "src/session/PhotoSources.h"
 
 #include <algorithm>
 #include <memory>
 
+#include "kit/foundation/Dispatch.h"
 #include "kit/media/CaptureDevice.h"
+#include "kit/media/PhotoLibrary.h"
 #include "kit/ui/ActionSheet.h"
 #include "kit/ui/AlertView.h"
 
 namespace client {
 
 using Source = kit::ImagePickerController::SourceType;
+
+namespace {
+constexpr double kStageDelay = 0.5;
+}  // namespace
 
 bool PhotoSources::isCameraAvailable() { return kit::ImagePickerController::isSourceTypeAvailable(Source::Camera); }
 
@@ -69,6 +75,28 @@ std::shared_ptr<kit::ImagePickerController> PhotoSources::stillCameraPicker() {
     picker->allowsEditing = false;
     picker->mediaTypes = {kit::ImagePickerController::kImage};
     return picker;
+}
+
+std::shared_ptr<kit::ImagePickerController> PhotoSources::albumPicker() {
+    auto picker = std::make_shared<kit::ImagePickerController>();
+    picker->sourceType = Source::PhotoLibrary;
+    picker->allowsEditing = true;
+    picker->mediaTypes = {kit::ImagePickerController::kImage};
+    return picker;
+}
+
+void PhotoSources::closeAndStage(kit::ImagePickerController& picker, const kit::PickedMedia& media, bool edited,
+                                 std::function<void(kit::ImagePtr)> stage) {
+    const bool fromCamera = picker.sourceType == Source::Camera;
+    const bool still = media.mediaType == kit::ImagePickerController::kImage;
+    kit::ImagePtr taken = media.originalImage;
+    kit::ImagePtr picture = edited && media.editedImage ? media.editedImage : taken;
+    picker.dismissViewController(true, [fromCamera, still, taken, picture, stage = std::move(stage)] {
+        if (!picture) return;
+        if (fromCamera && taken) kit::PhotoLibrary::saveToAlbum(*taken);
+        if (!still) return;
+        kit::dispatch::after(kStageDelay, [picture, stage] { stage(picture); });
+    });
 }
 
 }  // namespace client

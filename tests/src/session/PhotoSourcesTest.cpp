@@ -11,7 +11,7 @@
 #include "kit/testing/Driver.h"
 #include "kit/ui/AlertBase.h"
 #include "kit/ui/ViewController.h"
-#include "src/media/PhotoSources.h"
+#include "src/session/PhotoSources.h"
 #include "tests/support/FoundationFixture.h"
 
 namespace client {
