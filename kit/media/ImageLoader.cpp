@@ -175,16 +175,17 @@ void ImageLoader::load(const std::string& address, ImageLoadCompletion done, Ima
         request.method = HttpRequest::Method::Get;
         request.url = url;
         request.timeoutSeconds = timeout;
-        HttpClient::send(std::move(request), [weak, address, path, maxPixels, maxBytes,
+        request.maxResponseBytes = maxBytes;
+        HttpClient::send(std::move(request), [weak, address, path, maxPixels,
                                               generation](const HttpResponse* response, const HttpError& error) {
             auto state = weak.lock();
             if (!state) return;
-            if (error || !response) {
-                state->finish(address, {nullptr, ImageSource::None, kDownloadFailed});
+            if (error.kind == HttpError::Kind::TooLarge) {
+                state->finish(address, {nullptr, ImageSource::None, kTooBig});
                 return;
             }
-            if (response->body.size() > maxBytes) {
-                state->finish(address, {nullptr, ImageSource::None, kTooBig});
+            if (error || !response) {
+                state->finish(address, {nullptr, ImageSource::None, kDownloadFailed});
                 return;
             }
             auto decoded = std::make_shared<Decoded>();
