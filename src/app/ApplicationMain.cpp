@@ -6,17 +6,28 @@
 #include "kit/foundation/RunLoop.h"
 #include "kit/foundation/Settings.h"
 #include "kit/services/PerformanceAgent.h"
+#include "kit/ui/WebView.h"
+#include "kit/web/HttpWebFetcher.h"
 #include "src/app/AppDelegate.h"
 
 namespace client {
 
-std::shared_ptr<AppDelegate> startApplication(std::shared_ptr<kit::Window> window, const kit::Value& launchOptions) {
+namespace {
+// Web views load their pages for real in the app (tests that launch the
+// delegate alone play theirs).
+void startServices() {
     kit::PerformanceAgent::startWithAppId(kit::Settings::string("performance.app_id"));
+    kit::WebView::setFetcher(std::make_shared<kit::HttpWebFetcher>());
+}
+}  // namespace
+
+std::shared_ptr<AppDelegate> startApplication(std::shared_ptr<kit::Window> window, const kit::Value& launchOptions) {
+    startServices();
     return AppDelegate::launch(std::move(window), launchOptions);
 }
 
 std::shared_ptr<AppDelegate> startApplication(const kit::Value& launchOptions) {
-    kit::PerformanceAgent::startWithAppId(kit::Settings::string("performance.app_id"));
+    startServices();
     return AppDelegate::launch(launchOptions);
 }
 
