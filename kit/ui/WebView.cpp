@@ -29,19 +29,20 @@ std::shared_ptr<WebFetcher>& fetcherSlot() {
 
 constexpr const char* kDefaultUserAgent = "Mozilla/5.0 (Linux; Mobile) VantrelKit/1.0";
 
+// The web view whose scroll view the recognizer sits on.
+std::shared_ptr<WebView> pageOf(const GestureRecognizer& g) {
+    auto scroll = g.viewPtr();
+    return scroll ? std::dynamic_pointer_cast<WebView>(scroll->superview()) : nullptr;
+}
+
 // A tap on the page begins only over a link, so other taps reach what is under the page.
 class LinkTaps final : public GestureRecognizerDelegate {
 public:
-    explicit LinkTaps(WebView* view) : view_(view) {}
     bool shouldBegin(GestureRecognizer& g) override {
-        auto doc = view_->document();
-        if (!doc) return false;
-        Point p = g.locationInView(view_->scrollView().get());
-        return doc->linkAt(p).has_value();
+        auto web = pageOf(g);
+        if (!web || !web->document()) return false;
+        return web->document()->linkAt(g.locationInView(web->scrollView().get())).has_value();
     }
-
-private:
-    WebView* view_;  // owns this
 };
 }  // namespace
 
@@ -52,11 +53,13 @@ WebView::WebView(const Rect& frame) : View(frame) {
     scrollView_ = std::make_shared<ScrollView>(bounds());
     scrollView_->autoresizingMask = Autoresize::FlexibleSize;
     addSubview(scrollView_);
-    linkTaps_ = std::make_shared<LinkTaps>(this);
+    linkTaps_ = std::make_shared<LinkTaps>();
     auto tap = std::make_shared<TapGestureRecognizer>();
     tap->cancelsTouchesInView = false;
     tap->delegate = linkTaps_;
-    tap->addTarget(this, [this](GestureRecognizer& g) { tapPage(g.locationInView(this)); });
+    tap->addTarget(this, [](GestureRecognizer& g) {
+        if (auto web = pageOf(g)) web->tapPage(g.locationInView(web.get()));
+    });
     scrollView_->addGestureRecognizer(tap);
 }
 

@@ -31,7 +31,8 @@ WebFetchedPage failed(std::string why) {
 
 }  // namespace
 
-HttpWebFetcher::HttpWebFetcher() : aliases_(WebAddress::aliases(Settings::get("web.hosts"))) {}
+HttpWebFetcher::HttpWebFetcher()
+    : aliases_(std::make_shared<const std::map<std::string, std::string>>(WebAddress::aliases(Settings::get("web.hosts")))) {}
 
 std::optional<std::string> HttpWebFetcher::pageFrom(const std::string& contentType, const std::string& body) {
     const std::string type = text::toLower(text::trim(contentType.substr(0, contentType.find(';'))));
@@ -52,15 +53,16 @@ void HttpWebFetcher::fetchPage(const URLRequest& request, Hooks hooks, std::func
         blank.url = request.url;
         return done(blank);
     }
-    hop(request, 0, std::move(hooks), std::move(done));
+    hop(aliases_, request, 0, std::move(hooks), std::move(done));
 }
 
-void HttpWebFetcher::hop(URLRequest request, int hops, Hooks hooks, std::function<void(WebFetchedPage)> done) {
+void HttpWebFetcher::hop(Aliases aliases, URLRequest request, int hops, Hooks hooks,
+                         std::function<void(WebFetchedPage)> done) {
     auto address = WebAddress::parse(request.url);
     if (!address) return done(failed("The address cannot be loaded: " + request.url.substr(0, 200)));
     HttpRequest http;
     http.method = request.method == "POST" ? HttpRequest::Method::Post : HttpRequest::Method::Get;
-    http.url = address->fetched(aliases_);
+    http.url = address->fetched(*aliases);
     if (http.method == HttpRequest::Method::Post) {
         http.body = request.body;
         auto type = request.headers.find("Content-Type");
@@ -72,7 +74,7 @@ void HttpWebFetcher::hop(URLRequest request, int hops, Hooks hooks, std::functio
     http.timeoutSeconds = request.timeoutSeconds > 0 ? request.timeoutSeconds : 60;
     http.maxResponseBytes = kMaxPageBytes;
     http.followRedirects = false;
-    HttpClient::send(std::move(http), [this, request, hops, hooks, done](const HttpResponse* r, const HttpError& e) {
+    HttpClient::send(std::move(http), [aliases, request, hops, hooks, done](const HttpResponse* r, const HttpError& e) {
         if (r && isRedirect(r->status)) {
             const std::string location = header(*r, "location");
             if (location.empty()) return done(failed("The server redirected without a location."));
@@ -91,7 +93,7 @@ void HttpWebFetcher::hop(URLRequest request, int hops, Hooks hooks, std::functio
                 return done(stopped);
             }
             if (hooks.progress) hooks.progress(0.2);
-            return hop(std::move(next), hops + 1, hooks, done);
+            return hop(aliases, std::move(next), hops + 1, hooks, done);
         }
         if (e.kind == HttpError::Kind::TooLarge) return done(failed("The page is too large."));
         if (e || !r) return done(failed(e.description.empty() ? "The page could not be loaded." : e.description));

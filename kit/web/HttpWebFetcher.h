@@ -7,6 +7,8 @@
 
 #include <cstddef>
 #include <map>
+#include <memory>
+#include <optional>
 #include <string>
 
 #include "kit/ui/WebFetcher.h"
@@ -27,8 +29,11 @@ public:
     static std::optional<std::string> pageFrom(const std::string& contentType, const std::string& body);
 
 private:
-    void hop(URLRequest request, int hops, Hooks hooks, std::function<void(WebFetchedPage)> done);
-    std::map<std::string, std::string> aliases_;
+    using Aliases = std::shared_ptr<const std::map<std::string, std::string>>;
+    // Static: a hop in flight outlives a fetcher replaced meanwhile.
+    static void hop(Aliases aliases, URLRequest request, int hops, Hooks hooks,
+                    std::function<void(WebFetchedPage)> done);
+    Aliases aliases_;
 };
 
 }  // namespace kit
