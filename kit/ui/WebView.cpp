@@ -208,7 +208,7 @@ void WebView::relayoutPage() {
 
 bool WebView::tapPage(Point inView) {
     if (!document_) return false;
-    Point inPage = scrollView_->convertPoint(inView, this);
+    Point inPage = scrollView_->convertPointFrom(inView, this);
     auto link = document_->linkAt(inPage);
     return link && userTapLink(*link);
 }
