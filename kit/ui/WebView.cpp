@@ -183,6 +183,7 @@ void WebView::showPage() {
         return;
     }
     document_ = std::make_shared<WebDocument>(html_, url_);
+    scrollView_->setContentOffset({0, 0});  // a new page starts at its top
     relayoutPage();
     auto f = fetcher();
     if (!f) return;

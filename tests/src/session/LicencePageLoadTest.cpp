@@ -56,6 +56,7 @@ TEST_F(LicencePageLoadTest, TheAgreementShowsAsAPageAndItsLinkIsFollowed) {
     ASSERT_TRUE(driver->waitUntil([&] { return !page->webView->isLoading(); }, 10));
     EXPECT_EQ(page->webView->url(), "http://www.vantrel.test/QA_platform/pages/privacy.html");
     EXPECT_EQ(page->webView->title(), "隐私政策");
+    EXPECT_EQ(page->webView->scrollView()->contentOffset().y, 0) << "a new page shows from its top";
 }
 
 TEST_F(LicencePageLoadTest, AnUnreachableWebHostSaysNetworkError) {
