@@ -142,6 +142,7 @@ bool DemoShell::start() {
     places.setAutoAnswer(true);
 
     driver_ = std::make_unique<kit::testing::Driver>(AppDelegate::makeMainInterface(), options_.screen);
+    loadWebPagesOverHttp();
     app_ = startApplication(driver_->window());
     ControlsScreen::registerTarget();
     waitForQuiet();

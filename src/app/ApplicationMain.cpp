@@ -12,22 +12,15 @@
 
 namespace client {
 
-namespace {
-// Web views load their pages for real in the app (tests that launch the
-// delegate alone play theirs).
-void startServices() {
-    kit::PerformanceAgent::startWithAppId(kit::Settings::string("performance.app_id"));
-    kit::WebView::setFetcher(std::make_shared<kit::HttpWebFetcher>());
-}
-}  // namespace
+void loadWebPagesOverHttp() { kit::WebView::setFetcher(std::make_shared<kit::HttpWebFetcher>()); }
 
 std::shared_ptr<AppDelegate> startApplication(std::shared_ptr<kit::Window> window, const kit::Value& launchOptions) {
-    startServices();
+    kit::PerformanceAgent::startWithAppId(kit::Settings::string("performance.app_id"));
     return AppDelegate::launch(std::move(window), launchOptions);
 }
 
 std::shared_ptr<AppDelegate> startApplication(const kit::Value& launchOptions) {
-    startServices();
+    kit::PerformanceAgent::startWithAppId(kit::Settings::string("performance.app_id"));
     return AppDelegate::launch(launchOptions);
 }
 
@@ -40,6 +33,7 @@ int runApplication(int argc, char** argv) {
         else if (arg == "--home") options.home = argv[i + 1];
     }
     kit::Environment environment(std::move(options));
+    loadWebPagesOverHttp();
     auto delegate = startApplication();
     kit::RunLoop::main().run();
     delegate.reset();
