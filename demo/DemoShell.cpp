@@ -151,6 +151,7 @@ bool DemoShell::start() {
     places.setAutoAnswer(true);
 
     driver_ = std::make_unique<kit::testing::Driver>(AppDelegate::makeMainInterface(), options_.screen);
+    loadWebPagesOverHttp();
     app_ = startApplication(driver_->window());
     ControlsScreen::registerTarget();
     PostsScreen::registerTarget();
@@ -459,6 +460,7 @@ DemoShell::Outcome DemoShell::tapText(const std::string& text) {
     // An exact match wins; otherwise the first text that contains it, so
     // long titles can be tapped by a word.
     if (driver_->find(kit::testing::Query::text(text))) return driver_->tap(text) ? Outcome::Done : Outcome::Failed;
+    if (driver_->tapLink(text)) return Outcome::Done;  // a link of the page on screen
     return driver_->tap(kit::testing::Query::textContaining(text)) ? Outcome::Done : Outcome::Failed;
 }
 

@@ -54,7 +54,15 @@ void UserDefaults::ensureLoaded() {
 
 const Value& UserDefaults::get(const std::string& key) {
     ensureLoaded();
-    return std::as_const(store_)[key];
+    const Value& own = std::as_const(store_)[key];
+    return own.isNull() ? std::as_const(registered_)[key] : own;
+}
+
+void UserDefaults::registerDefaults(const Value& defaults) {
+    if (!defaults.isDict()) return;
+    for (const auto& [key, value] : defaults.dict_()) {
+        if (!value.isNull()) registered_[std::string_view(key)] = value;
+    }
 }
 
 std::string UserDefaults::stringForKey(const std::string& key) {

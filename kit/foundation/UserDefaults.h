@@ -22,6 +22,9 @@ public:
     bool synchronize();
     // Forgets memory and reads the file again (a new launch, in tests).
     void reload();
+    // Values read where the user's own are missing; kept in memory for the
+    // run, never written to the file.  Later registrations win.
+    void registerDefaults(const Value& defaults);
 
 private:
     friend class Environment;
@@ -29,6 +32,7 @@ private:
     void ensureLoaded();
     std::string path() const;
     Value store_;
+    Value registered_ = Value::dict();
     bool loaded_ = false;
     std::string loadedFrom_;
 };

@@ -20,6 +20,7 @@
 #include "kit/media/ImageHeader.h"
 #include "kit/media/ImageMemoryCache.h"
 #include "kit/net/HttpClient.h"
+#include "kit/net/WebAddress.h"
 
 namespace kit {
 
@@ -30,29 +31,6 @@ constexpr const char* kDownloadFailed = "download failed";
 constexpr const char* kTooBig = "too big";
 constexpr const char* kNotAnImage = "not an image";
 constexpr const char* kFailedBefore = "failed before";
-
-// "http://host/path" split after the scheme: the host and the rest from its "/".
-struct Address {
-    std::string scheme;  // "http://"
-    std::string host;
-    std::string rest;
-};
-
-std::optional<Address> parse(const std::string& address) {
-    std::string scheme;
-    for (const char* s : {"http://", "https://"}) {
-        if (address.rfind(s, 0) == 0) scheme = s;
-    }
-    if (scheme.empty()) return std::nullopt;
-    for (unsigned char c : address) {
-        if (c <= 0x20 || c == 0x7F) return std::nullopt;
-    }
-    const std::size_t slash = address.find('/', scheme.size());
-    Address a{scheme, address.substr(scheme.size(), slash == std::string::npos ? std::string::npos : slash - scheme.size()),
-              slash == std::string::npos ? std::string("/") : address.substr(slash)};
-    if (a.host.empty()) return std::nullopt;
-    return a;
-}
 
 // What the background pool hands back from bytes: a picture or why not.
 struct Decoded {
@@ -94,13 +72,6 @@ struct ImageLoader::State {
     std::string folder() const { return Sandbox::caches() + "/images"; }
     std::string pathFor(const std::string& address) const { return folder() + "/" + digest::md5Hex(address); }
 
-    std::string fetchAddress(const Address& a) const {
-        auto it = aliases.find(a.host);
-        if (it == aliases.end()) return a.scheme + a.host + a.rest;
-        std::string base = it->second;
-        while (!base.empty() && base.back() == '/') base.pop_back();
-        return base + a.rest;
-    }
 
     void finish(const std::string& address, ImageLoadResult result) {
         startedAt.erase(address);
@@ -124,10 +95,7 @@ ImageLoader::ImageLoader() : state_(std::make_shared<State>()) {
     // environment (made first, torn down last); completions reach a gone
     // loader only through a weak pointer.
     dispatch::drainBackground();
-    const Value& hosts = Settings::get("images.hosts");
-    if (hosts.isDict()) {
-        for (const auto& [host, base] : hosts.dict_()) state_->aliases[host] = base.stringValue();
-    }
+    state_->aliases = WebAddress::aliases(Settings::get("images.hosts"));
 }
 
 ImageLoader::~ImageLoader() = default;
@@ -139,7 +107,7 @@ void ImageLoader::load(const std::string& address, ImageLoadCompletion done, Ima
     auto fail = [&](const char* why) {
         if (done) done(ImageLoadResult{nullptr, ImageSource::None, why});
     };
-    const auto parsed = parse(address);
+    const auto parsed = WebAddress::parse(address);
     if (!parsed) return fail(kBadAddress);
     if (ImagePtr image = s.memory.find(address)) {
         if (done) done(ImageLoadResult{std::move(image), ImageSource::Memory, {}});
@@ -163,7 +131,7 @@ void ImageLoader::load(const std::string& address, ImageLoadCompletion done, Ima
     const long long maxPixels = s.limits.maxPixels;
     const std::size_t maxBytes = s.limits.maxDownloadBytes;
     const std::string path = s.pathFor(address);
-    const std::string url = s.fetchAddress(*parsed);
+    const std::string url = parsed->fetched(s.aliases);
     const double timeout = s.limits.timeoutSeconds;
     auto generation = s.diskGeneration;
 
@@ -175,16 +143,17 @@ void ImageLoader::load(const std::string& address, ImageLoadCompletion done, Ima
         request.method = HttpRequest::Method::Get;
         request.url = url;
         request.timeoutSeconds = timeout;
-        HttpClient::send(std::move(request), [weak, address, path, maxPixels, maxBytes,
+        request.maxResponseBytes = maxBytes;
+        HttpClient::send(std::move(request), [weak, address, path, maxPixels,
                                               generation](const HttpResponse* response, const HttpError& error) {
             auto state = weak.lock();
             if (!state) return;
-            if (error || !response) {
-                state->finish(address, {nullptr, ImageSource::None, kDownloadFailed});
+            if (error.kind == HttpError::Kind::TooLarge) {
+                state->finish(address, {nullptr, ImageSource::None, kTooBig});
                 return;
             }
-            if (response->body.size() > maxBytes) {
-                state->finish(address, {nullptr, ImageSource::None, kTooBig});
+            if (error || !response) {
+                state->finish(address, {nullptr, ImageSource::None, kDownloadFailed});
                 return;
             }
             auto decoded = std::make_shared<Decoded>();
@@ -263,7 +232,7 @@ void ImageLoader::prefetch(const std::string& address, ImageLoadOptions options)
 ImagePtr ImageLoader::memoryImage(const std::string& address) { return state_->memory.find(address); }
 
 ImagePtr ImageLoader::cachedImage(const std::string& address) {
-    if (!parse(address)) return nullptr;
+    if (!WebAddress::parse(address)) return nullptr;
     if (ImagePtr image = state_->memory.find(address)) return image;
     const std::string path = state_->pathFor(address);
     auto bytes = file::read(path);
@@ -274,7 +243,7 @@ ImagePtr ImageLoader::cachedImage(const std::string& address) {
 }
 
 bool ImageLoader::isOnDisk(const std::string& address) const {
-    return parse(address) && file::exists(state_->pathFor(address));
+    return WebAddress::parse(address) && file::exists(state_->pathFor(address));
 }
 
 std::string ImageLoader::diskPath(const std::string& address) const { return state_->pathFor(address); }

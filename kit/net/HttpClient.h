@@ -39,6 +39,12 @@ struct HttpRequest {
     std::string contentType;
     std::vector<std::pair<std::string, std::string>> headers;
     double timeoutSeconds = 15;
+    // A reply body larger than this is refused while it arrives (the
+    // transfer stops, the error is TooLarge); 0 means no limit.
+    std::size_t maxResponseBytes = 0;
+    // Off: a 3xx reply comes back as it is (a BadStatus error with the
+    // response), for callers that decide on each hop themselves.
+    bool followRedirects = true;
     // Upload progress: bytes sent in this step, total sent, total expected.
     std::function<void(std::int64_t, std::int64_t, std::int64_t)> onUploadProgress;
 };

@@ -12,6 +12,7 @@ struct HttpError {
         CannotConnect,  // refused, unreachable, name not found
         BadStatus,      // an HTTP status outside 200..299
         Cancelled,
+        TooLarge,       // the reply passed the request's size limit
         Other,
     };
     Kind kind = Kind::None;

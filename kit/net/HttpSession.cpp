@@ -145,6 +145,8 @@ struct Transfer {
     HttpResponse response;
     char errorText[CURL_ERROR_SIZE] = {};
     curl_off_t uploadReported = 0;
+    std::size_t maxBody = 0;  // 0: no limit
+    bool tooLarge = false;
     std::vector<ProgressStep>* progressSink = nullptr;  // the session's list
 
     // Freed only once the easy handle no longer points at them.
@@ -260,8 +262,14 @@ void HttpSession::Engine::freeIdle() {
 }
 
 size_t HttpSession::Engine::onBody(char* data, size_t size, size_t count, void* user) {
-    static_cast<Transfer*>(user)->response.body.append(data, size * count);
-    return size * count;
+    auto* t = static_cast<Transfer*>(user);
+    const size_t n = size * count;
+    if (t->maxBody && n > t->maxBody - std::min(t->maxBody, t->response.body.size())) {
+        t->tooLarge = true;
+        return 0;  // curl stops the transfer: nothing past the limit is kept
+    }
+    t->response.body.append(data, n);
+    return n;
 }
 
 size_t HttpSession::Engine::onHeader(char* data, size_t size, size_t count, void* user) {
@@ -298,7 +306,10 @@ bool HttpSession::Engine::configure(Transfer& t, HttpRequest& request) {
     curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, &Engine::onHeader);
     curl_easy_setopt(easy, CURLOPT_HEADERDATA, &t);
     curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
+    curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, request.followRedirects ? 1L : 0L);
+    t.maxBody = request.maxResponseBytes;
+    // A declared length past the limit is refused before the body comes.
+    if (t.maxBody) curl_easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(t.maxBody));
     curl_easy_setopt(easy, CURLOPT_MAXREDIRS, 10L);
     curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
     curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
@@ -431,6 +442,10 @@ void HttpSession::Engine::finished(std::uint64_t id, CURLcode code) {
     connectionsOpened_ += static_cast<std::size_t>(std::max(0L, connects));
     HttpError e;
     if (code != CURLE_OK) e = errorFor(code, t->errorText);
+    if (t->tooLarge || code == CURLE_FILESIZE_EXCEEDED) {
+        e.kind = HttpError::Kind::TooLarge;
+        e.description = "The reply is larger than " + std::to_string(t->maxBody) + " bytes.";
+    }
     // Back in the pool before the completion runs, which may well start the next request.
     recycle(*t);
     if (code != CURLE_OK) {

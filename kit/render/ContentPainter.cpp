@@ -6,6 +6,7 @@
 #include <cairo.h>
 
 #include "kit/render/TextPainter.h"
+#include "kit/render/WebPainter.h"
 #include "kit/ui/ActivityIndicator.h"
 #include "kit/ui/Button.h"
 #include "kit/ui/CollectionView.h"
@@ -299,6 +300,7 @@ void ContentPainter::drawBeneath(cairo_t* cr, ImagePainter& images, const View& 
             fillRect(cr, view.bounds(), Color::gray(0.85));
         }
     }
+    WebPainter::drawPage(cr, images, view);
 }
 
 void ContentPainter::drawOver(cairo_t* cr, const View& view) {

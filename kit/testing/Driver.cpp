@@ -24,6 +24,7 @@
 #include "kit/ui/TextField.h"
 #include "kit/ui/TextView.h"
 #include "kit/ui/Toast.h"
+#include "kit/testing/WebPageQuery.h"
 #include "kit/ui/WebView.h"
 #include "kit/ui/Window.h"
 
@@ -107,6 +108,11 @@ bool Driver::fail(const std::string& why) const {
 }
 
 // ---- Touch ----
+
+bool Driver::tap(const std::string& text) {
+    if (!find(Query::text(text)) && tapLink(text)) return true;
+    return tap(Query::text(text));
+}
 
 bool Driver::tap(const Query& q) {
     auto matches = findAll(q);
@@ -384,6 +390,20 @@ bool Driver::followLink(const std::string& url) {
     bool ok = web->userTapLink(url);
     settle();
     return ok || fail("the page does not follow " + url);
+}
+
+bool Driver::tapLink(const std::string& text) {
+    settle();
+    for (bool exact : {true, false}) {
+        for (auto& web : findAll(Query::className("WebView"))) {
+            for (const auto& node : WebPageQuery::visibleNodes(static_cast<const WebView&>(*web))) {
+                if (node.kind != WebNode::Kind::Link) continue;
+                if (exact ? node.text != text : node.text.find(text) == std::string::npos) continue;
+                return tapAt(node.frame.center());
+            }
+        }
+    }
+    return false;
 }
 
 // ---- Navigation ----

@@ -82,7 +82,8 @@ public:
     // shares the tap with the nearest ancestor's tap gesture that does not
     // cancel touches in view, which acts first.  A view inside a view that
     // takes no touches passes the tap to the nearest ancestor that does.
-    bool tap(const std::string& text) { return tap(Query::text(text)); }
+    // With no view showing the text, a link of a visible web page with that text.
+    bool tap(const std::string& text);
     bool tap(const Query& q);
     bool tap(const std::shared_ptr<View>& view);
     // A tap at a point of the window, on whatever is there (dimmed backdrops).
@@ -172,6 +173,8 @@ public:
     // ---- Web pages ----
     // A person follows a link on the first visible web page.
     bool followLink(const std::string& url);
+    // A tap on the middle of a visible page link with this text (exactly, else containing it).
+    bool tapLink(const std::string& text);
 
     // ---- Navigation ----
     // The back button of the visible navigation bar, else the edge swipe.

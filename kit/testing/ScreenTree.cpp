@@ -25,6 +25,7 @@
 #include "kit/ui/TextField.h"
 #include "kit/ui/TextView.h"
 #include "kit/ui/ViewController.h"
+#include "kit/testing/WebPageQuery.h"
 #include "kit/ui/WebView.h"
 #include "kit/ui/Window.h"
 
@@ -264,6 +265,15 @@ std::string ScreenTree::print(const std::shared_ptr<Window>& window) {
             node->line = std::move(line);
             node->text = v.visibleText();
             node->frame = v.frameInWindow();
+            if (auto* web = dynamic_cast<const WebView*>(&v)) {
+                // The page reads as its headings, paragraphs, links and pictures.
+                for (const auto& part : WebPageQuery::visibleNodes(*web)) {
+                    auto line = std::make_unique<Node>();
+                    line->line = WebPageQuery::describe(part);
+                    line->frame = part.frame;
+                    node->kids.push_back(std::move(line));
+                }
+            }
             parents[std::size_t(depth)] = node.get();
             parent->kids.push_back(std::move(node));
         });

@@ -3,8 +3,12 @@
 #include "kit/foundation/Environment.h"
 
 #include <algorithm>
+#include <cmath>
+#include <regex>
 
 #include "kit/foundation/RunLoop.h"
+#include "kit/foundation/UserDefaults.h"
+#include "kit/ui/GestureRecognizer.h"
 
 namespace kit {
 
@@ -15,6 +19,31 @@ WebView::PageLoader& loader() {
     };
     return Environment::current().get<Slot>().value;
 }
+
+std::shared_ptr<WebFetcher>& fetcherSlot() {
+    struct Slot {
+        std::shared_ptr<WebFetcher> value;
+    };
+    return Environment::current().get<Slot>().value;
+}
+
+constexpr const char* kDefaultUserAgent = "Mozilla/5.0 (Linux; Mobile) VantrelKit/1.0";
+
+// The web view whose scroll view the recognizer sits on.
+std::shared_ptr<WebView> pageOf(const GestureRecognizer& g) {
+    auto scroll = g.viewPtr();
+    return scroll ? std::dynamic_pointer_cast<WebView>(scroll->superview()) : nullptr;
+}
+
+// A tap on the page begins only over a link, so other taps reach what is under the page.
+class LinkTaps final : public GestureRecognizerDelegate {
+public:
+    bool shouldBegin(GestureRecognizer& g) override {
+        auto web = pageOf(g);
+        if (!web || !web->document()) return false;
+        return web->document()->linkAt(g.locationInView(web->scrollView().get())).has_value();
+    }
+};
 }  // namespace
 
 WebView::WebView() : WebView(Rect{}) {}
@@ -24,12 +53,31 @@ WebView::WebView(const Rect& frame) : View(frame) {
     scrollView_ = std::make_shared<ScrollView>(bounds());
     scrollView_->autoresizingMask = Autoresize::FlexibleSize;
     addSubview(scrollView_);
+    linkTaps_ = std::make_shared<LinkTaps>();
+    auto tap = std::make_shared<TapGestureRecognizer>();
+    tap->cancelsTouchesInView = false;
+    tap->delegate = linkTaps_;
+    tap->addTarget(this, [](GestureRecognizer& g) {
+        if (auto web = pageOf(g)) web->tapPage(g.locationInView(web.get()));
+    });
+    scrollView_->addGestureRecognizer(tap);
 }
 
-void WebView::layoutSubviews() { scrollView_->setFrame(bounds()); }
+void WebView::layoutSubviews() {
+    scrollView_->setFrame(bounds());
+    if (document_ && (document_->needsLayout() || document_->layoutWidth() != bounds().width)) relayoutPage();
+}
 
 void WebView::setPageLoader(PageLoader l) { loader() = std::move(l); }
 void WebView::resetPageLoader() { loader() = nullptr; }
+void WebView::setFetcher(std::shared_ptr<WebFetcher> f) { fetcherSlot() = std::move(f); }
+std::shared_ptr<WebFetcher> WebView::fetcher() { return fetcherSlot(); }
+
+std::string WebView::userAgent() const {
+    if (!customUserAgent.empty()) return customUserAgent;
+    std::string registered = UserDefaults::standard().stringForKey("UserAgent");
+    return registered.empty() ? kDefaultUserAgent : registered;
+}
 
 void WebView::addObserver(const void* owner, Observer fn) {
     if (fn) observers_.push_back({owner, std::move(fn)});
@@ -65,8 +113,16 @@ void WebView::start(URLRequest request, WebNavigationType type, bool record) {
     notify(Change::Progress);
     if (auto d = delegate()) d->didStartLoad(*this);
 
+    document_.reset();
+    const bool given = htmlGiven_;
+    htmlGiven_ = false;
+    if (!given) html_.clear();
     std::optional<WebPage> page = WebPage{};
-    if (loader()) page = loader()(request);
+    if (loader()) {
+        page = loader()(request);
+    } else if (fetcher() && !given) {
+        return fetch(request, serial);
+    }
     if (!page) return;  // the driver finishes it
     std::weak_ptr<View> weak = weak_from_this();
     RunLoop::main().post([weak, serial, page = *page] {
@@ -76,9 +132,86 @@ void WebView::start(URLRequest request, WebNavigationType type, bool record) {
         if (page.error) {
             self->failLoad(*page.error);
         } else {
-            self->finishLoad(page.title);
+            self->showPage();
+            // A played title wins; else the page's own.
+            self->finishLoad(!page.title.empty() || !self->document_ ? page.title : self->document_->title());
         }
     });
+}
+
+void WebView::fetch(const URLRequest& request, unsigned serial) {
+    URLRequest sent = request;
+    if (!sent.headers.count("User-Agent")) sent.headers["User-Agent"] = userAgent();
+    std::weak_ptr<View> weak = weak_from_this();
+    auto self = [weak, serial]() -> std::shared_ptr<WebView> {
+        auto v = std::static_pointer_cast<WebView>(weak.lock());
+        return v && v->serial_ == serial && v->loading_ ? v : nullptr;
+    };
+    WebFetcher::Hooks hooks;
+    hooks.redirect = [self, serial](const URLRequest& hop) {
+        auto v = self();
+        return v && v->redirected(hop, serial);
+    };
+    hooks.progress = [self](double p) {
+        if (auto v = self()) v->setEstimatedProgress(std::max(v->progress_, p));
+    };
+    fetcher()->fetchPage(sent, std::move(hooks), [self](WebFetchedPage page) {
+        auto v = self();
+        if (!v) return;
+        if (page.stopped) return v->stopLoading();
+        if (page.error) return v->failLoad(*page.error);
+        v->html_ = std::move(page.html);
+        v->showPage();
+        v->finishLoad(v->document_ ? v->document_->title() : "");
+    });
+}
+
+bool WebView::redirected(const URLRequest& hop, unsigned serial) {
+    auto keep = weak_from_this().lock();
+    if (auto d = delegate(); d && !d->shouldStartLoad(*this, hop, WebNavigationType::Other)) return false;
+    if (serial_ != serial || !loading_) return false;  // the delegate started another load
+    request_ = hop;
+    requests_.push_back(hop);
+    url_ = hop.url;
+    notify(Change::URL);
+    return true;
+}
+
+void WebView::showPage() {
+    if (html_.empty()) {
+        document_.reset();
+        return;
+    }
+    document_ = std::make_shared<WebDocument>(html_, url_);
+    scrollView_->setContentOffset({0, 0});  // a new page starts at its top
+    relayoutPage();
+    auto f = fetcher();
+    if (!f) return;
+    std::weak_ptr<View> weak = weak_from_this();
+    std::weak_ptr<WebDocument> page = document_;
+    for (const auto& url : document_->pictureURLs()) {
+        f->fetchPicture(url, [weak, page, url](ImagePtr image) {
+            auto v = std::static_pointer_cast<WebView>(weak.lock());
+            auto doc = page.lock();
+            if (!v || !doc || v->document_ != doc || !image) return;
+            doc->setPicture(url, std::move(image));
+            v->relayoutPage();
+        });
+    }
+}
+
+void WebView::relayoutPage() {
+    if (!document_) return;
+    const double width = bounds().width;
+    document_->layout(width);
+    scrollView_->setContentSize({width, std::ceil(document_->height())});
+}
+
+bool WebView::tapPage(Point inView) {
+    if (!document_) return false;
+    Point inPage = scrollView_->convertPointFrom(inView, this);
+    auto link = document_->linkAt(inPage);
+    return link && userTapLink(*link);
 }
 
 void WebView::loadRequest(URLRequest request) {
@@ -90,7 +223,9 @@ void WebView::loadHTMLString(std::string html, std::string baseURL) {
     URLRequest r;
     r.url = baseURL.empty() ? "about:blank" : baseURL;
     html_ = std::move(html);
+    htmlGiven_ = true;
     start(std::move(r), WebNavigationType::Other, true);
+    htmlGiven_ = false;
 }
 
 void WebView::reload() {
@@ -180,13 +315,39 @@ void WebView::evaluateJavaScript(const std::string& script,
                                  std::function<void(const Value&, const std::string&)> completion) {
     scripts_.push_back(script);
     if (!completion) return;
-    Value result = scriptEvaluator ? scriptEvaluator(script) : Value();
-    RunLoop::main().post([completion = std::move(completion), result] { completion(result, ""); });
+    std::string error;
+    Value result = scriptEvaluator ? scriptEvaluator(script) : answer(script, error);
+    RunLoop::main().post([completion = std::move(completion), result, error] { completion(result, error); });
 }
 
 std::string WebView::stringByEvaluatingJavaScript(const std::string& script) {
     scripts_.push_back(script);
-    return scriptEvaluator ? scriptEvaluator(script).stringValue() : std::string();
+    std::string error;
+    return scriptEvaluator ? scriptEvaluator(script).stringValue() : answer(script, error).stringValue();
+}
+
+Value WebView::answer(const std::string& script, std::string& error) const {
+    static const std::regex byId(
+        R"re(^\s*document\.getElementById\(\s*(['"])([^'"]*)\1\s*\)\s*\.\s*(?:getAttribute\(\s*(['"])([^'"]*)\3\s*\)|(innerText))\s*;?\s*$)re");
+    static const std::regex plain(R"re(^\s*(document\.title|document\.body\.scrollHeight|navigator\.userAgent)\s*;?\s*$)re");
+    std::smatch m;
+    if (std::regex_match(script, m, plain)) {
+        if (m[1] == "navigator.userAgent") return Value(userAgent());
+        if (!document_) return m[1] == "document.title" ? Value("") : Value(0);
+        if (m[1] == "document.title") return Value(document_->title());
+        return Value(static_cast<std::int64_t>(std::ceil(document_->height())));
+    }
+    if (std::regex_match(script, m, byId)) {
+        const std::string id = m[2];
+        if (!document_ || !document_->attribute(id, "id")) {
+            error = "TypeError: document.getElementById('" + id + "') is null";
+            return Value();
+        }
+        if (m[5].matched) return Value(*document_->innerText(id));
+        auto v = document_->attribute(id, m[4]);
+        return v ? Value(*v) : Value();
+    }
+    return Value();
 }
 
 void WebView::setScriptObject(const std::string& name, std::map<std::string, ScriptMethod> methods) {

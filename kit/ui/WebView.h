@@ -1,9 +1,15 @@
 #pragma once
-// A web view without a web engine.  Loads go through the navigation
-// delegate (should-start, did-start, did-finish or did-fail); the page's
-// side — its title, progress, script messages, calls on published script
-// objects and script dialogs — is played by the test driver or by a page
-// loader hook.  Scripts the app evaluates are recorded.
+// A web view.  Loads go through the navigation delegate (should-start,
+// did-start, did-finish or did-fail).  Pages come from the installed
+// WebFetcher (kit's HTTP one in the app and the demo: every redirect hop is
+// handed to should-start) unless a played page loader is installed (tests,
+// the demo).  A page's HTML is laid out as a WebDocument at the view's width
+// and sets the scroll view's content size; a tap on a link follows it.
+// Scripts do not run: evaluated ones are recorded, and the few values pages
+// are asked for (title, height, an element's attribute or text, the user
+// agent) are answered from the document.  The page's calls to the app —
+// script messages, calls on published script objects and script dialogs —
+// are played by the test driver or the demo.
 
 #include <functional>
 #include <map>
@@ -15,9 +21,12 @@
 #include "kit/foundation/Value.h"
 #include "kit/ui/ScrollView.h"
 #include "kit/ui/View.h"
+#include "kit/ui/WebDocument.h"
+#include "kit/ui/WebFetcher.h"
 
 namespace kit {
 
+class GestureRecognizerDelegate;
 class WebView;
 
 struct URLRequest {
@@ -79,6 +88,8 @@ public:
     const std::shared_ptr<ScrollView>& scrollView() const { return scrollView_; }
     bool scalesPageToFit = false;
     std::string customUserAgent;
+    // What requests send: customUserAgent, else the user defaults' "UserAgent", else kit's own.
+    std::string userAgent() const;
 
     // ---- Loading ----
     void loadRequest(URLRequest request);
@@ -109,10 +120,19 @@ public:
     void setEstimatedProgress(double progress);
     // A person follows a link on the page.
     bool userTapLink(const std::string& url);
-    // How every web view answers loads (tests and the demo); by default a
-    // page finishes on the next turn of the run loop with no title.
+    // A tap at a point of the view: a link there is followed.  False when none is.
+    bool tapPage(Point inView);
+    // How every web view answers loads when played (tests and the demo); it
+    // takes over from the fetcher.  Without either, a page finishes on the
+    // next turn of the run loop with no title.
     static void setPageLoader(PageLoader loader);
     static void resetPageLoader();
+    // Where pages and pictures come from for real (one per environment).
+    static void setFetcher(std::shared_ptr<WebFetcher> fetcher);
+    static std::shared_ptr<WebFetcher> fetcher();
+
+    // The page as laid out (nullptr before one arrives).
+    const std::shared_ptr<WebDocument>& document() const { return document_; }
 
     // ---- Scripts ----
     // Messages the page posts under a name (the newer web view's bridge).
@@ -122,7 +142,8 @@ public:
     // The page posts a message; false when no handler has the name.
     bool postScriptMessage(const std::string& name, const Value& body);
 
-    // Recorded; the completion runs on the next turn with what scriptEvaluator gives (null without one).
+    // Recorded; the completion runs on the next turn with what scriptEvaluator
+    // gives, or without one what the document answers (null for other scripts).
     void evaluateJavaScript(const std::string& script,
                             std::function<void(const Value& result, const std::string& error)> completion = {});
     // The older web view's synchronous form.
@@ -153,6 +174,13 @@ public:
 
 private:
     void start(URLRequest request, WebNavigationType type, bool record);
+    void fetch(const URLRequest& request, unsigned serial);
+    bool redirected(const URLRequest& hop, unsigned serial);
+    // The page's HTML laid out, its pictures asked for.
+    void showPage();
+    void relayoutPage();
+    // What the document answers a script; error set when it would throw.
+    Value answer(const std::string& script, std::string& error) const;
     void notify(Change c);
 
     std::weak_ptr<WebViewDelegate> delegate_;
@@ -163,6 +191,7 @@ private:
     std::string title_;
     double progress_ = 0;
     bool loading_ = false;
+    bool htmlGiven_ = false;  // loadHTMLString: nothing to fetch
     unsigned serial_ = 0;
     std::vector<URLRequest> back_;
     std::vector<URLRequest> forward_;
@@ -175,6 +204,8 @@ private:
     std::map<std::string, std::function<void(const Value&)>> handlers_;
     std::map<std::string, std::map<std::string, ScriptMethod>> objects_;
     std::vector<std::string> scripts_;
+    std::shared_ptr<WebDocument> document_;
+    std::shared_ptr<GestureRecognizerDelegate> linkTaps_;
     // Shared with the answers, which may outlive the view.
     std::shared_ptr<int> pendingConfirms_ = std::make_shared<int>(0);
 };

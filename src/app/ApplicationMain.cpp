@@ -6,9 +6,13 @@
 #include "kit/foundation/RunLoop.h"
 #include "kit/foundation/Settings.h"
 #include "kit/services/PerformanceAgent.h"
+#include "kit/ui/WebView.h"
+#include "kit/web/HttpWebFetcher.h"
 #include "src/app/AppDelegate.h"
 
 namespace client {
+
+void loadWebPagesOverHttp() { kit::WebView::setFetcher(std::make_shared<kit::HttpWebFetcher>()); }
 
 std::shared_ptr<AppDelegate> startApplication(std::shared_ptr<kit::Window> window, const kit::Value& launchOptions) {
     kit::PerformanceAgent::startWithAppId(kit::Settings::string("performance.app_id"));
@@ -29,6 +33,7 @@ int runApplication(int argc, char** argv) {
         else if (arg == "--home") options.home = argv[i + 1];
     }
     kit::Environment environment(std::move(options));
+    loadWebPagesOverHttp();
     auto delegate = startApplication();
     kit::RunLoop::main().run();
     delegate.reset();

@@ -15,6 +15,7 @@ const char* kindName(kit::HttpError::Kind kind) {
         case kit::HttpError::Kind::CannotConnect: return "cannot connect";
         case kit::HttpError::Kind::BadStatus: return "bad status";
         case kit::HttpError::Kind::Cancelled: return "cancelled";
+        case kit::HttpError::Kind::TooLarge: return "too large";
         case kit::HttpError::Kind::Other: return "other";
     }
     return "other";

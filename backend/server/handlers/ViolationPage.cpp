@@ -11,10 +11,27 @@ namespace backend {
 namespace {
 
 constexpr const char* kPage = R"HTML(<!DOCTYPE html>
-<html><head><meta charset="utf-8"><title>违章查询</title></head>
+<html><head><meta charset="utf-8"><title>违章查询</title>
+<style>
+body { margin: 0; padding: 12px 16px; font-size: 15px; line-height: 1.5; color: #333333; }
+h3 { font-size: 18px; margin: 4px 0 10px; }
+#car { background: #f3f7fc; border: 1px solid #cfe0f3; padding: 8px 10px; }
+table { width: 100%; border-collapse: collapse; margin: 10px 0; font-size: 13px; }
+th { background: #f3f3f3; }
+td, th { border: 1px solid #dddddd; padding: 6px; text-align: left; }
+.total { color: #e4393c; font-weight: bold; }
+button { background: #44b549; color: #ffffff; padding: 8px 20px; border: 0; }
+</style></head>
 <body>
 <h3>违章查询</h3>
+<img src="http://img.vantrel.test/car/D3721.jpg" alt="车辆照片" width="120" height="80">
 <div id="car">沪A·D3721 · 2 条未处理违章 · 罚款 300 元</div>
+<table id="records">
+<tr><th>时间</th><th>地点</th><th>行为</th><th>罚款</th><th>扣分</th></tr>
+<tr><td>2016-09-21 08:42</td><td>延安高架 近石门一路</td><td>不按规定车道行驶</td><td>100元</td><td>2</td></tr>
+<tr><td>2016-10-03 17:15</td><td>沪闵路 虹梅路口</td><td>闯红灯</td><td>200元</td><td>6</td></tr>
+</table>
+<p class="total">合计：罚款 300 元，扣 8 分</p>
 <input id="name" placeholder="联系人"><input id="tel" placeholder="联系电话">
 <button id="pay">微信缴费</button>
 <div id="outcome"></div>

@@ -81,3 +81,17 @@ TEST_F(UserDefaultsTest, DamagedFileReadsAsEmptyAndANewHomeIsANewStore) {
     Sandbox::setHome(home());
     EXPECT_EQ(defaults.integerForKey("uid"), 5);
 }
+
+TEST_F(UserDefaultsTest, RegisteredValuesAnswerOnlyWhereTheUsersOwnAreMissingAndAreNeverWritten) {
+    defaults.registerDefaults(Value{{"UserAgent", "Agent/1"}, {"volume", 5}});
+    defaults.set("volume", 9);
+    EXPECT_EQ(defaults.stringForKey("UserAgent"), "Agent/1");
+    EXPECT_EQ(defaults.integerForKey("volume"), 9);
+    defaults.remove("volume");
+    EXPECT_EQ(defaults.integerForKey("volume"), 5);
+
+    ASSERT_TRUE(defaults.synchronize());
+    EXPECT_TRUE(kit::plist::readDict(file())["UserAgent"].isNull());
+    defaults.registerDefaults(Value{{"UserAgent", "Agent/2"}});
+    EXPECT_EQ(defaults.stringForKey("UserAgent"), "Agent/2");
+}

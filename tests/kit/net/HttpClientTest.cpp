@@ -87,6 +87,22 @@ public:
             res.set_header("X-Answer", "42");
             res.set_content("hello " + req.get_param_value("who"), "text/plain");
         });
+        // /big?n=BYTES, with its length declared or sent in chunks (chunked=1).
+        server_.Get("/big", [](const httplib::Request& req, httplib::Response& res) {
+            const std::size_t n = std::stoul(req.get_param_value("n"));
+            if (req.get_param_value("chunked") != "1") return res.set_content(std::string(n, 'x'), "text/plain");
+            res.set_chunked_content_provider("text/plain", [n](size_t offset, httplib::DataSink& sink) {
+                if (offset >= n) {
+                    sink.done();
+                    return true;
+                }
+                std::string piece(std::min<std::size_t>(4096, n - offset), 'x');
+                return sink.write(piece.data(), piece.size());
+            });
+        });
+        server_.Get("/hop", [](const httplib::Request&, httplib::Response& res) {
+            res.set_redirect("/get?who=hop", 302);
+        });
         server_.Post("/fail", [](const httplib::Request&, httplib::Response& res) {
             res.status = 500;
             res.set_content("oops", "text/plain");
@@ -298,6 +314,52 @@ TEST_F(HttpClientTest, GetReturnsBodyAndHeaders) {
     EXPECT_NE(std::find(o.response->headers.begin(), o.response->headers.end(),
                         std::pair<std::string, std::string>{"X-Answer", "42"}),
               o.response->headers.end());
+}
+
+TEST_F(HttpClientTest, ReplyPastTheSizeLimitIsRefusedWhileItArrives) {
+    struct Case {
+        std::string query;
+        HttpError::Kind kind;
+    };
+    const std::vector<Case> cases = {
+        {"n=1000", HttpError::Kind::None},
+        {"n=1000&chunked=1", HttpError::Kind::None},
+        {"n=200000", HttpError::Kind::TooLarge},            // declared length
+        {"n=200000&chunked=1", HttpError::Kind::TooLarge},  // found out while receiving
+    };
+    for (const auto& c : cases) {
+        HttpRequest r;
+        r.method = HttpRequest::Method::Get;
+        r.url = server.url("/big?" + c.query);
+        r.maxResponseBytes = 64 * 1024;
+        Outcome o;
+        HttpClient::send(r, o.recorder());
+        ASSERT_TRUE(wait(o)) << c.query;
+        EXPECT_EQ(o.error.kind, c.kind) << c.query;
+        EXPECT_EQ(o.response.has_value(), c.kind == HttpError::Kind::None) << c.query;
+    }
+}
+
+TEST_F(HttpClientTest, RedirectIsFollowedUnlessTheRequestSaysNot) {
+    for (bool follow : {true, false}) {
+        HttpRequest r;
+        r.method = HttpRequest::Method::Get;
+        r.url = server.url("/hop");
+        r.followRedirects = follow;
+        Outcome o;
+        HttpClient::send(r, o.recorder());
+        ASSERT_TRUE(wait(o));
+        ASSERT_TRUE(o.response);
+        if (follow) {
+            EXPECT_EQ(o.response->body, "hello hop");
+        } else {
+            EXPECT_EQ(o.error.kind, HttpError::Kind::BadStatus);
+            EXPECT_EQ(o.response->status, 302);
+            bool located = false;
+            for (const auto& [k, v] : o.response->headers) located |= k == "Location" && v == "/get?who=hop";
+            EXPECT_TRUE(located);
+        }
+    }
 }
 
 TEST_F(HttpClientTest, ServerErrorIsBadStatusWithTheResponse) {

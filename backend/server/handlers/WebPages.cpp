@@ -1,0 +1,59 @@
+// The service's own web pages, plain HTML and CSS from backend/pages: the
+// user agreement, the splash advert, and the level, coin and certification
+// pages ("userId" from the query, digits only, shown on the page).  The
+// shared style sheet is put inline, so a page is one request.
+
+#include <algorithm>
+#include <cctype>
+#include <string>
+
+#include "backend/server/Registry.h"
+#include "kit/foundation/FileIO.h"
+#include "kit/foundation/Text.h"
+
+namespace backend {
+namespace {
+
+std::string pagesDir() { return std::string(VANTREL_SOURCE_DIR) + "/backend/pages/"; }
+
+HttpReply servePage(const std::string& file, const RouteCall& call) {
+    auto html = kit::file::read(pagesDir() + file);
+    auto style = kit::file::read(pagesDir() + "site.css");
+    if (!html) return HttpReply::text("not found", 404);
+    std::string user = call.http.queryValue("userId");
+    if (!std::all_of(user.begin(), user.end(), [](unsigned char c) { return std::isdigit(c); })) user.clear();
+    std::string page = kit::text::replaceAll(std::move(*html), "{{style}}", style.value_or(""));
+    page = kit::text::replaceAll(std::move(page), "{{userId}}", user);
+    HttpReply reply = HttpReply::text(std::move(page));
+    reply.contentType = "text/html; charset=utf-8";
+    return reply;
+}
+
+struct Page {
+    const char* path;
+    const char* file;
+};
+
+const Page kPages[] = {
+    {"/QA_platform/pages/user's_agreement.html", "agreement.html"},
+    {"/QA_platform/pages/user%27s_agreement.html", "agreement.html"},
+    {"/QA_platform/pages/privacy.html", "privacy.html"},
+    {"/ad/1.html", "advert.html"},
+    {"/ad/signup.html", "signup.html"},
+    {"/QA_platform/experience.html", "experience.html"},
+    {"/QA_platform/car_icon.html", "car_icon.html"},
+    {"/QA_platform/approve.html", "approve.html"},
+};
+
+struct Registrations {
+    Registrations() {
+        for (const Page& p : kPages) {
+            std::string file = p.file;
+            Registry::builtIn().addRoute("GET", p.path, [file](RouteCall& call) { return servePage(file, call); });
+        }
+    }
+};
+const Registrations registrations;
+
+}  // namespace
+}  // namespace backend

@@ -1,0 +1,148 @@
+// Web pages: a 100 KB article (headings, paragraphs of Chinese text, links,
+// a table) loaded by a web view from a local server and laid out at 375
+// points, the same page parsed and laid out from memory, drawn at scale 2,
+// and one 10-point scroll step.  The baselines: the bare HTTP round trip of
+// the same bytes, and the same view drawn without a page.
+
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <string>
+
+#include "backend/server/BackendServer.h"
+#include "backend/server/StandInSettings.h"
+#include "kit/foundation/Environment.h"
+#include "kit/foundation/RunLoop.h"
+#include "kit/foundation/Settings.h"
+#include "kit/net/HttpClient.h"
+#include "kit/render/Render.h"
+#include "kit/ui/WebDocument.h"
+#include "kit/ui/WebView.h"
+#include "kit/ui/Window.h"
+#include "kit/web/HttpWebFetcher.h"
+
+namespace {
+
+std::string article() {
+    std::string page = "<html><head><title>千岛湖自驾游记</title><style>"
+                       "body{font-size:16px;line-height:1.6;margin:12px} h2{border-left:4px solid #f25c2a}"
+                       "td{border:1px solid #ddd;padding:4px}</style></head><body><h1>千岛湖自驾游记</h1>";
+    int section = 0;
+    while (page.size() < 100 * 1024) {
+        page += "<h2>第" + std::to_string(++section) + "天</h2>";
+        for (int i = 0; i < 4; ++i) {
+            page += "<p>早上七点从上海出发，走沪昆高速转杭千高速，一路上车不多，开着定速巡航听着歌，"
+                    "三个多小时就到了淳安。<a href=\"/post/" +
+                    std::to_string(section * 10 + i) +
+                    ".html\">查看路线</a> 中午在湖边吃了鱼头，下午沿着环湖公路慢慢开，"
+                    "每个观景台都停下来拍照。Average fuel 6.8 L/100km, 312 km in total.</p>";
+        }
+        page += "<table><tr><td>里程</td><td>312 公里</td></tr><tr><td>油耗</td><td>6.8 升</td></tr></table>";
+    }
+    return page + "</body></html>";
+}
+
+struct World {
+    std::unique_ptr<kit::Environment> env;
+    std::unique_ptr<backend::BackendServer> server;
+    std::string page = article();
+
+    World() {
+        kit::EnvironmentOptions options;
+        options.quietLogs = true;
+        options.settingsFile = backend::BackendServer::defaultSettingsFile();
+        env = std::make_unique<kit::Environment>(options);
+        server = std::make_unique<backend::BackendServer>(kit::Settings::all(),
+                                                          backend::BackendServer::defaultFixturesDir());
+        server->addRoute("GET", "/article.html", [this](backend::RouteCall&) {
+            auto reply = backend::HttpReply::text(page);
+            reply.contentType = "text/html; charset=utf-8";
+            return reply;
+        });
+        server->start();
+        kit::Settings::set(backend::StandInSettings::pointedAt(kit::Settings::all(), server->hostAndPort()));
+        kit::WebView::setFetcher(std::make_shared<kit::HttpWebFetcher>());
+    }
+    ~World() {
+        kit::HttpClient::cancelAll();
+        server->stop();
+    }
+    std::string url() const { return "http://" + server->hostAndPort() + "/article.html"; }
+};
+
+void BM_LoadFromLocalServerAndLayOut(benchmark::State& state) {
+    World world;
+    auto web = std::make_shared<kit::WebView>(kit::Rect{0, 0, 375, 667});
+    for (auto _ : state) {
+        web->loadRequest(kit::URLRequest(world.url()));
+        kit::RunLoop::main().runUntil([&] { return !web->isLoading(); }, 10);
+        benchmark::DoNotOptimize(web->scrollView()->contentSize());
+    }
+    state.counters["page_kb"] = double(world.page.size()) / 1024;
+}
+BENCHMARK(BM_LoadFromLocalServerAndLayOut)->Unit(benchmark::kMillisecond);
+
+void BM_BaselineHttpRoundTrip(benchmark::State& state) {
+    World world;
+    for (auto _ : state) {
+        bool done = false;
+        kit::HttpRequest r;
+        r.method = kit::HttpRequest::Method::Get;
+        r.url = world.url();
+        kit::HttpClient::send(r, [&](const kit::HttpResponse*, const kit::HttpError&) { done = true; });
+        kit::RunLoop::main().runUntil([&] { return done; }, 10);
+    }
+}
+BENCHMARK(BM_BaselineHttpRoundTrip)->Unit(benchmark::kMillisecond);
+
+void BM_ParseAndLayOut(benchmark::State& state) {
+    World world;
+    for (auto _ : state) {
+        kit::WebDocument doc(world.page, "http://h.example/");
+        doc.layout(375);
+        benchmark::DoNotOptimize(doc.height());
+    }
+}
+BENCHMARK(BM_ParseAndLayOut)->Unit(benchmark::kMillisecond);
+
+struct Screen {
+    std::shared_ptr<kit::Window> window = std::make_shared<kit::Window>(kit::Rect{0, 0, 375, 667});
+    std::shared_ptr<kit::WebView> web = std::make_shared<kit::WebView>(kit::Rect{0, 0, 375, 667});
+    explicit Screen(const std::string& html) {
+        window->addSubview(web);
+        if (!html.empty()) web->loadHTMLString(html, "http://h.example/");
+        kit::RunLoop::main().runUntil([&] { return !web->isLoading(); }, 10);
+        window->layoutIfNeeded();
+        web->scrollView()->setContentOffset({0, 2000});
+    }
+};
+
+void BM_DrawAtScale2(benchmark::State& state) {
+    World world;
+    Screen screen(world.page);
+    for (auto _ : state) benchmark::DoNotOptimize(kit::render::renderView(*screen.web, 2));
+}
+BENCHMARK(BM_DrawAtScale2)->Unit(benchmark::kMillisecond);
+
+void BM_BaselineDrawWithoutAPage(benchmark::State& state) {
+    World world;
+    Screen screen("");
+    for (auto _ : state) benchmark::DoNotOptimize(kit::render::renderView(*screen.web, 2));
+}
+BENCHMARK(BM_BaselineDrawWithoutAPage)->Unit(benchmark::kMillisecond);
+
+void BM_ScrollStep10Points(benchmark::State& state) {
+    World world;
+    Screen screen(world.page);
+    auto scroll = screen.web->scrollView();
+    const double end = scroll->contentSize().height - 667;
+    double y = 0;
+    for (auto _ : state) {
+        y = y + 10 > end ? 0 : y + 10;
+        scroll->setContentOffset({0, y});
+        screen.window->layoutIfNeeded();
+    }
+}
+BENCHMARK(BM_ScrollStep10Points)->Unit(benchmark::kMicrosecond);
+
+}  // namespace

@@ -1,0 +1,615 @@
+#include "kit/ui/WebDocument.h"
+
+#include <gumbo.h>
+#include <litehtml.h>
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <utility>
+
+#include "kit/foundation/Text.h"
+#include "kit/foundation/Utf8.h"
+#include "kit/ui/Font.h"
+#include "kit/ui/TextMetrics.h"
+#include "kit/ui/WebCanvas.h"
+
+namespace kit {
+
+namespace {
+
+// The defaults every page starts from, as a browser's own style sheet.
+constexpr const char* kDefaultStyle = R"(
+html, address, blockquote, body, dd, div, dl, dt, fieldset, form, frame, frameset, h1, h2, h3, h4, h5, h6,
+noframes, ol, p, ul, center, dir, hr, menu, pre, article, aside, figure, figcaption, footer, header, main,
+nav, section, summary, details { display: block; }
+head, script, style, title, meta, link, noscript, template, base { display: none; }
+body { margin: 8px; color: black; font-size: 16px; line-height: 1.3; }
+p, blockquote, dl, pre, figure { margin-top: 1em; margin-bottom: 1em; }
+blockquote, figure { margin-left: 40px; margin-right: 40px; }
+h1 { font-size: 2em; margin: .67em 0; }
+h2 { font-size: 1.5em; margin: .75em 0; }
+h3 { font-size: 1.17em; margin: .83em 0; }
+h4 { margin: 1.12em 0; }
+h5 { font-size: .83em; margin: 1.5em 0; }
+h6 { font-size: .75em; margin: 1.67em 0; }
+h1, h2, h3, h4, h5, h6, b, strong, th { font-weight: bold; }
+i, em, cite, var, address { font-style: italic; }
+u, ins { text-decoration: underline; }
+s, strike, del { text-decoration: line-through; }
+small { font-size: .83em; }
+big { font-size: 1.17em; }
+sub { vertical-align: sub; font-size: .83em; }
+sup { vertical-align: super; font-size: .83em; }
+pre, code, kbd, samp, tt { font-family: monospace; }
+pre { white-space: pre; }
+ul, ol, menu, dir { margin-top: 1em; margin-bottom: 1em; padding-left: 40px; }
+ul { list-style-type: disc; }
+ol { list-style-type: decimal; }
+ul ul, ol ul { list-style-type: circle; margin-top: 0; margin-bottom: 0; }
+li { display: list-item; }
+dd { margin-left: 40px; }
+hr { border: 1px solid #cccccc; margin: .5em 0; }
+center { text-align: center; }
+a { color: #0066cc; text-decoration: underline; cursor: pointer; }
+img { display: inline-block; }
+table { display: table; border-collapse: separate; border-spacing: 2px; }
+caption { display: table-caption; text-align: center; }
+thead { display: table-header-group; vertical-align: middle; }
+tbody { display: table-row-group; vertical-align: middle; }
+tfoot { display: table-footer-group; vertical-align: middle; }
+tr { display: table-row; vertical-align: inherit; }
+td, th { display: table-cell; vertical-align: inherit; padding: 1px; }
+th { text-align: center; }
+col { display: table-column; }
+colgroup { display: table-column-group; }
+)";
+
+// Replaces what is not well-formed UTF-8 with U+FFFD.
+std::string wellFormed(std::string_view in) {
+    std::string out;
+    out.reserve(in.size());
+    auto* p = reinterpret_cast<const unsigned char*>(in.data());
+    auto* end = p + in.size();
+    while (p < end) {
+        std::size_t n = utf8::sequenceLength(p, end);
+        if (n == 0) {
+            out += "\xEF\xBF\xBD";
+            ++p;
+        } else {
+            out.append(reinterpret_cast<const char*>(p), n);
+            p += n;
+        }
+    }
+    return out;
+}
+
+void escapeInto(std::string& out, std::string_view s, bool attribute) {
+    for (char c : s) {
+        switch (c) {
+            case '&': out += "&amp;"; break;
+            case '<': out += "&lt;"; break;
+            case '>': out += "&gt;"; break;
+            case '"': out += attribute ? "&quot;" : "\""; break;
+            default: out += c;
+        }
+    }
+}
+
+std::string tagName(const GumboElement& e) {
+    if (e.tag != GUMBO_TAG_UNKNOWN) return gumbo_normalized_tagname(e.tag);
+    GumboStringPiece piece = e.original_tag;
+    gumbo_tag_from_original_text(&piece);
+    std::string name(piece.data ? piece.data : "", piece.length);
+    // Only a plain name survives; anything odd becomes a span.
+    bool plain = !name.empty() && std::all_of(name.begin(), name.end(), [](char c) {
+        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-';
+    });
+    return plain ? text::toLower(name) : "span";
+}
+
+// Depth of the deepest element, walked without recursion.
+int deepest(const GumboNode* root) {
+    int most = 0;
+    std::vector<std::pair<const GumboNode*, int>> todo{{root, 0}};
+    while (!todo.empty()) {
+        auto [node, depth] = todo.back();
+        todo.pop_back();
+        most = std::max(most, depth);
+        if (node->type != GUMBO_NODE_ELEMENT && node->type != GUMBO_NODE_TEMPLATE &&
+            node->type != GUMBO_NODE_DOCUMENT)
+            continue;
+        const GumboVector& kids =
+            node->type == GUMBO_NODE_DOCUMENT ? node->v.document.children : node->v.element.children;
+        for (unsigned i = 0; i < kids.length; ++i) todo.emplace_back(static_cast<const GumboNode*>(kids.data[i]), depth + 1);
+    }
+    return most;
+}
+
+// The text under a node, in order, without recursion.
+void textOf(const GumboNode* root, std::string& out) {
+    std::vector<const GumboNode*> todo{root};
+    while (!todo.empty()) {
+        const GumboNode* node = todo.back();
+        todo.pop_back();
+        if (node->type == GUMBO_NODE_TEXT || node->type == GUMBO_NODE_WHITESPACE || node->type == GUMBO_NODE_CDATA) {
+            escapeInto(out, node->v.text.text, false);
+        } else if (node->type == GUMBO_NODE_ELEMENT || node->type == GUMBO_NODE_TEMPLATE) {
+            const GumboVector& kids = node->v.element.children;
+            for (unsigned i = kids.length; i-- > 0;) todo.push_back(static_cast<const GumboNode*>(kids.data[i]));
+        }
+    }
+}
+
+// The tree written back as HTML, elements past the depth limit reduced to their text.
+void writeNode(const GumboNode* node, int depth, std::string& out) {
+    switch (node->type) {
+        case GUMBO_NODE_TEXT:
+        case GUMBO_NODE_WHITESPACE:
+        case GUMBO_NODE_CDATA: escapeInto(out, node->v.text.text, false); return;
+        case GUMBO_NODE_COMMENT: return;
+        case GUMBO_NODE_DOCUMENT: {
+            const GumboVector& kids = node->v.document.children;
+            for (unsigned i = 0; i < kids.length; ++i) writeNode(static_cast<const GumboNode*>(kids.data[i]), depth, out);
+            return;
+        }
+        case GUMBO_NODE_ELEMENT:
+        case GUMBO_NODE_TEMPLATE: break;
+    }
+    if (depth >= WebDocument::kMaxDepth) return textOf(node, out);
+    const GumboElement& e = node->v.element;
+    const std::string name = tagName(e);
+    out += '<';
+    out += name;
+    for (unsigned i = 0; i < e.attributes.length; ++i) {
+        auto* a = static_cast<const GumboAttribute*>(e.attributes.data[i]);
+        std::string_view attr = a->name;
+        if (attr.empty() || attr.find_first_of("\"'<>/= \t\n") != std::string_view::npos) continue;
+        out += ' ';
+        out += attr;
+        out += "=\"";
+        escapeInto(out, a->value, true);
+        out += '"';
+    }
+    out += '>';
+    for (unsigned i = 0; i < e.children.length; ++i) writeNode(static_cast<const GumboNode*>(e.children.data[i]), depth + 1, out);
+    out += "</";
+    out += name;
+    out += '>';
+}
+
+// The page as litehtml may take it: well-formed, and no deeper than the limit.
+std::string bounded(std::string_view html) {
+    std::string text = wellFormed(html);
+    GumboOptions options = kGumboDefaultOptions;
+    options.max_errors = 0;
+    GumboOutput* parsed = gumbo_parse_with_options(&options, text.data(), text.size());
+    if (!parsed) return {};
+    if (deepest(parsed->document) > WebDocument::kMaxDepth) {
+        std::string flat;
+        flat.reserve(text.size());
+        writeNode(parsed->document, 0, flat);
+        text = std::move(flat);
+    }
+    gumbo_destroy_output(&options, parsed);
+    return text;
+}
+
+bool isWide(char32_t c) {
+    return (c >= 0x2E80 && c <= 0x9FFF) || (c >= 0xAC00 && c <= 0xD7AF) || (c >= 0xF900 && c <= 0xFAFF) ||
+           (c >= 0xFE30 && c <= 0xFE4F) || (c >= 0xFF00 && c <= 0xFFEF) || (c >= 0x20000 && c <= 0x3FFFF);
+}
+
+Color colorOf(const litehtml::web_color& c) { return Color::rgb(c.red, c.green, c.blue, c.alpha / 255.0); }
+
+Rect rectOf(const litehtml::position& p) { return Rect(p.x, p.y, p.width, p.height); }
+
+bool isTag(const litehtml::element::ptr& el, const char* name) {
+    const char* tag = el->get_tagName();
+    return tag && text::toLower(tag) == name;
+}
+
+}  // namespace
+
+// The document's side of litehtml: fonts and text by kit's measuring rule,
+// pictures from what the owner gave, drawing handed to a WebCanvas.
+class WebContainer final : public litehtml::document_container {
+public:
+    std::string base;
+    std::string title;
+    std::vector<WebFont> fonts;
+    std::vector<std::string> pictureURLs;
+    std::map<std::string, ImagePtr> pictures;
+    int viewportWidth = 375;
+    std::vector<Rect> clips;
+
+    litehtml::uint_ptr create_font(const litehtml::tchar_t*, int size, int weight, litehtml::font_style italic,
+                                   unsigned int decoration, litehtml::font_metrics* fm) override {
+        WebFont f;
+        f.size = std::clamp(size, 1, 400);
+        f.bold = weight >= 600;
+        f.italic = italic == litehtml::fontStyleItalic;
+        f.underline = decoration & litehtml::font_decoration_underline;
+        f.lineThrough = decoration & litehtml::font_decoration_linethrough;
+        const double line = TextMetrics::lineHeight(f.size);
+        f.ascent = std::ceil(f.size * 0.95);
+        if (fm) {
+            fm->height = static_cast<int>(line);
+            fm->ascent = static_cast<int>(f.ascent);
+            fm->descent = static_cast<int>(line - f.ascent);
+            fm->x_height = static_cast<int>(std::lround(f.size * 0.5));
+            fm->draw_spaces = f.italic || f.underline || f.lineThrough;
+        }
+        fonts.push_back(f);
+        return fonts.size();  // 0 stays "no font"
+    }
+    void delete_font(litehtml::uint_ptr) override {}
+
+    const WebFont& font(litehtml::uint_ptr h) const {
+        static const WebFont fallback;
+        return h >= 1 && h <= fonts.size() ? fonts[h - 1] : fallback;
+    }
+
+    int text_width(const litehtml::tchar_t* text, litehtml::uint_ptr h) override {
+        const WebFont& f = font(h);
+        return static_cast<int>(std::ceil(TextMetrics::width(text ? text : "", Font{"System", f.size, f.bold})));
+    }
+
+    void draw_text(litehtml::uint_ptr hdc, const litehtml::tchar_t* text, litehtml::uint_ptr h,
+                   litehtml::web_color color, const litehtml::position& pos) override {
+        if (!hdc || !text) return;
+        reinterpret_cast<WebCanvas*>(hdc)->drawText(text, font(h), colorOf(color), rectOf(pos));
+    }
+
+    int pt_to_px(int pt) const override { return pt * 4 / 3; }
+    int get_default_font_size() const override { return 16; }
+    const litehtml::tchar_t* get_default_font_name() const override { return "sans-serif"; }
+
+    void draw_list_marker(litehtml::uint_ptr hdc, const litehtml::list_marker& marker) override {
+        if (!hdc) return;
+        auto* canvas = reinterpret_cast<WebCanvas*>(hdc);
+        Rect box = rectOf(marker.pos);
+        Color c = colorOf(marker.color);
+        switch (marker.marker_type) {
+            case litehtml::list_style_type_circle: {
+                canvas->fillEllipse(box, c);
+                Rect inner(box.x + 1, box.y + 1, std::max(0.0, box.width - 2), std::max(0.0, box.height - 2));
+                canvas->fillEllipse(inner, Color::white());
+                break;
+            }
+            case litehtml::list_style_type_disc: canvas->fillEllipse(box, c); break;
+            case litehtml::list_style_type_square: canvas->fillRect(box, c); break;
+            default: break;  // numbered markers come as text
+        }
+    }
+
+    std::string resolved(const litehtml::tchar_t* src, const litehtml::tchar_t* baseurl) const {
+        std::string from = baseurl && *baseurl ? WebDocument::resolve(base, baseurl) : base;
+        return WebDocument::resolve(from, src ? src : "");
+    }
+
+    void load_image(const litehtml::tchar_t* src, const litehtml::tchar_t* baseurl, bool) override {
+        std::string url = resolved(src, baseurl);
+        if (url.empty() || std::find(pictureURLs.begin(), pictureURLs.end(), url) != pictureURLs.end()) return;
+        pictureURLs.push_back(url);
+    }
+
+    ImagePtr picture(const litehtml::tchar_t* src, const litehtml::tchar_t* baseurl) const {
+        auto it = pictures.find(resolved(src, baseurl));
+        return it == pictures.end() ? nullptr : it->second;
+    }
+
+    void get_image_size(const litehtml::tchar_t* src, const litehtml::tchar_t* baseurl, litehtml::size& sz) override {
+        sz.width = sz.height = 0;
+        if (auto image = picture(src, baseurl)) {
+            // A picture's size in points, bounded so that layout stays in range.
+            Size s = image->size();
+            sz.width = static_cast<int>(std::min(s.width, 100000.0));
+            sz.height = static_cast<int>(std::min(s.height, 100000.0));
+        }
+    }
+
+    void draw_background(litehtml::uint_ptr hdc, const litehtml::background_paint& bg) override {
+        if (!hdc) return;
+        auto* canvas = reinterpret_cast<WebCanvas*>(hdc);
+        Rect clip = rectOf(bg.clip_box);
+        if (bg.color.alpha > 0) canvas->fillRect(clip, colorOf(bg.color));
+        if (bg.image.empty()) return;
+        ImagePtr image = picture(bg.image.c_str(), bg.baseurl.c_str());
+        if (!image || bg.image_size.width <= 0 || bg.image_size.height <= 0) return;
+        canvas->pushClip(clip);
+        canvas->drawImage(image, Rect(bg.position_x, bg.position_y, bg.image_size.width, bg.image_size.height));
+        canvas->popClip();
+    }
+
+    void draw_borders(litehtml::uint_ptr hdc, const litehtml::borders& b, const litehtml::position& p, bool) override {
+        if (!hdc) return;
+        auto* canvas = reinterpret_cast<WebCanvas*>(hdc);
+        auto side = [&](const litehtml::border& s, const Rect& r) {
+            if (s.width > 0 && s.style != litehtml::border_style_none && s.style != litehtml::border_style_hidden)
+                canvas->fillRect(r, colorOf(s.color));
+        };
+        side(b.top, Rect(p.x, p.y, p.width, b.top.width));
+        side(b.bottom, Rect(p.x, p.bottom() - b.bottom.width, p.width, b.bottom.width));
+        side(b.left, Rect(p.x, p.y, b.left.width, p.height));
+        side(b.right, Rect(p.right() - b.right.width, p.y, b.right.width, p.height));
+    }
+
+    void set_caption(const litehtml::tchar_t* caption) override { title = text::trim(caption ? caption : ""); }
+    void set_base_url(const litehtml::tchar_t* url) override {
+        if (url && *url) base = WebDocument::resolve(base, url);
+    }
+    void link(const std::shared_ptr<litehtml::document>&, const litehtml::element::ptr&) override {}
+    void on_anchor_click(const litehtml::tchar_t*, const litehtml::element::ptr&) override {}
+    void set_cursor(const litehtml::tchar_t*) override {}
+    void transform_text(litehtml::tstring& text, litehtml::text_transform tt) override {
+        if (tt == litehtml::text_transform_uppercase) text = text::toUpper(text);
+        if (tt == litehtml::text_transform_lowercase) text = text::toLower(text);
+    }
+    // Style sheets of other addresses are not fetched: the page's own styles apply.
+    void import_css(litehtml::tstring&, const litehtml::tstring&, litehtml::tstring&) override {}
+    void set_clip(const litehtml::position&, const litehtml::border_radiuses&, bool, bool) override {}
+    void del_clip() override {}
+    void get_client_rect(litehtml::position& client) const override {
+        client = litehtml::position(0, 0, viewportWidth, 667);
+    }
+    std::shared_ptr<litehtml::element> create_element(const litehtml::tchar_t*, const litehtml::string_map&,
+                                                      const std::shared_ptr<litehtml::document>&) override {
+        return nullptr;
+    }
+    void get_media_features(litehtml::media_features& media) const override {
+        media.type = litehtml::media_type_screen;
+        media.width = media.device_width = viewportWidth;
+        media.height = media.device_height = 667;
+        media.color = 8;
+        media.monochrome = 0;
+        media.color_index = 256;
+        media.resolution = 326;
+    }
+    void get_language(litehtml::tstring& language, litehtml::tstring& culture) const override {
+        language = "zh";
+        culture = "zh-CN";
+    }
+
+    // Wide characters each stand as a word, so Chinese text wraps between any two of them.
+    void split_text(const char* text, const std::function<void(const litehtml::tchar_t*)>& on_word,
+                    const std::function<void(const litehtml::tchar_t*)>& on_space) override {
+        std::string word;
+        auto flush = [&] {
+            if (!word.empty()) on_word(word.c_str());
+            word.clear();
+        };
+        std::string_view s(text ? text : "");
+        auto* p = reinterpret_cast<const unsigned char*>(s.data());
+        auto* end = p + s.size();
+        while (p < end) {
+            std::size_t n = std::max<std::size_t>(1, utf8::sequenceLength(p, end));
+            n = std::min<std::size_t>(n, static_cast<std::size_t>(end - p));
+            std::string piece(reinterpret_cast<const char*>(p), n);
+            p += n;
+            if (piece == " " || piece == "\t" || piece == "\n" || piece == "\r" || piece == "\f") {
+                flush();
+                on_space(piece.c_str());
+                continue;
+            }
+            char32_t c = text::codePoints(piece).front();
+            if (isWide(c)) {
+                flush();
+                on_word(piece.c_str());
+            } else {
+                word += piece;
+            }
+        }
+        flush();
+    }
+};
+
+struct WebDocument::Impl {
+    WebContainer container;
+    litehtml::context context;
+    litehtml::document::ptr document;
+};
+
+WebDocument::WebDocument(std::string_view html, std::string baseURL) : impl_(std::make_unique<Impl>()) {
+    impl_->container.base = std::move(baseURL);
+    impl_->context.load_master_stylesheet(kDefaultStyle);
+    std::string page = bounded(html);
+    impl_->document = litehtml::document::createFromUTF8(page.c_str(), &impl_->container, &impl_->context);
+}
+
+WebDocument::~WebDocument() {
+    // The document calls its container while it goes.
+    if (impl_) impl_->document.reset();
+}
+
+void WebDocument::layout(double width) {
+    layoutWidth_ = width;
+    needsLayout_ = false;
+    if (!impl_->document) return;
+    int w = std::max(1, static_cast<int>(width));
+    impl_->container.viewportWidth = w;
+    impl_->document->media_changed();
+    impl_->document->render(w);
+}
+
+double WebDocument::width() const { return impl_->document ? impl_->document->width() : 0; }
+double WebDocument::height() const { return impl_->document ? impl_->document->height() : 0; }
+
+const std::string& WebDocument::title() const { return impl_->container.title; }
+
+namespace {
+
+// Every element in document order, without recursion.
+template <typename Visit>
+void eachElement(const litehtml::element::ptr& root, Visit visit) {
+    if (!root) return;
+    std::vector<litehtml::element::ptr> todo{root};
+    while (!todo.empty()) {
+        auto el = todo.back();
+        todo.pop_back();
+        if (!visit(el)) return;
+        for (std::size_t i = el->get_children_count(); i-- > 0;) todo.push_back(el->get_child(static_cast<int>(i)));
+    }
+}
+
+litehtml::element::ptr byId(const litehtml::document::ptr& doc, const std::string& id) {
+    litehtml::element::ptr found;
+    if (!doc) return found;
+    eachElement(doc->root(), [&](const litehtml::element::ptr& el) {
+        const char* v = el->get_attr("id");
+        if (v && id == v) found = el;
+        return !found;
+    });
+    return found;
+}
+
+std::string collapsed(std::string s) {
+    std::string out;
+    bool space = false;
+    for (char c : s) {
+        if (c == ' ' || c == '\n' || c == '\t' || c == '\r') {
+            space = !out.empty();
+            continue;
+        }
+        if (space) out += ' ';
+        space = false;
+        out += c;
+    }
+    return out;
+}
+
+std::string textOf(const litehtml::element::ptr& el) {
+    litehtml::tstring t;
+    el->get_text(t);
+    return collapsed(t);
+}
+
+}  // namespace
+
+std::optional<std::string> WebDocument::attribute(const std::string& id, const std::string& name) const {
+    auto el = byId(impl_->document, id);
+    const char* v = el ? el->get_attr(name.c_str()) : nullptr;
+    if (!v) return std::nullopt;
+    return std::string(v);
+}
+
+std::optional<std::string> WebDocument::innerText(const std::string& id) const {
+    auto el = byId(impl_->document, id);
+    if (!el) return std::nullopt;
+    return textOf(el);
+}
+
+std::optional<std::string> WebDocument::linkAt(Point p) const {
+    std::optional<std::string> hit;
+    if (!impl_->document) return hit;
+    // Leaves (words, pictures) under the point, with the link around them.
+    std::vector<std::pair<litehtml::element::ptr, const char*>> todo{{impl_->document->root(), nullptr}};
+    while (!todo.empty() && !hit) {
+        auto [el, href] = todo.back();
+        todo.pop_back();
+        if (isTag(el, "a") && el->get_attr("href")) href = el->get_attr("href");
+        const std::size_t n = el->get_children_count();
+        if (n == 0) {
+            if (href && el->is_visible() && rectOf(el->get_placement()).contains(p))
+                hit = resolve(impl_->container.base, href);
+            continue;
+        }
+        for (std::size_t i = n; i-- > 0;) todo.emplace_back(el->get_child(static_cast<int>(i)), href);
+    }
+    return hit;
+}
+
+std::vector<WebNode> WebDocument::outline() const {
+    std::vector<WebNode> nodes;
+    if (!impl_->document) return nodes;
+    eachElement(impl_->document->root(), [&](const litehtml::element::ptr& el) {
+        const char* raw = el->get_tagName();
+        std::string tag = raw ? text::toLower(raw) : "";
+        WebNode node;
+        if (tag.size() == 2 && tag[0] == 'h' && tag[1] >= '1' && tag[1] <= '6') {
+            node.kind = WebNode::Kind::Heading;
+        } else if (tag == "p") {
+            node.kind = WebNode::Kind::Paragraph;
+        } else if (tag == "a" && el->get_attr("href")) {
+            node.kind = WebNode::Kind::Link;
+            node.url = resolve(impl_->container.base, el->get_attr("href"));
+        } else if (tag == "img") {
+            node.kind = WebNode::Kind::Picture;
+            node.url = resolve(impl_->container.base, el->get_attr("src", ""));
+            node.text = el->get_attr("alt", "");
+        } else {
+            return true;
+        }
+        if (!el->is_visible()) return true;
+        if (node.kind != WebNode::Kind::Picture) node.text = textOf(el);
+        node.frame = rectOf(el->get_placement());
+        if (node.kind == WebNode::Kind::Link) {
+            // An inline link's placement is its first box; its words tell the whole extent.
+            Rect all = node.frame;
+            bool first = true;
+            eachElement(el, [&](const litehtml::element::ptr& leaf) {
+                if (leaf->get_children_count() == 0) {
+                    Rect r = rectOf(leaf->get_placement());
+                    all = first ? r : all.unionWith(r);
+                    first = false;
+                }
+                return true;
+            });
+            node.frame = all;
+        }
+        nodes.push_back(std::move(node));
+        return true;
+    });
+    return nodes;
+}
+
+const std::vector<std::string>& WebDocument::pictureURLs() const { return impl_->container.pictureURLs; }
+
+void WebDocument::setPicture(const std::string& url, ImagePtr image) {
+    if (!image) return;
+    impl_->container.pictures[url] = std::move(image);
+    needsLayout_ = true;
+}
+
+void WebDocument::draw(WebCanvas& canvas, const Rect& clip) const {
+    if (!impl_->document) return;
+    litehtml::position c(static_cast<int>(std::floor(clip.x)), static_cast<int>(std::floor(clip.y)),
+                         static_cast<int>(std::ceil(clip.width)) + 1, static_cast<int>(std::ceil(clip.height)) + 1);
+    impl_->document->draw(reinterpret_cast<litehtml::uint_ptr>(&canvas), 0, 0, &c);
+}
+
+std::string WebDocument::resolve(const std::string& base, const std::string& addr) {
+    std::string a = text::trim(addr);
+    auto colon = a.find(':');
+    auto slash = a.find('/');
+    if (colon != std::string::npos && (slash == std::string::npos || colon < slash) && colon > 0) return a;
+    if (base.empty()) return a;
+    auto schemeEnd = base.find("://");
+    if (schemeEnd == std::string::npos) return a;
+    if (a.rfind("//", 0) == 0) return base.substr(0, schemeEnd + 1) + a;
+    auto pathStart = base.find('/', schemeEnd + 3);
+    std::string origin = pathStart == std::string::npos ? base : base.substr(0, pathStart);
+    std::string path = pathStart == std::string::npos ? "/" : base.substr(pathStart);
+    path = path.substr(0, path.find_first_of("?#"));
+    if (a.empty()) return base;
+    if (a[0] == '#') return base.substr(0, base.find('#')) + a;
+    if (a[0] == '?') return origin + path + a;
+    if (a[0] == '/') return origin + a;
+    std::string dir = path.substr(0, path.rfind('/') + 1);
+    // Dots are folded so that "../x" stays inside the origin.
+    std::vector<std::string> parts;
+    for (auto& seg : text::split(dir.substr(1) + a, "/")) {
+        if (seg == ".") continue;
+        if (seg == "..") {
+            if (!parts.empty()) parts.pop_back();
+            continue;
+        }
+        parts.push_back(seg);
+    }
+    std::string out = origin;
+    for (std::size_t i = 0; i < parts.size(); ++i) out += "/" + parts[i];
+    if (parts.empty()) out += "/";
+    return out;
+}
+
+}  // namespace kit

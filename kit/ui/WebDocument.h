@@ -1,0 +1,77 @@
+#pragma once
+// A web page parsed and laid out (litehtml, kept inside the .cpp): its size
+// at a width, its title, its elements' attributes and texts by id, the link
+// under a point, the outline a person reads (headings, paragraphs, links,
+// pictures), and drawing through a WebCanvas.  Text is measured by kit's own
+// text rule.  Pictures are asked for by address and laid out again once
+// given.
+//
+// Hostile input is bounded: bytes that are not UTF-8 are replaced, and
+// elements nested deeper than kMaxDepth keep only their text.
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "kit/ui/Geometry.h"
+#include "kit/ui/Image.h"
+
+namespace kit {
+
+class WebCanvas;
+
+struct WebNode {
+    enum class Kind { Heading, Paragraph, Link, Picture };
+    Kind kind = Kind::Paragraph;
+    std::string text;  // a picture's alternative text
+    std::string url;   // a link's or a picture's address, resolved against the page's
+    Rect frame;        // in the page, after layout
+};
+
+class WebDocument {
+public:
+    static constexpr int kMaxDepth = 160;
+
+    // baseURL resolves the page's relative addresses.
+    WebDocument(std::string_view html, std::string baseURL);
+    ~WebDocument();
+    WebDocument(const WebDocument&) = delete;
+    WebDocument& operator=(const WebDocument&) = delete;
+
+    // Lays the page out at a width in points; its height follows.
+    void layout(double width);
+    double width() const;
+    double height() const;
+    double layoutWidth() const { return layoutWidth_; }
+
+    const std::string& title() const;
+    // nullopt: no element has the id (or it lacks the attribute).
+    std::optional<std::string> attribute(const std::string& id, const std::string& name) const;
+    std::optional<std::string> innerText(const std::string& id) const;
+    // The resolved address of the link under a point of the page.
+    std::optional<std::string> linkAt(Point p) const;
+    std::vector<WebNode> outline() const;
+
+    // Addresses of the pictures the page shows, resolved, each once.
+    const std::vector<std::string>& pictureURLs() const;
+    // A picture arrived (nullptr: it failed); the page needs layout again.
+    void setPicture(const std::string& url, ImagePtr image);
+    bool needsLayout() const { return needsLayout_; }
+
+    // Draws the part of the page inside clip (page points).
+    void draw(WebCanvas& canvas, const Rect& clip) const;
+
+    // addr resolved against base (absolute addresses kept as they are).
+    static std::string resolve(const std::string& base, const std::string& addr);
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+    double layoutWidth_ = 0;
+    bool needsLayout_ = true;
+};
+
+}  // namespace kit
