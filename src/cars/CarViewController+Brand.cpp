@@ -31,7 +31,7 @@ void CarViewController::buildBrandPage() {
     brands.onSelectBrand = [this](const kit::Value& brand) {
         kit::Analytics::event("Brand_Select_Car");
         showCar();
-        loadBrandAllCarWithBiz_id(brand["id"].stringValue());
+        loadBrandAllCarWithBiz_id(brand.get("id").stringValue());
     };
     carBrandView->addSubview(carTableView);
 
@@ -44,10 +44,10 @@ void CarViewController::loadData() { brands.loadData(); }
 void CarViewController::didSelectSeries(const kit::Value& series) {
     kit::Analytics::event("Finsh_Brand_Select_Car");
     if (auto nav = navigationController()) {
-        ScreenRouter::push(*nav, "carSeries", series["series"].stringValue(),
-                           kit::Value{{"car_seriesNameStr", series["series"].stringValue()},
-                                      {"car_seriesPriceStr", series["priceRange"].stringValue()},
-                                      {"carID", series["id"].stringValue()}});
+        ScreenRouter::push(*nav, "carSeries", series.get("series").stringValue(),
+                           kit::Value{{"car_seriesNameStr", series.get("series").stringValue()},
+                                      {"car_seriesPriceStr", series.get("priceRange").stringValue()},
+                                      {"carID", series.get("id").stringValue()}});
     }
 }
 

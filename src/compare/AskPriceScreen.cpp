@@ -21,26 +21,26 @@ kit::Value sampleModel() {
 AskPriceInputs askPriceInputsFromRow(const kit::Value& row) {
     AskPriceInputs in;
     in.carDic = row;
-    const std::string volumn = row["volumn"].stringValue();
+    const std::string volumn = row.get("volumn").stringValue();
     in.displacement = volumn.empty() ? "" : volumn.substr(0, volumn.size() - 1);
-    std::string price = row["price"].stringValue();
+    std::string price = row.get("price").stringValue();
     if (auto tilde = price.rfind('~'); tilde != std::string::npos) price = price.substr(tilde + 1);
     if (auto wan = price.find("万"); wan != std::string::npos) price.erase(wan, std::string("万").size());
     in.guidePrice = leadingNumber(price) * 10000;
-    const double deal = leadingNumber(row["dealPrice"].stringValue());
+    const double deal = leadingNumber(row.get("dealPrice").stringValue());
     in.floorPrice = deal >= 1 ? deal * 10000 : in.guidePrice;
     return in;
 }
 
 std::shared_ptr<AskPriceViewController> makeAskPriceScreen(const kit::Value& data) {
     AskPriceInputs in;
-    if (data["model"].isDict()) {
+    if (data.get("model").isDict()) {
         in = askPriceInputsFromRow(data["model"]);
     } else if (data.isDict() && data.has("modelId")) {
         in.carDic = kit::Value{{"id", data["modelId"]}, {"name", data["modelName"]}, {"price", data["price"]}};
-        in.guidePrice = data["guidePrice"].doubleValue();
-        in.floorPrice = data.has("floorPrice") ? data["floorPrice"].doubleValue() : in.guidePrice;
-        in.displacement = data["displacement"].stringValue();
+        in.guidePrice = data.get("guidePrice").doubleValue();
+        in.floorPrice = data.has("floorPrice") ? data.get("floorPrice").doubleValue() : in.guidePrice;
+        in.displacement = data.get("displacement").stringValue();
     } else {
         in = askPriceInputsFromRow(sampleModel());
     }

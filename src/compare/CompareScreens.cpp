@@ -15,14 +15,14 @@ namespace {
 // without ids compares all models of a series.
 std::shared_ptr<kit::ViewController> makeCompareTable(const kit::Value& data) {
     auto screen = std::make_shared<CarCompareController>();
-    const kit::Value& ids = data["ids"].isArray() ? data["ids"] : data["carIDs"];
+    const kit::Value& ids = data.get("ids").isArray() ? data["ids"] : data["carIDs"];
     if (ids.isArray() || !data.has("seriesId")) {
         screen->compareType = 1;
         for (const kit::Value& id : ids.arr()) screen->carIDs.push(id.stringValue());
     } else {
         screen->compareType = 0;
-        screen->carSeriesID = data["seriesId"].stringValue();
-        screen->carSeriesName = data["seriesName"].stringValue();
+        screen->carSeriesID = data.get("seriesId").stringValue();
+        screen->carSeriesName = data.get("seriesName").stringValue();
     }
     return screen;
 }

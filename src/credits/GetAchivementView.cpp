@@ -40,10 +40,10 @@ void GetAchivementView::showInView(const std::shared_ptr<kit::View>& view, const
     addSubview(card);
 
     auto icon = std::make_shared<kit::ImageView>(kit::Rect{(kCardWidth - 80) / 2, 24, 80, 80});
-    icon->image = kit::Image::named(awards["achievementIcon"].stringValue());
+    icon->image = kit::Image::named(awards.get("achievementIcon").stringValue());
     card->addSubview(icon);
-    card->addSubview(centredLabel({15, 120, kCardWidth - 30, 24}, awards["achievementTitle"].stringValue(), 17));
-    card->addSubview(centredLabel({15, 152, kCardWidth - 30, 60}, awards["achievementDesc"].stringValue(), 13));
+    card->addSubview(centredLabel({15, 120, kCardWidth - 30, 24}, awards.get("achievementTitle").stringValue(), 17));
+    card->addSubview(centredLabel({15, 152, kCardWidth - 30, 60}, awards.get("achievementDesc").stringValue(), 13));
 
     auto later = std::make_shared<kit::Button>(kit::Rect{15, kCardHeight - 60, (kCardWidth - 45) / 2, 40});
     later->setTitle("暂不领取");

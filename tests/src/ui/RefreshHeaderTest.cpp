@@ -7,6 +7,8 @@
 #include "kit/foundation/Clock.h"
 #include "kit/foundation/DateFormat.h"
 #include "kit/foundation/UserDefaults.h"
+#include "kit/ui/CollectionView.h"
+#include "kit/ui/CollectionViewFlowLayout.h"
 #include "src/ui/TimeLineRefreshHeader.h"
 #include "tests/src/ui/RefreshListFixture.h"
 
@@ -58,6 +60,32 @@ TEST_F(RefreshHeaderTest, APullJustPastTheHeightArmsItAndTheReleaseRefreshes) {
     kit::UserDefaults::standard().reload();
     EXPECT_TRUE(kit::UserDefaults::standard().get("TugloadHeaderLastUpdatedTimeKeytest").isDate());
     EXPECT_TRUE(kit::UserDefaults::standard().get("TugloadHeaderLastUpdatedTimeKey").isNull());
+}
+
+// Under a collection view the header waits a tenth of a second before it
+// closes (the collection settles its items first); under a table it closes at once.
+TEST_F(RefreshHeaderTest, UnderACollectionViewTheHeaderClosesATenthOfASecondLater) {
+    auto screen = open(30);
+    auto layout = std::make_shared<kit::CollectionViewFlowLayout>();
+    auto grid = std::make_shared<kit::CollectionView>(screen->view()->bounds(), layout);
+    screen->view()->addSubview(grid);
+    int drops = 0;
+    auto header = TugloadHeader::headerWithRefreshingBlock<TugloadFrameHeader>([&] { ++drops; }, "grid");
+    grid->setRefreshHeader(header);
+    driver->settle();
+    header->beginRefreshing();
+    driver->advance(1);
+    ASSERT_EQ(header->state(), TugloadComponent::Refreshing);
+    header->endRefreshing();
+    driver->advance(0.09);
+    EXPECT_EQ(header->state(), TugloadComponent::Refreshing);
+    driver->advance(0.02);
+    EXPECT_EQ(header->state(), TugloadComponent::Idle);
+
+    screen->header->beginRefreshing();
+    driver->advance(1);
+    screen->header->endRefreshing();
+    EXPECT_EQ(screen->header->state(), TugloadComponent::Idle);
 }
 
 TEST_F(RefreshHeaderTest, EachListKeepsItsOwnLastRefreshTime) {

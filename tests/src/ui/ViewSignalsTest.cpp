@@ -103,6 +103,16 @@ TEST_F(ViewSignalsTest, ASuperviewThatAnswersStopsTheRouteBeforeTheScreen) {
     EXPECT_TRUE(screen->handled.empty());
 }
 
+// The route starts above the sender: a row that would answer its own signal
+// is not asked, and the screen hears it.
+TEST_F(ViewSignalsTest, TheSenderItselfIsNotAsked) {
+    screen->row->answers = "signatureClicked";
+    auto s = sendYRUISignalForKey(*screen->row, "signatureClicked");
+    EXPECT_EQ(s->state(), State::Handled);
+    EXPECT_TRUE(screen->row->asked.empty());
+    EXPECT_EQ(screen->handled, std::vector<std::string>{"signatureClicked"});
+}
+
 TEST_F(ViewSignalsTest, ASignalNobodyAnswersIsDroppedWithALogLine) {
     auto s = sendYRUISignalForKey(*screen->row->button, "nobodyKnowsThis");
     EXPECT_EQ(s->state(), State::NotHandled);
