@@ -132,9 +132,3 @@ bool writePng(const Image& image, const std::string& path) {
 }
 
 }  // namespace kit::render
-
-#if defined(__SANITIZE_ADDRESS__)
-// fontconfig keeps the fonts it has matched for the life of the process, in
-// places the leak checker cannot see; they are caches, not leaks.
-extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
-#endif

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace kit::pangotext {
 
@@ -80,7 +81,10 @@ LayoutPtr make(std::string_view text, PangoAttrList* attrs, const Font& font, co
     LayoutPtr layout(pango_layout_new(context()));
     pango_layout_set_font_description(layout.get(), describe(font).get());
     pango_layout_set_text(layout.get(), text.data(), int(text.size()));
-    if (attrs) pango_layout_set_attributes(layout.get(), attrs);
+    // A word split across lines gets no hyphen: the platform breaks it bare.
+    AttrListPtr all(attrs ? pango_attr_list_copy(attrs) : pango_attr_list_new());
+    pango_attr_list_insert(all.get(), pango_attr_insert_hyphens_new(FALSE));
+    pango_layout_set_attributes(layout.get(), all.get());
     const bool bounded = settings.maxWidth > 0 && std::isfinite(settings.maxWidth);
     pango_layout_set_width(layout.get(), bounded ? int(settings.maxWidth * PANGO_SCALE) : -1);
     pango_layout_set_wrap(layout.get(),
@@ -113,6 +117,16 @@ std::vector<Line> lines(PangoLayout* layout) {
         l.text.assign(text + line->start_index, std::size_t(line->length));
         while (!l.text.empty() && (l.text.back() == '\n' || l.text.back() == '\r')) l.text.pop_back();
         l.width = double(own.width) / PANGO_SCALE;
+        // Spaces where a line wraps belong to neither line.
+        const bool wrapped = line->start_index + line->length < int(std::strlen(text)) &&
+                             text[line->start_index + line->length] != '\n' && !l.text.empty() &&
+                             (l.text.back() == ' ' || l.text.back() == '\t');
+        if (wrapped) {
+            while (!l.text.empty() && (l.text.back() == ' ' || l.text.back() == '\t')) l.text.pop_back();
+            int x = 0;
+            pango_layout_line_index_to_x(line, line->start_index + int(l.text.size()), FALSE, &x);
+            l.width = std::max(0.0, double(x) / PANGO_SCALE - double(own.x) / PANGO_SCALE);
+        }
         l.x = double(inLayout.x - own.x) / PANGO_SCALE;
         l.ascent = double(pango_layout_iter_get_baseline(it) - inLayout.y) / PANGO_SCALE;
         l.logical = double(inLayout.height) / PANGO_SCALE;
@@ -124,3 +138,9 @@ std::vector<Line> lines(PangoLayout* layout) {
 }
 
 }  // namespace kit::pangotext
+
+#if defined(__SANITIZE_ADDRESS__)
+// fontconfig keeps the fonts it has matched for the life of the process, in
+// places the leak checker cannot see; they are caches, not leaks.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
+#endif

@@ -126,7 +126,7 @@ void CommunityFile::resetPlateActive() {
 void CommunityFile::writeActivePlate(std::int64_t plateId) {
     resetPlateActive();
     kit::Value root = storeForWrite();
-    root.get("activePlates").arr().emplace_back(plateId);
+    root["activePlates"].arr().emplace_back(plateId);
     save(std::move(root));
 }
 

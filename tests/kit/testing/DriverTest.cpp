@@ -488,12 +488,12 @@ TEST_F(DriverTest, TheScreenPrintsAsAnIndentedTree) {
               "  Button \"Ask\" (140,120 100x44)\n"
               "  TextField \"138\" (20,180 280x30) [editing]\n"
               "  AlertView (0,0 320x480)\n"
-              "    Label \"Sure?\" (41,177.5 238x21)\n"
-              "    Label \"Really go on?\" (41,206.5 238x16)\n"
-              "    Button \"Cancel\" (25,230.5 270x44)\n"
-              "    Button \"OK\" (25,274.5 270x44)\n"
+              "    Label \"Sure?\" (41,174 238x25)\n"
+              "    Label \"Really go on?\" (41,207 238x19)\n"
+              "    Button \"Cancel\" (25,234 270x44)\n"
+              "    Button \"OK\" (25,278 270x44)\n"
               "  ProgressHUDView spinner \"加载中\" (0,0 320x480)\n"
-              "    ActivityIndicator (141.5,208.5 37x37) [spinning]\n"
+              "    ActivityIndicator (141.5,206.5 37x37) [spinning]\n"
               "  Keyboard (0,264 320x216)\n");
 
     ASSERT_TRUE(d.answerAlert("OK"));
@@ -511,8 +511,8 @@ TEST_F(DriverTest, TheScreenPrintsAsAnIndentedTree) {
     EXPECT_EQ(d.tree(),
               "Window 320x480 ListController \"List\"\n"
               "  NavigationBar (0,20 320x44)\n"
-              "    Button \"Home\" (8,33 33x18)\n"
-              "    Label \"List\" (49,20 222x44)\n"
+              "    Button \"Home\" (8,31 43x22)\n"
+              "    Label \"List\" (59,20 202x44)\n"
               "  TableView (0,64 320x416) offset=0,30 content=320x2200\n" +
                   rows);
 }
