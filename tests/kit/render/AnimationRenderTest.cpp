@@ -9,7 +9,7 @@
 #include "tests/kit/render/RenderFixture.h"
 
 namespace kit::testsupport {
-namespace {
+namespace animation_render {
 
 const Rgb kPage{255, 255, 255};
 const Rgb kRed{255, 0, 0};
@@ -76,5 +76,5 @@ TEST_F(AnimationRender, AValueSetAgainWithoutAnimationIsDrawnAsSet) {
     EXPECT_FALSE(View::anythingMoving());
 }
 
-}  // namespace
+}  // namespace animation_render
 }  // namespace kit::testsupport

@@ -10,7 +10,7 @@
 #include "tests/kit/render/RenderFixture.h"
 
 namespace kit::testsupport {
-namespace {
+namespace text_render {
 
 const Rgb kPage{255, 255, 255};
 
@@ -79,5 +79,5 @@ TEST_F(TextRender, ALabelAsTallAsItsFontShowsWholeGlyphs) {
     EXPECT_GT(Font::system(13).lineHeight(), 13 * 1.3) << "a line is as tall as the font needs";
 }
 
-}  // namespace
+}  // namespace text_render
 }  // namespace kit::testsupport

@@ -103,14 +103,14 @@ TEST_F(ViewSignalsTest, ASuperviewThatAnswersStopsTheRouteBeforeTheScreen) {
     EXPECT_TRUE(screen->handled.empty());
 }
 
-// The route starts above the sender: a row that would answer its own signal
-// is not asked, and the screen hears it.
-TEST_F(ViewSignalsTest, TheSenderItselfIsNotAsked) {
+// The route starts with the sender itself: a row that answers its own
+// signal handles it, and the screen never hears it.
+TEST_F(ViewSignalsTest, TheSenderItselfIsAskedFirst) {
     screen->row->answers = "signatureClicked";
     auto s = sendYRUISignalForKey(*screen->row, "signatureClicked");
     EXPECT_EQ(s->state(), State::Handled);
-    EXPECT_TRUE(screen->row->asked.empty());
-    EXPECT_EQ(screen->handled, std::vector<std::string>{"signatureClicked"});
+    EXPECT_EQ(screen->row->asked, std::vector<std::string>{"signatureClicked"});
+    EXPECT_TRUE(screen->handled.empty());
 }
 
 TEST_F(ViewSignalsTest, ASignalNobodyAnswersIsDroppedWithALogLine) {
