@@ -13,6 +13,7 @@
 #include "kit/ui/BackNavigation.h"
 #include "kit/ui/Button.h"
 #include "kit/ui/CollectionView.h"
+#include "kit/ui/Control.h"
 #include "kit/ui/SegmentedControl.h"
 #include "kit/ui/Slider.h"
 #include "kit/ui/GestureRecognizer.h"
@@ -115,10 +116,11 @@ bool Driver::tap(const Query& q) {
     ScreenScope scope(window_);
     for (auto& v : matches) {
         if (!scope.canTouch(*v)) continue;
-        // The finger lands on the middle of what it sees; what is on top there takes it.
+        // The finger lands on the middle of what it sees; a control on top there (a
+        // transparent button over a label) takes it.
         if (auto rect = scope.visibleRect(*v)) {
             auto hit = window_->hitTest(rect->center());
-            if (hit && hit != window_ && hit != v && !hit->isDescendantOf(v.get()) &&
+            if (hit && dynamic_cast<Control*>(hit.get()) && hit != v && !hit->isDescendantOf(v.get()) &&
                 !v->isDescendantOf(hit.get()) && tapView(hit, scope, rect->center())) {
                 return true;
             }
