@@ -27,13 +27,17 @@
 #include "kit/services/MessagingClient.h"
 #include "kit/services/LocationServices.h"
 #include "kit/services/PushClient.h"
+#include "kit/services/QQApi.h"
+#include "kit/services/WeChatApi.h"
 #include "kit/testing/Driver.h"
 #include "kit/testing/QrPicture.h"
 #include "kit/ui/DeviceOrientation.h"
+#include "kit/ui/Application.h"
 #include "kit/ui/Image.h"
 #include "kit/ui/MissingImages.h"
 #include "kit/ui/ScrollView.h"
 #include "kit/ui/TabBar.h"
+#include "kit/ui/TextEntry.h"
 #include "kit/ui/WebView.h"
 #include "kit/ui/Window.h"
 #include "backend/server/LiveServers.h"
@@ -63,6 +67,10 @@ constexpr double kPictureScale = 2;
 constexpr const char* kAccountService = "vantrel_account";
 constexpr int kTokenFunction = 16;
 constexpr int kUploadTokenKind = 2;
+// Far enough past an end to set off a refresh header or a load-more footer.
+constexpr double kPullDistance = 100;
+// The QQ account the stand-in signs in with.
+constexpr const char* kDemoQQOpenId = "DEMOQQOPENID";
 
 std::string stepPicture(const std::string& dir, int step) {
     char name[32];
@@ -207,18 +215,22 @@ void DemoShell::letTimePass(double seconds) {
 
 std::string DemoShell::help() {
     return "commands:\n"
-           "  tap TEXT               tap what shows TEXT (exactly, else containing it)\n"
+           "  tap TEXT               tap what shows TEXT (exactly, else containing it, else a button's picture)\n"
            "  type TEXT              type into the field being edited\n"
            "  type FIELD = TEXT      type into the field showing FIELD (its text or placeholder)\n"
-           "  back                   the back button of the screen\n"
+           "  clear FIELD            empty the field showing FIELD (its text or placeholder)\n"
+           "  back                   the back button of the screen, else close what is presented\n"
+           "  tapat X Y              tap the screen at a point (a tap outside a pop-up closes it)\n"
            "  tab N                  switch tab: 0 news, 1 discover, 2 car, 3 user\n"
-           "  scroll down|up|bottom|top\n"
+           "  scroll down|up|bottom|top  the innermost list under the screen's centre\n"
+           "  pull down|up           drag past the top (refresh) or the bottom (load more) and let go\n"
            "  wait SECONDS           let time pass (it stands still between commands)\n"
            "  push JSON              deliver a push payload, e.g. push {\"type\":10,\"content\":\"hello\"}\n"
            "  open TARGET [JSON]     open a screen by its router name over the current one, with its data\n"
            "                         (open posts: the post list; open posts {\"tag_id\":103,\"role\":1} a board as its moderator)\n"
            "  hold TEXT              press long on what shows TEXT\n"
            "  camera TEXT            hold a QR code of TEXT before the camera (e.g. the web editor's page code)\n"
+           "  consent wechat|qq [no]  answer the WeChat or QQ stand-in's consent (yes by default)\n"
            "  album FOLDER           the photo album is this folder's pictures\n"
            "                         (open controls: the shared pop-up controls)\n"
            "                         (open liveCheck: a stand-in live room's video, count and chat)\n"
@@ -319,7 +331,17 @@ DemoShell::Outcome DemoShell::act(const std::string& verb, const std::string& re
         }
         return typeText(rest) == Outcome::Done ? Outcome::Done : failed(out);
     }
-    if (verb == "back") return driver_->back() ? Outcome::Done : failed(out);
+    if (verb == "back") return goBack(out);
+    if (verb == "clear") {
+        if (rest.empty()) {
+            out << "clear needs the field: clear FIELD\n";
+            return Outcome::Failed;
+        }
+        return clearField(rest) == Outcome::Done ? Outcome::Done : failed(out);
+    }
+    if (verb == "tapat") return tapAt(rest, out);
+    if (verb == "pull") return pull(rest, out);
+    if (verb == "consent") return consent(rest, out);
     if (verb == "tab") return switchTab(rest, out);
     if (verb == "scroll") return scroll(rest, out);
     if (verb == "wait") {
@@ -458,10 +480,88 @@ DemoShell::Outcome DemoShell::openTarget(const std::string& command, std::ostrea
 
 DemoShell::Outcome DemoShell::tapText(const std::string& text) {
     // An exact match wins; otherwise the first text that contains it, so
-    // long titles can be tapped by a word.
-    if (driver_->find(kit::testing::Query::text(text))) return driver_->tap(text) ? Outcome::Done : Outcome::Failed;
+    // long titles can be tapped by a word; else a button showing a picture
+    // of that name (the tree shows picture names).
+    using kit::testing::Query;
+    if (driver_->find(Query::text(text))) return driver_->tap(text) ? Outcome::Done : Outcome::Failed;
     if (driver_->tapLink(text)) return Outcome::Done;  // a link of the page on screen
-    return driver_->tap(kit::testing::Query::textContaining(text)) ? Outcome::Done : Outcome::Failed;
+    if (driver_->find(Query::textContaining(text))) {
+        return driver_->tap(Query::textContaining(text)) ? Outcome::Done : Outcome::Failed;
+    }
+    return driver_->tap(Query::picture(text)) ? Outcome::Done : Outcome::Failed;
+}
+
+DemoShell::Outcome DemoShell::clearField(const std::string& field) {
+    using kit::testing::Query;
+    for (const auto& view : driver_->findAll(Query::text(field))) {
+        if (kit::TextEntry(view.get())) return driver_->clearText(view) ? Outcome::Done : Outcome::Failed;
+    }
+    driver_->type(Query::text(field), "");  // says why nothing could be cleared
+    return Outcome::Failed;
+}
+
+DemoShell::Outcome DemoShell::goBack(std::ostream& out) {
+    if (driver_->back()) return Outcome::Done;
+    // What is presented without a way back of its own is closed, as a
+    // swipe down closes a sheet.
+    auto shown = driver_->visibleController();
+    if (shown && shown->presentingViewController()) {
+        shown->dismissViewController(true);
+        driver_->advance(0.5);
+        return Outcome::Done;
+    }
+    return failed(out);
+}
+
+DemoShell::Outcome DemoShell::tapAt(const std::string& rest, std::ostream& out) {
+    double x = 0, y = 0;
+    char extra = 0;
+    const auto& screen = kit::Screen::main();
+    if (std::sscanf(rest.c_str(), "%lf %lf %c", &x, &y, &extra) != 2 || !(x >= 0 && x < screen.width) ||
+        !(y >= 0 && y < screen.height)) {
+        out << "tapat takes a point on the screen in points: tapat 20 600\n";
+        return Outcome::Failed;
+    }
+    return driver_->tapAt({x, y}) ? Outcome::Done : failed(out);
+}
+
+DemoShell::Outcome DemoShell::pull(const std::string& rest, std::ostream& out) {
+    if (rest != "down" && rest != "up") {
+        out << "pull takes down (past the top: refresh) or up (past the bottom: load more)\n";
+        return Outcome::Failed;
+    }
+    auto view = scrollViewUnderCentre(true);
+    if (!view) {
+        out << "nothing to pull on the screen\n" << tree() << "\n";
+        return Outcome::Failed;
+    }
+    bool ok = rest == "down" ? driver_->pullDown(view, kPullDistance) : driver_->scrollToBottom(view, kPullDistance);
+    return ok ? Outcome::Done : failed(out);
+}
+
+DemoShell::Outcome DemoShell::consent(const std::string& rest, std::ostream& out) {
+    const auto space = rest.find(' ');
+    const std::string who = rest.substr(0, space);
+    const std::string answer = space == std::string::npos ? "yes" : kit::text::trim(rest.substr(space + 1));
+    if ((who != "wechat" && who != "qq") || (answer != "yes" && answer != "no")) {
+        out << "consent takes wechat or qq, then yes or no: consent wechat\n";
+        return Outcome::Failed;
+    }
+    const bool yes = answer == "yes";
+    std::string url;
+    if (who == "wechat") {
+        url = yes ? kit::WeChatApi::approveAuth(kit::text::format("demo-wx-code-%d", ++consents_))
+                  : kit::WeChatApi::cancelAuth();
+    } else {
+        url = yes ? kit::QQApi::approveAuthorization(kDemoQQOpenId) : kit::QQApi::cancelAuthorization();
+    }
+    if (url.empty()) {
+        out << "the " << (who == "wechat" ? "WeChat" : "QQ") << " stand-in is not asking for consent\n";
+        return Outcome::Failed;
+    }
+    // The other app hands back to this one through its address.
+    app_->openURL(kit::Application::shared(), url, who == "wechat" ? "com.tencent.xin" : "com.tencent.mqq", {});
+    return Outcome::Done;
 }
 
 DemoShell::Outcome DemoShell::typeText(const std::string& rest) {
@@ -491,7 +591,7 @@ DemoShell::Outcome DemoShell::scroll(const std::string& rest, std::ostream& out)
         out << "scroll takes down, up, bottom or top\n";
         return Outcome::Failed;
     }
-    auto view = driver_->scrollView();
+    auto view = scrollViewUnderCentre(true);
     if (!view) {
         out << "nothing to scroll on the screen\n" << tree() << "\n";
         return Outcome::Failed;
@@ -503,6 +603,12 @@ DemoShell::Outcome DemoShell::scroll(const std::string& rest, std::ostream& out)
               : rest == "bottom" ? driver_->scrollToBottom(view)
                                  : driver_->scrollToTop(view);
     return ok ? Outcome::Done : failed(out);
+}
+
+std::shared_ptr<kit::ScrollView> DemoShell::scrollViewUnderCentre(bool vertical) const {
+    const auto& screen = kit::Screen::main();
+    auto view = driver_->scrollViewAt({screen.width / 2, screen.height / 2}, vertical);
+    return view ? view : driver_->scrollView();
 }
 
 int DemoShell::runInteractive(std::istream& in, std::ostream& out, bool echo) {

@@ -22,6 +22,7 @@ class LiveServers;
 }
 namespace kit {
 class Environment;
+class ScrollView;
 }
 namespace kit::testing {
 class Driver;
@@ -92,6 +93,12 @@ private:
     Outcome act(const std::string& verb, const std::string& rest, std::ostream& out);
     Outcome tapText(const std::string& text);
     Outcome typeText(const std::string& rest);
+    Outcome clearField(const std::string& field);
+    Outcome goBack(std::ostream& out);
+    Outcome tapAt(const std::string& rest, std::ostream& out);
+    Outcome pull(const std::string& rest, std::ostream& out);
+    Outcome consent(const std::string& rest, std::ostream& out);
+    std::shared_ptr<kit::ScrollView> scrollViewUnderCentre(bool vertical) const;
     Outcome openTarget(const std::string& target, std::ostream& out);
     Outcome showCamera(const std::string& text, std::ostream& out);
     Outcome switchTab(const std::string& rest, std::ostream& out);
@@ -111,6 +118,7 @@ private:
     std::unique_ptr<class StandInRooms> rooms_;
     std::unique_ptr<kit::testing::Driver> driver_;
     std::shared_ptr<AppDelegate> app_;
+    int consents_ = 0;
 };
 
 }  // namespace client

@@ -96,6 +96,12 @@ public:
     const Dict& dict_() const;
     Dict& dict_();         // turns a non-dictionary into an empty dictionary
 
+    // Reading that never changes the value, whatever its constness: a missing
+    // key, an index out of range or the wrong type reads null.  Read paths use
+    // these; the mutable operator[] and at() below are for writing.
+    const Value& get(std::string_view key) const { return (*this)[key]; }
+    const Value& get(std::size_t i) const { return at(i); }
+
     // Dictionary access.  The const form reads null for a missing key or a
     // non-dictionary; the mutable form makes the value a dictionary.
     const Value& operator[](std::string_view key) const;

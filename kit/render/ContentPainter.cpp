@@ -90,7 +90,13 @@ void drawTextField(cairo_t* cr, const TextField& field) {
         block.text = field.placeholder;
         block.color = Color::gray(0.7);
     }
-    TextPainter::draw(cr, block, {left, b.y, right - left, b.height});
+    const Rect area{left, b.y, right - left, b.height};
+    if (!field.text().empty()) return TextPainter::draw(cr, block, area);
+    cairo_save(cr);
+    cairo_rectangle(cr, area.x, area.y, area.width, area.height);
+    cairo_clip(cr);
+    TextPainter::draw(cr, block, field.placeholderRect(area));
+    cairo_restore(cr);
 }
 
 void drawTextView(cairo_t* cr, const TextView& view) {

@@ -120,12 +120,35 @@ void ImagePainter::draw(cairo_t* cr, const ImagePtr& image, const Rect& box, Con
         drawPlaceholder(cr, image->name(), dest);
         return;
     }
+    const EdgeInsets caps = image->capInsets();
+    if (caps == EdgeInsets{} || mode != ContentMode::ScaleToFill) {
+        drawPart(cr, surface, *image, {0, 0, image->size().width, image->size().height}, dest);
+        return;
+    }
+    // A stretchable image: corners as they are, edges stretched one way, the middle both.
+    const Size size = image->size();
+    const double sx[4] = {0, caps.left, size.width - caps.right, size.width};
+    const double sy[4] = {0, caps.top, size.height - caps.bottom, size.height};
+    const double dx[4] = {dest.x, dest.x + caps.left, dest.maxX() - caps.right, dest.maxX()};
+    const double dy[4] = {dest.y, dest.y + caps.top, dest.maxY() - caps.bottom, dest.maxY()};
+    for (int row = 0; row < 3; ++row) {
+        for (int col = 0; col < 3; ++col) {
+            drawPart(cr, surface, *image, {sx[col], sy[row], sx[col + 1] - sx[col], sy[row + 1] - sy[row]},
+                     {dx[col], dy[row], dx[col + 1] - dx[col], dy[row + 1] - dy[row]});
+        }
+    }
+}
+
+void ImagePainter::drawPart(cairo_t* cr, cairo_surface_t* surface, const Image& image, const Rect& from,
+                            const Rect& to) {
+    if (from.width <= 0 || from.height <= 0 || to.width <= 0 || to.height <= 0) return;
+    const double px = image.scale() > 0 ? image.scale() : 1;
     cairo_save(cr);
-    cairo_rectangle(cr, dest.x, dest.y, dest.width, dest.height);
+    cairo_rectangle(cr, to.x, to.y, to.width, to.height);
     cairo_clip(cr);
-    cairo_translate(cr, dest.x, dest.y);
-    cairo_scale(cr, dest.width / image->pixelWidth(), dest.height / image->pixelHeight());
-    cairo_set_source_surface(cr, surface, 0, 0);
+    cairo_translate(cr, to.x, to.y);
+    cairo_scale(cr, to.width / (from.width * px), to.height / (from.height * px));
+    cairo_set_source_surface(cr, surface, -from.x * px, -from.y * px);
     cairo_pattern_set_extend(cairo_get_source(cr), CAIRO_EXTEND_PAD);
     cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_GOOD);
     cairo_paint(cr);

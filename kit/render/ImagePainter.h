@@ -31,6 +31,9 @@ public:
     void drawShape(CairoContext* cr, const ImagePtr& image, const Rect& box, ContentMode mode, const Color& color,
                    double alpha);
     static void drawPlaceholder(CairoContext* cr, const std::string& name, const Rect& rect);
+    // The part `from` of the image (points) drawn into `to`.
+    static void drawPart(CairoContext* cr, ::_cairo_surface* surface, const Image& image, const Rect& from,
+                         const Rect& to);
 
     // Lets go of images no one else holds any more and of those not drawn
     // in the last `keepFrames` frames.

@@ -12,42 +12,45 @@ namespace kit::render {
 
 namespace {
 
-bool invisible(const View& v) { return v.hidden || v.alpha < 0.01; }
+// Views are drawn as they stand in their animations, not at their final values.
+bool invisible(const View& v, const View::Presentation& p) { return v.hidden || p.alpha < 0.01; }
 
 }  // namespace
 
 void Painter::drawRoot(const View& view) {
-    if (invisible(view)) return;
+    const View::Presentation p = view.presentation();
+    if (invisible(view, p)) return;
     cairo_save(cr_);
-    Rect b = view.bounds();
+    Rect b = p.bounds();
     cairo_translate(cr_, -b.x, -b.y);
-    drawBody(view);
+    drawBody(view, p);
     cairo_restore(cr_);
 }
 
 void Painter::drawChild(const View& view) {
-    if (invisible(view) || &view == mirroring_) return;
+    const View::Presentation p = view.presentation();
+    if (invisible(view, p) || &view == mirroring_) return;
     cairo_save(cr_);
     // A point of the view's bounds lands at center + transform(point - anchor).
-    Point c = view.center();
-    Rect b = view.bounds();
+    Point c = p.center;
+    Rect b = p.bounds();
     Point anchor = view.layer().anchorPoint;
     cairo_translate(cr_, c.x, c.y);
-    const AffineTransform& t = view.transform();
+    const AffineTransform& t = p.transform;
     if (!t.isIdentity()) {
         cairo_matrix_t m;
         cairo_matrix_init(&m, t.a, t.b, t.c, t.d, t.tx, t.ty);
         cairo_transform(cr_, &m);
     }
     cairo_translate(cr_, -b.x - b.width * anchor.x, -b.y - b.height * anchor.y);
-    drawBody(view);
+    drawBody(view, p);
     cairo_restore(cr_);
 }
 
-void Painter::drawBody(const View& view) {
+void Painter::drawBody(const View& view, const View::Presentation& p) {
     const Layer& layer = view.layer();
-    Rect b = view.bounds();
-    bool group = view.alpha < 1;
+    Rect b = p.bounds();
+    bool group = p.alpha < 1;
     if (group) cairo_push_group(cr_);
 
     drawShadow(view);
@@ -56,7 +59,7 @@ void Painter::drawBody(const View& view) {
         roundedRectPath(cr_, b, layer.cornerRadius);
         cairo_clip(cr_);
     }
-    if (!ContentPainter::paintsBackground(view)) fillRect(cr_, b, view.backgroundColor, layer.cornerRadius);
+    if (!ContentPainter::paintsBackground(view)) fillRect(cr_, b, p.backgroundColor, layer.cornerRadius);
     if (layer.contents) images_.draw(cr_, layer.contents, b, view.contentMode);
     drawMirror(view);
     if (const View* behind = ContentPainter::backgroundViewOf(view)) drawBackgroundView(*behind, b);
@@ -78,7 +81,7 @@ void Painter::drawBody(const View& view) {
 
     if (group) {
         cairo_pop_group_to_source(cr_);
-        cairo_paint_with_alpha(cr_, std::max(0.0, view.alpha));
+        cairo_paint_with_alpha(cr_, std::max(0.0, p.alpha));
     }
 }
 
@@ -98,7 +101,7 @@ void Painter::drawMirror(const View& view) {
 }
 
 void Painter::drawBackgroundView(const View& view, const Rect& visible) {
-    if (invisible(view)) return;
+    if (invisible(view, view.presentation())) return;
     if (view.bounds().isEmpty()) {
         fillRect(cr_, visible, view.backgroundColor);
         return;

@@ -21,7 +21,7 @@ public:
 private:
     // A subview, placed by its center, anchor point and transform.
     void drawChild(const View& view);
-    void drawBody(const View& view);
+    void drawBody(const View& view, const View::Presentation& p);
     void drawShadow(const View& view);
     void drawSublayers(const View& view);
     void drawMirror(const View& view);

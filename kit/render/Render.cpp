@@ -9,7 +9,10 @@
 
 #include "kit/foundation/FileIO.h"
 #include "kit/media/ImageCodec.h"
+#include "kit/foundation/Screen.h"
 #include "kit/render/Painter.h"
+#include "kit/ui/ViewSnapshot.h"
+#include "kit/ui/Window.h"
 
 namespace kit::render {
 
@@ -57,6 +60,11 @@ ImagePtr render(const View& view, double scale, bool backdrop) {
     return Image::fromPixels(w, h, std::move(pixels), scale);
 }
 
+ImagePtr drawView(const View& view, double scale) { return renderView(view, scale); }
+
+// Programs that link the renderer get real pictures of their views.
+const bool installed = ViewSnapshot::install(&drawView, &renderScreen);
+
 }  // namespace
 
 bool pictureSize(const View& view, double scale, int& width, int& height) {
@@ -85,15 +93,42 @@ ImagePtr renderWindow(const Window& window, double scale) { return render(window
 
 ImagePtr renderView(const View& view, double scale) { return render(view, scale, false); }
 
+ImagePtr renderScreen(double scale) {
+    (void)installed;
+    if (!(scale > 0)) scale = 1;
+    const auto& screen = Screen::main();
+    const int w = int(std::lround(screen.width * scale)), h = int(std::lround(screen.height * scale));
+    if (w <= 0 || h <= 0 || w > kMaxPixels || h > kMaxPixels) return Image::fromPixels(0, 0, {}, scale);
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
+    cairo_t* cr = cairo_create(surface);
+    cairo_scale(cr, scale, scale);
+    {
+        ImagePainter images;
+        Painter painter(cr, images);
+        // Each window where it stands: its centre, transform and anchor point.
+        for (const auto& window : Window::windows()) {
+            const View::Presentation p = window->presentation();
+            const Point anchor = window->layer().anchorPoint;
+            cairo_save(cr);
+            cairo_translate(cr, p.center.x, p.center.y);
+            cairo_matrix_t m;
+            cairo_matrix_init(&m, p.transform.a, p.transform.b, p.transform.c, p.transform.d, p.transform.tx,
+                              p.transform.ty);
+            cairo_transform(cr, &m);
+            cairo_translate(cr, -p.size.width * anchor.x, -p.size.height * anchor.y);
+            painter.drawRoot(*window);
+            cairo_restore(cr);
+        }
+    }
+    cairo_destroy(cr);
+    auto pixels = toRgba(surface, w, h);
+    cairo_surface_destroy(surface);
+    return Image::fromPixels(w, h, std::move(pixels), scale);
+}
+
 bool writePng(const Image& image, const std::string& path) {
     auto bytes = ImageCodec::encodePng(image);
     return bytes && file::writeAtomically(path, *bytes);
 }
 
 }  // namespace kit::render
-
-#if defined(__SANITIZE_ADDRESS__)
-// fontconfig keeps the fonts it has matched for the life of the process, in
-// places the leak checker cannot see; they are caches, not leaks.
-extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
-#endif

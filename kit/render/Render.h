@@ -21,6 +21,8 @@ namespace kit::render {
 ImagePtr renderWindow(const Window& window, double scale = 1);
 // One view and everything in it at its bounds' size, on a clear background.
 ImagePtr renderView(const View& view, double scale = 1);
+// Every shown window in order, each where it stands, over the main screen.
+ImagePtr renderScreen(double scale = 1);
 // The pixel size a view is drawn at; false when it is empty or too big.
 bool pictureSize(const View& view, double scale, int& width, int& height);
 // Draws the view into a context of its pixel size: the screen's way (black

@@ -1,8 +1,8 @@
 #pragma once
-// Draws text inside a box with pango: the box comes from kit's own text
-// measuring, pango only places glyphs in it.  Lines beyond what the box (or
-// the line limit) holds are left out, and the last one shown is cut with
-// "…" as the line break mode says.
+// Draws text inside a box with the pango layout kit measures with, so lines
+// break where sizes were worked out.  Lines beyond what the box (or the line
+// limit) holds are left out, and the last one shown is cut with "…" as the
+// line break mode says; one line taller than its box shows whole, centred.
 
 #include <string>
 

@@ -11,7 +11,9 @@
 #include "kit/testing/ScreenTree.h"
 #include "kit/ui/AlertBase.h"
 #include "kit/ui/BackNavigation.h"
+#include "kit/ui/Button.h"
 #include "kit/ui/CollectionView.h"
+#include "kit/ui/Control.h"
 #include "kit/ui/SegmentedControl.h"
 #include "kit/ui/Slider.h"
 #include "kit/ui/GestureRecognizer.h"
@@ -119,7 +121,17 @@ bool Driver::tap(const Query& q) {
     if (matches.empty()) return fail("nothing visible with " + q.describe());
     ScreenScope scope(window_);
     for (auto& v : matches) {
-        if (scope.canTouch(*v) && tapView(v, scope)) return true;
+        if (!scope.canTouch(*v)) continue;
+        // The finger lands on the middle of what it sees; a control on top there (a
+        // transparent button over a label) takes it.
+        if (auto rect = scope.visibleRect(*v)) {
+            auto hit = window_->hitTest(rect->center());
+            if (hit && dynamic_cast<Control*>(hit.get()) && hit != v && !hit->isDescendantOf(v.get()) &&
+                !v->isDescendantOf(hit.get()) && tapView(hit, scope, rect->center())) {
+                return true;
+            }
+        }
+        if (tapView(v, scope)) return true;
     }
     return fail("nothing a tap reaches with " + q.describe());
 }
@@ -244,6 +256,30 @@ bool Driver::dismissKeyboard() {
 std::shared_ptr<ScrollView> Driver::scrollView() const {
     auto all = findIf([](View& v) { return dynamic_cast<ScrollView*>(&v) && !dynamic_cast<TextView*>(&v); });
     return all.empty() ? nullptr : std::dynamic_pointer_cast<ScrollView>(all.front());
+}
+
+std::shared_ptr<ScrollView> Driver::scrollViewAt(Point inWindow, bool vertical) const {
+    window_->layoutIfNeeded();
+    auto movable = [vertical](const ScrollView& s) {
+        if (!s.scrollEnabled || dynamic_cast<const TextView*>(&s)) return false;
+        const Point lo = s.minimumContentOffset(), hi = s.maximumContentOffset();
+        return vertical ? hi.y - lo.y > 0.5 || s.alwaysBounceVertical : hi.x - lo.x > 0.5 || s.alwaysBounceHorizontal;
+    };
+    ScreenScope scope(window_);
+    std::shared_ptr<ScrollView> found;
+    // The innermost one is the last found on the way down the layers' trees.
+    std::vector<std::shared_ptr<View>> layers(scope.overlays().rbegin(), scope.overlays().rend());
+    layers.insert(layers.end(), scope.content().rbegin(), scope.content().rend());
+    for (auto& layer : layers) {
+        scope.walk(layer, [&](View& v, int, const Rect& visible) {
+            auto* s = dynamic_cast<ScrollView*>(&v);
+            if (s && visible.contains(inWindow) && movable(*s)) {
+                found = std::static_pointer_cast<ScrollView>(s->shared_from_this());
+            }
+        });
+        if (found) break;
+    }
+    return found;
 }
 
 bool Driver::drag(const std::shared_ptr<ScrollView>& scroll, Point translation, int steps) {
@@ -410,7 +446,20 @@ bool Driver::tapLink(const std::string& text) {
 
 bool Driver::back() {
     auto nav = BackNavigation::stackToPop(*window_);
-    if (!nav) return fail("there is no screen to go back to");
+    if (!nav) {
+        // A screen with a bar of its own: the arrow at its top.
+        auto arrows = findIf([](View& v) {
+            auto* b = dynamic_cast<Button*>(&v);
+            if (!b || !b->visibleText().empty() || !b->currentImage()) return false;
+            const std::string& name = b->currentImage()->name();
+            return name.find("back") != std::string::npos && b->frameInWindow().y < 100;
+        });
+        ScreenScope scope(window_);
+        for (auto& arrow : arrows) {
+            if (scope.canTouch(*arrow) && tapView(arrow, scope)) return true;
+        }
+        return fail("there is no screen to go back to");
+    }
     auto top = nav->topViewController();
     window_->layoutIfNeeded();  // the bar makes its buttons afresh when laid out
     std::shared_ptr<View> backButton = nav->navigationBar()->backButton();

@@ -76,7 +76,9 @@ public:
     bool canSee(const View& view) const;
 
     // ---- Touch ----
-    // Taps the first matching view a touch reaches: a control (its own tap
+    // Taps the first matching view a touch reaches, as a finger at its
+    // centre would: whatever lies on top there (a transparent button over a
+    // label) takes the tap.  What takes it answers as follows: a control (its own tap
     // gesture, else its touch-up-inside), else a tap gesture on the view or an
     // ancestor, else the row of a table cell.  A control, editable text or row
     // shares the tap with the nearest ancestor's tap gesture that does not
@@ -136,6 +138,9 @@ public:
     // ---- Scrolling ----
     // The first visible scroll view (tables and collections included, text views not).
     std::shared_ptr<ScrollView> scrollView() const;
+    // The innermost scroll view under a point of the window whose content
+    // can move along the axis (a pager under a list moves only sideways).
+    std::shared_ptr<ScrollView> scrollViewAt(Point inWindow, bool vertical) const;
     // The finger moves by `translation` (the content moves the other way) in
     // `steps` moves, then lifts.
     bool drag(const std::shared_ptr<ScrollView>& scroll, Point translation, int steps = 4);
@@ -177,7 +182,9 @@ public:
     bool tapLink(const std::string& text);
 
     // ---- Navigation ----
-    // The back button of the visible navigation bar, else the edge swipe.
+    // The back button of the visible navigation bar, else the edge swipe;
+    // with no stack to pop, a button near the top that shows only a picture
+    // named as a back arrow (screens that draw their own bar).
     bool back();
     // Pushes onto the navigation controller of the visible screen (animated).
     bool push(std::shared_ptr<ViewController> vc, bool animated = true);

@@ -1,5 +1,6 @@
 #include "kit/testing/Query.h"
 
+#include "kit/ui/Button.h"
 #include "kit/ui/TextField.h"
 #include "kit/ui/TextView.h"
 
@@ -10,6 +11,7 @@ Query Query::textContaining(std::string part) { return {Kind::TextContaining, st
 Query Query::className(std::string name) { return {Kind::ClassName, std::move(name), 0}; }
 Query Query::tag(int tag) { return {Kind::Tag, {}, tag}; }
 Query Query::identifier(std::string id) { return {Kind::Identifier, std::move(id), 0}; }
+Query Query::picture(std::string name) { return {Kind::Picture, std::move(name), 0}; }
 
 Query Query::includingHidden() const {
     Query q = *this;
@@ -47,6 +49,12 @@ bool Query::matches(const View& view) const {
         return view.tag == tag_;
     case Kind::Identifier:
         return !value_.empty() && view.accessibilityIdentifier == value_;
+    case Kind::Picture: {
+        auto* b = dynamic_cast<const Button*>(&view);
+        if (!b || value_.empty()) return false;
+        auto image = b->currentImage(), background = b->currentBackgroundImage();
+        return (image && image->name() == value_) || (background && background->name() == value_);
+    }
     }
     return false;
 }
@@ -59,6 +67,7 @@ std::string Query::describe() const {
     case Kind::ClassName: d = "class " + value_; break;
     case Kind::Tag: d = "tag " + std::to_string(tag_); break;
     case Kind::Identifier: d = "identifier \"" + value_ + "\""; break;
+    case Kind::Picture: d = "picture \"" + value_ + "\""; break;
     }
     if (includeHidden_) d += " (hidden too)";
     return d;

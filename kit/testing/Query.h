@@ -13,7 +13,7 @@ namespace kit::testing {
 
 class Query {
 public:
-    enum class Kind { Text, TextContaining, ClassName, Tag, Identifier };
+    enum class Kind { Text, TextContaining, ClassName, Tag, Identifier, Picture };
 
     // Exactly this text: a label's text, a button's title, a field's text or
     // placeholder, a tab's title.
@@ -22,6 +22,8 @@ public:
     static Query className(std::string name);
     static Query tag(int tag);
     static Query identifier(std::string id);
+    // A button showing the picture of this name (its image or background).
+    static Query picture(std::string name);
 
     // Also views that are hidden, transparent, off the window or covered.
     Query includingHidden() const;

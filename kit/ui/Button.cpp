@@ -102,28 +102,34 @@ Size Button::sizeThatFits(Size) const {
 }
 
 void Button::layoutSubviews() {
-    Rect content = bounds().inset(contentEdgeInsets);
+    // Each part's insets shrink the content rectangle it is placed in (never
+    // the part itself); a picture larger than its area is shrunk to fit.
+    const Rect content = bounds().inset(contentEdgeInsets);
+    const Rect imgArea = content.inset(imageEdgeInsets);
+    const Rect titleArea = content.inset(titleEdgeInsets);
     Size img = imageView_->image ? imageView_->image->size() : Size{};
+    img.width = std::clamp(img.width, 0.0, std::max(0.0, imgArea.width));
+    img.height = std::clamp(img.height, 0.0, std::max(0.0, imgArea.height));
     Size title = titleLabel_->text().empty() ? Size{} : titleLabel_->sizeThatFits({0, 0});
-    title.width = std::min(title.width, std::max(0.0, content.width - img.width));
-    double total = img.width + title.width;
-    double x;
-    switch (contentHorizontalAlignment) {
-        case ContentHorizontalAlignment::Left: x = content.x; break;
-        case ContentHorizontalAlignment::Right: x = content.maxX() - total; break;
-        default: x = content.x + (content.width - total) / 2; break;
-    }
-    auto vy = [&](double h) {
-        switch (contentVerticalAlignment) {
-            case ContentVerticalAlignment::Top: return content.y;
-            case ContentVerticalAlignment::Bottom: return content.maxY() - h;
-            default: return content.y + (content.height - h) / 2;
+    title.width = std::min(title.width, std::max(0.0, titleArea.width - img.width));
+    const double total = img.width + title.width;
+    // Where the image and title group starts within an area.
+    auto groupX = [&](const Rect& area) {
+        switch (contentHorizontalAlignment) {
+            case ContentHorizontalAlignment::Left: return area.x;
+            case ContentHorizontalAlignment::Right: return area.maxX() - total;
+            default: return area.x + (area.width - total) / 2;
         }
     };
-    Rect imgRect{x, vy(img.height), img.width, img.height};
-    Rect titleRect{x + img.width, vy(title.height), title.width, title.height};
-    imageView_->setFrame(imgRect.inset(imageEdgeInsets));
-    titleLabel_->setFrame(titleRect.inset(titleEdgeInsets));
+    auto vy = [&](const Rect& area, double h) {
+        switch (contentVerticalAlignment) {
+            case ContentVerticalAlignment::Top: return area.y;
+            case ContentVerticalAlignment::Bottom: return area.maxY() - h;
+            default: return area.y + (area.height - h) / 2;
+        }
+    };
+    imageView_->setFrame({groupX(imgArea), vy(imgArea, img.height), img.width, img.height});
+    titleLabel_->setFrame({groupX(titleArea) + img.width, vy(titleArea, title.height), title.width, title.height});
 }
 
 }  // namespace kit

@@ -1,6 +1,6 @@
 #pragma once
 // A font: a family name, a point size and a weight.  Text is measured by
-// TextMetrics from the size alone, so every machine lays out the same.
+// TextMetrics in the face the renderer draws for the size and weight.
 
 #include <string>
 
@@ -19,7 +19,7 @@ struct Font {
     static Font named(const std::string& name, double size);
 
     Font withSize(double s) const { return {name, s, bold}; }
-    // ceil(size * 1.2): the height of one line of this font.
+    // The height of one line of this font, in whole points.
     double lineHeight() const;
     std::string description() const;
 };

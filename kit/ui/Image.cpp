@@ -132,6 +132,15 @@ ImagePtr Image::filled(Color color, Size size, double scale) {
     return fromPixels(w, h, std::move(px), scale);
 }
 
+ImagePtr Image::stretchable(double leftCapWidth, double topCapHeight) const {
+    auto out = std::make_shared<Image>(*this);
+    const Size s = size();
+    const double left = std::clamp(leftCapWidth, 0.0, s.width), top = std::clamp(topCapHeight, 0.0, s.height);
+    out->capInsets_ = {top, left, top > 0 ? std::max(0.0, s.height - top - 1) : 0,
+                       left > 0 ? std::max(0.0, s.width - left - 1) : 0};
+    return out;
+}
+
 ImagePtr Image::renamed(const std::string& name) const {
     auto img = std::make_shared<Image>(*this);
     img->name_ = name;

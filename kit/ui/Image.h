@@ -28,6 +28,12 @@ public:
     static ImagePtr filled(Color color, Size size, double scale = 1);
     // The same pixels with another name (images made by drawing code keep a name for the screen tree).
     ImagePtr renamed(const std::string& name) const;
+    // The same image drawn stretched around its middle: the left and top caps
+    // (points) and the parts right of and below a 1-point band after them
+    // keep their size; a cap of 0 stretches that whole direction.
+    ImagePtr stretchable(double leftCapWidth, double topCapHeight) const;
+    // The parts kept at their size when drawn larger (all 0: scaled whole).
+    const EdgeInsets& capInsets() const { return capInsets_; }
 
     // The folder of named images (default: "assets" at the repository root).
     static void setAssetsFolder(const std::string& path);
@@ -60,6 +66,7 @@ private:
     int pixelWidth_ = 0;
     int pixelHeight_ = 0;
     double scale_ = 1;
+    EdgeInsets capInsets_;
     std::vector<std::uint8_t> pixels_;
 };
 

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "kit/foundation/Clock.h"
+
 namespace kit {
 
 double LayerAnimation::totalDuration() const {
@@ -30,7 +32,7 @@ void Layer::removeSublayer(const std::shared_ptr<Layer>& layer) {
 void Layer::addAnimation(const std::string& key, LayerAnimation animation) {
     removeAnimation(key);
     double total = animation.totalDuration();
-    Running r{std::move(animation), 0};
+    Running r{std::move(animation), 0, Clock::now()};
     if (!std::isinf(total)) {
         // The layer cancels this timer when it goes away, so `this` stays valid.
         r.timer = RunLoop::main().schedule(total, [this, key] { finish(key); });
@@ -65,6 +67,12 @@ std::vector<std::string> Layer::animationKeys() const {
     std::vector<std::string> keys;
     for (const auto& [key, r] : animations_) keys.push_back(key);
     return keys;
+}
+
+std::vector<std::pair<const LayerAnimation*, double>> Layer::running(double now) const {
+    std::vector<std::pair<const LayerAnimation*, double>> out;
+    for (const auto& [key, r] : animations_) out.emplace_back(&r.animation, now - r.begin);
+    return out;
 }
 
 const LayerAnimation* Layer::animation(const std::string& key) const {

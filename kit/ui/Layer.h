@@ -10,6 +10,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "kit/foundation/RunLoop.h"
@@ -87,11 +88,14 @@ public:
     void removeAllAnimations();
     std::vector<std::string> animationKeys() const;
     const LayerAnimation* animation(const std::string& key) const;
+    // The animations on the layer with the seconds each has run by `now`.
+    std::vector<std::pair<const LayerAnimation*, double>> running(double now) const;
 
 private:
     struct Running {
         LayerAnimation animation;
         TimerId timer = 0;
+        double begin = 0;  // clock time it was added
     };
     void finish(const std::string& key);
     std::map<std::string, Running> animations_;

@@ -95,6 +95,9 @@ public:
 
     // Bullets for secure entry, else the text.
     std::string visibleText() const override;
+    // Where the placeholder is drawn within the text area (clipped to it);
+    // the area itself unless a subclass moves it.
+    virtual Rect placeholderRect(const Rect& textArea) const { return textArea; }
     Size sizeThatFits(Size size) const override;
 
 protected:

@@ -1,19 +1,11 @@
 #pragma once
-// The one rule by which text is measured.  Widths depend only on each
-// character's class and the font size, so layouts are the same everywhere:
-//
-//   CJK ideographs, kana, hangul, full-width forms and emoji   1.0 x size
-//   ASCII letters and digits                                   0.55 x size
-//   ASCII space (and no-break space)                           0.3 x size
-//   other ASCII punctuation                                    0.4 x size
-//   tab                                                        1.2 x size
-//   combining marks, joiners, variation selectors, controls    0
-//   anything else                                              0.6 x size
-//
-// A line is ceil(size * 1.2) high (the largest font on the line decides).
-// Word wrapping breaks after spaces and on either side of a wide character,
-// and splits a word that is longer than a whole line; character wrapping
-// breaks anywhere.  "\n" always ends a line.
+// How much room text takes: measured with pango, in the fonts and with the
+// settings the renderer draws with, so every size that fits is the size
+// drawn.  A line is as tall as its font needs (pango's logical height,
+// rounded up to a whole point); the tallest font on a line decides.  Word
+// wrapping breaks between words and around CJK characters and splits a word
+// longer than a whole line; character wrapping breaks anywhere.  "\n"
+// always ends a line.
 
 #include <limits>
 #include <string>
@@ -43,7 +35,7 @@ public:
 
     static constexpr double unlimited = std::numeric_limits<double>::infinity();
 
-    static double characterWidth(char32_t c, double fontSize);
+    // One line of plain text in a regular font of this size.
     static double lineHeight(double fontSize);
     // Width of the widest line when nothing wraps.
     static double width(std::string_view text, const Font& font);

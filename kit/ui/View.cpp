@@ -388,7 +388,7 @@ void View::animate(double duration, std::function<void()> animations, std::funct
 
 void View::animate(double duration, double delay, unsigned options, std::function<void()> animations,
                    std::function<void(bool)> completion) {
-    if (animations) animations();
+    if (animations) recordAnimations(duration, delay, options, animations);
     if (options & AnimationOption::Repeat) return;  // runs until removed
     auto id = RunLoop::main().schedule(std::max(0.0, delay) + std::max(0.0, duration),
                                        [completion = std::move(completion)] {

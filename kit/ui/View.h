@@ -190,6 +190,27 @@ public:
     // Animations whose completion has not run yet.
     static int animationsInFlight();
 
+    // ---- Presentation: what is drawn while animations run ----
+    // The properties above hold their final values at once; these are the
+    // animated ones as they stand at the clock's current time: between the
+    // values before and after an animation block, or moved by a layer
+    // animation.  A delayed animation shows its start values until its delay
+    // has passed.  Renderers draw these.
+    struct Presentation {
+        Point center;
+        Point boundsOrigin;
+        Size size;
+        AffineTransform transform;
+        double alpha = 1;
+        Color backgroundColor;
+        Rect bounds() const { return {boundsOrigin, size}; }
+        bool operator==(const Presentation&) const = default;
+    };
+    Presentation presentation() const;
+    // Whether any view of a shown window is drawn between values now (a
+    // window keeps drawing frames while it is).
+    static bool anythingMoving();
+
 protected:
     // Called when the view enters or leaves a window (window may be null).
     virtual void didMoveToWindow() {}
@@ -214,6 +235,19 @@ private:
     void autoresize(Size oldSize, Size newSize);
     void resizeTo(Size s);
     virtual void requestLayoutPass() {}
+    Presentation model() const;
+
+    // An animation block's change to this view's properties.
+    struct PropertyAnimation {
+        double begin = 0;  // clock time its delay ends
+        double duration = 0;
+        unsigned options = 0;
+        Presentation from;  // as drawn when the block ran
+        Presentation to;    // the values the block set
+    };
+    static void recordAnimations(double duration, double delay, unsigned options,
+                                 const std::function<void()>& animations);
+    mutable std::vector<PropertyAnimation> inFlight_;
 
     Point center_;
     Point boundsOrigin_;

@@ -142,7 +142,9 @@ void DesktopWindow::handle(const SDL_Event& e) {
 }
 
 bool DesktopWindow::wantsRedraw(double now) const {
-    return dirty_ || tracker_.isDragging() || View::animationsInFlight() > 0 || now - lastDraw_ >= kIdleRedraw;
+    // Animations play on the system clock: while anything moves, every frame is drawn.
+    return dirty_ || tracker_.isDragging() || View::animationsInFlight() > 0 || now - lastDraw_ >= kIdleRedraw ||
+           View::anythingMoving();
 }
 
 void DesktopWindow::waitForInput() {

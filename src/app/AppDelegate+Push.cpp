@@ -124,7 +124,7 @@ void AppDelegate::pushPayloadReceived(const std::string& payload, const std::str
 }
 
 void AppDelegate::arrivedForUser(const kit::Value& payload, bool offline) {
-    const int type = payload["type"].intValue();
+    const int type = payload.get("type").intValue();
     const auto state = kit::Application::shared().applicationState();
     switch (type) {
         case kCommunityMessage:
@@ -137,7 +137,7 @@ void AppDelegate::arrivedForUser(const kit::Value& payload, bool offline) {
         case kNewsArticle:
         case kTopicOrPost:
             if (state == kit::Application::State::Background) {
-                addLocalNotification(payload["title"].stringValue(), type == kNewsArticle ? kLocalNews : kLocalTopic,
+                addLocalNotification(payload.get("title").stringValue(), type == kNewsArticle ? kLocalNews : kLocalTopic,
                                      payload);
             }
             break;
@@ -172,7 +172,7 @@ void AppDelegate::handleNotificateData(const kit::Value& payload) {
     // The app's own local notifications carry no "type": opening one only clears the badge.
     if (!payload.isDict() || !payload.has("type")) return;
     app.setStatusBarHidden(false);
-    switch (payload["type"].intValue()) {
+    switch (payload.get("type").intValue()) {
         case kCommunityMessage:
         case kSystemNotice:
         case kNewsReply:

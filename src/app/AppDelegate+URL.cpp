@@ -98,12 +98,12 @@ void AppDelegate::getAccess_token() {
             if (!self || login != self->wxLogin_) return;
             auto reply = weChatReply(text);
             // Without a token and an open id there is no one to ask about.
-            if (!reply || (*reply)["access_token"].stringValue().empty() ||
-                (*reply)["openid"].stringValue().empty()) {
+            if (!reply || reply->get("access_token").stringValue().empty() ||
+                reply->get("openid").stringValue().empty()) {
                 return;
             }
-            self->wxToken = (*reply)["access_token"].stringValue();
-            self->wxOpenid = (*reply)["openid"].stringValue();
+            self->wxToken = reply->get("access_token").stringValue();
+            self->wxOpenid = reply->get("openid").stringValue();
             self->getUserInfo();
         });
 }
@@ -117,7 +117,7 @@ void AppDelegate::getUserInfo() {
         auto reply = weChatReply(text);
         // Only a profile reaches the login model: an error answer would sign
         // somebody up under an empty open id.
-        if (!reply || (*reply)["openid"].stringValue().empty()) return;
+        if (!reply || reply->get("openid").stringValue().empty()) return;
         if (auto completion = self->block) completion(*reply);
     });
 }

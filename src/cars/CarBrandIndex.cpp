@@ -88,9 +88,9 @@ int CarBrandIndex::numberOfRows(kit::TableView&, int section) {
 std::shared_ptr<kit::TableViewCell> CarBrandIndex::cellForRow(kit::TableView& table, const kit::IndexPath& ip) {
     auto cell = std::static_pointer_cast<BrandCarCell>(table.dequeueReusableCell("car_cell", ip));
     if (const kit::Value* brand = brandAt(ip)) {
-        kit::ImageLoader::shared().setImage(cell->carLogoImg, (*brand)["icon"].stringValue(),
+        kit::ImageLoader::shared().setImage(cell->carLogoImg, brand->get("icon").stringValue(),
                                             kit::Image::named("co_pic_default", {40, 40}));
-        cell->carName->setText((*brand)["name"].stringValue());
+        cell->carName->setText(brand->get("name").stringValue());
     }
     return cell;
 }

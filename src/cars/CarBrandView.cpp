@@ -7,7 +7,7 @@ CarBrandView::CarBrandView(const kit::Rect& frame) : kit::View(frame) {
     carTableView->tableView->scrollsToTop = false;
     addSubview(carTableView);
     onSelectBrand = [this](const kit::Value& brand) {
-        if (auto d = delegate.lock()) d->didSelectedBrandID(brand["id"].stringValue());
+        if (auto d = delegate.lock()) d->didSelectedBrandID(brand.get("id").stringValue());
     };
 }
 

@@ -19,7 +19,7 @@ constexpr int kOwnerCert = 1;
 
 // The reply's own message, else a plain one.
 std::string refusalText(const kit::Value& reply) {
-    const std::string message = reply["message"].stringValue();
+    const std::string message = reply.get("message").stringValue();
     return message.empty() ? "认证失败，请稍后再试" : message;
 }
 

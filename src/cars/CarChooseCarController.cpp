@@ -79,8 +79,8 @@ void CarChooseCarController::showModels(const kit::Value& groups) {
             // A year without models has no rows; one without its year text
             // still lists its models, under an empty header, so every header
             // stays over its own models.
-            if (!group["models"].isArray()) continue;
-            yearArr.push_back(group["yearOfModel"].stringValue());
+            if (!group.get("models").isArray()) continue;
+            yearArr.push_back(group.get("yearOfModel").stringValue());
             carStyleData.push(group["models"]);
         }
     }
@@ -124,9 +124,9 @@ std::shared_ptr<kit::TableViewCell> CarChooseCarController::cellForRow(kit::Tabl
                                                                        const kit::IndexPath& ip) {
     auto cell = std::static_pointer_cast<CarChooseInfoCell>(table.dequeueReusableCell("right_cell", ip));
     if (const kit::Value* model = modelAt(ip)) {
-        cell->carName->setText(SelectCarCell::shortName((*model)["name"].stringValue(), titleString));
-        cell->carInfo->setText((*model)["brief"].stringValue());
-        cell->carPrice->setText((*model)["price"].stringValue());
+        cell->carName->setText(SelectCarCell::shortName(model->get("name").stringValue(), titleString));
+        cell->carInfo->setText(model->get("brief").stringValue());
+        cell->carPrice->setText(model->get("price").stringValue());
         cell->car_org_pri->setText("");
     }
     return cell;
@@ -158,12 +158,12 @@ void CarChooseCarController::didSelectRow(kit::TableView& table, const kit::Inde
     table.deselectRow(ip, true);
     const kit::Value* model = modelAt(ip);
     if (!model) return;
-    const std::string carID = (*model)["id"].stringValue();
+    const std::string carID = model->get("id").stringValue();
     if (chooseStyle == CarChooseStyle::compareList) {
         popCarCompareData(*model, carID);
         return;
     }
-    popWithType(CarChoiceRouting::modelType, (*model)["name"].stringValue(), carID);
+    popWithType(CarChoiceRouting::modelType, model->get("name").stringValue(), carID);
 }
 
 }  // namespace client

@@ -10,7 +10,7 @@ namespace client {
 
 std::shared_ptr<kit::ViewController> CarChooseCollectController::make(const kit::Value& data) {
     auto screen = std::make_shared<CarChooseCollectController>();
-    screen->setChooseStyle(data["chooseStyle"].intValue());
+    screen->setChooseStyle(data.get("chooseStyle").intValue());
     return screen;
 }
 
@@ -33,7 +33,7 @@ void CarChooseCollectController::pushToNextControllerWithType(std::int64_t, cons
     auto nav = navigationController();
     if (!nav || !CarChoiceRouting::isKnownStyle(chooseStyle)) return;
     if (chooseStyle == CarChooseStyle::compareList) {
-        if (CompareData::compareListDataContainsCarID(std::to_string(dataInfo["id"].intValue()))) {
+        if (CompareData::compareListDataContainsCarID(std::to_string(dataInfo.get("id").intValue()))) {
             kit::ProgressHUD::showErrorWithStatus(CarChooseCarController::kAlreadyCompared);
             return;
         }
@@ -43,7 +43,7 @@ void CarChooseCollectController::pushToNextControllerWithType(std::int64_t, cons
         return;
     }
     // The id goes on as the collected record holds it.
-    const bool series = uiInfo["type"].intValue() == CarCollectView::kSeries;
+    const bool series = uiInfo.get("type").intValue() == CarCollectView::kSeries;
     kit::Value choice{{"type", series ? CarChoiceRouting::seriesType : CarChoiceRouting::modelType},
                       {"name", dataInfo[series ? "series" : "name"]},
                       {"id", dataInfo["id"]}};

@@ -62,7 +62,7 @@ void CarChooseController::openSeries(const kit::Value& brand) {
     if (!nav) return;
     auto next = std::make_shared<CarChooseSeriesController>();
     next->setChooseStyle(chooseStyle);
-    next->setBrandID(brand["id"].stringValue());
+    next->setBrandID(brand.get("id").stringValue());
     nav->pushViewController(next, true);
 }
 

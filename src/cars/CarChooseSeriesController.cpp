@@ -37,8 +37,8 @@ void CarChooseSeriesController::didSelectSeries(const kit::Value& series) {
     if (!nav) return;
     auto next = std::make_shared<CarChooseCarController>();
     next->setChooseStyle(chooseStyle);
-    next->setTitleString(series["series"].stringValue());
-    next->setSeriesID(series["id"].stringValue());
+    next->setTitleString(series.get("series").stringValue());
+    next->setSeriesID(series.get("id").stringValue());
     nav->pushViewController(next, true);
 }
 

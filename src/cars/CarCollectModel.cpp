@@ -12,8 +12,8 @@ CarCollectModel cleaned(kit::Value& record) {
     m.dataSource = record;
     // Read through a const view: a missing key must not be added to the record.
     const kit::Value& r = record;
-    m.carImage = r["image"].stringValue();
-    m.carID = r["id"].integerValue();
+    m.carImage = r.get("image").stringValue();
+    m.carID = r.get("id").integerValue();
     return m;
 }
 
@@ -22,26 +22,26 @@ CarCollectModel cleaned(kit::Value& record) {
 CarCollectModel CarCollectModel::initWithSeriesData(kit::Value& record) {
     CarCollectModel m = cleaned(record);
     const kit::Value& r = record;
-    m.carseries = r["series"].stringValue();
-    m.price = r["priceRange"].stringValue();
+    m.carseries = r.get("series").stringValue();
+    m.price = r.get("priceRange").stringValue();
     return m;
 }
 
 CarCollectModel CarCollectModel::initWithCarData(kit::Value& record) {
     CarCollectModel m = cleaned(record);
     const kit::Value& r = record;
-    m.carName = r["name"].stringValue();
-    m.detailname = r["brief"].stringValue();
-    m.price = r["price"].stringValue();
+    m.carName = r.get("name").stringValue();
+    m.detailname = r.get("brief").stringValue();
+    m.price = r.get("price").stringValue();
     return m;
 }
 
 CarCollectModel CarCollectModel::initWithSearchData(kit::Value& record) {
     CarCollectModel m = cleaned(record);
     const kit::Value& r = record;
-    m.carName = r["firm"].stringValue() + "-" + r["series"].stringValue();
-    m.detailname = r["rank"].stringValue();
-    m.price = r["price_range"].stringValue();
+    m.carName = r.get("firm").stringValue() + "-" + r.get("series").stringValue();
+    m.detailname = r.get("rank").stringValue();
+    m.price = r.get("price_range").stringValue();
     return m;
 }
 

@@ -103,7 +103,7 @@ void CarCollectView::reloadData() {
         deleteOp(), idList,
         [weak, type, ids, removed](kit::Value reply, kit::Value status) {
             // A reply passed on after "服务器异常" is no removal either.
-            if (status.intValue() == 1 && reply["result"]["status"].intValue() == 1) {
+            if (status.intValue() == 1 && reply.get("result").get("status").intValue() == 1) {
                 // The local favourites follow the service even when the list has gone.
                 if (type == kSeries) {
                     CollectionData::removeSeriesCarCollect(ids);
@@ -112,7 +112,7 @@ void CarCollectView::reloadData() {
                 }
                 return;
             }
-            const std::string message = reply["message"].stringValue();
+            const std::string message = reply.get("message").stringValue();
             if (!message.empty()) kit::Toast::show(message);
             if (auto v = weak.lock()) v->restore(removed);
         },

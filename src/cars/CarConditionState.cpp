@@ -120,7 +120,7 @@ void CarConditionState::initCondsData() {
 
 std::vector<std::string> CarConditionState::ids(Group g) const {
     std::vector<std::string> out;
-    for (const auto& id : codesArr_.at(std::size_t(g))["ids"].arr()) out.push_back(id.stringValue());
+    for (const auto& id : codesArr_.at(std::size_t(g)).get("ids").arr()) out.push_back(id.stringValue());
     return out;
 }
 
@@ -149,16 +149,16 @@ std::string CarConditionState::priceReport(const std::string& min, const std::st
 
 bool CarConditionState::isUntouched() const {
     for (const auto& g : codesArr_.arr()) {
-        if (!g["ids"].empty()) return false;
+        if (!g.get("ids").empty()) return false;
     }
     return minPrice == "10万" && maxPrice == "15万";
 }
 
 CarConditionState::Bar CarConditionState::bar(const kit::Value& reply, bool wasEnabled) {
-    if (reply["result"]["status"].integerValue() != 1) return {"筛选失败，请稍候重试", wasEnabled, false};
+    if (reply.get("result").get("status").integerValue() != 1) return {"筛选失败，请稍候重试", wasEnabled, false};
     const kit::Value& datas = reply["datas"];
-    if (datas["seriesNum"].integerValue() > 0) {
-        return {"共" + datas["seriesNum"].stringValue() + "个车系" + datas["modelNum"].stringValue() + "个车型", true,
+    if (datas.get("seriesNum").integerValue() > 0) {
+        return {"共" + datas.get("seriesNum").stringValue() + "个车系" + datas.get("modelNum").stringValue() + "个车型", true,
                 true};
     }
     return {"未找到符合条件的车系", false, false};

@@ -262,7 +262,7 @@ void CarInfoViewController::fillClubButton(const std::shared_ptr<kit::View>& hea
         clubBtn->setTitle("加载中...");
         return;
     }
-    if (series->carClub["status"].integerValue() == 1) {
+    if (series->carClub.get("status").integerValue() == 1) {
         clubBtn->setTitle("车友会");
         return;
     }
@@ -343,9 +343,9 @@ std::shared_ptr<kit::TableViewCell> CarInfoViewController::cellForRow(kit::Table
         std::string name;
         if (provinces) {
             const kit::Value& p = city.areaArr.at(std::size_t(ip.section))["provinces"].at(std::size_t(ip.row));
-            name = p["name"].stringValue();
+            name = p.get("name").stringValue();
         } else if (std::size_t(ip.row) < cityArr.size()) {
-            name = cityArr.at(std::size_t(ip.row))["name"].stringValue();
+            name = cityArr.at(std::size_t(ip.row)).get("name").stringValue();
         }
         cell->textLabel()->setText(name);
         return cell;
@@ -355,12 +355,12 @@ std::shared_ptr<kit::TableViewCell> CarInfoViewController::cellForRow(kit::Table
     const kit::Value* model = modelAt(ip);
     if (!model) return cell;
     const kit::Value& m = *model;
-    cell->carName->setText(rowTitle(m["name"].stringValue(), car_seriesNameStr));
-    cell->car_org_pri->setText("指导价 " + m["price"].stringValue());
-    const bool floor = m["dealPrice"].integerValue() >= 1;
-    cell->carPrice->setText(floor ? m["dealPrice"].stringValue() + "万" : "暂无底价");
-    cell->carInfo->setText(m["brief"].stringValue());
-    showCompared(*cell->compareBtn, CompareData::compareListDataContainsCarID(std::to_string(m["id"].intValue())));
+    cell->carName->setText(rowTitle(m.get("name").stringValue(), car_seriesNameStr));
+    cell->car_org_pri->setText("指导价 " + m.get("price").stringValue());
+    const bool floor = m.get("dealPrice").integerValue() >= 1;
+    cell->carPrice->setText(floor ? m.get("dealPrice").stringValue() + "万" : "暂无底价");
+    cell->carInfo->setText(m.get("brief").stringValue());
+    showCompared(*cell->compareBtn, CompareData::compareListDataContainsCarID(std::to_string(m.get("id").intValue())));
     std::weak_ptr<CarInfoViewController> weak = std::dynamic_pointer_cast<CarInfoViewController>(shared_from_this());
     cell->onCompareButtonClick = [weak](const kit::IndexPath& at, kit::Button& button) {
         if (auto self = weak.lock()) self->onCompare(at, button);
@@ -386,24 +386,24 @@ void CarInfoViewController::didSelectRow(kit::TableView& table, const kit::Index
         if (std::size_t(ip.row) >= cityArr.size()) return;
         const kit::Value& c = cityArr.at(std::size_t(ip.row));
         hideRightTab();
-        applyCity(c["name"].stringValue(), c["id"].intValue());
+        applyCity(c.get("name").stringValue(), c.get("id").intValue());
         return;
     }
     const kit::Value* model = modelAt(ip);
     if (!model) return;
     if (auto nav = navigationController()) {
         const kit::Value& m = *model;
-        ScreenRouter::push(*nav, "carModelParams", m["name"].stringValue(),
-                           kit::Value{{"modelId", m["id"].stringValue()},
-                                      {"modelName", m["name"].stringValue()},
-                                      {"guidePrice", m["price"].stringValue()}});
+        ScreenRouter::push(*nav, "carModelParams", m.get("name").stringValue(),
+                           kit::Value{{"modelId", m.get("id").stringValue()},
+                                      {"modelName", m.get("name").stringValue()},
+                                      {"guidePrice", m.get("price").stringValue()}});
     }
 }
 
 void CarInfoViewController::onCompare(const kit::IndexPath& ip, kit::Button& button) {
     const kit::Value* model = modelAt(ip);
     if (!model) return;
-    if (CompareData::compareListDataContainsCarID(std::to_string((*model)["id"].intValue()))) return;
+    if (CompareData::compareListDataContainsCarID(std::to_string(model->get("id").intValue()))) return;
     kit::Value list = CompareData::getCompareListData();
     if (list.size() >= std::size_t(CompareData::kMaxModels)) {
         kit::Toast::show("最多同时对比5个车型", 3);
@@ -443,7 +443,7 @@ void CarInfoViewController::onAsk(const kit::IndexPath& ip) {
         }
     }
     kit::Value data{{"carChooseData", m}};
-    if (series->carClub["status"].integerValue() != 0) data["tagID"] = series->carClub["ptid"].integerValue();
+    if (series->carClub.get("status").integerValue() != 0) data["tagID"] = series->carClub.get("ptid").integerValue();
     if (auto nav = navigationController()) ScreenRouter::push(*nav, "postCompose", "发帖", data);
 }
 
@@ -472,20 +472,20 @@ void CarInfoViewController::clubClicked() {
     if (!series) return;
     const kit::Value& club = series->carClub;
     auto nav = navigationController();
-    if (club["status"].integerValue() != 0) {
+    if (club.get("status").integerValue() != 0) {
         if (nav) {
-            ScreenRouter::push(*nav, "carPlate", club["name"].stringValue(),
-                               kit::Value{{"tagID", club["ptid"].integerValue()},
-                                          {"platename", club["name"].stringValue()},
-                                          {"carSeriesID", club["id"].integerValue()}});
+            ScreenRouter::push(*nav, "carPlate", club.get("name").stringValue(),
+                               kit::Value{{"tagID", club.get("ptid").integerValue()},
+                                          {"platename", club.get("name").stringValue()},
+                                          {"carSeriesID", club.get("id").integerValue()}});
         }
         return;
     }
     if (LoginGate::checkLoginToRegisterPage(*this)) return;
     if (nav) {
-        ScreenRouter::push(*nav, "plateCheer", club["name"].stringValue(),
-                           kit::Value{{"carId", club["id"].integerValue()},
-                                      {"max", club["max"].integerValue()},
+        ScreenRouter::push(*nav, "plateCheer", club.get("name").stringValue(),
+                           kit::Value{{"carId", club.get("id").integerValue()},
+                                      {"max", club.get("max").integerValue()},
                                       {"model", club}});
     }
 }

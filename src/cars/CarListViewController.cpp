@@ -26,7 +26,7 @@ double screenHeight() { return kit::Screen::main().height; }
 // A reply that reports an error rather than the user's list: the server
 // failed (-1, -2), or the operation's own status says no.
 bool isErrorReply(const kit::Value& reply, const kit::Value& status) {
-    if (reply["result"]["status"].intValue() != 1) return true;
+    if (reply.get("result").get("status").intValue() != 1) return true;
     return !status.isNull() && status.intValue() != 1;
 }
 

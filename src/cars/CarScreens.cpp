@@ -45,7 +45,7 @@ std::shared_ptr<kit::ViewController> makeModelParams(const kit::Value& data) {
 
 std::shared_ptr<kit::ViewController> makeCarChoose(const kit::Value& data) {
     auto screen = std::make_shared<CarChooseController>();
-    const std::int64_t style = data["chooseStyle"].integerValue();
+    const std::int64_t style = data.get("chooseStyle").integerValue();
     // A style beyond int must not wrap onto a real one; unknown styles pick nothing.
     screen->setChooseStyle(style >= INT_MIN && style <= INT_MAX ? int(style) : -1);
     return screen;
@@ -53,8 +53,8 @@ std::shared_ptr<kit::ViewController> makeCarChoose(const kit::Value& data) {
 
 std::shared_ptr<kit::ViewController> makeFilterResults(const kit::Value& data) {
     auto vc = std::make_shared<FilterViewController>();
-    vc->minPrice = data.has("minPrice") ? data["minPrice"].stringValue() : "0";
-    vc->maxPrice = data.has("maxPrice") ? data["maxPrice"].stringValue() : "160";
+    vc->minPrice = data.has("minPrice") ? data.get("minPrice").stringValue() : "0";
+    vc->maxPrice = data.has("maxPrice") ? data.get("maxPrice").stringValue() : "160";
     vc->condsArr = data["conds"];
     return vc;
 }

@@ -52,7 +52,7 @@ void CarSeriesTable::showSeries(const kit::Value& groups) {
         for (const kit::Value& group : groups.arr()) {
             const kit::Value& series = group["serieses"];
             if (!series.isArray() && !keepsMakersWithoutSeries) continue;
-            carManufacturerArr.push_back(group["firm"].stringValue());
+            carManufacturerArr.push_back(group.get("firm").stringValue());
             carInfoArr.push(series.isArray() ? series : kit::Value::array());
         }
     }
@@ -81,10 +81,10 @@ int CarSeriesTable::numberOfRows(kit::TableView&, int section) {
 std::shared_ptr<kit::TableViewCell> CarSeriesTable::cellForRow(kit::TableView& table, const kit::IndexPath& ip) {
     auto cell = std::static_pointer_cast<BrandCarInfoCell>(table.dequeueReusableCell("carInfo_cell", ip));
     if (const kit::Value* series = seriesAt(ip)) {
-        kit::ImageLoader::shared().setImage(cell->carImg, (*series)["image"].stringValue(),
+        kit::ImageLoader::shared().setImage(cell->carImg, series->get("image").stringValue(),
                                             kit::Image::named("co_pic_default", {70, 55}));
-        cell->carName->setText((*series)["series"].stringValue());
-        cell->carPrice->setText((*series)["priceRange"].stringValue());
+        cell->carName->setText(series->get("series").stringValue());
+        cell->carPrice->setText(series->get("priceRange").stringValue());
     }
     return cell;
 }

@@ -38,8 +38,8 @@ void CarTypeViewController::initView() {
     brands.attach(carTableView, std::shared_ptr<CarBrandIndex>(self, &brands));
     brands.onSelectBrand = [this](const kit::Value& brand) {
         showCar();
-        carImgUrl = brand["icon"].stringValue();
-        loadBrandAllCarWithBiz_id(brand["id"].stringValue());
+        carImgUrl = brand.get("icon").stringValue();
+        loadBrandAllCarWithBiz_id(brand.get("id").stringValue());
     };
     view()->addSubview(carTableView);
 
@@ -54,8 +54,8 @@ void CarTypeViewController::didSelectSeries(const kit::Value& series) { followSe
 // ---- Following ----
 
 void CarTypeViewController::followSeries(const kit::Value& series) {
-    carType = series["series"].stringValue();
-    carID = kit::leadingInteger(series["id"].stringValue());
+    carType = series.get("series").stringValue();
+    carID = kit::leadingInteger(series.get("id").stringValue());
     if (UserCarInfo::contains(carID)) {
         kit::ProgressHUD::showErrorWithStatus("您已关注过该车型");
         return;

@@ -31,7 +31,7 @@ void CarViewController::buildBrandPage() {
     brands.onSelectBrand = [this](const kit::Value& brand) {
         kit::Analytics::event("Brand_Select_Car");
         showCar();
-        loadBrandAllCarWithBiz_id(brand["id"].stringValue());
+        loadBrandAllCarWithBiz_id(brand.get("id").stringValue());
     };
     carBrandView->addSubview(carTableView);
 

@@ -120,7 +120,7 @@ void FilterViewController::loadData() {
 
 void FilterViewController::loaded(std::int64_t requestPage, const kit::Value& reply) {
     // A refused reply (-1, -2 and the like) is a failure, not an empty last page.
-    if (reply["result"]["status"].intValue() != 1) {
+    if (reply.get("result").get("status").intValue() != 1) {
         failed(requestPage);
         return;
     }
@@ -217,7 +217,7 @@ int FilterViewController::numberOfSections(kit::TableView& t) {
 
 int FilterViewController::numberOfRows(kit::TableView& t, int section) {
     if (&t == tableView.get()) return 1;
-    return int(carStyleData.at(std::size_t(section))["models"].size());
+    return int(carStyleData.at(std::size_t(section)).get("models").size());
 }
 
 std::shared_ptr<kit::TableViewCell> FilterViewController::cellForRow(kit::TableView& t, const kit::IndexPath& ip) {
@@ -225,18 +225,18 @@ std::shared_ptr<kit::TableViewCell> FilterViewController::cellForRow(kit::TableV
         auto cell = std::static_pointer_cast<FilterTableViewCell>(t.dequeueReusableCell("cell", ip));
         const kit::Value& s = dataSource.at(std::size_t(ip.section));
         cell->delegate = std::static_pointer_cast<FilterViewController>(shared_from_this());
-        kit::ImageLoader::shared().setImage(cell->carImgView, s["image"].stringValue(),
+        kit::ImageLoader::shared().setImage(cell->carImgView, s.get("image").stringValue(),
                                             kit::Image::named("co_pic_default", {70, 54}));
-        cell->carLab->setText(s["series"].stringValue());
-        cell->priceLab->setText(s["priceRange"].stringValue());
-        cell->numCarLab->setText("共" + std::to_string(s["carModelsNum"].intValue()) + "款车型符合要求 >");
+        cell->carLab->setText(s.get("series").stringValue());
+        cell->priceLab->setText(s.get("priceRange").stringValue());
+        cell->numCarLab->setText("共" + std::to_string(s.get("carModelsNum").intValue()) + "款车型符合要求 >");
         return cell;
     }
     auto cell = std::static_pointer_cast<SelectCarCell>(t.dequeueReusableCell("right_cell", ip));
     const kit::Value& m = carStyleData.at(std::size_t(ip.section))["models"].at(std::size_t(ip.row));
-    cell->car_type->setText(SelectCarCell::shortName(m["name"].stringValue(), titleStr));
-    cell->car_type_des->setText(m["brief"].stringValue());
-    cell->car_price->setText(m["price"].stringValue());
+    cell->car_type->setText(SelectCarCell::shortName(m.get("name").stringValue(), titleStr));
+    cell->car_type_des->setText(m.get("brief").stringValue());
+    cell->car_price->setText(m.get("price").stringValue());
     return cell;
 }
 
@@ -257,7 +257,7 @@ std::shared_ptr<kit::View> FilterViewController::viewForHeader(kit::TableView& t
     const double w = kit::Screen::main().width;
     auto head = std::make_shared<kit::View>(kit::Rect(0, 0, w, 26));
     head->backgroundColor = colorWithHexString("#F5F5F5", 1);
-    auto label = std::make_shared<kit::Label>(carStyleData.at(std::size_t(section))["engine"].stringValue());
+    auto label = std::make_shared<kit::Label>(carStyleData.at(std::size_t(section)).get("engine").stringValue());
     label->setFrame({10, 0, w - 10, 26});
     label->textColor = colorWithHexString("#999999", 1);
     label->font = kit::Font::system(13);
@@ -306,8 +306,8 @@ void FilterViewController::toSelectCar(kit::Button& button) {
     carStyleData = kit::Value::array();
     showRightTab();
     const kit::Value& s = dataSource.at(*section);
-    carStyleData = s["carModels"].isArray() ? s["carModels"] : kit::Value::array();
-    titleStr = s["series"].stringValue();
+    carStyleData = s.get("carModels").isArray() ? s["carModels"] : kit::Value::array();
+    titleStr = s.get("series").stringValue();
     setTitle(titleStr);
     rightTab->reloadData();
 }

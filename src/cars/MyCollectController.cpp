@@ -99,7 +99,7 @@ void MyCollectController::requestPage(const std::shared_ptr<CarCollectView>& lis
             auto self = weakSelf.lock();
             if (!list || !self) return;
             // A refused reply ("服务器异常") is a failure, not an empty list.
-            if (reply["result"]["status"].intValue() != 1) {
+            if (reply.get("result").get("status").intValue() != 1) {
                 self->pageFailed(*list, page);
                 return;
             }
@@ -143,15 +143,15 @@ void MyCollectController::pushToNextControllerWithType(std::int64_t, const kit::
                                                        const kit::Value& dataInfo) {
     auto nav = navigationController();
     if (!nav) return;
-    if (uiInfo["type"].integerValue() == CarCollectView::kSeries) {
-        ScreenRouter::push(*nav, "carSeries", dataInfo["series"].stringValue(),
-                           kit::Value{{"seriesId", dataInfo["id"].stringValue()},
+    if (uiInfo.get("type").integerValue() == CarCollectView::kSeries) {
+        ScreenRouter::push(*nav, "carSeries", dataInfo.get("series").stringValue(),
+                           kit::Value{{"seriesId", dataInfo.get("id").stringValue()},
                                       {"seriesName", dataInfo["series"]},
                                       {"seriesPrice", dataInfo["priceRange"]}});
         return;
     }
-    ScreenRouter::push(*nav, "carModelParams", dataInfo["name"].stringValue(),
-                       kit::Value{{"modelId", dataInfo["id"].stringValue()},
+    ScreenRouter::push(*nav, "carModelParams", dataInfo.get("name").stringValue(),
+                       kit::Value{{"modelId", dataInfo.get("id").stringValue()},
                                   {"modelName", dataInfo["name"]},
                                   {"guidePrice", dataInfo["price"]}});
 }

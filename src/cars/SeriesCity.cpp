@@ -6,7 +6,7 @@ bool SeriesCity::takeAreaList(const kit::Value& groups) {
     if (hasAreaList() || !groups.isArray() || groups.empty()) return false;
     for (const kit::Value& group : groups.arr()) {
         if (!group.isDict()) continue;
-        indexArr.push_back(group["prefix"].stringValue());
+        indexArr.push_back(group.get("prefix").stringValue());
         areaArr.push(group);
         const kit::Value& provinces = group["provinces"];
         if (!provinces.isArray()) continue;
@@ -16,7 +16,7 @@ bool SeriesCity::takeAreaList(const kit::Value& groups) {
             for (const kit::Value& city : cities.arr()) {
                 if (!city.isDict()) continue;
                 allCitys.push(city);
-                finalAllCity.push_back(city["name"].stringValue());
+                finalAllCity.push_back(city.get("name").stringValue());
             }
         }
     }
@@ -26,7 +26,7 @@ bool SeriesCity::takeAreaList(const kit::Value& groups) {
 std::optional<int> SeriesCity::cityIdNamed(const std::string& name) const {
     std::optional<int> id;
     for (const kit::Value& city : allCitys.arr()) {
-        if (city["name"].stringValue() == name) id = city["id"].intValue();
+        if (city.get("name").stringValue() == name) id = city.get("id").intValue();
     }
     return id;
 }

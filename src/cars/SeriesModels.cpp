@@ -5,30 +5,30 @@ namespace client {
 std::optional<SeriesModels> SeriesModels::fromReply(const kit::Value& reply) {
     const kit::Value& datas = reply["datas"];
     if (!datas.isDict()) return std::nullopt;
-    if (reply["result"].has("status") && reply["result"]["status"].intValue() < 0) return std::nullopt;
+    if (reply.get("result").has("status") && reply.get("result").get("status").intValue() < 0) return std::nullopt;
     SeriesModels s;
-    s.seriesName = datas["seriesName"].stringValue();
-    s.guidePrice = datas["guidePrice"].stringValue();
-    if (datas["images"].isArray()) {
-        for (const kit::Value& url : datas["images"].arr()) {
+    s.seriesName = datas.get("seriesName").stringValue();
+    s.guidePrice = datas.get("guidePrice").stringValue();
+    if (datas.get("images").isArray()) {
+        for (const kit::Value& url : datas.get("images").arr()) {
             if (url.isString() && !url.str().empty()) s.imgUrlArr.push_back(url.str());
         }
     }
-    if (datas["carClub"].isDict()) s.carClub = datas["carClub"];
+    if (datas.get("carClub").isDict()) s.carClub = datas["carClub"];
     s.yearArr.push_back(kAllTab);
     const kit::Value& groups = datas["yearOfModels"];
     if (groups.isArray()) {
         for (const kit::Value& group : groups.arr()) {
             if (!group.isDict()) continue;
             kit::Value models = kit::Value::array();
-            if (group["models"].isArray()) {
-                for (const kit::Value& m : group["models"].arr()) {
+            if (group.get("models").isArray()) {
+                for (const kit::Value& m : group.get("models").arr()) {
                     if (m.isDict()) models.push(m);
                 }
             }
             const std::size_t index = s.yearModelsArr.size();
-            if (group.has("yearOfModel") && !group["yearOfModel"].isNull()) {
-                s.yearArr.push_back(group["yearOfModel"].stringValue());
+            if (group.has("yearOfModel") && !group.get("yearOfModel").isNull()) {
+                s.yearArr.push_back(group.get("yearOfModel").stringValue());
                 s.tabGroups.push_back(index);
             }
             for (const kit::Value& m : models.arr()) s.allYearModelsArr.push(m);

@@ -102,14 +102,14 @@ void StyleInfoViewController::loadData() {
 
 void StyleInfoViewController::readReply(const kit::Value& reply) {
     // A server error keeps the header the opener gave.
-    if (reply["result"]["status"].intValue() < 0 && !reply["datas"].isDict()) return;
+    if (reply.get("result").get("status").intValue() < 0 && !reply.get("datas").isDict()) return;
     const kit::Value& datas = reply["datas"];
-    carName->setText(datas["name"].stringValue());
-    car_org_pri->setText(datas["price"].stringValue());
-    kit::ImageLoader::shared().setImage(carImg, datas["image"].stringValue(),
+    carName->setText(datas.get("name").stringValue());
+    car_org_pri->setText(datas.get("price").stringValue());
+    kit::ImageLoader::shared().setImage(carImg, datas.get("image").stringValue(),
                                         kit::Image::named("co_pic_default", {70, 54}));
-    if (datas["params"].isArray()) {
-        for (const kit::Value& group : datas["params"].arr()) {
+    if (datas.get("params").isArray()) {
+        for (const kit::Value& group : datas.get("params").arr()) {
             if (group.isDict()) dataSource.push(group);
         }
     }
@@ -150,7 +150,7 @@ std::shared_ptr<kit::View> StyleInfoViewController::viewForHeader(kit::TableView
     title->font = kit::Font::system(14);
     title->textColor = colorWithHexString("#FF8400", 1);
     if (section >= 0 && std::size_t(section) < dataSource.size()) {
-        title->setText(dataSource.at(std::size_t(section))["configName"].stringValue());
+        title->setText(dataSource.at(std::size_t(section)).get("configName").stringValue());
     }
     head->addSubview(title);
     auto line = std::make_shared<kit::View>(kit::Rect(0, 25, w, 0.5));

@@ -39,7 +39,7 @@ void UserCarInfo::remove() {
 bool UserCarInfo::contains(std::int64_t carID) {
     const kit::Value cars = list();
     for (const kit::Value& car : cars.arr()) {
-        if (car["id"].integerValue() == carID) return true;
+        if (car.get("id").integerValue() == carID) return true;
     }
     return false;
 }

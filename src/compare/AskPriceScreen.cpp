@@ -40,7 +40,7 @@ AskPriceInputs askPriceInputsFromRow(const kit::Value& row) {
     const std::string wan = "万";
     for (auto at = price.find(wan); at != std::string::npos; at = price.find(wan)) price.erase(at, wan.size());
     in.guidePrice = leadingNumber(price) * 10000;
-    const double deal = leadingNumber(row["dealPrice"].stringValue());
+    const double deal = leadingNumber(row.get("dealPrice").stringValue());
     in.floorPrice = deal >= 1 ? deal * 10000 : in.guidePrice;
     return in;
 }

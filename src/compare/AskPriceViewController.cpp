@@ -66,7 +66,7 @@ std::shared_ptr<AskPriceViewController> AskPriceViewController::self() {
     return std::static_pointer_cast<AskPriceViewController>(kit::ViewController::shared_from_this());
 }
 
-std::string AskPriceViewController::modelIdText() const { return carDic["id"].stringValue(); }
+std::string AskPriceViewController::modelIdText() const { return carDic.get("id").stringValue(); }
 
 void AskPriceViewController::viewDidLoad() {
     BaseViewController::viewDidLoad();
@@ -212,8 +212,8 @@ void AskPriceViewController::fillSheet() {
     phone_textField->setDelegate(std::weak_ptr<kit::TextFieldDelegate>(me));
 
     kit::log::printf("%s", kit::json::write(carDic, false).value_or("").c_str());
-    nameLab->setText(carDic["name"].stringValue());
-    priceLab->setText("指导价 " + carDic["price"].stringValue());
+    nameLab->setText(carDic.get("name").stringValue());
+    priceLab->setText("指导价 " + carDic.get("price").stringValue());
 
     const auto litres = CostSheet::litres(cardisplacement);
     concessions_price->setText(CostSheet::discountText(carTotalPrice, min_priceStr));
@@ -356,7 +356,7 @@ void AskPriceViewController::ask_priceClicked() {
     }
     auto me = self();
     CarRequest::getCarPriceWithOp_type(
-        1, carDic["id"].intValue(), name, phone,
+        1, carDic.get("id").intValue(), name, phone,
         [me, name, phone](kit::Value, kit::Value status) {
             if (status.intValue() != 1) return;
             CollectionData::askPriceCarID(me->modelIdText());

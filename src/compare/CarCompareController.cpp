@@ -255,7 +255,7 @@ void CarCompareController::replyArrived(const kit::Value& reply, const char* lis
     backView->hidden = false;
     activityView->stopAnimating();
     initOtherView();
-    if (reply["result"]["status"].intValue() != 1) return;
+    if (reply.get("result").get("status").intValue() != 1) return;
     data.load(reply[listKey]);
     refreshViews();
     if (compareType != 1) return;
@@ -297,8 +297,8 @@ void CarCompareController::resetHeadData() {
     for (std::size_t i = 0; i < n; ++i) {
         const kit::Value& model = data.dataArray.at(i);
         auto head = std::make_shared<CarCompareHeadView>(kit::Rect(kColumnWidth * double(i), 0, kColumnWidth, kHeadHeight));
-        head->contentLabel->setText(model["name"].stringValue());
-        head->carID = model["id"].integerValue();
+        head->contentLabel->setText(model.get("name").stringValue());
+        head->carID = model.get("id").integerValue();
         std::weak_ptr<CarCompareHeadView> weakHead = head;
         head->collectBtn->addTarget(head, kit::ControlEvent::TouchUpInside, [weak, weakHead] {
             auto s = weak.lock();
@@ -375,7 +375,7 @@ void CarCompareController::difCompareAction() {
 void CarCompareController::deleteModel(int tag) {
     const int index = tag - kCloseTagBase;
     const std::size_t at = index < 0 ? data.modelCount() : std::size_t(index);
-    const std::string id = std::as_const(data.dataArray).at(at)["id"].stringValue();
+    const std::string id = std::as_const(data.dataArray).at(at).get("id").stringValue();
     switch (data.removeModel(at)) {
         case CarCompareData::Removal::LastModel: kit::ProgressHUD::showErrorWithStatus("您不能再删了"); return;
         case CarCompareData::Removal::OutOfRange: return;
@@ -480,14 +480,14 @@ void CarCompareController::showDiffrentParaView(int column, const kit::IndexPath
     const kit::Value& model = shown.dataArray.at(std::size_t(column));
     const kit::Value& group =
         shown.tempShowArray.at(std::size_t(column))["params"].at(std::size_t(std::max(0, position.section)));
-    const std::string para = group["configName"].stringValue() + " " +
-                             group["details"].at(std::size_t(std::max(0, position.row)))["name"].stringValue();
+    const std::string para = group.get("configName").stringValue() + " " +
+                             group["details"].at(std::size_t(std::max(0, position.row))).get("name").stringValue();
     auto& pop = diffParaView();
-    pop->reportCarID = model["id"].integerValue();
+    pop->reportCarID = model.get("id").integerValue();
     pop->setFrame(view()->frame());
     pop->centerCard({pop->bounds().width / 2, pop->bounds().height / 2});
     view()->bringSubviewToFront(pop);
-    pop->showCarName(model["name"].stringValue(), para);
+    pop->showCarName(model.get("name").stringValue(), para);
 }
 
 void CarCompareController::reportCarID(std::int64_t carID, const std::string& paraName) {

@@ -70,7 +70,7 @@ void CarCompareData::handleSameData() {
     }
     const kit::Value& groups = groupsOf(dataArray, 0);
     for (std::size_t s = 0; s < groups.size(); ++s) {
-        const std::size_t rows = groups.at(s)["details"].size();
+        const std::size_t rows = groups.at(s).get("details").size();
         for (std::size_t r = 0; r < rows; ++r) {
             for (std::size_t k = 0; k < n; ++k) {
                 if (compareDataAtSection(int(s), int(r), getString(int(s), int(r), k, dataArray))) break;
@@ -122,17 +122,17 @@ int CarCompareData::numberOfSections() const { return int(groupsOf(tempShowArray
 
 int CarCompareData::numberOfRows(int section) const {
     if (section < 0) return 0;
-    return int(groupsOf(tempShowArray, 0).at(std::size_t(section))["details"].size());
+    return int(groupsOf(tempShowArray, 0).at(std::size_t(section)).get("details").size());
 }
 
 std::string CarCompareData::heading(int section) const {
     if (section < 0) return "";
-    return groupsOf(tempShowArray, 0).at(std::size_t(section))["configName"].stringValue();
+    return groupsOf(tempShowArray, 0).at(std::size_t(section)).get("configName").stringValue();
 }
 
 std::string CarCompareData::parameterName(int section, int row) const {
     if (section < 0 || row < 0) return "";
-    return groupsOf(tempShowArray, 0).at(std::size_t(section))["details"].at(std::size_t(row))["name"].stringValue();
+    return groupsOf(tempShowArray, 0).at(std::size_t(section))["details"].at(std::size_t(row)).get("name").stringValue();
 }
 
 std::string CarCompareData::cellText(int section, int row, std::size_t model) const {

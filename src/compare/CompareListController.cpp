@@ -21,7 +21,7 @@ namespace {
 double screenW() { return kit::Screen::main().width; }
 double screenH() { return kit::Screen::main().height; }
 
-bool sameId(const kit::Value& a, const kit::Value& b) { return a["id"].intValue() == b["id"].intValue(); }
+bool sameId(const kit::Value& a, const kit::Value& b) { return a.get("id").intValue() == b.get("id").intValue(); }
 
 std::shared_ptr<kit::Button> barButton(const kit::Rect& frame, const std::string& title, const char* image,
                                        const char* hex) {
@@ -153,41 +153,41 @@ int CompareListController::numberOfRows(kit::TableView&, int) {
 std::optional<double> CompareListController::heightForRow(kit::TableView&, const kit::IndexPath&) { return 90; }
 
 bool CompareListController::isCompared(const kit::Value& record) const {
-    const std::string id = record["id"].stringValue();
+    const std::string id = record.get("id").stringValue();
     return std::any_of(carIDs.arr().begin(), carIDs.arr().end(),
                        [&](const kit::Value& v) { return v.stringValue() == id; });
 }
 
 std::shared_ptr<kit::TableViewCell> CompareListController::cellForRow(kit::TableView& table, const kit::IndexPath& ip) {
     const kit::Value& record = dataSource.at(std::size_t(ip.row));
-    const std::string id = record["id"].stringValue();
+    const std::string id = record.get("id").stringValue();
     const bool collected = CollectionData::hasCollectCar(id);
     auto placeholder = kit::Image::named("co_pic_default", {70, 54});
     auto& loader = kit::ImageLoader::shared();
     if (isAddMode()) {
         auto cell = std::static_pointer_cast<CompareAddCell>(table.dequeueReusableCell("cell", ip));
-        cell->nameLab->setText(record["name"].stringValue());
-        cell->priceLab->setText(record["price"].stringValue());
-        cell->desLab->setText(record["brief"].stringValue());
+        cell->nameLab->setText(record.get("name").stringValue());
+        cell->priceLab->setText(record.get("price").stringValue());
+        cell->desLab->setText(record.get("brief").stringValue());
         cell->flagImg->hidden = !collected;
         const bool compared = isCompared(record);
         if (compared) {
             // Grey from whatever the row shows now (the picture when it is
             // cached, else the placeholder).
             loader.cancel(*cell->carImg);
-            auto shown = loader.cachedImage(record["image"].stringValue());
+            auto shown = loader.cachedImage(record.get("image").stringValue());
             cell->carImg->image = grayImage(shown ? shown : placeholder);
         } else {
-            loader.setImage(cell->carImg, record["image"].stringValue(), placeholder);
+            loader.setImage(cell->carImg, record.get("image").stringValue(), placeholder);
         }
         cell->setCompared(compared);
         return cell;
     }
     auto cell = std::static_pointer_cast<CompareListCell>(table.dequeueReusableCell("cell", ip));
-    loader.setImage(cell->carImg, record["image"].stringValue(), placeholder);
-    cell->nameLab->setText(record["name"].stringValue());
-    cell->priceLab->setText(record["price"].stringValue());
-    cell->desLab->setText(record["brief"].stringValue());
+    loader.setImage(cell->carImg, record.get("image").stringValue(), placeholder);
+    cell->nameLab->setText(record.get("name").stringValue());
+    cell->priceLab->setText(record.get("price").stringValue());
+    cell->desLab->setText(record.get("brief").stringValue());
     cell->flagImg->hidden = !collected;
     cell->selectBtn->setSelected(false);
     for (const kit::Value& ticked : selectCarArr.arr()) {
@@ -285,7 +285,7 @@ void CompareListController::compareClicked() {
         return;
     }
     kit::Value ids = kit::Value::array();
-    for (const kit::Value& record : selectCarArr.arr()) ids.push(record["id"].stringValue());
+    for (const kit::Value& record : selectCarArr.arr()) ids.push(record.get("id").stringValue());
     if (auto nav = navigationController()) {
         ScreenRouter::push(*nav, "compareTable", "车型对比", kit::Value{{"ids", ids}, {"compareType", 1}});
     }
@@ -307,7 +307,7 @@ void CompareListController::didSelectRow(kit::TableView& table, const kit::Index
     }
     if (isCompared(record)) return;
     auto d = delegate.lock();
-    if (!d || !d->popCarIDWithArr(kit::Value::array({record["id"].stringValue()}))) return;
+    if (!d || !d->popCarIDWithArr(kit::Value::array({record.get("id").stringValue()}))) return;
     if (nav) nav->popViewController(true);
 }
 

@@ -96,14 +96,14 @@ void RegulationsController::submitOrder(const std::string& orderText) {
         o["uid"], o["car_no"], o["idx"], o["contact_name"], o["contact_tel"],
         [self](kit::Value reply, kit::Value) {
             const kit::Value& result = reply["result"];
-            if (result["status"].intValue() != 1) {
+            if (result.get("status").intValue() != 1) {
                 self->tellPage(false);
-                auto alert = std::make_shared<kit::AlertView>("温馨提示", result["reason"].stringValue(),
+                auto alert = std::make_shared<kit::AlertView>("温馨提示", result.get("reason").stringValue(),
                                                               std::weak_ptr<kit::AlertViewDelegate>(), "我知道了");
                 alert->show();
                 return;
             }
-            auto payment = ViolationBridge::readPayment(result["wx_req_data"].stringValue());
+            auto payment = ViolationBridge::readPayment(result.get("wx_req_data").stringValue());
             const bool handedOver = payment && kit::WeChatApi::sendPayRequest(*payment);
             kit::log::printf("微信支付结果:%d", handedOver ? 1 : 0);
             self->tellPage(handedOver);

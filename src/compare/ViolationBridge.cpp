@@ -61,12 +61,12 @@ std::optional<kit::WeChatPayRequest> ViolationBridge::readPayment(const std::str
     auto v = parseObject(text);
     if (!v) return std::nullopt;
     kit::WeChatPayRequest req;
-    req.partnerId = (*v)["partnerid"].stringValue();
-    req.prepayId = (*v)["prepayid"].stringValue();
-    req.nonceStr = (*v)["noncestr"].stringValue();
-    req.package = (*v)["package"].stringValue();
-    req.sign = (*v)["sign"].stringValue();
-    const std::int64_t stamp = (*v)["timestamp"].integerValue();
+    req.partnerId = v->get("partnerid").stringValue();
+    req.prepayId = v->get("prepayid").stringValue();
+    req.nonceStr = v->get("noncestr").stringValue();
+    req.package = v->get("package").stringValue();
+    req.sign = v->get("sign").stringValue();
+    const std::int64_t stamp = v->get("timestamp").integerValue();
     for (const std::string* s : {&req.partnerId, &req.prepayId, &req.nonceStr, &req.package, &req.sign}) {
         if (s->empty()) return std::nullopt;
     }

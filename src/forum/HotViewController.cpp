@@ -36,14 +36,14 @@ void HotViewController::handlePushInfo() {
     if (payload.isNull()) return;
     auto nav = navigationController();
     if (!nav) return;
-    switch (payload["type"].intValue()) {
+    switch (payload.get("type").intValue()) {
         case 2002: ScreenRouter::openLive(*nav, payload); break;
         case 2001:
-            ScreenRouter::openPost(*nav, kit::Value(payload["bizId"].integerValue()), payload["title"].stringValue());
+            ScreenRouter::openPost(*nav, kit::Value(payload.get("bizId").integerValue()), payload.get("title").stringValue());
             break;
         case 9:
-            switch (payload["op_type"].intValue()) {
-                case 2: ScreenRouter::openTopic(*nav, payload["target"], payload["title"].stringValue()); break;
+            switch (payload.get("op_type").intValue()) {
+                case 2: ScreenRouter::openTopic(*nav, payload["target"], payload.get("title").stringValue()); break;
                 case 1: ScreenRouter::openPost(*nav, payload["target"], ""); break;
                 case 3: ScreenRouter::openLive(*nav, payload); break;
                 default: break;

@@ -151,7 +151,7 @@ void BarScanController::getCodeKey() {
             auto self = weak.lock();
             if (!self) return;
             self->keyRequestInFlight_ = false;
-            const std::string key = json ? (*json)["datas"]["login_key"].stringValue() : "";
+            const std::string key = json ? json->get("datas").get("login_key").stringValue() : "";
             if (key.empty()) return;  // unusable: the next scan asks again
             self->codeKey = key;
             if (auto waiting = std::exchange(self->pendingScan_, std::nullopt)) self->checkLoginCode(*waiting);
@@ -175,8 +175,8 @@ void BarScanController::checkLoginCode(const std::string& text) {
         [weak](std::optional<kit::Value> json) {
             auto self = weak.lock();
             if (!self) return;
-            if (json && (*json)["status"].intValue() == 1) {
-                self->loginSucceeded((*json)["datas"]["pkey"].stringValue());
+            if (json && json->get("status").intValue() == 1) {
+                self->loginSucceeded(json->get("datas").get("pkey").stringValue());
             } else {
                 kit::ProgressHUD::showErrorWithStatus("登录失败");
             }

@@ -239,7 +239,7 @@ void QRUploadView::getQiNiuToken() {
         2,
         [weak](kit::Value reply, kit::Value) {
             auto panel = weak.lock();
-            if (!panel || reply["result"]["status"].intValue() != 1) return;
+            if (!panel || reply.get("result").get("status").intValue() != 1) return;
             if (!reply.has("token")) {
                 kit::ProgressHUD::showErrorWithStatus("网络异常");
                 return;
@@ -329,8 +329,8 @@ void QRUploadView::sendRequest() {
             panel->sendBtn->userInteractionEnabled = true;
             if (!json) return;
             kit::log::line("上传情况___" + kit::json::write(*json, false).value_or(""));
-            const std::string content = (*json)["datas"]["content"].stringValue();
-            if ((*json)["status"].intValue() != 1) {
+            const std::string content = json->get("datas").get("content").stringValue();
+            if (json->get("status").intValue() != 1) {
                 kit::ProgressHUD::showErrorWithStatus(content);
                 return;
             }

@@ -19,13 +19,13 @@ constexpr int kAccountService = 2;
 // empty text when there is no record or it holds none.
 std::string channelID() {
     kit::Value me = kit::plist::readDict(kit::Sandbox::documentPath("me.plist"));
-    return me.has("channelid") ? me["channelid"].stringValue() : std::string();
+    return me.has("channelid") ? me.get("channelid").stringValue() : std::string();
 }
 
 // The digest sent in place of a password; the account service shares its
 // salt with the main service.
 std::string hashedPassword(const std::string& password) {
-    const std::string salt = kit::Settings::get("backend.services").at(0)["salt"].stringValue();
+    const std::string salt = kit::Settings::get("backend.services").at(0).get("salt").stringValue();
     return MD5::md5(salt + password + salt);
 }
 

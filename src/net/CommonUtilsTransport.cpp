@@ -29,14 +29,14 @@ constexpr double kUploadTimeoutSeconds = 35;
 // The staged image an upload carries, chosen by the parameters; empty when
 // none of the three cases applies.
 std::string stagedImageName(const kit::Value& params) {
-    if (params["ftype"].intValue() == 1) return "selfPhoto.jpg";
-    if (params["cert_type"].intValue() == 1) return "selfCar.jpg";
-    if (params["cert_type"].intValue() == 2) return "selfExp.jpg";
+    if (params.get("ftype").intValue() == 1) return "selfPhoto.jpg";
+    if (params.get("cert_type").intValue() == 1) return "selfCar.jpg";
+    if (params.get("cert_type").intValue() == 2) return "selfExp.jpg";
     return {};
 }
 
 // The status a reply reports in "result"."status"; missing reads as 0.
-int resultStatus(const kit::Value& reply) { return reply["result"]["status"].intValue(); }
+int resultStatus(const kit::Value& reply) { return reply.get("result").get("status").intValue(); }
 
 bool isServerError(int status) { return status == -1 || status == -2; }
 
@@ -83,17 +83,17 @@ void CommonUtils::postWithUrlFunid(std::int64_t funid, int handle, int shandle, 
         return;
     }
     const kit::Value& service = services.at(static_cast<std::size_t>(url));
-    const std::string salt = service["salt"].stringValue();
+    const std::string salt = service.get("salt").stringValue();
 
     kit::Value form = kit::Value::dict();
     form["data"] = *json;
     form["sign"] = MD5::md5(salt + *json + salt);
-    form["pkey"] = service["pkey"].stringValue();
+    form["pkey"] = service.get("pkey").stringValue();
     form["handle"] = handle;
     form["shandle"] = shandle;
 
     const std::string address = "http://" + kit::Settings::string("backend.host") + "/" +
-                                service["prefix"].stringValue() + "/common?funid=" + std::to_string(funid) +
+                                service.get("prefix").stringValue() + "/common?funid=" + std::to_string(funid) +
                                 "&rd=" + getTimestamp();
 
     if (upload) {

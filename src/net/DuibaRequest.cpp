@@ -20,13 +20,13 @@ std::string DuibaRequest::returnDuibaUrl() {
     auto json = DataTOjsonString(params);
     if (!json) return {};
     const kit::Value& service = kit::Settings::get("backend.services").at(kGrowthService);
-    const std::string salt = service["salt"].stringValue();
+    const std::string salt = service.get("salt").stringValue();
     // Everything but the unreserved characters is escaped: the "#" of the
     // coordinates would otherwise cut the address short, and "+", "&" or "="
     // in a value would change what the server decodes.
-    return "http://" + kit::Settings::string("backend.host") + "/" + service["prefix"].stringValue() +
+    return "http://" + kit::Settings::string("backend.host") + "/" + service.get("prefix").stringValue() +
            "/duiba_login?data=" + kit::text::urlEncode(*json) + "&sign=" + MD5::md5(salt + *json + salt) +
-           "&pkey=" + kit::text::urlEncode(service["pkey"].stringValue());
+           "&pkey=" + kit::text::urlEncode(service.get("pkey").stringValue());
 }
 
 kit::Value DuibaRequest::createPostDefaultHeaderParams() {
@@ -34,8 +34,8 @@ kit::Value DuibaRequest::createPostDefaultHeaderParams() {
     header["sys"] = "9.0";
     header["model"] = "iphone6";
     // The push id identifies the device: it stays out of the log.
-    kit::log::printf("UID : %s,coordinate : %s,channelid : %s", header["uid"].stringValue().c_str(),
-                     header["coordinates"].stringValue().c_str(), "<redacted>");
+    kit::log::printf("UID : %s,coordinate : %s,channelid : %s", header.get("uid").stringValue().c_str(),
+                     header.get("coordinates").stringValue().c_str(), "<redacted>");
     return header;
 }
 

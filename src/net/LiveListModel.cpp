@@ -28,19 +28,19 @@ LiveListModel::LiveListModel(const kit::Value& room) : dataSource(room) {
     headUrl = d["icon"];
     nickname = d["nickname"];
     createTime = d["showtime"];
-    liveStatus = d["status"].integerValue();
+    liveStatus = d.get("status").integerValue();
     coverUrl = d["image"];
     title = d["topic"];
     uid = d["uid"];
-    liveID = d["id"].intValue();
-    identityType = d["role"].integerValue();
-    isExpert = d["e_verify_status"].integerValue() == 1;
+    liveID = d.get("id").intValue();
+    identityType = d.get("role").integerValue();
+    isExpert = d.get("e_verify_status").integerValue() == 1;
     recordID = d["vu"];
-    numberRate = d["rate"].floatValue();
-    viewernumber = d["viewership"].integerValue();
-    comments = d["followcount"].integerValue();
-    rate = d["bitrate"].integerValue();
-    orientation = d["orientation"].integerValue() == 0 ? kPortrait : kLandscape;
+    numberRate = d.get("rate").floatValue();
+    viewernumber = d.get("viewership").integerValue();
+    comments = d.get("followcount").integerValue();
+    rate = d.get("bitrate").integerValue();
+    orientation = d.get("orientation").integerValue() == 0 ? kPortrait : kLandscape;
 
     switch (liveStatus) {
         case Booked: liveStatusString = bookedText(createTime.stringValue(), orderInternal); break;
@@ -48,7 +48,7 @@ LiveListModel::LiveListModel(const kit::Value& room) : dataSource(room) {
         case Recording: liveStatusString = "正在录制"; break;
         case Replay: {
             char text[64];
-            std::snprintf(text, sizeof text, "回放 | 累计评论 %d", d["followcount"].intValue());
+            std::snprintf(text, sizeof text, "回放 | 累计评论 %d", d.get("followcount").intValue());
             liveStatusString = text;
             break;
         }

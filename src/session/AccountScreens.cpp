@@ -15,7 +15,7 @@ void registerAccountScreens() {
     // Opened with the number typed on the login screen: {"phone": text}.
     ScreenRouter::registerScreen("resetPassword", [](const kit::Value& data) {
         auto screen = std::make_shared<ForgetViewController>();
-        screen->phoneStr = data["phone"].isString() ? data["phone"].stringValue() : std::string();
+        screen->phoneStr = data.get("phone").isString() ? data.get("phone").stringValue() : std::string();
         return screen;
     });
     ScreenRouter::registerScreen("licence", [](const kit::Value&) { return std::make_shared<LicenceViewController>(); });

@@ -24,7 +24,7 @@ bool switchOn(const char* key) { return config()[key].integerValue() != 0; }
 std::optional<std::string> CommonConfig::getAdUrl() {
     const kit::Value c = config();
     if (!c.has("loading_ad_page_url")) return std::nullopt;
-    return c["loading_ad_page_url"].stringValue();
+    return c.get("loading_ad_page_url").stringValue();
 }
 
 std::string CommonConfig::getAdHtml() {
@@ -38,7 +38,7 @@ std::string CommonConfig::getAdEndTime() { return nonEmptyText("loading_ad_page_
 bool CommonConfig::isReleased() {
     const kit::Value c = config();
     if (!c.has("ios_release")) return true;
-    return c["ios_release"].stringValue() != kit::Bundle::main().shortVersion;
+    return c.get("ios_release").stringValue() != kit::Bundle::main().shortVersion;
 }
 
 bool CommonConfig::showLiveEntrance() { return switchOn("live_show_switch"); }
@@ -47,11 +47,11 @@ bool CommonConfig::is_Car_Illegal_Switch() { return switchOn("car_illegal_switch
 
 std::string CommonConfig::getVersion() {
     const kit::Value c = config();
-    return c.has("Version") ? c["Version"].stringValue() : "1.0";
+    return c.has("Version") ? c.get("Version").stringValue() : "1.0";
 }
 
 bool CommonConfig::getUpdateVersion() {
-    return config()["versioncode"].integerValue() > kit::leadingInteger(kit::Bundle::main().buildNumber);
+    return config().get("versioncode").integerValue() > kit::leadingInteger(kit::Bundle::main().buildNumber);
 }
 
 std::string CommonConfig::getNewVersion() { return nonEmptyText("cversionname"); }

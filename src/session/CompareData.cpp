@@ -40,7 +40,7 @@ bool CompareData::compareListDataContainsCarIDWithKey(const std::string& key, co
     const kit::Value& list = (*root)[Users::getUID()][key];
     if (!list.isArray()) return false;
     for (const kit::Value& record : list.arr()) {
-        if (std::to_string(record["id"].intValue()) == carID) return true;
+        if (std::to_string(record.get("id").intValue()) == carID) return true;
     }
     return false;
 }

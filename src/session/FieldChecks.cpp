@@ -30,7 +30,7 @@ bool FieldChecks::passwordEditFits(const std::string& text, kit::TextRange range
 }
 
 void FieldChecks::showRefusal(const kit::Value& reply) {
-    if (reply["result"]["status"].intValue() != 1) return;
+    if (reply.get("result").get("status").intValue() != 1) return;
     const kit::Value& message = reply["message"];
     const std::string text = message.isString() ? message.stringValue() : std::string();
     kit::ProgressHUD::showErrorWithStatus(text.empty() ? "操作失败，请稍后再试" : text);

@@ -59,7 +59,7 @@ std::string withoutLast(const std::string& text) {
 // The sign-in reply carries a whole user record.
 bool holdsUser(const kit::Value& reply) {
     const kit::Value& info = reply["user_info"];
-    return info.isDict() && !info["uid"].stringValue().empty();
+    return info.isDict() && !info.get("uid").stringValue().empty();
 }
 
 }  // namespace
@@ -335,7 +335,7 @@ void InfoInputViewController::finishClicked() {
 
 void InfoInputViewController::registered(const kit::Value& reply) {
     kit::ProgressHUD::dismiss();
-    if (reply["status"].intValue() != 1 || !holdsUser(reply)) {
+    if (reply.get("status").intValue() != 1 || !holdsUser(reply)) {
         kit::Toast::show("注册失败，请稍后再试", 2);
         return;
     }

@@ -46,9 +46,9 @@ void LoginModel::qqDidNotLogin(bool) {
 void LoginModel::qqDidNotNetwork() { showQQAlert("网络不好"); }
 
 void LoginModel::qqUserInfoResponse(const kit::Value& json) {
-    const std::string head = json["figureurl_qq_2"].stringValue();
-    const std::string gender = json["gender"].stringValue();
-    const std::string nickname = json["nickname"].stringValue();
+    const std::string head = json.get("figureurl_qq_2").stringValue();
+    const std::string gender = json.get("gender").stringValue();
+    const std::string nickname = json.get("nickname").stringValue();
     kit::log::printf("qq登录信息:%s", kit::log::redacted(json).c_str());
     kit::Analytics::event("QQ_Login");
     const std::string openId = tencentOAuth ? tencentOAuth->openId() : std::string();
@@ -66,10 +66,10 @@ void LoginModel::wechatLogin() {
 
 void LoginModel::wechatUserInfo(const kit::Value& info) {
     kit::log::printf("微信登录信息:%s", kit::log::redacted(info).c_str());
-    const std::string head = info["headimgurl"].stringValue();
-    const int sex = info["sex"].intValue();
-    const std::string nickname = info["nickname"].stringValue();
-    const std::string openId = info["openid"].stringValue();
+    const std::string head = info.get("headimgurl").stringValue();
+    const int sex = info.get("sex").intValue();
+    const std::string nickname = info.get("nickname").stringValue();
+    const std::string openId = info.get("openid").stringValue();
     kit::Analytics::event("Wechat_Login");
     // The account service files WeChat users under their union id: a profile
     // without one cannot be signed in.

@@ -68,7 +68,7 @@ void fetchToken(int refresh) {
     AccountRequest::getRongCloundTokenWithTtype(
         kMessagingTokenType, refresh,
         [uid, refresh](kit::Value reply, kit::Value) {
-            if (reply["result"]["status"].intValue() != 1) return;
+            if (reply.get("result").get("status").intValue() != 1) return;
             // A token that arrives after its user signed out belongs to no one here.
             if (Users::getUID() != uid) return;
             const kit::Value& token = reply["token"];
@@ -108,7 +108,7 @@ void LoginNecessary::getPrivacySetting() {
             // A server error carries no settings; taking it for "use the
             // defaults" would overwrite the account's choices (and the next
             // upload would send those defaults to the server).
-            if (reply["result"]["status"].intValue() != 1) {
+            if (reply.get("result").get("status").intValue() != 1) {
                 kit::log::line(kSettingsFetchFailed);
                 return;
             }

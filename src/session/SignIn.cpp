@@ -9,7 +9,7 @@ bool SignIn::storeUser(const kit::Value& reply) {
     if (!reply.isDict()) return false;
     const kit::Value& info = reply["user_info"];
     // A record without an id would read as a visitor: the sign-in has not happened.
-    if (!info.isDict() || info["uid"].stringValue().empty()) return false;
+    if (!info.isDict() || info.get("uid").stringValue().empty()) return false;
     if (!Users::updateSignInRecord(reply)) return false;
     return !Users::getUID().empty();
 }

@@ -24,7 +24,7 @@ bool TimeRecordFile::showGuide() {
         return true;
     }
     kit::Value record = std::move(*stored);
-    bool firstRun = !record.has("Version") || record["Version"].stringValue() != current;
+    bool firstRun = !record.has("Version") || record.get("Version").stringValue() != current;
     record["Version"] = current;
     PlistStore::write(kFile, std::move(record));
     return firstRun;
@@ -32,7 +32,7 @@ bool TimeRecordFile::showGuide() {
 
 bool TimeRecordFile::showHighEditPostNotice() {
     const kit::Value record = PlistStore::readDict(kFile);
-    return record["highEditPostNotice"].integerValue() != 1;
+    return record.get("highEditPostNotice").integerValue() != 1;
 }
 
 void TimeRecordFile::highEditPostWrite() { markShown("highEditPostNotice"); }

@@ -37,23 +37,23 @@ double randomOffset() {
 }  // namespace
 
 std::string Users::getUID() { return text("uid"); }
-bool Users::isExpert() { return (*record())["e_verify_status"].integerValue() != 0; }
-bool Users::isCarFriend() { return (*record())["f_verify_status"].integerValue() != 0; }
+bool Users::isExpert() { return (*record()).get("e_verify_status").integerValue() != 0; }
+bool Users::isCarFriend() { return (*record()).get("f_verify_status").integerValue() != 0; }
 
 std::string Users::phoneNumber() { return text("phone"); }
 void Users::setPhoneNumber(const std::optional<std::string>& phone) { writeText(phone, "phone"); }
 std::string Users::headString() { return text("icon"); }
 void Users::setHeadString(const std::optional<std::string>& icon) { writeText(icon, "icon"); }
 
-std::string Users::sex() { return (*record())["sex"].integerValue() == 1 ? "男" : "女"; }
-int Users::age() { return (*record())["age"].intValue(); }
+std::string Users::sex() { return (*record()).get("sex").integerValue() == 1 ? "男" : "女"; }
+int Users::age() { return (*record()).get("age").intValue(); }
 void Users::setAge(int age) { writeObject(kit::Value(age), "age"); }
 
 std::string Users::nickname() { return text("nickname"); }
 void Users::setNickName(const std::optional<std::string>& nickname) { writeText(nickname, "nickname"); }
 
-std::string Users::fansCount() { return (*record())["user_extra_info"]["fansCount"].stringValue(); }
-std::string Users::followCount() { return (*record())["user_extra_info"]["followCount"].stringValue(); }
+std::string Users::fansCount() { return (*record()).get("user_extra_info").get("fansCount").stringValue(); }
+std::string Users::followCount() { return (*record()).get("user_extra_info").get("followCount").stringValue(); }
 
 std::string Users::signature() { return text("comment"); }
 void Users::setSignature(const std::optional<std::string>& signature) { writeText(signature, "comment"); }
@@ -62,7 +62,7 @@ Users::Coordinate Users::coordinate() {
     const auto stored = record();
     const kit::Value& r = *stored;
     if (r.has("latitude")) {
-        Coordinate c{r["latitude"].doubleValue(), r["longitude"].doubleValue()};
+        Coordinate c{r.get("latitude").doubleValue(), r.get("longitude").doubleValue()};
         if (std::fabs(c.latitude) >= 1 || std::fabs(c.longitude) >= 1) return c;
     }
     return getRandCoordinate();
@@ -79,12 +79,12 @@ std::string Users::cartype() {
     const auto stored = record();
     const kit::Value& cars = (*stored)["ref_car_types"];
     if (!cars.isArray() || cars.empty()) return {};
-    return cars.at(0)["name"].stringValue();
+    return cars.at(0).get("name").stringValue();
 }
 
 std::string Users::cliendID() { return kit::UserDefaults::standard().stringForKey("channelid"); }
 
-bool Users::isOnline() { return (*record())["isonline"].integerValue() != 0; }
+bool Users::isOnline() { return (*record()).get("isonline").integerValue() != 0; }
 void Users::setOnline(bool online) { writeObject(kit::Value(online ? 1 : 0), "isonline"); }
 
 void Users::writeObject(const kit::Value& value, const std::string& key) {
@@ -98,7 +98,7 @@ std::int64_t Users::getCommunityIdentityAtPlateID(std::int64_t plateId) {
     if (!roles.isArray()) return 0;
     for (auto& role : roles.arr()) {
         CommonUtils::convertNullData(role);
-        if (role["postTagId"].integerValue() == plateId) return plateId;
+        if (role.get("postTagId").integerValue() == plateId) return plateId;
     }
     return 0;
 }

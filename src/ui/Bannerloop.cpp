@@ -260,7 +260,7 @@ std::shared_ptr<kit::CollectionViewCell> Bannerloop::cellForItem(kit::Collection
     cell->hideLiveStatus();
     // Titles and live records shorter than the pictures leave the rest without.
     if (!titlesGroup.empty()) cell->setTitle(k < int(titlesGroup.size()) ? titlesGroup[std::size_t(k)] : "");
-    if (!liveGroup.empty() && k < int(liveGroup.size()) && liveGroup[std::size_t(k)]["status"].intValue() != 0) {
+    if (!liveGroup.empty() && k < int(liveGroup.size()) && liveGroup[std::size_t(k)].get("status").intValue() != 0) {
         cell->setLiveStatus(liveGroup[std::size_t(k)]);
     }
     if (!cell->hasConfigured) {

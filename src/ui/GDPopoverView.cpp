@@ -162,6 +162,8 @@ void GDPopoverView::show() {
         if (auto s = weak.lock()) s->dismiss(true);
     });
     holder->addSubview(shared_from_this());
+    // Closing left it shrunk: it comes back at full size.
+    setTransform(kit::AffineTransform::identity());
 
     // Scaling centres on the arrow tip.
     const kit::Point tip = convertPointFrom(showPoint, holder.get());

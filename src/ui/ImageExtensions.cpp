@@ -6,7 +6,9 @@
 
 #include "kit/foundation/FileIO.h"
 #include "kit/foundation/Log.h"
+#include "kit/foundation/Screen.h"
 #include "kit/media/ImageCodec.h"
+#include "kit/ui/ViewSnapshot.h"
 
 namespace client {
 
@@ -210,6 +212,20 @@ std::optional<std::string> compressedData(const kit::ImagePtr& image, double qua
 kit::ImagePtr scaleToSize(const kit::ImagePtr& image, kit::Size size) { return redrawnAtSize(image, size); }
 
 kit::ImagePtr imageByScalingToSize(const kit::ImagePtr& image, kit::Size size) { return redrawnAtSize(image, size); }
+
+kit::ImagePtr screenShots() { return kit::ViewSnapshot::ofScreen(kit::Screen::main().scale); }
+
+kit::ImagePtr imageFromView(const kit::View& view) { return kit::ViewSnapshot::ofView(view, 1); }
+
+kit::ImagePtr stretchableImageName(const std::string& name, int leftCapWidth, int topCapHeight) {
+    auto image = kit::Image::named(name);
+    if (!image || image->isPlaceholder()) return nullptr;
+    return stretchableImage(image, leftCapWidth, topCapHeight);
+}
+
+kit::ImagePtr stretchableImage(const kit::ImagePtr& image, int leftCapWidth, int topCapHeight) {
+    return image ? image->stretchable(leftCapWidth, topCapHeight) : nullptr;
+}
 
 kit::ImagePtr imageCompressForSize(const kit::ImagePtr& source, kit::Size targetSize) {
     kit::ImagePtr result;

@@ -43,6 +43,16 @@ kit::ImagePtr imageCompressForWidth(const kit::ImagePtr& source, double targetWi
 // borders keep their colour instead of fading to transparent.
 kit::ImagePtr blurring(const kit::ImagePtr& image);
 
+// A picture of every window on the main screen, at the screen's scale.
+kit::ImagePtr screenShots();
+// The view drawn into an image of its size (one pixel per point).
+kit::ImagePtr imageFromView(const kit::View& view);
+
+// The image made stretchable around the point after its caps (see
+// kit::Image::stretchable); nullptr for no image, or a name with no asset.
+kit::ImagePtr stretchableImageName(const std::string& name, int leftCapWidth, int topCapHeight);
+kit::ImagePtr stretchableImage(const kit::ImagePtr& image, int leftCapWidth, int topCapHeight);
+
 // Shows the image with a one-second fade.
 void fadeContent(kit::ImageView& view, kit::ImagePtr image);
 

@@ -74,7 +74,7 @@ void ScreenRouter::openLive(kit::NavigationController& nav, const kit::Value& pa
 }
 
 void ScreenRouter::openArticle(kit::NavigationController& nav, const kit::Value& payload) {
-    const int kind = payload["articleType"].intValue();
+    const int kind = payload.get("articleType").intValue();
     const std::string target = kind == 2 ? "article2" : kind == 4 ? "article4" : "article";
     push(nav, target, "文章", payload);
 }

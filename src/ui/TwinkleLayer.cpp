@@ -71,7 +71,7 @@ void TwinkleLayer::setPosition(kit::Point p) {
     frame = {p.x + emitterPosition_.x - side / 2, p.y + emitterPosition_.y - side / 2, side, side};
 }
 
-double TwinkleLayer::opacity() const { return properties["opacity"].doubleValue(); }
+double TwinkleLayer::opacity() const { return properties.get("opacity").doubleValue(); }
 
 void TwinkleLayer::setOpacity(double o) { properties["opacity"] = o; }
 

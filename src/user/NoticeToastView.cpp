@@ -94,7 +94,7 @@ void NoticeToastView::scheduleStep() {
 void NoticeToastView::showLabelAnimate() {
     if (dataSource.empty()) return;
     const kit::Value& payload = dataSource.front();
-    contentLabel->setText(payload["content"].stringValue());
+    contentLabel->setText(payload.get("content").stringValue());
     contentLabel->setTransform(kit::AffineTransform::identity());
     contentLabel->numberOfLines = 0;
 

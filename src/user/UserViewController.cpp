@@ -90,7 +90,7 @@ void UserViewController::handlePushInfo() {
     auto app = AppShell::shared();
     if (!app) return;
     const kit::Value payload = app->takePushInfo(AppShell::PushTab::Me);
-    if (!payload.isNull() && isMessagePayload(payload["type"].intValue())) openMessageCenter();
+    if (!payload.isNull() && isMessagePayload(payload.get("type").intValue())) openMessageCenter();
 }
 
 void UserViewController::openMessageCenter() {

@@ -116,6 +116,46 @@ TEST_F(DemoShellTest, AScriptedTourLandsOnTheTabsSwitchesOneReceivesAPushAndTake
     EXPECT_FALSE(kit::file::exists(pictures + "/step-05.png"));
 }
 
+// Typed text is corrected, screens drawing their own bar are left with back,
+// lists are pulled, and WeChat's consent is answered so its login shows.
+TEST_F(DemoShellTest, FieldsAreClearedScreensLeftListsPulledAndWeChatConsentAnswered) {
+    start();
+    ASSERT_EQ(runScript("wait 3\n"
+                        "pull down\n"
+                        "tab 3\n"
+                        "tap 未登录\n"
+                        "wait 1\n"
+                        "type 请输入手机号 = 1390\n"
+                        "clear 1390\n"
+                        "back\n"
+                        "wait 1\n"
+                        "tap 未登录\n"
+                        "wait 1\n"
+                        "tap 微信\n"
+                        "consent wechat\n"
+                        "wait 1\n"),
+              0)
+        << output;
+    EXPECT_NE(after("type 请输入手机号 = 1390").find("\"1390\""), std::string::npos) << output;
+    EXPECT_EQ(after("clear 1390").find("\"1390\""), std::string::npos) << output;
+    EXPECT_NE(after("clear 1390").find("请输入手机号"), std::string::npos) << output;
+    EXPECT_NE(after("tap 微信").find("LoginViewController"), std::string::npos) << output;
+    EXPECT_EQ(after("back").find("LoginViewController"), std::string::npos) << output;
+    const std::string signedIn = output.substr(output.rfind("> wait 1"));
+    EXPECT_EQ(signedIn.find("LoginViewController"), std::string::npos) << output;
+    EXPECT_EQ(signedIn.find("未登录"), std::string::npos) << output;
+
+    std::ostringstream none;
+    EXPECT_EQ(shell->execute("consent qq", none), DemoShell::Outcome::Failed);
+    EXPECT_NE(none.str().find("not asking"), std::string::npos);
+    for (const char* bad : {"tapat 9999 1", "tapat here", "pull sideways", "consent weibo", "clear"}) {
+        SCOPED_TRACE(bad);
+        std::ostringstream said;
+        EXPECT_EQ(shell->execute(bad, said), DemoShell::Outcome::Failed);
+        EXPECT_FALSE(said.str().empty());
+    }
+}
+
 TEST_F(DemoShellTest, MistakesSayWhatWentWrongAndAScriptStopsAtTheFirst) {
     start();
     std::ostringstream out;

@@ -7,7 +7,9 @@
 #include "kit/ui/Button.h"
 #include "kit/ui/GestureRecognizer.h"
 #include "kit/ui/Label.h"
+#include "kit/ui/Image.h"
 #include "kit/ui/NavigationController.h"
+#include "kit/ui/ScrollView.h"
 #include "kit/ui/ProgressHUD.h"
 #include "kit/ui/TableView.h"
 #include "kit/ui/TextField.h"
@@ -403,6 +405,62 @@ TEST_F(DriverTest, APresentedScreenHidesTheOneBelowEvenWhileItSlidesIn) {
     EXPECT_FALSE(d.sees("Presented"));
 }
 
+// A label with a transparent button over it: a finger on the text taps the button.
+TEST_F(DriverTest, ATapByTextReachesWhatAFingerOnTheTextHits) {
+    Driver d(nav);
+    auto bar = std::make_shared<Label>("共12款车型符合要求 >");
+    bar->setFrame({20, 400, 300, 40});
+    home->view()->addSubview(bar);
+    int taps = 0;
+    auto cover = std::make_shared<Button>(Rect{0, 390, 375, 60});
+    cover->addTarget(nullptr, ControlEvent::TouchUpInside, [&] { ++taps; });
+    home->view()->addSubview(cover);
+    ASSERT_TRUE(d.tap("共12款车型符合要求 >")) << d.lastError();
+    EXPECT_EQ(taps, 1);
+}
+
+// Scroll views inside scroll views: a sideways pager holding a list.
+TEST_F(DriverTest, TheScrollViewUnderAPointIsTheInnermostThatMovesThatWay) {
+    Driver d(nav);
+    auto pager = std::make_shared<ScrollView>(Rect{0, 64, 375, 603});
+    pager->setContentSize({375 * 3, 603});
+    home->view()->addSubview(pager);
+    auto page = std::make_shared<ScrollView>(Rect{0, 0, 375, 603});
+    page->setContentSize({375, 2000});
+    pager->addSubview(page);
+    auto still = std::make_shared<ScrollView>(Rect{0, 0, 375, 100});
+    still->setContentSize({375, 100});
+    page->addSubview(still);
+    d.settle();
+    EXPECT_EQ(d.scrollViewAt({187, 300}, true), page);
+    EXPECT_EQ(d.scrollViewAt({187, 300}, false), pager);
+    EXPECT_EQ(d.scrollViewAt({187, 100}, true), page) << "one that cannot move is passed over";
+    EXPECT_EQ(d.scrollViewAt({187, 30}, true), nullptr);
+}
+
+// A screen drawing its own bar: its back arrow is a picture without a title.
+TEST_F(DriverTest, BackTapsAPictureOnlyBackArrowAndTapsMatchPictureNames) {
+    Driver d(nav);
+    auto sheet = std::make_shared<ViewController>();
+    int closes = 0;
+    auto arrow = std::make_shared<Button>(Rect{0, 20, 44, 44});
+    arrow->setImage(Image::named("co_navigationbar_back", {22, 22}));
+    arrow->addTarget(nullptr, ControlEvent::TouchUpInside, [&] { ++closes; });
+    sheet->view()->addSubview(arrow);
+    auto share = std::make_shared<Button>(Rect{300, 20, 44, 44});
+    share->setImage(Image::named("share_icon", {22, 22}));
+    int shares = 0;
+    share->addTarget(nullptr, ControlEvent::TouchUpInside, [&] { ++shares; });
+    sheet->view()->addSubview(share);
+    home->presentViewController(sheet, false);
+    d.settle();
+    ASSERT_TRUE(d.back()) << d.lastError();
+    EXPECT_EQ(closes, 1);
+    ASSERT_TRUE(d.tap(Query::picture("share_icon"))) << d.lastError();
+    EXPECT_EQ(shares, 1);
+    EXPECT_FALSE(d.tap(Query::picture("nothing_like_it")));
+}
+
 TEST_F(DriverTest, TheClockMovesOnlyWhenAsked) {
     Driver d(nav);
     int fired = 0;
@@ -430,12 +488,12 @@ TEST_F(DriverTest, TheScreenPrintsAsAnIndentedTree) {
               "  Button \"Ask\" (140,120 100x44)\n"
               "  TextField \"138\" (20,180 280x30) [editing]\n"
               "  AlertView (0,0 320x480)\n"
-              "    Label \"Sure?\" (41,177.5 238x21)\n"
-              "    Label \"Really go on?\" (41,206.5 238x16)\n"
-              "    Button \"Cancel\" (25,230.5 270x44)\n"
-              "    Button \"OK\" (25,274.5 270x44)\n"
+              "    Label \"Sure?\" (41,174 238x25)\n"
+              "    Label \"Really go on?\" (41,207 238x19)\n"
+              "    Button \"Cancel\" (25,234 270x44)\n"
+              "    Button \"OK\" (25,278 270x44)\n"
               "  ProgressHUDView spinner \"加载中\" (0,0 320x480)\n"
-              "    ActivityIndicator (141.5,208.5 37x37) [spinning]\n"
+              "    ActivityIndicator (141.5,206.5 37x37) [spinning]\n"
               "  Keyboard (0,264 320x216)\n");
 
     ASSERT_TRUE(d.answerAlert("OK"));
@@ -453,8 +511,8 @@ TEST_F(DriverTest, TheScreenPrintsAsAnIndentedTree) {
     EXPECT_EQ(d.tree(),
               "Window 320x480 ListController \"List\"\n"
               "  NavigationBar (0,20 320x44)\n"
-              "    Button \"Home\" (8,33 33x18)\n"
-              "    Label \"List\" (49,20 222x44)\n"
+              "    Button \"Home\" (8,31 43x22)\n"
+              "    Label \"List\" (59,20 202x44)\n"
               "  TableView (0,64 320x416) offset=0,30 content=320x2200\n" +
                   rows);
 }

@@ -1,55 +1,65 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "kit/ui/Label.h"
 #include "kit/ui/TextMetrics.h"
 
 namespace kit {
 namespace {
 
-TEST(TextMetricsTest, WidthsFollowCharacterClassesAndFontSize) {
+// Text is measured in the font it is drawn in: CJK characters are a full
+// em wide, Latin text is proportional, and sizes scale with the font.
+TEST(TextMetricsTest, WidthsAreTheDrawnFontsWidths) {
     struct Case {
         const char* text;
         double size;
         double width;
     } cases[] = {
         {"", 10, 0},
-        {"abc", 10, 16.5},            // letters 0.55
-        {"A1", 20, 22},               // digits too
-        {"a b", 10, 14},              // space 0.3
-        {"汽车", 15, 30},             // CJK full width
-        {"，。", 10, 20},             // full-width punctuation
-        {"😀", 16, 16},               // emoji (one surrogate pair) full width
-        {"👍🏽", 16, 16},              // skin tone modifier adds nothing
-        {"a.", 10, 9.5},              // ASCII punctuation 0.4
-        {"é", 10, 6},                 // other characters 0.6
-        {"车a 1", 10, 10 + 5.5 + 3 + 5.5},
+        {"汽车", 15, 30},
+        {"，。", 10, 20},
+        {"车友会论坛", 13, 65},
     };
     for (const auto& c : cases) {
-        EXPECT_DOUBLE_EQ(TextMetrics::width(c.text, Font::system(c.size)), c.width) << c.text;
+        EXPECT_NEAR(TextMetrics::width(c.text, Font::system(c.size)), c.width, 1e-6) << c.text;
     }
-    EXPECT_DOUBLE_EQ(TextMetrics::width("abc", Font::boldSystem(10)), 16.5);
+    for (const char* text : {"abc", "2026款", "Vantrel 车友会", "😀😀"}) {
+        const double w10 = TextMetrics::width(text, Font::system(10));
+        EXPECT_GT(w10, 0) << text;
+        EXPECT_NEAR(TextMetrics::width(text, Font::system(20)), 2 * w10, 0.01) << "unhinted: " << text;
+    }
+    // Latin letters are narrower than a CJK character, and "i" than "m".
+    EXPECT_LT(TextMetrics::width("a", Font::system(10)), 10);
+    EXPECT_LT(TextMetrics::width("i", Font::system(10)), TextMetrics::width("m", Font::system(10)));
+    // A skin tone modifier joins its emoji: one picture.
+    EXPECT_NEAR(TextMetrics::width("👍🏽", Font::system(16)), TextMetrics::width("👍", Font::system(16)), 0.01);
+    EXPECT_GE(TextMetrics::width("abc", Font::boldSystem(10)), TextMetrics::width("abc", Font::system(10)));
 }
 
-TEST(TextMetricsTest, LineHeightIsCeilingOfSizeTimesOnePointTwo) {
-    struct Case {
-        double size;
-        double height;
-    } cases[] = {{10, 12}, {12, 15}, {14, 17}, {15, 18}, {17, 21}, {13, 16}};
-    for (const auto& c : cases) EXPECT_DOUBLE_EQ(Font::system(c.size).lineHeight(), c.height) << c.size;
+// A line is as tall as the font needs (ascent and descent), in whole points.
+TEST(TextMetricsTest, ALineIsAsTallAsItsFontNeeds) {
+    for (double size : {10.0, 12.0, 13.0, 14.0, 15.0, 17.0, 20.0}) {
+        const double h = Font::system(size).lineHeight();
+        EXPECT_EQ(h, std::ceil(h)) << size;
+        EXPECT_GE(h, size * 1.4) << size;
+        EXPECT_LE(h, size * 1.5 + 1) << size;
+    }
+    EXPECT_EQ(Font::system(10).lineHeight(), 15);
 }
 
 TEST(TextMetricsTest, WrapsWordsCharactersAndNewlines) {
     Font f = Font::system(10);
+    const double line = f.lineHeight();
     struct Case {
         const char* text;
         double width;
         TextMetrics::Wrap wrap;
         std::vector<std::string> lines;
     } cases[] = {
-        // "hello" is 27.5 wide; the space before "world" is swallowed by the break.
+        // The space where the line breaks belongs to neither line.
         {"hello world", 40, TextMetrics::Wrap::Word, {"hello", "world"}},
-        {"hello world", 40, TextMetrics::Wrap::Character, {"hello w", "orld"}},
-        // A word longer than the line is split.
+        // A word longer than the line is split, without a hyphen.
         {"abcdefghij", 30, TextMetrics::Wrap::Word, {"abcde", "fghij"}},
         // CJK breaks between any two characters.
         {"汽车论坛社区", 35, TextMetrics::Wrap::Word, {"汽车论", "坛社区"}},
@@ -62,16 +72,22 @@ TEST(TextMetricsTest, WrapsWordsCharactersAndNewlines) {
         std::vector<std::string> lines;
         for (auto& l : layout.lines) lines.push_back(l.text);
         EXPECT_EQ(lines, c.lines) << c.text;
-        EXPECT_DOUBLE_EQ(layout.size.height, 12.0 * double(c.lines.size())) << c.text;
+        EXPECT_DOUBLE_EQ(layout.size.height, line * double(c.lines.size())) << c.text;
         EXPECT_LE(layout.size.width, c.width) << c.text;
     }
+    // Character wrapping fills each line before it breaks.
+    auto chars = TextMetrics::layout("hello world", f, 40, TextMetrics::Wrap::Character);
+    ASSERT_EQ(chars.lines.size(), 2u);
+    EXPECT_GT(chars.lines[0].text.size(), std::string("hello").size());
 }
 
 TEST(TextMetricsTest, BoundingSizeHonoursHeightLimitLineSpacingAndMixedFonts) {
     Font f = Font::system(10);
-    EXPECT_EQ(TextMetrics::boundingSize("汽车论坛社区", f, {35, 0}), (Size{30, 24}));
-    EXPECT_EQ(TextMetrics::boundingSize("汽车论坛社区", f, {35, 20}), (Size{30, 12}));
-    EXPECT_EQ(TextMetrics::boundingSize("汽车论坛社区", f, {35, 0}, TextMetrics::Wrap::Word, 5), (Size{30, 29}));
+    const double line = f.lineHeight();
+    EXPECT_EQ(TextMetrics::boundingSize("汽车论坛社区", f, {35, 0}), (Size{30, 2 * line}));
+    EXPECT_EQ(TextMetrics::boundingSize("汽车论坛社区", f, {35, line + 5}), (Size{30, line}));
+    EXPECT_EQ(TextMetrics::boundingSize("汽车论坛社区", f, {35, 0}, TextMetrics::Wrap::Word, 5),
+              (Size{30, 2 * line + 5}));
 
     TextAttributes big;
     big.font = Font::system(20);
@@ -79,23 +95,25 @@ TEST(TextMetricsTest, BoundingSizeHonoursHeightLimitLineSpacingAndMixedFonts) {
     s.append("ab");
     s.lineSpacing = 4;
     auto size = TextMetrics::boundingSize(s, f, {0, 0});
-    EXPECT_DOUBLE_EQ(size.width, 20 + 11);
-    EXPECT_DOUBLE_EQ(size.height, 24);  // the larger font decides the line
+    EXPECT_NEAR(size.width, 20 + TextMetrics::width("ab", f), 1e-6);
+    EXPECT_DOUBLE_EQ(size.height, Font::system(20).lineHeight());  // the larger font decides the line
 }
 
 TEST(TextMetricsTest, LabelSizesByItsLinesAndRoundsUp) {
     Label label;
     label.font = Font::system(15);
     label.setText("车友会 abc");
-    // One line ignores the width limit: 3*15 + 4.5 + 3*8.25 = 74.25.
-    EXPECT_EQ(label.sizeThatFits({20, 0}), (Size{75, 18}));
+    const double line = label.font.lineHeight();
+    // One line ignores the width limit.
+    EXPECT_EQ(label.sizeThatFits({20, 0}),
+              (Size{std::ceil(TextMetrics::width("车友会 abc", label.font)), line}));
 
     label.numberOfLines = 0;
-    EXPECT_EQ(label.sizeThatFits({50, 0}), (Size{45, 36}));
+    EXPECT_EQ(label.sizeThatFits({50, 0}), (Size{45, 2 * line}));
     label.numberOfLines = 2;
     label.setText("一二三四五六七八九十");
-    EXPECT_EQ(label.sizeThatFits({50, 0}), (Size{45, 36}));
-    label.setFrame({0, 0, 50, 36});
+    EXPECT_EQ(label.sizeThatFits({50, 0}), (Size{45, 2 * line}));
+    label.setFrame({0, 0, 50, 2 * line});
     EXPECT_TRUE(label.isTruncated());
     label.setText("一二");
     EXPECT_FALSE(label.isTruncated());

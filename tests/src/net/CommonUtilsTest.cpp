@@ -252,11 +252,11 @@ TEST(CommonUtilsDistanceTest, GeodesicAndSphericalDistances) {
 }
 
 TEST(CommonUtilsTextTest, MeasuresWithTheSystemFont) {
-    // Chinese characters are as wide as the font size; a line is ceil(1.2 x size) high.
+    // Chinese characters are as wide as the font size; a line is as tall as the font needs (21 at 14).
     EXPECT_DOUBLE_EQ(CommonUtils::widthForString("车友社区", 14, 100), 56);
-    EXPECT_DOUBLE_EQ(CommonUtils::heightForString("车友社区", 14, 100), 17);
-    EXPECT_DOUBLE_EQ(CommonUtils::heightForString("车友社区车友社区", 14, 60), 34);
-    EXPECT_DOUBLE_EQ(CommonUtils::heightForString("一\n二", 14, 100), 34);
+    EXPECT_DOUBLE_EQ(CommonUtils::heightForString("车友社区", 14, 100), 21);
+    EXPECT_DOUBLE_EQ(CommonUtils::heightForString("车友社区车友社区", 14, 60), 42);
+    EXPECT_DOUBLE_EQ(CommonUtils::heightForString("一\n二", 14, 100), 42);
     EXPECT_LT(CommonUtils::widthForString("abc", 14, 100), CommonUtils::widthForString("车友社", 14, 100));
 }
 

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -167,6 +168,38 @@ TEST_F(BannerloopTest, DraggingHoldsTheTimerUntilTheFingerLifts) {
 
     carousel->removeFromSuperview();
     EXPECT_FALSE(carousel->timerRunning());
+}
+
+TEST_F(BannerloopTest, TheTimerStandsStillWhileTheFingerIsDown) {
+    auto carousel = show(Bannerloop::cycleScrollViewWithFrame({0, 0, kWidth, kHeight}, colours(3)));
+    std::vector<bool> runningMidDrag;
+    int owner = 0;
+    carousel->mainView()->addObserver(&owner, [&](kit::ScrollView& s, kit::ScrollView::Change c) {
+        if (c == kit::ScrollView::Change::ContentOffset && s.isDragging()) runningMidDrag.push_back(carousel->timerRunning());
+    });
+    ASSERT_TRUE(driver->drag(carousel->mainView(), {-kWidth, 0}));
+    carousel->mainView()->removeObserver(&owner);
+    ASSERT_FALSE(runningMidDrag.empty());
+    EXPECT_EQ(std::count(runningMidDrag.begin(), runningMidDrag.end(), true), 0);
+    EXPECT_TRUE(carousel->timerRunning());
+}
+
+// Showing the carousel reads its live records and never writes them, even
+// records that are not dictionaries.
+TEST_F(BannerloopTest, ShowingLeavesTheLiveRecordsAsTheyWere) {
+    auto carousel = std::make_shared<Bannerloop>(kit::Rect{0, 0, kWidth, kHeight});
+    const std::vector<Value> records = {Value("room-1"), Value{{"status", 1}}, Value::array({})};
+    carousel->liveGroup = records;
+    carousel->infiniteLoop = false;
+    carousel->setAutoScroll(false);
+    carousel->setLocalizationImagesGroup(colours(3));
+    show(carousel);
+    for (int item = 0; item < 3; ++item) {
+        carousel->mainView()->scrollToItem(kit::IndexPath::forItem(item, 0), kit::CollectionView::ScrollPosition::Left,
+                                           false);
+        driver->settle();
+    }
+    EXPECT_EQ(carousel->liveGroup, records);
 }
 
 TEST_F(BannerloopTest, PicturesComeThroughTheImageLoader) {

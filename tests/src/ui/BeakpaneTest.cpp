@@ -130,8 +130,8 @@ TEST_F(UiTest, BeakpaneTextContentIsInsetByThreePoints) {
     auto label = std::dynamic_pointer_cast<kit::Label>(pane->contentView.lock());
     ASSERT_TRUE(label);
     EXPECT_EQ(pane->contentInset, (kit::EdgeInsets{3, 3, 3, 3}));
-    // 34 x 21 text plus 3 on each side, plus the arrow.
-    EXPECT_EQ(pane->frame().size(), (kit::Size{40, 27 + 9}));
+    // 34 x 25 text plus 3 on each side, plus the arrow.
+    EXPECT_EQ(pane->frame().size(), (kit::Size{40, 31 + 9}));
     EXPECT_EQ(label->frame().origin(), (kit::Point{3, 12}));
     // With insets the label keeps square, unclipped corners; the bubble rounds its own.
     EXPECT_EQ(label->layer().cornerRadius, 0);

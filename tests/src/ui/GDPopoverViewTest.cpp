@@ -154,5 +154,19 @@ TEST_F(MenuOnScreen, ShowingAgainLeavesOneHolderOnTheWindow) {
     EXPECT_EQ(picked, std::vector<int>{0});
 }
 
+TEST_F(MenuOnScreen, ShownAgainAfterClosingItIsWholeAndTakesTaps) {
+    driver->advance(0.3);
+    ASSERT_TRUE(driver->tap("收藏")) << driver->lastError();
+    driver->advance(0.3);
+    ASSERT_FALSE(shown(*menu));
+    menu->show();
+    driver->advance(0.3);
+    EXPECT_EQ(menu->transform(), kit::AffineTransform::identity());
+    EXPECT_EQ(menu->alpha, 1);
+    EXPECT_EQ(menu->frame(), (kit::Rect{249, 70, 121, 132}));
+    ASSERT_TRUE(driver->tap("分享")) << driver->lastError();
+    EXPECT_EQ(picked, (std::vector<int>{2, 0}));
+}
+
 }  // namespace
 }  // namespace client

@@ -10,6 +10,8 @@
 #include "kit/foundation/FileIO.h"
 #include "kit/foundation/Log.h"
 #include "kit/media/ImageCodec.h"
+#include "kit/ui/ImageView.h"
+#include "kit/ui/Window.h"
 #include "src/ui/ImageExtensions.h"
 #include "tests/support/FoundationFixture.h"
 
@@ -234,6 +236,65 @@ TEST_F(ImageExtensionsTest, FadeContentShowsTheImageWithAOneSecondFade) {
     const auto* fade = view.layer().animation("transition");
     ASSERT_NE(fade, nullptr);
     EXPECT_EQ(fade->duration, 1);
+}
+
+// A 9 x 9 picture: a 2-point blue frame around white.
+ImagePtr framed() {
+    std::vector<std::uint8_t> px;
+    for (int y = 0; y < 9; ++y) {
+        for (int x = 0; x < 9; ++x) {
+            const bool edge = x < 2 || y < 2 || x > 6 || y > 6;
+            px.insert(px.end(), {std::uint8_t(edge ? 0 : 255), std::uint8_t(edge ? 0 : 255), 255, 255});
+        }
+    }
+    return Image::fromPixels(9, 9, std::move(px));
+}
+
+class ViewPictures : public kit::testsupport::FoundationTest {};
+
+TEST_F(ViewPictures, AViewAndTheScreenAreDrawnIntoImages) {
+    auto window = std::make_shared<kit::Window>();
+    window->backgroundColor = Color::white();
+    window->makeKeyAndVisible();
+    auto badge = std::make_shared<kit::View>(kit::Rect{20, 40, 40, 20});
+    badge->backgroundColor = Color::red();
+    window->addSubview(badge);
+
+    auto image = imageFromView(*badge);
+    ASSERT_TRUE(image);
+    EXPECT_EQ(image->pixelWidth(), 40);
+    EXPECT_EQ(image->pixelHeight(), 20);
+    EXPECT_EQ(image->pixel(20, 10), Color::red());
+
+    auto screen = screenShots();
+    ASSERT_TRUE(screen);
+    EXPECT_EQ(screen->pixelWidth(), 750);
+    EXPECT_EQ(screen->pixelHeight(), 1334);
+    EXPECT_EQ(screen->pixel(80, 100), Color::red());
+    EXPECT_EQ(screen->pixel(300, 300), Color::white());
+}
+
+TEST_F(ViewPictures, AStretchableImageKeepsItsCapsAndStretchesItsMiddle) {
+    EXPECT_EQ(stretchableImage(nullptr, 4, 4), nullptr);
+    EXPECT_EQ(stretchableImageName("no_such_picture_anywhere", 4, 4), nullptr);
+    auto stretched = stretchableImage(framed(), 4, 4);
+    ASSERT_TRUE(stretched);
+    EXPECT_EQ(stretched->capInsets(), (kit::EdgeInsets{4, 4, 4, 4}));
+
+    auto holder = std::make_shared<kit::View>(kit::Rect{0, 0, 90, 30});
+    auto whole = std::make_shared<kit::ImageView>(kit::Rect{0, 0, 90, 15});
+    whole->image = framed();
+    auto capped = std::make_shared<kit::ImageView>(kit::Rect{0, 15, 90, 15});
+    capped->image = stretched;
+    holder->addSubview(whole);
+    holder->addSubview(capped);
+    auto picture = imageFromView(*holder);
+    // Scaled whole, the frame is 20 points wide at the sides; stretched, it stays 2.
+    EXPECT_EQ(picture->pixel(5, 7), Color::rgb(0, 0, 255));
+    EXPECT_EQ(picture->pixel(5, 22), Color::white());
+    EXPECT_EQ(picture->pixel(1, 22), Color::rgb(0, 0, 255));
+    EXPECT_EQ(picture->pixel(88, 22), Color::rgb(0, 0, 255));
+    EXPECT_EQ(picture->pixel(45, 16), Color::rgb(0, 0, 255));
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "kit/testing/Driver.h"
+#include "kit/ui/TextMetrics.h"
 #include "kit/ui/ViewController.h"
 #include "kit/ui/Window.h"
 #include "src/ui/KexToast.h"
@@ -65,7 +66,7 @@ TEST_F(KexToastTest, RisesGrowsStaysShrinksAndGoesOnTheClock) {
 
 TEST_F(KexToastTest, BarWidthFollowsTheTextOnOneLine) {
     const std::string wide(60, 'W');
-    const std::vector<std::pair<std::string, double>> cases = {{"", 50}, {wide, std::ceil(60 * 0.55 * 14) + 50}};
+    const std::vector<std::pair<std::string, double>> cases = {{"", 50}, {wide, std::ceil(kit::TextMetrics::width(wide, kit::Font::system(14))) + 50}};
     for (const auto& [text, width] : cases) {
         SCOPED_TRACE(text);
         KexToast::showToastWithText(text, 55, 2);

@@ -6,6 +6,7 @@
 
 #include "kit/render/Render.h"
 #include "kit/testing/Driver.h"
+#include "kit/ui/TextMetrics.h"
 #include "kit/ui/ViewController.h"
 #include "kit/ui/Window.h"
 #include "src/ui/Letterrail.h"
@@ -122,7 +123,10 @@ TEST_F(ListControlPicture, TheLetterOverlayShowsWhileTouchedAndGoesAfterItsTime)
     // The strip's grey letters along the right edge.
     EXPECT_GT(countLike(*shot, {340, 0, 35, 667}, {153, 153, 153}, 20), 50);
 
+    // It stays 0.4 s after the lift, then fades for 0.4 s.
     driver->advance(0.4);
+    EXPECT_GT(countLike(*picture(), {142.5, 288.5, 90, 90}, overlay, 4), 1000);
+    driver->advance(0.45);
     auto after = picture();
     EXPECT_EQ(countLike(*after, {142.5, 288.5, 90, 90}, overlay, 4), 0);
 }
@@ -141,6 +145,32 @@ TEST_F(ListControlPicture, TheRunningTextStaysInsideItsBox) {
     EXPECT_EQ(countLike(*shot, {240, 95, 135, 40}, black, 60), 0) << "nothing runs past its right side";
     EXPECT_EQ(countLike(*shot, {0, 95, 40, 40}, black, 60), 0) << "nor past its left side";
     EXPECT_TRUE(nearRgb(pixelAt(*shot, {41, 101}), {255, 128, 0}, 2)) << "orange until the owner says otherwise";
+}
+
+// The running text is drawn where it stands on the clock: after a second the
+// glyphs seen at x are those first seen further right by what it ran.
+TEST_F(ListControlPicture, TheRunningTextMovesOnTheClock) {
+    screen()->backgroundColor = kit::Color::white();
+    auto label = std::make_shared<UNScrollLabel>(kit::Rect{40, 100, 200, 30});
+    label->setFont(kit::Font::system(20));
+    label->setTextColor(kit::Color::black());
+    screen()->addSubview(label);
+    const std::string text = "车友会的签名：今天也要开开心心地去自驾游";
+    label->setTitle(text, true);
+    ASSERT_TRUE(label->isAnimating());
+    auto first = picture();
+    driver->advance(1);
+    auto later = picture();
+
+    // The run covers the text and half the box in (text + text + half the box) / 60 seconds.
+    const double w = kit::TextMetrics::width(text, kit::Font::system(20));
+    const double shift = UNScrollLabel::kSpeed * (w + 100) / (2 * w + 100);
+    const Rgb black{0, 0, 0};
+    const int before = countLike(*first, {40 + shift, 100, 100, 30}, black, 60);
+    const int after = countLike(*later, {40, 100, 100, 30}, black, 60);
+    EXPECT_GT(before, 100);
+    EXPECT_NEAR(after, before, before / 10) << "the same glyphs, " << shift << " points further left";
+    EXPECT_NE(countLike(*first, {40, 100, 40, 30}, black, 60), countLike(*later, {40, 100, 40, 30}, black, 60));
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 
 #include "kit/render/Render.h"
 #include "kit/testing/Driver.h"
+#include "kit/ui/Label.h"
 #include "kit/ui/Window.h"
 #include "src/ui/Beakpane.h"
 #include "src/ui/DUBubbleView.h"
@@ -116,6 +117,44 @@ TEST_F(PopoverPicture, TheHintBubbleTipSitsAtItsPointOnTheLeft) {
     EXPECT_TRUE(isPage(at(*image, {110, 402})));
     // The text is drawn over the picture.
     EXPECT_GT(countUnlikeYellow(*image, {50, 410, 52, 16}), 20);
+}
+
+// The bubble is sized by the text's measure and the text is drawn whole in
+// it: the same text in a label of the same size on the same yellow matches.
+TEST_F(PopoverPicture, TheHintBubbleDrawsItsWholeText) {
+    const std::string text = "发帖成功，可在”最新“中查看";
+    auto bubble = std::make_shared<DUBubbleView>(text, 300, kit::Point{20, 200}, 1);
+    page->addSubview(bubble);
+    std::shared_ptr<kit::Label> label;
+    for (auto& v : bubble->subviews()) {
+        if (auto l = std::dynamic_pointer_cast<kit::Label>(v)) label = l;
+    }
+    ASSERT_TRUE(label);
+    const kit::Rect f = label->frameInWindow();
+    auto yellow = std::make_shared<kit::View>(kit::Rect{0, 400, 375, 100});
+    yellow->backgroundColor = kit::Color::rgb(255, 205, 52);
+    auto same = std::make_shared<kit::Label>(kit::Rect{f.x, 30, f.width, f.height});
+    same->font = label->font;
+    same->textColor = label->textColor;
+    same->numberOfLines = label->numberOfLines;
+    same->textAlignment = label->textAlignment;
+    same->lineBreakMode = label->lineBreakMode;
+    same->setText(text);
+    yellow->addSubview(same);
+    page->addSubview(yellow);
+    auto image = picture();
+    int differing = 0;
+    for (double y = 0; y < f.height; y += 0.5) {
+        for (double x = 0; x < f.width; x += 0.5) {
+            kit::Color a = at(*image, {f.x + x, f.y + y}), b = at(*image, {f.x + x, 430 + y});
+            if (std::abs(a.red255() - b.red255()) + std::abs(a.green255() - b.green255()) +
+                    std::abs(a.blue255() - b.blue255()) > 30) {
+                ++differing;
+            }
+        }
+    }
+    EXPECT_EQ(differing, 0);
+    EXPECT_GT(countUnlikeYellow(*image, f), 40);
 }
 
 TEST_F(PopoverPicture, TheMenuTipTouchesTheShowPointAndTheOutlineIsRed) {

@@ -27,18 +27,18 @@ struct BubbleCase {
     kit::Rect frame;
 };
 
-// At 13 points a Chinese character is 13 wide, a Latin letter 7.15, a line 16 high.
+// At 13 points a Chinese character (full-width quotes too) is 13 wide and a line 19 high.
 const BubbleCase kBubbleCases[] = {
-    // Six characters and three letters measure 99.45, shown 100 wide.
+    // Six characters and three letters, shown 100 wide.
     {"one line 100 wide", "六个汉字还有abc", 200, {50, 300}, 2, {50, 300, 120, 46}},
     {"one line above the tip", "六个汉字还有abc", 200, {50, 300}, 1, {50, 254, 120, 46}},
     {"one line as wide as the limit", "一二三四五", 65, {0, 100}, 2, {0, 100, 85, 46}},
-    {"posted hint", "发帖成功，可在”最新“查看", 250, {120, 200}, 1, {120, 154, 179, 46}},
-    // Two lines: 32 high, taller than 26, so 32 + 25.
-    {"two lines", "一二三四五六七八九十一二三四五六七八九十", 200, {10, 400}, 2, {10, 400, 220, 57}},
-    // Three lines: 48 + 25 high and as wide as the limit + 20.
+    {"posted hint", "发帖成功，可在”最新“查看", 250, {120, 200}, 1, {120, 154, 189, 46}},
+    // Two lines: 38 high, taller than 26, so 38 + 25.
+    {"two lines", "一二三四五六七八九十一二三四五六七八九十", 200, {10, 400}, 2, {10, 400, 220, 63}},
+    // Three lines: 57 + 25 high and as wide as the limit + 20.
     {"three lines", "一二三四五六七八九十一二三四五六七八九十一二三四五六七八九十一二三四五六七八九十", 200, {30, 500}, 1,
-     {30, 427, 220, 73}},
+     {30, 418, 220, 82}},
 };
 
 class BubbleGeometry : public UiTest, public ::testing::WithParamInterface<BubbleCase> {};
@@ -72,8 +72,8 @@ TEST_F(UiTest, BubbleLabelStartsLowerWhenTheTipIsAbove) {
         return std::shared_ptr<kit::Label>();
     };
     ASSERT_TRUE(labelOf(below) && labelOf(above));
-    EXPECT_EQ(labelOf(below)->frame(), (kit::Rect{10, 15, 26, 16}));
-    EXPECT_EQ(labelOf(above)->frame(), (kit::Rect{10, 10, 26, 16}));
+    EXPECT_EQ(labelOf(below)->frame(), (kit::Rect{10, 15, 26, 19}));
+    EXPECT_EQ(labelOf(above)->frame(), (kit::Rect{10, 10, 26, 19}));
     EXPECT_EQ(labelOf(above)->font.size, 13);
 }
 

@@ -7,7 +7,10 @@
 #include "kit/foundation/Clock.h"
 #include "kit/foundation/DateFormat.h"
 #include "kit/foundation/UserDefaults.h"
+#include "kit/ui/CollectionView.h"
+#include "kit/ui/CollectionViewFlowLayout.h"
 #include "src/ui/TimeLineRefreshHeader.h"
+#include "src/ui/TugloadLogoHeader.h"
 #include "tests/src/ui/RefreshListFixture.h"
 
 namespace client::refreshtest {
@@ -58,6 +61,55 @@ TEST_F(RefreshHeaderTest, APullJustPastTheHeightArmsItAndTheReleaseRefreshes) {
     kit::UserDefaults::standard().reload();
     EXPECT_TRUE(kit::UserDefaults::standard().get("TugloadHeaderLastUpdatedTimeKeytest").isDate());
     EXPECT_TRUE(kit::UserDefaults::standard().get("TugloadHeaderLastUpdatedTimeKey").isNull());
+}
+
+// Under a collection view the header waits a tenth of a second before it
+// closes (the collection settles its items first); under a table it closes at once.
+TEST_F(RefreshHeaderTest, UnderACollectionViewTheHeaderClosesATenthOfASecondLater) {
+    auto screen = open(30);
+    auto layout = std::make_shared<kit::CollectionViewFlowLayout>();
+    auto grid = std::make_shared<kit::CollectionView>(screen->view()->bounds(), layout);
+    screen->view()->addSubview(grid);
+    int drops = 0;
+    auto header = TugloadHeader::headerWithRefreshingBlock<TugloadFrameHeader>([&] { ++drops; }, "grid");
+    grid->setRefreshHeader(header);
+    driver->settle();
+    header->beginRefreshing();
+    driver->advance(1);
+    ASSERT_EQ(header->state(), TugloadComponent::Refreshing);
+    header->endRefreshing();
+    driver->advance(0.09);
+    EXPECT_EQ(header->state(), TugloadComponent::Refreshing);
+    driver->advance(0.02);
+    EXPECT_EQ(header->state(), TugloadComponent::Idle);
+
+    screen->header->beginRefreshing();
+    driver->advance(1);
+    screen->header->endRefreshing();
+    EXPECT_EQ(screen->header->state(), TugloadComponent::Idle);
+}
+
+TEST_F(RefreshHeaderTest, TheLogoHeaderFollowsThePullWithItsSwitchSpinnerAndColour) {
+    auto screen = open(30);
+    auto header = TugloadHeader::headerWithRefreshingBlock<TugloadLogoHeader>([] {}, "logo");
+    screen->table->setRefreshHeader(header);
+    driver->settle();
+    const auto& parts = header->parts();
+    EXPECT_EQ(header->frame().height, 50);
+    EXPECT_EQ(parts.label->text(), "赶紧下拉吖(开关是打酱油滴)");
+    EXPECT_EQ(parts.label->textColor, kit::Color::rgb(255, 128, 0));
+    EXPECT_LT(parts.logo->frame().maxY(), 20) << "the logo shows above the header";
+
+    header->setPullingPercent(0.5);
+    EXPECT_EQ(parts.label->textColor, (kit::Color{0.75, 0.25, 0.25, 1}));
+    ASSERT_TRUE(driver->pullDown(screen->table, 60));
+    EXPECT_EQ(header->state(), TugloadComponent::Refreshing);
+    EXPECT_EQ(parts.label->text(), "加载数据中(开关是打酱油滴)");
+    EXPECT_TRUE(parts.toggle->isOn());
+    EXPECT_TRUE(parts.loading->isAnimating());
+    header->endRefreshing();
+    EXPECT_FALSE(parts.toggle->isOn());
+    EXPECT_FALSE(parts.loading->isAnimating());
 }
 
 TEST_F(RefreshHeaderTest, EachListKeepsItsOwnLastRefreshTime) {

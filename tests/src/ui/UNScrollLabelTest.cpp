@@ -48,8 +48,8 @@ TEST_F(UNScrollLabelTest, ALongTextRunsWithItsCopyHalfABoxBehindAndStartsAgain) 
 
     const auto& first = *label->firstLabel();
     const auto& second = *label->secondLabel();
-    EXPECT_EQ(first.frame(), kit::Rect(0, 3, 300, 24));
-    EXPECT_EQ(second.frame(), kit::Rect(400, 3, 300, 24));
+    EXPECT_EQ(first.frame(), kit::Rect(0, 0.5, 300, 29));
+    EXPECT_EQ(second.frame(), kit::Rect(400, 0.5, 300, 29));
     EXPECT_EQ(second.text(), cjk(15));
     EXPECT_EQ(label->scrollView()->contentSize(), kit::Size(700, 30));
     EXPECT_TRUE(label->isAnimating());

@@ -103,6 +103,16 @@ TEST_F(ViewSignalsTest, ASuperviewThatAnswersStopsTheRouteBeforeTheScreen) {
     EXPECT_TRUE(screen->handled.empty());
 }
 
+// The route starts with the sender itself: a row that answers its own
+// signal handles it, and the screen never hears it.
+TEST_F(ViewSignalsTest, TheSenderItselfIsAskedFirst) {
+    screen->row->answers = "signatureClicked";
+    auto s = sendYRUISignalForKey(*screen->row, "signatureClicked");
+    EXPECT_EQ(s->state(), State::Handled);
+    EXPECT_EQ(screen->row->asked, std::vector<std::string>{"signatureClicked"});
+    EXPECT_TRUE(screen->handled.empty());
+}
+
 TEST_F(ViewSignalsTest, ASignalNobodyAnswersIsDroppedWithALogLine) {
     auto s = sendYRUISignalForKey(*screen->row->button, "nobodyKnowsThis");
     EXPECT_EQ(s->state(), State::NotHandled);

@@ -1,0 +1,146 @@
+#include "kit/ui/PangoText.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace kit::pangotext {
+
+namespace {
+
+guint16 channel(double v) { return guint16(std::lround(std::clamp(v, 0.0, 1.0) * 65535)); }
+
+struct ContextHolder {
+    PangoContext* context = nullptr;
+    ContextHolder() {
+        // A font map of this thread's own: pango's objects are not shared across threads.
+        PangoFontMap* map = pango_cairo_font_map_new();
+        context = pango_font_map_create_context(map);
+        g_object_unref(map);
+        cairo_font_options_t* options = cairo_font_options_create();
+        cairo_font_options_set_antialias(options, CAIRO_ANTIALIAS_GRAY);
+        cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_NONE);
+        cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
+        pango_cairo_context_set_font_options(context, options);
+        cairo_font_options_destroy(options);
+        pango_cairo_context_set_resolution(context, 72);
+        pango_context_set_round_glyph_positions(context, FALSE);
+    }
+    ~ContextHolder() { g_object_unref(context); }
+    ContextHolder(const ContextHolder&) = delete;
+    ContextHolder& operator=(const ContextHolder&) = delete;
+};
+
+PangoContext* context() {
+    thread_local ContextHolder holder;
+    return holder.context;
+}
+
+}  // namespace
+
+const char* family() { return "Noto Sans CJK SC"; }
+
+FontDescPtr describe(const Font& font) {
+    FontDescPtr d(pango_font_description_new());
+    pango_font_description_set_family(d.get(), family());
+    pango_font_description_set_weight(d.get(), font.bold ? PANGO_WEIGHT_BOLD : PANGO_WEIGHT_NORMAL);
+    pango_font_description_set_absolute_size(d.get(), std::max(1.0, font.size) * PANGO_SCALE);
+    return d;
+}
+
+AttrListPtr attributesOf(const AttributedString& s) {
+    AttrListPtr list(pango_attr_list_new());
+    guint start = 0;
+    for (const auto& run : s.runs()) {
+        guint end = start + guint(run.text.size());
+        auto add = [&](PangoAttribute* a) {
+            a->start_index = start;
+            a->end_index = end;
+            pango_attr_list_insert(list.get(), a);
+        };
+        const TextAttributes& at = run.attributes;
+        if (at.font) add(pango_attr_font_desc_new(describe(*at.font).get()));
+        if (at.color) {
+            add(pango_attr_foreground_new(channel(at.color->r), channel(at.color->g), channel(at.color->b)));
+            add(pango_attr_foreground_alpha_new(std::max<guint16>(1, channel(at.color->a))));
+        }
+        if (at.backgroundColor && !at.backgroundColor->isClear()) {
+            const Color& c = *at.backgroundColor;
+            add(pango_attr_background_new(channel(c.r), channel(c.g), channel(c.b)));
+            add(pango_attr_background_alpha_new(std::max<guint16>(1, channel(c.a))));
+        }
+        if (at.underline.value_or(false)) add(pango_attr_underline_new(PANGO_UNDERLINE_SINGLE));
+        if (at.strikethrough.value_or(false)) add(pango_attr_strikethrough_new(TRUE));
+        if (at.kern) add(pango_attr_letter_spacing_new(int(*at.kern * PANGO_SCALE)));
+        start = end;
+    }
+    return list;
+}
+
+LayoutPtr make(std::string_view text, PangoAttrList* attrs, const Font& font, const Settings& settings) {
+    LayoutPtr layout(pango_layout_new(context()));
+    pango_layout_set_font_description(layout.get(), describe(font).get());
+    pango_layout_set_text(layout.get(), text.data(), int(text.size()));
+    // A word split across lines gets no hyphen: the platform breaks it bare.
+    AttrListPtr all(attrs ? pango_attr_list_copy(attrs) : pango_attr_list_new());
+    pango_attr_list_insert(all.get(), pango_attr_insert_hyphens_new(FALSE));
+    pango_layout_set_attributes(layout.get(), all.get());
+    const bool bounded = settings.maxWidth > 0 && std::isfinite(settings.maxWidth);
+    pango_layout_set_width(layout.get(), bounded ? int(settings.maxWidth * PANGO_SCALE) : -1);
+    pango_layout_set_wrap(layout.get(),
+                          settings.wrap == TextMetrics::Wrap::Character ? PANGO_WRAP_CHAR : PANGO_WRAP_WORD_CHAR);
+    if (settings.ellipsize != PANGO_ELLIPSIZE_NONE) {
+        pango_layout_set_ellipsize(layout.get(), settings.ellipsize);
+        pango_layout_set_height(layout.get(), -1);
+    }
+    switch (settings.alignment) {
+        case TextAlignment::Center: pango_layout_set_alignment(layout.get(), PANGO_ALIGN_CENTER); break;
+        case TextAlignment::Right: pango_layout_set_alignment(layout.get(), PANGO_ALIGN_RIGHT); break;
+        case TextAlignment::Justified: pango_layout_set_justify(layout.get(), TRUE); break;
+        case TextAlignment::Left:
+        case TextAlignment::Natural: break;
+    }
+    return layout;
+}
+
+std::vector<Line> lines(PangoLayout* layout) {
+    std::vector<Line> out;
+    const char* text = pango_layout_get_text(layout);
+    PangoLayoutIter* it = pango_layout_get_iter(layout);
+    do {
+        PangoRectangle inLayout, own;
+        pango_layout_iter_get_line_extents(it, nullptr, &inLayout);
+        PangoLayoutLine* line = pango_layout_iter_get_line_readonly(it);
+        pango_layout_line_get_extents(line, nullptr, &own);
+        Line l;
+        l.line = line;
+        l.text.assign(text + line->start_index, std::size_t(line->length));
+        while (!l.text.empty() && (l.text.back() == '\n' || l.text.back() == '\r')) l.text.pop_back();
+        l.width = double(own.width) / PANGO_SCALE;
+        // Spaces where a line wraps belong to neither line.
+        const bool wrapped = line->start_index + line->length < int(std::strlen(text)) &&
+                             text[line->start_index + line->length] != '\n' && !l.text.empty() &&
+                             (l.text.back() == ' ' || l.text.back() == '\t');
+        if (wrapped) {
+            while (!l.text.empty() && (l.text.back() == ' ' || l.text.back() == '\t')) l.text.pop_back();
+            int x = 0;
+            pango_layout_line_index_to_x(line, line->start_index + int(l.text.size()), FALSE, &x);
+            l.width = std::max(0.0, double(x) / PANGO_SCALE - double(own.x) / PANGO_SCALE);
+        }
+        l.x = double(inLayout.x - own.x) / PANGO_SCALE;
+        l.ascent = double(pango_layout_iter_get_baseline(it) - inLayout.y) / PANGO_SCALE;
+        l.logical = double(inLayout.height) / PANGO_SCALE;
+        l.height = std::ceil(l.logical - 1e-6);
+        out.push_back(std::move(l));
+    } while (pango_layout_iter_next_line(it));
+    pango_layout_iter_free(it);
+    return out;
+}
+
+}  // namespace kit::pangotext
+
+#if defined(__SANITIZE_ADDRESS__)
+// fontconfig keeps the fonts it has matched for the life of the process, in
+// places the leak checker cannot see; they are caches, not leaks.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
+#endif

@@ -1,0 +1,56 @@
+#pragma once
+// Text laid out by pango: what kit measures and what the renderer draws are
+// the same layout, from one font map with unhinted, unrounded glyphs, so a
+// size that fits is the size drawn at any scale.  Only kit's own .cpp files
+// include this header (it brings in pango).
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <pango/pangocairo.h>
+
+#include "kit/ui/AttributedString.h"
+#include "kit/ui/Font.h"
+#include "kit/ui/TextStyle.h"
+
+namespace kit::pangotext {
+
+struct Unref {
+    void operator()(PangoLayout* l) const { g_object_unref(l); }
+    void operator()(PangoAttrList* l) const { pango_attr_list_unref(l); }
+    void operator()(PangoFontDescription* d) const { pango_font_description_free(d); }
+};
+using LayoutPtr = std::unique_ptr<PangoLayout, Unref>;
+using AttrListPtr = std::unique_ptr<PangoAttrList, Unref>;
+using FontDescPtr = std::unique_ptr<PangoFontDescription, Unref>;
+
+// The family every text is set in: it covers Chinese as well as Latin
+// (emoji come from the emoji font by fallback).
+const char* family();
+FontDescPtr describe(const Font& font);
+// Fonts, colours, underlines and letter spacing of the runs.
+AttrListPtr attributesOf(const AttributedString& s);
+
+struct Settings {
+    double maxWidth = 0;  // <= 0: no wrapping
+    TextMetrics::Wrap wrap = TextMetrics::Wrap::Word;
+    TextAlignment alignment = TextAlignment::Left;
+    PangoEllipsizeMode ellipsize = PANGO_ELLIPSIZE_NONE;
+};
+LayoutPtr make(std::string_view text, PangoAttrList* attrs, const Font& font, const Settings& settings);
+
+// One laid-out line, in points.
+struct Line {
+    PangoLayoutLine* line = nullptr;
+    std::string text;      // without the line break that ended it
+    double width = 0;      // logical width
+    double x = 0;          // of the line's origin, from the layout's left edge
+    double ascent = 0;     // baseline below the top of pango's logical box
+    double logical = 0;    // pango's logical height
+    double height = 0;     // what the line takes: the logical height rounded up
+};
+std::vector<Line> lines(PangoLayout* layout);
+
+}  // namespace kit::pangotext

@@ -1,0 +1,163 @@
+// What a view looks like while its animations run: the values an animation
+// block changed move from where they were drawn to where they were set, on
+// the clock; layer animations of known key paths move theirs.
+
+#include <algorithm>
+#include <cmath>
+#include <optional>
+
+#include "kit/foundation/Clock.h"
+#include "kit/ui/View.h"
+#include "kit/ui/Window.h"
+
+namespace kit {
+
+namespace {
+
+double eased(double p, unsigned options) {
+    p = std::clamp(p, 0.0, 1.0);
+    switch (options & (3u << 16)) {
+        case AnimationOption::CurveLinear: return p;
+        case AnimationOption::CurveEaseIn: return p * p;
+        case AnimationOption::CurveEaseOut: return 1 - (1 - p) * (1 - p);
+        default: return p * p * (3 - 2 * p);
+    }
+}
+
+double mix(double a, double b, double p) { return a + (b - a) * p; }
+Point mix(Point a, Point b, double p) { return {mix(a.x, b.x, p), mix(a.y, b.y, p)}; }
+Size mix(Size a, Size b, double p) { return {mix(a.width, b.width, p), mix(a.height, b.height, p)}; }
+Color mix(const Color& a, const Color& b, double p) {
+    return {mix(a.r, b.r, p), mix(a.g, b.g, p), mix(a.b, b.b, p), mix(a.a, b.a, p)};
+}
+AffineTransform mix(const AffineTransform& a, const AffineTransform& b, double p) {
+    return {mix(a.a, b.a, p), mix(a.b, b.b, p), mix(a.c, b.c, p), mix(a.d, b.d, p), mix(a.tx, b.tx, p),
+            mix(a.ty, b.ty, p)};
+}
+
+// Where a layer animation stands after `elapsed` seconds (0..1 of the way
+// from its from value to its to value), or nothing once it has ended.
+std::optional<double> layerProgress(const LayerAnimation& a, double elapsed) {
+    if (!(a.duration > 0) || elapsed < 0) return std::nullopt;
+    if (elapsed >= a.totalDuration()) return std::nullopt;
+    const double cycle = a.duration * (a.autoreverses ? 2 : 1);
+    double p = std::fmod(elapsed, cycle) / a.duration;
+    if (p > 1) p = 2 - p;
+    return p;
+}
+
+void applyLayerAnimation(const LayerAnimation& a, double p, View::Presentation& out) {
+    if (!a.fromValue.isNumber() || !a.toValue.isNumber()) return;
+    const double v = mix(a.fromValue.doubleValue(), a.toValue.doubleValue(), p);
+    const std::string& k = a.keyPath;
+    if (k == "opacity") {
+        out.alpha = v;
+    } else if (k == "bounds.origin.x") {
+        out.boundsOrigin.x = v;
+    } else if (k == "bounds.origin.y") {
+        out.boundsOrigin.y = v;
+    } else if (k == "position.x") {
+        out.center.x = v;
+    } else if (k == "position.y") {
+        out.center.y = v;
+    } else if (k == "transform.rotation.z" || k == "transform.rotation") {
+        out.transform = out.transform.rotated(v);
+    } else if (k == "transform.scale") {
+        out.transform = out.transform.scaled(v, v);
+    } else if (k == "transform.translation.x") {
+        out.transform = out.transform.translated(v, 0);
+    } else if (k == "transform.translation.y") {
+        out.transform = out.transform.translated(0, v);
+    }
+}
+
+template <class F>
+void eachShownView(const F& fn) {
+    std::vector<View*> stack;
+    for (auto& w : Window::windows()) stack.push_back(w.get());
+    while (!stack.empty()) {
+        View* v = stack.back();
+        stack.pop_back();
+        fn(*v);
+        for (auto& s : v->subviews()) stack.push_back(s.get());
+    }
+}
+
+}  // namespace
+
+View::Presentation View::model() const {
+    return {center_, boundsOrigin_, size_, transform_, alpha, backgroundColor};
+}
+
+void View::recordAnimations(double duration, double delay, unsigned options, const std::function<void()>& animations) {
+    struct Before {
+        std::weak_ptr<View> view;
+        Presentation model;
+        Presentation drawn;
+    };
+    std::vector<Before> before;
+    eachShownView([&](View& v) { before.push_back({v.weak_from_this(), v.model(), v.presentation()}); });
+    animations();
+    if (!(duration > 0)) return;
+    const double begin = Clock::now() + std::max(0.0, delay);
+    for (auto& b : before) {
+        auto v = b.view.lock();
+        if (!v) continue;
+        const Presentation now = v->model();
+        if (now == b.model) continue;
+        v->inFlight_.push_back({begin, duration, options, b.drawn, now});
+    }
+}
+
+View::Presentation View::presentation() const {
+    Presentation out = model();
+    const double now = Clock::now();
+    if (!inFlight_.empty()) {
+        const Presentation m = out;
+        // A value set again since (without animation) is drawn as set.
+        std::erase_if(inFlight_, [&](const PropertyAnimation& a) {
+            const bool repeats = a.options & AnimationOption::Repeat;
+            return (!repeats && now >= a.begin + a.duration) || !(a.to.center == m.center || a.to.size == m.size ||
+                                                                a.to.boundsOrigin == m.boundsOrigin ||
+                                                                a.to.transform == m.transform || a.to.alpha == m.alpha ||
+                                                                a.to.backgroundColor == m.backgroundColor);
+        });
+        for (const auto& a : inFlight_) {
+            double p = now < a.begin ? 0 : (now - a.begin) / a.duration;
+            if (a.options & AnimationOption::Repeat) {
+                const double cycle = (a.options & AnimationOption::Autoreverse) ? 2 : 1;
+                p = std::fmod(std::max(0.0, p), cycle);
+                if (p > 1) p = 2 - p;
+            }
+            p = eased(p, a.options);
+            // Only what the block changed moves, and only while it still holds the block's value.
+            if (a.from.center != a.to.center && m.center == a.to.center) out.center = mix(a.from.center, a.to.center, p);
+            if (a.from.size != a.to.size && m.size == a.to.size) out.size = mix(a.from.size, a.to.size, p);
+            if (a.from.boundsOrigin != a.to.boundsOrigin && m.boundsOrigin == a.to.boundsOrigin) {
+                out.boundsOrigin = mix(a.from.boundsOrigin, a.to.boundsOrigin, p);
+            }
+            if (a.from.transform != a.to.transform && m.transform == a.to.transform) {
+                out.transform = mix(a.from.transform, a.to.transform, p);
+            }
+            if (a.from.alpha != a.to.alpha && m.alpha == a.to.alpha) out.alpha = mix(a.from.alpha, a.to.alpha, p);
+            if (a.from.backgroundColor != a.to.backgroundColor && m.backgroundColor == a.to.backgroundColor) {
+                out.backgroundColor = mix(a.from.backgroundColor, a.to.backgroundColor, p);
+            }
+        }
+    }
+    for (const auto& [animation, elapsed] : layer_.running(now)) {
+        if (auto p = layerProgress(*animation, elapsed)) applyLayerAnimation(*animation, *p, out);
+    }
+    return out;
+}
+
+bool View::anythingMoving() {
+    bool moving = false;
+    eachShownView([&](View& v) {
+        if (moving) return;
+        moving = !(v.presentation() == v.model());
+    });
+    return moving;
+}
+
+}  // namespace kit

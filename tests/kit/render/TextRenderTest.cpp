@@ -1,0 +1,83 @@
+// Text is drawn as it is measured: a label sized to fit its text shows all
+// of it, and a label no taller than its font shows its glyphs whole.
+
+#include <memory>
+#include <string>
+
+#include "kit/render/Render.h"
+#include "kit/ui/Label.h"
+#include "kit/ui/Window.h"
+#include "tests/kit/render/RenderFixture.h"
+
+namespace kit::testsupport {
+namespace text_render {
+
+const Rgb kPage{255, 255, 255};
+
+class TextRender : public RenderTest {
+protected:
+    void SetUp() override {
+        RenderTest::SetUp();
+        window = std::make_shared<Window>();
+        window->backgroundColor = Color::white();
+    }
+    std::shared_ptr<Label> label(const std::string& text, double size, const Rect& frame) {
+        auto l = std::make_shared<Label>(frame);
+        l->font = Font::system(size);
+        l->setText(text);
+        window->addSubview(l);
+        return l;
+    }
+    // Pixels of the picture that differ between two boxes of the same size.
+    static int differences(const Image& shot, const Rect& a, Point b) {
+        int n = 0;
+        for (double y = 0; y < a.height; y += 0.5) {
+            for (double x = 0; x < a.width; x += 0.5) {
+                if (!near(at(shot, {a.x + x, a.y + y}), at(shot, {b.x + x, b.y + y}), 24)) ++n;
+            }
+        }
+        return n;
+    }
+    std::shared_ptr<Window> window;
+};
+
+TEST_F(TextRender, ALabelSizedToFitDrawsItsWholeText) {
+    struct Case {
+        const char* text;
+        double size;
+    } cases[] = {
+        {"发帖成功，可在”最新“中查看", 14},  // the hint bubble's text
+        {"😀😀", 15},                        // an emoji segment title
+        {"2026款", 13},                      // a year tab
+        {"车友会 Vantrel wy 2026", 13},
+        {"ABC·汽车 gjpqy", 17},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        window->removeAllSubviews();
+        auto fitted = label(c.text, c.size, {10, 100, 0, 0});
+        fitted->sizeToFit();
+        const Rect f = fitted->frame();
+        // The same text with all the room it wants, the same height: cut text would differ.
+        label(c.text, c.size, {10, 300, 360, f.height});
+        ImagePtr shot = render::renderWindow(*window, 2);
+        EXPECT_GT(countUnlike(*shot, f, kPage, 60), 20) << "the text shows";
+        EXPECT_EQ(differences(*shot, f.insetBy(0, -4), {10, 296}), 0);
+    }
+}
+
+TEST_F(TextRender, ALabelAsTallAsItsFontShowsWholeGlyphs) {
+    const std::string text = "参数价格 gjpqy";
+    auto tight = label(text, 13, {10, 100, 300, 13});
+    auto roomy = label(text, 13, {10, 300, 300, 40});
+    ImagePtr shot = render::renderWindow(*window, 2);
+    // Centred on the same middle line, the two draw the same glyphs.
+    const Rect around{10, 100 + 6.5 - 15, 300, 30};
+    EXPECT_EQ(differences(*shot, around, {10, 300 + 20 - 15}), 0);
+    EXPECT_GT(countUnlike(*shot, {10, 113, 300, 4}, kPage, 60), 0) << "descenders below the frame show";
+    EXPECT_EQ(tight->sizeThatFits({0, 0}).height, Font::system(13).lineHeight());
+    EXPECT_GT(Font::system(13).lineHeight(), 13 * 1.3) << "a line is as tall as the font needs";
+}
+
+}  // namespace text_render
+}  // namespace kit::testsupport
