@@ -34,7 +34,10 @@ kit::Value feedback(ServiceCall& call) {
     kit::Value& received = call.store.at("feedback_received", [] { return kit::Value::array(); });
     if (!received.isArray()) received = kit::Value::array();
     if (received.size() >= kMostKept) return AccountTable::reply(0, "反馈过多，请稍后再试");
-    received.push(kit::Value{{"uid", AccountTable::requestUid(call.request)},
+    // Visitors send a placeholder id; only a known user is kept as the sender.
+    std::string uid = AccountTable::requestUid(call.request);
+    if (!AccountTable::users(call.store).has(uid)) uid.clear();
+    received.push(kit::Value{{"uid", uid},
                              {"type", info["type"].integerValue()},
                              {"email", email},
                              {"content", *content}});

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "backend/server/Operation.h"
-#include "kit/foundation/Text.h"
+#include "kit/net/HttpClient.h"
 #include "kit/ui/Application.h"
 #include "src/user/FeedViewController.h"
 #include "tests/src/user/UserSettingsTest.h"
@@ -69,10 +69,10 @@ TEST_F(FeedViewControllerTest, TheChecksRunInOrderThenAVisitorsFeedbackArrives) 
     ASSERT_TRUE(driver->waitUntil([&] { return kit::ProgressHUD::status() == "我们已收到您的反馈,谢谢您的支持"; }));
     driver->settle();
     EXPECT_EQ(driver->visibleController(), tab);
-    EXPECT_EQ(feedbackKept(), Value::array({Value{{"uid", ""},
+    EXPECT_EQ(feedbackKept().description(), Value::array({Value{{"uid", ""},
                                               {"type", 3},
                                               {"email", "ajie@vantrel.test"},
-                                              {"content", "发帖时图片上传失败 50%"}}}));
+                                              {"content", "发帖时图片上传失败 50%"}}}).description());
     EXPECT_EQ(received(kReport, 4, 2), 1);
 }
 
@@ -128,8 +128,7 @@ TEST_F(FeedViewControllerTest, OddTypeListsOfferWhatCanBeRead) {
         backend().script(backend::Operation(kReport, 4, 1),
                          Value{{"result", Value{{"status", 1}}}, {"feedbackTypes", c.types}});
         auto page = open<FeedViewController>("feedback");
-        ASSERT_TRUE(driver->waitUntil([&] { return received(kReport, 4, 1) > 0; }));
-        driver->advance(0.5);
+        ASSERT_TRUE(driver->waitUntil([&] { return received(kReport, 4, 1) > 0 && kit::HttpClient::inFlight() == 0; }));
         EXPECT_EQ(page->titArr, c.names);
         if (!c.names.empty()) {
             chooseType(c.names[0]);

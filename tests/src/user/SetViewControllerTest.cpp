@@ -35,6 +35,9 @@ void writeFile(const std::string& path, std::size_t bytes) {
 
 class SetViewControllerTest : public UserSettingsTest {
 protected:
+    // The analytics log lives in Library/Caches too and grows as pages open;
+    // a folder in its place keeps it out of the figures.
+    static void quietAnalyticsLog() { fs::create_directories(kit::Analytics::logFilePath()); }
     std::shared_ptr<SetViewController> openSettings() {
         auto page = open<SetViewController>("settings");
         kit::dispatch::drainBackground();
@@ -54,6 +57,7 @@ TEST_F(SetViewControllerTest, TheCacheFigureReadsInKilobytesBelowOneMegabyte) {
     for (const Case& c : cases) {
         fs::remove_all(kit::Sandbox::caches());
         fs::create_directories(kit::Sandbox::caches());
+        quietAnalyticsLog();
         if (c.bytes) writeFile(kit::Sandbox::caches() + "/web/page.cache", c.bytes);
         auto page = openSettings();
         EXPECT_EQ(cacheText(*page), c.shown) << c.bytes;
@@ -118,6 +122,7 @@ TEST_F(SetViewControllerTest, LinksOutOfTheCachesFolderAreNeitherMeasuredNorFoll
     const std::string outside = kit::Sandbox::home() + "/../outside-" + std::to_string(::getpid());
     writeFile(outside + "/keep.bin", 3 * 1048576);
     writeFile(kit::Sandbox::caches() + "/own.bin", 1024);
+    quietAnalyticsLog();
     fs::create_directory_symlink(fs::absolute(outside), kit::Sandbox::caches() + "/linked");
     auto page = openSettings();
     EXPECT_EQ(cacheText(*page), "1.00K");
@@ -153,6 +158,7 @@ TEST_F(SetViewControllerTest, SigningOutLeavesTheVisitorsTabAndKeepsTheStreakAnd
     driver->settle();
     const std::string signedInName = tab->nameLabel()->text();
     auto& messaging = kit::MessagingClient::shared();
+    messaging.init("demo-key");
     messaging.issueToken("token-10086", kUid);
     messaging.connect("token-10086", {}, {}, {});
     driver->settle();
