@@ -46,9 +46,23 @@ std::string SetViewController::cacheSizeText(float megabytes) {
 }
 
 float SetViewController::measureCacheSize(std::uintmax_t imageCacheBytes, const std::string& cachesFolder) {
+    namespace fs = std::filesystem;
     const float images = float(double(imageCacheBytes) / 1024 / 1024);
-    // A Caches folder that is a link is not measured: only what lies in the sandbox counts.
-    return images + float(ICSandboxHelper::sizeWithFilePath(cachesFolder));
+    // One pass, one look at each file; links are neither followed nor
+    // counted (a Caches folder that is a link counts nothing), and files that
+    // vanish or cannot be read while counted count 0.
+    std::uintmax_t bytes = 0;
+    std::error_code ec;
+    if (fs::is_directory(fs::symlink_status(cachesFolder, ec))) {
+        for (fs::recursive_directory_iterator it(cachesFolder, fs::directory_options::skip_permission_denied, ec), end;
+             !ec && it != end; it.increment(ec)) {
+            std::error_code fileError;
+            if (it->is_symlink(fileError) || !it->is_regular_file(fileError)) continue;
+            const auto size = it->file_size(fileError);
+            if (!fileError) bytes += size;
+        }
+    }
+    return images + float(double(bytes) / 1048576.0);
 }
 
 std::string SetViewController::appStoreURL() {
