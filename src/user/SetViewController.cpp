@@ -115,10 +115,10 @@ void SetViewController::viewDidLoad() {
         }
         top += 10;
     }
-    exit_ = makeSettingRow({0, top + 20, screen.width, kSettingRowHeight}, "退出登录", false);
-    auto exitButton = std::static_pointer_cast<kit::Button>(exit_);
-    exitButton->contentHorizontalAlignment = kit::ContentHorizontalAlignment::Center;
-    exitButton->titleEdgeInsets = {};
+    auto exitButton = std::make_shared<kit::Button>(kit::Rect{0, top + 20, screen.width, kSettingRowHeight});
+    exit_ = exitButton;
+    exitButton->backgroundColor = kit::Color::white();
+    exitButton->setTitle("退出登录");
     exitButton->setTitleColor(kit::Color::rgb(255, 59, 48));
     exitButton->addTarget(this, kit::ControlEvent::TouchUpInside, [weak] {
         if (auto self = weak.lock()) self->userExitLogin();

@@ -10,6 +10,7 @@
 #include "backend/server/Operation.h"
 #include "kit/foundation/Plist.h"
 #include "kit/foundation/Sandbox.h"
+#include "kit/net/HttpClient.h"
 #include "kit/ui/Application.h"
 #include "src/session/UserSetting.h"
 #include "src/user/NoticeChoiceController.h"
@@ -132,8 +133,9 @@ TEST_F(NoticeSettingsTest, AChoiceMadeWhileAnUploadIsOutStaysPending) {
     ASSERT_TRUE(driver->waitUntil([&] { return backend().heldCount() == 1; }));
     ASSERT_TRUE(driver->tap("只对好友公开"));
     backend().releaseHeld();
-    ASSERT_TRUE(driver->waitUntil([&] { return serverSettings(kUid)["publicStatus"] == Value(1); }));
+    ASSERT_TRUE(driver->waitUntil([&] { return backend().heldCount() == 0 && kit::HttpClient::inFlight() == 0; }));
     driver->advance(1);
+    EXPECT_EQ(serverSettings(kUid)["publicStatus"], Value(1));
     EXPECT_EQ(UserSetting::getUserUpdateSetting(), 1);
 
     ASSERT_TRUE(driver->back());  // back on the privacy screen
