@@ -260,6 +260,21 @@ void ImageLoader::clearDisk() {
     std::filesystem::remove_all(state_->folder(), ec);
 }
 
+std::uintmax_t ImageLoader::diskCacheSize() const {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    std::uintmax_t bytes = 0;
+    const fs::path root = state_->folder();
+    if (!fs::is_directory(fs::symlink_status(root, ec))) return 0;
+    for (fs::directory_iterator it(root, ec), end; !ec && it != end; it.increment(ec)) {
+        std::error_code fileError;
+        if (!it->is_regular_file(fileError) || it->is_symlink(fileError)) continue;
+        const auto size = it->file_size(fileError);
+        if (!fileError) bytes += size;
+    }
+    return bytes;
+}
+
 void ImageLoader::clear() {
     clearMemory();
     clearDisk();

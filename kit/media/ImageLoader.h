@@ -98,6 +98,9 @@ public:
     void clearMemory();
     // Removes every file of the disk cache; downloads finishing later are not written.
     void clearDisk();
+    // Bytes held by the disk cache's files (links not followed; files that
+    // vanish while counted count 0).  Safe to call off the run loop.
+    std::uintmax_t diskCacheSize() const;
     // Both caches and the remembered failures.
     void clear();
 

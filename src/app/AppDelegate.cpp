@@ -23,6 +23,7 @@
 #include "src/cars/CarScreens.h"
 #include "src/compare/CompareScreens.h"
 #include "src/credits/CreditsScreens.h"
+#include "src/user/UserScreens.h"
 #include "src/media/MediaScreens.h"
 #include "src/net/CommonUtils.h"
 #include "src/net/WebService.h"
@@ -107,6 +108,7 @@ bool AppDelegate::didFinishLaunching(kit::Application& app, const kit::Value& la
     registerCompareScreens();
     registerCarScreens();
     registerCreditsScreens();
+    registerUserScreens();
     getCommonSet();
     kit::log::printf("%s", kit::Sandbox::documentPath("me.plist").c_str());
     if (launchOptions.isDict() && launchOptions.has(kRemoteNotificationOption)) {

@@ -36,12 +36,6 @@ const std::array<Switch, 5> kSwitches{{
     {"publicStatus", 0, &UserSetting::getUserDynamicPermissionSet, &UserSetting::dynamicPermissionSetWithStatus},
 }};
 
-kit::Value currentAlerts() {
-    kit::Value alerts = kit::Value::dict();
-    for (const Switch& s : kSwitches) alerts[s.wire] = s.get();
-    return alerts;
-}
-
 void fetchToken(int refresh);
 
 // A sign-in attempt may replace a rejected token by one freshly issued
@@ -123,6 +117,12 @@ void LoginNecessary::getPrivacySetting() {
             }
         },
         [](const kit::HttpError&) { kit::log::line(kSettingsFetchFailed); });
+}
+
+kit::Value LoginNecessary::currentAlerts() {
+    kit::Value alerts = kit::Value::dict();
+    for (const Switch& s : kSwitches) alerts[s.wire] = s.get();
+    return alerts;
 }
 
 void LoginNecessary::checkPrivacySetting() {

@@ -7,6 +7,8 @@
 
 #include <string>
 
+#include "kit/foundation/Value.h"
+
 namespace client {
 
 class LoginNecessary {
@@ -25,6 +27,8 @@ public:
     static void getPrivacySetting();
     // Sends the five switches when local changes wait for the server.
     static void checkPrivacySetting();
+    // The five switches as an upload sends them ("alerts"; -1 for unknown).
+    static kit::Value currentAlerts();
 };
 
 }  // namespace client

@@ -1,0 +1,50 @@
+// Feedback (report service, function 4, op_type 2): kept for the run in the
+// store under "feedback_received", oldest first, each {"uid" ("" for a
+// visitor), "type", "email", "content" (percent escapes decoded)}.  The type
+// must be one of the types the list (op_type 1, its fixture) offers and the
+// text must decode as UTF-8; anything else is refused with status 0.
+
+#include <string>
+
+#include "backend/server/Registry.h"
+#include "backend/server/handlers/AccountTable.h"
+
+namespace backend {
+namespace {
+
+constexpr const char* kService = "vantrel_report";
+constexpr std::size_t kMostKept = 1000;
+
+bool knownType(ServiceCall& call, const kit::Value& type) {
+    if (!type.isInt()) return false;
+    auto list = call.store.fixture(kService, 4, 1);
+    if (!list) return false;
+    for (const kit::Value& t : (*list)["feedbackTypes"].arr()) {
+        if (t["id"].isInt() && t["id"].integerValue() == type.integerValue()) return true;
+    }
+    return false;
+}
+
+kit::Value feedback(ServiceCall& call) {
+    const kit::Value& info = call.request.data["feedback_info"];
+    if (!info.isDict() || !knownType(call, info["type"])) return AccountTable::reply(0, "反馈类型错误");
+    const std::string email = info["email"].stringValue();
+    auto content = AccountTable::percentDecoded(info["content"].stringValue());
+    if (email.empty() || !content || content->empty()) return AccountTable::reply(0, "反馈内容不完整");
+    kit::Value& received = call.store.at("feedback_received", [] { return kit::Value::array(); });
+    if (!received.isArray()) received = kit::Value::array();
+    if (received.size() >= kMostKept) return AccountTable::reply(0, "反馈过多，请稍后再试");
+    // Visitors send a placeholder id; only a known user is kept as the sender.
+    std::string uid = AccountTable::requestUid(call.request);
+    if (!AccountTable::users(call.store).has(uid)) uid.clear();
+    received.push(kit::Value{{"uid", uid},
+                             {"type", info["type"].integerValue()},
+                             {"email", email},
+                             {"content", *content}});
+    return AccountTable::reply(1, "感谢您的反馈");
+}
+
+const HandlerRegistration feedbackHandler(kService, 4, 2, feedback);
+
+}  // namespace
+}  // namespace backend

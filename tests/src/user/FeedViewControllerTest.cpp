@@ -1,0 +1,150 @@
+// The feedback page: the checks in order, the type menu, the text limit, a
+// visitor's feedback at the stand-in, refusals and a send that goes once.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "backend/server/Operation.h"
+#include "kit/net/HttpClient.h"
+#include "kit/ui/Application.h"
+#include "src/user/FeedViewController.h"
+#include "tests/src/user/UserSettingsTest.h"
+
+namespace client::user_test {
+namespace {
+
+using kit::Value;
+
+constexpr const char* kReport = "vantrel_report";
+
+class FeedViewControllerTest : public UserSettingsTest {
+protected:
+    std::shared_ptr<FeedViewController> openFeedback() {
+        auto page = open<FeedViewController>("feedback");
+        EXPECT_TRUE(driver->waitUntil([&] { return page && !page->titArr.empty(); }));
+        return page;
+    }
+    void chooseType(const std::string& name) {
+        ASSERT_TRUE(driver->tap("请选择反馈类型"));
+        ASSERT_TRUE(driver->tap(name));
+    }
+    void finish() { ASSERT_TRUE(driver->tap("完成")); }
+    Value feedbackKept() {
+        Value out;
+        backend().withStore([&](backend::Store& store) { out = store.at("feedback_received"); });
+        return out;
+    }
+};
+
+TEST_F(FeedViewControllerTest, TheChecksRunInOrderThenAVisitorsFeedbackArrives) {
+    auto page = openFeedback();
+    EXPECT_EQ(page->feedbackType(), -1);
+    EXPECT_EQ(page->titArr, (std::vector<std::string>{"功能建议", "内容问题", "程序错误", "其他"}));
+    auto email = page->emailTextField.lock();
+    auto text = page->feedbackTextField.lock();
+
+    finish();
+    EXPECT_EQ(kit::ProgressHUD::status(), "请输入您的邮箱");
+    ASSERT_TRUE(driver->type(email, "阿杰@车友.com"));
+    finish();
+    EXPECT_EQ(kit::ProgressHUD::status(), "邮箱格式错误");
+    ASSERT_TRUE(driver->clearText(email));
+    ASSERT_TRUE(driver->type(email, std::string(1000, 'a') + "@vantrel.test"));
+    finish();
+    EXPECT_EQ(kit::ProgressHUD::status(), "请您选择反馈类型");
+    ASSERT_TRUE(driver->clearText(email));
+    ASSERT_TRUE(driver->type(email, "ajie@vantrel.test"));
+    chooseType("程序错误");
+    EXPECT_EQ(page->feedbackType(), 3);
+    EXPECT_EQ(page->selectType.lock()->text(), "程序错误");
+    finish();
+    EXPECT_EQ(kit::ProgressHUD::status(), "请您填写补充说明");
+    EXPECT_EQ(feedbackKept().size(), 0u);
+
+    ASSERT_TRUE(driver->type(text, "发帖时图片上传失败 50%"));
+    finish();
+    finish();  // a second tap while the first is out sends nothing
+    ASSERT_TRUE(driver->waitUntil([&] { return kit::ProgressHUD::status() == "我们已收到您的反馈,谢谢您的支持"; }));
+    driver->settle();
+    EXPECT_EQ(driver->visibleController(), tab);
+    EXPECT_EQ(feedbackKept().description(), Value::array({Value{{"uid", ""},
+                                              {"type", 3},
+                                              {"email", "ajie@vantrel.test"},
+                                              {"content", "发帖时图片上传失败 50%"}}}).description());
+    EXPECT_EQ(received(kReport, 4, 2), 1);
+}
+
+TEST_F(FeedViewControllerTest, TheTextStopsAtOneHundredFiftyUnits) {
+    auto page = openFeedback();
+    auto text = page->feedbackTextField.lock();
+    EXPECT_TRUE(driver->sees("您还可以输入150位"));
+    ASSERT_TRUE(driver->paste(text, std::string(160, 'x')));
+    EXPECT_EQ(text->text(), std::string(150, 'x'));
+    EXPECT_TRUE(driver->sees("您还可以输入0位"));
+
+    ASSERT_TRUE(driver->clearText(text));
+    ASSERT_TRUE(driver->type(text, std::string(149, 'y')));
+    EXPECT_TRUE(driver->sees("您还可以输入1位"));
+    ASSERT_TRUE(driver->type(text, "😀"));
+    EXPECT_EQ(text->text(), std::string(149, 'y'));
+    EXPECT_TRUE(driver->sees("您还可以输入1位"));
+}
+
+TEST_F(FeedViewControllerTest, RefusalsAndNetworkTroubleLeaveTheFormForAnotherTry) {
+    auto page = openFeedback();
+    ASSERT_TRUE(driver->type(page->emailTextField.lock(), "ajie@vantrel.test"));
+    chooseType("功能建议");
+    ASSERT_TRUE(driver->type(page->feedbackTextField.lock(), "希望增加夜间模式"));
+
+    backend().script(backend::Operation(kReport, 4, 2), Value{{"result", Value{{"status", 1}}}, {"status", 0}});
+    finish();
+    ASSERT_TRUE(driver->waitUntil([] { return kit::ProgressHUD::status() == "反馈失败"; }));
+    EXPECT_EQ(driver->visibleController(), page);
+
+    backend().injectFault(backend::Operation(kReport, 4, 2), backend::Fault::http500(), backend::Times::Once);
+    finish();
+    ASSERT_TRUE(driver->waitUntil([] { return kit::ProgressHUD::status() == "网络异常"; }));
+    EXPECT_EQ(page->emailTextField.lock()->text(), "ajie@vantrel.test");
+
+    backend().clearScripts();
+    finish();
+    ASSERT_TRUE(driver->waitUntil([&] { return driver->visibleController() == tab; }));
+}
+
+TEST_F(FeedViewControllerTest, OddTypeListsOfferWhatCanBeRead) {
+    struct Case {
+        Value types;
+        std::vector<std::string> names;
+        std::int64_t firstId;
+    };
+    const std::vector<Case> cases{
+        {Value("功能建议"), {}, -1},
+        {Value::array({Value{{"typeName", "其他"}, {"id", "12"}}}), {"其他"}, 12},
+        {Value::array({Value{{"typeName", "建议"}, {"id", 0}}}), {"建议"}, 0},
+    };
+    for (const Case& c : cases) {
+        backend().script(backend::Operation(kReport, 4, 1),
+                         Value{{"result", Value{{"status", 1}}}, {"feedbackTypes", c.types}});
+        auto page = open<FeedViewController>("feedback");
+        ASSERT_TRUE(driver->waitUntil([&] { return received(kReport, 4, 1) > 0 && kit::HttpClient::inFlight() == 0; }));
+        EXPECT_EQ(page->titArr, c.names);
+        if (!c.names.empty()) {
+            chooseType(c.names[0]);
+            EXPECT_EQ(page->feedbackType(), c.firstId);  // 0 counts as chosen
+        }
+        driver->back();
+        backend().clearRequests();
+    }
+}
+
+TEST_F(FeedViewControllerTest, TheSupportRowCallsTheNumberFromTheSettings) {
+    openFeedback();
+    ASSERT_TRUE(driver->tap("客服电话：4006187520"));
+    ASSERT_FALSE(kit::Application::shared().openedURLs().empty());
+    EXPECT_EQ(kit::Application::shared().openedURLs().back(), "telprompt://4006187520");
+}
+
+}  // namespace
+}  // namespace client::user_test
