@@ -6,22 +6,29 @@
 # build).  Prints wall time and user+sys CPU time of each and of the whole,
 # the cost per source file and the slowest compile steps.
 #
-# Usage: scripts/build-cost.sh [--keep] [--build-only] [SCRATCH]
+# Usage: scripts/build-cost.sh [--keep] [--build-only|--whole] [--rev REV] [SCRATCH]
 #   SCRATCH       where to clone (default: a new folder under /tmp), removed
 #                 afterwards unless --keep
 #   --build-only  time the clean build alone
+#   --whole       time the test command as one step (for revisions whose
+#                 scripts/test.sh has no --build-only)
+#   --rev REV     measure that commit instead of the checked-out one
 # On a quiet machine's two cores:  taskset -c 0,1 scripts/build-cost.sh
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 
 keep=0
 build_only=0
+whole=0
+rev=""
 scratch=""
 while [ $# -gt 0 ]; do
   case "$1" in
     --keep) keep=1; shift ;;
     --build-only) build_only=1; shift ;;
-    -h|--help) sed -n '2,13p' "$0"; exit 0 ;;
+    --whole) whole=1; shift ;;
+    --rev) rev=$2; shift 2 ;;
+    -h|--help) sed -n '2,17p' "$0"; exit 0 ;;
     *) scratch=$1; shift ;;
   esac
 done
@@ -33,31 +40,39 @@ fi
 [ "$keep" = 1 ] || trap 'rm -rf "$scratch"' EXIT
 
 git clone -q "$root" "$scratch"
+[ -n "$rev" ] && git -C "$scratch" checkout -q "$rev"
 echo "fresh clone of $(git -C "$scratch" log -1 --format='%h %s') in $scratch"
 echo "cores: $(nproc), taskset: $(taskset -pc $$ 2>/dev/null | sed 's/.*: //')"
 export CCACHE_DISABLE=1
 
 # step NAME COMMAND...: runs the command, keeping its output in a log, and
-# appends "NAME wall user sys" to the figures.
+# appends "NAME wall user sys" to the figures.  A failing step is reported
+# (and the clone kept), but its figures still count.
 figures="$scratch/.build-cost-figures"
 : >"$figures"
+failed=0
 step() {
   local name=$1
   shift
   local log="$scratch/build-cost-$name.log"
   local status=0
   /usr/bin/time -o "$scratch/.time" -f "%e %U %S" "$@" >"$log" 2>&1 || status=$?
-  echo "$name $(cat "$scratch/.time" | tail -n 1)" >>"$figures"
+  echo "$name $(tail -n 1 "$scratch/.time")" >>"$figures"
   if [ "$status" -ne 0 ]; then
     tail -n 40 "$log"
     echo "$name failed (status $status), log: $log" >&2
     keep=1
-    exit "$status"
+    failed=1
+    trap - EXIT
   fi
 }
 
-step build "$scratch/scripts/test.sh" --build-only
-[ "$build_only" = 1 ] || step rest "$scratch/scripts/test.sh"
+if [ "$whole" = 1 ]; then
+  step whole "$scratch/scripts/test.sh"
+else
+  step build "$scratch/scripts/test.sh" --build-only
+  [ "$build_only" = 1 ] || [ "$failed" = 1 ] || step rest "$scratch/scripts/test.sh"
+fi
 
 sources=$(cd "$scratch" && find kit src backend demo tests bench fuzz -name '*.cpp' | wc -l)
 units=$(ninja -C "$scratch/build/test" -t targets all | grep -c '\.o:' || true)
@@ -68,14 +83,14 @@ awk -v files="$sources" -v units="$units" '
   END {
     printf "%-28s %10s %14s\n", "", "wall", "user+sys CPU"
     for (i = 0; i < n; i++) {
-      name = order[i] == "build" ? "clean build" : "fuzz smoke and tests"
+      name = order[i] == "build" ? "clean build" : order[i] == "rest" ? "fuzz smoke and tests" : "whole test command"
       printf "%-28s %10s %14s\n", name, mmss(wall[order[i]]), mmss(cpu[order[i]])
     }
     if (n > 1) printf "%-28s %10s %14s\n", "whole test command", mmss(tw), mmss(tc)
-    printf "\n%d source files in %d compile units: %.2f CPU-s of clean build per source file\n",
-      files, units, cpu["build"] / files
+    if ("build" in cpu)
+      printf "\n%d source files in %d compile units: %.2f CPU-s of clean build per source file\n",
+        files, units, cpu["build"] / files
   }' "$figures"
-
 
 # The slowest compile steps, by wall time on this run (.ninja_log: start and
 # end in milliseconds, then the output).
@@ -83,3 +98,4 @@ echo
 echo "slowest compile steps (wall seconds):"
 awk -F'\t' 'NR > 1 && $4 ~ /\.o$/ { printf "%6.1f  %s\n", ($2 - $1) / 1000, $4 }' \
   "$scratch/build/test/.ninja_log" | sort -rn | head -n 12
+[ "$failed" = 0 ]
