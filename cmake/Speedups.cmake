@@ -1,8 +1,9 @@
 # Build speed: a fast linker, ccache when installed, shared precompiled
 # headers and unity batches.  Nearly all compile time is spent parsing the
-# standard library and GoogleTest again in every file, so one precompiled
-# header per kind of target removes most of it; unity batches cut the rest
-# for test programs, whose files repeat the same fixtures.
+# standard library, kit's headers and GoogleTest again in every file, and
+# instantiating the same templates again: one precompiled header per kind of
+# target removes the first, unity batches (every target, libraries included)
+# cut the rest.
 #
 # vantrel_speedups(target [TEST]) applies them to one target; the target
 # helpers in Glob.cmake call it.  Each part can be turned off for a check
@@ -10,7 +11,7 @@
 #   -DVANTREL_PCH=OFF -DVANTREL_UNITY=OFF -DVANTREL_LINKER=default
 
 option(VANTREL_PCH "Share precompiled headers between targets" ON)
-option(VANTREL_UNITY "Compile test programs in unity batches" ON)
+option(VANTREL_UNITY "Compile every target in unity batches" ON)
 set(VANTREL_UNITY_BATCH 8 CACHE STRING "Source files per unity batch")
 set(VANTREL_LINKER auto CACHE STRING "Linker: auto (mold, else lld, else default), mold, lld or default")
 option(VANTREL_CCACHE "Compile through ccache when it is installed" ON)
@@ -95,11 +96,25 @@ function(vantrel_speedups target)
       target_precompile_headers(${target} REUSE_FROM vantrel_pch)
     endif()
   endif()
-  # Only test programs: their files are independent stories over the same
-  # fixtures, while library files keep file-local helpers (a State, a
-  # colour constant) whose names would collide in a batch.
-  if(VANTREL_UNITY AND S_TEST)
+  # A batch puts several files in one translation unit, so names local to a
+  # file must be unique in its folder: a file whose local names cannot be is
+  # kept out of the batches with vantrel_own_unit().
+  get_target_property(sources ${target} SOURCES)
+  list(LENGTH sources count)
+  if(VANTREL_UNITY AND count GREATER 1)
     set_target_properties(${target} PROPERTIES
       UNITY_BUILD ON UNITY_BUILD_MODE BATCH UNITY_BUILD_BATCH_SIZE ${VANTREL_UNITY_BATCH})
   endif()
+endfunction()
+
+# vantrel_own_unit(target file...): files (paths from the project root) that
+# are compiled on their own, outside the target's unity batches.
+function(vantrel_own_unit target)
+  if(NOT TARGET ${target})
+    return()
+  endif()
+  foreach(file ${ARGN})
+    set_source_files_properties(${PROJECT_SOURCE_DIR}/${file} TARGET_DIRECTORY ${target}
+      PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+  endforeach()
 endfunction()

@@ -12,6 +12,9 @@
 #   --keep-going   go on past findings (libFuzzer's fork mode), to measure
 #                  a target whose known crash is being fixed elsewhere
 #   --no-build     use the programs already in build/fuzz
+#   --from DIR     use the programs already built in DIR (a build configured
+#                  with -DVANTREL_FUZZ=ON, as scripts/test.sh does); its
+#                  findings, logs and scratch copies go under DIR too
 #   --list         print the target names and stop
 # Exit status: 0 when every replay passed and nothing was found.
 set -euo pipefail
@@ -29,9 +32,10 @@ while [ $# -gt 0 ]; do
     --runs) runs=$2; shift 2 ;;
     --seed) seed=$2; shift 2 ;;
     --no-build) do_build=0; shift ;;
+    --from) build=$(cd "$2" && pwd); do_build=0; shift 2 ;;
     --keep-going) keep_going=1; shift ;;
     --list) ls "$root/fuzz/corpus"; exit 0 ;;
-    -h|--help) sed -n '2,18p' "$0"; exit 0 ;;
+    -h|--help) sed -n '2,21p' "$0"; exit 0 ;;
     [0-9]*) seconds=$1; shift ;;
     *) targets+=("$1"); shift ;;
   esac
@@ -44,10 +48,9 @@ for t in "${targets[@]}"; do
 done
 
 if [ "$do_build" = 1 ]; then
-  launcher=()
-  command -v ccache >/dev/null && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
   "$root/scripts/setup.sh" "$build" -DCMAKE_CXX_COMPILER=clang++ -DVANTREL_FUZZ=ON \
-    -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-O1 -gline-tables-only" "${launcher[@]}"
+    -DVANTREL_TESTS=OFF -DVANTREL_BENCH=OFF -DCMAKE_COMPILE_WARNING_AS_ERROR=ON \
+    -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-O1 -gline-tables-only"
   jobs=$(nproc)
   cmake --build "$build" -j "$jobs" --target $(printf 'fuzz_%s ' "${targets[@]}")
 fi

@@ -139,7 +139,15 @@ std::vector<Line> lines(PangoLayout* layout) {
 
 }  // namespace kit::pangotext
 
+// gcc names AddressSanitizer by a macro, clang (before 16) by a feature test.
 #if defined(__SANITIZE_ADDRESS__)
+#define KIT_UNDER_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define KIT_UNDER_ASAN 1
+#endif
+#endif
+#if defined(KIT_UNDER_ASAN)
 // fontconfig keeps the fonts it has matched for the life of the process, in
 // places the leak checker cannot see; they are caches, not leaks.
 extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }

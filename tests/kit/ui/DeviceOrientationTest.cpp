@@ -54,7 +54,7 @@ TEST_F(DeviceOrientationTest, TurnsToLandscapeAndBackWhenTheScreenAllows) {
     EXPECT_EQ(kit::Screen::main().width, 568);
     EXPECT_EQ(kit::Screen::main().height, 320);
     EXPECT_EQ(driver.window()->frame(), kit::Rect(0, 0, 568, 320));
-    EXPECT_EQ(screen->view()->frame().size(), kit::Size(568, 320));
+    EXPECT_EQ(screen->view()->frame().size(), (kit::Size{568, 320}));
     EXPECT_EQ(posts(), 1);
 
     // Already there, or the other landscape: no swap of the sides.
@@ -65,7 +65,7 @@ TEST_F(DeviceOrientationTest, TurnsToLandscapeAndBackWhenTheScreenAllows) {
 
     ASSERT_TRUE(DeviceOrientation::force(InterfaceOrientation::Portrait));
     EXPECT_EQ(kit::Screen::main().width, 320);
-    EXPECT_EQ(screen->view()->frame().size(), kit::Size(320, 568));
+    EXPECT_EQ(screen->view()->frame().size(), (kit::Size{320, 568}));
     EXPECT_EQ(posts(), 3);
 }
 

@@ -119,7 +119,7 @@ TEST_F(CarCompareTableTest, ShowsTheChosenModelsSideBySideInTheOrderAsked) {
     EXPECT_EQ(shown[1]->frame().x, 100);
     EXPECT_EQ(screen->addCarsView()->frame(), kit::Rect(200, 0, 100, 125));
     EXPECT_EQ(shown[1]->closeBtn->tag, 201);
-    EXPECT_EQ(screen->carHeadScroll->contentSize(), kit::Size(300, 125));
+    EXPECT_EQ(screen->carHeadScroll->contentSize(), (kit::Size{300, 125}));
     EXPECT_EQ(screen->contentTable->frame().width, 300);
 
     EXPECT_TRUE(driver->sees("基本参数"));

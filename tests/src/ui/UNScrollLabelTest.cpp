@@ -51,7 +51,7 @@ TEST_F(UNScrollLabelTest, ALongTextRunsWithItsCopyHalfABoxBehindAndStartsAgain) 
     EXPECT_EQ(first.frame(), kit::Rect(0, 0.5, 300, 29));
     EXPECT_EQ(second.frame(), kit::Rect(400, 0.5, 300, 29));
     EXPECT_EQ(second.text(), cjk(15));
-    EXPECT_EQ(label->scrollView()->contentSize(), kit::Size(700, 30));
+    EXPECT_EQ(label->scrollView()->contentSize(), (kit::Size{700, 30}));
     EXPECT_TRUE(label->isAnimating());
     // The run's end position is taken at once; its length is on the clock.
     EXPECT_EQ(label->scrollView()->contentOffset().x, 400);
@@ -87,7 +87,7 @@ TEST_F(UNScrollLabelTest, TextsThatFitStandStill) {
         EXPECT_EQ(label->firstLabel()->frame().width, 200) << c.text;
         EXPECT_EQ(label->firstLabel()->text(), c.text);
         EXPECT_EQ(label->secondLabel()->text(), "") << c.text;
-        EXPECT_EQ(label->scrollView()->contentSize(), kit::Size(200, 30)) << c.text;
+        EXPECT_EQ(label->scrollView()->contentSize(), (kit::Size{200, 30})) << c.text;
         EXPECT_TRUE(label->scrollView()->layer().animationKeys().empty()) << c.text;
         watch(*label);
         driver->advance(60);
