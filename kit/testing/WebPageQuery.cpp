@@ -9,7 +9,7 @@
 namespace kit::testing {
 
 namespace {
-std::string num(double v) { return std::to_string(static_cast<long long>(std::lround(v))); }
+std::string pointText(double v) { return std::to_string(static_cast<long long>(std::lround(v))); }
 
 // Long paragraphs are cut for the tree; a person reads their start.
 std::string shortened(const std::string& s) {
@@ -38,7 +38,7 @@ std::string WebPageQuery::describe(const WebNode& node) {
     if (!node.text.empty()) line += " \"" + shortened(node.text) + "\"";
     if (!node.url.empty()) line += " -> " + node.url;
     const Rect& f = node.frame;
-    line += " (" + num(f.x) + "," + num(f.y) + " " + num(f.width) + "x" + num(f.height) + ")";
+    line += " (" + pointText(f.x) + "," + pointText(f.y) + " " + pointText(f.width) + "x" + pointText(f.height) + ")";
     return line;
 }
 

@@ -15,7 +15,7 @@ namespace client {
 
 namespace {
 
-constexpr const char* kPageName = "About_Us_Page";
+constexpr const char* kAboutPageName = "About_Us_Page";
 // A pixel read as one 32-bit value 0xRRGGBBxx is light above this.
 constexpr std::uint32_t kLightAbove = 0x999998FF;
 
@@ -108,12 +108,12 @@ void AboutViewController::viewDidLoad() {
 
 void AboutViewController::viewDidAppear(bool animated) {
     BaseViewController::viewDidAppear(animated);
-    kit::Analytics::pageBegin(kPageName);
+    kit::Analytics::pageBegin(kAboutPageName);
 }
 
 void AboutViewController::viewDidDisappear(bool animated) {
     BaseViewController::viewDidDisappear(animated);
-    kit::Analytics::pageEnd(kPageName);
+    kit::Analytics::pageEnd(kAboutPageName);
 }
 
 }  // namespace client

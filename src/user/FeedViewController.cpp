@@ -19,7 +19,7 @@ namespace client {
 
 namespace {
 
-constexpr const char* kPageName = "Feedback_Page";
+constexpr const char* kFeedPageName = "Feedback_Page";
 const kit::Color kText = kit::Color::rgb(51, 51, 51);
 const kit::Color kHint = kit::Color::rgb(179, 179, 179);  // #b3b3b3
 
@@ -155,12 +155,12 @@ void FeedViewController::requestTypes() {
 
 void FeedViewController::viewDidAppear(bool animated) {
     RightViewController::viewDidAppear(animated);
-    kit::Analytics::pageBegin(kPageName);
+    kit::Analytics::pageBegin(kFeedPageName);
 }
 
 void FeedViewController::viewDidDisappear(bool animated) {
     RightViewController::viewDidDisappear(animated);
-    kit::Analytics::pageEnd(kPageName);
+    kit::Analytics::pageEnd(kFeedPageName);
 }
 
 void FeedViewController::selectTypeClicked() {

@@ -16,7 +16,7 @@
 namespace client {
 
 namespace {
-constexpr const char* kPageName = "New_Message_Notification_Page";
+constexpr const char* kNotificationPageName = "New_Message_Notification_Page";
 }  // namespace
 
 void NotificationViewController::viewDidLoad() {
@@ -75,7 +75,7 @@ void NotificationViewController::viewWillAppear(bool animated) {
 
 void NotificationViewController::viewDidAppear(bool animated) {
     BaseViewController::viewDidAppear(animated);
-    kit::Analytics::pageBegin(kPageName);
+    kit::Analytics::pageBegin(kNotificationPageName);
 }
 
 void NotificationViewController::viewWillDisappear(bool animated) {
@@ -85,7 +85,7 @@ void NotificationViewController::viewWillDisappear(bool animated) {
 
 void NotificationViewController::viewDidDisappear(bool animated) {
     BaseViewController::viewDidDisappear(animated);
-    kit::Analytics::pageEnd(kPageName);
+    kit::Analytics::pageEnd(kNotificationPageName);
 }
 
 void NotificationViewController::discussClicked(kit::Switch& sender) {

@@ -25,7 +25,7 @@ namespace client {
 
 namespace {
 
-constexpr const char* kPageName = "Setting_Page";
+constexpr const char* kSetPageName = "Setting_Page";
 constexpr const char* kMeasuring = "计算中...";
 
 struct Row {
@@ -134,12 +134,12 @@ void SetViewController::viewDidLoad() {
 
 void SetViewController::viewDidAppear(bool animated) {
     BaseViewController::viewDidAppear(animated);
-    kit::Analytics::pageBegin(kPageName);
+    kit::Analytics::pageBegin(kSetPageName);
 }
 
 void SetViewController::viewDidDisappear(bool animated) {
     BaseViewController::viewDidDisappear(animated);
-    kit::Analytics::pageEnd(kPageName);
+    kit::Analytics::pageEnd(kSetPageName);
 }
 
 void SetViewController::measureCache() {

@@ -12,12 +12,12 @@
 namespace backend {
 namespace {
 
-constexpr const char* kService = "vantrel_report";
+constexpr const char* kFeedbackService = "vantrel_report";
 constexpr std::size_t kMostKept = 1000;
 
 bool knownType(ServiceCall& call, const kit::Value& type) {
     if (!type.isInt()) return false;
-    auto list = call.store.fixture(kService, 4, 1);
+    auto list = call.store.fixture(kFeedbackService, 4, 1);
     if (!list) return false;
     for (const kit::Value& t : (*list)["feedbackTypes"].arr()) {
         if (t["id"].isInt() && t["id"].integerValue() == type.integerValue()) return true;
@@ -44,7 +44,7 @@ kit::Value feedback(ServiceCall& call) {
     return AccountTable::reply(1, "感谢您的反馈");
 }
 
-const HandlerRegistration feedbackHandler(kService, 4, 2, feedback);
+const HandlerRegistration feedbackHandler(kFeedbackService, 4, 2, feedback);
 
 }  // namespace
 }  // namespace backend
