@@ -214,7 +214,10 @@ void DiscussDetailCell::fillQuote(const DiscussCommentPost& p, const Stack& s) {
     responseLabel->font = kit::Font::system(15);
     responseLabel->textColor = kit::Color::rgb(51, 51, 51);
     responseLabel->numberOfLines = 0;
-    kit::AttributedString quote(p.responseString, {kit::Font::system(15), kit::Color::rgb(51, 51, 51)});
+    kit::TextAttributes look;
+    look.font = kit::Font::system(15);
+    look.color = kit::Color::rgb(51, 51, 51);
+    kit::AttributedString quote(p.responseString, look);
     quote.lineSpacing = kLineSpacing;
     responseLabel->setAttributedText(quote);
     lineView->addSubview(responseLabel);

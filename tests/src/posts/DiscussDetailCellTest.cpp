@@ -16,7 +16,7 @@
 #include "kit/ui/ViewController.h"
 #include "src/posts/DiscussDetailCell.h"
 #include "src/session/RankingFile.h"
-#include "src/support/ClientTest.h"
+#include "tests/src/support/ClientTest.h"
 #include "src/ui/DiscussImageView.h"
 
 namespace client {
@@ -88,12 +88,16 @@ TEST_F(DiscussDetailCellTest, RowHeightIsWhereTheCellPutsItsBar) {
         EXPECT_EQ(shown, int(p.midImages.size())) << c.row;
         if (cell->lineView && !p.responseString.empty()) bottom = std::max(bottom, cell->lineView->frame().maxY());
         EXPECT_LE(bottom, bar) << c.row;
-        if (c.quoteBox > 0) EXPECT_DOUBLE_EQ(cell->lineView->frame().height, c.quoteBox) << c.row;
-        if (c.quoteBox < 0) {
+        if (c.quoteBox > 0) {
+            EXPECT_DOUBLE_EQ(cell->lineView->frame().height, c.quoteBox) << c.row;
+        }
+        if (c.quoteBox == -1) {
             EXPECT_DOUBLE_EQ(cell->lineView->frame().height,
                              cell->responseLabel->frame().height + (W - 86) / 4 + 25);
         }
-        if (c.quoteBox == 0) EXPECT_FALSE(cell->lineView) << c.row;
+        if (c.quoteBox == 0) {
+            EXPECT_FALSE(cell->lineView) << c.row;
+        }
     }
 
     // A clip under text: 80 wide, 14 below it; five pictures: three rows.
