@@ -6,7 +6,6 @@
 #include "kit/foundation/Screen.h"
 #include "kit/foundation/Text.h"
 #include "kit/media/ImageLoader.h"
-#include "kit/ui/ProgressHUD.h"
 #include "kit/ui/TextMetrics.h"
 #include "src/media/ZHRecordTool.h"
 #include "src/net/WebService.h"
@@ -292,15 +291,7 @@ void DiscussDetailCell::playVoiceWithUrl(const std::string& url) {
     std::weak_ptr<DiscussDetailCell> weak = std::static_pointer_cast<DiscussDetailCell>(shared_from_this());
     recordTool->NetPlayStatusBlocks = [weak](int status) {
         auto cell = weak.lock();
-        if (!cell) return;
-        if (status == ZHRecordTool::kNetReady) {
-            cell->startAnimating();
-        } else if (status == ZHRecordTool::kNetUnknown || status == ZHRecordTool::kNetFailed) {
-            kit::ProgressHUD::showErrorWithStatus("网络异常");
-            cell->stopAnimating();
-        } else if (status == ZHRecordTool::kNetFinished || status == ZHRecordTool::kNetStopped) {
-            cell->stopAnimating();
-        }
+        if (cell) PlayVoiceBubble::followNetPlayStatus(status, cell->playView.get());
     };
     if (!stopping) recordTool->netPlayAudioWithUrl(url);
     if (auto d = delegate.lock()) d->getCurrentVoiceView(recordTool);
