@@ -133,7 +133,6 @@ void DiscussDetailCell::setPost(std::shared_ptr<DiscussCommentPost> post) {
     base.color = kit::Color::rgb(51, 51, 51);
     kit::AttributedString text(p.content, base);
     text.lineSpacing = kLineSpacing;
-    contentLabel->setAttributedText(text);
     std::weak_ptr<DiscussDetailCell> weak = std::static_pointer_cast<DiscussDetailCell>(shared_from_this());
     for (const AsociateCarModel& mention : p.asoCars) {
         kit::TextAttributes look;

@@ -145,5 +145,22 @@ TEST_F(DiscussDetailCellTest, FloorLikeAcceptedRefusedAndFailed) {
     EXPECT_EQ(RankingFile::returnPostIDs(), kit::Value({{"77", kit::Value::array({"3"})}}));
 }
 
+struct CarTaps : FavouritesSuccess {
+    void selectAsociateCarID(std::int64_t id, const std::string& name, std::int64_t type) override {
+        told = std::to_string(id) + " " + name + " " + std::to_string(type);
+    }
+    std::string told;
+};
+
+TEST_F(DiscussDetailCellTest, ATappedCarMentionOpensTheCar) {
+    auto cell = show(R"({"content":"我的@澜岳S5","postRefCars":[{"cid":2001,"type":1,"cstart":2,"clength":5}]})");
+    auto taps = std::make_shared<CarTaps>();
+    cell->delegate = taps;
+    EXPECT_FALSE(cell->contentLabel->tapCharacter(0));
+    EXPECT_EQ(taps->told, "");
+    EXPECT_TRUE(cell->contentLabel->tapCharacter(4));
+    EXPECT_EQ(taps->told, "2001 澜岳S5 1");
+}
+
 }  // namespace discuss_detail_cell_test
 }  // namespace client
