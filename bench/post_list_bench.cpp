@@ -2,17 +2,23 @@
 // models and row heights (target: under 2 ms per 50), one cell with four
 // pictures, a clip and car mentions filled and laid out (under 0.2 ms), and
 // a 10-point scroll step over 300 posts (under 2 ms), counting the cells
-// made: only the visible rows' worth may ever be made.
+// made: only the visible rows' worth may ever be made.  And a page of the
+// post detail's floors: 15 floor rows with quotes, pictures, clips and car
+// mentions to models and row heights, and the same page's floor cells
+// filled and laid out (target for the whole page: under 5 ms).
 
 #include <benchmark/benchmark.h>
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "kit/foundation/Environment.h"
 #include "kit/ui/TableView.h"
 #include "kit/ui/Window.h"
 #include "src/posts/DiscussCell.h"
+#include "src/posts/DiscussCommentPost.h"
+#include "src/posts/DiscussDetailCell.h"
 #include "src/posts/DiscussPost.h"
 #include "src/posts/DiscussionView.h"
 #include "src/posts/PostText.h"
@@ -120,5 +126,66 @@ void BM_ScrollStepOver300Posts(benchmark::State& state) {
     state.counters["content_height"] = end + 667;
 }
 BENCHMARK(BM_ScrollStepOver300Posts)->Unit(benchmark::kMicrosecond);
+
+// ---- The post detail's floors ----
+
+kit::Value floorRow(int i) {
+    kit::Value f{{"pid", 6001},
+                 {"index", i + 1},
+                 {"nickname", "小鹿跑山"},
+                 {"car_type", i % 2 ? "澜岳 S5 2019款" : ""},
+                 {"icon", "bench:avatar"},
+                 {"time_gap", 60'000 * i},
+                 {"favourites", i * 7},
+                 {"content", "同款车开了两年，说说我的@澜岳 S5 感受：高速稳，油耗七个多，后排够两个娃睡一路。"},
+                 {"postRefCars", kit::Value::array({kit::Value{{"cid", 2001}, {"type", 1}, {"cstart", 11}, {"clength", 6}}})},
+                 {"postFollowImages", pictures(i % 5)},
+                 {"title", i % 3 ? "" : "老司机"}};
+    if (i > 0) {
+        f["qIndex"] = i;
+        f["qNickname"] = "老司机阿杰";
+        f["qContent"] = "楼上说得对，我的也是这个油耗，冬天会高一点。";
+        f["qDisplay"] = i % 4 ? 1 : 0;
+        f["qPostFollowImages"] = pictures(i % 6);
+    }
+    if (i % 4 == 1) {
+        f["voice"] = "bench:clip";
+        f["vlength"] = 9;
+    }
+    return f;
+}
+
+void BM_FloorPageToModelsAndHeights(benchmark::State& state) {
+    kit::Environment world(quietManualWorld());
+    std::vector<kit::Value> rows;
+    for (int i = 0; i < 15; ++i) rows.push_back(floorRow(i));
+    double sum = 0;
+    for (auto _ : state) {
+        for (const kit::Value& row : rows) {
+            const auto floor = client::DiscussCommentPost::initWithData(row);
+            sum += client::DiscussDetailCell::rowHeight(floor);
+        }
+    }
+    benchmark::DoNotOptimize(sum);
+}
+BENCHMARK(BM_FloorPageToModelsAndHeights)->Unit(benchmark::kMillisecond);
+
+void BM_FloorPageCellsFilledAndLaidOut(benchmark::State& state) {
+    kit::Environment world(quietManualWorld());
+    std::vector<std::shared_ptr<client::DiscussCommentPost>> floors;
+    for (int i = 0; i < 15; ++i) {
+        floors.push_back(std::make_shared<client::DiscussCommentPost>(client::DiscussCommentPost::initWithData(floorRow(i))));
+    }
+    auto cell = std::make_shared<client::DiscussDetailCell>();
+    for (auto _ : state) {
+        for (const auto& floor : floors) {
+            cell->setPost(floor);
+            cell->setFrame({0, 0, 375, client::DiscussDetailCell::rowHeight(*floor)});
+            cell->layoutIfNeeded();
+        }
+    }
+    benchmark::DoNotOptimize(cell->bottomView->frame());
+}
+BENCHMARK(BM_FloorPageCellsFilledAndLaidOut)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -5,7 +5,6 @@
 #include "kit/foundation/Screen.h"
 #include "kit/media/ImageLoader.h"
 #include "kit/ui/GestureRecognizer.h"
-#include "kit/ui/ProgressHUD.h"
 #include "src/media/ZHRecordTool.h"
 #include "src/posts/PostText.h"
 #include "src/session/CommonConfig.h"
@@ -284,15 +283,7 @@ void DiscussCell::playVoiceWithUrl(const std::string& url) {
     std::weak_ptr<DiscussCell> weak = self;
     recordTool->NetPlayStatusBlocks = [weak](int status) {
         auto cell = weak.lock();
-        if (!cell) return;
-        if (status == ZHRecordTool::kNetReady) {
-            cell->startAnimating();
-        } else if (status == ZHRecordTool::kNetUnknown || status == ZHRecordTool::kNetFailed) {
-            kit::ProgressHUD::showErrorWithStatus("网络异常");
-            cell->stopAnimating();
-        } else {
-            cell->stopAnimating();
-        }
+        if (cell) PlayVoiceBubble::followNetPlayStatus(status, cell->playView.get());
     };
     if (!stopping) recordTool->netPlayAudioWithUrl(url);
     if (auto d = delegate.lock()) d->getCurrentVoiceView(recordTool);

@@ -1,6 +1,8 @@
 #include "src/posts/PlayVoiceBubble.h"
 
 #include "kit/ui/GestureRecognizer.h"
+#include "kit/ui/ProgressHUD.h"
+#include "src/media/ZHRecordTool.h"
 
 namespace client {
 
@@ -112,6 +114,17 @@ void PlayVoiceBubble::palyClcked() {
 
 void PlayVoiceBubble::deleteTap() {
     if (eventType) eventType(kDelete);
+}
+
+void PlayVoiceBubble::followNetPlayStatus(int status, PlayVoiceBubble* bubble) {
+    const bool failed = status == ZHRecordTool::kNetUnknown || status == ZHRecordTool::kNetFailed;
+    if (failed) kit::ProgressHUD::showErrorWithStatus("网络异常");
+    if (!bubble) return;
+    if (status == ZHRecordTool::kNetReady) {
+        bubble->startAnimating();
+    } else if (failed || status == ZHRecordTool::kNetFinished || status == ZHRecordTool::kNetStopped) {
+        bubble->stopAnimating();
+    }
 }
 
 }  // namespace client

@@ -43,6 +43,10 @@ public:
     void startAnimating();
     void stopAnimating();
     bool isAnimating() const { return imgView && imgView->isAnimating(); }
+    // Follows the shared voice player's stream status: ready animates, not
+    // ready or failed shows "网络异常" and stops, finished or stopped stops.
+    // Without a bubble only the failure is shown.
+    static void followNetPlayStatus(int status, PlayVoiceBubble* bubble);
     void palyClcked();
     void deleteTap();
 

@@ -44,7 +44,9 @@ void PopupController::viewDidLoad() {
     view()->addSubview(card_);
 }
 
-void PopupController::tapBackground() { dismiss(); }
+void PopupController::tapBackground() {
+    if (closesOnBackgroundTap) dismiss();
+}
 
 void PopupController::showOver(kit::View& host) {
     leaving_ = false;

@@ -1,6 +1,6 @@
 #pragma once
 // Shows one card centred over a dimmed background laid over the window; a
-// tap on the background dismisses it.  While shown the pop-up keeps itself
+// tap on the background dismisses it unless closesOnBackgroundTap is off.  While shown the pop-up keeps itself
 // alive, so a caller may let go of it once it is on screen.
 
 #include <memory>
@@ -16,6 +16,8 @@ public:
     void viewDidLoad() override;
 
     const std::shared_ptr<kit::View>& card() const { return card_; }
+    // Off for cards that must be answered through their own buttons.
+    bool closesOnBackgroundTap = true;
     void tapBackground();
     // Lays the pop-up over the window of `host` (or over host itself).
     void showOver(kit::View& host);

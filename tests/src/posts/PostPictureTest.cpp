@@ -1,6 +1,7 @@
 // Post rows drawn as a person sees them: a text post, one picture, four
 // pictures with a clip, a web cover and a topic post under a sticky row,
-// and the recommended card.  VANTREL_PICTURES=DIR keeps the pictures.
+// and the recommended card; floors with a clip, pictures and the quote of
+// a deleted floor.  VANTREL_PICTURES=DIR keeps the pictures.
 
 #include <gtest/gtest.h>
 
@@ -8,6 +9,7 @@
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "kit/foundation/Json.h"
 #include "kit/media/ImageLoader.h"
@@ -15,6 +17,7 @@
 #include "kit/testing/Driver.h"
 #include "kit/ui/ViewController.h"
 #include "src/posts/DiscussCell.h"
+#include "src/posts/DiscussDetailCell.h"
 #include "src/posts/DiscussionView.h"
 #include "src/posts/PostRecommendCell.h"
 #include "tests/src/support/ClientTest.h"
@@ -136,6 +139,42 @@ TEST_F(PostPictureTest, TheRecommendedCard) {
     EXPECT_EQ(cell->imageAreaView->subviews().size(), 3u);
     const double s = (375.0 - 56) / 4;
     EXPECT_EQ(cell->imageAreaView->subviews()[0]->frame().size(), kit::Size(s, s)) << "one square per picture";
+}
+
+TEST_F(PostPictureTest, FloorsWithAClipPicturesAndQuotes) {
+    auto host = std::make_shared<kit::ViewController>();
+    driver = std::make_unique<kit::testing::Driver>(host);
+    const char* rows[] = {
+        R"({"index":1,"nickname":"小鹿跑山","car_type":"澜岳 S5 2019款","time_gap":300000,"favourites":12,
+            "content":"同款车开了两年，高速稳，油耗七个多。","voice":"v","vlength":9,
+            "postFollowImages":[{"imageMid":"http://img.vantrel.test/post/a.jpg"},{"imageMid":"http://img.vantrel.test/post/b.jpg"}]})",
+        R"({"index":2,"nickname":"老司机阿杰","time_gap":120000,"favourites":1234,"content":"楼上说得对。",
+            "qIndex":1,"qNickname":"小鹿跑山","qContent":"高速稳","qDisplay":0})",
+    };
+    double y = 0;
+    std::vector<std::shared_ptr<DiscussDetailCell>> cells;
+    for (const char* row : rows) {
+        auto cell = std::make_shared<DiscussDetailCell>();
+        cell->setPost(std::make_shared<DiscussCommentPost>(
+            DiscussCommentPost::initWithData(kit::json::parse(row).value_or(kit::Value()))));
+        const double h = DiscussDetailCell::rowHeight(*cell->post());
+        cell->setFrame({0, y, 375, h});
+        y += h + 1;
+        host->view()->addSubview(cell);
+        cells.push_back(cell);
+    }
+    driver->advance(1);
+    driver->advance(1);
+    auto picture = kit::render::renderWindow(*driver->window(), 1);
+    ASSERT_TRUE(picture);
+    if (const char* dir = std::getenv("VANTREL_PICTURES")) kit::render::writePng(*picture, std::string(dir) + "/floors.png");
+    const kit::Color white = kit::Color::white();
+    EXPECT_TRUE(inked(*picture, cells[0]->contentLabel->frameInWindow(), white)) << "the text is drawn";
+    EXPECT_TRUE(inked(*picture, cells[0]->numberLabel->frameInWindow(), white)) << "1楼";
+    EXPECT_TRUE(inked(*picture, cells[0]->zanBtn->frameInWindow(), white)) << "heart and count";
+    ASSERT_TRUE(cells[1]->lineView);
+    EXPECT_TRUE(inked(*picture, cells[1]->responseLabel->frameInWindow(), kit::Color::rgb(245, 245, 245)))
+        << "the quote of a deleted floor";
 }
 
 }  // namespace post_picture

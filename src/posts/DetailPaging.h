@@ -1,0 +1,35 @@
+#pragma once
+// The post detail's pages of floors, 15 a page: which page a floor number
+// opens, which page each pull, load-more or pick asks for, and the known
+// page count, which never goes down while the screen lives.  The page on
+// screen changes only when a page arrives, so a failed load leaves the
+// reader where they were.
+
+#include <cstdint>
+
+namespace client {
+
+class DetailPaging {
+public:
+    static constexpr std::int32_t kPageSize = 15;
+
+    // Opening at floor `index` (0: the top).  The first pull steps one page
+    // back, so the first request is for the page holding the floor.
+    explicit DetailPaging(std::int32_t index = 0);
+
+    // The page the next request asks for.
+    std::int32_t previousPage() const { return currentPage > 1 ? currentPage - 1 : 1; }
+    std::int32_t nextPage() const { return currentPage + 1; }
+
+    // A page arrived with the post's reply count ("follow_count").
+    void loaded(std::int32_t page, std::int64_t followCount);
+    // Whether the page on screen is the last one known.
+    bool atEnd() const { return currentPage >= commentsPages; }
+
+    std::int32_t currentPage = 2;
+    // 0 until the first page arrived.
+    std::int32_t commentsPages = 0;
+    std::int32_t commentCount = 0;
+};
+
+}  // namespace client
