@@ -121,7 +121,6 @@ TEST_F(DemoShellTest, AScriptedTourLandsOnTheTabsSwitchesOneReceivesAPushAndTake
 TEST_F(DemoShellTest, FieldsAreClearedScreensLeftListsPulledAndWeChatConsentAnswered) {
     start();
     ASSERT_EQ(runScript("wait 3\n"
-                        "pull down\n"
                         "tab 3\n"
                         "tap 未登录\n"
                         "wait 1\n"
@@ -133,14 +132,19 @@ TEST_F(DemoShellTest, FieldsAreClearedScreensLeftListsPulledAndWeChatConsentAnsw
                         "wait 1\n"
                         "tap 微信\n"
                         "consent wechat\n"
-                        "wait 1\n"),
+                        "wait 1\n"
+                        "open posts\n"
+                        "pull down\n"),
               0)
         << output;
     EXPECT_NE(after("type 请输入手机号 = 1390").find("\"1390\""), std::string::npos) << output;
     EXPECT_EQ(after("clear 1390").find("\"1390\""), std::string::npos) << output;
     EXPECT_NE(after("clear 1390").find("请输入手机号"), std::string::npos) << output;
     EXPECT_NE(after("tap 微信").find("LoginViewController"), std::string::npos) << output;
-    EXPECT_EQ(after("back").find("LoginViewController"), std::string::npos) << output;
+    // Left by its arrow: the user tab's visitor row shows again (the window's
+    // title line may still name the screen while it slides away).
+    EXPECT_NE(after("back").find("未登录"), std::string::npos) << output;
+    EXPECT_EQ(after("back").find("请输入手机号"), std::string::npos) << output;
     const std::string signedIn = output.substr(output.rfind("> wait 1"));
     EXPECT_EQ(signedIn.find("LoginViewController"), std::string::npos) << output;
     EXPECT_EQ(signedIn.find("未登录"), std::string::npos) << output;

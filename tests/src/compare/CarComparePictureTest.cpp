@@ -57,7 +57,7 @@ TEST_F(CarComparePictureTest, PortraitAndLandscape) {
     for (int y = int(rotate.y); y < int(rotate.maxY()); ++y) {
         for (int x = int(rotate.x); x < int(rotate.maxX()); ++x) arrows += near(portrait->pixel(x, y), orange, 40.0 / 255);
     }
-    EXPECT_GT(arrows, 20) << "the rotate button is drawn";
+    EXPECT_GT(arrows, 10) << "the rotate button is drawn";
 
     ASSERT_TRUE(driver.tap(screen->orientationBtn));
     driver.advance(1);

@@ -138,7 +138,7 @@ TEST_F(PostPictureTest, TheRecommendedCard) {
     EXPECT_TRUE(inked(*picture, cell->content->frameInWindow(), kit::Color::white()));
     EXPECT_EQ(cell->imageAreaView->subviews().size(), 3u);
     const double s = (375.0 - 56) / 4;
-    EXPECT_EQ(cell->imageAreaView->subviews()[0]->frame().size(), kit::Size(s, s)) << "one square per picture";
+    EXPECT_EQ(cell->imageAreaView->subviews()[0]->frame().size(), (kit::Size{s, s})) << "one square per picture";
 }
 
 TEST_F(PostPictureTest, FloorsWithAClipPicturesAndQuotes) {
