@@ -1,7 +1,5 @@
 #include "src/ui/TugloadGifHeader.h"
 
-#include <cmath>
-
 namespace client {
 
 std::shared_ptr<kit::ImageView> TugloadGifHeader::gifView() {
@@ -13,9 +11,7 @@ std::shared_ptr<kit::ImageView> TugloadGifHeader::gifView() {
 }
 
 void TugloadGifHeader::setImages(const std::vector<kit::ImagePtr>& images, double duration, int state) {
-    if (images.empty()) return;
-    stateImages_[state] = images;
-    stateDurations_[state] = duration;
+    if (!frames_.set(images, duration, state)) return;
     double tallest = images.front() ? images.front()->size().height : 0;
     kit::Rect f = frame();
     if (tallest > f.height) setFrame({f.x, f.y, f.width, tallest});
@@ -27,32 +23,13 @@ void TugloadGifHeader::setImages(const std::vector<kit::ImagePtr>& images, int s
 
 void TugloadGifHeader::setPullingPercent(double percent) {
     TugloadStateHeader::setPullingPercent(percent);
-    auto it = stateImages_.find(Idle);
-    if (state() != Idle || it == stateImages_.end() || it->second.empty()) return;
-    const auto& frames = it->second;
-    auto view = gifView();
-    view->stopAnimating();
-    auto index = std::size_t(std::max(0.0, std::floor(double(frames.size()) * percent)));
-    if (index >= frames.size()) index = frames.size() - 1;
-    view->image = frames[index];
+    if (state() == Idle) frames_.follow(*gifView(), Idle, percent);
 }
 
 void TugloadGifHeader::setState(int state) {
     if (state == this->state()) return;
     TugloadStateHeader::setState(state);
-    if (state != Pulling && state != Refreshing) return;
-    auto it = stateImages_.find(state);
-    if (it == stateImages_.end() || it->second.empty()) return;
-    auto view = gifView();
-    view->stopAnimating();
-    if (it->second.size() == 1) {
-        view->image = it->second.front();
-    } else {
-        view->animationImages = it->second;
-        view->animationDuration = stateDurations_[state];
-        view->image = it->second.front();
-        view->startAnimating();
-    }
+    if (state == Pulling || state == Refreshing) frames_.show(*gifView(), state);
 }
 
 void TugloadGifHeader::placeSubviews() {

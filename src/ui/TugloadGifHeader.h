@@ -3,12 +3,12 @@
 // idle the frame follows the pulled distance; armed or refreshing the
 // state's frames loop.
 
-#include <map>
 #include <memory>
 #include <vector>
 
 #include "kit/ui/Image.h"
 #include "kit/ui/ImageView.h"
+#include "src/ui/TugloadStateFrames.h"
 #include "src/ui/TugloadStateHeader.h"
 
 namespace client {
@@ -31,8 +31,7 @@ protected:
     void placeSubviews() override;
 
 private:
-    std::map<int, std::vector<kit::ImagePtr>> stateImages_;
-    std::map<int, double> stateDurations_;
+    TugloadStateFrames frames_;
     std::weak_ptr<kit::ImageView> gifView_;
 };
 

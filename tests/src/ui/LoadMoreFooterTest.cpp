@@ -5,6 +5,7 @@
 
 #include "kit/ui/CollectionView.h"
 #include "kit/ui/CollectionViewFlowLayout.h"
+#include "src/ui/TugloadFrameBackFooter.h"
 #include "tests/src/ui/RefreshListFixture.h"
 
 namespace client::refreshtest {
@@ -221,6 +222,45 @@ TEST_F(LoadMoreFooterTest, FooterSitsRightUnderTheContentAndFollowsItsSize) {
     screen->rows = 41;
     screen->table->reloadData();
     EXPECT_DOUBLE_EQ(screen->footer->frame().y, 41 * 44 + 10);
+}
+
+std::string frameName(const std::shared_ptr<kit::ImageView>& view) {
+    return view->image ? view->image->name() : std::string();
+}
+
+TEST_F(LoadMoreFooterTest, TheFrameFooterFollowsThePullThenLoopsItsLoadingFramesUntilNoMoreData) {
+    shell->status = 0;
+    auto screen = open(30);
+    int loads = 0;
+    auto footer = TugloadFooter::footerWithRefreshingBlock<TugloadFrameBackFooter>([&] { ++loads; });
+    screen->table->setRefreshFooter(footer);
+    driver->settle();
+    auto frames = footer->gifView();
+
+    // Idle, the frame follows how far past the end the content is held.
+    footer->setPullingPercent(0);
+    EXPECT_EQ(frameName(frames), "dropdown_anim__0001");
+    footer->setPullingPercent(0.5);
+    EXPECT_EQ(frameName(frames), "dropdown_anim__00031");
+    footer->setPullingPercent(1.4);
+    EXPECT_EQ(frameName(frames), "dropdown_anim__00060");
+    EXPECT_FALSE(frames->isAnimating());
+
+    // A pull past its height and a release: the three loading frames loop, 0.1 s each.
+    ASSERT_TRUE(driver->scrollToBottom(screen->table, footer->frame().height + 1));
+    EXPECT_EQ(footer->state(), TugloadComponent::Refreshing);
+    EXPECT_TRUE(frames->isAnimating());
+    ASSERT_EQ(frames->animationImages.size(), 3u);
+    EXPECT_EQ(frames->animationImages[2]->name(), "dropdown_loading_03");
+    EXPECT_DOUBLE_EQ(frames->animationDuration, 0.3);
+    driver->advance(0.6);
+    EXPECT_EQ(loads, 1);
+
+    // With nothing more to load only the text shows.
+    footer->endRefreshingWithNoMoreData();
+    driver->advance(0.5);
+    EXPECT_TRUE(frames->hidden);
+    EXPECT_EQ(footer->stateLabel()->text(), "暂时没有更多数据啦...");
 }
 
 TEST_F(LoadMoreFooterTest, ArrowAndSpinnerFollowTheState) {
