@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "kit/testing/Driver.h"
+#include "kit/ui/ViewController.h"
 #include "src/net/CarRequest.h"
 #include "src/session/Users.h"
 #include "tests/src/support/ClientTest.h"

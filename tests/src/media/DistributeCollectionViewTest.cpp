@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "kit/ui/ViewController.h"
 #include "src/media/DistributeCollectionCell.h"
 #include "tests/src/media/MediaScreenTest.h"
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "kit/ui/ViewController.h"
 #include "tests/src/media/MediaScreenTest.h"
 
 namespace client {

@@ -8,6 +8,7 @@
 #include "kit/foundation/Json.h"
 #include "kit/foundation/UserDefaults.h"
 #include "kit/media/CaptureDevice.h"
+#include "kit/ui/AlertBase.h"
 #include "kit/ui/ProgressHUD.h"
 #include "src/media/BarScanController.h"
 #include "src/media/DistributeCollectionCell.h"

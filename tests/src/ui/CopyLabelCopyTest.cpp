@@ -4,6 +4,7 @@
 #include <string>
 
 #include "kit/testing/Driver.h"
+#include "kit/ui/GestureRecognizer.h"
 #include "kit/ui/MenuController.h"
 #include "kit/ui/Pasteboard.h"
 #include "kit/ui/ViewController.h"

@@ -7,6 +7,7 @@
 
 #include "kit/testing/Driver.h"
 #include "kit/ui/Label.h"
+#include "kit/ui/Window.h"
 #include "src/ui/PopupController.h"
 #include "tests/src/ui/UiTest.h"
 
