@@ -316,10 +316,9 @@ std::optional<Fault> BackendServer::takeFault(const ReceivedRequest& r) {
     return std::nullopt;
 }
 
-void BackendServer::holdFor(const Fault& f) {
+void BackendServer::holdFor(const Fault& f, std::uint64_t generation) {
     std::unique_lock<std::mutex> lock(mu_);
     ++heldCount_;
-    std::uint64_t generation = releaseGeneration_;
     auto released = [&] { return stopping_ || releaseGeneration_ != generation; };
     if (f.kind == Fault::Kind::Delay) {
         held_.wait_for(lock, std::chrono::duration<double>(f.seconds), released);
@@ -334,8 +333,10 @@ HttpReply BackendServer::serveService(int index, ReceivedRequest r) {
     kit::Value reply;
     std::optional<Fault> fault;
     bool verbose;
+    std::uint64_t generation;
     {
         std::lock_guard<std::mutex> lock(mu_);
+        generation = releaseGeneration_;
         fault = takeFault(r);
         reply = r.rejection.empty() ? replyFor(r) : resultOnly(0, r.rejection);
         requests_.add(r);
@@ -351,7 +352,7 @@ HttpReply BackendServer::serveService(int index, ReceivedRequest r) {
         switch (fault->kind) {
             case Fault::Kind::Delay:
             case Fault::Kind::Hold:
-                holdFor(*fault);
+                holdFor(*fault, generation);
                 break;
             case Fault::Kind::Http500:
                 return HttpReply::text("Internal Server Error", 500);

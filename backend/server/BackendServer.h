@@ -120,7 +120,9 @@ private:
     std::size_t bodyLimitFor(const std::string& method, const std::string& path) const;
     kit::Value replyFor(ReceivedRequest& r);
     std::optional<Fault> takeFault(const ReceivedRequest& r);
-    void holdFor(const Fault& f);
+    // Holds until a release later than `generation`, the release count when
+    // the request was recorded (a release between the two still lets it go).
+    void holdFor(const Fault& f, std::uint64_t generation);
     friend struct Impl;
 
     kit::Value settings_;
