@@ -11,15 +11,8 @@ namespace kit {
 
 namespace {
 
-TextMetrics::Layout measure(std::string_view text, PangoAttrList* attrs, const Font& font, double maxWidth,
-                            TextMetrics::Wrap wrap, int maxLines, double lineSpacing) {
-    TextMetrics::Layout out;
-    if (text.empty()) return out;
-    pangotext::Settings settings;
-    settings.maxWidth = maxWidth;
-    settings.wrap = wrap;
-    auto layout = pangotext::make(text, attrs, font, settings);
-    for (auto& l : pangotext::lines(layout.get())) out.lines.push_back({std::move(l.text), l.width, l.height});
+// Keeps at most maxLines lines and adds up their size, spaced by lineSpacing.
+TextMetrics::Layout limitedTextLayout(TextMetrics::Layout out, double maxWidth, int maxLines, double lineSpacing) {
     if (maxLines > 0 && int(out.lines.size()) > maxLines) {
         out.lines.resize(std::size_t(maxLines));
         out.truncated = true;
@@ -30,6 +23,18 @@ TextMetrics::Layout measure(std::string_view text, PangoAttrList* attrs, const F
     }
     if (maxWidth > 0 && out.size.width > maxWidth) out.size.width = maxWidth;
     return out;
+}
+
+TextMetrics::Layout measure(std::string_view text, PangoAttrList* attrs, const Font& font, double maxWidth,
+                            TextMetrics::Wrap wrap, int maxLines, double lineSpacing) {
+    TextMetrics::Layout out;
+    if (text.empty()) return out;
+    pangotext::Settings settings;
+    settings.maxWidth = maxWidth;
+    settings.wrap = wrap;
+    auto layout = pangotext::make(text, attrs, font, settings);
+    for (auto& l : pangotext::lines(layout.get())) out.lines.push_back({std::move(l.text), l.width, l.height});
+    return limitedTextLayout(std::move(out), maxWidth, maxLines, lineSpacing);
 }
 
 // Screens measure the same texts over and over (every layout pass, every
@@ -79,16 +84,7 @@ TextMetrics::Layout TextMetrics::layout(std::string_view text, const Font& font,
     // Line limits and spacing only change what is added up.
     Layout out;
     out.lines = std::move(whole.lines);
-    if (maxLines > 0 && int(out.lines.size()) > maxLines) {
-        out.lines.resize(std::size_t(maxLines));
-        out.truncated = true;
-    }
-    for (std::size_t k = 0; k < out.lines.size(); ++k) {
-        out.size.width = std::max(out.size.width, out.lines[k].width);
-        out.size.height += out.lines[k].height + (k ? lineSpacing : 0);
-    }
-    if (maxWidth > 0 && out.size.width > maxWidth) out.size.width = maxWidth;
-    return out;
+    return limitedTextLayout(std::move(out), maxWidth, maxLines, lineSpacing);
 }
 
 TextMetrics::Layout TextMetrics::layout(const AttributedString& text, const Font& baseFont, double maxWidth,

@@ -273,19 +273,12 @@ void DiscussCell::tagSelect(int viewTag) {
 }
 
 void DiscussCell::playVoiceWithUrl(const std::string& url) {
-    auto self = std::static_pointer_cast<DiscussCell>(shared_from_this());
     if (auto d = delegate.lock(); d && playView) d->voiceBubbleDidStartPlaying(*playView);
-    recordTool = ZHRecordTool::shareZHRecordTool();
-    // The clip that plays hears its stop through its own cell's callback;
-    // ours goes in before streaming, so that a failure at once reaches us.
-    const bool stopping = recordTool->isPlaying;
-    if (stopping) recordTool->stopNetPlayVoice();
-    std::weak_ptr<DiscussCell> weak = self;
-    recordTool->NetPlayStatusBlocks = [weak](int status) {
+    std::weak_ptr<DiscussCell> weak = std::static_pointer_cast<DiscussCell>(shared_from_this());
+    recordTool = PlayVoiceBubble::playClip(url, [weak]() -> PlayVoiceBubble* {
         auto cell = weak.lock();
-        if (cell) PlayVoiceBubble::followNetPlayStatus(status, cell->playView.get());
-    };
-    if (!stopping) recordTool->netPlayAudioWithUrl(url);
+        return cell ? cell->playView.get() : nullptr;
+    });
     if (auto d = delegate.lock()) d->getCurrentVoiceView(recordTool);
 }
 

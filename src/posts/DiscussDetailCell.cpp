@@ -284,15 +284,11 @@ bool DiscussDetailCell::shouldInteractWithURL(const kit::TextRange& range) {
 }
 
 void DiscussDetailCell::playVoiceWithUrl(const std::string& url) {
-    recordTool = ZHRecordTool::shareZHRecordTool();
-    const bool stopping = recordTool->isPlaying;
-    if (stopping) recordTool->stopNetPlayVoice();
     std::weak_ptr<DiscussDetailCell> weak = std::static_pointer_cast<DiscussDetailCell>(shared_from_this());
-    recordTool->NetPlayStatusBlocks = [weak](int status) {
+    recordTool = PlayVoiceBubble::playClip(url, [weak]() -> PlayVoiceBubble* {
         auto cell = weak.lock();
-        if (cell) PlayVoiceBubble::followNetPlayStatus(status, cell->playView.get());
-    };
-    if (!stopping) recordTool->netPlayAudioWithUrl(url);
+        return cell ? cell->playView.get() : nullptr;
+    });
     if (auto d = delegate.lock()) d->getCurrentVoiceView(recordTool);
 }
 

@@ -127,4 +127,14 @@ void PlayVoiceBubble::followNetPlayStatus(int status, PlayVoiceBubble* bubble) {
     }
 }
 
+std::shared_ptr<ZHRecordTool> PlayVoiceBubble::playClip(const std::string& url,
+                                                        std::function<PlayVoiceBubble*()> bubble) {
+    auto tool = ZHRecordTool::shareZHRecordTool();
+    const bool stopping = tool->isPlaying;
+    if (stopping) tool->stopNetPlayVoice();
+    tool->NetPlayStatusBlocks = [bubble = std::move(bubble)](int status) { followNetPlayStatus(status, bubble()); };
+    if (!stopping) tool->netPlayAudioWithUrl(url);
+    return tool;
+}
+
 }  // namespace client

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <string>
 
 #include "kit/ui/Button.h"
 #include "kit/ui/ImageView.h"
@@ -15,6 +16,8 @@
 #include "kit/ui/View.h"
 
 namespace client {
+
+class ZHRecordTool;
 
 class PlayVoiceBubble : public kit::View {
 public:
@@ -47,6 +50,12 @@ public:
     // ready or failed shows "网络异常" and stops, finished or stopped stops.
     // Without a bubble only the failure is shown.
     static void followNetPlayStatus(int status, PlayVoiceBubble* bubble);
+    // Plays a row's clip on the shared tool: a clip already playing is stopped
+    // (its row hears that), and only then is this row's status callback put in,
+    // before streaming, so that a failure at once reaches this row. A tap while
+    // another clip plays only stops it. `bubble` is asked for the row's bubble
+    // each time the status changes. Returns the shared tool.
+    static std::shared_ptr<ZHRecordTool> playClip(const std::string& url, std::function<PlayVoiceBubble*()> bubble);
     void palyClcked();
     void deleteTap();
 
