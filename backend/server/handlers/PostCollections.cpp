@@ -79,7 +79,7 @@ kit::Value listCollected(ServiceCall& call) {
     return reply;
 }
 
-kit::Value collect(ServiceCall& call) {
+kit::Value collectOnePost(ServiceCall& call) {
     if (!isPostType(call)) return otherType(call);
     const std::string uid = AccountTable::signedInUid(call.request);
     if (uid.empty()) return AccountTable::reply(0, "请先登录");
@@ -96,7 +96,7 @@ kit::Value collect(ServiceCall& call) {
     return AccountTable::reply(1, "收藏成功");
 }
 
-kit::Value uncollect(ServiceCall& call) {
+kit::Value uncollectPostList(ServiceCall& call) {
     if (!isPostType(call)) return otherType(call);
     const std::string uid = AccountTable::signedInUid(call.request);
     if (uid.empty()) return AccountTable::reply(0, "请先登录");
@@ -115,8 +115,8 @@ kit::Value uncollect(ServiceCall& call) {
 }
 
 const HandlerRegistration collectedList(kCommunity, kCollectFunction, 1, listCollected);
-const HandlerRegistration collectPost(kCommunity, kCollectFunction, 2, collect);
-const HandlerRegistration uncollectPosts(kCommunity, kCollectFunction, 3, uncollect);
+const HandlerRegistration collectPost(kCommunity, kCollectFunction, 2, collectOnePost);
+const HandlerRegistration uncollectPosts(kCommunity, kCollectFunction, 3, uncollectPostList);
 
 }  // namespace
 }  // namespace backend
