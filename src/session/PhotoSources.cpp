@@ -77,6 +77,13 @@ std::shared_ptr<kit::ImagePickerController> PhotoSources::stillCameraPicker() {
     return picker;
 }
 
+std::shared_ptr<kit::ImagePickerController> PhotoSources::editingCameraPicker() {
+    auto picker = stillCameraPicker();
+    picker->allowsEditing = true;
+    if (isFrontCameraAvailable()) picker->cameraDevice = kit::CaptureDevice::Position::Front;
+    return picker;
+}
+
 std::shared_ptr<kit::ImagePickerController> PhotoSources::albumPicker() {
     auto picker = std::make_shared<kit::ImagePickerController>();
     picker->sourceType = Source::PhotoLibrary;

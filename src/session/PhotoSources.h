@@ -33,6 +33,9 @@ public:
     static void showSourceSheet(const std::shared_ptr<kit::View>& view, std::function<void(int choice)> chosen);
     // A camera picker for one still picture, taken as it is (no editing).
     static std::shared_ptr<kit::ImagePickerController> stillCameraPicker();
+    // A camera picker for an avatar: editing allowed, the front camera when
+    // the device has one.
+    static std::shared_ptr<kit::ImagePickerController> editingCameraPicker();
     // A picker of one still picture from the photo library, editing allowed.
     static std::shared_ptr<kit::ImagePickerController> albumPicker();
     // Closes the picker after a pick; once it has closed, a photo taken with
