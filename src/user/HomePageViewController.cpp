@@ -221,7 +221,7 @@ void HomePageViewController::imagePickerDidFinishPicking(kit::ImagePickerControl
                                                         const kit::PickedMedia& media) {
     auto weak = weakSelf<HomePageViewController>(this);
     PhotoSources::closeAndStage(picker, media, true, [weak](kit::ImagePtr staged) {
-        if (auto self = weak.lock()) self->saveImage(*staged);
+        if (auto self = weak.lock()) self->saveImage(staged);
     });
 }
 
@@ -229,14 +229,14 @@ void HomePageViewController::imagePickerDidCancel(kit::ImagePickerController& pi
     picker.dismissViewController(true);
 }
 
-void HomePageViewController::saveImage(const kit::Image& image) {
+void HomePageViewController::saveImage(const kit::ImagePtr& image) {
     kit::Analytics::event("HeadIcon_Modify");
     auto picture = headView->userHeadImg.lock();
     const std::string path = photoPath();
     kit::file::remove(path);
     // Without a staged file the upload would carry the default avatar, so a
     // picture that cannot be written is never sent.
-    auto jpeg = kit::ImageCodec::encodeJpeg(image, kPhotoQuality);
+    auto jpeg = image ? kit::ImageCodec::encodeJpeg(*image, kPhotoQuality) : std::nullopt;
     auto staged = jpeg && kit::file::writeAtomically(path, *jpeg) ? kit::ImageCodec::decode(*jpeg) : nullptr;
     if (!staged) {
         kit::file::remove(path);

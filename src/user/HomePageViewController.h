@@ -42,7 +42,7 @@ public:
     // The avatar image or its row button was tapped.
     void addPhotoClicked(bool fromImage);
     // Stages the picture as "selfPhoto.jpg", shows it and uploads it.
-    void saveImage(const kit::Image& image);
+    void saveImage(const kit::ImagePtr& image);
     void showAgeView();
     void birthdayClicked();
     void toNicknameView();

@@ -6,6 +6,7 @@
 
 #include <filesystem>
 
+#include "kit/foundation/Dispatch.h"
 #include "kit/foundation/FileIO.h"
 #include "kit/foundation/Sandbox.h"
 #include "kit/foundation/Text.h"
@@ -217,6 +218,9 @@ TEST_F(MyAvatarTest, ARefusedOrFailedUploadPutsThePreviousPictureBackAndSaysSo) 
         SCOPED_TRACE(row.what);
         auto page = openMyData();
         ASSERT_TRUE(page);
+        // The avatar's own load has ended before the pick.
+        kit::dispatch::drainBackground();
+        settle();
         auto before = page->headView->userHeadImg.lock()->image;
         if (row.reply) {
             backend().script(kAccountChange, *row.reply);
@@ -235,17 +239,23 @@ TEST_F(MyAvatarTest, APictureThatCannotBeEncodedIsNeverSentAndAHugeOneIsKept) {
     auto page = openMyData();
     ASSERT_TRUE(page);
     // A picture without pixels cannot be written as a JPEG.
-    page->saveImage(*kit::Image::named("us_no_such_picture", {100, 100}));
+    page->saveImage(kit::Image::named("us_no_such_picture", {100, 100}));
     EXPECT_EQ(lastHud(), "error:图片无法使用，请换一张");
     EXPECT_TRUE(accountRequests(1).empty());
     EXPECT_FALSE(kit::file::exists(kit::Sandbox::documentPath("selfPhoto.jpg")));
 
-    page->saveImage(*kit::Image::filled(kit::Color::rgb(20, 120, 200), {8000, 8000}));
+    // An 8000 × 8000 picture goes out whole and the stand-in keeps it.
+    page->saveImage(kit::Image::filled(kit::Color::rgb(20, 120, 200), {8000, 8000}));
     settle();
     EXPECT_EQ(lastHud(), "success:更换头像成功");
-    auto kept = stored(Users::headString());
-    ASSERT_TRUE(kept);
-    EXPECT_EQ(kept->size(), (kit::Size{8000, 8000}));
+    const auto sent = accountRequests(1).back();
+    ASSERT_TRUE(sent.file);
+    const std::string icon = Users::headString();
+    backend().withStore([&](backend::Store& store) {
+        const kit::Bytes& kept = store.at("storage_objects")[icon.substr(icon.find("avatar/"))]["bytes"].data();
+        EXPECT_EQ(std::string(kept.begin(), kept.end()), sent.file->bytes);
+    });
+    EXPECT_EQ(page->headView->userHeadImg.lock()->image->size(), (kit::Size{8000, 8000}));
 }
 
 // --- birthday and age
