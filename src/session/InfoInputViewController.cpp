@@ -226,27 +226,7 @@ void InfoInputViewController::toLicenceView() {
 void InfoInputViewController::backClicked() { dismissViewController(true); }
 
 void InfoInputViewController::editPortrait() {
-    auto weak = weakSelf<InfoInputViewController>(this);
-    PhotoSources::showSourceSheet(rootView, [weak](int choice) {
-        auto self = weak.lock();
-        if (!self) return;
-        if (choice == 0) self->takePhoto();
-        if (choice == 1) self->pickPhoto();
-    });
-}
-
-void InfoInputViewController::takePhoto() {
-    if (PhotoSources::refuseDeniedCamera() || !PhotoSources::canTakePhotos()) return;
-    auto picker = PhotoSources::editingCameraPicker();
-    picker->delegate = weakSelf<InfoInputViewController>(this);
-    presentViewController(picker, true);
-}
-
-void InfoInputViewController::pickPhoto() {
-    if (!PhotoSources::isPhotoLibraryAvailable()) return;
-    auto picker = PhotoSources::albumPicker();
-    picker->delegate = weakSelf<InfoInputViewController>(this);
-    presentViewController(picker, true);
+    PhotoSources::chooseAvatar(*this, rootView, weakSelf<InfoInputViewController>(this));
 }
 
 void InfoInputViewController::imagePickerDidFinishPicking(kit::ImagePickerController& picker,

@@ -1,5 +1,6 @@
 #include "src/user/BirthdayView.h"
 
+#include "kit/foundation/DateFormat.h"
 #include "kit/ui/Image.h"
 #include "kit/ui/Label.h"
 #include "src/ui/PopupController.h"
@@ -37,12 +38,24 @@ void BirthdayView::loadContent() {
     });
     innerView->addSubview(close);
 
+    // The day the wheels stand on, in words.
+    auto day = std::make_shared<kit::Label>(kit::Rect{0, 44, kWidth, 30});
+    day->font = kit::Font::system(15);
+    day->textColor = kit::Color::rgb(255, 132, 0);
+    day->textAlignment = kit::TextAlignment::Center;
+    innerView->addSubview(day);
+    dayLabel = day;
+
     auto picker = std::make_shared<kit::DatePicker>();
-    picker->setFrame({0, 44, kWidth, 170});
+    picker->setFrame({0, 74, kWidth, 140});
     picker->mode = kit::DatePicker::Mode::Date;
     picker->locale = "zh_CN";
+    picker->addTarget(this, kit::ControlEvent::ValueChanged, [weak] {
+        if (auto self = weak.lock()) self->showPickedDay();
+    });
     innerView->addSubview(picker);
     datePicker = picker;
+    showPickedDay();
 
     auto confirm = std::make_shared<BaseButton>(kit::Button::Type::Custom);
     confirm->setFrame({20, 222, kWidth - 40, 36});
@@ -51,6 +64,12 @@ void BirthdayView::loadContent() {
     confirm->backgroundColor = kit::Color::rgb(255, 132, 0);
     innerView->addSubview(confirm);
     confirmButton = confirm;
+}
+
+void BirthdayView::showPickedDay() {
+    auto picker = datePicker.lock();
+    auto day = dayLabel.lock();
+    if (picker && day) day->setText(kit::DateFormat::format(picker->date().seconds, "yyyy年MM月dd日"));
 }
 
 void BirthdayView::dismissViewSpringAction() { PopupController::hideView(*this); }

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "kit/ui/DatePicker.h"
+#include "kit/ui/Label.h"
 #include "kit/ui/View.h"
 #include "src/ui/BaseButton.h"
 
@@ -21,10 +22,13 @@ public:
 
     // Hides the pop-up that shows this view.
     void dismissViewSpringAction();
+    // The label above the wheels follows the picked day.
+    void showPickedDay();
 
     std::shared_ptr<kit::View> innerView;
     std::weak_ptr<kit::DatePicker> datePicker;
     std::weak_ptr<BaseButton> confirmButton;
+    std::weak_ptr<kit::Label> dayLabel;
 
 private:
     void loadContent();

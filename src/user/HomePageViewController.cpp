@@ -194,27 +194,7 @@ void HomePageViewController::showRecordValues() {
 void HomePageViewController::addPhotoClicked(bool fromImage) {
     kit::Analytics::event("Click_InfoCenter_HeadIcon");
     if (fromImage) twinkle(headView->userHeadImg.lock());
-    auto weak = weakSelf<HomePageViewController>(this);
-    PhotoSources::showSourceSheet(view(), [weak](int choice) {
-        auto self = weak.lock();
-        if (!self) return;
-        if (choice == 0) self->takePhoto();
-        if (choice == 1) self->pickPhoto();
-    });
-}
-
-void HomePageViewController::takePhoto() {
-    if (PhotoSources::refuseDeniedCamera() || !PhotoSources::canTakePhotos()) return;
-    auto picker = PhotoSources::editingCameraPicker();
-    picker->delegate = weakSelf<HomePageViewController>(this);
-    presentViewController(picker, true);
-}
-
-void HomePageViewController::pickPhoto() {
-    if (!PhotoSources::isPhotoLibraryAvailable()) return;
-    auto picker = PhotoSources::albumPicker();
-    picker->delegate = weakSelf<HomePageViewController>(this);
-    presentViewController(picker, true);
+    PhotoSources::chooseAvatar(*this, view(), weakSelf<HomePageViewController>(this));
 }
 
 void HomePageViewController::imagePickerDidFinishPicking(kit::ImagePickerController& picker,
@@ -286,6 +266,7 @@ void HomePageViewController::showAgeView() {
     const kit::Value stored = kit::UserDefaults::standard().get(kBirthdayKey);
     if (auto day = stored.isString() ? kit::DateFormat::parse(stored.stringValue(), kDayPattern) : std::nullopt) {
         picker->setDate(kit::Date{*day});
+        birthdayView->showPickedDay();
     }
     auto popup = std::make_shared<PopupController>(birthdayView);
     popup->showOver(*view());

@@ -69,8 +69,6 @@ private:
     // The signature row shows `text` (the placeholder when empty) and the
     // rows below it follow; `loaded` picks the content height rule.
     void showSignature(const std::string& text, bool loaded);
-    void takePhoto();
-    void pickPhoto();
     void avatarAnswered(const kit::Value& reply);
     void avatarRefused();
     void ageAnswered(const kit::Value& reply, int age, const std::string& birthday, const std::string& shownBefore);

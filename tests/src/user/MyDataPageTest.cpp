@@ -295,6 +295,7 @@ TEST_F(MyDataTest, TheBirthdayBecomesTheAgeWithinOneTo120) {
     ASSERT_TRUE(picker);
     EXPECT_EQ(picker->mode, kit::DatePicker::Mode::Date);
     EXPECT_EQ(kit::DateFormat::format(picker->date().seconds, "yyyy-MM-dd"), daysAgo(120));
+    EXPECT_TRUE(driver->sees(kit::DateFormat::format(picker->date().seconds, "yyyy年MM月dd日")));
     EXPECT_EQ(page->birthdayView->frame().size(), (kit::Size{260, 270}));
 }
 
