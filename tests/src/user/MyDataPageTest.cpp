@@ -8,6 +8,7 @@
 
 #include "kit/foundation/Dispatch.h"
 #include "kit/foundation/FileIO.h"
+#include "kit/foundation/Log.h"
 #include "kit/foundation/Sandbox.h"
 #include "kit/foundation/Text.h"
 #include "kit/foundation/UserDefaults.h"
@@ -37,6 +38,14 @@ kit::Value refusal(const char* message) {
     return kit::Value{{"result", kit::Value{{"status", 1}, {"reason", ""}}}, {"status", 0}, {"message", message}};
 }
 
+// Whether any log line so far holds the text.
+bool logged(const std::string& text) {
+    for (const auto& line : kit::log::captured()) {
+        if (line.find(text) != std::string::npos) return true;
+    }
+    return false;
+}
+
 kit::Value profileReply(const kit::Value& info) {
     return kit::Value{{"result", kit::Value{{"status", 1}, {"reason", ""}}}, {"user_info", info}};
 }
@@ -54,6 +63,7 @@ TEST_F(MyDataTest, TheProfileFillsTheRows) {
     EXPECT_EQ(page->signatureView->frame(), (kit::Rect{0, 110, 375, 50}));
     EXPECT_EQ(page->otherView->frame().y, 175);
     EXPECT_EQ(page->scrollerViwe->contentSize().height, 50 + 537);
+    EXPECT_FALSE(logged(kPhone));
 }
 
 TEST_F(MyDataTest, OddProfileValuesShowSafely) {
@@ -369,6 +379,7 @@ TEST_F(MyDataTest, AnOutsideAccountBindsAPhoneThatReachesTheRowAndTheRecord) {
     EXPECT_EQ(account(kUid)["phone"].stringValue(), number);
     // The password row waits for the next profile load.
     EXPECT_TRUE(page->otherView->passwordView.lock()->hidden);
+    EXPECT_FALSE(logged(number));
 }
 
 }  // namespace
