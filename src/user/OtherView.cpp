@@ -26,8 +26,9 @@ std::shared_ptr<kit::Label> addDataRow(OtherView& view, kit::View& into, double 
     });
     into.addSubview(row);
     if (!withValue) return nullptr;
-    auto value = std::make_shared<kit::Label>(kit::Rect{80, 0, width - 110, kRowHeight});
-    value->font = kit::Font::system(14);
+    // Wide enough for the binding hint on the narrowest screen.
+    auto value = std::make_shared<kit::Label>(kit::Rect{70, 0, width - 100, kRowHeight});
+    value->font = kit::Font::system(13);
     value->textColor = kit::Color::rgb(153, 153, 153);
     value->textAlignment = kit::TextAlignment::Right;
     value->userInteractionEnabled = false;
