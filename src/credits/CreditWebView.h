@@ -17,7 +17,6 @@ public:
     CreditWebView();
     explicit CreditWebView(const kit::Rect& frame);
     CreditWebView(const kit::Rect& frame, std::string url);
-    std::string_view className() const override { return "CreditWebView"; }
 
     // The address the view was made for.
     std::string urlString;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <functional>
 
+#include "kit/foundation/RunLoop.h"
 #include "kit/foundation/UserDefaults.h"
 #include "kit/foundation/Value.h"
 #include "kit/ui/Color.h"
@@ -123,9 +124,6 @@ void CreditWebViewController::viewDidLoad() {
     });
     navigationView->addSubview(shareTap_);
 
-    // The first load goes out now, before the page appears: it already
-    // carries the mall's agent.
-    registerUserAgent(mallUserAgent());
     // Whatever ends a load (a finish, a failure, a hop the hook refused) stops the indicator.
     webView->addObserver(this, [weak](kit::WebView& v, kit::WebView::Change change) {
         auto self = weak.lock();
@@ -133,7 +131,12 @@ void CreditWebViewController::viewDidLoad() {
             self->activity->stopAnimating();
         }
     });
-    webView->loadRequest(request);
+    // The load starts on the next turn, as a web view's loads do: the page's
+    // push has ended by then, so a word met at once can push or pop in turn,
+    // and the page has appeared with the mall's agent registered.
+    kit::RunLoop::main().post([weak] {
+        if (auto self = weak.lock()) self->webView->loadRequest(self->request);
+    });
     setTitle("加载中");
 }
 
