@@ -352,5 +352,24 @@ TEST_F(CreditMallTest, APresentedPageCarriesOutTheWordsOnItsOwnStackAndCloses) {
     EXPECT_FALSE(root->presentedViewController());
 }
 
+TEST_F(CreditMallTest, TheMallHomeDrawnWithItsBannerAndShareButton) {
+    auto home = openMall();
+    ASSERT_TRUE(backend().waitForRouteCall([](const backend::HttpCall& c) { return c.path == "/img/goods/banner.jpg"; }));
+    driver->waitUntil([] { return false; }, 0.5);
+    auto image = picture("credit_mall_home.png");
+    ASSERT_TRUE(image);
+    // The dark bar with the white "分享" on it, the grey-free white page below.
+    int light = 0;
+    for (int y = 30; y < 56; ++y) {
+        for (int x = 320; x < 370; ++x) light += image->pixel(x, y).r > 0.8;
+    }
+    EXPECT_GT(light, 20);
+    EXPECT_LT(image->pixel(200, 10).r, 0.1);
+    EXPECT_GT(image->pixel(360, 100).r, 0.95);
+    // The banner is drawn where the page places it.
+    const kit::Color banner = image->pixel(187, 64 + 12 + 150);
+    EXPECT_FALSE(banner.r > 0.97 && banner.g > 0.97 && banner.b > 0.97);
+}
+
 }  // namespace
 }  // namespace client::credits_test
