@@ -3,7 +3,7 @@
 // auto-login to its home.  The pages ask the app for navigation with links
 // that carry the mall's words; the app cancels those loads, so the server
 // only ever sees the addresses with "none" in place of a word.  Every page
-// shows the User-Agent it was asked with.
+// shows whether its User-Agent carried the app's mall suffix.
 
 #include <cstddef>
 #include <string>
@@ -44,6 +44,13 @@ std::string escaped(const std::string& s) {
     return out;
 }
 
+// How the mall tells the app from a browser: the agent's "Duiba/" suffix.
+std::string visitor(const std::string& agent) {
+    const auto at = agent.find(" Duiba/");
+    if (at == std::string::npos) return "浏览器访问";
+    return "App 内访问 " + escaped(agent.substr(at + 1, 32));
+}
+
 const Goods* goodsById(const std::string& id) {
     for (const Goods& g : kGoods) {
         if (id == g.id) return &g;
@@ -69,7 +76,7 @@ HttpReply page(const std::string& file, const RouteCall& call, const Goods* good
         text = kit::text::replaceAll(std::move(text), "{{about}}", goods->about);
     }
     text = kit::text::replaceAll(std::move(text), "{{notice}}", notice.empty() ? "" : "<p class=\"note\">" + notice + "</p>");
-    text = kit::text::replaceAll(std::move(text), "{{agent}}", escaped(call.http.header("User-Agent")));
+    text = kit::text::replaceAll(std::move(text), "{{agent}}", visitor(call.http.header("User-Agent")));
     HttpReply reply = HttpReply::text(std::move(text));
     reply.contentType = "text/html; charset=utf-8";
     return reply;

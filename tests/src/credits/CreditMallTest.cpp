@@ -180,7 +180,7 @@ TEST_F(CreditMallTest, TheAgentCarriesTheSuffixOnlyWhileAMallPageShowsAndThePlai
             EXPECT_EQ(c.header("User-Agent"), "VantrelTest/1 Duiba/1.0.1") << c.path;
         }
     }
-    EXPECT_TRUE(onPage("来访标识：VantrelTest/1 Duiba/1.0.1"));
+    EXPECT_TRUE(onPage("来访标识：App 内访问 Duiba/1.0.1"));
 
     // Left: the plain agent is registered again, and other pages send it.
     ASSERT_TRUE(driver->back());
