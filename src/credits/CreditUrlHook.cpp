@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstddef>
 
 namespace client {
 
@@ -9,10 +10,22 @@ namespace {
 
 char lowerAscii(char c) { return static_cast<char>(std::tolower(static_cast<unsigned char>(c))); }
 
+// Whether text holds word (given in lower case) in any case.  It looks only
+// where the last letter stands, so a long address costs one quick scan.
 bool containsIgnoringCase(std::string_view text, std::string_view word) {
-    auto it = std::search(text.begin(), text.end(), word.begin(), word.end(),
-                          [](char a, char b) { return lowerAscii(a) == lowerAscii(b); });
-    return it != text.end();
+    if (word.empty() || text.size() < word.size()) return false;
+    const char last = word.back();
+    const char upperLast = static_cast<char>(std::toupper(static_cast<unsigned char>(last)));
+    for (std::size_t end = word.size() - 1; end < text.size(); ++end) {
+        const char c = text[end];
+        if (c != last && c != upperLast) continue;
+        const std::string_view candidate = text.substr(end + 1 - word.size(), word.size());
+        if (std::equal(candidate.begin(), candidate.end(), word.begin(),
+                       [](char a, char b) { return lowerAscii(a) == b; })) {
+            return true;
+        }
+    }
+    return false;
 }
 
 // "objc" "://" "duiba/login", the piece after the scheme ending at the next "://".
@@ -32,7 +45,7 @@ bool isLoginLink(std::string_view url) {
 
 CreditUrlHook::Decision CreditUrlHook::inspect(std::string_view url) {
     Decision d;
-    d.autoLogin = containsIgnoringCase(url, "autoLogin/autologin");
+    d.autoLogin = containsIgnoringCase(url, "autologin/autologin");
     if (isLoginLink(url)) {
         d.loginLink = true;
         return d;
