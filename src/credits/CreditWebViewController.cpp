@@ -1,6 +1,5 @@
 #include "src/credits/CreditWebViewController.h"
 
-#include <algorithm>
 #include <functional>
 
 #include "kit/foundation/RunLoop.h"
