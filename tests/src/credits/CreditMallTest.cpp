@@ -243,6 +243,12 @@ TEST_F(CreditMallTest, AFailedLoadStopsTheIndicatorAndATapLoadsAgain) {
     auto home = openMall();
     EXPECT_FALSE(home->activity->isAnimating());
     EXPECT_TRUE(driver->sees("加载失败，点击重新加载"));
+    // The prompt is drawn mid-screen, grey on the light page.
+    auto image = picture("credit_mall_failed.png");
+    ASSERT_TRUE(image);
+    int dark = 0;
+    for (int x = 80; x < 300; ++x) dark += image->pixel(x, 333).r < 0.6;
+    EXPECT_GT(dark, 10);
 
     *down = false;
     ASSERT_TRUE(driver->tap("加载失败，点击重新加载"));
