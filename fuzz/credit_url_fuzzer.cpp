@@ -24,7 +24,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!d.word.empty()) {
         const auto at = text.find(d.word);
         if (at == std::string_view::npos || d.changedUrl.size() != size - d.word.size() + 4) std::abort();
-        if (d.changedUrl.compare(0, at, text.substr(0, at)) != 0 || d.changedUrl.compare(at, 4, "none") != 0) std::abort();
+        if (d.changedUrl.compare(0, at, text.substr(0, at)) != 0) std::abort();
+        if (d.changedUrl.compare(at, 4, "none") != 0) std::abort();
         // No word earlier in the order is in the address.
         for (std::string_view w : client::CreditUrlHook::kWords) {
             if (w == d.word) break;

@@ -189,7 +189,9 @@ void CreditWebViewController::shouldNewOpen(const kit::Notification& n) {
     auto nav = getNavCon();
     if (!nav) return;
     auto page = initWithRequest(kit::URLRequest(url));
-    if (auto top = nav->topViewController()) top->navigationItem().setBackBarButtonItem(kit::BarButtonItem::withTitle("返回"));
+    if (auto top = nav->topViewController()) {
+        top->navigationItem().setBackBarButtonItem(kit::BarButtonItem::withTitle("返回"));
+    }
     nav->pushViewController(page, true);
 }
 

@@ -58,25 +58,28 @@ const Goods* goodsById(const std::string& id) {
     return nullptr;
 }
 
+// Four pieces: the page's address, its picture, its title and a line.
+std::string shareMeta(const Goods& g) {
+    const std::string id = g.id;
+    return "<meta id=\"duiba-share-url\" content=\"http://mall.vantrel.test/mall/goods/" + id +
+           ".html|http://img.vantrel.test/goods/" + id + ".jpg|" + g.name + "|" + g.price + " 托凡币即可兑换\">";
+}
+
 HttpReply page(const std::string& file, const RouteCall& call, const Goods* goods, const std::string& notice) {
+    using kit::text::replaceAll;
     const std::string dir = std::string(VANTREL_SOURCE_DIR) + "/backend/pages/";
     auto html = kit::file::read(dir + file);
     if (!html) return HttpReply::text("not found", 404);
-    std::string text = kit::text::replaceAll(std::move(*html), "{{style}}", kit::file::read(dir + "site.css").value_or(""));
+    std::string text = replaceAll(std::move(*html), "{{style}}", kit::file::read(dir + "site.css").value_or(""));
     if (goods) {
-        const std::string share = goods->shared
-                                      ? std::string("<meta id=\"duiba-share-url\" content=\"http://mall.vantrel.test/mall/goods/") +
-                                            goods->id + ".html|http://img.vantrel.test/goods/" + goods->id + ".jpg|" +
-                                            goods->name + "|" + goods->price + " 托凡币即可兑换\">"
-                                      : std::string();
-        text = kit::text::replaceAll(std::move(text), "{{share}}", share);
-        text = kit::text::replaceAll(std::move(text), "{{id}}", goods->id);
-        text = kit::text::replaceAll(std::move(text), "{{name}}", goods->name);
-        text = kit::text::replaceAll(std::move(text), "{{price}}", goods->price);
-        text = kit::text::replaceAll(std::move(text), "{{about}}", goods->about);
+        text = replaceAll(std::move(text), "{{share}}", goods->shared ? shareMeta(*goods) : "");
+        text = replaceAll(std::move(text), "{{id}}", goods->id);
+        text = replaceAll(std::move(text), "{{name}}", goods->name);
+        text = replaceAll(std::move(text), "{{price}}", goods->price);
+        text = replaceAll(std::move(text), "{{about}}", goods->about);
     }
-    text = kit::text::replaceAll(std::move(text), "{{notice}}", notice.empty() ? "" : "<p class=\"note\">" + notice + "</p>");
-    text = kit::text::replaceAll(std::move(text), "{{agent}}", visitor(call.http.header("User-Agent")));
+    text = replaceAll(std::move(text), "{{notice}}", notice.empty() ? "" : "<p class=\"note\">" + notice + "</p>");
+    text = replaceAll(std::move(text), "{{agent}}", visitor(call.http.header("User-Agent")));
     HttpReply reply = HttpReply::text(std::move(text));
     reply.contentType = "text/html; charset=utf-8";
     return reply;
