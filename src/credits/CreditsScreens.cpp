@@ -1,10 +1,12 @@
 #include "src/credits/CreditsScreens.h"
 
 #include "src/credits/AchievementManagerController.h"
+#include "src/credits/CreditWebViewController.h"
 #include "src/credits/GetAchivementView.h"
 #include "src/credits/LookLVViewController.h"
 #include "src/credits/MyTreasureViewController.h"
 #include "src/credits/SignInView.h"
+#include "src/net/DuibaRequest.h"
 #include "src/ui/AwardHook.h"
 #include "src/ui/ScreenRouter.h"
 
@@ -25,6 +27,9 @@ void registerCreditsScreens() {
         auto screen = std::make_shared<MyTreasureViewController>();
         screen->totalTreasure = data["totalTreasure"].stringValue();
         return screen;
+    });
+    ScreenRouter::registerScreen("creditMall", [](const kit::Value&) {
+        return CreditWebViewController::initWithUrl(DuibaRequest::returnDuibaUrl());
     });
     AwardHook::install(
         [](const std::shared_ptr<kit::View>& view, const kit::Value& reply,
