@@ -30,15 +30,15 @@ struct InputAreaState {
     std::shared_ptr<View> accessory;
     bool up = false;
 };
-InputAreaState& state() { return Environment::current().get<InputAreaState>(); }
+InputAreaState& areaState() { return Environment::current().get<InputAreaState>(); }
 
-void clearHost(InputAreaState& s) {
+void clearAreaHost(InputAreaState& s) {
     if (s.input && s.input->superview().get() == s.host.get()) s.input->removeFromSuperview();
     if (s.accessory && s.accessory->superview().get() == s.host.get()) s.accessory->removeFromSuperview();
     if (s.host) s.host->removeFromSuperview();
 }
 
-void layOut(InputAreaState& s) {
+void layOutArea(InputAreaState& s) {
     auto window = Window::keyWindow();
     if (!window) return;
     if (!s.input && !s.accessory) {
@@ -63,7 +63,7 @@ void layOut(InputAreaState& s) {
 
 // Sets what the responder asks for; true when anything changed.  Views that
 // stay are left in place: taking one out would end the editing inside it.
-bool take(InputAreaState& s, View& responder) {
+bool takeResponderViews(InputAreaState& s, View& responder) {
     auto input = responder.editingInputView();
     auto accessory = responder.editingAccessoryView();
     // A view inside the shown accessory keeps it unless it brings its own.
@@ -81,53 +81,53 @@ bool take(InputAreaState& s, View& responder) {
 }  // namespace
 
 void InputArea::responderBegan(View& responder) {
-    auto& s = state();
-    take(s, responder);
+    auto& s = areaState();
+    takeResponderViews(s, responder);
     s.up = true;
-    layOut(s);
+    layOutArea(s);
     Keyboard::show();
 }
 
 void InputArea::responderEnded() {
-    auto& s = state();
+    auto& s = areaState();
     if (!s.up) return;
     Keyboard::hide();
     auto old = std::move(s);
-    state() = {};
-    state().host = old.host;
-    clearHost(old);
+    areaState() = {};
+    areaState().host = old.host;
+    clearAreaHost(old);
 }
 
 void InputArea::reload(View& responder) {
-    auto& s = state();
+    auto& s = areaState();
     if (!s.up) return;
     Rect from = Keyboard::shownFrame();
-    if (!take(s, responder)) {
-        layOut(s);
+    if (!takeResponderViews(s, responder)) {
+        layOutArea(s);
         return;
     }
-    layOut(s);
+    layOutArea(s);
     Keyboard::changed(from);
 }
 
-std::shared_ptr<View> InputArea::inputView() { return state().input; }
-std::shared_ptr<View> InputArea::accessoryView() { return state().accessory; }
+std::shared_ptr<View> InputArea::inputView() { return areaState().input; }
+std::shared_ptr<View> InputArea::accessoryView() { return areaState().accessory; }
 
 double InputArea::keysHeight() {
-    auto& s = state();
+    auto& s = areaState();
     return s.input ? s.input->frame().height : Keyboard::height();
 }
 
 double InputArea::accessoryHeight() {
-    auto& s = state();
+    auto& s = areaState();
     return s.accessory ? s.accessory->frame().height : 0;
 }
 
 void InputArea::reset() {
     // Cleared first: taking the views out may end editing, which comes back here.
-    auto old = std::move(state());
-    state() = {};
-    clearHost(old);
+    auto old = std::move(areaState());
+    areaState() = {};
+    clearAreaHost(old);
 }
 
 }  // namespace kit
