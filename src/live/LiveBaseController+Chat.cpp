@@ -292,7 +292,7 @@ void LiveBaseController::messagingMessageReceived(const kit::MessagingMessage& m
     m.extra = message.extra;
     const auto extra = CommonUtils::dictionaryWithJsonString(message.extra);
     bool flies = false;
-    if (extra && extra->isDict() && extra->has("userInfo")) {
+    if (extra && extra->isDict() && (*extra)["userInfo"].isDict()) {
         const kit::Value& info = (*extra)["userInfo"];
         m.sender = {info["userId"].stringValue(), info["name"].stringValue(), info["portraitUri"].stringValue()};
         m.hasSender = true;
