@@ -3,6 +3,7 @@
 #include "kit/foundation/Screen.h"
 #include "kit/services/MessagingClient.h"
 #include "kit/services/VideoPlayer.h"
+#include "kit/ui/Image.h"
 #include "kit/ui/ImageView.h"
 #include "src/ui/ScreenRouter.h"
 #include "src/ui/WeakSelf.h"
@@ -71,6 +72,7 @@ void LiveCheckScreen::buildTopBar() {
     view()->addSubview(topView);
     liveAnchorView = std::make_shared<LiveAnchorView>(kit::Rect{10, 35, 170, 70});
     liveAnchorView->nicknameLabel->setText(room_.record["nickname"].stringValue());
+    liveAnchorView->imageView->headImageView->image = kit::Image::named("us_headimage_default");
     topView->addSubview(liveAnchorView);
     auto weak = weakSelf<LiveCheckScreen>(this);
     liveAnchorView->focusBtn->backgroundColor = kit::Color::rgb(255, 130, 0);
