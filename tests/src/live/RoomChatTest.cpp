@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "kit/foundation/Json.h"
 #include "kit/net/Reachability.h"
 #include "kit/services/ChatEnvelope.h"
@@ -56,6 +58,26 @@ TEST_F(LiveRoomTest, ExtrasThatNameNoSenderListTheTextAloneAndFlyNothing) {
     for (const std::string& extra : extras) sendFrom(*other, "弹", extra);
     ASSERT_TRUE(waitFor([&] { return room->roomData.size() == extras.size(); }));
     EXPECT_EQ(rows(), (std::vector<std::string>{"弹", "弹", "弹", "弹", "B：弹", "C：弹", "弹"}));
+    EXPECT_EQ(bulletsFlying(), 0);
+}
+
+TEST_F(LiveRoomTest, LongTextsEmojiAndCjkNamesListAndFly) {
+    openRoom();
+    std::string longText;
+    for (int i = 0; i < 3000; ++i) longText += i % 7 ? "路" : "😀";
+    const std::string extra =
+        R"({"barrage":"YES","userInfo":{"userId":"1","name":"🚗川西老王的好朋友阿远🚗","portraitUri":"not a url"}})";
+    room->messagingMessageReceived({kRoom, {}, longText, extra}, 0);
+    room->messagingMessageReceived({kRoom, {}, "", extra}, 0);
+    driver->settle();
+    ASSERT_EQ(room->roomData.size(), 2u);
+    EXPECT_EQ(rows()[1], "🚗川西老王的好朋友阿远🚗：");
+    EXPECT_EQ(bulletsFlying(), 2);
+    const double height = room->returnCellHeightWithContent(rows()[0]);
+    EXPECT_GT(height, 1000);
+    EXPECT_TRUE(std::isfinite(height));
+    // The flight time grows with the width: minutes for thousands of characters.
+    loop.advance(600);
     EXPECT_EQ(bulletsFlying(), 0);
 }
 
