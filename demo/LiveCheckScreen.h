@@ -40,6 +40,7 @@ public:
     static void registerTarget(Room room);
 
     explicit LiveCheckScreen(Room room);
+    std::string_view className() const override { return "LiveCheckScreen"; }
     ~LiveCheckScreen() override;
     void viewDidLoad() override;
     void viewDidDisappear(bool animated) override;
