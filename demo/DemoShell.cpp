@@ -233,7 +233,7 @@ std::string DemoShell::help() {
            "  consent wechat|qq [no]  answer the WeChat or QQ stand-in's consent (yes by default)\n"
            "  album FOLDER           the photo album is this folder's pictures\n"
            "                         (open controls: the shared pop-up controls)\n"
-           "                         (open liveCheck: a stand-in live room's video, count and chat)\n"
+           "                         (open liveCheck: a stand-in live room's video, count, chat, bullets and comment bar)\n"
            "  date YYYY-MM-DD        turn the date picker on screen to that day\n"
            "  prompt TEXT [= ARG]    the web page on screen calls prompt(TEXT, ARG); prints the answer\n"
            "  turn landscape|portrait  turn the device (only the comparison table follows)\n"

@@ -49,7 +49,7 @@ void DemoShell::startLive(std::ostream& out) {
         LiveCheckScreen::registerTarget(LiveCheckScreen::Room{rooms_->streamUrl(uid), uid,
                                                               first["title"].stringValue(), "127.0.0.1",
                                                               live_->brokerPort(),
-                                                              [rooms, uid] { return rooms->sentTo(uid); }});
+                                                              [rooms, uid] { return rooms->sentTo(uid); }, first});
     }
     if (!kit::RunLoop::main().runUntil([&] { return rooms_->publishing(); }, kLiveStartSeconds)) {
         out << "the stand-in rooms are not publishing yet\n";

@@ -1,17 +1,18 @@
 #include "demo/LiveCheckScreen.h"
 
-#include <cstdio>
-
 #include "kit/foundation/Screen.h"
-#include "kit/services/ChatRoomConnection.h"
+#include "kit/services/MessagingClient.h"
 #include "kit/services/VideoPlayer.h"
+#include "kit/ui/Image.h"
 #include "kit/ui/ImageView.h"
 #include "src/ui/ScreenRouter.h"
+#include "src/ui/WeakSelf.h"
 
 namespace client {
 namespace {
 
-constexpr std::size_t kShownLines = 8;
+constexpr const char* kVisitorToken = "live-check-visitor";
+constexpr const char* kVisitorId = "visitor";
 
 struct PlayerEvents : kit::VideoPlayerDelegate {
     std::weak_ptr<kit::Label> state;
@@ -30,109 +31,119 @@ void LiveCheckScreen::registerTarget(Room room) {
     ScreenRouter::registerScreen(kTarget, [room](const kit::Value&) { return std::make_shared<LiveCheckScreen>(room); });
 }
 
-LiveCheckScreen::LiveCheckScreen(Room room) : room_(std::move(room)) {}
-
-LiveCheckScreen::~LiveCheckScreen() {
-    *alive_ = false;
-    if (timer_) kit::RunLoop::main().cancel(timer_);
+LiveCheckScreen::LiveCheckScreen(Room room) : room_(std::move(room)) {
+    liveTitle = room_.title;
+    liveID = room_.record["id"].stringValue();
+    liveModel = std::make_shared<LiveListModel>(room_.record);
 }
 
+LiveCheckScreen::~LiveCheckScreen() = default;
+
 void LiveCheckScreen::viewDidLoad() {
-    BaseViewController::viewDidLoad();
-    setTitle("直播检查");
+    // Joined at load when the messaging client is already signed in.
+    auto* rooms = kit::MessagingClient::shared().chatRooms();
+    if (rooms && rooms->connected()) LiveBaseController::chatRoomId = room_.chatRoomId;
+    LiveBaseController::viewDidLoad();
     auto page = view();
-    page->backgroundColor = kit::Color::black();
     const kit::Rect bounds = page->bounds();
 
     player_ = std::make_unique<kit::VideoPlayer>(kit::VideoPlayer::Mode::Live);
     auto video = player_->videoView();
     video->setFrame(bounds);
     video->contentMode = kit::ContentMode::ScaleToFill;
-    video->backgroundColor = kit::Color::black();
-    page->addSubview(video);
-
-    auto top = std::make_shared<kit::View>(kit::Rect{0, 64, bounds.width, 64});
-    top->backgroundColor = kit::Color::rgb(0, 0, 0, 0.5);
-    page->addSubview(top);
-    auto title = std::make_shared<kit::Label>(kit::Rect{12, 70, bounds.width - 24, 24});
-    title->setText(room_.title);
-    title->font = kit::Font::boldSystem(16);
-    title->textColor = kit::Color::white();
-    page->addSubview(title);
-    countLabel_ = std::make_shared<kit::Label>(kit::Rect{12, 98, 200, 22});
-    countLabel_->setText("当前观看人数:0");
-    countLabel_->font = kit::Font::system(13);
-    countLabel_->textColor = kit::Color::rgb(255, 200, 0);
-    page->addSubview(countLabel_);
-    stateLabel_ = std::make_shared<kit::Label>(kit::Rect{bounds.width - 172, 98, 160, 22});
-    stateLabel_->setText("连接中");
-    stateLabel_->font = kit::Font::system(13);
-    stateLabel_->textColor = kit::Color::white();
-    stateLabel_->textAlignment = kit::TextAlignment::Right;
-    page->addSubview(stateLabel_);
-    chatLabel_ = std::make_shared<kit::Label>(kit::Rect{12, bounds.height - 210, bounds.width - 24, 196});
-    chatLabel_->numberOfLines = 0;
-    chatLabel_->font = kit::Font::system(15);
-    chatLabel_->textColor = kit::Color::white();
-    chatLabel_->backgroundColor = kit::Color::rgb(0, 0, 0, 0.35);
-    page->addSubview(chatLabel_);
+    page->insertSubviewAbove(video, backImageView);
+    buildTopBar();
 
     auto events = std::make_shared<PlayerEvents>();
     events->state = stateLabel_;
     events_ = events;
     player_->delegate = events_;
     kit::VideoPlayer* player = player_.get();
-    std::weak_ptr<bool> alive = alive_;
-    player_->registerLive(room_.streamUrl, [player, alive](bool ok) {
-        if (ok && alive.lock()) player->play({});
+    auto weak = weakSelf<LiveCheckScreen>(this);
+    player_->registerLive(room_.streamUrl, [player, weak](bool ok) {
+        if (ok && weak.lock()) player->play({});
     });
+    if (LiveBaseController::chatRoomId.empty()) signInMessaging();
+}
 
-    chat_ = std::make_unique<kit::ChatRoomConnection>(room_.brokerHost, room_.brokerPort, "visitor");
-    chat_->setReceiver([this](const kit::ChatRoomMessage& m, int left) {
-        lines_.push_back(m.envelope.senderName + "：" + m.envelope.text);
-        if (left == 0) showLines();
+void LiveCheckScreen::buildTopBar() {
+    const double width = kit::Screen::main().width;
+    topView = std::make_shared<kit::View>(kit::Rect{0, 0, width, kTopBarHeight});
+    view()->addSubview(topView);
+    liveAnchorView = std::make_shared<LiveAnchorView>(kit::Rect{10, 35, 170, 70});
+    liveAnchorView->nicknameLabel->setText(room_.record["nickname"].stringValue());
+    liveAnchorView->imageView->headImageView->image = kit::Image::named("us_headimage_default");
+    topView->addSubview(liveAnchorView);
+    auto weak = weakSelf<LiveCheckScreen>(this);
+    liveAnchorView->focusBtn->backgroundColor = kit::Color::rgb(255, 130, 0);
+    liveAnchorView->focusBtn->addTarget(this, kit::ControlEvent::TouchUpInside, [weak] {
+        if (auto self = weak.lock()) self->focusAnchor();
     });
-    chat_->connect();
-    chat_->join(
-        room_.chatRoomId,
-        [this, alive] {
-            if (!alive.lock()) return;
-            joined_ = true;
-            sentAtJoin_ = room_.sentSoFar ? room_.sentSoFar() : 0;
-            refreshCount();
+    auto title = std::make_shared<kit::Label>(kit::Rect{190, 38, width - 202, 20});
+    title->setText(room_.title);
+    title->font = kit::Font::boldSystem(13);
+    title->textColor = kit::Color::white();
+    title->textAlignment = kit::TextAlignment::Right;
+    topView->addSubview(title);
+    stateLabel_ = std::make_shared<kit::Label>(kit::Rect{190, 60, width - 202, 18});
+    stateLabel_->setText("连接中");
+    stateLabel_->font = kit::Font::system(12);
+    stateLabel_->textColor = kit::Color::white();
+    stateLabel_->textAlignment = kit::TextAlignment::Right;
+    topView->addSubview(stateLabel_);
+}
+
+// A visitor has no messaging sign-in of the app's own; the page makes one.
+void LiveCheckScreen::signInMessaging() {
+    auto& im = kit::MessagingClient::shared();
+    im.issueToken(kVisitorToken, kVisitorId);
+    auto weak = weakSelf<LiveCheckScreen>(this);
+    im.connect(
+        kVisitorToken,
+        [weak](const std::string&) {
+            auto self = weak.lock();
+            if (!self) return;
+            self->LiveBaseController::chatRoomId = self->room_.chatRoomId;
+            self->connectChatRoom(self->room_.chatRoomId);
         },
-        [this, alive](int code) {
-            if (alive.lock()) stateLabel_->setText("加入聊天室失败 " + std::to_string(code));
+        [weak](int code) {
+            if (auto self = weak.lock()) self->stateLabel_->setText("加入聊天室失败 " + std::to_string(code));
+        },
+        {});
+}
+
+void LiveCheckScreen::connectChatRoom(const std::string& roomId) {
+    auto weak = weakSelf<LiveCheckScreen>(this);
+    kit::MessagingClient::shared().joinChatRoom(
+        roomId, -1,
+        [weak] {
+            auto self = weak.lock();
+            if (!self) return;
+            self->joined_ = true;
+            self->sentAtJoin_ = self->room_.sentSoFar ? self->room_.sentSoFar() : 0;
+            self->received_ = 0;
+            self->getChatRoomInfo();
+        },
+        [weak](int code) {
+            if (auto self = weak.lock()) self->stateLabel_->setText("加入聊天室失败 " + std::to_string(code));
         });
-    timer_ = kit::RunLoop::main().schedule(
-        kCountSeconds,
-        [this, alive] {
-            if (alive.lock()) refreshCount();
-        },
-        kCountSeconds);
+}
+
+void LiveCheckScreen::timerCountDown() {
+    LiveBaseController::timerCountDown();
+    if (liveAnchorView) liveAnchorView->timeLabel->setText(timeFormate(double(timerCount)));
+}
+
+void LiveCheckScreen::messagingMessageReceived(const kit::MessagingMessage& message, int left) {
+    ++received_;
+    LiveBaseController::messagingMessageReceived(message, left);
 }
 
 void LiveCheckScreen::viewDidDisappear(bool animated) {
-    BaseViewController::viewDidDisappear(animated);
-    if (timer_) kit::RunLoop::main().cancel(timer_);
-    timer_ = 0;
+    LiveBaseController::viewDidDisappear(animated);
     // Torn down off the screen: the player's stop never waits on the server long.
     if (player_) player_->unregister();
-    chat_.reset();
     joined_ = false;
-}
-
-void LiveCheckScreen::refreshCount() {
-    if (!chat_ || !countLabel_) return;
-    countLabel_->setText("当前观看人数:" + std::to_string(chat_->memberCount(room_.chatRoomId)));
-}
-
-void LiveCheckScreen::showLines() {
-    std::string text;
-    const std::size_t from = lines_.size() > kShownLines ? lines_.size() - kShownLines : 0;
-    for (std::size_t i = from; i < lines_.size(); ++i) text += (text.empty() ? "" : "\n") + lines_[i];
-    chatLabel_->setText(text);
-    refreshCount();
 }
 
 bool LiveCheckScreen::caughtUp() const {

@@ -131,11 +131,12 @@ void StandInRooms::chat() {
         const std::size_t who = std::size_t(ticks_ + std::int64_t(r)) % room.members.size();
         const kit::Value& member = members.at(who);
         const std::string line = lines.at(std::size_t(ticks_ * 3 + std::int64_t(r)) % lines.size()).stringValue();
-        const std::string extra =
-            kit::json::write(kit::Value{{"userInfo", kit::Value{{"userId", member["userId"].stringValue()},
-                                                                {"name", member["name"].stringValue()},
-                                                                {"portraitUri", ""}}}})
-                .value_or("");
+        kit::Value extraValue{{"userInfo", kit::Value{{"userId", member["userId"].stringValue()},
+                                                      {"name", member["name"].stringValue()},
+                                                      {"portraitUri", ""}}}};
+        // Every third round a member pays for a bullet comment.
+        if (ticks_ % 3 == 1) extraValue["barrage"] = "YES";
+        const std::string extra = kit::json::write(extraValue).value_or("");
         ++inFlight_;
         ++room.sent;
         std::weak_ptr<bool> alive = alive_;

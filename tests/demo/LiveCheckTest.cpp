@@ -41,8 +41,8 @@ TEST_F(LiveCheckTest, TheLiveCheckPagePlaysAStandInRoomWithItsCountAndChat) {
     run("wait 3");
     std::string screen = run("open liveCheck");
     EXPECT_NE(screen.find("周末自驾川西 实时路况"), std::string::npos) << screen;
-    // The three made-up members and the page itself.
-    EXPECT_NE(screen.find("当前观看人数:4"), std::string::npos) << screen;
+    // The three made-up members and the page itself, at the room's rate of 1.5.
+    EXPECT_NE(screen.find("当前观看人数:6"), std::string::npos) << screen;
     EXPECT_NE(screen.find("直播中"), std::string::npos) << screen;
 
     // Members write every 4 seconds of the shell's clock; each line has arrived when the step ends.
@@ -55,7 +55,7 @@ TEST_F(LiveCheckTest, TheLiveCheckPagePlaysAStandInRoomWithItsCountAndChat) {
     EXPECT_GT(page->picturesShown(), 0);
 
     screen = run("back");
-    EXPECT_EQ(screen.find("直播检查"), std::string::npos) << screen;
+    EXPECT_EQ(screen.find("周末自驾川西 实时路况"), std::string::npos) << screen;
 
     // The room that was still recording got its clip recorded and became a replay.
     ASSERT_TRUE(shell->backend().waitForRouteCall(

@@ -1,0 +1,188 @@
+// The room's chat against the real broker and another member: what is
+// listed and how, what goes out with its extra, paid bullets, refusals,
+// no network, a send refused for want of the room, and bad extras.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "kit/foundation/Json.h"
+#include "kit/net/Reachability.h"
+#include "kit/services/ChatEnvelope.h"
+#include "kit/ui/Toast.h"
+#include "src/live/DanmuInputBar.h"
+#include "src/live/RoomCell.h"
+#include "tests/src/live/LiveRoomTest.h"
+
+namespace client::live_test {
+namespace {
+
+const std::string kExtraOfA = R"({"userInfo":{"userId":"30101","name":"A","portraitUri":""}})";
+
+void sendFrom(kit::ChatRoomConnection& c, const std::string& text, const std::string& extra) {
+    c.send("20017", kit::chat::Envelope{text, extra, "30101", "not-this-name", ""}, {}, {});
+}
+
+TEST_F(LiveRoomTest, AnotherMembersMessageListsWithTheNameFromItsExtra) {
+    openRoom();
+    auto other = member("30101");
+    sendFrom(*other, "hi", kExtraOfA);
+    ASSERT_TRUE(waitFor([&] { return room->roomData.size() == 1; }));
+    driver->settle();
+    EXPECT_EQ(rows(), std::vector<std::string>{"A：hi"});
+    auto cell = driver->first<RoomCell>();
+    ASSERT_TRUE(cell);
+    const kit::AttributedString& styled = cell->contentLab->attributedText();
+    EXPECT_EQ(styled.attributesAt(0).color, kit::Color::rgb(255, 200, 0));
+    EXPECT_EQ(styled.attributesAt(1).color, kit::Color::white());
+    EXPECT_EQ(styled.attributesAt(2).color, kit::Color::white());
+    EXPECT_EQ(cell->contentLab->font.size, 16);
+    EXPECT_EQ(bulletsFlying(), 0);
+
+    // Expanded: plain 13-point text.
+    ASSERT_TRUE(driver->tap(room->chatViewBtn));
+    driver->settle();
+    cell = driver->first<RoomCell>();
+    ASSERT_TRUE(cell);
+    EXPECT_FALSE(cell->contentLab->hasAttributedText());
+    EXPECT_EQ(cell->contentLab->text(), "A：hi");
+    EXPECT_EQ(cell->contentLab->font.size, 13);
+}
+
+TEST_F(LiveRoomTest, ExtrasThatNameNoSenderListTheTextAloneAndFlyNothing) {
+    openRoom();
+    auto other = member("30101");
+    const std::vector<std::string> extras = {
+        "not json", "", "[1,2]", R"({"barrage":"YES"})", R"({"barrage":"yes","userInfo":{"name":"B"}})",
+        R"({"barrage":true,"userInfo":{"name":"C"}})", R"({"userInfo":"D"})"};
+    for (const std::string& extra : extras) sendFrom(*other, "弹", extra);
+    ASSERT_TRUE(waitFor([&] { return room->roomData.size() == extras.size(); }));
+    EXPECT_EQ(rows(), (std::vector<std::string>{"弹", "弹", "弹", "弹", "B：弹", "C：弹", "弹"}));
+    EXPECT_EQ(bulletsFlying(), 0);
+}
+
+TEST_F(LiveRoomTest, LongTextsEmojiAndCjkNamesListAndFly) {
+    openRoom();
+    std::string longText;
+    for (int i = 0; i < 3000; ++i) longText += i % 7 ? "路" : "😀";
+    const std::string extra =
+        R"({"barrage":"YES","userInfo":{"userId":"1","name":"🚗川西老王的好朋友阿远🚗","portraitUri":"not a url"}})";
+    room->messagingMessageReceived({kRoom, {}, longText, extra}, 0);
+    room->messagingMessageReceived({kRoom, {}, "", extra}, 0);
+    driver->settle();
+    ASSERT_EQ(room->roomData.size(), 2u);
+    EXPECT_EQ(rows()[1], "🚗川西老王的好朋友阿远🚗：");
+    EXPECT_EQ(bulletsFlying(), 2);
+    const double height = room->returnCellHeightWithContent(rows()[0]);
+    EXPECT_GT(height, 1000);
+    EXPECT_TRUE(std::isfinite(height));
+    // The flight time grows with the width: minutes for thousands of characters.
+    loop.advance(600);
+    EXPECT_EQ(bulletsFlying(), 0);
+}
+
+TEST_F(LiveRoomTest, APaidBulletFromAnotherMemberFliesHere) {
+    openRoom();
+    auto other = member("30101");
+    sendFrom(*other, "冲冲冲", R"({"barrage":"YES","userInfo":{"userId":"30101","name":"A","portraitUri":""}})");
+    ASSERT_TRUE(waitFor([&] { return room->roomData.size() == 1; }));
+    EXPECT_EQ(bulletsFlying(), 1);
+    loop.advance(20);
+    EXPECT_EQ(bulletsFlying(), 0);
+}
+
+TEST_F(LiveRoomTest, ABurstReloadsTheListOnceAndTheListKeepsTheLatest500) {
+    openRoom();
+    const int before = room->reloads;
+    for (int left = 4; left >= 0; --left) {
+        room->messagingMessageReceived({kRoom, {}, "第" + std::to_string(5 - left) + "条", kExtraOfA}, left);
+    }
+    EXPECT_EQ(room->roomData.size(), 5u);
+    EXPECT_EQ(room->reloads, before + 1);
+
+    for (int i = 6; i <= 505; ++i) room->messagingMessageReceived({kRoom, {}, "第" + std::to_string(i) + "条", kExtraOfA}, 0);
+    ASSERT_EQ(room->roomData.size(), LiveBaseController::kMaxMessages);
+    EXPECT_EQ(room->roomData.front().text, "第6条");
+    EXPECT_EQ(room->roomTable->numberOfRows(0), 500);
+}
+
+TEST_F(LiveRoomTest, ACommentListsAndGoesOutWithTheSenderInItsExtra) {
+    openRoom();
+    auto other = member("30101");
+    std::vector<kit::ChatRoomMessage> heard;
+    other->setReceiver([&](const kit::ChatRoomMessage& m, int) { heard.push_back(m); });
+    sendThroughBar("主播好", false);
+    EXPECT_EQ(rows(), std::vector<std::string>{"老司机阿杰：主播好"});
+    ASSERT_TRUE(waitFor([&] { return heard.size() == 1; }));
+    EXPECT_EQ(heard[0].envelope.text, "主播好");
+    const auto extra = kit::json::parse(heard[0].envelope.extra);
+    ASSERT_TRUE(extra);
+    EXPECT_EQ(*extra, (kit::Value{{"userInfo", kit::Value{{"userId", "10086"},
+                                                           {"name", "老司机阿杰"},
+                                                           {"portraitUri", "http://img.vantrel.test/avatar/10086.jpg"}}}}));
+    EXPECT_EQ(received("experiences_scores", 15, 11), 0);
+    EXPECT_EQ(bulletsFlying(), 0);
+    // After a send the bar opens empty.
+    ASSERT_TRUE(driver->tap(kit::testing::Query::identifier("comment")));
+    EXPECT_EQ(DanmuInputBar::sharedView()->inputView->text(), "");
+}
+
+TEST_F(LiveRoomTest, APaidBulletSpendsCoinsThenFliesHereAndAtTheOtherMember) {
+    openRoom();
+    auto other = member("30101");
+    std::vector<kit::ChatRoomMessage> heard;
+    other->setReceiver([&](const kit::ChatRoomMessage& m, int) { heard.push_back(m); });
+    sendThroughBar("冲冲冲", true);
+    ASSERT_TRUE(waitFor([&] { return room->roomData.size() == 1 && bulletsFlying() == 1; }));
+    EXPECT_EQ(received("experiences_scores", 15, 11), 1);
+    EXPECT_EQ(rows(), std::vector<std::string>{"老司机阿杰：冲冲冲"});
+    ASSERT_TRUE(waitFor([&] { return heard.size() == 1; }));
+    const auto extra = kit::json::parse(heard[0].envelope.extra);
+    ASSERT_TRUE(extra);
+    EXPECT_EQ((*extra)["barrage"], kit::Value("YES"));
+    EXPECT_EQ((*extra)["userInfo"]["name"], kit::Value("老司机阿杰"));
+    // The switch is off again after a send.
+    EXPECT_FALSE(DanmuInputBar::sharedView()->stateBtn->isSelected());
+}
+
+TEST_F(LiveRoomTest, RefusedCoinsOrNoNetworkListNothingAndKeepTheText) {
+    openRoom();
+    backend().withStore([](backend::Store& s) { s.at("barrage_coins")[kUid] = 1; });
+    sendThroughBar("没币了", true);
+    ASSERT_TRUE(waitFor([&] {
+        driver->advance(0.5);
+        return driver->sees("弹幕失败，请检查您的托凡币");
+    }));
+    EXPECT_TRUE(room->roomData.empty());
+    EXPECT_EQ(bulletsFlying(), 0);
+    ASSERT_TRUE(driver->tap(kit::testing::Query::identifier("comment")));
+    EXPECT_EQ(DanmuInputBar::sharedView()->inputView->text(), "没币了");
+    DanmuInputBar::sharedView()->dismiss();
+    loop.advance(5);
+
+    kit::Reachability::shared().simulate(kit::Reachability::Status::NotReachable);
+    loop.runOnce(0);
+    sendThroughBar("断网", false);
+    driver->advance(0.5);
+    EXPECT_TRUE(driver->sees("网络已断开，请检查网络设置"));
+    EXPECT_TRUE(room->roomData.empty());
+    ASSERT_TRUE(driver->tap(kit::testing::Query::identifier("comment")));
+    EXPECT_EQ(DanmuInputBar::sharedView()->inputView->text(), "断网");
+}
+
+TEST_F(LiveRoomTest, ASendRefusedForWantOfTheRoomIsMarkedAndJoinsAgain) {
+    openRoom();
+    bool quit = false;
+    im.quitChatRoom(kRoom, [&] { quit = true; }, {});
+    ASSERT_TRUE(waitFor([&] { return quit; }));
+    sendThroughBar("还在吗", false);
+    ASSERT_TRUE(waitFor([&] { return !rows().empty() && rows().back() == "老司机阿杰：还在吗 未发送"; }));
+    EXPECT_TRUE(waitFor([&] { return im.inChatRoom(kRoom); }));
+    // Once back in, a send goes out and is not marked.
+    sendThroughBar("回来了", false);
+    ASSERT_TRUE(waitFor([&] { return room->roomData.back().state == RoomMessage::State::Sent; }));
+    EXPECT_EQ(rows().back(), "老司机阿杰：回来了");
+}
+
+}  // namespace
+}  // namespace client::live_test
