@@ -45,7 +45,7 @@ void drawLabel(cairo_t* cr, const Label& label) {
     block.alignment = label.textAlignment;
     block.numberOfLines = label.numberOfLines;
     block.lineBreakMode = label.lineBreakMode;
-    TextPainter::draw(cr, block, label.bounds());
+    TextPainter::draw(cr, block, label.textRectForBounds(label.bounds(), label.numberOfLines));
 }
 
 bool sideViewShown(const TextField& field, TextFieldViewMode mode) {

@@ -3,6 +3,7 @@
 #include "src/credits/AchievementManagerController.h"
 #include "src/credits/GetAchivementView.h"
 #include "src/credits/LookLVViewController.h"
+#include "src/credits/MallScreens.h"
 #include "src/credits/MyTreasureViewController.h"
 #include "src/credits/SignInView.h"
 #include "src/ui/AwardHook.h"
@@ -26,6 +27,7 @@ void registerCreditsScreens() {
         screen->totalTreasure = data["totalTreasure"].stringValue();
         return screen;
     });
+    registerMallScreens();
     AwardHook::install(
         [](const std::shared_ptr<kit::View>& view, const kit::Value& reply,
            std::weak_ptr<GetAchivementViewDelegate> delegate) {
