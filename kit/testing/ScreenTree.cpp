@@ -15,6 +15,7 @@
 #include "kit/ui/SegmentedControl.h"
 #include "kit/ui/Slider.h"
 #include "kit/ui/ImageView.h"
+#include "kit/ui/InputArea.h"
 #include "kit/ui/Keyboard.h"
 #include "kit/ui/Label.h"
 #include "kit/ui/ProgressHUD.h"
@@ -285,8 +286,11 @@ std::string ScreenTree::print(const std::shared_ptr<Window>& window) {
         std::string hud = hudLine();
         if (!hud.empty()) out += "  " + hud + "\n";
     }
-    if (Keyboard::isVisible()) {
+    // The system keys are no views; an input view in their place prints above.
+    if (Keyboard::isVisible() && !InputArea::inputView()) {
         Rect k = Keyboard::shownFrame();
+        k.y += InputArea::accessoryHeight();
+        k.height = InputArea::keysHeight();
         out += "  Keyboard (" + num(k.x) + "," + num(k.y) + " " + num(k.width) + "x" + num(k.height) + ")\n";
     }
     return out;

@@ -4,6 +4,7 @@
 
 #include "kit/foundation/RunLoop.h"
 #include "kit/foundation/Screen.h"
+#include "kit/ui/InputArea.h"
 
 namespace kit {
 
@@ -19,6 +20,7 @@ void announce(const char* willName, const char* didName, Rect from, Rect to) {
     info[Keyboard::frameEndKey] = Keyboard::rectValue(to);
     info[Keyboard::durationKey] = Keyboard::animationDuration;
     NotificationCenter::defaultCenter().post(willName, {}, info);
+    NotificationCenter::defaultCenter().post(Keyboard::willChangeFrameNotification, {}, info);
     std::string did = didName;
     RunLoop::main().schedule(Keyboard::animationDuration,
                              [did, info] { NotificationCenter::defaultCenter().post(did, {}, info); });
@@ -29,12 +31,14 @@ double Keyboard::height() { return Screen::main().width <= 320 ? 216 : 258; }
 
 Rect Keyboard::shownFrame() {
     auto& s = Screen::main();
-    return {0, s.height - height(), s.width, height()};
+    double h = InputArea::keysHeight() + InputArea::accessoryHeight();
+    return {0, s.height - h, s.width, h};
 }
 
 Rect Keyboard::hiddenFrame() {
-    auto& s = Screen::main();
-    return {0, s.height, s.width, height()};
+    Rect r = shownFrame();
+    r.y = Screen::main().height;
+    return r;
 }
 
 void Keyboard::show() {
@@ -51,6 +55,11 @@ void Keyboard::hide() {
     announce(willHideNotification, didHideNotification, shownFrame(), hiddenFrame());
 }
 
+void Keyboard::changed(const Rect& from) {
+    if (!visible()) return;
+    announce(willShowNotification, didShowNotification, from, shownFrame());
+}
+
 bool Keyboard::isVisible() { return visible(); }
 
 Value Keyboard::rectValue(const Rect& r) {
@@ -65,6 +74,9 @@ Rect Keyboard::frameEnd(const Notification& n) { return rectFromValue(n.userInfo
 Rect Keyboard::frameBegin(const Notification& n) { return rectFromValue(n.userInfo[frameBeginKey]); }
 double Keyboard::duration(const Notification& n) { return n.userInfo[durationKey].doubleValue(); }
 
-void Keyboard::reset() { visible() = false; }
+void Keyboard::reset() {
+    visible() = false;
+    InputArea::reset();
+}
 
 }  // namespace kit

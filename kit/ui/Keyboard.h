@@ -2,7 +2,10 @@
 // The on-screen keyboard.  It shows while a text field or text view is first
 // responder; its will-show and will-hide notifications go through the default
 // NotificationCenter with the keyboard's frame and animation duration in the
-// userInfo, and the did- notifications follow when the animation ends.
+// userInfo, and the did- notifications follow when the animation ends.  Each
+// show, hide or change of height also posts will-change-frame.  The frame is
+// the whole input area: the keys or the responder's input view in their
+// place, and its input accessory view on top (see InputArea).
 
 #include "kit/foundation/NotificationCenter.h"
 #include "kit/ui/Geometry.h"
@@ -15,6 +18,7 @@ public:
     static constexpr const char* didShowNotification = "kit.keyboardDidShow";
     static constexpr const char* willHideNotification = "kit.keyboardWillHide";
     static constexpr const char* didHideNotification = "kit.keyboardDidHide";
+    static constexpr const char* willChangeFrameNotification = "kit.keyboardWillChangeFrame";
     // userInfo keys: frames are dictionaries {"x","y","width","height"}.
     static constexpr const char* frameBeginKey = "kit.keyboardFrameBegin";
     static constexpr const char* frameEndKey = "kit.keyboardFrameEnd";
@@ -23,8 +27,12 @@ public:
 
     static void show();
     static void hide();
+    // The area changed height while up (another input view or accessory);
+    // `from` is where it stood.
+    static void changed(const Rect& from);
     static bool isVisible();
-    // 216 points on screens up to 320 points wide, 258 on wider ones.
+    // The system keys: 216 points on screens up to 320 points wide, 258 on
+    // wider ones.
     static double height();
     // Where the keyboard is (or would be) on screen.
     static Rect shownFrame();

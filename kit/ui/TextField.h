@@ -66,6 +66,8 @@ public:
     double minimumFontSize = 0;
     std::shared_ptr<View> inputView;
     std::shared_ptr<View> inputAccessoryView;
+    std::shared_ptr<View> editingInputView() const override { return inputView; }
+    std::shared_ptr<View> editingAccessoryView() const override { return inputAccessoryView; }
 
     void setDelegate(std::weak_ptr<TextFieldDelegate> d) { delegate_ = std::move(d); }
     std::shared_ptr<TextFieldDelegate> delegate() const { return delegate_.lock(); }
@@ -101,7 +103,7 @@ public:
     Size sizeThatFits(Size size) const override;
 
 protected:
-    bool showsKeyboard() const override { return inputView == nullptr; }
+    bool showsKeyboard() const override { return true; }
 
 private:
     std::string text_;

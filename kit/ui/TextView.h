@@ -55,6 +55,8 @@ public:
     unsigned dataDetectorTypes = 0;
     std::shared_ptr<View> inputView;
     std::shared_ptr<View> inputAccessoryView;
+    std::shared_ptr<View> editingInputView() const override { return inputView; }
+    std::shared_ptr<View> editingAccessoryView() const override { return inputAccessoryView; }
 
     void setDelegate(std::weak_ptr<TextViewDelegate> d);
     std::shared_ptr<TextViewDelegate> delegate() const { return delegate_.lock(); }
@@ -81,7 +83,7 @@ public:
     void layoutSubviews() override;
 
 protected:
-    bool showsKeyboard() const override { return inputView == nullptr; }
+    bool showsKeyboard() const override { return true; }
 
 private:
     void updateContentSize();

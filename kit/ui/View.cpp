@@ -7,7 +7,7 @@
 
 #include "kit/foundation/RunLoop.h"
 #include "kit/ui/GestureRecognizer.h"
-#include "kit/ui/Keyboard.h"
+#include "kit/ui/InputArea.h"
 #include "kit/ui/ViewController.h"
 #include "kit/ui/Window.h"
 
@@ -327,18 +327,22 @@ bool View::becomeFirstResponder() {
         if (!resigned) return false;
     }
     state().firstResponder = weak_from_this();
-    if (showsKeyboard()) {
-        Keyboard::show();
+    if (showsKeyboard() || editingAccessoryView()) {
+        InputArea::responderBegan(*this);
     } else {
-        Keyboard::hide();
+        InputArea::responderEnded();
     }
     return true;
+}
+
+void View::reloadInputViews() {
+    if (isFirstResponder()) InputArea::reload(*this);
 }
 
 bool View::resignFirstResponder() {
     if (state().firstResponder.lock().get() != this) return true;
     state().firstResponder.reset();
-    if (!state().handingOff) Keyboard::hide();
+    if (!state().handingOff) InputArea::responderEnded();
     return true;
 }
 

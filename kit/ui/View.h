@@ -162,6 +162,12 @@ public:
     // Resigns the first responder if it is this view or below it; force
     // overrides a delegate that wants to keep editing.
     bool endEditing(bool force);
+    // What shows at the bottom while this view edits: a view in the keys'
+    // place and one on top of them (null for none).
+    virtual std::shared_ptr<View> editingInputView() const { return nullptr; }
+    virtual std::shared_ptr<View> editingAccessoryView() const { return nullptr; }
+    // While first responder: shows the input and accessory views as they are now.
+    void reloadInputViews();
 
     // ---- Gestures ----
     void addGestureRecognizer(std::shared_ptr<GestureRecognizer> recognizer);
@@ -220,7 +226,7 @@ protected:
     // The first responder changes hands without the keyboard going away.
     static bool isHandingOffFirstResponder();
     static bool isForcingEndEditing();
-    // The keyboard shows while this view is first responder.
+    // The input area (keys or input view) shows while this view is first responder.
     virtual bool showsKeyboard() const { return false; }
 
 private:
