@@ -80,6 +80,10 @@ struct Mall {
         return nullptr;
     }
 
+    // A goods' own name: the title of a grid goods, the name of an offer
+    // (whose title is the offer's headline).
+    static const kit::Value& nameOf(const kit::Value& g) { return g.has("deadline") ? g["name"] : g["title"]; }
+
     static kit::Value cell(const kit::Value& g) {
         return kit::Value{{"id", g["id"]},     {"pic", g["pic"]},           {"title", g["title"]},
                           {"name", g["name"]}, {"hasScript", g["hasScript"]}, {"needAssets", g["needAssets"]}};
@@ -120,7 +124,7 @@ struct Mall {
         kit::Value reply = AccountTable::reply(1, "");
         const kit::Value* g = goods(id);
         if (!g) return AccountTable::reply(2, "商品不存在");
-        reply["goods"] = kit::Value{{"id", (*g)["id"]},         {"name", (*g)["name"]},
+        reply["goods"] = kit::Value{{"id", (*g)["id"]},         {"name", nameOf(*g)},
                                     {"picOriginal", (*g)["picOriginal"]}, {"detail", (*g)["detail"]},
                                     {"rest", (*g)["rest"]},     {"price", (*g)["price"]},
                                     {"needAssets", (*g)["needAssets"]}};
@@ -152,7 +156,7 @@ struct Mall {
         }
         u["coins"] = coins - cost;
         (*g)["rest"] = rest - num;
-        kit::Value record{{"name", (*g)["name"]},
+        kit::Value record{{"name", nameOf(*g)},
                           {"pic", (*g)["pic"]},
                           {"needAssets", (*g)["needAssets"]},
                           {"exDate", todayText()},

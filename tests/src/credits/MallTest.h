@@ -21,6 +21,21 @@ class MallTest : public CreditsTest {
 protected:
     static constexpr const char* kGrowth = "experiences_scores";
 
+    // As the app's navigation does, a pushed screen covers the tab bar (the
+    // goods page's button sits where the bar would be).
+    struct HidesTabBar : kit::NavigationControllerDelegate {
+        void willShowViewController(kit::NavigationController& stack, kit::ViewController& vc, bool) override {
+            if (!stack.viewControllers().empty() && stack.viewControllers().front().get() != &vc) {
+                vc.hidesBottomBarWhenPushed = true;
+            }
+        }
+    };
+
+    void SetUp() override {
+        CreditsTest::SetUp();
+        nav->delegate = hidesTabBar;
+    }
+
     // The mall as the router opens it, once its first page has been handled.
     std::shared_ptr<ExchangeViewController> openMall() {
         auto mall = std::dynamic_pointer_cast<ExchangeViewController>(ScreenRouter::make("goodsMall", "", kit::Value::dict()));
@@ -51,8 +66,8 @@ protected:
         goods->goods_id = id;
         nav->pushViewController(goods, false);
         driver->settle();
-        EXPECT_TRUE(driver->waitUntil([&] { return received(12, 0) > 0 && received(9, 0) > 0 && !goods->surplusLabel->text().empty(); }));
-        driver->advance(0.6);
+        // The loading HUD goes half a second after the address reply.
+        EXPECT_TRUE(idle([&] { return kit::ProgressHUD::isVisible() || goods->surplusLabel->text().empty(); }));
         return goods;
     }
     // Waits until the back end has received n requests of the function.
@@ -92,6 +107,8 @@ protected:
                           {"needAssets", 800},
                           {"pic", "http://img.vantrel.test/goods/" + std::to_string(id) + ".jpg"}};
     }
+    std::shared_ptr<HidesTabBar> hidesTabBar = std::make_shared<HidesTabBar>();
+
     static kit::Value banner(const std::string& adUrl) {
         return kit::Value{{"type", 1}, {"goodsId", 601}, {"banner", "http://img.vantrel.test/banner/m.jpg"},
                           {"adUrl", adUrl}};
