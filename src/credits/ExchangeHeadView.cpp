@@ -10,10 +10,10 @@ namespace client {
 namespace {
 
 constexpr double kHeadRowHeight = 53;
-constexpr double kBannerHeight = 125;
+constexpr double kHeadBannerHeight = 125;
 constexpr double kActivityHeight = 231;
 
-std::shared_ptr<kit::View> hairline(const kit::Rect& frame) {
+std::shared_ptr<kit::View> headHairline(const kit::Rect& frame) {
     auto line = std::make_shared<kit::View>(frame);
     line->backgroundColor = colorWithHexString("a8a8a8", 0.3);
     return line;
@@ -26,13 +26,13 @@ std::shared_ptr<kit::Label> headLabel(const kit::Rect& frame, double size, const
     return label;
 }
 
-std::shared_ptr<kit::ImageView> icon(const kit::Rect& frame, const char* name) {
+std::shared_ptr<kit::ImageView> headIcon(const kit::Rect& frame, const char* name) {
     auto view = std::make_shared<kit::ImageView>(frame);
     view->image = kit::Image::named(name);
     return view;
 }
 
-std::shared_ptr<Bannerloop> carousel(const kit::Rect& frame) {
+std::shared_ptr<Bannerloop> headCarousel(const kit::Rect& frame) {
     auto loop = std::make_shared<Bannerloop>(frame);
     loop->setPlaceholderImage(kit::Image::named("placeholder"));
     return loop;
@@ -42,7 +42,7 @@ std::shared_ptr<Bannerloop> carousel(const kit::Rect& frame) {
 
 ExchangeHeadView::ExchangeHeadView(const kit::Rect& frame, int type) : kit::View(frame) {
     const double w = kit::Screen::main().width;
-    bannerScroller = carousel({0, 0, w, kBannerHeight});
+    bannerScroller = headCarousel({0, 0, w, kHeadBannerHeight});
     buildCoinsRow(w);
     buildActivity(w);
     // From bottom to top: the offer, the coins row, the banners.
@@ -66,16 +66,16 @@ ExchangeHeadView::ExchangeHeadView(const kit::Rect& frame, int type) : kit::View
 }
 
 void ExchangeHeadView::buildCoinsRow(double w) {
-    rootView = std::make_shared<kit::View>(kit::Rect{0, kBannerHeight, w, kHeadRowHeight});
+    rootView = std::make_shared<kit::View>(kit::Rect{0, kHeadBannerHeight, w, kHeadRowHeight});
     rootView->backgroundColor = kit::Color::white();
     mintegralBtn = std::make_shared<kit::Button>(kit::Button::Type::System);
     mintegralBtn->setFrame({0, 0, w / 2, kHeadRowHeight});
     takeBtn = std::make_shared<kit::Button>(kit::Button::Type::System);
     takeBtn->setFrame({w / 2, 0, w / 2, kHeadRowHeight});
-    lineView = hairline({w / 2, 0, 0.5, kHeadRowHeight});
-    linexView = hairline({0, kHeadRowHeight, w, 0.5});
-    mintegralImg = icon({w / 4 - 53, 9.5, 33, 33}, "us_store_ic_coin");
-    takeImg = icon({3 * w / 4 - 53, 12.5, 33, 27}, "us_store_ic_history");
+    lineView = headHairline({w / 2, 0, 0.5, kHeadRowHeight});
+    linexView = headHairline({0, kHeadRowHeight, w, 0.5});
+    mintegralImg = headIcon({w / 4 - 53, 9.5, 33, 33}, "us_store_ic_coin");
+    takeImg = headIcon({3 * w / 4 - 53, 12.5, 33, 27}, "us_store_ic_history");
     mintegralLab = headLabel({w / 4 - 10, 11, 75, 13}, 14);
     mintegralLab->setText("我的托凡币");
     mintegralNumberLab = headLabel({w / 4 - 10, 29, 75, 13}, 13, "a8a8a8");
@@ -94,16 +94,16 @@ void ExchangeHeadView::buildCoinsRow(double w) {
 void ExchangeHeadView::buildActivity(double w) {
     activityView = std::make_shared<kit::View>(kit::Rect{0, 189, w, kActivityHeight});
     activityView->backgroundColor = kit::Color::white();
-    alineXView = hairline({0, 0, w, 0.5});
-    alineXXView = hairline({0, kActivityHeight, w, 0.5});
-    activityScroller = carousel({16, 40, w - 32, kBannerHeight});
+    alineXView = headHairline({0, 0, w, 0.5});
+    alineXXView = headHairline({0, kActivityHeight, w, 0.5});
+    activityScroller = headCarousel({16, 40, w - 32, kHeadBannerHeight});
     timeLab = headLabel({16, 12, 150, 16}, 16, "ff571a");
     timeEndLab = headLabel({w - 226, 14, 210, 13}, 13, "a8a8a8");
     timeEndLab->textAlignment = kit::TextAlignment::Right;
     titleLab = headLabel({16, 180, 200, 15}, 15);
     surplusLab = headLabel({w - 101, 180, 85, 13}, 13, "a8a8a8");
     surplusLab->textAlignment = kit::TextAlignment::Right;
-    priceImg = icon({16, 208, 12, 13}, "us_coin_normal");
+    priceImg = headIcon({16, 208, 12, 13}, "us_coin_normal");
     priceLab = headLabel({34, 208, 80, 13}, 13, "ff571a");
     exchangeBtn = std::make_shared<kit::Button>(kit::Button::Type::System);
     exchangeBtn->setFrame({w - 70, 196.5, 70, 36});

@@ -19,7 +19,7 @@
 namespace client {
 namespace {
 
-constexpr const char* kCellId = "cell";
+constexpr const char* kGoodsCellId = "cell";
 constexpr const char* kHeadId = "ExchangeHeadView";
 
 // The service's web pages: its web address followed by "/QA_platform".
@@ -63,7 +63,7 @@ void ExchangeViewController::initView() {
     collectionView->setDataSource(std::static_pointer_cast<kit::CollectionViewDataSource>(self));
     collectionView->setDelegate(std::static_pointer_cast<kit::CollectionViewDelegate>(self));
     view()->addSubview(collectionView);
-    collectionView->registerCellClass<ExchangeCell>(kCellId);
+    collectionView->registerCellClass<ExchangeCell>(kGoodsCellId);
     collectionView->registerSupplementary(kit::CollectionViewFlowLayout::headerKind, kHeadId,
                                          [] { return std::make_shared<kit::CollectionReusableView>(); });
     header = TugloadHeader::headerWithRefreshingTarget<TugloadFrameHeader>(self, &ExchangeViewController::upLoadData,
@@ -266,8 +266,8 @@ int ExchangeViewController::numberOfItems(kit::CollectionView&, int) { return in
 
 std::shared_ptr<kit::CollectionViewCell> ExchangeViewController::cellForItem(kit::CollectionView& view,
                                                                              const kit::IndexPath& ip) {
-    auto cell = std::dynamic_pointer_cast<ExchangeCell>(view.dequeueReusableCell(kCellId, ip));
-    if (!cell) return view.dequeueReusableCell(kCellId, ip);
+    auto cell = std::dynamic_pointer_cast<ExchangeCell>(view.dequeueReusableCell(kGoodsCellId, ip));
+    if (!cell) return view.dequeueReusableCell(kGoodsCellId, ip);
     cell->backgroundColor = kit::Color::white();
     cell->layer().borderWidth = 0.5;
     cell->layer().borderColor = colorWithHexString("a8a8a8", 0.3);

@@ -28,8 +28,11 @@ RecordCell::RecordCell(kit::TableViewCellStyle style, std::string reuseIdentifie
     goodsNum->font = kit::Font::system(13);
     goodsNum->textColor = colorWithHexString("a8a8a8", 1);
     goodsNum->textAlignment = kit::TextAlignment::Right;
+    // Rows meet without separators; a hairline parts them.
+    line_ = std::make_shared<kit::View>();
+    line_->backgroundColor = colorWithHexString("a8a8a8", 0.3);
     for (const auto& part : std::initializer_list<std::shared_ptr<kit::View>>{goodsImg, goodsName, coinImg_,
-                                                                             goodsPrice, goodsTime, goodsNum}) {
+                                                                             goodsPrice, goodsTime, goodsNum, line_}) {
         contentView()->addSubview(part);
     }
 }
@@ -43,6 +46,7 @@ void RecordCell::layoutSubviews() {
     goodsPrice->setFrame({146, 40, w - 162, 18});
     goodsTime->setFrame({128, 68, 130, 16});
     goodsNum->setFrame({w - 116, 68, 100, 16});
+    line_->setFrame({0, bounds().height - 0.5, w, 0.5});
 }
 
 void RecordCell::reloadData(const RecordItem& item) {

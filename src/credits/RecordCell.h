@@ -30,6 +30,7 @@ public:
 
 private:
     std::shared_ptr<kit::ImageView> coinImg_;
+    std::shared_ptr<kit::View> line_;
 };
 
 }  // namespace client

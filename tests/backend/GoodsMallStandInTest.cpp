@@ -96,7 +96,7 @@ TEST_F(GoodsMallStandInTest, VisitorsTakeNothingAndPagesPastTheGoodsAreEmpty) {
     EXPECT_TRUE(page["buyInfo"]["exRecord"].isNull());
     EXPECT_EQ(page["modules"].size(), 3u);
     // Pages past the goods, and absurd page numbers, are empty.
-    for (std::int64_t p : {3LL, -1LL, std::numeric_limits<std::int64_t>::max()}) {
+    for (std::int64_t p : {std::int64_t{3}, std::int64_t{-1}, std::numeric_limits<std::int64_t>::max()}) {
         EXPECT_EQ(ask(8, kit::Value{{"module_id", 2}, {"pageid", p}})["modules"].size(), 0u) << p;
     }
 }

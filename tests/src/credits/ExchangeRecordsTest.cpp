@@ -97,7 +97,7 @@ TEST_F(ExchangeRecordsTest, AFailedLoadAsksAgainForTheSamePage) {
     ASSERT_TRUE(driver->sees("您的网络出问题了~"));
     ASSERT_TRUE(records->noDataView);
     ASSERT_TRUE(driver->tap("您的网络出问题了~"));
-    ASSERT_TRUE(idle([&] { return received(11, 0) < 2; }));
+    ASSERT_TRUE(idle([&] { return received(11, 0) < 2 || records->dataSource.size() != 2; }));
     EXPECT_EQ(lastPage(), 1);
     EXPECT_EQ(records->dataSource.size(), 2u);
     EXPECT_TRUE(records->noDataView->hidden);

@@ -17,7 +17,7 @@
 namespace client::credits_test {
 namespace {
 
-bool close(kit::Color a, kit::Color b, double tolerance = 8.0 / 255) {
+bool similar(kit::Color a, kit::Color b, double tolerance = 8.0 / 255) {
     return std::abs(a.r - b.r) <= tolerance && std::abs(a.g - b.g) <= tolerance && std::abs(a.b - b.b) <= tolerance;
 }
 
@@ -50,8 +50,8 @@ TEST_F(MallPictureTest, TheGridUnderItsHead) {
     ASSERT_TRUE(image);
     // The grid's grey between white cells, and the hot badge's red on its cell.
     const kit::Rect frame = cell->frameInWindow();
-    EXPECT_TRUE(close(image->pixel(8, int(frame.maxY()) - 20), kit::Color::rgb(245, 245, 245)));
-    EXPECT_TRUE(close(image->pixel(int(frame.x) + 20, int(frame.maxY()) - 8), kit::Color::white()));
+    EXPECT_TRUE(similar(image->pixel(8, int(frame.maxY()) - 20), kit::Color::rgb(245, 245, 245)));
+    EXPECT_TRUE(similar(image->pixel(int(frame.x) + 20, int(frame.maxY()) - 8), kit::Color::white()));
     const kit::Rect badge = cell->hotImg->frameInWindow();
     bool red = false;
     for (int x = int(badge.x); x < int(badge.maxX()); ++x) {
@@ -70,7 +70,7 @@ TEST_F(MallPictureTest, TheGoodsPageWithItsAddress) {
     ASSERT_TRUE(image);
     // The yellow button on the white bar, the orange price.
     const kit::Rect button = goods->exchanageBtn->frameInWindow();
-    EXPECT_TRUE(close(image->pixel(int(button.x) + 6, int(button.midY())), kit::Color::rgb(255, 200, 0)));
+    EXPECT_TRUE(similar(image->pixel(int(button.x) + 6, int(button.midY())), kit::Color::rgb(255, 200, 0)));
     const kit::Rect price = goods->priceLab->frameInWindow();
     bool orange = false;
     for (int x = int(price.x); x < int(price.x) + 60; ++x) {
@@ -90,7 +90,7 @@ TEST_F(MallPictureTest, TheRegionPickerInTheKeyboardsPlace) {
     ASSERT_TRUE(image);
     const kit::Rect bar = form->toolBar()->frameInWindow();
     EXPECT_GT(bar.y, 300);
-    EXPECT_TRUE(close(image->pixel(20, int(bar.midY())), kit::Color::white()));
+    EXPECT_TRUE(similar(image->pixel(20, int(bar.midY())), kit::Color::white()));
 }
 
 }  // namespace
