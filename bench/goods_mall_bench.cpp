@@ -1,5 +1,6 @@
 // The goods mall: a province change on the address form's region picker,
-// which reads the whole region list again (goal: under 5 ms), and the grid
+// which reads the whole region list again (goal: under 5 ms; a file that has
+// not changed since it was last read comes from memory), and the grid
 // of 500 goods whose head is built anew on each layout pass: one 10-point
 // scroll step (goal: under 2 ms) and one whole layout pass.  Pictures are
 // left without addresses, so only the views are measured.
@@ -10,6 +11,7 @@
 #include <string>
 
 #include "kit/foundation/Environment.h"
+#include "kit/foundation/Plist.h"
 #include "kit/ui/Window.h"
 #include "src/credits/AddressView.h"
 #include "src/credits/ExchangeViewController.h"
@@ -38,6 +40,21 @@ void BM_ProvinceChange(benchmark::State& state) {
     state.counters["provinces"] = provinces;
 }
 BENCHMARK(BM_ProvinceChange)->Unit(benchmark::kMicrosecond);
+
+// The same with the file read and parsed from disk on every change, as
+// when nothing has read it since it last changed.
+void BM_ProvinceChangeFromDisk(benchmark::State& state) {
+    kit::Environment world(quietMallWorld());
+    auto picker = client::AddressView::create();
+    const int provinces = picker->pickerView->numberOfRows(0);
+    int row = 0;
+    for (auto _ : state) {
+        kit::plist::clearCache();
+        row = (row + 7) % provinces;
+        picker->pickerView->userSelectRow(row, 0);
+    }
+}
+BENCHMARK(BM_ProvinceChangeFromDisk)->Unit(benchmark::kMicrosecond);
 
 struct Grid {
     std::shared_ptr<kit::Window> window = std::make_shared<kit::Window>(kit::Rect{0, 0, 375, 667});
