@@ -229,7 +229,7 @@ std::string DemoShell::help() {
            "  open TARGET [JSON]     open a screen by its router name over the current one, with its data\n"
            "                         (open posts: the post list; open posts {\"tag_id\":103,\"role\":1} a board as its moderator)\n"
            "  hold TEXT              press long on what shows TEXT\n"
-           "  pick ROW               turn a wheel of the picker on screen to the row ROW\n"
+           "  pick ROW               turn a wheel of the picker on screen to the row with that title\n"
            "  camera TEXT            hold a QR code of TEXT before the camera (e.g. the web editor's page code)\n"
            "  consent wechat|qq [no]  answer the WeChat or QQ stand-in's consent (yes by default)\n"
            "  album FOLDER           the photo album is this folder's pictures\n"
