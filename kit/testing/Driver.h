@@ -176,6 +176,8 @@ public:
     // Turns a wheel of the first visible picker to the row with this title
     // (the first wheel that has one).
     bool pick(const std::string& title);
+    // Turns the first visible date picker to a day ("yyyy-MM-dd", local time).
+    bool pickDate(const std::string& day);
 
     // ---- Alerts and action sheets ----
     // The alert or sheet on top, or nullptr.

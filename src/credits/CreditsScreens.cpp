@@ -1,11 +1,13 @@
 #include "src/credits/CreditsScreens.h"
 
 #include "src/credits/AchievementManagerController.h"
+#include "src/credits/CreditWebViewController.h"
 #include "src/credits/GetAchivementView.h"
 #include "src/credits/LookLVViewController.h"
 #include "src/credits/MallScreens.h"
 #include "src/credits/MyTreasureViewController.h"
 #include "src/credits/SignInView.h"
+#include "src/net/DuibaRequest.h"
 #include "src/ui/AwardHook.h"
 #include "src/ui/ScreenRouter.h"
 
@@ -28,6 +30,9 @@ void registerCreditsScreens() {
         return screen;
     });
     registerMallScreens();
+    ScreenRouter::registerScreen("creditMall", [](const kit::Value&) {
+        return CreditWebViewController::initWithUrl(DuibaRequest::returnDuibaUrl());
+    });
     AwardHook::install(
         [](const std::shared_ptr<kit::View>& view, const kit::Value& reply,
            std::weak_ptr<GetAchivementViewDelegate> delegate) {

@@ -44,8 +44,7 @@ std::shared_ptr<kit::ImageView> goodsIcon(const kit::Rect& frame, const char* na
 }
 
 std::shared_ptr<GestureSetButton> addressRowButton(const kit::Rect& frame) {
-    auto button = std::make_shared<GestureSetButton>(kit::Button::Type::Custom);
-    button->setFrame(frame);
+    auto button = std::make_shared<GestureSetButton>(frame);
     button->setImage(kit::Image::named("us_common_more"));
     return button;
 }

@@ -33,9 +33,8 @@ kit::Value DuibaRequest::createPostDefaultHeaderParams() {
     kit::Value header = CommonUtils::createPostDefaultHeaderParams();
     header["sys"] = "9.0";
     header["model"] = "iphone6";
-    // The push id identifies the device: it stays out of the log.
-    kit::log::printf("UID : %s,coordinate : %s,channelid : %s", header.get("uid").stringValue().c_str(),
-                     header.get("coordinates").stringValue().c_str(), "<redacted>");
+    // The header goes into the mall's sign-in address: none of it reaches the log.
+    kit::log::printf("UID : %s,coordinate : %s,channelid : %s", "<redacted>", "<redacted>", "<redacted>");
     return header;
 }
 

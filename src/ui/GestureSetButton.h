@@ -1,21 +1,18 @@
 #pragma once
-// The full-width row button of the profile and mall pages: a disclosure
-// arrow at the right end, a left-aligned title near the left and a
-// highlighted background while pressed.  Laid out on every pass.
+// The shared row button of the profile and goods screens: a left-aligned
+// dark title at the left, the disclosure arrow at the right, and a
+// highlighted background while pressed.
 
-#include "src/ui/BaseButton.h"
+#include "kit/ui/Button.h"
 
 namespace client {
 
-class GestureSetButton : public BaseButton {
+class GestureSetButton : public kit::Button {
 public:
     GestureSetButton();
-    explicit GestureSetButton(Type type);
+    explicit GestureSetButton(const kit::Rect& frame);
     std::string_view className() const override { return "GestureSetButton"; }
     void layoutSubviews() override;
-
-private:
-    void setUp();
 };
 
 }  // namespace client

@@ -11,6 +11,7 @@
 #include "demo/DemoShell.h"
 #include "kit/foundation/FileIO.h"
 #include "kit/foundation/Settings.h"
+#include "kit/foundation/UserDefaults.h"
 #include "kit/media/ImageCodec.h"
 #include "kit/services/MessagingClient.h"
 #include "src/session/Users.h"
@@ -50,6 +51,12 @@ protected:
         at += command.size() + 3;
         auto next = output.find("\n> ", at);
         return output.substr(at, next == std::string::npos ? std::string::npos : next - at);
+    }
+    // One command; what the shell printed for it.
+    std::string run(const std::string& line) {
+        std::ostringstream out;
+        EXPECT_EQ(shell->execute(line, out), DemoShell::Outcome::Done) << line << "\n" << out.str();
+        return out.str();
     }
     static int count(const std::string& s, const std::string& part) {
         int n = 0;
@@ -184,6 +191,34 @@ TEST_F(DemoShellTest, MistakesSayWhatWentWrongAndAScriptStopsAtTheFirst) {
 
     std::ostringstream quit;
     EXPECT_EQ(shell->execute("quit", quit), DemoShell::Outcome::Quit);
+}
+
+// The hosted credit mall: opened by its router name, signed in, a goods page
+// on top, an exchange back to a refreshed goods page, and out again.
+TEST_F(DemoShellTest, TheCreditMallIsOpenedStackedRefreshedAndLeft) {
+    start();
+    run("wait 5");
+
+    std::string screen = run("open creditMall");
+    EXPECT_NE(screen.find("Label \"托凡币商城\""), std::string::npos) << screen;
+    EXPECT_NE(screen.find("Button \"分享\""), std::string::npos) << screen;
+    EXPECT_NE(screen.find("/mall/index.html"), std::string::npos) << screen;
+    EXPECT_NE(screen.find("来访标识：App 内访问 Duiba/1.0.1"), std::string::npos) << screen;
+
+    screen = run("tap 车载香薰");
+    EXPECT_NE(screen.find("/mall/goods/1.html?none"), std::string::npos) << screen;
+    screen = run("tap 立即兑换");
+    EXPECT_NE(screen.find("/mall/exchange.html?id=1&none"), std::string::npos) << screen;
+    run("tap 确认兑换，返回商品页");
+    // The goods page reloads once it has appeared, when the slide back has ended.
+    screen = run("wait 1");
+    EXPECT_NE(screen.find("/mall/goods/1.html?exchanged=1&none"), std::string::npos) << screen;
+    EXPECT_NE(screen.find("兑换成功"), std::string::npos) << screen;
+
+    run("back");
+    screen = run("back");
+    EXPECT_EQ(screen.find("托凡币商城"), std::string::npos) << screen;
+    EXPECT_EQ(kit::UserDefaults::standard().stringForKey("UserAgent").find("Duiba"), std::string::npos);
 }
 
 }  // namespace

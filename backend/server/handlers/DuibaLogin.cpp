@@ -1,7 +1,8 @@
 // The credit mall's auto-login address on the growth service: a GET whose
 // query carries the default header as JSON ("data"), signed like a request
 // to the service (MD5 of salt + data + salt) with the service's key.  A valid
-// address opens the mall's page for the user; anything else is refused.
+// address signs the user in and goes on through the mall's auto-login to its
+// home (CreditMall.cpp); anything else is refused.
 
 #include <string>
 
@@ -27,8 +28,8 @@ HttpReply serve(RouteCall& call) {
     if (!data || !(*data)["phead"].isDict()) return HttpReply::text("data error", 400);
 
     const std::string uid = (*data)["phead"]["uid"].stringValue();
-    HttpReply reply = HttpReply::text("<html><body>mall of " + kit::text::urlEncode(uid) + "</body></html>");
-    reply.contentType = "text/html; charset=utf-8";
+    HttpReply reply = HttpReply::text("", 302);
+    reply.headers.emplace_back("Location", "/mall/autoLogin/autologin?uid=" + kit::text::urlEncode(uid));
     return reply;
 }
 

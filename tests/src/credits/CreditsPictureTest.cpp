@@ -28,17 +28,7 @@ bool near(kit::Color a, kit::Color b, double tolerance = 6.0 / 255) {
     return std::abs(a.r - b.r) <= tolerance && std::abs(a.g - b.g) <= tolerance && std::abs(a.b - b.b) <= tolerance;
 }
 
-class CreditsPictureTest : public CreditsTest {
-protected:
-    kit::ImagePtr picture(const std::string& name) {
-        driver->settle();
-        auto image = kit::render::renderWindow(*driver->window(), 1);
-        if (const char* dir = std::getenv("VANTREL_PICTURES"); dir && image) {
-            kit::render::writePng(*image, std::string(dir) + "/" + name);
-        }
-        return image;
-    }
-};
+using CreditsPictureTest = CreditsTest;
 
 TEST_F(CreditsPictureTest, TheAwardPopUpOverTheTabBar) {
     const Value reply{{"result", Value{{"status", 1}}},

@@ -1,13 +1,16 @@
 #pragma once
 // A credits test: a signed-in user with the stand-in's growth state, the
 // credits installed behind the router and the award hook, and a tab bar of
-// two plain screens (the second in a navigation stack) for the driver.
+// two plain screens (the second in a navigation stack) for the driver, and
+// pictures of the window.
 
+#include <cstdlib>
 #include <memory>
 #include <string>
 
 #include "kit/foundation/Plist.h"
 #include "kit/foundation/Sandbox.h"
+#include "kit/render/Render.h"
 #include "kit/testing/Driver.h"
 #include "kit/ui/NavigationController.h"
 #include "kit/ui/ProgressHUD.h"
@@ -67,6 +70,16 @@ protected:
         }
         last.erase("phead");
         return last;
+    }
+
+    // The window drawn; with VANTREL_PICTURES set, also written there to be looked at.
+    kit::ImagePtr picture(const std::string& name) {
+        driver->settle();
+        auto image = kit::render::renderWindow(*driver->window(), 1);
+        if (const char* dir = std::getenv("VANTREL_PICTURES"); dir && image) {
+            kit::render::writePng(*image, std::string(dir) + "/" + name);
+        }
+        return image;
     }
 
     std::shared_ptr<kit::ViewController> root;

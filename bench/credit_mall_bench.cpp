@@ -1,0 +1,98 @@
+// The credit mall's own work: the address hook on a typical address and on
+// an 8 KB one (a word at its end, and none), against one plain search for
+// one word; and what a finished 300 KB mall page is asked for (its title,
+// its share description and its links), against parsing and laying out the
+// page, which the web view does before any of it.
+
+#include <benchmark/benchmark.h>
+
+#include <cstddef>
+#include <string>
+
+#include "kit/foundation/Environment.h"
+#include "kit/ui/WebDocument.h"
+#include "src/credits/CreditShareDescription.h"
+#include "src/credits/CreditUrlHook.h"
+
+namespace {
+
+const std::string kTypical = "http://127.0.0.1:8080/mall/goods/1.html?dbnewopen&from=home&uid=10086";
+
+std::string longAddress(bool withWord) {
+    std::string url = "http://127.0.0.1:8080/mall/goods/1.html?";
+    while (url.size() < 8 * 1024) url += "k" + std::to_string(url.size()) + "=v&";
+    return withWord ? url + "dbbackrootrefresh" : url;
+}
+
+void BM_HookTypical(benchmark::State& state) {
+    for (auto _ : state) benchmark::DoNotOptimize(client::CreditUrlHook::inspect(kTypical));
+}
+BENCHMARK(BM_HookTypical)->Unit(benchmark::kMicrosecond);
+
+void BM_Hook8KBWordAtTheEnd(benchmark::State& state) {
+    const std::string url = longAddress(true);
+    for (auto _ : state) benchmark::DoNotOptimize(client::CreditUrlHook::inspect(url));
+}
+BENCHMARK(BM_Hook8KBWordAtTheEnd)->Unit(benchmark::kMicrosecond);
+
+void BM_Hook8KBNoWord(benchmark::State& state) {
+    const std::string url = longAddress(false);
+    for (auto _ : state) benchmark::DoNotOptimize(client::CreditUrlHook::inspect(url));
+}
+BENCHMARK(BM_Hook8KBNoWord)->Unit(benchmark::kMicrosecond);
+
+void BM_BaselineFindOneWord8KB(benchmark::State& state) {
+    const std::string url = longAddress(false);
+    for (auto _ : state) benchmark::DoNotOptimize(url.find("dbback"));
+}
+BENCHMARK(BM_BaselineFindOneWord8KB)->Unit(benchmark::kMicrosecond);
+
+std::string mallPage() {
+    std::string page =
+        "<html><head><meta charset=\"utf-8\"><title>托凡币商城</title>"
+        "<meta id=\"duiba-share-url\" content=\"http://mall.test/i|http://img.test/s.jpg|托凡币商城|好礼兑不停\">"
+        "</head><body><h1>托凡币商城</h1>";
+    for (int i = 0; page.size() < 300 * 1024; ++i) {
+        page += "<p class=\"goods\"><a href=\"goods/" + std::to_string(i) +
+                ".html?dbnewopen\">车载香薰 第" + std::to_string(i) +
+                "款</a> <span>1200 托凡币</span> 天然精油，清新不刺鼻，出风口一夹即用。</p>";
+    }
+    return page + "</body></html>";
+}
+
+kit::EnvironmentOptions quiet() {
+    kit::EnvironmentOptions options;
+    options.quietLogs = true;
+    return options;
+}
+
+void BM_TitleShareAndLinksOf300KBPage(benchmark::State& state) {
+    kit::Environment env(quiet());
+    const std::string html = mallPage();
+    kit::WebDocument doc(html, "http://mall.test/mall/index.html");
+    doc.layout(375);
+    std::size_t links = 0;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(doc.title());
+        auto share = doc.attribute("duiba-share-url", "content");
+        benchmark::DoNotOptimize(client::CreditShareDescription::parse(share.value_or("")));
+        links = 0;
+        for (const auto& node : doc.outline()) links += node.kind == kit::WebNode::Kind::Link;
+    }
+    state.counters["links"] = double(links);
+    state.counters["page_kb"] = double(html.size()) / 1024;
+}
+BENCHMARK(BM_TitleShareAndLinksOf300KBPage)->Unit(benchmark::kMillisecond);
+
+void BM_BaselineParseAndLayOut300KBPage(benchmark::State& state) {
+    kit::Environment env(quiet());
+    const std::string html = mallPage();
+    for (auto _ : state) {
+        kit::WebDocument doc(html, "http://mall.test/mall/index.html");
+        doc.layout(375);
+        benchmark::DoNotOptimize(doc.height());
+    }
+}
+BENCHMARK(BM_BaselineParseAndLayOut300KBPage)->Unit(benchmark::kMillisecond);
+
+}  // namespace

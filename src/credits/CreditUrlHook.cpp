@@ -1,0 +1,72 @@
+#include "src/credits/CreditUrlHook.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstddef>
+
+namespace client {
+
+namespace {
+
+char lowerAscii(char c) { return static_cast<char>(std::tolower(static_cast<unsigned char>(c))); }
+
+// Whether text holds word (given in lower case) in any case.  It looks only
+// where the last letter stands, so a long address costs one quick scan.
+bool containsIgnoringCase(std::string_view text, std::string_view word) {
+    if (word.empty() || text.size() < word.size()) return false;
+    const char last = word.back();
+    const char upperLast = static_cast<char>(std::toupper(static_cast<unsigned char>(last)));
+    for (std::size_t end = word.size() - 1; end < text.size(); ++end) {
+        const char c = text[end];
+        if (c != last && c != upperLast) continue;
+        const std::string_view candidate = text.substr(end + 1 - word.size(), word.size());
+        if (std::equal(candidate.begin(), candidate.end(), word.begin(),
+                       [](char a, char b) { return lowerAscii(a) == b; })) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// "objc" "://" "duiba/login", the piece after the scheme ending at the next "://".
+bool isLoginLink(std::string_view url) {
+    constexpr std::string_view kSeparator = "://";
+    const auto first = url.find(kSeparator);
+    if (first == std::string_view::npos || url.substr(0, first) != "objc") return false;
+    std::string_view rest = url.substr(first + kSeparator.size());
+    rest = rest.substr(0, rest.find(kSeparator));
+    constexpr std::string_view kPrefix = "duiba/";
+    if (rest.substr(0, kPrefix.size()) != kPrefix) return false;
+    // Exactly two pieces at "/": "duiba" and "login".
+    return rest.substr(kPrefix.size()) == "login";
+}
+
+}  // namespace
+
+CreditUrlHook::Decision CreditUrlHook::inspect(std::string_view url) {
+    Decision d;
+    d.autoLogin = containsIgnoringCase(url, "autologin/autologin");
+    if (isLoginLink(url)) {
+        d.loginLink = true;
+        return d;
+    }
+    for (std::string_view word : kWords) {
+        const auto at = url.find(word);
+        if (at == std::string_view::npos) continue;
+        d.word = std::string(word);
+        d.changedUrl.reserve(url.size());
+        d.changedUrl.append(url.substr(0, at)).append("none").append(url.substr(at + word.size()));
+        break;
+    }
+    return d;
+}
+
+bool CreditUrlHook::isWebAddress(std::string_view url) {
+    const auto colon = url.find("://");
+    if (colon == std::string_view::npos) return false;
+    std::string scheme(url.substr(0, colon));
+    std::transform(scheme.begin(), scheme.end(), scheme.begin(), lowerAscii);
+    return scheme == "http" || scheme == "https";
+}
+
+}  // namespace client
