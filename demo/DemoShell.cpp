@@ -229,6 +229,7 @@ std::string DemoShell::help() {
            "  open TARGET [JSON]     open a screen by its router name over the current one, with its data\n"
            "                         (open posts: the post list; open posts {\"tag_id\":103,\"role\":1} a board as its moderator)\n"
            "  hold TEXT              press long on what shows TEXT\n"
+           "  pick ROW               turn a wheel of the picker on screen to the row with that title\n"
            "  camera TEXT            hold a QR code of TEXT before the camera (e.g. the web editor's page code)\n"
            "  consent wechat|qq [no]  answer the WeChat or QQ stand-in's consent (yes by default)\n"
            "  album FOLDER           the photo album is this folder's pictures\n"
@@ -371,6 +372,13 @@ DemoShell::Outcome DemoShell::act(const std::string& verb, const std::string& re
         const bool exact = driver_->find(kit::testing::Query::text(rest)) != nullptr;
         const bool held = exact ? driver_->longPress(rest) : driver_->longPress(kit::testing::Query::textContaining(rest));
         return held ? Outcome::Done : failed(out);
+    }
+    if (verb == "pick") {
+        if (rest.empty()) {
+            out << "pick needs a row's title: pick 广东省\n";
+            return Outcome::Failed;
+        }
+        return driver_->pick(rest) ? Outcome::Done : failed(out);
     }
     if (verb == "turn" && (rest == "landscape" || rest == "portrait")) {
         const bool turned = kit::DeviceOrientation::force(rest == "landscape" ? kit::InterfaceOrientation::LandscapeRight

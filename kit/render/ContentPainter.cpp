@@ -13,6 +13,7 @@
 #include "kit/ui/ImageView.h"
 #include "kit/ui/Label.h"
 #include "kit/ui/NavigationBar.h"
+#include "kit/ui/PickerView.h"
 #include "kit/ui/ProgressHUD.h"
 #include "kit/ui/ProgressHUDView.h"
 #include "kit/ui/ProgressView.h"
@@ -45,7 +46,7 @@ void drawLabel(cairo_t* cr, const Label& label) {
     block.alignment = label.textAlignment;
     block.numberOfLines = label.numberOfLines;
     block.lineBreakMode = label.lineBreakMode;
-    TextPainter::draw(cr, block, label.bounds());
+    TextPainter::draw(cr, block, label.textRectForBounds(label.bounds(), label.numberOfLines));
 }
 
 bool sideViewShown(const TextField& field, TextFieldViewMode mode) {
@@ -267,6 +268,35 @@ void drawCellAccessory(cairo_t* cr, const TableViewCell& cell) {
     cairo_restore(cr);
 }
 
+// Each wheel shows its chosen row in the middle band and its neighbours
+// fading above and below.
+void drawPicker(cairo_t* cr, const PickerView& picker) {
+    constexpr double kRowHeight = 36;
+    const Rect b = picker.bounds();
+    const int components = picker.numberOfComponents();
+    if (components == 0) return;
+    const double width = b.width / components;
+    const double middle = b.y + (b.height - kRowHeight) / 2;
+    fillRect(cr, {b.x, middle, b.width, 0.5}, kHairline);
+    fillRect(cr, {b.x, middle + kRowHeight, b.width, 0.5}, kHairline);
+    for (int c = 0; c < components; ++c) {
+        const int selected = picker.selectedRow(c);
+        if (selected < 0) continue;
+        for (int offset = -2; offset <= 2; ++offset) {
+            const int row = selected + offset;
+            if (row < 0 || row >= picker.numberOfRows(c)) continue;
+            TextBlock block;
+            block.text = picker.shownTitle(row, c);
+            block.font = Font::system(offset == 0 ? 17 : 15);
+            block.color = Color::gray(offset == 0 ? 0 : 0.6, offset == 0 ? 1 : 1 - 0.3 * std::abs(offset));
+            block.alignment = TextAlignment::Center;
+            block.numberOfLines = 1;
+            block.lineBreakMode = LineBreakMode::ByTruncatingTail;
+            TextPainter::draw(cr, block, {b.x + c * width + 4, middle + offset * kRowHeight, width - 8, kRowHeight});
+        }
+    }
+}
+
 void drawCellSeparator(cairo_t* cr, const TableViewCell& cell) {
     auto table = std::dynamic_pointer_cast<TableView>(cell.superview());
     if (!table || table->separatorStyle != TableView::SeparatorStyle::SingleLine) return;
@@ -300,6 +330,8 @@ void ContentPainter::drawBeneath(cairo_t* cr, ImagePainter& images, const View& 
         drawProgressView(cr, images, *progress);
     } else if (auto spinner = as<ActivityIndicator>(view)) {
         drawSpinner(cr, *spinner);
+    } else if (auto picker = as<PickerView>(view)) {
+        drawPicker(cr, *picker);
     } else if (auto cell = as<TableViewCell>(view)) {
         bool lit = cell->isSelected() || cell->isHighlighted();
         if (lit && cell->selectionStyle != TableViewCellSelectionStyle::None && !cell->selectedBackgroundView()) {

@@ -21,6 +21,7 @@
 namespace kit {
 class AlertBase;
 class CollectionView;
+class PickerView;
 class Slider;
 class ScrollView;
 class TableView;
@@ -169,6 +170,12 @@ public:
     // The segment with this title on a visible segmented control.
     bool chooseSegment(const std::string& title);
     bool slide(const std::shared_ptr<Slider>& slider, double value);
+    // Turns a wheel of the picker to a row, as a finger would: the picker's
+    // delegate hears of it.
+    bool pickRow(const std::shared_ptr<PickerView>& picker, int row, int component);
+    // Turns a wheel of the first visible picker to the row with this title
+    // (the first wheel that has one).
+    bool pick(const std::string& title);
     // Turns the first visible date picker to a day ("yyyy-MM-dd", local time).
     bool pickDate(const std::string& day);
 

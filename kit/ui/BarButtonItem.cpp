@@ -22,4 +22,10 @@ std::shared_ptr<BarButtonItem> BarButtonItem::withCustomView(std::shared_ptr<Vie
     return item;
 }
 
+std::shared_ptr<BarButtonItem> BarButtonItem::flexibleSpace() {
+    auto item = std::make_shared<BarButtonItem>();
+    item->flexible = true;
+    return item;
+}
+
 }  // namespace kit

@@ -21,6 +21,8 @@ public:
     static std::shared_ptr<BarButtonItem> withTitle(std::string title, std::function<void()> action = {});
     static std::shared_ptr<BarButtonItem> withImage(ImagePtr image, std::function<void()> action = {});
     static std::shared_ptr<BarButtonItem> withCustomView(std::shared_ptr<View> view);
+    // A gap that takes its share of a toolbar's free width.
+    static std::shared_ptr<BarButtonItem> flexibleSpace();
 
     std::string title;
     ImagePtr image;
@@ -29,6 +31,7 @@ public:
     int tag = 0;
     std::optional<Color> tintColor;
     std::shared_ptr<View> customView;
+    bool flexible = false;
     // Capture the owner weakly: the item is owned by the owner's navigation item.
     std::function<void()> action;
 

@@ -59,6 +59,9 @@ public:
     TextMetrics::Layout textLayout() const;
     // Whether the text needs more room than the bounds give it.
     bool isTruncated() const;
+    // Where the text is drawn within the bounds; the text is centred
+    // vertically in it.  Subclasses move it (a label pinned to the top).
+    virtual Rect textRectForBounds(const Rect& bounds, int /*lines*/) const { return bounds; }
     std::string visibleText() const override { return text_; }
 
     // ---- Tappable ranges (only while the label takes touches) ----

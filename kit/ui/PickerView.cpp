@@ -59,6 +59,10 @@ bool PickerView::userSelectRow(int row, int component) {
     return true;
 }
 
+std::string PickerView::shownTitle(int row, int component) const {
+    return const_cast<PickerView*>(this)->titleForRow(row, component);
+}
+
 std::string PickerView::visibleText() const {
     auto d = delegate();
     if (!d) return {};

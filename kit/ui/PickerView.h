@@ -55,6 +55,8 @@ public:
     void selectRow(int row, int component, bool animated = false);
     // The delegate's title for a row ("" without one).
     std::string titleForRow(int row, int component);
+    // The same, for drawing the wheels.
+    std::string shownTitle(int row, int component) const;
 
     // A person turns a wheel to a row.
     bool userSelectRow(int row, int component);

@@ -4,6 +4,7 @@
 #include "src/credits/CreditWebViewController.h"
 #include "src/credits/GetAchivementView.h"
 #include "src/credits/LookLVViewController.h"
+#include "src/credits/MallScreens.h"
 #include "src/credits/MyTreasureViewController.h"
 #include "src/credits/SignInView.h"
 #include "src/net/DuibaRequest.h"
@@ -28,6 +29,7 @@ void registerCreditsScreens() {
         screen->totalTreasure = data["totalTreasure"].stringValue();
         return screen;
     });
+    registerMallScreens();
     ScreenRouter::registerScreen("creditMall", [](const kit::Value&) {
         return CreditWebViewController::initWithUrl(DuibaRequest::returnDuibaUrl());
     });
