@@ -13,6 +13,7 @@
 #include "src/media/ZHRecordTool.h"
 #include "src/net/ReportRequest.h"
 #include "src/net/WebService.h"
+#include "src/posts/DiscussDetailCell.h"
 #include "src/posts/DiscussDetailController.h"
 #include "src/posts/PostText.h"
 #include "src/session/BlockModel.h"

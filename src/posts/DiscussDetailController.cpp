@@ -79,6 +79,13 @@ bool isWebAddress(const std::string& url) {
     return (head.rfind("http://", 0) == 0 && url.size() > 7) || (head.rfind("https://", 0) == 0 && url.size() > 8);
 }
 
+// A number, or text that is all digits.
+bool isIndex(const kit::Value& v) {
+    if (v.isInt() || v.isReal()) return true;
+    if (!v.isString() || v.str().empty()) return false;
+    return std::all_of(v.str().begin(), v.str().end(), [](unsigned char c) { return std::isdigit(c); });
+}
+
 }  // namespace
 
 DiscussDetailController::~DiscussDetailController() {
@@ -265,7 +272,10 @@ void DiscussDetailController::viewDidAppear(bool animated) {
 
 void DiscussDetailController::viewDidDisappear(bool animated) {
     BaseViewController::viewDidDisappear(animated);
-    kit::ProgressHUD::dismiss();
+    // A spinner left by this screen goes; a result message ends by itself,
+    // so "此贴已被删除" stays readable after the screen has left.
+    const kit::ProgressHUD::Kind hud = kit::ProgressHUD::kind();
+    if (hud == kit::ProgressHUD::Kind::Spinner || hud == kit::ProgressHUD::Kind::Progress) kit::ProgressHUD::dismiss();
     kit::Analytics::pageEnd(kAnalyticsPage);
     stopVoice();
 }
@@ -514,7 +524,7 @@ void DiscussDetailController::receiveScriptMessage(const std::string& name, cons
         }
         urlImageArray = urls;
     } else if (name == "actionOriginalArticleImageClick") {
-        if (urlImageArray.empty() || !(body.isNumber() || body.isString())) return;
+        if (urlImageArray.empty() || !isIndex(body)) return;
         const std::int64_t at = body.integerValue();
         if (at < 0 || at >= std::int64_t(urlImageArray.size())) return;
         std::vector<std::string> urls;

@@ -65,14 +65,16 @@ TEST_F(PostFloorsTest, ADeletedPostHasNoFloorList) {
 }
 
 TEST_F(PostFloorsTest, OnlyTheBoardsModeratorDeletesAFloorAndItsQuotesGoBlank) {
-    // 10086 moderates board 102; post 6003 is shown there, 6001 is not.
-    EXPECT_EQ(moderate("10087", 12, 102, 6003, 1)["status"].integerValue(), 0);
+    // 10086 moderates board 102; post 6005 is shown there, 6001 is not and
+    // 6003 only under a hidden tag.
+    EXPECT_EQ(moderate("10087", 12, 102, 6005, 1)["status"].integerValue(), 0);
+    EXPECT_EQ(moderate("10086", 12, 102, 6003, 1)["status"].integerValue(), 0);
     EXPECT_EQ(moderate("10086", 12, 101, 6001, 1)["status"].integerValue(), 0);
     EXPECT_EQ(moderate("10086", 12, 102, 6001, 1)["status"].integerValue(), 0);
-    EXPECT_EQ(moderate("10086", 12, 102, 6003, 1)["status"].integerValue(), 1);
-    EXPECT_EQ(moderate("10086", 12, 102, 6003, 1)["status"].integerValue(), 0);
+    EXPECT_EQ(moderate("10086", 12, 102, 6005, 1)["status"].integerValue(), 1);
+    EXPECT_EQ(moderate("10086", 12, 102, 6005, 1)["status"].integerValue(), 0);
 
-    const kit::Value after = floors(6003, 1, 0);
+    const kit::Value after = floors(6005, 1, 0);
     const std::vector<std::int64_t> left = numbers(after["postFollowDetails"]);
     EXPECT_EQ(std::count(left.begin(), left.end(), 1), 0);
     for (const kit::Value& row : after["postFollowDetails"].arr()) {
@@ -95,7 +97,7 @@ TEST_F(PostFloorsTest, ModeratorMarksPinsAndDeletesPosts) {
     EXPECT_EQ(post["isTop"].integerValue(), 0);
     EXPECT_EQ(moderate("10086", 4, 102, 6002, 0)["status"].integerValue(), 1);
     EXPECT_FALSE(floors(6002, 1, 1).has("postFollowDetails"));
-    EXPECT_EQ(moderate("10086", 9, 102, 6003, 0)["status"].integerValue(), 0);
+    EXPECT_EQ(moderate("10086", 9, 102, 6005, 0)["status"].integerValue(), 0);
 }
 
 }  // namespace post_floors_test

@@ -29,7 +29,7 @@ bool moderates(Store& store, const std::string& uid, std::int64_t board) {
 kit::Value* boardTag(kit::Value& post, std::int64_t board) {
     if (!post["postRefTags"].isArray()) return nullptr;
     for (kit::Value& tag : post["postRefTags"].arr()) {
-        if (tag["postTagId"].integerValue() == board) return &tag;
+        if (tag["postTagId"].integerValue() == board && tag["display"].integerValue() == 1) return &tag;
     }
     return nullptr;
 }

@@ -43,44 +43,55 @@ protected:
         driver->advance(0.5);
     }
     std::string likeImage() const { return screen->likeBtn->image(kit::ControlState::Normal)->name(); }
+    // Scrolls the page so that the floor's row shows.
+    std::shared_ptr<DiscussDetailCell> floorCell(int row, int section = 1) {
+        const kit::Rect r = screen->discussDetailTable->rectForRow(kit::IndexPath::forRow(row, section));
+        screen->scroll->setContentOffset({0, screen->discussDetailTable->frame().y + r.y});
+        driver->advance(0.1);
+        return std::dynamic_pointer_cast<DiscussDetailCell>(
+            screen->discussDetailTable->cellForRow(kit::IndexPath::forRow(row, section)));
+    }
 };
 
 TEST_F(DiscussDetailActionsTest, ALikeGoesOffAtOnceAndARefusedOneIsPutBack) {
     ASSERT_FALSE(kit::file::exists(kit::Sandbox::documentPath("zan.plist")));
-    open(6003);
+    open(6005);
     const std::string count = screen->favouriteLabel->text();
 
+    backend().script(kLike, kit::Value{{"result", {{"status", 1}}}, {"status", 0}, {"message", "您已经赞过了"}});
     backend().injectFault(kLike, backend::Fault::hold(), backend::Times::Once);
     ASSERT_TRUE(driver->tap(screen->likeBtn));
     EXPECT_EQ(likeImage(), "ne_detail_favorite_selected");
     EXPECT_FALSE(screen->likeBtn->userInteractionEnabled);
     EXPECT_EQ(screen->favouriteLabel->text(), std::to_string(std::stoi(count) + 1));
-    EXPECT_FALSE(driver->tap(screen->likeBtn));
+    driver->tap(screen->likeBtn);
+    ASSERT_TRUE(driver->waitUntil([&] { return requestsOf(24, 5).size() == 1u; }));
     // Refused: heart, count and button come back.
-    backend().script(kLike, kit::Value{{"result", {{"status", 1}}}, {"status", 0}, {"message", "您已经赞过了"}});
     backend().releaseHeld();
-    driver->waitUntil([&] { return screen->likeBtn->userInteractionEnabled; }, 5);
+    ASSERT_TRUE(driver->waitUntil([&] { return screen->likeBtn->userInteractionEnabled; }, 5));
+    EXPECT_EQ(requestsOf(24, 5).size(), 1u);
     EXPECT_EQ(likeImage(), "ne_detail_favorite_normal");
     EXPECT_EQ(screen->favouriteLabel->text(), count);
+    EXPECT_FALSE(RankingFile::returnPostIDs().has("6005"));
 
     // Accepted: kept in the like record, which did not exist yet.
     ASSERT_TRUE(driver->tap(screen->likeBtn));
-    driver->waitUntil([&] { return RankingFile::returnPostIDs().has("6003"); }, 5);
-    EXPECT_EQ(RankingFile::returnPostIDs()["6003"], kit::Value::array({kit::Value("0")}));
+    driver->waitUntil([&] { return RankingFile::returnPostIDs().has("6005"); }, 5);
+    EXPECT_EQ(RankingFile::returnPostIDs()["6005"], kit::Value::array({kit::Value("0")}));
     const auto sent = requestsOf(24, 5);
     ASSERT_EQ(sent.size(), 2u);
     EXPECT_EQ(sent.back()["index"].integerValue(), 0);
-    EXPECT_EQ(sent.back()["pf_uid"].stringValue(), "10101");
+    EXPECT_EQ(sent.back()["pf_uid"].stringValue(), "10122");
     close();
 
     // The next visit finds it liked.
-    open(6003);
+    open(6005);
     EXPECT_EQ(likeImage(), "ne_detail_favorite_selected");
     EXPECT_FALSE(screen->likeBtn->userInteractionEnabled);
 }
 
 TEST_F(DiscussDetailActionsTest, AVisitorSignsInBeforeKeepingAPost) {
-    open(6003);
+    open(6005);
     ASSERT_TRUE(driver->tap(screen->favouriteBtn));
     driver->advance(1);
     EXPECT_TRUE(screen->presentedViewController());
@@ -89,78 +100,78 @@ TEST_F(DiscussDetailActionsTest, AVisitorSignsInBeforeKeepingAPost) {
 
 TEST_F(DiscussDetailActionsTest, KeepingAndDroppingAPost) {
     signIn("10087");
-    open(6003);
+    open(6005);
     ASSERT_FALSE(screen->favouriteBtn->isSelected());
     ASSERT_TRUE(driver->tap(screen->favouriteBtn));
     ASSERT_TRUE(driver->waitUntil([&] { return screen->favouriteBtn->isSelected(); }));
     EXPECT_EQ(kit::Toast::history().back(), "收藏成功");
-    EXPECT_TRUE(CollectionData::hasCollectPost("6003"));
-    EXPECT_EQ(requestsOf(30, 2).back()["id"].integerValue(), 6003);
+    EXPECT_TRUE(CollectionData::hasCollectPost("6005"));
+    EXPECT_EQ(requestsOf(30, 2).back()["id"].integerValue(), 6005);
 
     ASSERT_TRUE(driver->tap(screen->favouriteBtn));
     ASSERT_TRUE(driver->waitUntil([&] { return !screen->favouriteBtn->isSelected(); }));
     EXPECT_EQ(kit::Toast::history().back(), "取消收藏成功");
-    EXPECT_FALSE(CollectionData::hasCollectPost("6003"));
-    EXPECT_EQ(requestsOf(30, 3).back()["ids"], kit::Value::array({kit::Value(6003)}));
+    EXPECT_FALSE(CollectionData::hasCollectPost("6005"));
+    EXPECT_EQ(requestsOf(30, 3).back()["ids"], kit::Value::array({kit::Value(6005)}));
 }
 
 TEST_F(DiscussDetailActionsTest, TheSharePanelCarriesThePostsLink) {
-    open(6003);
+    open(6005);
     ASSERT_TRUE(driver->tap(screen->shareBtn));
     ASSERT_TRUE(driver->waitUntil([&] { return driver->first<ShareView>() != nullptr; }));
     auto panel = driver->first<ShareView>();
-    EXPECT_EQ(panel->shareUrl, "http://www.vantrel.test/QA_platform/content.html?rd=0&cid=6003&uid=10101");
+    EXPECT_EQ(panel->shareUrl, "http://www.vantrel.test/QA_platform/content.html?rd=0&cid=6005&uid=10122");
     EXPECT_EQ(panel->shareTitle, "帖子标题");
     EXPECT_EQ(panel->shareDescription, "帖子描述");
     EXPECT_TRUE(panel->thumImage);
 }
 
 TEST_F(DiscussDetailActionsTest, OwnPostsCannotBeBlockedOthersLeaveOnceBlocked) {
-    signIn("10101");
-    open(6003);
+    signIn("10122");
+    open(6005);
     menu("  屏蔽此贴");
     EXPECT_EQ(kit::ProgressHUD::status(), "您不能屏蔽自己的帖子");
     EXPECT_FALSE(kit::AlertBase::topAlert());
     close();
 
     signIn("10087");
-    open(6003);
+    open(6005);
     menu("  屏蔽此贴");
     ASSERT_TRUE(kit::AlertBase::topAlert());
     EXPECT_EQ(kit::AlertBase::topAlert()->title(), "您确定要屏蔽此贴吗?");
     ASSERT_TRUE(driver->answerAlert("确定"));
     // On disk before the screen went.
-    EXPECT_TRUE(BlockModel::contains(BlockModel::kPost, "6003"));
+    EXPECT_TRUE(BlockModel::contains(BlockModel::kPost, "6005"));
     driver->advance(1);
     EXPECT_NE(nav->topViewController(), screen);
 
     // Opened again it shows the overlay; the menu unblocks it.
-    open(6003);
+    open(6005);
     ASSERT_TRUE(screen->blockView);
     EXPECT_FALSE(screen->blockView->hidden);
     EXPECT_TRUE(driver->sees("该帖子内容或用户已被你屏蔽"));
     menu("  取消屏蔽");
     EXPECT_TRUE(screen->blockView->hidden);
-    EXPECT_FALSE(BlockModel::contains(BlockModel::kPost, "6003"));
+    EXPECT_FALSE(BlockModel::contains(BlockModel::kPost, "6005"));
 }
 
 TEST_F(DiscussDetailActionsTest, ABlockedAuthorKeepsThePostsOwnEntryAndIsLiftedOnlyOnTheirPage) {
-    BlockModel::writeBlockingWithPostID(6003);
-    BlockModel::writeBlockingWithUserID("10101");
-    open(6003);
+    BlockModel::writeBlockingWithPostID(6005);
+    BlockModel::writeBlockingWithUserID("10122");
+    open(6005);
     EXPECT_EQ(screen->isBlocked, 2);
     EXPECT_FALSE(screen->blockView->hidden);
-    EXPECT_TRUE(BlockModel::contains(BlockModel::kPost, "6003"));
+    EXPECT_TRUE(BlockModel::contains(BlockModel::kPost, "6005"));
     menu("  取消屏蔽");
     ASSERT_TRUE(kit::AlertBase::topAlert());
     EXPECT_EQ(kit::AlertBase::topAlert()->title(), "提醒");
     ASSERT_TRUE(driver->answerAlert("去设置"));
     driver->advance(1);
     EXPECT_NE(nav->topViewController(), screen);
-    EXPECT_TRUE(BlockModel::contains(BlockModel::kUsers, "10101"));
+    EXPECT_TRUE(BlockModel::contains(BlockModel::kUsers, "10122"));
 
     // Unblocked on the author's page: back on the post, its own block shows.
-    BlockModel::cancelBlockingWithUserID("10101");
+    BlockModel::cancelBlockingWithUserID("10122");
     nav->popViewController(false);
     driver->advance(1);
     EXPECT_EQ(screen->isBlocked, 1);
@@ -168,10 +179,10 @@ TEST_F(DiscussDetailActionsTest, ABlockedAuthorKeepsThePostsOwnEntryAndIsLiftedO
 }
 
 TEST_F(DiscussDetailActionsTest, TheOverlayComesWhenTheAuthorWasBlockedMeanwhile) {
-    open(6003);
+    open(6005);
     EXPECT_FALSE(screen->blockView && !screen->blockView->hidden);
     ASSERT_TRUE(driver->push(std::make_shared<kit::ViewController>(), false));
-    BlockModel::writeBlockingWithUserID("10101");
+    BlockModel::writeBlockingWithUserID("10122");
     nav->popViewController(false);
     driver->advance(1);
     EXPECT_EQ(screen->isBlocked, 2);
@@ -179,7 +190,7 @@ TEST_F(DiscussDetailActionsTest, TheOverlayComesWhenTheAuthorWasBlockedMeanwhile
 }
 
 TEST_F(DiscussDetailActionsTest, AReportNeedsAReason) {
-    open(6003);
+    open(6005);
     menu("  举报此贴");
     auto card = driver->first<ReportView>();
     ASSERT_TRUE(card);
@@ -201,21 +212,18 @@ TEST_F(DiscussDetailActionsTest, AReportNeedsAReason) {
         return out;
     }();
     ASSERT_EQ(reports.size(), 1u);
-    EXPECT_EQ(reports[0]["pid"].integerValue(), 6003);
-    EXPECT_EQ(reports[0]["uid"].stringValue(), "10101");
+    EXPECT_EQ(reports[0]["pid"].integerValue(), 6005);
+    EXPECT_EQ(reports[0]["uid"].stringValue(), "10122");
     EXPECT_EQ(reports[0]["reason"].integerValue(), 2);
 }
 
 TEST_F(DiscussDetailActionsTest, AModeratorDeletesAFloorOnceTheServerHasIt) {
     signIn("10086", true);
-    open(6003);
+    open(6005);
     ASSERT_EQ(screen->identityPlateID, 102);
-    auto cellOf = [&](int row) {
-        return std::dynamic_pointer_cast<DiscussDetailCell>(
-            screen->discussDetailTable->cellForRow(kit::IndexPath::forRow(row, 1)));
-    };
+    auto cellOf = [&](int row) { return floorCell(row); };
     // The hot floors offer no deletion.
-    auto hot = screen->discussDetailTable->cellForRow(kit::IndexPath::forRow(0, 0));
+    auto hot = floorCell(0, 0);
     ASSERT_TRUE(hot);
     driver->longPress(hot);
     EXPECT_FALSE(kit::AlertBase::topAlert());
@@ -231,11 +239,12 @@ TEST_F(DiscussDetailActionsTest, AModeratorDeletesAFloorOnceTheServerHasIt) {
 
     backend().injectFault(kModerate, backend::Fault::hold(), backend::Times::Once);
     ASSERT_TRUE(driver->answerAlert("确定"));
+    ASSERT_TRUE(driver->waitUntil([&] { return requestsOf(24, 15).size() == 1u; }));
     driver->advance(0.5);
     // Held: the floor is still there.
-    EXPECT_EQ(screen->dataArray.size(), 7u);
+    EXPECT_EQ(screen->dataArray.size(), 6u);
     backend().releaseHeld();
-    ASSERT_TRUE(driver->waitUntil([&] { return screen->dataArray.size() == 6u; }));
+    ASSERT_TRUE(driver->waitUntil([&] { return screen->dataArray.size() == 5u; }));
     EXPECT_EQ(kit::ProgressHUD::status(), "删除成功");
     for (const kit::Value& row : screen->dataArray.arr()) EXPECT_NE(row["index"].integerValue(), 2);
     const auto sent = requestsOf(24, 15);
@@ -251,14 +260,14 @@ TEST_F(DiscussDetailActionsTest, AModeratorDeletesAFloorOnceTheServerHasIt) {
     backend().script(kModerate, kit::Value{{"result", {{"status", 1}}}, {"status", 0}, {"message", "该回复已被删除"}});
     ASSERT_TRUE(driver->answerAlert("确定"));
     ASSERT_TRUE(driver->waitUntil([] { return kit::ProgressHUD::status() == "该回复已被删除"; }));
-    EXPECT_EQ(screen->dataArray.size(), 6u);
+    EXPECT_EQ(screen->dataArray.size(), 5u);
 }
 
 TEST_F(DiscussDetailActionsTest, ReadersAreNotOfferedDeletion) {
     signIn("10087");
-    open(6003);
+    open(6005);
     EXPECT_EQ(screen->identityPlateID, 0);
-    auto cell = screen->discussDetailTable->cellForRow(kit::IndexPath::forRow(0, 1));
+    auto cell = floorCell(0);
     ASSERT_TRUE(cell);
     driver->longPress(cell);
     EXPECT_FALSE(kit::AlertBase::topAlert());

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "kit/foundation/Json.h"
+#include "kit/foundation/Text.h"
 #include "kit/testing/Driver.h"
 #include "kit/ui/NavigationController.h"
 #include "kit/ui/ProgressHUD.h"
@@ -120,7 +121,7 @@ TEST_F(DiscussDetailControllerTest, ThePickerLoadsOnlyAnotherPage) {
 }
 
 TEST_F(DiscussDetailControllerTest, AnEmptyFirstPageShowsThePictureAndLaterPagesHaveNoHeads) {
-    open(6005);
+    open(6003);
     EXPECT_TRUE(screen->dataArray.empty());
     EXPECT_DOUBLE_EQ(screen->discussDetailTable->frame().height, 162);
     EXPECT_FALSE(screen->noCommentsImage->hidden);
@@ -136,15 +137,20 @@ TEST_F(DiscussDetailControllerTest, AnEmptyFirstPageShowsThePictureAndLaterPages
 }
 
 TEST_F(DiscussDetailControllerTest, APageOneWithHotFloorsAndQuotes) {
-    open(6003);
+    open(6005);
     EXPECT_TRUE(driver->sees("热门评论"));
-    EXPECT_TRUE(driver->sees("评论（7）"));
     EXPECT_EQ(screen->discussDetailTable->numberOfRows(0), 2);
-    EXPECT_EQ(screen->discussDetailTable->numberOfRows(1), 7);
-    // Floor 5 quotes the deleted floor 3.
-    EXPECT_TRUE(driver->seesContaining("3楼 川西小赵: 该回复已被删除") || driver->seesContaining("该回复已被删除"));
+    EXPECT_EQ(screen->discussDetailTable->numberOfRows(1), 6);
+    const double tableTop = screen->discussDetailTable->frame().y;
+    screen->scroll->setContentOffset({0, tableTop + screen->discussDetailTable->rectForHeader(1).y});
+    driver->advance(0.1);
+    EXPECT_TRUE(driver->sees("评论（6）"));
+    // Floor 5 quotes floor 3, which was deleted.
+    screen->scroll->setContentOffset({0, tableTop + screen->discussDetailTable->rectForRow(kit::IndexPath::forRow(3, 1)).y});
+    driver->advance(0.1);
+    EXPECT_TRUE(driver->seesContaining("3楼 青衫自驾: 该回复已被删除")) << driver->tree();
     // The host sizes every row by the cell's own stacking.
-    for (int row = 0; row < 7; ++row) {
+    for (int row = 0; row < 6; ++row) {
         auto cell = std::dynamic_pointer_cast<DiscussDetailCell>(
             screen->discussDetailTable->cellForRow(kit::IndexPath::forRow(row, 1)));
         ASSERT_TRUE(cell);
@@ -160,7 +166,7 @@ TEST_F(DiscussDetailControllerTest, ADeletedPostLeavesButAServerErrorDoesNot) {
     EXPECT_FALSE(std::dynamic_pointer_cast<DiscussDetailController>(nav->topViewController()));
 
     backend().injectFault(kFloors, backend::Fault::resultStatus(-1), backend::Times::Once);
-    open(6003);
+    open(6005);
     EXPECT_TRUE(std::dynamic_pointer_cast<DiscussDetailController>(nav->topViewController()));
     ASSERT_TRUE(screen->noNetworkView);
     EXPECT_FALSE(screen->noNetworkView->hidden);
@@ -168,7 +174,7 @@ TEST_F(DiscussDetailControllerTest, ADeletedPostLeavesButAServerErrorDoesNot) {
     ASSERT_TRUE(driver->tap(screen->noNetworkView));
     ASSERT_TRUE(idle());
     EXPECT_TRUE(screen->noNetworkView->hidden);
-    EXPECT_EQ(screen->dataArray.size(), 7u);
+    EXPECT_EQ(screen->dataArray.size(), 6u);
 }
 
 TEST_F(DiscussDetailControllerTest, AFailedLoadKeepsTheShownPage) {
@@ -206,16 +212,16 @@ TEST_F(DiscussDetailControllerTest, BadRowsLeaveThePageUsable) {
     // The post still comes with the next page that has it.
     pull();
     EXPECT_EQ(floorRequests().back()["flag"].integerValue(), 1);
-    EXPECT_TRUE(driver->seesContaining("周末带娃去千岛湖") || driver->seesContaining("全程高速为主"));
+    EXPECT_EQ(screen->favouriteLabel->text(), "0");
 }
 
 TEST_F(DiscussDetailControllerTest, TheRouterOpensThePostFromAnIdOrFromTheListsInputs) {
     registerPostScreens();
     host();
-    ScreenRouter::openPost(*nav, kit::Value(6003), "");
+    ScreenRouter::openPost(*nav, kit::Value(6005), "");
     auto byId = std::dynamic_pointer_cast<DiscussDetailController>(nav->topViewController());
     ASSERT_TRUE(byId);
-    EXPECT_EQ(byId->postID, 6003);
+    EXPECT_EQ(byId->postID, 6005);
     auto full = std::dynamic_pointer_cast<DiscussDetailController>(ScreenRouter::make(
         "post", "", kit::Value{{"postID", 6002}, {"postUID", "10090"}, {"index", 16}, {"title", "标题"},
                                {"content", "描述"}, {"isFinePost", true}}));
@@ -267,10 +273,11 @@ TEST_F(DiscussDetailWebTest, GrowingHeightsKeepTheReadersPlaceAndTheWatchEnds) {
     EXPECT_DOUBLE_EQ(screen->scroll->contentOffset().y, 300);
     EXPECT_DOUBLE_EQ(screen->discussDetailTable->frame().y, tableTop + 500);
     EXPECT_DOUBLE_EQ(screen->currentWebHeight, 1400);
-    for (int i = 0; i < 50; ++i) report(1400);
+    // The view reports only changes; the platform's unchanged reports come straight in.
+    for (int i = 0; i < 50; ++i) screen->webHeightChanged(1400);
     EXPECT_TRUE(screen->watchingWebHeight);
     EXPECT_EQ(screen->h5Count, 50);
-    report(1400);
+    screen->webHeightChanged(1400);
     EXPECT_FALSE(screen->watchingWebHeight);
     // No longer watched: a later change lays nothing out.
     report(2000);

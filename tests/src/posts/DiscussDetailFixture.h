@@ -37,7 +37,7 @@ protected:
         driver = std::make_unique<kit::testing::Driver>(nav);
     }
     // Opens the post as a list would and waits for its first page.
-    void open(std::int32_t postID, std::int32_t index = 0, bool stays = true, const std::string& postUID = "10101") {
+    void open(std::int32_t postID, std::int32_t index = 0, bool stays = true, const std::string& postUID = "10122") {
         host();
         auto shown = ScreenRouter::push(*nav, "post", "帖子详情",
                                         kit::Value{{"postID", postID}, {"postUID", postUID}, {"index", index},
