@@ -218,13 +218,16 @@ BENCHMARK(BM_DetailPageLaidOut)->Unit(benchmark::kMillisecond);
 void BM_WebHeightReportRelaysPage(benchmark::State& state) {
     kit::Environment world(quietManualWorld());
     auto screen = detailWithFloors();
+    kit::Value detail = postOfKind(3);
+    detail["displayType"] = 1;
+    detail["url"] = "bench:page";
+    screen->processPost(detail);
     screen->layoutPage();
-    screen->watchingWebHeight = true;
     double height = 800;
     for (auto _ : state) {
-        // Every report a new height, so every one lays the page out.
+        // Every report a new height, so every one lays the head and the page out.
         height += 1;
-        screen->webHeightChanged(height);
+        screen->webBody->heightReported(height);
     }
     benchmark::DoNotOptimize(screen->scroll->contentSize());
 }

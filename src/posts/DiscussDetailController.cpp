@@ -1,9 +1,6 @@
 #include "src/posts/DiscussDetailController.h"
 
 #include <algorithm>
-#include <cctype>
-#include <cmath>
-#include <vector>
 
 #include "kit/foundation/NotificationCenter.h"
 #include "kit/foundation/Screen.h"
@@ -20,7 +17,6 @@
 #include "src/session/RankingFile.h"
 #include "src/session/Users.h"
 #include "src/ui/AdvertViewController.h"
-#include "src/ui/DisplayImageView.h"
 
 namespace client {
 
@@ -72,25 +68,9 @@ std::shared_ptr<kit::View> sectionHeading(const std::string& text) {
     return heading;
 }
 
-// http and https addresses only: a page must not open other schemes in the app.
-bool isWebAddress(const std::string& url) {
-    std::string head = url.substr(0, 8);
-    std::transform(head.begin(), head.end(), head.begin(), [](unsigned char c) { return char(std::tolower(c)); });
-    return (head.rfind("http://", 0) == 0 && url.size() > 7) || (head.rfind("https://", 0) == 0 && url.size() > 8);
-}
-
-// A number, or text that is all digits.
-bool isIndex(const kit::Value& v) {
-    if (v.isInt() || v.isReal()) return true;
-    if (!v.isString() || v.str().empty()) return false;
-    return std::all_of(v.str().begin(), v.str().end(), [](unsigned char c) { return std::isdigit(c); });
-}
-
 }  // namespace
 
-DiscussDetailController::~DiscussDetailController() {
-    if (webView) webView->scrollView()->removeObserver(this);
-}
+DiscussDetailController::~DiscussDetailController() = default;
 
 std::shared_ptr<DiscussDetailController> DiscussDetailController::self() {
     return std::static_pointer_cast<DiscussDetailController>(shared_from_this());
@@ -107,8 +87,6 @@ void DiscussDetailController::viewDidLoad() {
     });
     setTitle("帖子详情");
     identityPlateID = 0;
-    currentWebHeight = 0;
-    h5Count = 0;
     showActionsheet = false;
     // The post's own entry stays when its author is blocked: unblocking the
     // author later must not unblock a post blocked for itself.
@@ -328,7 +306,7 @@ void DiscussDetailController::pageArrived(std::int32_t page, kit::Value reply) {
     bool webBodyStarted = false;
     if (!hasPost_ && reply.get("postDetail").isDict()) {
         processPost(reply.get("postDetail"));
-        webBodyStarted = webView != nullptr;
+        webBodyStarted = webBody != nullptr;
     }
     paging.loaded(page, reply.get("follow_count").integerValue());
     updatePageButton();
@@ -340,8 +318,10 @@ void DiscussDetailController::pageArrived(std::int32_t page, kit::Value reply) {
     kit::View::animate(0.15, [t = discussDetailTable] { t->alpha = 0; }, [weak, webBodyStarted](bool) {
         auto s = weak.lock();
         if (!s) return;
-        // A web body lays the page out when its height is known.
-        if (!webBodyStarted) s->layoutPage();
+        // A web body is laid out at its first size until its page reports
+        // a height, so a page that never does still leaves a usable screen.
+        if (webBodyStarted) s->discussDetailView->setContentHeight(s->webBody->webView()->frame().height);
+        s->layoutPage();
         if (!s->footerAdded_) {
             s->footer = TugloadFooter::footerWithRefreshingTarget<TugloadBackNormalFooter>(
                 s, &DiscussDetailController::nextPage);
@@ -448,98 +428,33 @@ void DiscussDetailController::markPostLiked() {
 }
 
 void DiscussDetailController::startWebBody(const std::string& url) {
-    const double W = kit::Screen::main().width;
-    webView = std::make_shared<kit::WebView>(kit::Rect(0, 62, W, 60));
-    webView->scrollView()->scrollEnabled = false;
-    webView->backgroundColor = kit::Color::white();
-    auto me = self();
-    webView->setDelegate(std::static_pointer_cast<kit::WebViewDelegate>(me));
-    std::weak_ptr<DiscussDetailController> weak = me;
-    for (const char* name : {"postOriginalArticleImageUrl", "actionOriginalArticleImageClick", "originalArticleGetUrl"}) {
-        webView->addScriptMessageHandler(name, [weak, name = std::string(name)](const kit::Value& body) {
-            if (auto s = weak.lock()) s->receiveScriptMessage(name, body);
-        });
-    }
-    discussDetailView->webView = webView;
-    discussDetailView->addSubview(webView);
-    watchingWebHeight = true;
-    webView->scrollView()->addObserver(this, [weak](kit::ScrollView& sv, kit::ScrollView::Change change) {
-        auto s = weak.lock();
-        if (s && change == kit::ScrollView::Change::ContentSize) s->webHeightChanged(sv.contentSize().height);
-    });
-    webView->loadRequest(kit::URLRequest(url));
-}
-
-// ---- The web body ----
-
-void DiscussDetailController::didFinishLoad(kit::WebView& view) {
+    webBody = PostWebBody::make(kit::Screen::main().width);
+    webBody->readerPage = scroll;
     std::weak_ptr<DiscussDetailController> weak = self();
-    view.evaluateJavaScript("document.body.scrollHeight", [weak](const kit::Value& result, const std::string&) {
+    // Each new height lays the head and the page out again; the body keeps the reader's place.
+    webBody->onHeight = [weak](double height) {
         auto s = weak.lock();
         if (!s) return;
-        const double height = result.doubleValue();
-        if (height > 0) s->currentWebHeight = height;
-        s->discussDetailView->setContentHeight(height > 0 ? height : s->currentWebHeight);
+        s->discussDetailView->setContentHeight(height);
         s->layoutPage();
-    });
-}
-
-void DiscussDetailController::didFailLoad(kit::WebView&, const std::string&) {
-    showNoNetwork();
-    header->endRefreshing();
-}
-
-void DiscussDetailController::webHeightChanged(double height) {
-    if (!watchingWebHeight) return;
-    if (height != currentWebHeight) {
-        h5Count = 0;
-        currentWebHeight = height;
-        discussDetailView->setContentHeight(height);
-        // The reader keeps their place while the page grows.
-        const kit::Point before = scroll->contentOffset();
-        layoutPage();
-        scroll->setContentOffset(before);
-        return;
-    }
-    if (h5Count > kSteadyHeightReports - 1) {
-        stopWatchingWebHeight();
-        return;
-    }
-    ++h5Count;
-}
-
-void DiscussDetailController::stopWatchingWebHeight() {
-    if (!watchingWebHeight) return;
-    watchingWebHeight = false;
-    if (webView) webView->scrollView()->removeObserver(this);
-}
-
-void DiscussDetailController::receiveScriptMessage(const std::string& name, const kit::Value& body) {
-    if (name == "postOriginalArticleImageUrl") {
-        // Only a list of addresses is kept; anything else leaves the last list.
-        if (!body.isArray()) return;
-        kit::Value urls = kit::Value::array();
-        for (const kit::Value& u : body.arr()) {
-            if (u.isString() && !u.str().empty()) urls.push(u);
-        }
-        urlImageArray = urls;
-    } else if (name == "actionOriginalArticleImageClick") {
-        if (urlImageArray.empty() || !isIndex(body)) return;
-        const std::int64_t at = body.integerValue();
-        if (at < 0 || at >= std::int64_t(urlImageArray.size())) return;
-        std::vector<std::string> urls;
-        for (const kit::Value& u : urlImageArray.arr()) urls.push_back(u.str());
-        DisplayImageView::initWithImages(urls, {}, urls, int(at));
-    } else if (name == "originalArticleGetUrl") {
-        // Only web addresses open in the in-app page.
-        const std::string url = body.isString() ? body.str() : std::string();
-        if (!isWebAddress(url)) return;
-        auto nav = navigationController();
+    };
+    webBody->onOpenUrl = [weak](const std::string& address) {
+        auto s = weak.lock();
+        auto nav = s ? s->navigationController() : nullptr;
         if (!nav) return;
         auto page = std::make_shared<AdvertViewController>();
-        page->adUrl = url;
+        page->adUrl = address;
         nav->pushViewController(page, true);
-    }
+    };
+    webBody->onFail = [weak](const std::string&) {
+        auto s = weak.lock();
+        if (!s) return;
+        s->showNoNetwork();
+        s->header->endRefreshing();
+    };
+    discussDetailView->webView = webBody->webView();
+    discussDetailView->addSubview(webBody->webView());
+    webBody->load(url);
 }
 
 // ---- Laying the page out ----

@@ -20,12 +20,12 @@
 #include "kit/ui/Label.h"
 #include "kit/ui/ScrollView.h"
 #include "kit/ui/TableView.h"
-#include "kit/ui/WebView.h"
 #include "src/posts/DetailPaging.h"
 #include "src/posts/DiscussCommentPost.h"
 #include "src/posts/DiscussDetailView.h"
 #include "src/posts/FavouritesSuccess.h"
 #include "src/posts/PagePickerView.h"
+#include "src/posts/PostWebBody.h"
 #include "src/posts/ReportView.h"
 #include "src/ui/BaseViewController.h"
 #include "src/ui/CarChoiceReceiver.h"
@@ -41,7 +41,6 @@ class ZHRecordTool;
 class DiscussDetailController : public BaseViewController,
                                 public kit::TableViewDataSource,
                                 public kit::TableViewDelegate,
-                                public kit::WebViewDelegate,
                                 public kit::AlertViewDelegate,
                                 public kit::ActionSheetDelegate,
                                 public FavouritesSuccess,
@@ -49,8 +48,6 @@ class DiscussDetailController : public BaseViewController,
                                 public CarChoiceReceiver {
 public:
     static constexpr const char* kCellIdentifier = "discussDetailCell";
-    // Reports of an unchanged web height after which the height is no longer watched.
-    static constexpr std::int64_t kSteadyHeightReports = 50;
     enum AlertTag { kDeleteSheet = 810, kDeleteAlert = 910, kAuthorBlockedAlert = 911, kBlockAlert = 912 };
 
     std::string_view className() const override { return "DiscussDetailController"; }
@@ -74,10 +71,6 @@ public:
     std::int64_t identityPlateID = 0;
     // 0 not blocked, 1 the post is blocked, 2 its author is.
     std::int32_t isBlocked = 0;
-    double currentWebHeight = 0;
-    std::int64_t h5Count = 0;
-    bool watchingWebHeight = false;
-    kit::Value urlImageArray = kit::Value::array();
     bool showActionsheet = false;
     std::shared_ptr<DiscussCommentPost> handlePost;
     std::optional<kit::IndexPath> handlePath;
@@ -86,7 +79,8 @@ public:
     // ---- Views ----
     std::shared_ptr<kit::ScrollView> scroll;
     std::shared_ptr<DiscussDetailView> discussDetailView;
-    std::shared_ptr<kit::WebView> webView;
+    // The web page of a web post, its script messages and the watch over its height.
+    std::shared_ptr<PostWebBody> webBody;
     std::shared_ptr<kit::TableView> discussDetailTable;
     std::shared_ptr<kit::ImageView> noCommentsImage;
     std::shared_ptr<kit::View> bottomView;
@@ -150,13 +144,6 @@ public:
     std::shared_ptr<kit::View> viewForHeader(kit::TableView&, int section) override;
     std::shared_ptr<kit::View> viewForFooter(kit::TableView&, int section) override;
 
-    // ---- Web body ----
-    void didFinishLoad(kit::WebView&) override;
-    void didFailLoad(kit::WebView&, const std::string& error) override;
-    // A change of the web page's content size.
-    void webHeightChanged(double height);
-    void receiveScriptMessage(const std::string& name, const kit::Value& body);
-
     // ---- Alerts, sheets, callbacks ----
     void alertViewClickedButtonAtIndex(kit::AlertView& alert, int buttonIndex) override;
     void actionSheetClickedButtonAtIndex(kit::ActionSheet& sheet, int buttonIndex) override;
@@ -175,7 +162,6 @@ private:
     void buildTable();
     void pageFailed();
     void startWebBody(const std::string& url);
-    void stopWatchingWebHeight();
     void showNoNetwork();
     void updatePageButton();
     void markPostLiked();

@@ -43,7 +43,6 @@ const Page kPages[] = {
     {"/QA_platform/experience.html", "experience.html"},
     {"/QA_platform/car_icon.html", "car_icon.html"},
     {"/QA_platform/approve.html", "approve.html"},
-    {"/post/6004.html", "post_6004.html"},
 };
 
 struct Registrations {

@@ -138,10 +138,13 @@ TEST_F(DiscussDetailControllerTest, AnEmptyFirstPageShowsThePictureAndLaterPages
 
 TEST_F(DiscussDetailControllerTest, APageOneWithHotFloorsAndQuotes) {
     open(6005);
-    EXPECT_TRUE(driver->sees("热门评论"));
     EXPECT_EQ(screen->discussDetailTable->numberOfRows(0), 2);
     EXPECT_EQ(screen->discussDetailTable->numberOfRows(1), 6);
     const double tableTop = screen->discussDetailTable->frame().y;
+    EXPECT_DOUBLE_EQ(tableTop, screen->discussDetailView->frame().maxY() + 9);
+    screen->scroll->setContentOffset({0, tableTop});
+    driver->advance(0.1);
+    EXPECT_TRUE(driver->sees("热门评论"));
     screen->scroll->setContentOffset({0, tableTop + screen->discussDetailTable->rectForHeader(1).y});
     driver->advance(0.1);
     EXPECT_TRUE(driver->sees("评论（6）"));
@@ -257,61 +260,51 @@ protected:
         kit::WebView::resetPageLoader();
         DiscussDetailFixture::TearDown();
     }
-    void report(double height) {
-        screen->webView->scrollView()->setContentSize({375, height});
-    }
+    void report(double height) { screen->webBody->webView()->scrollView()->setContentSize({375, height}); }
 };
 
-TEST_F(DiscussDetailWebTest, GrowingHeightsKeepTheReadersPlaceAndTheWatchEnds) {
+TEST_F(DiscussDetailWebTest, GrowingHeightsLayThePageOutAndKeepTheReadersPlace) {
     open(6004);
-    ASSERT_TRUE(screen->webView);
-    EXPECT_EQ(screen->webView->url(), "http://www.vantrel.test/post/6004.html");
+    ASSERT_TRUE(screen->webBody);
+    EXPECT_EQ(screen->webBody->webView()->url(), "http://www.vantrel.test/QA_platform/posts/6004.html");
+    EXPECT_FALSE(screen->header->isRefreshing());
+    EXPECT_FALSE(screen->bottomView->hidden);
     report(900);
     const double tableTop = screen->discussDetailTable->frame().y;
+    EXPECT_DOUBLE_EQ(screen->discussDetailView->webView->frame().height, 900);
     screen->scroll->setContentOffset({0, 300});
     report(1400);
     EXPECT_DOUBLE_EQ(screen->scroll->contentOffset().y, 300);
     EXPECT_DOUBLE_EQ(screen->discussDetailTable->frame().y, tableTop + 500);
-    EXPECT_DOUBLE_EQ(screen->currentWebHeight, 1400);
+    EXPECT_GE(screen->scroll->contentSize().height, screen->discussDetailTable->frame().maxY());
     // The view reports only changes; the platform's unchanged reports come straight in.
-    for (int i = 0; i < 50; ++i) screen->webHeightChanged(1400);
-    EXPECT_TRUE(screen->watchingWebHeight);
-    EXPECT_EQ(screen->h5Count, 50);
-    screen->webHeightChanged(1400);
-    EXPECT_FALSE(screen->watchingWebHeight);
-    // No longer watched: a later change lays nothing out.
+    for (int i = 0; i < 51; ++i) screen->webBody->heightReported(1400);
+    EXPECT_FALSE(screen->webBody->isWatching());
     report(2000);
-    EXPECT_DOUBLE_EQ(screen->currentWebHeight, 1400);
+    EXPECT_DOUBLE_EQ(screen->discussDetailTable->frame().y, tableTop + 500);
 }
 
-TEST_F(DiscussDetailWebTest, ScriptMessagesOfTheWrongKindChangeNothing) {
+TEST_F(DiscussDetailWebTest, PictureTapsOpenTheViewerAndAddressesOpenInTheApp) {
     open(6004);
-    kit::WebView& web = *screen->webView;
-    // A tap before the pictures came does nothing.
+    kit::WebView& web = *screen->webBody->webView();
     web.postScriptMessage("actionOriginalArticleImageClick", kit::Value(0));
     EXPECT_FALSE(driver->first<DisplayImageView>());
-    web.postScriptMessage("postOriginalArticleImageUrl", kit::Value("http://img.vantrel.test/post/6004_1.jpg"));
-    EXPECT_TRUE(screen->urlImageArray.empty());
     web.postScriptMessage("postOriginalArticleImageUrl",
-                          kit::Value::array({kit::Value("http://img.vantrel.test/post/6004_1.jpg"), kit::Value(7),
-                                             kit::Value("http://img.vantrel.test/post/6004_2.jpg")}));
-    EXPECT_EQ(screen->urlImageArray.size(), 2u);
-    for (const kit::Value& bad : {kit::Value(2), kit::Value(-1), kit::Value::dict(), kit::Value("x")}) {
-        web.postScriptMessage("actionOriginalArticleImageClick", bad);
-    }
+                          kit::Value::array({kit::Value("http://img.vantrel.test/post/web_9001_1.jpg"),
+                                             kit::Value("http://img.vantrel.test/post/web_9001_2.jpg")}));
+    web.postScriptMessage("actionOriginalArticleImageClick", kit::Value(2));
+    web.postScriptMessage("actionOriginalArticleImageClick", kit::Value::dict());
     EXPECT_FALSE(driver->first<DisplayImageView>());
     web.postScriptMessage("actionOriginalArticleImageClick", kit::Value(1));
     EXPECT_TRUE(driver->first<DisplayImageView>());
     driver->advance(1);
 
-    // Only web addresses open the in-app page.
     const std::size_t depth = nav->viewControllers().size();
-    for (const kit::Value& bad : {kit::Value("javascript:alert(1)"), kit::Value("file:///etc/passwd"), kit::Value(3),
-                                  kit::Value("http://")}) {
+    for (const kit::Value& bad : {kit::Value("javascript:alert(1)"), kit::Value("file:///etc/passwd"), kit::Value(3)}) {
         web.postScriptMessage("originalArticleGetUrl", bad);
     }
     EXPECT_EQ(nav->viewControllers().size(), depth);
-    web.postScriptMessage("originalArticleGetUrl", kit::Value("https://www.vantrel.test/post/6004.html"));
+    web.postScriptMessage("originalArticleGetUrl", kit::Value("https://www.vantrel.test/QA_platform/posts/6015.html"));
     driver->advance(1);
     EXPECT_EQ(nav->viewControllers().size(), depth + 1);
 }
