@@ -160,8 +160,8 @@ void DiscussDetailController::blockPost() {
         return;
     }
     if (isBlocked == 2) {
-        auto alert = std::make_shared<kit::AlertView>("提醒", "你已将此人屏蔽，要看此贴内容，必须在其资料中取消屏蔽", me,
-                                                      "继续屏蔽此人", std::vector<std::string>{"去设置"});
+        auto alert = std::make_shared<kit::AlertView>("提醒", "你已将此人屏蔽，要看此贴内容，必须在其资料中取消屏蔽",
+                                                      me, "继续屏蔽此人", std::vector<std::string>{"去设置"});
         alert->tag = kAuthorBlockedAlert;
         alert->show();
         return;
@@ -170,8 +170,8 @@ void DiscussDetailController::blockPost() {
         kit::ProgressHUD::showErrorWithStatus("您不能屏蔽自己的帖子");
         return;
     }
-    auto alert = std::make_shared<kit::AlertView>("您确定要屏蔽此贴吗?", "屏蔽后你将看不到此贴的内容...", me, "取消",
-                                                  std::vector<std::string>{"确定"});
+    auto alert = std::make_shared<kit::AlertView>("您确定要屏蔽此贴吗?", "屏蔽后你将看不到此贴的内容...", me,
+                                                  "取消", std::vector<std::string>{"确定"});
     alert->tag = kBlockAlert;
     alert->show();
 }

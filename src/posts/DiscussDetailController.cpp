@@ -82,9 +82,10 @@ void DiscussDetailController::viewDidLoad() {
     BaseViewController::viewDidLoad();
     auto me = self();
     std::weak_ptr<DiscussDetailController> weak = me;
-    stopVoiceToken_ = kit::NotificationCenter::defaultCenter().addObserver("ResignActiveStopVoice", [weak](const kit::Notification&) {
-        if (auto s = weak.lock()) s->stopVoice();
-    });
+    stopVoiceToken_ = kit::NotificationCenter::defaultCenter().addObserver(
+        "ResignActiveStopVoice", [weak](const kit::Notification&) {
+            if (auto s = weak.lock()) s->stopVoice();
+        });
     setTitle("帖子详情");
     identityPlateID = 0;
     showActionsheet = false;
@@ -320,7 +321,9 @@ void DiscussDetailController::pageArrived(std::int32_t page, kit::Value reply) {
         if (!s) return;
         // A web body is laid out at its first size until its page reports
         // a height, so a page that never does still leaves a usable screen.
-        if (webBodyStarted) s->discussDetailView->setContentHeight(s->webBody->webView()->frame().height);
+        if (webBodyStarted && !s->webHeightKnown_) {
+            s->discussDetailView->setContentHeight(s->webBody->webView()->frame().height);
+        }
         s->layoutPage();
         if (!s->footerAdded_) {
             s->footer = TugloadFooter::footerWithRefreshingTarget<TugloadBackNormalFooter>(
@@ -435,6 +438,7 @@ void DiscussDetailController::startWebBody(const std::string& url) {
     webBody->onHeight = [weak](double height) {
         auto s = weak.lock();
         if (!s) return;
+        s->webHeightKnown_ = true;
         s->discussDetailView->setContentHeight(height);
         s->layoutPage();
     };

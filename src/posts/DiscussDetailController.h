@@ -176,6 +176,8 @@ private:
     bool bottomShown_ = false;
     bool footerAdded_ = false;
     bool loading_ = false;
+    // The web page has told its height.
+    bool webHeightKnown_ = false;
     std::shared_ptr<DiscussDetailPost> post_;
 };
 

@@ -101,6 +101,9 @@ TEST_F(DiscussDetailControllerTest, ThePageCountFollowsTheReplyCountButNeverGoes
     pull();
     EXPECT_EQ(screen->paging.commentsPages, 66'666'667);
     EXPECT_EQ(screen->discussDetailTable->numberOfRows(1), 3);
+    ASSERT_TRUE(driver->tap(screen->pageBtn));
+    driver->advance(0.5);
+    EXPECT_EQ(screen->pagePicker->picker->numberOfRows(0), 66'666'667);
 }
 
 TEST_F(DiscussDetailControllerTest, ThePickerLoadsOnlyAnotherPage) {
@@ -344,6 +347,18 @@ TEST_F(DiscussDetailWebTest, GrowingHeightsLayThePageOutAndKeepTheReadersPlace) 
     EXPECT_FALSE(screen->webBody->isWatching());
     report(2000);
     EXPECT_DOUBLE_EQ(screen->discussDetailTable->frame().y, tableTop + 500);
+}
+
+TEST_F(DiscussDetailWebTest, APageThatNeverTellsItsHeightStillLeavesAUsableScreen) {
+    kit::WebView::setPageLoader([](const kit::URLRequest&) { return std::optional<kit::WebPage>(); });
+    open(6004);
+    EXPECT_FALSE(screen->header->isRefreshing());
+    EXPECT_FALSE(screen->bottomView->hidden);
+    EXPECT_DOUBLE_EQ(screen->discussDetailView->webView->frame().height, 60);
+    EXPECT_EQ(screen->discussDetailTable->numberOfRows(1), 2);
+    // A failed page shows the retry view.
+    screen->webBody->webView()->failLoad("无法连接");
+    EXPECT_FALSE(screen->noNetworkView->hidden);
 }
 
 TEST_F(DiscussDetailWebTest, PictureTapsOpenTheViewerAndAddressesOpenInTheApp) {
