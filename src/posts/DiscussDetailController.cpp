@@ -440,7 +440,10 @@ void DiscussDetailController::startWebBody(const std::string& url) {
         if (!s) return;
         s->webHeightKnown_ = true;
         s->discussDetailView->setContentHeight(height);
-        s->layoutPage();
+        // The floors stay as they are: only the head grows, so the page is
+        // placed again without reloading them.  Before the first layout the
+        // arriving page lays everything out.
+        if (s->bottomShown_) s->placePage();
     };
     webBody->onOpenUrl = [weak](const std::string& address) {
         auto s = weak.lock();
@@ -470,6 +473,20 @@ void DiscussDetailController::layoutPage() {
         bottomView->hidden = false;
     }
     discussDetailTable->reloadData();
+    placePage();
+    discussDetailTable->alpha = 1;
+    if (offsetIndex < 0) {
+        scroll->setContentOffset({0, 0});
+        return;
+    }
+    const int section = paging.currentPage == 1 ? 1 : 0;
+    const kit::Rect row = discussDetailTable->rectForRow(kit::IndexPath::forRow(offsetIndex, section));
+    const double largest = std::max(0.0, scroll->contentSize().height - scroll->frame().height);
+    scroll->setContentOffset({0, std::min(row.y + discussDetailTable->frame().y, largest)});
+    offsetIndex = -1;
+}
+
+void DiscussDetailController::placePage() {
     discussDetailTable->separatorStyle = kit::TableView::SeparatorStyle::SingleLine;
     noCommentsImage->hidden = !dataArray.empty();
     const double W = kit::Screen::main().width;
@@ -490,16 +507,6 @@ void DiscussDetailController::layoutPage() {
     discussDetailTable->layoutIfNeeded();
     const double contentHeight = std::max(discussDetailTable->frame().maxY(), scroll->frame().height + 1);
     scroll->setContentSize({W, contentHeight});
-    discussDetailTable->alpha = 1;
-    if (offsetIndex < 0) {
-        scroll->setContentOffset({0, 0});
-        return;
-    }
-    const int section = paging.currentPage == 1 ? 1 : 0;
-    const kit::Rect row = discussDetailTable->rectForRow(kit::IndexPath::forRow(offsetIndex, section));
-    const double largest = std::max(0.0, contentHeight - scroll->frame().height);
-    scroll->setContentOffset({0, std::min(row.y + tableTop, largest)});
-    offsetIndex = -1;
 }
 
 // ---- The floors table ----

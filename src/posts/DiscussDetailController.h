@@ -113,6 +113,8 @@ public:
     void sureBtnClicked();
     // Lays the head, the floors and the scroll area out again.
     void layoutPage();
+    // Places the floors under the head and sizes the scroll area, the floors unchanged.
+    void placePage();
     // A page's reply, and the post on its first arrival.
     void pageArrived(std::int32_t page, kit::Value reply);
     void processPost(const kit::Value& detail);
