@@ -5,12 +5,14 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "kit/foundation/Json.h"
 #include "kit/foundation/Screen.h"
+#include "kit/render/Render.h"
 #include "kit/testing/Driver.h"
 #include "kit/ui/ViewController.h"
 #include "src/posts/DiscussDetailView.h"
@@ -163,6 +165,34 @@ TEST_F(DiscussDetailViewTest, BoardAndCarTapsAndTheTopicOpening) {
     auto plain = head(R"("postThemeId":7,"content":"没有话题符号")");
     plain->setContentHeight(0);
     EXPECT_NE(plain->content->attributedText().attributesAt(0).color, grey);
+}
+
+TEST_F(DiscussDetailViewTest, AHeadDrawn) {
+    useAssets();
+    auto view = head(R"("content":"全程高速为主，平均油耗7.2，后排两个娃睡了一路，空间确实够用。说说我的@澜岳S5。",
+        "readCount":15320,"voice":"/voice/1.amr","vlength":12,"postImages":)" + pictureList(2) +
+                     R"(,"postRefCars":[{"cid":2001,"type":1,"cstart":36,"clength":5}])");
+    view->setContentHeight(0);
+    ASSERT_EQ(view->post()->asoCars.size(), 1u);
+    view->goodPost->hidden = false;
+    driver->advance(1);
+    auto picture = kit::render::renderWindow(*driver->window(), 1);
+    ASSERT_TRUE(picture);
+    if (const char* dir = std::getenv("VANTREL_PICTURES")) kit::render::writePng(*picture, std::string(dir) + "/post_head.png");
+    const auto inked = [&](const kit::Rect& r) {
+        int marks = 0;
+        for (int y = int(r.y); y < int(r.maxY()); ++y) {
+            for (int x = int(r.x); x < int(r.maxX()); ++x) {
+                const kit::Color c = picture->pixel(x, y);
+                marks += (c.r + c.g + c.b < 2.7) ? 1 : 0;
+            }
+        }
+        return marks;
+    };
+    for (const auto& part : std::vector<std::shared_ptr<kit::View>>{view->nickName, view->timeDistance, view->carType,
+                                                                    view->content, view->bottomTagView}) {
+        EXPECT_GT(inked(part->frameInWindow()), 20) << part->className();
+    }
 }
 
 }  // namespace discuss_detail_view_test
