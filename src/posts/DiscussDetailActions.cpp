@@ -8,6 +8,7 @@
 #include "kit/foundation/Text.h"
 #include "kit/media/ImageLoader.h"
 #include "kit/services/Analytics.h"
+#include "kit/ui/NavigationController.h"
 #include "kit/ui/ProgressHUD.h"
 #include "kit/ui/Toast.h"
 #include "src/media/ZHRecordTool.h"

@@ -6,6 +6,7 @@
 #include "kit/foundation/Screen.h"
 #include "kit/foundation/Text.h"
 #include "kit/ui/GestureRecognizer.h"
+#include "kit/ui/NavigationController.h"
 #include "kit/ui/ProgressHUD.h"
 #include "kit/services/Analytics.h"
 #include "src/media/ZHRecordTool.h"
