@@ -10,12 +10,7 @@
 #include <string>
 #include <vector>
 
-#include <cmath>
-#include <cstdlib>
-
 #include "kit/foundation/Json.h"
-#include "kit/media/ImageLoader.h"
-#include "kit/render/Render.h"
 #include "kit/foundation/Text.h"
 #include "kit/testing/Driver.h"
 #include "kit/ui/NavigationController.h"
@@ -26,6 +21,7 @@
 #include "src/ui/DisplayImageView.h"
 #include "src/ui/ScreenRouter.h"
 #include "tests/src/posts/DiscussDetailFixture.h"
+#include "tests/src/posts/WindowPicture.h"
 
 namespace client {
 namespace discuss_detail {
@@ -256,18 +252,7 @@ TEST_F(DiscussDetailControllerTest, TheRouterOpensThePostFromAnIdOrFromTheListsI
 
 // ---- Pictures ----
 
-bool inkedArea(const kit::Image& picture, const kit::Rect& r, kit::Color background) {
-    int marks = 0;
-    for (int y = int(r.y); y < int(r.maxY()); ++y) {
-        for (int x = int(r.x); x < int(r.maxX()); ++x) {
-            const kit::Color c = picture.pixel(x, y);
-            const bool same = std::abs(c.r - background.r) < 0.1 && std::abs(c.g - background.g) < 0.1 &&
-                              std::abs(c.b - background.b) < 0.1;
-            marks += same ? 0 : 1;
-        }
-    }
-    return marks > 10;
-}
+using testsupport::inked;
 
 class DiscussDetailPictureTest : public DiscussDetailFixture {
 protected:
@@ -275,16 +260,7 @@ protected:
         DiscussDetailFixture::SetUp();
         useAssets();
     }
-    kit::ImagePtr draw(const char* name) {
-        driver->advance(1);
-        driver->waitUntil([] { return kit::ImageLoader::shared().downloadsStarted() > 0; }, 1);
-        driver->advance(1);
-        auto picture = kit::render::renderWindow(*driver->window(), 1);
-        if (const char* dir = std::getenv("VANTREL_PICTURES"); dir && picture) {
-            kit::render::writePng(*picture, std::string(dir) + "/" + name);
-        }
-        return picture;
-    }
+    kit::ImagePtr draw(const char* name) { return testsupport::drawWindow(*driver, name); }
 };
 
 TEST_F(DiscussDetailPictureTest, PageOneWithHotFloorsThenPageTwo) {
@@ -296,18 +272,18 @@ TEST_F(DiscussDetailPictureTest, PageOneWithHotFloorsThenPageTwo) {
     const kit::Color white = kit::Color::white();
     const kit::Color bar = kit::Color::rgb(248, 248, 248);
     // The bottom bar's icons and texts stand on it.
-    EXPECT_TRUE(inkedArea(*first, screen->shareBtn->frame().offsetBy(0, 618), bar));
-    EXPECT_TRUE(inkedArea(*first, screen->likeBtn->frame().offsetBy(0, 618), bar));
-    EXPECT_TRUE(inkedArea(*first, screen->pageBtn->frame().offsetBy(0, 618), bar));
+    EXPECT_TRUE(inked(*first, screen->shareBtn->frame().offsetBy(0, 618), bar));
+    EXPECT_TRUE(inked(*first, screen->likeBtn->frame().offsetBy(0, 618), bar));
+    EXPECT_TRUE(inked(*first, screen->pageBtn->frame().offsetBy(0, 618), bar));
     // The hot floors' heading, 120 points under the top of the page.
-    EXPECT_TRUE(inkedArea(*first, {16, 64 + 120, 80, 30}, white));
+    EXPECT_TRUE(inked(*first, {16, 64 + 120, 80, 30}, white));
 
     close();
     open(6002, 16);
     auto second = draw("detail-page2.png");
     ASSERT_TRUE(second);
     // Page 2 starts with its floor at the top of the page, no head above it.
-    EXPECT_TRUE(inkedArea(*second, {61, 64, 200, 50}, white));
+    EXPECT_TRUE(inked(*second, {61, 64, 200, 50}, white));
     EXPECT_TRUE(screen->discussDetailView->hidden);
 }
 
