@@ -5,8 +5,11 @@
 // made: only the visible rows' worth may ever be made.  And a page of the
 // post detail's floors: 15 floor rows with quotes, pictures, clips and car
 // mentions to models and row heights, and the same page's floor cells
-// filled and laid out (target for the whole page: under 5 ms).  And the
-// post head's layout pass for a new height of a web post's page.
+// filled and laid out (target for the whole page: under 5 ms).  The post
+// head's layout pass for a new height of a web post's page.  On the detail
+// screen itself: such a page arrived and laid out (models, heights, the
+// table and the page, under 5 ms), and a web body's height report that
+// places the page again (under 1 ms).
 
 #include <benchmark/benchmark.h>
 
@@ -20,6 +23,7 @@
 #include "kit/ui/Window.h"
 #include "src/posts/DiscussCell.h"
 #include "src/posts/DiscussCommentPost.h"
+#include "src/posts/DiscussDetailController.h"
 #include "src/posts/DiscussDetailCell.h"
 #include "src/posts/DiscussDetailView.h"
 #include "src/posts/DiscussPost.h"
@@ -214,5 +218,46 @@ void BM_FloorPageCellsFilledAndLaidOut(benchmark::State& state) {
     benchmark::DoNotOptimize(cell->bottomView->frame());
 }
 BENCHMARK(BM_FloorPageCellsFilledAndLaidOut)->Unit(benchmark::kMillisecond);
+
+// ---- The detail screen ----
+
+// The screen with its views built and a page of 15 floors on page 1.
+std::shared_ptr<client::DiscussDetailController> detailWithFloors() {
+    auto screen = std::make_shared<client::DiscussDetailController>();
+    screen->postID = 6001;
+    screen->view();
+    kit::Value page = kit::Value::array();
+    for (int i = 0; i < 15; ++i) page.push(floorRow(i));
+    screen->dataArray = page;
+    screen->hotCommentArray = kit::Value::array({floorRow(3), floorRow(5)});
+    screen->paging.loaded(1, 40);
+    return screen;
+}
+
+void BM_DetailPageLaidOut(benchmark::State& state) {
+    kit::Environment world(quietManualWorld());
+    auto screen = detailWithFloors();
+    for (auto _ : state) screen->layoutPage();
+    benchmark::DoNotOptimize(screen->scroll->contentSize());
+}
+BENCHMARK(BM_DetailPageLaidOut)->Unit(benchmark::kMillisecond);
+
+void BM_WebHeightReportRelaysPage(benchmark::State& state) {
+    kit::Environment world(quietManualWorld());
+    auto screen = detailWithFloors();
+    kit::Value detail = postOfKind(3);
+    detail["displayType"] = 1;
+    detail["url"] = "bench:page";
+    screen->processPost(detail);
+    screen->layoutPage();
+    double height = 800;
+    for (auto _ : state) {
+        // Every report a new height, so every one lays the head and the page out.
+        height += 1;
+        screen->webBody->heightReported(height);
+    }
+    benchmark::DoNotOptimize(screen->scroll->contentSize());
+}
+BENCHMARK(BM_WebHeightReportRelaysPage)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
