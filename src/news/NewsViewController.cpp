@@ -91,8 +91,15 @@ void NewsViewController::viewDidLoad() {
     searchBtn->addTarget(me, kit::ControlEvent::TouchUpInside, [self] {
         if (auto s = self.lock()) s->searchAction();
     });
-    searchBtn->addSubview(std::make_shared<kit::ImageView>(kit::Image::named("search_bar", {20.5, 18})));
-    searchBtn->subviews().back()->setFrame({12, 13, 20.5, 18});
+    // The dark glyph sits on a light disc, so it shows on the dark bar.
+    auto disc = std::make_shared<kit::View>(kit::Rect{7, 7, 30, 30});
+    disc->backgroundColor = kit::Color::rgb(168, 168, 168);
+    disc->layer().cornerRadius = 15;
+    disc->userInteractionEnabled = false;
+    searchBtn->addSubview(disc);
+    auto glass = std::make_shared<kit::ImageView>(kit::Image::named("search_bar", {20.5, 18}));
+    glass->setFrame({12, 13, 20.5, 18});
+    searchBtn->addSubview(glass);
     searchBtn->accessibilityLabel = "搜索";
     root->addSubview(searchBtn);
 
@@ -214,10 +221,17 @@ void NewsViewController::channelsRead(const kit::Value& reply) {
     *items = tagsOf(chosen);
     columnView->optionalArray = tagsOf(reply.get("tags"));
     columnView->collectionView->reloadData();
-    if (before != chosen.size()) {
-        dataDic = kit::Value::dict();
-        if (auto pager = pageView.lock()) pager->reloadData();
-    }
+    if (before != chosen.size()) rebuildPages();
+}
+
+void NewsViewController::rebuildPages() {
+    dataDic = kit::Value::dict();
+    auto pager = pageView.lock();
+    if (!pager) return;
+    pager->reloadData();
+    // Replies still out belong to the old pages and go nowhere: the shown
+    // page asks for its own channel when its cache is stale.
+    pager->updateData();
 }
 
 // ---- the editor ----
@@ -239,8 +253,7 @@ void NewsViewController::menuItemSelect() {
         for (const auto& tag : *items) records.push(tag->dataSource);
         NewsLocalModel::writeLocalTagData(records);
         updateNewsTags(getUpdateTags(), 2, false);
-        dataDic = kit::Value::dict();
-        if (auto pager = pageView.lock()) pager->reloadData();
+        rebuildPages();
     }
     columnView->dismiss();
     setEditorChrome(false);

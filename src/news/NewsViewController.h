@@ -94,6 +94,8 @@ public:
 private:
     std::shared_ptr<HomeNewsView> pageAt(int index);
     void channelsRead(const kit::Value& reply);
+    // The pager made afresh after the channel list changed.
+    void rebuildPages();
     void openArticle(const kit::Value& uiInfo, const kit::Value& dataInfo);
     void setEditorChrome(bool open);
 
