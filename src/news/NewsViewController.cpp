@@ -107,9 +107,8 @@ void NewsViewController::viewDidLoad() {
     menuBtn = std::make_shared<kit::Button>(kit::Rect{w - 92, 20, 44, 44});
     menuBtn->backgroundColor = kNewsBar;
     menuBtn->accessibilityLabel = "栏目管理";
-    addImageView = std::make_shared<kit::ImageView>(kit::Image::named("ne_channel_add", {20, 20}));
-    addImageView->setFrame({12, 12, 20, 20});
-    menuBtn->addSubview(addImageView);
+    menuBtn->setImage(kit::Image::named("ne_channel_add", {20, 20}));
+    addImageView = menuBtn->imageView();
     menuBtn->addTarget(me, kit::ControlEvent::TouchUpInside, [self] {
         if (auto s = self.lock()) s->menuItemSelect();
     });
