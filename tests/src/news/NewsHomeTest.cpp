@@ -4,7 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+
 #include "backend/server/Operation.h"
+#include "kit/foundation/NotificationCenter.h"
+#include "kit/ui/Application.h"
+#include "src/ui/AppShell.h"
 #include "kit/foundation/Clock.h"
 #include "src/news/NewsCollectionCell.h"
 #include "src/news/NewsLocalModel.h"
@@ -20,6 +25,21 @@ namespace {
 using kit::Value;
 
 class NewsHomeTest : public NewsTabTest {};
+
+// The application above the tab, holding a stored push payload.
+class PayloadShell : public kit::ApplicationDelegate, public AppShell {
+public:
+    kit::Value payload;
+    int shown = 0;
+    kit::Value takePushInfo(PushTab tab) override {
+        if (tab != PushTab::News) return {};
+        return std::exchange(payload, kit::Value());
+    }
+    void newsPageShown() override { ++shown; }
+    bool takeUserInfoChanged() override { return false; }
+    void finishWxRegister(std::function<void(const kit::Value&)>) override {}
+    void restoreRootToTabBar() override {}
+};
 
 TEST_F(NewsHomeTest, LaunchShowsTheFirstChannelWithItsBanners) {
     launch();
@@ -39,6 +59,31 @@ TEST_F(NewsHomeTest, LaunchShowsTheFirstChannelWithItsBanners) {
     EXPECT_TRUE(NewsLocalModel::getNewsOfTag(39).isDict());
 }
 
+
+TEST_F(NewsHomeTest, AStoredPushPayloadOpensItsScreenOnce) {
+    auto shell = std::make_shared<PayloadShell>();
+    kit::Application::shared().launch(shell);
+    const std::vector<std::pair<Value, std::string>> cases{
+        {Value{{"articleType", 2}, {"id", 8100}}, "imageNews"},
+        {Value{{"articleType", "4"}, {"id", 9001}, {"title", "专题"}}, "newsGroup"},
+        {Value{{"articleType", 1}, {"id", 8000}, {"title", "文章"}}, "article"},
+    };
+    launch(false);
+    for (const auto& [payload, target] : cases) {
+        shell->payload = payload;
+        kit::NotificationCenter::defaultCenter().post("topicPostNotification");
+        driver->settle();
+        auto opened = driver->visibleController<RoutedScreen>();
+        ASSERT_TRUE(opened) << target;
+        EXPECT_EQ(opened->target, target);
+        EXPECT_TRUE(shell->payload.isNull());
+        driver->back();
+        driver->settle();
+        EXPECT_FALSE(driver->visibleController<RoutedScreen>()) << "used once";
+    }
+    EXPECT_GE(shell->shown, 1);
+    settleReplies();
+}
 
 std::shared_ptr<RoutedScreen> openedScreen(kit::testing::Driver& driver) {
     return driver.visibleController<RoutedScreen>();
