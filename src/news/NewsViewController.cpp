@@ -304,9 +304,10 @@ void NewsViewController::newsRequestWithTag(int index, int tagID, int page) {
                                                   {std::to_string(page), std::to_string(page)}});
     }
     auto self = weakSelf<NewsViewController>(this);
-    // Whether the page still shows the channel the request was for.
+    // The screen while its page still shows the channel the request was for.
     auto stillThere = [self, index, tagID] {
         auto s = self.lock();
+        if (s) s->firstIn = false;
         if (!s || index < 0 || std::size_t(index) >= s->items->size()) return std::shared_ptr<NewsViewController>();
         return (*s->items)[std::size_t(index)]->tagID == tagID ? s : std::shared_ptr<NewsViewController>();
     };
@@ -318,7 +319,6 @@ void NewsViewController::newsRequestWithTag(int index, int tagID, int page) {
             if (page == 1) NewsLocalModel::writeNewsOfTag(tagID, clist);
             auto s = stillThere();
             if (!s) return;
-            s->firstIn = false;
             s->dataDic[pageKey(index)] = clist;
             if (auto p = s->pageAt(index)) {
                 s->pageViewCellForIndexType(*s->pageView.lock(), index, 1);
@@ -328,7 +328,6 @@ void NewsViewController::newsRequestWithTag(int index, int tagID, int page) {
         [stillThere, index, page](const kit::HttpError&) {
             auto s = stillThere();
             if (!s) return;
-            s->firstIn = false;
             auto p = s->pageAt(index);
             if (!p) return;
             if (p->currentPage >= 2) p->currentPage -= 1;
