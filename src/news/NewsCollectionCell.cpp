@@ -74,9 +74,7 @@ void NewsCollectionCell::setModel(NewsModel m) {
     commentsLabel->setText("评论" + shortCountText(model.commentsCount) + " · 阅读" + shortCountText(model.readCount));
     titleLabel->setText(model.title);
     timeLabel->setText(model.timeGap);
-    const kit::Value history = NewsLocalModel::getNewsReadHistory();
-    titleLabel->textColor =
-        history.isDict() && history.has(NewsLocalModel::tagKey(model.articleID)) ? kReadColor : kTitleColor;
+    titleLabel->textColor = NewsLocalModel::hasRead(model.articleID) ? kReadColor : kTitleColor;
     setNeedsLayout();
 }
 

@@ -113,8 +113,9 @@ void NewsLocalModel::writeNewsOfTag(int tagID, const kit::Value& data) {
 }
 
 kit::Value NewsLocalModel::getNewsOfTag(int tagID) {
-    auto file = readExistingDict(newsPath(kNewsFile));
-    if (!file || !file->has(tagKey(tagID))) return nullptr;
+    // Every page asks at a reload: only its own entry is copied out of the file.
+    auto file = kit::plist::readShared(newsPath(kNewsFile));
+    if (!file || !file->isDict() || !file->has(tagKey(tagID))) return nullptr;
     return file->get(tagKey(tagID));
 }
 
@@ -143,6 +144,11 @@ void NewsLocalModel::writeLocalNewshistoryID(int articleID, const std::string& t
 kit::Value NewsLocalModel::getNewsReadHistory() {
     auto file = readExistingDict(newsPath(kHistoryFile));
     return file ? std::move(*file) : kit::Value(nullptr);
+}
+
+bool NewsLocalModel::hasRead(int articleID) {
+    auto file = kit::plist::readShared(newsPath(kHistoryFile));
+    return file && file->isDict() && file->has(tagKey(articleID));
 }
 
 void NewsLocalModel::deleteHistoryRead() {

@@ -43,6 +43,8 @@ public:
     static void writeLocalNewshistoryID(int articleID, const std::string& title);
     // The whole history dictionary, or null.
     static kit::Value getNewsReadHistory();
+    // Whether the history lists the article (without copying the history).
+    static bool hasRead(int articleID);
     // Drops entries opened more than a day ago.
     static void deleteHistoryRead();
 
