@@ -23,6 +23,7 @@ PICTURES = {
     "car": ("jpg", 240, 160, (120, 120, 140)),
     "club": ("jpg", 160, 160, (150, 90, 180)),
     "goods": ("jpg", 200, 200, (230, 120, 60)),
+    "label": ("png", 32, 16, (255, 120, 40)),
     "live": ("jpg", 240, 160, (200, 70, 90)),
     "model": ("jpg", 240, 160, (100, 130, 170)),
     "news": ("jpg", 240, 160, (60, 140, 150)),
@@ -33,6 +34,9 @@ PICTURES = {
     "theme": ("jpg", 240, 120, (110, 170, 90)),
     "title": ("png", 72, 24, (230, 80, 80)),
 }
+# Folders whose pictures differ by name: <folder>-<k> for k below the count,
+# each a turn of the base colour (the picture host picks one per name).
+VARIANTS = {"banner": 4, "news": 4}
 # Boards have both kinds of address.
 EXTRA = {"board.png": (80, 80, (70, 160, 120))}
 
@@ -195,6 +199,11 @@ def jpeg(rows):
 def main():
     todo = {f"{folder}.{ext}": (w, h, colour) for folder, (ext, w, h, colour) in PICTURES.items()}
     todo.update(EXTRA)
+    for folder, count in VARIANTS.items():
+        ext, w, h, (r, g, b) = PICTURES[folder]
+        for k in range(count):
+            turned = [(r, g, b), (g, b, r), (b, r, g), (r, b, g)][k % 4]
+            todo[f"{folder}-{k}.{ext}"] = (w, h, turned)
     for name, (w, h, colour) in sorted(todo.items()):
         rows = pixels(w, h, colour)
         data = png(rows) if name.endswith(".png") else jpeg(rows)

@@ -96,6 +96,26 @@ void CollectionView::performBatchUpdates(const std::function<void()>& updates, s
     if (completion) RunLoop::main().post([completion = std::move(completion)] { completion(true); });
 }
 
+void CollectionView::moveItem(const IndexPath& from, const IndexPath& to) {
+    if (from == to) return;
+    // Where an index path ends up once `from` has left its section and
+    // arrived at `to`.
+    auto shifted = [&](IndexPath ip) {
+        if (ip.section == from.section && ip.row > from.row) --ip.row;
+        if (ip.section == to.section && ip.row >= to.row) ++ip.row;
+        return ip;
+    };
+    VisibleCells<CollectionViewCell> moved;
+    for (auto& [ip, cell] : visible_) moved[ip == from ? to : shifted(ip)] = cell;
+    visible_.swap(moved);
+    std::set<IndexPath> selected;
+    for (const IndexPath& ip : selected_) selected.insert(ip == from ? to : shifted(ip));
+    selected_.swap(selected);
+    layout_->invalidate();
+    prepareLayout();
+    setNeedsLayout();
+}
+
 int CollectionView::totalRowCount() const {
     int total = 0;
     for (int c : counts_) total += c;

@@ -93,6 +93,9 @@ public:
     void deleteItems(const std::vector<IndexPath>&) { reloadData(); }
     void insertSections(const std::vector<int>&) { reloadData(); }
     void deleteSections(const std::vector<int>&) { reloadData(); }
+    // Moves the shown cell of `from` (the same cell object) to `to`; the data
+    // source has already moved its item.  The items between shift by one.
+    void moveItem(const IndexPath& from, const IndexPath& to);
     // Runs the updates, reloads, and completes on the next turn.
     void performBatchUpdates(const std::function<void()>& updates, std::function<void(bool)> completion = {});
 

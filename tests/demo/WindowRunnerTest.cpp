@@ -150,6 +150,8 @@ TEST_F(WindowRunnerTest, OpensAtTheScreensSizeShowingWhatTheRendererDraws) {
     EXPECT_EQ(shown->pixelHeight(), 1334);
     ASSERT_TRUE(launched());
     frames(3);
+    // The news feed's carousel moves on the wall clock: compare between its moves.
+    ASSERT_TRUE(framesUntil([] { return kit::View::animationsInFlight() == 0; }));
     runner->window().redraw();
     auto picture = kit::render::renderWindow(*window(), 2);
     shown = runner->window().shownPixels();

@@ -1,9 +1,12 @@
 // The picture host: "http://img.vantrel.test/<folder>/<name>.<jpg|png>" of the
 // fixtures, served here under "/img/" (the settings alias that host to it).
-// Every name of a folder gets that folder's one made-up picture from
-// backend/pictures (written by its make_pictures.py); other paths are 404.
+// Every name of a folder gets that folder's made-up picture from
+// backend/pictures (written by its make_pictures.py): one of its variants
+// "<folder>-<k>" picked by the name where the folder has them, so pictures
+// of one list differ; other paths are 404.
 
 #include <cctype>
+#include <cstdint>
 #include <string>
 
 #include "backend/server/Registry.h"
@@ -13,6 +16,8 @@ namespace backend {
 namespace {
 
 constexpr const char* kPicturePath = "/img/";
+// Folders with variants have this many (make_pictures.py's VARIANTS).
+constexpr std::uint32_t kPictureVariants = 4;
 
 bool plainName(const std::string& s) {
     if (s.empty()) return false;
@@ -30,7 +35,12 @@ HttpReply picture(RouteCall& call) {
     const std::string folder = rest.substr(0, slash);
     const std::string extension = rest.substr(dot + 1);
     if (!plainName(folder) || (extension != "jpg" && extension != "png")) return HttpReply::text("not found", 404);
-    auto bytes = kit::file::read(std::string(VANTREL_SOURCE_DIR) + "/backend/pictures/" + folder + "." + extension);
+    const std::string dir = std::string(VANTREL_SOURCE_DIR) + "/backend/pictures/";
+    const std::string name = rest.substr(slash + 1, dot - slash - 1);
+    std::uint32_t hash = 2166136261u;
+    for (unsigned char c : name) hash = (hash ^ c) * 16777619u;
+    auto bytes = kit::file::read(dir + folder + "-" + std::to_string(hash % kPictureVariants) + "." + extension);
+    if (!bytes) bytes = kit::file::read(dir + folder + "." + extension);
     if (!bytes) return HttpReply::text("not found", 404);
     HttpReply reply = HttpReply::text(std::move(*bytes));
     reply.contentType = extension == "png" ? "image/png" : "image/jpeg";

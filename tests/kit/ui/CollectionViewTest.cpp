@@ -81,5 +81,30 @@ TEST_F(CollectionViewTest, HorizontalPagingSnapsToTheNextPage) {
     EXPECT_EQ(cv->indexPathsForVisibleItems(), (std::vector<IndexPath>{{0, 2}}));
 }
 
+TEST_F(CollectionViewTest, AMovedItemKeepsItsCellAndTheOthersShift) {
+    auto flow = std::make_shared<CollectionViewFlowLayout>();
+    flow->itemSize = {100, 80};
+    auto cv = std::make_shared<CollectionView>(Rect{0, 0, 340, 400}, flow);
+    auto grid = std::make_shared<Grid>();
+    grid->items = 5;
+    cv->setDataSource(grid);
+    cv->reloadData();
+    cv->layoutIfNeeded();
+    std::vector<std::shared_ptr<CollectionViewCell>> before;
+    for (int i = 0; i < 5; ++i) before.push_back(cv->cellForItem({0, i}));
+    const int made = grid->made;
+    cv->moveItem({0, 4}, {0, 1});
+    cv->layoutIfNeeded();
+    EXPECT_EQ(grid->made, made);  // no cell made anew
+    EXPECT_EQ(cv->cellForItem({0, 1}), before[4]);
+    EXPECT_EQ(cv->cellForItem({0, 2}), before[1]);
+    EXPECT_EQ(cv->cellForItem({0, 4}), before[3]);
+    EXPECT_EQ(before[4]->frame(), cv->layoutAttributesForItem({0, 1})->frame);
+    cv->moveItem({0, 1}, {0, 3});
+    cv->layoutIfNeeded();
+    EXPECT_EQ(cv->cellForItem({0, 3}), before[4]);
+    EXPECT_EQ(cv->cellForItem({0, 1}), before[1]);
+}
+
 }  // namespace
 }  // namespace kit

@@ -1,0 +1,115 @@
+#include "src/news/NewsCollectionCell.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "kit/foundation/Screen.h"
+#include "kit/media/ImageLoader.h"
+#include "kit/ui/Font.h"
+#include "src/news/NewsLocalModel.h"
+#include "src/news/ShortCount.h"
+
+namespace client {
+
+namespace {
+
+constexpr double kCommonGap = 9;
+constexpr double kIconHeight = 13;
+const kit::Color kCommonGrey = kit::Color::rgb(153, 153, 153);
+
+}  // namespace
+
+const kit::Color NewsCollectionCell::kReadColor = kit::Color::rgb(178, 178, 178);
+const kit::Color NewsCollectionCell::kTitleColor = kit::Color::rgb(51, 51, 51);
+
+NewsCollectionCell::NewsCollectionCell(const kit::Rect& frame) : kit::CollectionViewCell(frame) {
+    backgroundColor = kit::Color::white();
+    const double w = kit::Screen::main().width;
+    imageView = std::make_shared<NewsImageView>(kit::Rect{0, 0, w * 144 / 375, frame.height});
+    imageView->backgroundColor = kit::Color::white();
+    contentView()->addSubview(imageView);
+
+    titleLabel = std::make_shared<kit::Label>();
+    titleLabel->numberOfLines = 2;
+    titleLabel->textColor = kTitleColor;
+    titleLabel->font = kit::Font::named("System-Medium", 14);
+    contentView()->addSubview(titleLabel);
+
+    timeLabel = std::make_shared<kit::Label>();
+    timeLabel->font = kit::Font::system(12);
+    timeLabel->textColor = kCommonGrey;
+    contentView()->addSubview(timeLabel);
+
+    commentsLabel = std::make_shared<kit::Label>();
+    commentsLabel->font = kit::Font::system(12);
+    commentsLabel->textColor = kCommonGrey;
+    commentsLabel->textAlignment = kit::TextAlignment::Right;
+    contentView()->addSubview(commentsLabel);
+}
+
+void NewsCollectionCell::setModel(NewsModel m) {
+    model = std::move(m);
+    ++fill_;
+    for (auto& icon : icons_) icon->removeFromSuperview();
+    icons_.clear();
+    placed_.clear();
+    std::weak_ptr<NewsCollectionCell> weak = std::static_pointer_cast<NewsCollectionCell>(shared_from_this());
+    for (const kit::Value& entry : model.newsTagsData) {
+        const kit::Value& address = entry.get("icon");
+        if (!address.isString()) continue;
+        auto icon = std::make_shared<kit::ImageView>();
+        icon->hidden = true;
+        contentView()->addSubview(icon);
+        icons_.push_back(icon);
+        const std::uint64_t fill = fill_;
+        std::weak_ptr<kit::ImageView> weakIcon = icon;
+        kit::ImageLoader::shared().load(address.str(), [weak, weakIcon, fill](const kit::ImageLoadResult& result) {
+            auto self = weak.lock();
+            auto icon = weakIcon.lock();
+            if (!self || !icon || self->fill_ != fill) return;
+            self->iconLoaded(icon, result.image);
+        });
+    }
+    imageView->setUrl(model.imageMinUrl);
+    commentsLabel->setText("评论" + shortCountText(model.commentsCount) + " · 阅读" + shortCountText(model.readCount));
+    titleLabel->setText(model.title);
+    timeLabel->setText(model.timeGap);
+    titleLabel->textColor = NewsLocalModel::hasRead(model.articleID) ? kReadColor : kTitleColor;
+    setNeedsLayout();
+}
+
+void NewsCollectionCell::iconLoaded(const std::shared_ptr<kit::ImageView>& icon, const kit::ImagePtr& picture) {
+    if (!picture || picture->size().height <= 0) {
+        icon->removeFromSuperview();
+        icons_.erase(std::remove(icons_.begin(), icons_.end(), icon), icons_.end());
+        return;
+    }
+    icon->image = picture;
+    icon->hidden = false;
+    placed_.push_back(icon);
+    setNeedsLayout();
+}
+
+void NewsCollectionCell::layoutSubviews() {
+    kit::CollectionViewCell::layoutSubviews();
+    const kit::Rect b = contentView()->bounds();
+    imageView->setFrame({0, 0, kit::Screen::main().width * 144 / 375, b.height});
+    const double left = imageView->frame().x + imageView->frame().width + kCommonGap;
+    const double textWidth = std::max(0.0, b.width - kCommonGap - left);
+    const kit::Size title = titleLabel->sizeThatFits({textWidth, 1e6});
+    titleLabel->setFrame({left, 8, textWidth, title.height});
+    const kit::Size time = timeLabel->sizeThatFits({1e6, 1e6});
+    timeLabel->setFrame({left, b.height - 6 - time.height, time.width, time.height});
+    const double commentsLeft = left + time.width + 10;
+    commentsLabel->setFrame(
+        {commentsLeft, timeLabel->frame().y, std::max(0.0, b.width - kCommonGap - commentsLeft), time.height});
+    double x = left;
+    for (const auto& icon : placed_) {
+        const kit::Size p = icon->image->size();
+        const double w = kIconHeight * p.width / p.height;
+        icon->setFrame({x, timeLabel->frame().y - 3 - kIconHeight, w, kIconHeight});
+        x += w + 5;
+    }
+}
+
+}  // namespace client
