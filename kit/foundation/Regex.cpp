@@ -163,4 +163,20 @@ std::vector<std::string> findAll(const std::string& pattern, const std::string& 
     return out;
 }
 
+std::vector<Match> findRanges(const std::string& pattern, const std::string& text) {
+    std::vector<Match> out;
+    Matcher m(pattern, text);
+    if (!m) return out;
+    UErrorCode status = U_ZERO_ERROR;
+    while (true) {
+        UBool found = uregex_findNext(m.get(), &status);
+        if (!Matcher::outcome(found, status)) break;
+        int32_t start = uregex_start(m.get(), 0, &status);
+        int32_t end = uregex_end(m.get(), 0, &status);
+        if (U_FAILURE(status)) break;
+        out.push_back({static_cast<std::size_t>(start), static_cast<std::size_t>(end - start)});
+    }
+    return out;
+}
+
 }  // namespace kit::regex

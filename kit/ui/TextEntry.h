@@ -29,6 +29,9 @@ public:
     bool type(const std::string& text);
     bool replace(TextRange range, const std::string& text);
     bool deleteBackward();
+    // An input method: unfinished text (marked), then the chosen text.
+    bool setMarkedText(const std::string& text);
+    bool commitMarkedText(const std::string& text);
     bool pressReturn();
     const std::string& text() const;
 
