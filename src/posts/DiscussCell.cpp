@@ -7,6 +7,7 @@
 #include "kit/ui/GestureRecognizer.h"
 #include "src/media/ZHRecordTool.h"
 #include "src/posts/PostText.h"
+#include "src/posts/TagStrip.h"
 #include "src/session/CommonConfig.h"
 #include "src/ui/DiscussImageView.h"
 
@@ -227,7 +228,6 @@ void DiscussCell::fillPictures(const DiscussPost& p, double y) {
 }
 
 void DiscussCell::fillTags(const DiscussPost& p) {
-    const double W = kit::Screen::main().width;
     tagView->removeAllSubviews();
     if (isTopic) {
         hotBtn->hidden = false;
@@ -236,34 +236,9 @@ void DiscussCell::fillTags(const DiscussPost& p) {
     }
     hotBtn->hidden = true;
     std::weak_ptr<DiscussCell> weak = std::static_pointer_cast<DiscussCell>(shared_from_this());
-    double x = 13;
-    for (std::size_t n = 0; n < p.postTags.size(); ++n) {
-        const PostTag& tag = p.postTags[n];
-        auto label = std::make_shared<kit::Label>(kit::Rect(x, 0, 51, 21));
-        label->userInteractionEnabled = true;
-        label->tag = int(100 + n);
-        label->setText(tag.tagName);
-        label->textColor = PostText::colorFromHexText(tag.tagColor);
-        label->font = kit::Font::system(13);
-        label->textAlignment = kit::TextAlignment::Center;
-        double width = label->sizeThatFits({kit::TextMetrics::unlimited, 21}).width;
-        if (n + 1 == p.postTags.size() && x + width > W - 13) width = std::max(0.0, W - 13 - x);
-        label->setFrame({x, 0, width, 21});
-        auto tap = std::make_shared<kit::TapGestureRecognizer>();
-        const int viewTag = label->tag;
-        tap->addTarget(label, [weak, viewTag](kit::GestureRecognizer&) {
-            if (auto self = weak.lock()) self->tagSelect(viewTag);
-        });
-        label->addGestureRecognizer(tap);
-        tagView->addSubview(label);
-        x += width + 6;
-        if (n + 1 < p.postTags.size()) {
-            auto line = std::make_shared<kit::View>(kit::Rect(x, 3, 0.5, 15));
-            line->backgroundColor = kit::Color::rgb(230, 230, 230);
-            tagView->addSubview(line);
-            x += 6;
-        }
-    }
+    TagStrip::fill(*tagView, p.postTags, [weak](int viewTag) {
+        if (auto self = weak.lock()) self->tagSelect(viewTag);
+    });
 }
 
 void DiscussCell::tagSelect(int viewTag) {

@@ -19,14 +19,14 @@ namespace {
 
 constexpr double kLineSpacing = 6;
 
-double fittingHeight(const std::string& text, double width) {
-    return kit::TextMetrics::layout(text, kit::Font::system(15), width, kit::TextMetrics::Wrap::Word, 0, kLineSpacing)
-        .size.height;
-}
-
 bool hasCarText(const DiscussCommentPost& p) { return !p.carType.empty(); }
 
 }  // namespace
+
+double DiscussDetailCell::fittingHeight(const std::string& text, double width) {
+    return kit::TextMetrics::layout(text, kit::Font::system(15), width, kit::TextMetrics::Wrap::Word, 0, kLineSpacing)
+        .size.height;
+}
 
 DiscussDetailCell::Stack DiscussDetailCell::stack(const DiscussCommentPost& p) {
     const double W = kit::Screen::main().width;
@@ -163,17 +163,23 @@ void DiscussDetailCell::setPost(std::shared_ptr<DiscussCommentPost> post) {
     fillQuote(p, s);
 
     timeDistance->setText(p.time);
-    nickName->setText(p.nickname);
-    nickName->numberOfLines = 0;
-    const double widest = p.achiveTitle.empty() ? W - 120 : W - 200;
-    const double nameWidth = std::min(widest, nickName->sizeThatFits({kit::TextMetrics::unlimited, 21}).width);
-    nickName->setFrame({61, car ? 10.0 : 15.0, nameWidth, 21});
-    achiveIcon->setAchivementIcon(p.achiveIcon, p.achiveTitle);
-    achiveIcon->setFrame({nickName->frame().maxX() + 4, car ? 13.0 : 18.0, nameWidth, 18});
+    fillWriter(p.nickname, p.achiveIcon, p.achiveTitle, car, 18);
     kit::Rect bar = bottomView->frame();
     bar.y = s.barTop;
     bottomView->setFrame(bar);
     zanBtn->number->setText(PostText::abbreviatedCount(p.favourites));
+}
+
+void DiscussDetailCell::fillWriter(const std::string& nickname, const std::string& icon, const std::string& title,
+                                   bool car, double badgeTopWithoutCar) {
+    const double W = kit::Screen::main().width;
+    nickName->setText(nickname);
+    nickName->numberOfLines = 0;
+    const double widest = title.empty() ? W - 120 : W - 200;
+    const double nameWidth = std::min(widest, nickName->sizeThatFits({kit::TextMetrics::unlimited, 21}).width);
+    nickName->setFrame({61, car ? 10.0 : 15.0, nameWidth, 21});
+    achiveIcon->setAchivementIcon(icon, title);
+    achiveIcon->setFrame({nickName->frame().maxX() + 4, car ? 13.0 : badgeTopWithoutCar, nameWidth, 18});
 }
 
 void DiscussDetailCell::fillPictures(const DiscussCommentPost& p, const Stack& s) {
@@ -240,6 +246,7 @@ void DiscussDetailCell::fillQuote(const DiscussCommentPost& p, const Stack& s) {
 }
 
 void DiscussDetailCell::dianzan() {
+    if (newsPost_) return likeArticleComment();
     if (!post_) return;
     // What a refused or failed like puts back.
     struct Before {

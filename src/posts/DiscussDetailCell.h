@@ -1,8 +1,11 @@
 #pragma once
 // One floor under a post: writer, floor number, text with car mentions, a
 // voice clip, pictures two a row, the quoted floor in a grey box, and the
-// like and reply buttons in a bar under it all.  Hosts size their rows with
-// rowHeight, the very stacking the cell lays out, so the two never differ.
+// like and reply buttons in a bar under it all.  An article comment shows in
+// a lighter form: the quoted line above the text beside a grey bar, no
+// pictures, clip or mentions.  Hosts size their rows with rowHeight (or
+// articleRowHeight), the very stacking the cell lays out, so the two never
+// differ.  A host uses one form per table.
 
 #include <cstdint>
 #include <memory>
@@ -11,6 +14,7 @@
 #include "kit/ui/ImageView.h"
 #include "kit/ui/Label.h"
 #include "kit/ui/View.h"
+#include "src/posts/ArticleComment.h"
 #include "src/posts/DiscussCommentPost.h"
 #include "src/posts/FavouritesSuccess.h"
 #include "src/posts/PlayVoiceBubble.h"
@@ -44,8 +48,24 @@ public:
     static Stack stack(const DiscussCommentPost& post);
     static double rowHeight(const DiscussCommentPost& post) { return stack(post).rowHeight(); }
 
+    // Where each part of an article comment stands.
+    struct ArticleStack {
+        double quoteTop = 0;
+        double quoteHeight = 0;  // 0 without a quote
+        double textTop = 0;
+        double textHeight = 0;
+        double barTop = 0;
+        double rowHeight() const { return barTop + 30; }
+    };
+    static ArticleStack articleStack(const ArticleComment::Shown& comment);
+    static double articleRowHeight(const ArticleComment& comment) {
+        return articleStack(comment.shownComment()).rowHeight();
+    }
+
     const std::shared_ptr<DiscussCommentPost>& post() const { return post_; }
     void setPost(std::shared_ptr<DiscussCommentPost> post);
+    const std::shared_ptr<ArticleComment>& newsPost() const { return newsPost_; }
+    void setNewsPost(std::shared_ptr<ArticleComment> comment);
 
     // The floor like: raised at once, put back when refused or failed.
     void dianzan();
@@ -67,10 +87,21 @@ public:
     std::shared_ptr<PlayVoiceBubble> playView;
 
 private:
+    // A floor's text (or quote) height at a width: 15-point system font, line spacing 6.
+    static double fittingHeight(const std::string& text, double width);
     void mainLayout();
     void fillQuote(const DiscussCommentPost& p, const Stack& s);
     void fillPictures(const DiscussCommentPost& p, const Stack& s);
+    // The writer's line, shared by both forms.
+    void fillWriter(const std::string& nickname, const std::string& achiveIcon, const std::string& achiveTitle,
+                    bool car, double badgeTopWithoutCar);
+    void fillArticleQuote(const ArticleComment::Shown& c, const ArticleStack& s);
+    void likeArticleComment();
     std::shared_ptr<DiscussCommentPost> post_;
+    std::shared_ptr<ArticleComment> newsPost_;
+    // The article form's quoted line and its bar, made on the first quote.
+    std::shared_ptr<kit::Label> articleQuoteLabel_;
+    std::shared_ptr<kit::View> articleQuoteBar_;
 };
 
 }  // namespace client

@@ -69,6 +69,12 @@ std::string AccountTable::requestUid(const ReceivedRequest& request) {
     return request.data["phead"]["uid"].stringValue();
 }
 
+std::string AccountTable::knownRequestUid(Store& store, const ReceivedRequest& request) {
+    std::string uid = requestUid(request);
+    if (!users(store).has(uid)) uid.clear();
+    return uid;
+}
+
 kit::Value AccountTable::userInfo(const kit::Value& user) {
     const bool outside = !user["third_party_id"].stringValue().empty();
     return kit::Value{

@@ -1,0 +1,40 @@
+// Reports of posts (report service, function 2): "rpt_post_info" {"uid"
+// (the post's writer, "" when the client had not loaded the post), "pid",
+// "reason" (1 to 5, the reasons the client offers), "screenshot"}.  Kept for
+// the run in the store under "post_reports", oldest first, each {"from" (the
+// sender's uid, "" for a visitor), "uid", "pid", "reason"}.  A report
+// without a post or a reason is refused with status 0.
+#include <cstdint>
+#include <string>
+
+#include "backend/server/Registry.h"
+#include "backend/server/handlers/AccountTable.h"
+
+namespace backend {
+namespace {
+
+constexpr std::size_t kMostReports = 1000;
+constexpr std::int64_t kLastReason = 5;
+
+kit::Value reportPost(ServiceCall& call) {
+    const kit::Value& info = call.request.data["rpt_post_info"];
+    if (!info.isDict()) return AccountTable::reply(0, "举报内容不完整");
+    const std::int64_t pid = info["pid"].integerValue();
+    const std::int64_t reason = info["reason"].integerValue();
+    if (pid <= 0 || !info["reason"].isInt() || reason < 1 || reason > kLastReason) {
+        return AccountTable::reply(0, "请选择举报理由");
+    }
+    kit::Value& kept = call.store.at("post_reports", [] { return kit::Value::array(); });
+    if (!kept.isArray()) kept = kit::Value::array();
+    if (kept.size() >= kMostReports) return AccountTable::reply(0, "举报过多，请稍后再试");
+    kept.push(kit::Value{{"from", AccountTable::knownRequestUid(call.store, call.request)},
+                         {"uid", info["uid"].stringValue()},
+                         {"pid", pid},
+                         {"reason", reason}});
+    return AccountTable::reply(1, "举报成功，我们会尽快处理");
+}
+
+const HandlerRegistration postReports("vantrel_report", 2, std::nullopt, reportPost);
+
+}  // namespace
+}  // namespace backend

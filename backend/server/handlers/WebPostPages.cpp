@@ -1,0 +1,42 @@
+// The page of a web post ("displayType" 1, its "url"):
+// "/QA_platform/posts/<post id>.html", one made-up article with three
+// pictures from the picture host, whatever the id.  The article element
+// ("post") declares the page's height in "data-height", for players that
+// stand in for the page's script.
+#include <algorithm>
+#include <cctype>
+#include <string>
+
+#include "backend/server/Registry.h"
+#include "kit/foundation/FileIO.h"
+#include "kit/foundation/Text.h"
+
+namespace backend {
+namespace {
+
+constexpr const char* kWebPostPath = "/QA_platform/posts/";
+
+HttpReply webPost(RouteCall& call) {
+    const std::string name = call.http.path.substr(std::string(kWebPostPath).size());
+    const std::string suffix = ".html";
+    if (name.size() <= suffix.size() || name.compare(name.size() - suffix.size(), suffix.size(), suffix) != 0) {
+        return HttpReply::text("not found", 404);
+    }
+    const std::string pid = name.substr(0, name.size() - suffix.size());
+    if (pid.size() > 12 || !std::all_of(pid.begin(), pid.end(), [](unsigned char c) { return std::isdigit(c); })) {
+        return HttpReply::text("not found", 404);
+    }
+    const std::string dir = std::string(VANTREL_SOURCE_DIR) + "/backend/pages/";
+    auto html = kit::file::read(dir + "web_post.html");
+    if (!html) return HttpReply::text("not found", 404);
+    std::string page = kit::text::replaceAll(std::move(*html), "{{style}}", kit::file::read(dir + "site.css").value_or(""));
+    page = kit::text::replaceAll(std::move(page), "{{pid}}", pid);
+    HttpReply reply = HttpReply::text(std::move(page));
+    reply.contentType = "text/html; charset=utf-8";
+    return reply;
+}
+
+const RouteRegistration webPostPage("GET", std::string(kWebPostPath) + "*", webPost);
+
+}  // namespace
+}  // namespace backend
