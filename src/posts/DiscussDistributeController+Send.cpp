@@ -196,7 +196,9 @@ void DiscussDistributeController::playVoiceWithPath() {
     }
 }
 
-void DiscussDistributeController::deleteVoiceWithPath(const std::string& name) {
+void DiscussDistributeController::deleteVoiceWithPath(const std::string& clipName) {
+    // A copy: the name may be voicePath itself, which is cleared below.
+    const std::string name = clipName;
     if (name.empty()) return;
     auto tool = ZHRecordTool::shareZHRecordTool();
     if (tool->isPlaying) tool->stopPlayAudio();
