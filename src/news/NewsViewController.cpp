@@ -1,5 +1,6 @@
 #include "src/news/NewsViewController.h"
 
+#include "src/session/CommunityFile.h"
 #include "src/ui/AppShell.h"
 #include "src/ui/ScreenRouter.h"
 #include "src/ui/WeakSelf.h"
@@ -10,6 +11,8 @@ void NewsViewController::viewDidLoad() {
     BaseViewController::viewDidLoad();
     setTitle("资讯");
     back_Btn->hidden = true;
+    // The first run's board tree, so the composer has tag groups before the forum is seen.
+    CommunityFile::writeCommunityPlate(kit::Value());
     if (checkVersion) checkVersion();
     auto weak = weakSelf<NewsViewController>(this);
     topicPostObserver_ = kit::NotificationCenter::defaultCenter().addObserver(
