@@ -5,7 +5,7 @@
 // "vlength" from "flag"; a post with a board id ("tag_id") is that board's
 // notice.  Over-long texts, more than 8 pictures, pictures not stored by
 // this server's object storage and clips that are not AMR-NB are refused
-// with a "message".
+// with a "message", and so is a post from anyone but a known user.
 #include <algorithm>
 #include <array>
 #include <cstdint>
@@ -105,6 +105,9 @@ kit::Value refuse(const std::string& message) { return AccountTable::reply(0, me
 
 kit::Value publish(ServiceCall& call) {
     const kit::Value& data = call.request.data;
+    // Only a known user writes: a visitor or a stranger is told to sign in.
+    const std::string uid = AccountTable::knownRequestUid(call.store, call.request);
+    if (uid.empty()) return refuse("请先登录");
     const auto title = postText(data["topic"]);
     const auto content = postText(data["content"]);
     if (!title || !content) return refuse("内容无法识别");
@@ -137,7 +140,6 @@ kit::Value publish(ServiceCall& call) {
     for (const kit::Value& p : posts.arr()) pid = std::max(pid, p["pid"].integerValue() + 1);
     for (const auto& [board, notice] : std::as_const(doc)["notices"].dict_()) pid = std::max(pid, notice["pid"].integerValue() + 1);
 
-    const std::string uid = AccountTable::knownRequestUid(call.store, call.request);
     const kit::Value& user = std::as_const(AccountTable::users(call.store))[uid];
     const bool anonymous = data["anonymous"].integerValue() == 1;
     const kit::Value tags = namedTags(call.store, data["tags"]);
