@@ -5,7 +5,8 @@
 // made: only the visible rows' worth may ever be made.  And a page of the
 // post detail's floors: 15 floor rows with quotes, pictures, clips and car
 // mentions to models and row heights, and the same page's floor cells
-// filled and laid out (target for the whole page: under 5 ms).
+// filled and laid out (target for the whole page: under 5 ms).  And the
+// post head's layout pass for a new height of a web post's page.
 
 #include <benchmark/benchmark.h>
 
@@ -15,10 +16,12 @@
 
 #include "kit/foundation/Environment.h"
 #include "kit/ui/TableView.h"
+#include "kit/ui/WebView.h"
 #include "kit/ui/Window.h"
 #include "src/posts/DiscussCell.h"
 #include "src/posts/DiscussCommentPost.h"
 #include "src/posts/DiscussDetailCell.h"
+#include "src/posts/DiscussDetailView.h"
 #include "src/posts/DiscussPost.h"
 #include "src/posts/DiscussionView.h"
 #include "src/posts/PostText.h"
@@ -100,6 +103,30 @@ void BM_FillCellFourPicturesClipMentions(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_FillCellFourPicturesClipMentions)->Unit(benchmark::kMicrosecond);
+
+// The post head's pass for a new height of a web post's page (its share of
+// re-laying the page when the page reports a height; target for the whole
+// page: under 1 ms): the web body framed, a clip, four pictures and the
+// board strip put anew.
+void BM_PostHeadWebHeightPass(benchmark::State& state) {
+    kit::Environment world(quietManualWorld());
+    auto window = std::make_shared<kit::Window>(kit::Rect{0, 0, 375, 667});
+    auto head = client::DiscussDetailView::initWithFrame({0, 9, 375, 0});
+    window->addSubview(head);
+    kit::Value d = postOfKind(3);
+    d["postImages"] = pictures(4);
+    head->setPost(std::make_shared<client::DiscussDetailPost>(d));
+    head->webView = std::make_shared<kit::WebView>(kit::Rect{0, 62, 375, 60});
+    head->addSubview(head->webView);
+    double height = 600;
+    for (auto _ : state) {
+        head->setContentHeight(height);
+        head->layoutIfNeeded();
+        height += 1;
+    }
+    benchmark::DoNotOptimize(head->frame().height);
+}
+BENCHMARK(BM_PostHeadWebHeightPass)->Unit(benchmark::kMicrosecond);
 
 void BM_ScrollStepOver300Posts(benchmark::State& state) {
     kit::Environment world(quietManualWorld());
