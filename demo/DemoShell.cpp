@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <iostream>
 #include <istream>
@@ -22,6 +23,7 @@
 #include "kit/foundation/Text.h"
 #include "kit/net/HttpClient.h"
 #include "kit/media/CaptureDevice.h"
+#include "kit/media/Microphone.h"
 #include "kit/media/PhotoLibrary.h"
 #include "kit/render/Render.h"
 #include "kit/services/MessagingClient.h"
@@ -157,6 +159,8 @@ bool DemoShell::start() {
     places.setPosition(kit::Coordinate{22.54, 114.06});
     places.placeCity(kit::Coordinate{22.54, 114.06}, "深圳市");
     places.setAutoAnswer(true);
+    // What the microphone hears while a voice button is held: a steady hum.
+    kit::Microphone::shared().hearTone(220, 0.4);
 
     driver_ = std::make_unique<kit::testing::Driver>(AppDelegate::makeMainInterface(), options_.screen);
     loadWebPagesOverHttp();
@@ -201,6 +205,24 @@ bool DemoShell::waitForQuiet() {
     return false;
 }
 
+std::optional<double> DemoShell::trailingSeconds(const std::string& rest) {
+    const auto space = rest.rfind(' ');
+    if (space == std::string::npos || space == 0) return std::nullopt;
+    const std::string number = rest.substr(space + 1);
+    char* end = nullptr;
+    const double seconds = std::strtod(number.c_str(), &end);
+    if (number.empty() || *end != '\0' || !(seconds > 0) || seconds > 600) return std::nullopt;
+    return seconds;
+}
+
+DemoShell::Outcome DemoShell::holdFor(const std::string& text, double seconds, std::ostream& out) {
+    if (!driver_->touchDown(text)) return failed(out);
+    letTimePass(seconds);
+    if (!driver_->lift()) return failed(out);
+    waitForQuiet();
+    return Outcome::Done;
+}
+
 void DemoShell::letTimePass(double seconds) {
     const double end = kit::Clock::now() + seconds;
     for (int stops = 0;; ++stops) {
@@ -229,6 +251,7 @@ std::string DemoShell::help() {
            "  open TARGET [JSON]     open a screen by its router name over the current one, with its data\n"
            "                         (open posts: the post list; open posts {\"tag_id\":103,\"role\":1} a board as its moderator)\n"
            "  hold TEXT              press long on what shows TEXT\n"
+           "  hold TEXT SECONDS      keep a finger on the button showing TEXT that long, then lift it\n"
            "  pick ROW               turn a wheel of the picker on screen to the row with that title\n"
            "  camera TEXT            hold a QR code of TEXT before the camera (e.g. the web editor's page code)\n"
            "  consent wechat|qq [no]  answer the WeChat or QQ stand-in's consent (yes by default)\n"
@@ -371,6 +394,7 @@ DemoShell::Outcome DemoShell::act(const std::string& verb, const std::string& re
             out << "hold needs a text: hold TEXT\n";
             return Outcome::Failed;
         }
+        if (auto seconds = trailingSeconds(rest)) return holdFor(rest.substr(0, rest.rfind(' ')), *seconds, out);
         const bool exact = driver_->find(kit::testing::Query::text(rest)) != nullptr;
         const bool held = exact ? driver_->longPress(rest) : driver_->longPress(kit::testing::Query::textContaining(rest));
         return held ? Outcome::Done : failed(out);

@@ -11,6 +11,7 @@
 
 #include <iosfwd>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "kit/foundation/Value.h"
@@ -83,6 +84,9 @@ private:
     // Moves the clock, stopping at every timer so that what it starts
     // (requests included) completes before time goes on.
     void letTimePass(double seconds);
+    // "hold TEXT SECONDS": the seconds at the end, when there are some.
+    static std::optional<double> trailingSeconds(const std::string& rest);
+    Outcome holdFor(const std::string& text, double seconds, std::ostream& out);
     void issueMessagingTokens();
     // The live servers, the settings pointing at them and the stand-in rooms;
     // a failure is only reported (the rest of the demo works without them).

@@ -4,6 +4,7 @@
 // A pattern that does not compile, or a match that runs past the matcher's
 // time or backtracking-memory limit, is "no match" (and a log line).
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -16,5 +17,13 @@ bool search(const std::string& pattern, const std::string& text);
 // Every match of the pattern (whole match texts, in order).  A match that
 // hits a limit ends the list there.
 std::vector<std::string> findAll(const std::string& pattern, const std::string& text);
+
+// Where every match lies, as UTF-16 offset and length (a phone platform's
+// string ranges), in order; limits end the list as for findAll.
+struct Match {
+    std::size_t location = 0;
+    std::size_t length = 0;
+};
+std::vector<Match> findRanges(const std::string& pattern, const std::string& text);
 
 }  // namespace kit::regex

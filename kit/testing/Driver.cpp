@@ -213,6 +213,23 @@ bool Driver::paste(const std::shared_ptr<View>& field, const std::string& s) {
     return ok || fail("the change was refused");
 }
 
+bool Driver::compose(const std::shared_ptr<View>& field, const std::vector<std::string>& steps) {
+    if (!beginEditing(field)) return false;
+    TextEntry e(field.get());
+    for (const auto& step : steps) {
+        if (!e.setMarkedText(step)) return fail("the input method could not compose");
+        settle();
+    }
+    return true;
+}
+
+bool Driver::commit(const std::shared_ptr<View>& field, const std::string& chosen) {
+    if (!beginEditing(field)) return false;
+    bool ok = TextEntry(field.get()).commitMarkedText(chosen);
+    settle();
+    return ok || fail("the change was refused");
+}
+
 bool Driver::deleteBackward(const std::shared_ptr<View>& field, int times) {
     if (!beginEditing(field)) return false;
     TextEntry e(field.get());

@@ -127,6 +127,11 @@ public:
     // The whole text as one change, as a paste or a word from an input method.
     bool paste(const std::shared_ptr<View>& field, const std::string& text);
     bool deleteBackward(const std::shared_ptr<View>& field, int times = 1);
+    // An input method composing: each step of its unfinished text (as the
+    // pinyin grows, one step per key) is marked text; `commit` then puts the
+    // chosen text in its place.
+    bool compose(const std::shared_ptr<View>& field, const std::vector<std::string>& steps);
+    bool commit(const std::shared_ptr<View>& field, const std::string& chosen);
     // Selects everything and deletes it as one change.
     bool clearText(const std::shared_ptr<View>& field);
     // The return key of the field being edited (or of the given field).

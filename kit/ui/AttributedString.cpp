@@ -14,6 +14,7 @@ void TextAttributes::merge(const TextAttributes& o) {
     if (o.strikethrough) strikethrough = o.strikethrough;
     if (o.link) link = o.link;
     if (o.kern) kern = o.kern;
+    if (o.binding) binding = o.binding;
 }
 
 AttributedString::AttributedString(std::string text, TextAttributes attributes) {

@@ -12,6 +12,13 @@
 
 namespace kit {
 
+// A run bound into one token (a mention), as a rich-text editor marks it;
+// deleteConfirm asks the editor to select the token before deleting it.
+struct TextBinding {
+    bool deleteConfirm = false;
+    bool operator==(const TextBinding&) const = default;
+};
+
 struct TextAttributes {
     std::optional<Font> font;
     std::optional<Color> color;
@@ -20,6 +27,7 @@ struct TextAttributes {
     std::optional<bool> strikethrough;
     std::optional<std::string> link;
     std::optional<double> kern;  // extra points after every character
+    std::optional<TextBinding> binding;
 
     // Sets every attribute that o has.
     void merge(const TextAttributes& o);

@@ -1,5 +1,8 @@
 #include "kit/ui/Keyboard.h"
 
+#include <string>
+#include <utility>
+
 #include "kit/foundation/Environment.h"
 
 #include "kit/foundation/RunLoop.h"
@@ -11,6 +14,7 @@ namespace kit {
 namespace {
 struct KeyboardState {
     bool visible = false;
+    std::string language = "en-US";
 };
 bool& visible() { return Environment::current().get<KeyboardState>().visible; }
 
@@ -26,6 +30,12 @@ void announce(const char* willName, const char* didName, Rect from, Rect to) {
                              [did, info] { NotificationCenter::defaultCenter().post(did, {}, info); });
 }
 }  // namespace
+
+std::string Keyboard::inputModeLanguage() { return Environment::current().get<KeyboardState>().language; }
+
+void Keyboard::setInputModeLanguage(std::string language) {
+    Environment::current().get<KeyboardState>().language = std::move(language);
+}
 
 double Keyboard::height() { return Screen::main().width <= 320 ? 216 : 258; }
 

@@ -7,6 +7,8 @@
 // the whole input area: the keys or the responder's input view in their
 // place, and its input accessory view on top (see InputArea).
 
+#include <string>
+
 #include "kit/foundation/NotificationCenter.h"
 #include "kit/ui/Geometry.h"
 
@@ -45,6 +47,10 @@ public:
 
     static Value rectValue(const Rect& r);
     static Rect rectFromValue(const Value& v);
+    // The primary language of the input mode in use ("en-US", "zh-Hans"):
+    // input methods that compose text (marked text) are told apart by it.
+    static std::string inputModeLanguage();
+    static void setInputModeLanguage(std::string language);
     static void reset();
 };
 

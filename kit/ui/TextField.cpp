@@ -13,6 +13,7 @@ TextField::TextField(const Rect& frame) : Control(frame) {}
 
 void TextField::setText(std::string text) {
     text_ = std::move(text);
+    marked_.reset();
     std::size_t n = text::utf16Length(text_);
     selection_ = {n, 0};
 }
@@ -70,6 +71,7 @@ bool TextField::userReplace(TextRange range, const std::string& replacement) {
     TextRange r = TextEditing::clamp(text_, range);
     if (auto d = delegate(); d && !d->shouldChangeCharactersInRange(*this, r, replacement)) return false;
     text_ = TextEditing::replace(text_, r, replacement);
+    marked_.reset();
     selection_ = {r.location + text::utf16Length(replacement), 0};
     sendActions(ControlEvent::EditingChanged);
     return true;
@@ -106,6 +108,25 @@ std::string TextField::visibleText() const {
 Size TextField::sizeThatFits(Size size) const {
     double w = TextMetrics::width(text_.empty() ? placeholder : text_, font);
     return {std::max(size.width, std::ceil(w)), std::max(size.height, font.lineHeight())};
+}
+
+bool TextField::userSetMarkedText(const std::string& text) {
+    if (!isFirstResponder() && !userTap()) return false;
+    auto keep = weak_from_this().lock();
+    TextEditing::setMarked(text_, marked_, selection_, text);
+    sendActions(ControlEvent::EditingChanged);
+    return true;
+}
+
+bool TextField::userCommitMarkedText(const std::string& text) {
+    if (!marked_) return userType(text);
+    const TextRange r = *marked_;
+    marked_.reset();
+    if (userReplace(r, text)) return true;
+    // Refused: the unfinished text goes, as it does when composing is cancelled.
+    TextEditing::dropMarked(text_, r, selection_);
+    sendActions(ControlEvent::EditingChanged);
+    return false;
 }
 
 }  // namespace kit

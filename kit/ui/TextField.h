@@ -90,6 +90,15 @@ public:
     bool userReplace(TextRange range, const std::string& replacement);
     // The delete key: removes the character before the caret (or the selection).
     bool userDeleteBackward();
+    // ---- An input method composing (marked text) ----
+    // Its unfinished text replaces the marked text (else the selection) and
+    // stays marked; the delegate is not asked, only told of the change.
+    bool userSetMarkedText(const std::string& text);
+    // The chosen text replaces the marked text as one typed change, which
+    // the delegate may refuse (the unfinished text then goes).
+    bool userCommitMarkedText(const std::string& text);
+    // The text under composition, if any.
+    std::optional<TextRange> markedTextRange() const { return marked_; }
     // The return key: asks the delegate, then sends editing-did-end-on-exit.
     bool userPressReturn();
     // The clear button.
@@ -108,6 +117,7 @@ protected:
 private:
     std::string text_;
     TextRange selection_;
+    std::optional<TextRange> marked_;
     std::weak_ptr<TextFieldDelegate> delegate_;
     std::shared_ptr<View> leftView_;
     std::shared_ptr<View> rightView_;

@@ -19,6 +19,7 @@ void TextView::setDelegate(std::weak_ptr<TextViewDelegate> d) {
 void TextView::setText(std::string text) {
     text_ = std::move(text);
     attributed_ = {};
+    marked_.reset();
     selection_ = {text::utf16Length(text_), 0};
     updateContentSize();
 }
@@ -26,6 +27,7 @@ void TextView::setText(std::string text) {
 void TextView::setAttributedText(AttributedString text) {
     attributed_ = std::move(text);
     text_ = attributed_.string();
+    marked_.reset();
     selection_ = {text::utf16Length(text_), 0};
     updateContentSize();
 }
@@ -85,6 +87,7 @@ bool TextView::userReplace(TextRange range, const std::string& replacement) {
     if (auto d = delegate(); d && !d->shouldChangeTextInRange(*this, r, replacement)) return false;
     text_ = TextEditing::replace(text_, r, replacement);
     attributed_ = {};
+    marked_.reset();
     selection_ = {r.location + text::utf16Length(replacement), 0};
     updateContentSize();
     if (auto d = delegate()) d->textViewDidChange(*this);
@@ -94,6 +97,29 @@ bool TextView::userReplace(TextRange range, const std::string& replacement) {
 bool TextView::userDeleteBackward() {
     TextRange r = TextEditing::deletionRange(text_, selection_);
     return r.length > 0 && userReplace(r, "");
+}
+
+bool TextView::userSetMarkedText(const std::string& text) {
+    if (!isFirstResponder() && !userTap()) return false;
+    auto keep = weak_from_this().lock();
+    TextEditing::setMarked(text_, marked_, selection_, text);
+    attributed_ = {};
+    updateContentSize();
+    if (auto d = delegate()) d->textViewDidChange(*this);
+    return true;
+}
+
+bool TextView::userCommitMarkedText(const std::string& text) {
+    if (!marked_) return userType(text);
+    const TextRange r = *marked_;
+    marked_.reset();
+    if (userReplace(r, text)) return true;
+    // Refused: the unfinished text goes, as it does when composing is cancelled.
+    TextEditing::dropMarked(text_, r, selection_);
+    attributed_ = {};
+    updateContentSize();
+    if (auto d = delegate()) d->textViewDidChange(*this);
+    return false;
 }
 
 }  // namespace kit

@@ -74,6 +74,15 @@ public:
     bool userType(const std::string& text);
     bool userReplace(TextRange range, const std::string& replacement);
     bool userDeleteBackward();
+    // ---- An input method composing (marked text) ----
+    // Its unfinished text replaces the marked text (else the selection) and
+    // stays marked; the delegate is not asked, only told of the change.
+    bool userSetMarkedText(const std::string& text);
+    // The chosen text replaces the marked text as one typed change, which
+    // the delegate may refuse (the unfinished text then goes).
+    bool userCommitMarkedText(const std::string& text);
+    // The text under composition, if any.
+    std::optional<TextRange> markedTextRange() const { return marked_; }
     // Types "\n" (the delegate may refuse it, as screens that send on return do).
     bool userPressReturn() { return userType("\n"); }
 
@@ -90,6 +99,7 @@ private:
     std::string text_;
     AttributedString attributed_;
     TextRange selection_;
+    std::optional<TextRange> marked_;
     std::weak_ptr<TextViewDelegate> delegate_;
 };
 

@@ -28,6 +28,7 @@
 #include "src/media/MediaScreens.h"
 #include "src/net/CommonUtils.h"
 #include "src/net/WebService.h"
+#include "src/posts/ComposeScreens.h"
 #include "src/news/NewsViewController.h"
 #include "src/session/AccountScreens.h"
 #include "src/session/CommonConfig.h"
@@ -108,6 +109,7 @@ bool AppDelegate::didFinishLaunching(kit::Application& app, const kit::Value& la
     registerMediaScreens();
     registerCompareScreens();
     registerCarScreens();
+    registerPostComposeScreens();
     registerCreditsScreens();
     registerPostScreens();
     registerUserScreens();

@@ -2,8 +2,8 @@
 
 #include "kit/foundation/Log.h"
 #include "kit/foundation/Screen.h"
-#include "kit/ui/CollectionViewFlowLayout.h"
 #include "src/media/DistributeCollectionCell.h"
+#include "src/media/DistributeFlowLayout.h"
 
 namespace client {
 
@@ -23,10 +23,7 @@ DistributeCollectionView::DistributeCollectionView(const kit::Rect& frame) : kit
 
 void DistributeCollectionView::build() {
     const double side = itemSide();
-    auto layout = std::make_shared<kit::CollectionViewFlowLayout>();
-    layout->itemSize = {side, side};
-    layout->sectionInset = {10, 10, 10, 10};
-    layout->minimumLineSpacing = 10;
+    auto layout = std::make_shared<DistributeFlowLayout>();
     collection_ = std::make_shared<kit::CollectionView>(
         kit::Rect{0, 10, kit::Screen::main().width, frame().height - 20}, layout);
     collection_->backgroundColor = kit::Color::clear();
@@ -60,9 +57,7 @@ void DistributeCollectionView::setAddBtnFrame() {
         return;
     }
     addBtn_->hidden = false;
-    const double side = itemSide();
-    const double c = static_cast<double>(n % 4), r = static_cast<double>(n / 4);
-    addBtn_->setFrame({(side + 10) * c + 3 * c + 10, (side + 10) * r + 10, side, side});
+    addBtn_->setFrame(DistributeFlowLayout::slot(static_cast<std::size_t>(n)));
 }
 
 void DistributeCollectionView::deleteCell(const kit::Button& mark) {
@@ -98,7 +93,7 @@ std::shared_ptr<kit::CollectionViewCell> DistributeCollectionView::cellForItem(k
     auto cell = std::static_pointer_cast<DistributeCollectionCell>(
         view.dequeueReusableCell(DistributeCollectionCell::kReuseIdentifier, ip));
     const auto item = static_cast<std::size_t>(ip.item());
-    cell->imageView->image = item < dataArray.size() ? dataArray[item] : nullptr;
+    if (item < dataArray.size()) cell->setImage(dataArray[item]);
     cell->deleteBtn->hidden = false;
     cell->deleteBtn->tag = ip.item() + kDeleteTagBase;
     cell->deleteBtn->removeTarget(nullptr);

@@ -192,26 +192,7 @@ void QRUploadView::imagePickerDidFinishPicking(kit::ImagePickerController& picke
 void QRUploadView::imagePickerDidCancel(kit::ImagePickerController& picker) { picker.dismissViewController(true); }
 
 void QRUploadView::delayToSaveImage(const kit::ImagePtr& picture) {
-    // Named by the second, with a counter when that second already has a
-    // picture, so two pictures taken in one second are both kept.
-    const std::string stem = std::to_string(static_cast<long>(kit::Clock::now()));
-    std::string name = stem + ".jpg";
-    for (int n = 1; kit::file::exists(kit::Sandbox::documents() + "/" + name); ++n) {
-        name = stem + "-" + std::to_string(n) + ".jpg";
-    }
-    saveImage(picture, name);
-}
-
-void QRUploadView::saveImage(const kit::ImagePtr& picture, const std::string& name) {
-    const std::string path = kit::Sandbox::documents() + "/" + name;
-    kit::log::line("imageFile->>" + path);
-    kit::file::remove(path);
-    auto jpeg = picture ? kit::ImageCodec::encodeJpeg(*picture, 1.0) : std::nullopt;
-    // Only a picture that was written and reads back joins the grid.
-    if (!jpeg || !kit::file::writeAtomically(path, *jpeg)) return;
-    auto bytes = kit::file::read(path);
-    kit::ImagePtr saved = bytes ? kit::ImageCodec::decode(*bytes) : nullptr;
-    if (saved) addPicture(saved);
+    if (auto saved = PhotoSources::saveCameraPhoto(picture)) addPicture(saved);
 }
 
 // ---- Sending ----

@@ -51,7 +51,6 @@ public:
     // Pretty-printed JSON text of the addresses.
     static std::string DataTOjsonString(const std::vector<std::string>& urls);
     void delayToSaveImage(const kit::ImagePtr& picture);
-    void saveImage(const kit::ImagePtr& picture, const std::string& name);
 
     // The most pictures one sync takes.
     static constexpr int kMaxPictures = 16;

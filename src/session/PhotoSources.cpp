@@ -2,9 +2,15 @@
 
 #include <algorithm>
 #include <memory>
+#include <string>
 
+#include "kit/foundation/Clock.h"
 #include "kit/foundation/Dispatch.h"
+#include "kit/foundation/FileIO.h"
+#include "kit/foundation/Log.h"
+#include "kit/foundation/Sandbox.h"
 #include "kit/media/CaptureDevice.h"
+#include "kit/media/ImageCodec.h"
 #include "kit/media/PhotoLibrary.h"
 #include "kit/ui/ActionSheet.h"
 #include "kit/ui/AlertView.h"
@@ -123,6 +129,20 @@ void PhotoSources::closeAndStage(kit::ImagePickerController& picker, const kit::
         if (!still) return;
         kit::dispatch::after(kStageDelay, [picture, stage] { stage(picture); });
     });
+}
+
+kit::ImagePtr PhotoSources::saveCameraPhoto(const kit::ImagePtr& picture) {
+    const std::string stem = std::to_string(static_cast<long>(kit::Clock::now()));
+    std::string name = stem + ".jpg";
+    for (int n = 1; kit::file::exists(kit::Sandbox::documents() + "/" + name); ++n) {
+        name = stem + "-" + std::to_string(n) + ".jpg";
+    }
+    const std::string path = kit::Sandbox::documents() + "/" + name;
+    kit::log::line("imageFile->>" + path);
+    auto jpeg = picture ? kit::ImageCodec::encodeJpeg(*picture, 1.0) : std::nullopt;
+    if (!jpeg || !kit::file::writeAtomically(path, *jpeg)) return nullptr;
+    auto bytes = kit::file::read(path);
+    return bytes ? kit::ImageCodec::decode(*bytes) : nullptr;
 }
 
 }  // namespace client

@@ -48,6 +48,11 @@ public:
     // the camera is also kept, as taken, in the album, and `stage` hears the
     // still picture (the edited one when `edited` and there is one) half a
     // second later.
+    // Keeps a camera photo in the documents folder as "<Unix seconds>.jpg"
+    // (a counter added when that second already has one, so two photos of
+    // one second both stay) and answers the picture read back from the
+    // file, or null when it could not be written or read.
+    static kit::ImagePtr saveCameraPhoto(const kit::ImagePtr& picture);
     static void closeAndStage(kit::ImagePickerController& picker, const kit::PickedMedia& media, bool edited,
                               std::function<void(kit::ImagePtr)> stage);
 };

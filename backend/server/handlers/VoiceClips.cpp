@@ -1,12 +1,14 @@
-// Voice clips of posts and replies, as the service's file host serves them.
-// The stand-in has no recordings: its one clip is made here, a two-second
-// voiced sound (a falling pitch with its harmonics, rising and fading like
-// a spoken syllable) at 8 kHz, 16-bit mono, in a WAV file.
+// Voice clips of posts and replies, as the service's file host serves them:
+// the clips of posts published in this run (AMR), and the seeded posts' one
+// clip, made here: a two-second voiced sound (a falling pitch with its
+// harmonics, rising and fading like a spoken syllable) at 8 kHz, 16-bit
+// mono, in a WAV file.
 
 #include <cmath>
 #include <cstdint>
 #include <numbers>
 #include <string>
+#include <utility>
 
 #include "backend/server/Registry.h"
 
@@ -49,6 +51,14 @@ std::string demoClip() {
 }
 
 HttpReply serve(RouteCall& call) {
+    const std::string name = call.http.path.substr(std::string("/voice/").size());
+    const kit::Value& published = std::as_const(call.store.at("voice_clips", [] { return kit::Value::dict(); }))[name];
+    if (published.isData()) {
+        const kit::Bytes& bytes = published.data();
+        HttpReply reply = HttpReply::text(std::string(bytes.begin(), bytes.end()));
+        reply.contentType = "audio/amr";
+        return reply;
+    }
     if (call.http.path != "/voice/demo.wav") return HttpReply::text("no such clip", 404);
     HttpReply reply;
     reply.contentType = "audio/wav";

@@ -3,12 +3,15 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "kit/ui/TextEntry.h"
 #include "kit/ui/TextField.h"
+#include "kit/ui/TextView.h"
 #include "kit/ui/Window.h"
 #include "tests/kit/ui/UITest.h"
 
@@ -77,6 +80,48 @@ TEST_F(TextEntryTest, KeysGoToTheFieldBeingEditedUnderItsDelegate) {
     EXPECT_EQ(rules->asked, asked + 3);
     EXPECT_FALSE(field->isFirstResponder());
     EXPECT_EQ(TextEntry::editing(), nullptr);
+}
+
+// An input method's unfinished text is marked: each step replaces the last
+// without asking the delegate, the chosen text then goes through it, and a
+// refused choice takes the unfinished text away.
+TEST_F(TextEntryTest, AnInputMethodComposesThenCommits) {
+    struct Case {
+        const char* name;
+        std::shared_ptr<View> input;
+        std::function<std::string()> text;
+        std::function<std::optional<TextRange>()> marked;
+    };
+    auto window = std::make_shared<Window>(Rect{0, 0, 320, 480});
+    auto field = std::make_shared<TextField>(Rect{10, 10, 200, 30});
+    auto view = std::make_shared<TextView>(Rect{10, 50, 200, 90});
+    window->addSubview(field);
+    window->addSubview(view);
+    auto rules = std::make_shared<DigitsOnly>();
+    const Case cases[] = {
+        {"field", field, [&] { return field->text(); }, [&] { return field->markedTextRange(); }},
+        {"text view", view, [&] { return view->text(); }, [&] { return view->markedTextRange(); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TextEntry entry(c.input.get());
+        ASSERT_TRUE(entry.tap());
+        entry.type("7");
+        ASSERT_TRUE(entry.setMarkedText("n"));
+        ASSERT_TRUE(entry.setMarkedText("ni"));
+        EXPECT_EQ(c.text(), "7ni");
+        EXPECT_EQ(c.marked(), (TextRange{1, 2}));
+        ASSERT_TRUE(entry.commitMarkedText("你"));
+        EXPECT_EQ(c.text(), "7你");
+        EXPECT_FALSE(c.marked().has_value());
+    }
+    // A delegate that takes digits only refuses the choice: the syllables go too.
+    field->setDelegate(rules);
+    TextEntry entry(field.get());
+    ASSERT_TRUE(entry.setMarkedText("hao"));
+    EXPECT_FALSE(entry.commitMarkedText("好"));
+    EXPECT_EQ(field->text(), "7你");
+    EXPECT_FALSE(field->markedTextRange());
 }
 
 }  // namespace kit::text_entry_test

@@ -4,6 +4,7 @@
 
 #include "kit/ui/ViewController.h"
 #include "src/media/DistributeCollectionCell.h"
+#include "src/media/DistributeFlowLayout.h"
 #include "tests/src/media/MediaScreenTest.h"
 
 namespace client {
@@ -93,6 +94,38 @@ TEST_F(DistributeCollectionViewTest, AStaleDeleteMarkIsIgnored) {
     grid->deleteCell(stale);
     EXPECT_EQ(grid->dataArray.size(), 2u);
     EXPECT_EQ(host->deletes, 0);
+}
+
+}  // namespace
+}  // namespace client
+
+namespace client {
+namespace {
+
+TEST_F(DistributeCollectionViewTest, ALonePictureKeepsTheFirstSlotAndTheAddButtonTheNext) {
+    show(1);
+    auto cells = driver->findIf([](kit::View& v) { return v.className() == "DistributeCollectionCell"; });
+    ASSERT_EQ(cells.size(), 1u);
+    EXPECT_EQ(cells[0]->frame().x, 10);
+    EXPECT_DOUBLE_EQ(cells[0]->frame().width, 78.25);
+    EXPECT_EQ(grid->addButton()->frame(), DistributeFlowLayout::slot(1));
+    // Every cell is laid out, whatever part of the grid is asked for.
+    show(6);
+    auto& layout = *grid->collection()->collectionViewLayout();
+    EXPECT_EQ(layout.attributesInRect({0, 0, 1, 1}).size(), 6u);
+}
+
+TEST_F(DistributeCollectionViewTest, TheDeleteMarkTakesTouchesWhereItSticksOut) {
+    show(2);
+    auto cells = driver->findIf([](kit::View& v) { return v.className() == "DistributeCollectionCell"; });
+    ASSERT_EQ(cells.size(), 2u);
+    auto& cell = static_cast<DistributeCollectionCell&>(*cells[0]);
+    EXPECT_EQ(cell.deleteBtn->frame(), (kit::Rect{68.25, -10, 20, 20}));
+    // 8 points above and to the right of the cell's corner.
+    EXPECT_EQ(cell.hitTest({cell.bounds().width + 8, -8}), cell.deleteBtn);
+    EXPECT_NE(cell.hitTest({20, 40}), cell.deleteBtn);
+    ASSERT_TRUE(driver->tapAt(cell.convertPoint({cell.bounds().width + 8, -8}, nullptr)));
+    EXPECT_EQ(grid->dataArray.size(), 1u);
 }
 
 }  // namespace

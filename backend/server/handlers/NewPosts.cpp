@@ -1,0 +1,195 @@
+// Publishing a post (community function 24, op_type 3).  The post goes
+// first into "forum_posts" with its pictures, its tags named from the board
+// tree ("store/board_tree.json"), its car mentions, anonymity and topic; a
+// clip is kept in "voice_clips" and served as AMR at "/voice/<n>.amr" with
+// "vlength" from "flag"; a post with a board id ("tag_id") is that board's
+// notice.  Over-long texts, more than 8 pictures, pictures not stored by
+// this server's object storage and clips that are not AMR-NB are refused
+// with a "message", and so is a post from anyone but a known user.
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "backend/server/Registry.h"
+#include "backend/server/handlers/AccountTable.h"
+#include "kit/foundation/Digest.h"
+#include "kit/foundation/Text.h"
+
+namespace backend {
+namespace {
+
+constexpr std::size_t kMostPictures = 8;
+constexpr std::size_t kLongestTitle = 50;
+// The body's 500 units, after a topic's name of up to 50 between two "#".
+constexpr std::size_t kLongestContent = 552;
+constexpr std::size_t kLongestClip = 2 * 1024 * 1024;
+constexpr const char* kAmrMagic = "#!AMR\n";
+
+// Undoes the request's text encoding: percent escapes, then the backslash
+// escapes of "\" and the double quote.
+std::optional<std::string> postText(const kit::Value& v) {
+    auto decoded = AccountTable::percentDecoded(v.stringValue());
+    if (!decoded) return std::nullopt;
+    std::string out;
+    for (std::size_t i = 0; i < decoded->size(); ++i) {
+        if ((*decoded)[i] == '\\' && i + 1 < decoded->size()) ++i;
+        out.push_back((*decoded)[i]);
+    }
+    return out;
+}
+
+// AMR-NB storage format: the magic, then whole frames (the size follows
+// from each frame's mode).
+bool wellFormedAmr(const std::string& bytes) {
+    static constexpr std::array<std::size_t, 16> kFrameBytes{13, 14, 16, 18, 20, 21, 27, 32, 6, 0, 0, 0, 0, 0, 0, 1};
+    const std::string magic = kAmrMagic;
+    if (bytes.compare(0, magic.size(), magic) != 0) return false;
+    std::size_t at = magic.size();
+    std::size_t frames = 0;
+    while (at < bytes.size()) {
+        const std::size_t size = kFrameBytes[(static_cast<unsigned char>(bytes[at]) >> 3) & 0x0F];
+        if (size == 0 || at + size > bytes.size()) return false;
+        at += size;
+        ++frames;
+    }
+    return frames > 0;
+}
+
+kit::Value namedTags(Store& store, const kit::Value& ids) {
+    const kit::Value& tree = store.at("board_tree");
+    const kit::Value& groups = tree["groups"];
+    kit::Value named = kit::Value::array();
+    for (const kit::Value& id : ids.arr()) {
+        for (const kit::Value& group : groups.arr()) {
+            for (const kit::Value& tag : group["tags"].arr()) {
+                if (tag["id"].integerValue() != id.integerValue()) continue;
+                named.push(kit::Value{{"display", 1},
+                                      {"postTagName", tag["tag"]},
+                                      {"postTagId", tag["id"]},
+                                      {"isTop", 0},
+                                      {"isFine", 0},
+                                      {"postTagColor", tag["tagColor"]}});
+            }
+        }
+    }
+    return named;
+}
+
+// "type#id#position#length" entries as the post rows read them.
+kit::Value mentionedCars(const kit::Value& cars) {
+    kit::Value out = kit::Value::array();
+    for (const kit::Value& entry : cars.arr()) {
+        const std::vector<std::string> parts = kit::text::split(entry.stringValue(), "#");
+        if (parts.size() != 4) continue;
+        out.push(kit::Value{{"type", kit::Value(parts[0]).integerValue()},
+                            {"cid", kit::Value(parts[1]).integerValue()},
+                            {"cstart", kit::Value(parts[2]).integerValue()},
+                            {"clength", kit::Value(parts[3]).integerValue()}});
+    }
+    return out;
+}
+
+bool storedPicture(ServiceCall& call, const std::string& url) {
+    for (const std::string& base : {call.settings["storage"]["public_base"].stringValue(),
+                                    "http://" + call.hostAndPort + "/storage/files/"}) {
+        if (base.empty() || url.compare(0, base.size(), base) != 0) continue;
+        return call.store.at("storage_objects", [] { return kit::Value::dict(); }).has(url.substr(base.size()));
+    }
+    return false;
+}
+
+kit::Value refuse(const std::string& message) { return AccountTable::reply(0, message); }
+
+kit::Value publish(ServiceCall& call) {
+    const kit::Value& data = call.request.data;
+    // Only a known user writes: a visitor or a stranger is told to sign in.
+    const std::string uid = AccountTable::signedInUid(call.request);
+    if (uid.empty() || !std::as_const(AccountTable::users(call.store)).has(uid)) return refuse("请先登录");
+    const auto title = postText(data["topic"]);
+    const auto content = postText(data["content"]);
+    if (!title || !content) return refuse("内容无法识别");
+    if (kit::text::utf16Length(*title) > kLongestTitle) return refuse("标题不能超过50字");
+    if (kit::text::utf16Length(*content) > kLongestContent) return refuse("内容不能超过500字");
+    const kit::Value& urls = data["urls"];
+    if (urls.size() > kMostPictures) return refuse("最多只能上传8张图片");
+    kit::Value images = kit::Value::array();
+    for (const kit::Value& url : urls.arr()) {
+        if (!url.isString() || !storedPicture(call, url.str())) return refuse("图片地址无效");
+        images.push(kit::Value{{"image", url}, {"imageMid", url}, {"imageOriginal", url}});
+    }
+
+    kit::Value& clips = call.store.at("voice_clips", [] { return kit::Value::dict(); });
+    std::string clipAddress;
+    const std::string voice = data["voice_data"].stringValue();
+    if (!voice.empty()) {
+        if (voice.size() > kLongestClip) return refuse("语音过长");
+        const std::string amr = kit::digest::base64Decode(voice);
+        if (!wellFormedAmr(amr)) return refuse("语音格式错误");
+        const std::string name = std::to_string(clips.size() + 1) + ".amr";
+        clips[name] = kit::Bytes(amr.begin(), amr.end());
+        clipAddress = "/voice/" + name;
+    }
+
+    kit::Value& doc = call.store.at("forum_posts");
+    kit::Value& posts = doc["posts"];
+    if (!posts.isArray()) posts = kit::Value::array();
+    std::int64_t pid = 6001;
+    for (const kit::Value& p : posts.arr()) pid = std::max(pid, p["pid"].integerValue() + 1);
+    for (const auto& [board, notice] : std::as_const(doc)["notices"].dict_()) pid = std::max(pid, notice["pid"].integerValue() + 1);
+
+    const kit::Value& user = std::as_const(AccountTable::users(call.store))[uid];
+    const bool anonymous = data["anonymous"].integerValue() == 1;
+    const kit::Value tags = namedTags(call.store, data["tags"]);
+    kit::Value post{{"id", pid},
+                    {"pid", pid},
+                    {"uid", uid},
+                    {"nickname", anonymous ? kit::Value("匿名车友") : user["nickname"]},
+                    {"icon", anonymous ? kit::Value("") : user["icon"]},
+                    {"topic", *title},
+                    {"content", *content},
+                    {"time_gap", 0},
+                    {"followCount", 0},
+                    {"favourites", 0},
+                    {"readCount", 0},
+                    {"heat", 0},
+                    {"anonymous", anonymous ? 1 : 0},
+                    {"postThemeId", 0},
+                    {"postRefTags", tags},
+                    {"postRefCars", mentionedCars(data["cars"])},
+                    {"postImages", images}};
+    if (tags.size() > 0) {
+        post["postTagRecommend"] = kit::Value{{"tag", tags.get(0)["postTagName"]},
+                                              {"id", tags.get(0)["postTagId"]},
+                                              {"focus", 0},
+                                              {"tagColor", tags.get(0)["postTagColor"]}};
+    }
+    if (!clipAddress.empty()) {
+        post["voice"] = clipAddress;
+        post["vlength"] = data["flag"].integerValue();
+    }
+
+    const std::int64_t board = data["tag_id"].integerValue();
+    kit::Value awards{{"assets", 5}, {"experiences", 2}};
+    if (board != 0) {
+        doc["notices"][std::to_string(board)] = post;
+        awards = kit::Value{{"assets", 0}, {"experiences", 0}};
+    } else {
+        posts.arr().insert(posts.arr().begin(), post);
+        // The first post of a run earns its writer an achievement.
+        kit::Value& published = call.store.at("posts_published", [] { return kit::Value(0); });
+        published = published.integerValue() + 1;
+        if (published.integerValue() == 1) awards["achievementTitle"] = "初露锋芒";
+    }
+    kit::Value reply = AccountTable::reply(1, "发帖成功");
+    reply["pid"] = pid;
+    reply["awards"] = awards;
+    return reply;
+}
+
+const HandlerRegistration newPosts("QA_platform", 24, 3, publish);
+
+}  // namespace
+}  // namespace backend

@@ -1,0 +1,118 @@
+// Publishing on the stand-in: the post comes first with what it carries, a
+// board id makes it the board's notice, a clip is served as AMR, and what
+// the service cannot take is refused with a message.
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "kit/foundation/Digest.h"
+#include "kit/foundation/Text.h"
+#include "tests/backend/BackendServerFixture.h"
+
+namespace backend::testing {
+namespace new_posts_test {
+
+class NewPostsTest : public BackendServerTest {
+protected:
+    void SetUp() override {
+        BackendServerTest::SetUp();
+        kit::HttpClient::cancelAll();
+        server_->stop();
+        server_ = std::make_unique<BackendServer>(settings_, BackendServer::defaultFixturesDir());
+        ASSERT_TRUE(server_->start());
+        server_->withStore([](Store& store) {
+            store.at("storage_objects", [] { return kit::Value::dict(); })["post/abc"] = kit::Value{{"hash", "abc"}};
+        });
+    }
+    std::string picture() const { return "http://" + server_->hostAndPort() + "/storage/files/post/abc"; }
+    static std::string clip(int frames) {
+        std::string amr = "#!AMR\n";
+        for (int i = 0; i < frames; ++i) amr += std::string(1, char(0x3C)) + std::string(31, '\0');
+        return kit::digest::base64Encode(amr);
+    }
+    kit::Value post(kit::Value fields, const std::string& uid = "10086") {
+        kit::Value data{{"phead", header()}, {"op_type", 3},       {"topic", ""},      {"content", "周末去千岛湖"},
+                        {"urls", kit::Value::array()},           {"tags", kit::Value::array()}, {"tag_id", 0},
+                        {"anonymous", 0},                        {"voice_data", ""}, {"flag", 0},
+                        {"cars", kit::Value::array()}};
+        data["phead"]["uid"] = uid;
+        for (const auto& [k, v] : fields.dict_()) data[k] = v;
+        return reply(*exchange(signedRequest(0, 24, data)));
+    }
+    kit::Value page(std::int64_t board) {
+        kit::Value data{{"phead", header()}, {"op_type", 1}, {"pageid", 1}, {"pid", 0}, {"tag_id", board}};
+        return reply(*exchange(signedRequest(0, 24, data)))["postDetail"];
+    }
+};
+
+TEST_F(NewPostsTest, APostComesFirstWithWhatItCarries) {
+    kit::Value urls = kit::Value::array();
+    urls.push(picture());
+    kit::Value tags = kit::Value::array();
+    tags.push(102);
+    kit::Value cars = kit::Value::array();
+    cars.push("1#201#0#5");
+    const kit::Value answer = post(kit::Value{{"content", kit::text::urlEncode("@途岳 加油")},
+                                              {"urls", urls},
+                                              {"tags", tags},
+                                              {"cars", cars},
+                                              {"voice_data", clip(150)},
+                                              {"flag", 3}});
+    EXPECT_EQ(answer["status"].integerValue(), 1);
+    EXPECT_TRUE(answer["awards"].has("achievementTitle"));
+    const kit::Value first = page(0).at(0);
+    EXPECT_EQ(first["pid"], answer["pid"]);
+    EXPECT_EQ(first["content"].stringValue(), "@途岳 加油");
+    EXPECT_EQ(first["nickname"].stringValue(), "老司机阿杰");
+    EXPECT_EQ(first["postImages"].at(0)["image"].stringValue(), picture());
+    EXPECT_EQ(first["postRefTags"].at(0)["postTagName"].stringValue(), "用车心得");
+    EXPECT_EQ(first["postRefCars"].at(0)["cid"].integerValue(), 201);
+    EXPECT_EQ(first["vlength"].integerValue(), 3);
+    kit::HttpRequest get;
+    get.method = kit::HttpRequest::Method::Get;
+    get.url = first["voice"].stringValue();
+    auto served = exchange(get);
+    EXPECT_EQ(served->status, 200);
+    EXPECT_EQ(served->body.substr(0, 6), "#!AMR\n");
+    EXPECT_EQ(served->body.size(), 6u + 150 * 32);
+    // A second post earns no achievement.
+    EXPECT_FALSE(post(kit::Value())["awards"].has("achievementTitle"));
+}
+
+TEST_F(NewPostsTest, ANoticeBecomesItsBoardsNotice) {
+    const kit::Value answer = post(kit::Value{{"topic", kit::text::urlEncode("本周活动")}, {"tag_id", 103}});
+    EXPECT_EQ(answer["awards"]["assets"].integerValue(), 0);
+    EXPECT_EQ(page(103).at(0)["topic"].stringValue(), "本周活动");
+    EXPECT_NE(page(0).at(0)["pid"], answer["pid"]);
+}
+
+TEST_F(NewPostsTest, WhatTheServiceCannotTakeIsRefused) {
+    kit::Value nine = kit::Value::array();
+    for (int i = 0; i < 9; ++i) nine.push(picture());
+    kit::Value foreign = kit::Value::array();
+    foreign.push("http://img.example.test/x.jpg");
+    struct Case {
+        kit::Value fields;
+        std::string uid;
+        std::string message;
+    };
+    const Case cases[] = {
+        {kit::Value{{"topic", std::string(51, 'a')}}, "10086", "标题不能超过50字"},
+        {kit::Value{{"content", std::string(553, 'a')}}, "10086", "内容不能超过500字"},
+        {kit::Value{{"urls", nine}}, "10086", "最多只能上传8张图片"},
+        {kit::Value{{"urls", foreign}}, "10086", "图片地址无效"},
+        {kit::Value{{"voice_data", kit::digest::base64Encode("RIFF....WAVE")}}, "10086", "语音格式错误"},
+        {kit::Value{{"voice_data", clip(2).substr(0, 40)}}, "10086", "语音格式错误"},
+        {kit::Value(), "visit", "请先登录"},
+    };
+    for (const Case& c : cases) {
+        const kit::Value answer = post(c.fields, c.uid);
+        EXPECT_EQ(answer["status"].integerValue(), 0) << c.message;
+        EXPECT_EQ(answer["message"].stringValue(), c.message);
+    }
+    EXPECT_NE(page(0).at(0)["content"].stringValue(), "周末去千岛湖");
+}
+
+}  // namespace new_posts_test
+}  // namespace backend::testing
