@@ -376,7 +376,7 @@ void QuestionDetailViewController::userHonourIncrease() {
 
 void QuestionDetailViewController::bottomBtn(int tag) {
     if (tag == kCommentTag) {
-        if (!LoginGate::checkLoginToRegisterPage(*this)) return;
+        if (LoginGate::checkLoginToRegisterPage(*this)) return;
         isKeyboard = true;
         textView->becomeFirstResponder();
     } else if (tag == kZanTag) {

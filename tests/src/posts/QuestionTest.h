@@ -10,6 +10,7 @@
 #include "kit/ui/ViewController.h"
 #include "src/posts/QuestionDetailViewController.h"
 #include "src/posts/QuestionScreens.h"
+#include "src/session/RankingFile.h"
 #include "src/session/Users.h"
 #include "src/ui/ScreenRouter.h"
 #include "tests/src/support/ClientTest.h"
@@ -24,6 +25,8 @@ protected:
         ClientTest::SetUp();
         Users::updateSignInRecord(kit::Value{{"user_info", kit::Value{{"uid", kUid}}}});
         registerQuestionScreens();
+        // As the list does when it opens.
+        RankingFile::writeRankingFile();
         root = std::make_shared<kit::ViewController>();
         nav = std::make_shared<kit::NavigationController>(root);
         driver = std::make_unique<kit::testing::Driver>(nav);
