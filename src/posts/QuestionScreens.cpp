@@ -3,11 +3,13 @@
 #include <memory>
 
 #include "src/posts/QuestionDetailViewController.h"
+#include "src/posts/QuestionListController.h"
 #include "src/ui/ScreenRouter.h"
 
 namespace client {
 
 void registerQuestionScreens() {
+    ScreenRouter::registerScreen("questions", [](const kit::Value&) { return std::make_shared<QuestionListController>(); });
     ScreenRouter::registerScreen("questionDetail", [](const kit::Value& data) {
         auto screen = std::make_shared<QuestionDetailViewController>();
         screen->questionID = data["questionID"].stringValue();

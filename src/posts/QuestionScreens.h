@@ -1,6 +1,6 @@
 #pragma once
 // Registers the featured-question screens with the router (called once at launch):
-// "questionDetail" {"questionID", "isZan", "favourites", "comments"} and "expertCertify".
+// "questions" (the list), "questionDetail" {"questionID", "isZan", "favourites", "comments"} and "expertCertify".
 
 namespace client {
 
