@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "src/posts/ExpertViewController.h"
 #include "src/posts/QuestionDetailViewController.h"
 #include "src/posts/QuestionListController.h"
 #include "src/ui/ScreenRouter.h"
@@ -9,6 +10,7 @@
 namespace client {
 
 void registerQuestionScreens() {
+    ScreenRouter::registerScreen("expertCertify", [](const kit::Value&) { return std::make_shared<ExpertViewController>(); });
     ScreenRouter::registerScreen("questions", [](const kit::Value&) { return std::make_shared<QuestionListController>(); });
     ScreenRouter::registerScreen("questionDetail", [](const kit::Value& data) {
         auto screen = std::make_shared<QuestionDetailViewController>();

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "kit/foundation/Screen.h"
+#include "kit/ui/GestureRecognizer.h"
 #include "kit/ui/TextMetrics.h"
 #include "src/posts/HotCell.h"
 #include "src/ui/WeakSelf.h"
