@@ -1,5 +1,6 @@
 // A featured question's page: 20 turns (texts and pictures) and 300 comments
-// laid out, every comment row measured (target: under 20 ms).  And a
+// laid out, every comment row measured (target: under 20 ms), and its two
+// parts alone (the turns with their drawn bubbles; the rows).  And a
 // 5-minute bullet pass over 300 comments on the manual clock: the time per
 // launch and the most bullets alive at once (never more than the lanes).
 
@@ -30,7 +31,7 @@ kit::Value benchTurns() {
     kit::Value turns = kit::Value::array();
     for (int i = 0; i < 20; ++i) {
         const bool asker = i % 2 == 0;
-        std::string content = i % 5 == 4 ? "http://bench/picture" + std::to_string(i) + ".jpgimgsize640x480"
+        std::string content = i % 5 == 4 ? "http://127.0.0.1:1/picture" + std::to_string(i) + ".jpgimgsize640x480"
                                          : "磨合期第" + std::to_string(i) + "个问题：高速能不能跑到120，转速保持在多少合适？";
         turns.push(kit::Value{{"ctype", asker ? 1 : 0},
                               {"content", content},
@@ -70,6 +71,31 @@ void BM_QuestionPageLayout(benchmark::State& state) {
     state.counters["content_height"] = height;
 }
 BENCHMARK(BM_QuestionPageLayout)->Unit(benchmark::kMillisecond);
+
+// The parts of the page: the 20 turns alone (bubbles drawn), and the 300 rows alone.
+void BM_QuestionTurnsOnly(benchmark::State& state) {
+    kit::Environment world(quietQuestionWorld());
+    const kit::Value turns = benchTurns();
+    for (auto _ : state) {
+        auto page = client::ConversationView::initWithFrame({0, 64, 375, 559});
+        page->setPost(client::QuestionDetailPost(turns));
+        benchmark::DoNotOptimize(page->scroll->contentSize());
+    }
+}
+BENCHMARK(BM_QuestionTurnsOnly)->Unit(benchmark::kMillisecond);
+
+void BM_QuestionCommentRowsOnly(benchmark::State& state) {
+    kit::Environment world(quietQuestionWorld());
+    const kit::Value comments = benchComments(300);
+    for (auto _ : state) {
+        auto page = client::ConversationView::initWithFrame({0, 64, 375, 559});
+        page->dataArray = comments;
+        page->table->reloadData();
+        page->overallUIWithComments(true);
+        benchmark::DoNotOptimize(page->scroll->contentSize());
+    }
+}
+BENCHMARK(BM_QuestionCommentRowsOnly)->Unit(benchmark::kMillisecond);
 
 void BM_FiveMinuteBulletPass(benchmark::State& state) {
     kit::Environment world(quietQuestionWorld());
