@@ -29,6 +29,7 @@
 #include "src/net/CommonUtils.h"
 #include "src/net/WebService.h"
 #include "src/posts/ComposeScreens.h"
+#include "src/posts/QuestionScreens.h"
 #include "src/news/NewsViewController.h"
 #include "src/session/AccountScreens.h"
 #include "src/session/CommonConfig.h"
@@ -110,6 +111,7 @@ bool AppDelegate::didFinishLaunching(kit::Application& app, const kit::Value& la
     registerCompareScreens();
     registerCarScreens();
     registerPostComposeScreens();
+    registerQuestionScreens();
     registerCreditsScreens();
     registerPostScreens();
     registerUserScreens();

@@ -118,7 +118,7 @@ void CommonUtils::setNotificationPermission(bool allowed) { notificationsAllowed
 std::string CommonUtils::machineName() { return kit::Bundle::main().machineName; }
 
 bool CommonUtils::isValidateMobile(const std::string& mobile) {
-    return kit::regex::matchesWhole(R"(^((13[0-9])|(15[^4,\D])|(18[0,0-9])|(17[0-9]))\d{8}$)", mobile);
+    return kit::regex::matchesWhole(R"(^((13[0-9])|(15[^4,\D])|(18[0-9])|(17[0-9]))\d{8}$)", mobile);
 }
 
 bool CommonUtils::validateEmail(const std::string& email) {

@@ -131,6 +131,32 @@ void ShapePath::addArc(kit::Point center, double radius, double startDegrees, do
     }
 }
 
+void ShapePath::addArcToPoint(kit::Point corner, kit::Point toward, double radius) {
+    const kit::Point from = current();
+    const double ax = from.x - corner.x, ay = from.y - corner.y;
+    const double bx = toward.x - corner.x, by = toward.y - corner.y;
+    const double la = std::hypot(ax, ay), lb = std::hypot(bx, by);
+    const double cross = ax * by - ay * bx;
+    if (radius <= 0 || la == 0 || lb == 0 || std::abs(cross) < 1e-9 * la * lb) {
+        lineTo(corner);
+        return;
+    }
+    const double ux = ax / la, uy = ay / la, vx = bx / lb, vy = by / lb;
+    // Half the angle between the two legs sets how far from the corner the arc touches them.
+    const double angle = std::acos(std::clamp(ux * vx + uy * vy, -1.0, 1.0));
+    const double reach = radius / std::tan(angle / 2);
+    const kit::Point start{corner.x + ux * reach, corner.y + uy * reach};
+    const kit::Point end{corner.x + vx * reach, corner.y + vy * reach};
+    const double bisx = ux + vx, bisy = uy + vy, bisl = std::hypot(bisx, bisy);
+    const double toCentre = radius / std::sin(angle / 2);
+    const kit::Point centre{corner.x + bisx / bisl * toCentre, corner.y + bisy / bisl * toCentre};
+    lineTo(start);
+    const double a0 = std::atan2(start.y - centre.y, start.x - centre.x) * 180 / std::numbers::pi;
+    const double a1 = std::atan2(end.y - centre.y, end.x - centre.x) * 180 / std::numbers::pi;
+    // Turning from the first leg to the second the way the corner turns.
+    addArc(centre, radius, a0, a1, cross < 0);
+}
+
 void ShapePath::addCurveTo(kit::Point end, kit::Point c1, kit::Point c2) {
     kit::Point p0 = current();
     for (int i = 1; i <= kCurveSteps; ++i) {

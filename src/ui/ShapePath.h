@@ -21,6 +21,10 @@ public:
     // Angles in degrees from the x axis; with y growing downwards, clockwise
     // means growing angles, as on the phone's screen.
     void addArc(kit::Point center, double radius, double startDegrees, double endDegrees, bool clockwise);
+    // From the current point towards `corner`, round the corner with an arc
+    // of `radius` touching both lines, ending on the line towards `toward`
+    // (a straight line to the corner where the three points are in line).
+    void addArcToPoint(kit::Point corner, kit::Point toward, double radius);
     void addCurveTo(kit::Point end, kit::Point control1, kit::Point control2);
     void close();
 

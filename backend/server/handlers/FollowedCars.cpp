@@ -5,7 +5,8 @@
 // "store/followed_cars.json".  Every answer to a signed-in user carries the
 // whole list after the operation as "cert_car_types"; a visitor is refused
 // with an empty one.
-// Requests of other certification kinds answer as their fixtures do.
+// Requests of other certification kinds answer as their fixtures do; the
+// expert application ("cert_type" 2, op_type 2) is refused without a JPEG.
 
 #include <string>
 
@@ -123,6 +124,11 @@ struct Followed {
 
 kit::Value followedCars(ServiceCall& call) {
     const kit::Value& data = call.request.data;
+    if (data["cert_type"].intValue() == 2 && data["op_type"].intValue() == 2) {
+        // The expert application needs its certificate photo, as a JPEG.
+        const bool jpeg = call.request.file && call.request.file->bytes.rfind("\xFF\xD8\xFF", 0) == 0;
+        if (!jpeg) return AccountTable::reply(0, "请上传证件照片");
+    }
     if (data["cert_type"].intValue() != 1) {
         return call.fixture ? *call.fixture : AccountTable::reply(0, "不支持的认证类型");
     }

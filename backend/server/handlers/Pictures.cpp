@@ -33,7 +33,10 @@ HttpReply picture(RouteCall& call) {
     const std::size_t dot = rest.rfind('.');
     if (slash == std::string::npos || dot == std::string::npos || dot < slash) return HttpReply::text("not found", 404);
     const std::string folder = rest.substr(0, slash);
-    const std::string extension = rest.substr(dot + 1);
+    std::string extension = rest.substr(dot + 1);
+    // Question pictures carry their stored size after the extension ("a.jpgimgsize640x480").
+    const std::size_t sized = extension.find("imgsize");
+    if (sized != std::string::npos) extension.resize(sized);
     if (!plainName(folder) || (extension != "jpg" && extension != "png")) return HttpReply::text("not found", 404);
     const std::string dir = std::string(VANTREL_SOURCE_DIR) + "/backend/pictures/";
     const std::string name = rest.substr(slash + 1, dot - slash - 1);

@@ -173,6 +173,7 @@ TEST(CommonUtilsValidatorTest, MobileNumbers) {
         {"13912345678", true},  {"15012345678", true},  {"18012345678", true}, {"17712345678", true},
         {"15412345678", false}, {"14712345678", false}, {"1391234567", false}, {"139123456789", false},
         {"1391234567a", false}, {"12345678901", false}, {"", false},           {"+8613912345678", false},
+        {"18,12345678", false}, {"15,12345678", false},
     };
     for (const auto& c : cases) EXPECT_EQ(CommonUtils::isValidateMobile(c.number), c.valid) << c.number;
 }
