@@ -15,7 +15,7 @@
 #include "kit/ui/TableView.h"
 #include "kit/ui/Window.h"
 #include "src/live/LiveBaseController.h"
-#include "src/live/SingleDanmu.h"
+#include "src/ui/SingleDanmu.h"
 
 namespace {
 

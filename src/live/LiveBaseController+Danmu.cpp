@@ -7,7 +7,7 @@
 #include "kit/foundation/Random.h"
 #include "kit/foundation/Screen.h"
 #include "src/live/LiveBaseController.h"
-#include "src/live/SingleDanmu.h"
+#include "src/ui/SingleDanmu.h"
 #include "src/ui/WeakSelf.h"
 
 namespace client {

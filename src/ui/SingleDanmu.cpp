@@ -49,7 +49,7 @@ void SingleDanmu::build(const std::string& iconUrl, const std::string& text, con
     content->setText(kPillIndent + text);
     content->font = kit::Font::system(14);
     content->textColor = kit::Color::white();
-    content->layer().backgroundColor = kit::Color::rgb(0, 0, 0, 0.7);
+    content->backgroundColor = kit::Color::rgb(0, 0, 0, 0.7);
     content->layer().cornerRadius = pill / 2;
     content->textAlignment = kit::TextAlignment::Left;
     kit::Rect pillFrame = content->frame();

@@ -8,7 +8,7 @@
 #include "kit/foundation/RunLoop.h"
 #include "kit/foundation/Screen.h"
 #include "src/live/Danmu.h"
-#include "src/live/SingleDanmu.h"
+#include "src/ui/SingleDanmu.h"
 #include "tests/src/live/LiveRoomTest.h"
 
 namespace client::live_test {

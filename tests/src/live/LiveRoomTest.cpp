@@ -3,7 +3,7 @@
 #include "kit/foundation/Screen.h"
 #include "kit/net/Reachability.h"
 #include "src/live/DanmuInputBar.h"
-#include "src/live/SingleDanmu.h"
+#include "src/ui/SingleDanmu.h"
 #include "src/session/Users.h"
 #include "tests/kit/services/SharedLiveServers.h"
 
