@@ -5,7 +5,11 @@
 // made: only the visible rows' worth may ever be made.  And a page of the
 // post detail's floors: 15 floor rows with quotes, pictures, clips and car
 // mentions to models and row heights, and the same page's floor cells
-// filled and laid out (target for the whole page: under 5 ms).
+// filled and laid out (target for the whole page: under 5 ms).  The post
+// head's layout pass for a new height of a web post's page.  On the detail
+// screen itself: such a page arrived and laid out (models, heights, the
+// table and the page, under 5 ms), and a web body's height report that
+// places the page again (under 1 ms).
 
 #include <benchmark/benchmark.h>
 
@@ -15,10 +19,13 @@
 
 #include "kit/foundation/Environment.h"
 #include "kit/ui/TableView.h"
+#include "kit/ui/WebView.h"
 #include "kit/ui/Window.h"
 #include "src/posts/DiscussCell.h"
 #include "src/posts/DiscussCommentPost.h"
+#include "src/posts/DiscussDetailController.h"
 #include "src/posts/DiscussDetailCell.h"
+#include "src/posts/DiscussDetailView.h"
 #include "src/posts/DiscussPost.h"
 #include "src/posts/DiscussionView.h"
 #include "src/posts/PostText.h"
@@ -100,6 +107,30 @@ void BM_FillCellFourPicturesClipMentions(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_FillCellFourPicturesClipMentions)->Unit(benchmark::kMicrosecond);
+
+// The post head's pass for a new height of a web post's page (its share of
+// re-laying the page when the page reports a height; target for the whole
+// page: under 1 ms): the web body framed, a clip, four pictures and the
+// board strip put anew.
+void BM_PostHeadWebHeightPass(benchmark::State& state) {
+    kit::Environment world(quietManualWorld());
+    auto window = std::make_shared<kit::Window>(kit::Rect{0, 0, 375, 667});
+    auto head = client::DiscussDetailView::initWithFrame({0, 9, 375, 0});
+    window->addSubview(head);
+    kit::Value d = postOfKind(3);
+    d["postImages"] = pictures(4);
+    head->setPost(std::make_shared<client::DiscussDetailPost>(d));
+    head->webView = std::make_shared<kit::WebView>(kit::Rect{0, 62, 375, 60});
+    head->addSubview(head->webView);
+    double height = 600;
+    for (auto _ : state) {
+        head->setContentHeight(height);
+        head->layoutIfNeeded();
+        height += 1;
+    }
+    benchmark::DoNotOptimize(head->frame().height);
+}
+BENCHMARK(BM_PostHeadWebHeightPass)->Unit(benchmark::kMicrosecond);
 
 void BM_ScrollStepOver300Posts(benchmark::State& state) {
     kit::Environment world(quietManualWorld());
@@ -187,5 +218,46 @@ void BM_FloorPageCellsFilledAndLaidOut(benchmark::State& state) {
     benchmark::DoNotOptimize(cell->bottomView->frame());
 }
 BENCHMARK(BM_FloorPageCellsFilledAndLaidOut)->Unit(benchmark::kMillisecond);
+
+// ---- The detail screen ----
+
+// The screen with its views built and a page of 15 floors on page 1.
+std::shared_ptr<client::DiscussDetailController> detailWithFloors() {
+    auto screen = std::make_shared<client::DiscussDetailController>();
+    screen->postID = 6001;
+    screen->view();
+    kit::Value page = kit::Value::array();
+    for (int i = 0; i < 15; ++i) page.push(floorRow(i));
+    screen->dataArray = page;
+    screen->hotCommentArray = kit::Value::array({floorRow(3), floorRow(5)});
+    screen->paging.loaded(1, 40);
+    return screen;
+}
+
+void BM_DetailPageLaidOut(benchmark::State& state) {
+    kit::Environment world(quietManualWorld());
+    auto screen = detailWithFloors();
+    for (auto _ : state) screen->layoutPage();
+    benchmark::DoNotOptimize(screen->scroll->contentSize());
+}
+BENCHMARK(BM_DetailPageLaidOut)->Unit(benchmark::kMillisecond);
+
+void BM_WebHeightReportRelaysPage(benchmark::State& state) {
+    kit::Environment world(quietManualWorld());
+    auto screen = detailWithFloors();
+    kit::Value detail = postOfKind(3);
+    detail["displayType"] = 1;
+    detail["url"] = "bench:page";
+    screen->processPost(detail);
+    screen->layoutPage();
+    double height = 800;
+    for (auto _ : state) {
+        // Every report a new height, so every one lays the head and the page out.
+        height += 1;
+        screen->webBody->heightReported(height);
+    }
+    benchmark::DoNotOptimize(screen->scroll->contentSize());
+}
+BENCHMARK(BM_WebHeightReportRelaysPage)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -258,6 +258,8 @@ std::string DemoShell::help() {
            "                         (open controls: the shared pop-up controls)\n"
            "                         (open liveCheck: a stand-in live room's video, count and chat)\n"
            "  prompt TEXT [= ARG]    the web page on screen calls prompt(TEXT, ARG); prints the answer\n"
+           "  message NAME [= JSON]  the web page on screen posts a script message; without JSON it posts\n"
+           "                         the addresses of its pictures, as a page's script does\n"
            "  turn landscape|portrait  turn the device (only the comparison table follows)\n"
            "  png FILE               write the screen to a PNG file\n"
            "  tree                   show the screen again\n"
@@ -413,6 +415,7 @@ DemoShell::Outcome DemoShell::act(const std::string& verb, const std::string& re
         out << "prompt answered: \"" << answer.value_or("") << "\"\n";
         return Outcome::Done;
     }
+    if (verb == "message") return postMessage(rest, out);
     if (verb == "album") {
         // A relative folder not found from here is looked for in the source tree (demo/album).
         const auto inTree =
@@ -561,6 +564,38 @@ DemoShell::Outcome DemoShell::pull(const std::string& rest, std::ostream& out) {
     }
     bool ok = rest == "down" ? driver_->pullDown(view, kPullDistance) : driver_->scrollToBottom(view, kPullDistance);
     return ok ? Outcome::Done : failed(out);
+}
+
+DemoShell::Outcome DemoShell::postMessage(const std::string& rest, std::ostream& out) {
+    auto page = driver_->first<kit::WebView>();
+    const auto eq = rest.find(" = ");
+    const std::string name = kit::text::trim(rest.substr(0, eq));
+    if (!page || name.empty()) {
+        out << "message needs a web page on screen and a name: message postOriginalArticleImageUrl\n";
+        return Outcome::Failed;
+    }
+    kit::Value body;
+    if (eq != std::string::npos) {
+        auto parsed = kit::json::parse(rest.substr(eq + 3));
+        if (!parsed) {
+            out << "the message body is not JSON: message actionOriginalArticleImageClick = 0\n";
+            return Outcome::Failed;
+        }
+        body = std::move(*parsed);
+    } else {
+        // What a page's script posts about itself: the addresses of its pictures.
+        body = kit::Value::array();
+        if (page->document()) {
+            for (const std::string& url : page->document()->pictureURLs()) body.push(url);
+        }
+    }
+    if (!page->postScriptMessage(name, body)) {
+        out << "the page on screen does not listen for " << name << "\n";
+        return Outcome::Failed;
+    }
+    out << "posted " << name << " " << kit::json::write(body, false).value_or("") << "\n";
+    driver_->settle();
+    return Outcome::Done;
 }
 
 DemoShell::Outcome DemoShell::consent(const std::string& rest, std::ostream& out) {

@@ -79,10 +79,13 @@ void PostsScreen::dropViewDidBeginRefreshing(std::int64_t) { requestPage(true); 
 
 void PostsScreen::loadMoreData(std::int64_t) { requestPage(false); }
 
-void PostsScreen::pushToDiscussDetail(std::int32_t postID, const std::string&, std::int32_t, const std::string&,
-                                      const std::string& title, const std::string&, bool) {
-    if (auto nav = navigationController(); nav && ScreenRouter::hasScreen("post")) {
-        ScreenRouter::openPost(*nav, postID, title);
+void PostsScreen::pushToDiscussDetail(std::int32_t postID, const std::string&, std::int32_t index,
+                                      const std::string& postUID, const std::string& title, const std::string& content,
+                                      bool isFinePost) {
+    if (auto nav = navigationController()) {
+        ScreenRouter::push(*nav, "post", "帖子详情",
+                           kit::Value{{"postID", postID}, {"postUID", postUID}, {"index", index}, {"title", title},
+                                      {"content", content}, {"isFinePost", isFinePost}});
     }
 }
 

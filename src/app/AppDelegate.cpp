@@ -23,6 +23,7 @@
 #include "src/cars/CarScreens.h"
 #include "src/compare/CompareScreens.h"
 #include "src/credits/CreditsScreens.h"
+#include "src/posts/PostScreens.h"
 #include "src/user/UserScreens.h"
 #include "src/media/MediaScreens.h"
 #include "src/net/CommonUtils.h"
@@ -110,6 +111,7 @@ bool AppDelegate::didFinishLaunching(kit::Application& app, const kit::Value& la
     registerCarScreens();
     registerPostComposeScreens();
     registerCreditsScreens();
+    registerPostScreens();
     registerUserScreens();
     getCommonSet();
     kit::log::printf("%s", kit::Sandbox::documentPath("me.plist").c_str());

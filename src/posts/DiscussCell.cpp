@@ -114,13 +114,7 @@ void DiscussCell::setPost(std::shared_ptr<DiscussPost> post) {
 
 void DiscussCell::fillAuthor(const DiscussPost& p) {
     photoImage->idImageView->hidden = false;
-    kit::ImageLoader::shared().setImage(photoImage->headImageView, p.headUrl,
-                                        kit::Image::named("us_headimage_default"));
-    const char* badge = p.isExpert ? "di_identity_expert"
-                        : p.managerType == 1 ? "di_identity_manage"
-                        : p.managerType == 2 ? "di_identity_vice_manage"
-                                             : nullptr;
-    photoImage->idImageView->image = badge ? kit::Image::named(badge) : nullptr;
+    PostText::showAvatar(*photoImage, p);
     carType->textColor = p.isCarfriend ? kit::Color::rgb(255, 130, 0) : kGreyText;
     goodPost->hidden = !p.isGoodPost;
     nickName->setText(p.nickname);

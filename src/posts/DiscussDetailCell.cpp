@@ -5,7 +5,6 @@
 
 #include "kit/foundation/Screen.h"
 #include "kit/foundation/Text.h"
-#include "kit/media/ImageLoader.h"
 #include "kit/ui/TextMetrics.h"
 #include "src/media/ZHRecordTool.h"
 #include "src/net/WebService.h"
@@ -117,13 +116,7 @@ void DiscussDetailCell::setPost(std::shared_ptr<DiscussCommentPost> post) {
     const Stack s = stack(p);
     const bool car = hasCarText(p);
 
-    kit::ImageLoader::shared().setImage(photoImage->headImageView, p.headUrl,
-                                        kit::Image::named("us_headimage_default"));
-    const char* badge = p.isExpert ? "di_identity_expert"
-                        : p.managerType == 1 ? "di_identity_manage"
-                        : p.managerType == 2 ? "di_identity_vice_manage"
-                                             : nullptr;
-    photoImage->idImageView->image = badge ? kit::Image::named(badge) : nullptr;
+    PostText::showAvatar(*photoImage, p);
     carType->setText(p.carType);
     carType->setFrame(car ? kit::Rect(61, 35, W - 120, 20) : kit::Rect(61, 35, 100, 0));
     numberLabel->setText(kit::text::format("%d楼", p.index));

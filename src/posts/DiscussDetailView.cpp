@@ -6,7 +6,6 @@
 
 #include "kit/foundation/Screen.h"
 #include "kit/foundation/Text.h"
-#include "kit/media/ImageLoader.h"
 #include "kit/ui/AttributedString.h"
 #include "kit/ui/Font.h"
 #include "kit/ui/TextMetrics.h"
@@ -96,13 +95,7 @@ void DiscussDetailView::setContentHeight(double height) {
     for (const auto& v : passViews_) v->removeFromSuperview();
     passViews_.clear();
 
-    kit::ImageLoader::shared().setImage(photoImage->headImageView, p.headUrl,
-                                        kit::Image::named("us_headimage_default"));
-    const char* badge = p.isExpert ? "di_identity_expert"
-                        : p.managerType == 1 ? "di_identity_manage"
-                        : p.managerType == 2 ? "di_identity_vice_manage"
-                                             : nullptr;
-    photoImage->idImageView->image = badge ? kit::Image::named(badge) : nullptr;
+    PostText::showAvatar(*photoImage, p);
     carType->textColor = p.isCarfriend ? kit::Color::rgb(255, 130, 0) : headGrey();
 
     fillBody(height);

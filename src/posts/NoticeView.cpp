@@ -1,8 +1,11 @@
 #include "src/posts/NoticeView.h"
 
+#include <tuple>
+
 #include "kit/ui/AttributedString.h"
 #include "kit/ui/Font.h"
 #include "kit/ui/TextMetrics.h"
+#include "src/posts/CardButtonBar.h"
 
 namespace client {
 
@@ -21,21 +24,6 @@ const NoticeKind kCommentNoticeKind{"di_notice_graphic", "开启评论提醒",
 const NoticeKind kRateAppKind{"di_comment_graphic", "五星鼓励",
                               "欢迎给Zelvora评分留言，谢谢您的鼓励，我们会做到更好哦～", "我要反馈", "赏个好评"};
 
-std::shared_ptr<kit::View> noticeLine(const kit::Rect& frame) {
-    auto line = std::make_shared<kit::View>(frame);
-    line->backgroundColor = kit::Color::rgb(230, 230, 230);
-    return line;
-}
-
-std::shared_ptr<kit::Button> noticeButton(const kit::Rect& frame, const char* title, const kit::Color& colour) {
-    auto b = std::make_shared<kit::Button>(frame);
-    b->backgroundColor = kit::Color::rgb(250, 250, 250);
-    b->setTitle(title);
-    b->setTitleColor(colour);
-    b->titleLabel()->font = kit::Font::system(15);
-    return b;
-}
-
 }  // namespace
 
 std::shared_ptr<NoticeView> NoticeView::initWithFrame(const kit::Rect& frame, int type) {
@@ -49,7 +37,6 @@ NoticeView::NoticeView(const kit::Rect& frame) : kit::View(frame) {}
 void NoticeView::initViewWithType(int type) {
     const NoticeKind& kind = type == kCommentNotice ? kCommentNoticeKind : kRateAppKind;
     const double w = frame().width;
-    const double h = frame().height;
     auto self = std::static_pointer_cast<NoticeView>(shared_from_this());
 
     auto card = std::make_shared<kit::View>(kit::Rect(0, 40, w, 200));
@@ -81,15 +68,10 @@ void NoticeView::initViewWithType(int type) {
     detailedLab->setFrame({w / 2 - 110, 131, fitted.width, fitted.height});
     addSubview(detailedLab);
 
-    addSubview(noticeLine({0, h - 50, w, 0.5}));
-    addSubview(noticeLine({w / 2 - 0.25, h - 35, 0.5, 25}));
-    cancelBtn = noticeButton({0, h - 50, w / 2, 50}, kind.left, kit::Color::rgb(102, 102, 102));
+    std::tie(cancelBtn, confirmbBtn) = CardButtonBar::add(*this, kind.left, kind.right);
     cancelBtn->addTarget(self, kit::ControlEvent::TouchUpInside, [raw = this](kit::Control&) { raw->cancelClicked(); });
-    confirmbBtn = noticeButton({w / 2, h - 50, w / 2, 50}, kind.right, kit::Color::rgb(255, 132, 0));
     confirmbBtn->addTarget(self, kit::ControlEvent::TouchUpInside,
                            [raw = this](kit::Control&) { raw->confirmbClicked(); });
-    addSubview(cancelBtn);
-    addSubview(confirmbBtn);
 }
 
 void NoticeView::cancelClicked() {

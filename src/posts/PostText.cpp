@@ -7,7 +7,9 @@
 #include "kit/foundation/Text.h"
 #include "kit/ui/Font.h"
 #include "kit/ui/TextMetrics.h"
+#include "kit/media/ImageLoader.h"
 #include "src/posts/DiscussPost.h"
+#include "src/ui/UserImageView.h"
 
 namespace client {
 
@@ -118,6 +120,15 @@ double PostText::rowHeight(const kit::Value& d, bool isTopic) {
     }
     if (d.has("voice")) h += 36;
     return h;
+}
+
+void PostText::showAvatar(UserImageView& avatar, const PostModel& writer) {
+    kit::ImageLoader::shared().setImage(avatar.headImageView, writer.headUrl, kit::Image::named("us_headimage_default"));
+    const char* badge = writer.isExpert            ? "di_identity_expert"
+                        : writer.managerType == 1 ? "di_identity_manage"
+                        : writer.managerType == 2 ? "di_identity_vice_manage"
+                                                  : nullptr;
+    avatar.idImageView->image = badge ? kit::Image::named(badge) : nullptr;
 }
 
 }  // namespace client

@@ -13,6 +13,8 @@
 namespace client {
 
 class DiscussPost;
+class PostModel;
+class UserImageView;
 
 class PostText {
 public:
@@ -29,6 +31,9 @@ public:
     // "#rgb" or "#rrggbb..." read as a colour; other texts white; not text black.
     static kit::Color colorFromHexText(const kit::Value& text);
     static kit::Color colorFromHexText(const std::string& text) { return colorFromHexText(kit::Value(text)); }
+    // The writer's avatar ("us_headimage_default" until it loads) and identity
+    // badge: expert, else moderator or vice moderator, else none.
+    static void showAvatar(UserImageView& avatar, const PostModel& writer);
     // A post row's height from its dictionary, without making a cell.
     static double rowHeight(const kit::Value& post, bool isTopic);
 };

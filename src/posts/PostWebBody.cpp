@@ -38,6 +38,12 @@ std::shared_ptr<PostWebBody> PostWebBody::make(double width) {
     body->webView_->addScriptMessageHandler(kOpenUrl, [weak](const kit::Value& v) {
         if (auto self = weak.lock()) self->openUrl(v);
     });
+    // The watch over the page's height lasts from now until it ends or the body goes.
+    body->watching_ = true;
+    body->webView_->scrollView()->addObserver(body.get(), [weak](kit::ScrollView& s, kit::ScrollView::Change change) {
+        auto self = weak.lock();
+        if (self && change == kit::ScrollView::Change::ContentSize) self->heightReported(s.contentSize().height);
+    });
     return body;
 }
 
@@ -45,17 +51,7 @@ PostWebBody::~PostWebBody() {
     if (watching_) webView_->scrollView()->removeObserver(this);
 }
 
-void PostWebBody::load(const std::string& postUrl) {
-    if (!watching_) {
-        watching_ = true;
-        std::weak_ptr<PostWebBody> weak = weak_from_this();
-        webView_->scrollView()->addObserver(this, [weak](kit::ScrollView& s, kit::ScrollView::Change change) {
-            auto self = weak.lock();
-            if (self && change == kit::ScrollView::Change::ContentSize) self->heightReported(s.contentSize().height);
-        });
-    }
-    webView_->loadRequest(kit::URLRequest(postUrl));
-}
+void PostWebBody::load(const std::string& postUrl) { webView_->loadRequest(kit::URLRequest(postUrl)); }
 
 void PostWebBody::heightReported(double height) {
     if (!watching_ || !std::isfinite(height) || height < 0) return;

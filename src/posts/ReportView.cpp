@@ -1,6 +1,9 @@
 #include "src/posts/ReportView.h"
 
+#include <tuple>
+
 #include "kit/ui/Font.h"
+#include "src/posts/CardButtonBar.h"
 #include "src/posts/PostText.h"
 
 namespace client {
@@ -11,15 +14,6 @@ std::shared_ptr<kit::View> reportLine(const kit::Rect& frame, const kit::Color& 
     auto line = std::make_shared<kit::View>(frame);
     line->backgroundColor = colour;
     return line;
-}
-
-std::shared_ptr<kit::Button> reportBarButton(const kit::Rect& frame, const char* title, const kit::Color& colour) {
-    auto b = std::make_shared<kit::Button>(frame);
-    b->backgroundColor = kit::Color::rgb(250, 250, 250);
-    b->setTitle(title);
-    b->setTitleColor(colour);
-    b->titleLabel()->font = kit::Font::system(15);
-    return b;
 }
 
 }  // namespace
@@ -39,7 +33,6 @@ ReportView::ReportView(const kit::Rect& frame) : kit::View(frame) {}
 
 void ReportView::build() {
     const double w = frame().width;
-    const double h = frame().height;
     auto self = std::static_pointer_cast<ReportView>(shared_from_this());
     backgroundColor = kit::Color::white();
     layer().cornerRadius = 5;
@@ -59,16 +52,11 @@ void ReportView::build() {
         addSubview(b);
         reportBtn = b;
     }
-    const kit::Color barLine = kit::Color::rgb(230, 230, 230);
-    addSubview(reportLine({0, h - 50, w, 0.5}, barLine));
-    addSubview(reportLine({w / 2 - 0.25, h - 35, 0.5, 25}, barLine));
-    cancelBtn = reportBarButton({0, h - 50, w / 2, 50}, "取消", kit::Color::rgb(102, 102, 102));
+    // Added after the rows, so the bar lies above any row it overlaps.
+    std::tie(cancelBtn, confirmbBtn) = CardButtonBar::add(*this, "取消", "确定");
     cancelBtn->addTarget(self, kit::ControlEvent::TouchUpInside, [raw = this](kit::Control&) { raw->cancelClicked(); });
-    confirmbBtn = reportBarButton({w / 2, h - 50, w / 2, 50}, "确定", kit::Color::rgb(255, 132, 0));
     confirmbBtn->addTarget(self, kit::ControlEvent::TouchUpInside,
                            [raw = this](kit::Control&) { raw->confirmbClicked(); });
-    addSubview(cancelBtn);
-    addSubview(confirmbBtn);
 }
 
 void ReportView::reportReasonClicked(kit::Button& sender) {

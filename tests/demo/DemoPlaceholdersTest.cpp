@@ -37,8 +37,8 @@ protected:
         EXPECT_EQ(0, shell->runScript(in, out)) << out.str();
         return out.str();
     }
-    static std::string tourScript() {
-        std::ifstream in(std::filesystem::path(__FILE__).parent_path().parent_path().parent_path() / "demo" / "tour.txt");
+    static std::string tourScript(const char* name = "tour.txt") {
+        std::ifstream in(std::filesystem::path(__FILE__).parent_path().parent_path().parent_path() / "demo" / name);
         std::stringstream text;
         text << in.rdbuf();
         return text.str();
@@ -53,6 +53,17 @@ TEST_F(DemoPlaceholdersTest, TheTourDrawsNoPlaceholder) {
     const std::string out = run(tour + "\nplaceholders\n");
     EXPECT_TRUE(kit::missingImageNames().empty()) << kit::missingImageNames().front();
     EXPECT_NE(std::string::npos, out.find("no placeholders")) << out.substr(out.size() > 2000 ? out.size() - 2000 : 0);
+}
+
+TEST_F(DemoPlaceholdersTest, ReadingPostsDrawsNoPlaceholderAndLeavesNothingOpen) {
+    const std::string out = run(tourScript("post.txt") + "\nplaceholders\n");
+    EXPECT_TRUE(kit::missingImageNames().empty()) << kit::missingImageNames().front();
+    EXPECT_NE(std::string::npos, out.find("no placeholders")) << out.substr(out.size() > 2000 ? out.size() - 2000 : 0);
+    // The moderator's deletion went through, and the walk ends where it began.
+    EXPECT_NE(std::string::npos, out.find("删除成功"));
+    const auto last = out.rfind("Window 375x667 ");
+    ASSERT_NE(std::string::npos, last);
+    EXPECT_EQ(out.substr(last, out.find('\n', last) - last), "Window 375x667 UserViewController");
 }
 
 TEST_F(DemoPlaceholdersTest, APictureWithoutAnAssetIsListedOnce) {

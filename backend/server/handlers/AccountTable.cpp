@@ -69,9 +69,9 @@ std::string AccountTable::requestUid(const ReceivedRequest& request) {
     return request.data["phead"]["uid"].stringValue();
 }
 
-std::string AccountTable::knownRequestUid(Store& store, const ReceivedRequest& request) {
+std::string AccountTable::signedInUid(const ReceivedRequest& request) {
     std::string uid = requestUid(request);
-    if (!users(store).has(uid)) uid.clear();
+    if (uid == "visit") uid.clear();
     return uid;
 }
 

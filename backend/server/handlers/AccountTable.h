@@ -30,8 +30,8 @@ public:
     static std::string create(Store& store, kit::Value user);
     // The signed-in user a request comes from ("phead"."uid"); empty for a visitor.
     static std::string requestUid(const ReceivedRequest& request);
-    // That uid when it names a user of the table; empty for a visitor ("visit") or a stranger.
-    static std::string knownRequestUid(Store& store, const ReceivedRequest& request);
+    // That uid, or empty for a visitor (whose header says "visit").
+    static std::string signedInUid(const ReceivedRequest& request);
 
     // The "user_info" a sign-in or registration answers with.
     static kit::Value userInfo(const kit::Value& user);

@@ -61,7 +61,7 @@ kit::Value otherType(ServiceCall& call) {
 
 kit::Value listCollected(ServiceCall& call) {
     if (!isPostType(call)) return otherType(call);
-    const std::string uid = AccountTable::knownRequestUid(call.store, call.request);
+    const std::string uid = AccountTable::signedInUid(call.request);
     kit::Value page = kit::Value::array();
     if (!uid.empty()) {
         const std::int64_t pageId = std::max<std::int64_t>(1, call.request.data["pageid"].integerValue());
@@ -79,9 +79,9 @@ kit::Value listCollected(ServiceCall& call) {
     return reply;
 }
 
-kit::Value collect(ServiceCall& call) {
+kit::Value collectOnePost(ServiceCall& call) {
     if (!isPostType(call)) return otherType(call);
-    const std::string uid = AccountTable::knownRequestUid(call.store, call.request);
+    const std::string uid = AccountTable::signedInUid(call.request);
     if (uid.empty()) return AccountTable::reply(0, "请先登录");
     const std::int64_t id = call.request.data["id"].integerValue();
     if (id <= 0 || !findPost(call, id)) return AccountTable::reply(0, "帖子不存在");
@@ -96,9 +96,9 @@ kit::Value collect(ServiceCall& call) {
     return AccountTable::reply(1, "收藏成功");
 }
 
-kit::Value uncollect(ServiceCall& call) {
+kit::Value uncollectPostList(ServiceCall& call) {
     if (!isPostType(call)) return otherType(call);
-    const std::string uid = AccountTable::knownRequestUid(call.store, call.request);
+    const std::string uid = AccountTable::signedInUid(call.request);
     if (uid.empty()) return AccountTable::reply(0, "请先登录");
     const kit::Value& gone = call.request.data["ids"];
     if (!gone.isArray() || gone.arr().empty()) return AccountTable::reply(0, "请选择要取消的收藏");
@@ -115,8 +115,8 @@ kit::Value uncollect(ServiceCall& call) {
 }
 
 const HandlerRegistration collectedList(kCommunity, kCollectFunction, 1, listCollected);
-const HandlerRegistration collectPost(kCommunity, kCollectFunction, 2, collect);
-const HandlerRegistration uncollectPosts(kCommunity, kCollectFunction, 3, uncollect);
+const HandlerRegistration collectPost(kCommunity, kCollectFunction, 2, collectOnePost);
+const HandlerRegistration uncollectPosts(kCommunity, kCollectFunction, 3, uncollectPostList);
 
 }  // namespace
 }  // namespace backend

@@ -27,7 +27,7 @@ kit::Value reportPost(ServiceCall& call) {
     kit::Value& kept = call.store.at("post_reports", [] { return kit::Value::array(); });
     if (!kept.isArray()) kept = kit::Value::array();
     if (kept.size() >= kMostReports) return AccountTable::reply(0, "举报过多，请稍后再试");
-    kept.push(kit::Value{{"from", AccountTable::knownRequestUid(call.store, call.request)},
+    kept.push(kit::Value{{"from", AccountTable::signedInUid(call.request)},
                          {"uid", info["uid"].stringValue()},
                          {"pid", pid},
                          {"reason", reason}});

@@ -14,6 +14,7 @@
 #include "kit/foundation/UserDefaults.h"
 #include "kit/ui/NavigationBar.h"
 #include "src/app/AdvertisementViewController.h"
+#include "src/posts/DiscussDetailController.h"
 #include "src/session/PlistStore.h"
 #include "src/ui/RoutedScreen.h"
 #include "tests/src/app/AppTest.h"
@@ -236,9 +237,16 @@ TEST_F(AppTest, ALaunchFromAPushLandsOnItsTabWhenTheSplashEnds) {
         driver->advance(AdvertisementViewController::kAdvertSeconds + 0.5);
         ASSERT_TRUE(rootIsTabBar());
         EXPECT_EQ(app->tabBar->selectedIndex(), c.tab);
-        auto shown = driver->visibleController<RoutedScreen>();
-        ASSERT_NE(shown, nullptr);
-        EXPECT_EQ(shown->target, c.route);
+        if (std::string(c.route) == "post") {
+            // Posts open their detail screen.
+            auto post = driver->visibleController<DiscussDetailController>();
+            ASSERT_NE(post, nullptr);
+            EXPECT_EQ(post->postID, 77);
+        } else {
+            auto shown = driver->visibleController<RoutedScreen>();
+            ASSERT_NE(shown, nullptr);
+            EXPECT_EQ(shown->target, c.route);
+        }
         EXPECT_TRUE(app->newsPushInfo.isNull());
         EXPECT_TRUE(app->topicPushInfo.isNull());
         ASSERT_TRUE(waitForReplies());

@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "kit/foundation/NotificationCenter.h"
 #include "kit/ui/NavigationController.h"
 #include "src/forum/HotViewController.h"
+#include "src/posts/DiscussDetailController.h"
 #include "src/session/CommunityFile.h"
 #include "src/ui/RoutedScreen.h"
 #include "src/ui/TabBarBadge.h"
@@ -50,11 +53,18 @@ TEST_F(TabRootsTest, TheCommunityRootOpensWhatAStoredPayloadPointsAt) {
         app->topicPushInfo = c.payload;
         kit::NotificationCenter::defaultCenter().post("topicPostNotification");
         driver->advance(0.5);
-        auto shown = driver->visibleController<RoutedScreen>();
-        ASSERT_NE(shown, nullptr);
-        EXPECT_EQ(shown->target, c.target);
-        if (!c.id.isNull()) {
-            EXPECT_EQ(shown->data["id"], c.id);
+        if (std::string(c.target) == "post") {
+            // Posts open their detail screen on the payload's id.
+            auto post = driver->visibleController<DiscussDetailController>();
+            ASSERT_NE(post, nullptr);
+            EXPECT_EQ(post->postID, c.id.intValue());
+        } else {
+            auto shown = driver->visibleController<RoutedScreen>();
+            ASSERT_NE(shown, nullptr);
+            EXPECT_EQ(shown->target, c.target);
+            if (!c.id.isNull()) {
+                EXPECT_EQ(shown->data["id"], c.id);
+            }
         }
         EXPECT_TRUE(app->topicPushInfo.isNull());
         nav->popToRootViewController(false);

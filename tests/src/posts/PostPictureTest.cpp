@@ -20,23 +20,14 @@
 #include "src/posts/DiscussDetailCell.h"
 #include "src/posts/DiscussionView.h"
 #include "src/posts/PostRecommendCell.h"
+#include "tests/src/posts/WindowPicture.h"
 #include "tests/src/support/ClientTest.h"
 
 namespace client {
 namespace post_picture {
 
-bool near(kit::Color a, kit::Color b, double tolerance = 4.0 / 255) {
-    return std::abs(a.r - b.r) <= tolerance && std::abs(a.g - b.g) <= tolerance && std::abs(a.b - b.b) <= tolerance;
-}
-
-// Whether the rectangle holds drawn marks (text or icons) on its background.
-bool inked(const kit::Image& picture, const kit::Rect& r, kit::Color background) {
-    int marks = 0;
-    for (int y = int(r.y); y < int(r.maxY()); ++y) {
-        for (int x = int(r.x); x < int(r.maxX()); ++x) marks += near(picture.pixel(x, y), background, 0.1) ? 0 : 1;
-    }
-    return marks > 10;
-}
+using testsupport::inked;
+using testsupport::near;
 
 kit::Value post(const std::string& extra) {
     const std::string base = R"({"nickname":"老司机阿杰","car_type":"途岳 2016款","time_gap":600000,"followCount":1234,
@@ -54,16 +45,7 @@ kit::Value images(int n) {
 
 class PostPictureTest : public testsupport::ClientTest {
 protected:
-    kit::ImagePtr draw(const char* name) {
-        driver->advance(1);
-        driver->waitUntil([] { return kit::ImageLoader::shared().downloadsStarted() > 0; }, 1);
-        driver->advance(1);
-        auto picture = kit::render::renderWindow(*driver->window(), 1);
-        if (const char* dir = std::getenv("VANTREL_PICTURES"); dir && picture) {
-            kit::render::writePng(*picture, std::string(dir) + "/" + name);
-        }
-        return picture;
-    }
+    kit::ImagePtr draw(const char* name) { return testsupport::drawWindow(*driver, name); }
     std::unique_ptr<kit::testing::Driver> driver;
 };
 
