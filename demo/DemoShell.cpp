@@ -257,6 +257,7 @@ std::string DemoShell::help() {
            "  album FOLDER           the photo album is this folder's pictures\n"
            "                         (open controls: the shared pop-up controls)\n"
            "                         (open liveCheck: a stand-in live room's video, count and chat)\n"
+           "  date YYYY-MM-DD        turn the date picker on screen to that day\n"
            "  prompt TEXT [= ARG]    the web page on screen calls prompt(TEXT, ARG); prints the answer\n"
            "  message NAME [= JSON]  the web page on screen posts a script message; without JSON it posts\n"
            "                         the addresses of its pictures, as a page's script does\n"
@@ -404,6 +405,7 @@ DemoShell::Outcome DemoShell::act(const std::string& verb, const std::string& re
         return Outcome::Done;
     }
     if (verb == "camera") return showCamera(rest, out);
+    if (verb == "date") return driver_->pickDate(rest) ? Outcome::Done : failed(out);
     if (verb == "prompt") {
         auto page = driver_->first<kit::WebView>();
         if (!page || rest.empty()) {

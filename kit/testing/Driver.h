@@ -174,6 +174,8 @@ public:
     // The segment with this title on a visible segmented control.
     bool chooseSegment(const std::string& title);
     bool slide(const std::shared_ptr<Slider>& slider, double value);
+    // Turns the first visible date picker to a day ("yyyy-MM-dd", local time).
+    bool pickDate(const std::string& day);
 
     // ---- Alerts and action sheets ----
     // The alert or sheet on top, or nullptr.

@@ -88,7 +88,8 @@ int CommonUtils::getAgeWithBirthday(const std::string& birthday) {
     auto birth = kit::DateFormat::parse(birthday, kDay);
     kit::log::printf("currentDate %s birthDay %s", todayText.c_str(), birthday.c_str());
     if (!today || !birth) return 0;
-    return static_cast<int>(*today - *birth) / 31536000;
+    // Divided before the cut: the seconds of 69 years and more do not fit an int.
+    return static_cast<int>((*today - *birth) / 31536000);
 }
 
 std::optional<std::string> CommonUtils::relativeTimeText(std::int64_t timeGapMs) {

@@ -7,6 +7,49 @@
 
 namespace client {
 
+namespace {
+
+constexpr const char* kOfficialName = "Torvane";
+constexpr const char* kPersonaName = "石伯";
+
+bool isBlankPoint(char32_t c) {
+    return (c >= 0x09 && c <= 0x0D) || c == 0x20 || c == 0x85 || c == 0xA0 || c == 0x1680 ||
+           (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 || c == 0x202F || c == 0x205F || c == 0x3000;
+}
+
+}  // namespace
+
+FieldChecks FieldChecks::nickname(const std::string& nickname, const char* emptyText) {
+    const std::string compact = removeSpaceAndNewline(nickname);
+    FieldChecks checks;
+    checks.check(nickname.empty(), emptyText)
+        .check(compact == kOfficialName, "您的昵称不允许与官方账号一致")
+        .check(compact == kPersonaName, "您怎么也能叫石伯呢？")
+        .check(trimmedOfBlanks(nickname).empty(), "昵称不能为空格")
+        .check(compact.find(kOfficialName) != std::string::npos || compact.find(kPersonaName) != std::string::npos,
+               "您不能使用此类昵称");
+    return checks;
+}
+
+std::string FieldChecks::removeSpaceAndNewline(const std::string& text) {
+    std::string out;
+    out.reserve(text.size());
+    for (char c : text) {
+        if (c != ' ' && c != '\r' && c != '\n') out += c;
+    }
+    return out;
+}
+
+std::string FieldChecks::trimmedOfBlanks(const std::string& text) {
+    const auto points = kit::text::codePoints(text);
+    std::size_t from = 0;
+    std::size_t to = points.size();
+    while (from < to && isBlankPoint(points[from])) ++from;
+    while (to > from && isBlankPoint(points[to - 1])) --to;
+    return kit::text::fromCodePoints(std::u32string(points.begin() + static_cast<std::ptrdiff_t>(from),
+                                                    points.begin() + static_cast<std::ptrdiff_t>(to)));
+}
+
 FieldChecks& FieldChecks::check(bool fails, const char* text) {
     if (!failure_ && fails) failure_ = text;
     return *this;

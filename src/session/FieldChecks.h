@@ -34,6 +34,14 @@ public:
     // Whether an edit keeps a password field below the limit login sets.
     static bool passwordEditFits(const std::string& text, kit::TextRange range, const std::string& replacement);
 
+    // The nickname checks in their order, on the copy without " ", "\r" and
+    // "\n": empty (`emptyText`), the official account's name, the persona's
+    // name, blanks only, a name holding either.
+    static FieldChecks nickname(const std::string& nickname, const char* emptyText);
+    static std::string removeSpaceAndNewline(const std::string& text);
+    // Without the white space and line breaks at both ends, as the platform counts them.
+    static std::string trimmedOfBlanks(const std::string& text);
+
     // A refusal the service answered (top-level status other than 1): its
     // "message", or a plain error when it has none.  A reply the transport
     // already reported ("result"."status" not 1) shows nothing more.

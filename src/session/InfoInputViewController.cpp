@@ -29,24 +29,9 @@ constexpr int kMaleTag = 10;
 constexpr int kFemaleTag = 11;
 constexpr double kPhotoQuality = 0.6;
 constexpr double kShiftSeconds = 0.3;
-constexpr const char* kDisplayName = "Torvane";
-constexpr const char* kPersona = "石伯";
 constexpr const char* kPage = "Register_Page";
 
 std::string photoPath() { return kit::Sandbox::documentPath(InfoInputViewController::kPhotoFile); }
-
-bool isBlank(char32_t c) {
-    return (c >= 0x09 && c <= 0x0D) || c == 0x20 || c == 0x85 || c == 0xA0 || c == 0x1680 ||
-           (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 || c == 0x202F || c == 0x205F || c == 0x3000;
-}
-
-// Trimmed of white space and line breaks at both ends, as the platform counts them.
-bool blankAfterTrimming(const std::string& text) {
-    for (char32_t c : kit::text::codePoints(text)) {
-        if (!isBlank(c)) return false;
-    }
-    return true;
-}
 
 // The text without its last character (never half of one).
 std::string withoutLast(const std::string& text) {
@@ -241,29 +226,7 @@ void InfoInputViewController::toLicenceView() {
 void InfoInputViewController::backClicked() { dismissViewController(true); }
 
 void InfoInputViewController::editPortrait() {
-    auto weak = weakSelf<InfoInputViewController>(this);
-    PhotoSources::showSourceSheet(rootView, [weak](int choice) {
-        auto self = weak.lock();
-        if (!self) return;
-        if (choice == 0) self->takePhoto();
-        if (choice == 1) self->pickPhoto();
-    });
-}
-
-void InfoInputViewController::takePhoto() {
-    if (PhotoSources::refuseDeniedCamera() || !PhotoSources::canTakePhotos()) return;
-    auto picker = PhotoSources::stillCameraPicker();
-    picker->allowsEditing = true;
-    if (PhotoSources::isFrontCameraAvailable()) picker->cameraDevice = kit::CaptureDevice::Position::Front;
-    picker->delegate = weakSelf<InfoInputViewController>(this);
-    presentViewController(picker, true);
-}
-
-void InfoInputViewController::pickPhoto() {
-    if (!PhotoSources::isPhotoLibraryAvailable()) return;
-    auto picker = PhotoSources::albumPicker();
-    picker->delegate = weakSelf<InfoInputViewController>(this);
-    presentViewController(picker, true);
+    PhotoSources::chooseAvatar(*this, rootView, weakSelf<InfoInputViewController>(this));
 }
 
 void InfoInputViewController::imagePickerDidFinishPicking(kit::ImagePickerController& picker,
@@ -289,25 +252,12 @@ void InfoInputViewController::saveImage(const kit::Image& image) {
 }
 
 std::string InfoInputViewController::removeSpaceAndNewline(const std::string& text) {
-    std::string out;
-    out.reserve(text.size());
-    for (char c : text) {
-        if (c != ' ' && c != '\r' && c != '\n') out += c;
-    }
-    return out;
+    return FieldChecks::removeSpaceAndNewline(text);
 }
 
 void InfoInputViewController::finishClicked() {
     const std::string nickname = nickNameField->text();
-    const std::string compact = removeSpaceAndNewline(nickname);
-    FieldChecks names;
-    names.check(nickname.empty(), "请输入昵称")
-        .check(compact == kDisplayName, "您的昵称不允许与官方账号一致")
-        .check(compact == kPersona, "您怎么也能叫石伯呢？")
-        .check(blankAfterTrimming(nickname), "昵称不能为空格")
-        .check(compact.find(kDisplayName) != std::string::npos || compact.find(kPersona) != std::string::npos,
-               "您不能使用此类昵称");
-    if (!names.passOrShow()) return;
+    if (!FieldChecks::nickname(nickname, "请输入昵称").passOrShow()) return;
     if (!optionOne->isSelected() && !optionTwo->isSelected()) {
         auto alert = std::make_shared<kit::AlertView>("提醒", "请选择您的性别，不可更改噢",
                                                       std::weak_ptr<kit::AlertViewDelegate>(), "好");

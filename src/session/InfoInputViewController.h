@@ -65,8 +65,6 @@ private:
     void textFiledEditChanged();
     void textfieldDidChange();
     void registered(const kit::Value& reply);
-    void takePhoto();
-    void pickPhoto();
     void shiftForm(double amount);
     double restingY_ = 0;
 };

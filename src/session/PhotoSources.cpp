@@ -75,11 +75,37 @@ void PhotoSources::showSourceSheet(const std::shared_ptr<kit::View>& view, std::
     sheet->showInView(view);
 }
 
+void PhotoSources::chooseAvatar(kit::ViewController& host, const std::shared_ptr<kit::View>& sheetIn,
+                                std::weak_ptr<kit::ImagePickerControllerDelegate> delegate) {
+    std::weak_ptr<kit::ViewController> weakHost = host.weak_from_this();
+    showSourceSheet(sheetIn, [weakHost, delegate](int choice) {
+        auto over = weakHost.lock();
+        if (!over) return;
+        std::shared_ptr<kit::ImagePickerController> picker;
+        if (choice == 0) {
+            if (refuseDeniedCamera() || !canTakePhotos()) return;
+            picker = editingCameraPicker();
+        } else {
+            if (!isPhotoLibraryAvailable()) return;
+            picker = albumPicker();
+        }
+        picker->delegate = delegate;
+        over->presentViewController(picker, true);
+    });
+}
+
 std::shared_ptr<kit::ImagePickerController> PhotoSources::stillCameraPicker() {
     auto picker = std::make_shared<kit::ImagePickerController>();
     picker->sourceType = Source::Camera;
     picker->allowsEditing = false;
     picker->mediaTypes = {kit::ImagePickerController::kImage};
+    return picker;
+}
+
+std::shared_ptr<kit::ImagePickerController> PhotoSources::editingCameraPicker() {
+    auto picker = stillCameraPicker();
+    picker->allowsEditing = true;
+    if (isFrontCameraAvailable()) picker->cameraDevice = kit::CaptureDevice::Position::Front;
     return picker;
 }
 

@@ -8,6 +8,7 @@
 
 #include "kit/media/ImagePickerController.h"
 #include "kit/ui/View.h"
+#include "kit/ui/ViewController.h"
 
 namespace client {
 
@@ -31,8 +32,16 @@ public:
     // The "拍照" / "从相册中选取" / "取消" sheet over `view`; `chosen` hears 0
     // for the camera and 1 for the album.
     static void showSourceSheet(const std::shared_ptr<kit::View>& view, std::function<void(int choice)> chosen);
+    // The source sheet over `sheetIn`, then the chosen picker presented over
+    // `host` for a new avatar: the camera (unless refused, editing allowed,
+    // the front camera when there is one) or the album.  The delegate hears the pick.
+    static void chooseAvatar(kit::ViewController& host, const std::shared_ptr<kit::View>& sheetIn,
+                             std::weak_ptr<kit::ImagePickerControllerDelegate> delegate);
     // A camera picker for one still picture, taken as it is (no editing).
     static std::shared_ptr<kit::ImagePickerController> stillCameraPicker();
+    // A camera picker for an avatar: editing allowed, the front camera when
+    // the device has one.
+    static std::shared_ptr<kit::ImagePickerController> editingCameraPicker();
     // A picker of one still picture from the photo library, editing allowed.
     static std::shared_ptr<kit::ImagePickerController> albumPicker();
     // Closes the picker after a pick; once it has closed, a photo taken with

@@ -1,8 +1,10 @@
 #include "src/user/UserScreens.h"
 
+#include "src/session/Users.h"
 #include "src/ui/ScreenRouter.h"
 #include "src/user/AboutViewController.h"
 #include "src/user/FeedViewController.h"
+#include "src/user/HomePageViewController.h"
 #include "src/user/NoticeChoiceController.h"
 #include "src/user/NotificationViewController.h"
 #include "src/user/PrivacyViewController.h"
@@ -26,6 +28,13 @@ void registerUserScreens() {
     plain<DynamicSetViewController>("postVisibility");
     plain<AboutViewController>("about");
     plain<FeedViewController>("feedback");
+    // Opened with the avatar address to show at first; the user record's by default.
+    ScreenRouter::registerScreen("myData", [](const kit::Value& data) {
+        auto page = std::make_shared<HomePageViewController>();
+        const kit::Value& icon = data.get("userHeadImgUrl");
+        page->userHeadImgUrl = icon.isString() ? icon.stringValue() : Users::headString();
+        return page;
+    });
 }
 
 }  // namespace client

@@ -1,5 +1,6 @@
 #include "backend/server/handlers/AccountTable.h"
 
+#include "kit/foundation/Digest.h"
 #include "kit/foundation/Text.h"
 #include "kit/foundation/Utf8.h"
 
@@ -82,8 +83,8 @@ kit::Value AccountTable::userInfo(const kit::Value& user) {
         {"nickname", user["nickname"].stringValue()},
         {"icon", user["icon"].stringValue()},
         {"sex", user["sex"].intValue()},
-        {"age", 0},
-        {"comment", ""},
+        {"age", user["age"].intValue()},
+        {"comment", user["comment"].stringValue()},
         {"phone", user["phone"].stringValue()},
         {"is_third_party", outside ? 1 : 0},
         {"e_verify_status", 0},
@@ -120,6 +121,16 @@ std::optional<std::string> AccountTable::percentDecoded(const std::string& text)
     std::string decoded = kit::text::urlDecode(text);
     if (!wellFormedUtf8(decoded)) return std::nullopt;
     return decoded;
+}
+
+std::string AccountTable::keepAvatar(Store& store, const kit::Value& settings, const std::string& key,
+                                     const FilePart& file) {
+    store.at("storage_objects")[key] = kit::Value{
+        {"bytes", kit::Bytes(file.bytes.begin(), file.bytes.end())},
+        {"type", std::string("image/jpeg")},
+        {"hash", kit::digest::md5Hex(file.bytes)},
+    };
+    return settings["storage"]["public_base"].stringValue() + key;
 }
 
 }  // namespace backend

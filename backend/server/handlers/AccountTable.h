@@ -2,7 +2,8 @@
 // The account service's table of users, kept for the run in the store under
 // "accounts": {"next_uid": integer, "users": {"<uid>": {"uid", "phone",
 // "password" (the digest the client sends), "nickname", "sex", "icon",
-// "third_party_id" (WeChat and QQ accounts only)}}}.  It is seeded from
+// "third_party_id" (WeChat and QQ accounts only), and once changed by the
+// user "age" and "comment"}}}.  It is seeded from
 // "store/accounts.json" when the fixtures have one.  Handlers run under the
 // server's lock, so these helpers take no lock of their own.
 
@@ -45,6 +46,10 @@ public:
     static bool plausibleDigest(const std::string& digest);
     // Percent escapes decoded ("+" stays); nothing when the result is not UTF-8.
     static std::optional<std::string> percentDecoded(const std::string& text);
+    // Keeps an uploaded avatar where the object-storage stand-in serves it;
+    // returns its public address.
+    static std::string keepAvatar(Store& store, const kit::Value& settings, const std::string& key,
+                                  const FilePart& file);
 };
 
 }  // namespace backend

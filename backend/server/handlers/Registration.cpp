@@ -3,14 +3,14 @@
 // carrying the avatar, creates an account for a number nobody holds; the
 // outside-account form (WeChat, QQ) signs in the account of that identity,
 // creating it on first use.  Both answer the account as "user_info".  Every
-// other request of the operation (profile updates, new avatars, the older
-// forms) answers as its fixture does.
+// profile change of a known account (type 2) goes to ProfileUpdate; every
+// other request of the operation answers as its fixture does.
 
 #include <string>
 
 #include "backend/server/Registry.h"
 #include "backend/server/handlers/AccountTable.h"
-#include "kit/foundation/Digest.h"
+#include "backend/server/handlers/ProfileUpdate.h"
 #include "kit/foundation/Text.h"
 
 namespace backend {
@@ -55,15 +55,8 @@ kit::Value registerPhone(ServiceCall& call, const kit::Value& userinfo) {
     const std::string uid = AccountTable::create(
         call.store, kit::Value{{"phone", phone}, {"password", password}, {"nickname", *nickname}, {"sex", sexOf(userinfo)}});
     // The avatar is kept where the object-storage stand-in serves it.
-    const std::string key = kAvatarPrefix + uid + ".jpg";
-    const FilePart& file = *call.request.file;
-    call.store.at("storage_objects")[key] = kit::Value{
-        {"bytes", kit::Bytes(file.bytes.begin(), file.bytes.end())},
-        {"type", std::string("image/jpeg")},
-        {"hash", kit::digest::md5Hex(file.bytes)},
-    };
     kit::Value& user = AccountTable::users(call.store)[uid];
-    user["icon"] = call.settings["storage"]["public_base"].stringValue() + key;
+    user["icon"] = AccountTable::keepAvatar(call.store, call.settings, kAvatarPrefix + uid + ".jpg", *call.request.file);
     return signedIn(user, "注册成功");
 }
 
@@ -87,6 +80,10 @@ kit::Value signInOutside(ServiceCall& call, const kit::Value& userinfo) {
 const HandlerRegistration registration("vantrel_account", 1, std::nullopt, [](ServiceCall& call) {
     const kit::Value& data = call.request.data;
     const kit::Value& userinfo = data["userinfo"];
+    if (data["type"].intValue() == 2 && userinfo.isDict()) {
+        if (auto changed = ProfileUpdate::apply(call)) return *changed;
+        return fixtureReply(call);
+    }
     if (data["type"].intValue() != 1 || !userinfo.isDict()) return fixtureReply(call);
     const int outside = userinfo["is_third_party"].intValue();
     if (outside == 0 && call.request.multipart && userinfo.has("phone")) return registerPhone(call, userinfo);

@@ -116,6 +116,7 @@ TEST_F(CommonUtilsTest, AgeInYearsOf365Days) {
         {"2025-03-15", 1},  // exactly 365 days
         {"2025-03-16", 0},
         {"1990-03-15", 36},
+        {"1906-03-15", 120},  // more seconds than an int holds
         {"2026-03-15", 0},
         {"bad", 0},
     };

@@ -1,0 +1,134 @@
+#include "backend/server/handlers/ProfileUpdate.h"
+
+#include <array>
+
+#include "backend/server/handlers/AccountTable.h"
+#include "kit/foundation/Digest.h"
+#include "kit/foundation/Text.h"
+
+namespace backend {
+
+namespace {
+
+constexpr std::array<const char*, 2> kReservedNames{"Torvane", "石伯"};
+constexpr int kOldestAge = 120;
+
+bool isBlankPoint(char32_t c) {
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == 0xA0 || c == 0x3000 || (c >= 0x2000 && c <= 0x200A);
+}
+
+// Characters that draw nothing, or turn the text around: zero-width marks,
+// direction overrides and isolates, the byte-order mark.
+bool isInvisiblePoint(char32_t c) {
+    return (c >= 0x200B && c <= 0x200F) || (c >= 0x202A && c <= 0x202E) || (c >= 0x2060 && c <= 0x2069) ||
+           c == 0xFEFF || c == 0xAD;
+}
+
+bool isControlPoint(char32_t c) { return c < 0x20 || (c >= 0x7F && c < 0xA0); }
+
+// Other profile fields (a reference phone, say) are not kept here and
+// answer as the fixture does.
+bool keepsOnlyKnownFields(const kit::Value& userinfo) {
+    for (const auto& entry : userinfo.dict_()) {
+        const std::string& key = entry.first;
+        if (key != "nickname" && key != "comment" && key != "age" && key != "is_third_party") return false;
+    }
+    return true;
+}
+
+kit::Value acceptedReply(const kit::Value& user, const char* message) {
+    kit::Value reply = AccountTable::reply(1, message);
+    reply["user_info"] = AccountTable::userInfo(user);
+    return reply;
+}
+
+bool looksLikeJpeg(const std::string& bytes) {
+    return bytes.size() > 3 && static_cast<unsigned char>(bytes[0]) == 0xFF &&
+           static_cast<unsigned char>(bytes[1]) == 0xD8 && static_cast<unsigned char>(bytes[2]) == 0xFF;
+}
+
+}  // namespace
+
+bool ProfileUpdate::holdsReservedName(const std::string& nickname) {
+    std::u32string visible;
+    for (char32_t c : kit::text::codePoints(nickname)) {
+        if (!isBlankPoint(c) && !isInvisiblePoint(c)) visible += c;
+    }
+    const std::string compact = kit::text::fromCodePoints(visible);
+    for (const char* name : kReservedNames) {
+        if (compact.find(name) != std::string::npos) return true;
+    }
+    return false;
+}
+
+std::optional<std::string> ProfileUpdate::nicknameFault(const std::string& nickname) {
+    if (holdsReservedName(nickname)) return "该昵称为保留名称，请换一个";
+    bool visible = false;
+    for (char32_t c : kit::text::codePoints(nickname)) {
+        if (isControlPoint(c) || isInvisiblePoint(c) || c == 0xFFFD) return "昵称含有不支持的字符";
+        if (!isBlankPoint(c)) visible = true;
+    }
+    if (!visible) return "昵称不能为空";
+    if (kit::text::utf16Length(nickname) > kNicknameUnits) return "昵称不能超过12个字";
+    return std::nullopt;
+}
+
+std::optional<std::string> ProfileUpdate::signatureFault(const std::string& signature) {
+    if (kit::text::utf16Length(signature) > kSignatureUnits) return "签名不能超过60个字";
+    for (char32_t c : kit::text::codePoints(signature)) {
+        if ((isControlPoint(c) && c != '\n') || c == 0xFFFD) return "签名含有不支持的字符";
+    }
+    return std::nullopt;
+}
+
+std::optional<kit::Value> ProfileUpdate::apply(ServiceCall& call) {
+    const std::string uid = AccountTable::requestUid(call.request);
+    kit::Value& users = AccountTable::users(call.store);
+    if (uid.empty() || !users.has(uid)) return std::nullopt;
+    const kit::Value& data = call.request.data;
+    const kit::Value& userinfo = data["userinfo"];
+    kit::Value& user = users[uid];
+
+    if (data.has("ftype")) {
+        const auto& file = call.request.file;
+        if (!call.request.multipart || !file || file->name != "icon" || !looksLikeJpeg(file->bytes)) {
+            return AccountTable::reply(0, "头像上传失败，请重新选择图片");
+        }
+        // A new address for every picture, so nobody is shown the old one from a cache.
+        const std::string key = "avatar/" + uid + "-" + kit::digest::md5Hex(file->bytes).substr(0, 12) + ".jpg";
+        user["icon"] = AccountTable::keepAvatar(call.store, call.settings, key, *file);
+        return acceptedReply(user, "头像修改成功");
+    }
+    if (!keepsOnlyKnownFields(userinfo)) return std::nullopt;
+
+    // Everything is checked before anything is kept.
+    kit::Value changes = kit::Value::dict();
+    if (userinfo.has("nickname")) {
+        auto nickname = userinfo["nickname"].isString()
+                            ? AccountTable::percentDecoded(userinfo["nickname"].stringValue())
+                            : std::nullopt;
+        if (!nickname) return AccountTable::reply(0, "昵称不合法");
+        if (auto fault = nicknameFault(*nickname)) return AccountTable::reply(0, *fault);
+        changes["nickname"] = *nickname;
+    }
+    if (userinfo.has("comment")) {
+        auto signature = userinfo["comment"].isString()
+                             ? AccountTable::percentDecoded(userinfo["comment"].stringValue())
+                             : std::nullopt;
+        if (!signature) return AccountTable::reply(0, "签名不合法");
+        if (auto fault = signatureFault(*signature)) return AccountTable::reply(0, *fault);
+        changes["comment"] = *signature;
+    }
+    if (userinfo.has("age")) {
+        const kit::Value& age = userinfo["age"];
+        if (!age.isInt() || age.integerValue() < 1 || age.integerValue() > kOldestAge) {
+            return AccountTable::reply(0, "年龄不合法");
+        }
+        changes["age"] = age.integerValue();
+    }
+    if (changes.empty()) return std::nullopt;
+    for (const auto& [key, value] : changes.dict_()) user[key] = value;
+    return acceptedReply(user, "保存成功");
+}
+
+}  // namespace backend
