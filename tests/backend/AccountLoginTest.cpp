@@ -17,10 +17,7 @@ protected:
     void SetUp() override {
         BackendServerTest::SetUp();
         // The shipped fixtures and account table.
-        kit::HttpClient::cancelAll();
-        server_->stop();
-        server_ = std::make_unique<BackendServer>(settings_, BackendServer::defaultFixturesDir());
-        ASSERT_TRUE(server_->start());
+        restartOnShippedFixtures();
     }
     std::string digest(const std::string& password) const {
         const std::string salt = service(kAccountService)["salt"].stringValue();

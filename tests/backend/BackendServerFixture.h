@@ -43,6 +43,14 @@ protected:
         ASSERT_TRUE(server_->start());
     }
 
+    // A fresh server on the shipped fixtures (backend/fixtures) in place of the test's own.
+    void restartOnShippedFixtures() {
+        kit::HttpClient::cancelAll();
+        server_->stop();
+        server_ = std::make_unique<BackendServer>(settings_, BackendServer::defaultFixturesDir());
+        ASSERT_TRUE(server_->start());
+    }
+
     // A fresh server with other limits in place of the fixture's.
     void restartWith(const backend::ServerLimits& limits) {
         kit::HttpClient::cancelAll();

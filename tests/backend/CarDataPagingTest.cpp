@@ -19,10 +19,7 @@ protected:
     void SetUp() override {
         BackendServerTest::SetUp();
         // The shipped catalogue of series.
-        kit::HttpClient::cancelAll();
-        server_->stop();
-        server_ = std::make_unique<BackendServer>(settings_, BackendServer::defaultFixturesDir());
-        ASSERT_TRUE(server_->start());
+        restartOnShippedFixtures();
     }
     kit::Value ask(std::int64_t opType, std::int64_t pageid) {
         kit::Value data{{"phead", header()},

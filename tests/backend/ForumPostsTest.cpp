@@ -15,10 +15,7 @@ class ForumPostsTest : public BackendServerTest {
 protected:
     void SetUp() override {
         BackendServerTest::SetUp();
-        kit::HttpClient::cancelAll();
-        server_->stop();
-        server_ = std::make_unique<BackendServer>(settings_, BackendServer::defaultFixturesDir());
-        ASSERT_TRUE(server_->start());
+        restartOnShippedFixtures();
     }
     kit::Value page(std::int64_t board, std::int64_t pageid) {
         kit::Value data{{"phead", header()}, {"op_type", 1}, {"pageid", pageid}, {"pid", 0}, {"tag_id", board}};

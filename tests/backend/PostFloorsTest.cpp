@@ -18,10 +18,7 @@ class PostFloorsTest : public BackendServerTest {
 protected:
     void SetUp() override {
         BackendServerTest::SetUp();
-        kit::HttpClient::cancelAll();
-        server_->stop();
-        server_ = std::make_unique<BackendServer>(settings_, BackendServer::defaultFixturesDir());
-        ASSERT_TRUE(server_->start());
+        restartOnShippedFixtures();
     }
     kit::Value floors(std::int64_t pid, std::int64_t pageid, int flag) {
         kit::Value data{{"phead", header()}, {"op_type", 2}, {"pageid", pageid}, {"pid", pid}, {"flag", flag}};
