@@ -147,10 +147,10 @@ bool search(const std::string& pattern, const std::string& text) {
     return Matcher::outcome(found, status);
 }
 
-std::vector<std::string> findAll(const std::string& pattern, const std::string& text) {
-    std::vector<std::string> out;
-    Matcher m(pattern, text);
-    if (!m) return out;
+namespace {
+// Every match, as UTF-16 offsets into the matcher's text, until one hits a limit.
+template <class Each>
+void eachMatch(Matcher& m, Each each) {
     UErrorCode status = U_ZERO_ERROR;
     while (true) {
         UBool found = uregex_findNext(m.get(), &status);
@@ -158,8 +158,16 @@ std::vector<std::string> findAll(const std::string& pattern, const std::string& 
         int32_t start = uregex_start(m.get(), 0, &status);
         int32_t end = uregex_end(m.get(), 0, &status);
         if (U_FAILURE(status)) break;
-        out.push_back(toUtf8(m.text() + start, end - start));
+        each(start, end);
     }
+}
+}  // namespace
+
+std::vector<std::string> findAll(const std::string& pattern, const std::string& text) {
+    std::vector<std::string> out;
+    Matcher m(pattern, text);
+    if (!m) return out;
+    eachMatch(m, [&](int32_t start, int32_t end) { out.push_back(toUtf8(m.text() + start, end - start)); });
     return out;
 }
 
@@ -167,15 +175,9 @@ std::vector<Match> findRanges(const std::string& pattern, const std::string& tex
     std::vector<Match> out;
     Matcher m(pattern, text);
     if (!m) return out;
-    UErrorCode status = U_ZERO_ERROR;
-    while (true) {
-        UBool found = uregex_findNext(m.get(), &status);
-        if (!Matcher::outcome(found, status)) break;
-        int32_t start = uregex_start(m.get(), 0, &status);
-        int32_t end = uregex_end(m.get(), 0, &status);
-        if (U_FAILURE(status)) break;
+    eachMatch(m, [&](int32_t start, int32_t end) {
         out.push_back({static_cast<std::size_t>(start), static_cast<std::size_t>(end - start)});
-    }
+    });
     return out;
 }
 

@@ -51,4 +51,18 @@ TextRange TextEditing::deletionRange(std::string_view text, TextRange selection)
     return lastCharacterRange(text::utf16Prefix(text, selection.location));
 }
 
+void TextEditing::setMarked(std::string& text, std::optional<TextRange>& marked, TextRange& selection,
+                            std::string_view input) {
+    const TextRange r = clamp(text, marked.value_or(selection));
+    text = replace(text, r, input);
+    const std::size_t length = text::utf16Length(input);
+    marked = length ? std::optional<TextRange>(TextRange{r.location, length}) : std::nullopt;
+    selection = {r.location + length, 0};
+}
+
+void TextEditing::dropMarked(std::string& text, TextRange marked, TextRange& selection) {
+    text = replace(text, marked, "");
+    selection = {marked.location, 0};
+}
+
 }  // namespace kit

@@ -2,6 +2,7 @@
 // Text changes by UTF-16 ranges, as text fields and text views report them,
 // and the keyboard settings both share.
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -27,6 +28,12 @@ public:
     // What the delete key removes: the selection, or the character before
     // the caret (empty at the start of the text).
     static TextRange deletionRange(std::string_view text, TextRange selection);
+    // An input method's unfinished text in place of the marked text (else
+    // the selection), marked (nothing marked when it is empty), the caret after it.
+    static void setMarked(std::string& text, std::optional<TextRange>& marked, TextRange& selection,
+                          std::string_view input);
+    // The unfinished text taken out again, the caret where it began.
+    static void dropMarked(std::string& text, TextRange marked, TextRange& selection);
 };
 
 }  // namespace kit

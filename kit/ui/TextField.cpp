@@ -113,11 +113,7 @@ Size TextField::sizeThatFits(Size size) const {
 bool TextField::userSetMarkedText(const std::string& text) {
     if (!isFirstResponder() && !userTap()) return false;
     auto keep = weak_from_this().lock();
-    const TextRange r = TextEditing::clamp(text_, marked_.value_or(selection_));
-    text_ = TextEditing::replace(text_, r, text);
-    const std::size_t length = text::utf16Length(text);
-    marked_ = length ? std::optional<TextRange>(TextRange{r.location, length}) : std::nullopt;
-    selection_ = {r.location + length, 0};
+    TextEditing::setMarked(text_, marked_, selection_, text);
     sendActions(ControlEvent::EditingChanged);
     return true;
 }
@@ -128,8 +124,7 @@ bool TextField::userCommitMarkedText(const std::string& text) {
     marked_.reset();
     if (userReplace(r, text)) return true;
     // Refused: the unfinished text goes, as it does when composing is cancelled.
-    text_ = TextEditing::replace(text_, r, "");
-    selection_ = {r.location, 0};
+    TextEditing::dropMarked(text_, r, selection_);
     sendActions(ControlEvent::EditingChanged);
     return false;
 }

@@ -106,8 +106,8 @@ kit::Value refuse(const std::string& message) { return AccountTable::reply(0, me
 kit::Value publish(ServiceCall& call) {
     const kit::Value& data = call.request.data;
     // Only a known user writes: a visitor or a stranger is told to sign in.
-    const std::string uid = AccountTable::knownRequestUid(call.store, call.request);
-    if (uid.empty()) return refuse("请先登录");
+    const std::string uid = AccountTable::signedInUid(call.request);
+    if (uid.empty() || !std::as_const(AccountTable::users(call.store)).has(uid)) return refuse("请先登录");
     const auto title = postText(data["topic"]);
     const auto content = postText(data["content"]);
     if (!title || !content) return refuse("内容无法识别");
