@@ -63,3 +63,4 @@ void BM_SixtySecondClipToBase64Amr(benchmark::State& state) {
 BENCHMARK(BM_SixtySecondClipToBase64Amr)->Unit(benchmark::kMillisecond);
 
 }  // namespace
+

@@ -28,6 +28,10 @@ bool TextEntry::commitMarkedText(const std::string& s) {
     return field_ ? field_->userCommitMarkedText(s) : textView_ && textView_->userCommitMarkedText(s);
 }
 
+bool TextEntry::composing() const {
+    return field_ ? field_->markedTextRange().has_value() : textView_ && textView_->markedTextRange().has_value();
+}
+
 bool TextEntry::pressReturn() {
     return field_ ? field_->userPressReturn() : textView_ && textView_->userPressReturn();
 }

@@ -32,6 +32,8 @@ public:
     // An input method: unfinished text (marked), then the chosen text.
     bool setMarkedText(const std::string& text);
     bool commitMarkedText(const std::string& text);
+    // Whether an input method's unfinished text is in it.
+    bool composing() const;
     bool pressReturn();
     const std::string& text() const;
 

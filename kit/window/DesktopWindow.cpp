@@ -126,6 +126,9 @@ void DesktopWindow::handle(const SDL_Event& e) {
     case SDL_TEXTINPUT:
         input_.typeText(e.text.text);
         break;
+    case SDL_TEXTEDITING:
+        input_.composeText(e.edit.text);
+        break;
     case SDL_KEYDOWN:
         switch (e.key.keysym.sym) {
         case SDLK_BACKSPACE: input_.deleteBackward(); break;

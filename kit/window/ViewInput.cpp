@@ -12,7 +12,21 @@ void ViewInput::tap(Point inWindow) { TapDispatch::tapAt(*window_, inWindow); }
 
 // Keys with nothing being edited go nowhere.
 void ViewInput::typeText(const std::string& text) {
-    if (auto field = TextEntry::editing()) TextEntry::typeKeys(field, text);
+    auto field = TextEntry::editing();
+    if (!field) return;
+    TextEntry entry(field.get());
+    // The word an input method was composing replaces its unfinished text.
+    if (entry.composing()) {
+        entry.commitMarkedText(text);
+    } else {
+        TextEntry::typeKeys(field, text);
+    }
+}
+
+void ViewInput::composeText(const std::string& text) {
+    auto field = TextEntry::editing();
+    TextEntry entry(field.get());
+    if (field && (!text.empty() || entry.composing())) entry.setMarkedText(text);
 }
 
 void ViewInput::deleteBackward() {

@@ -15,6 +15,9 @@ public:
     virtual void tap(Point inWindow) = 0;
     // Committed text: a typed key or a word from an input method.
     virtual void typeText(const std::string& text) = 0;
+    // An input method's unfinished text (marked in the field until a word
+    // is committed through typeText); empty when composing is given up.
+    virtual void composeText(const std::string& /*text*/) {}
     virtual void deleteBackward() = 0;
     virtual void pressReturn() = 0;
     // The back button.

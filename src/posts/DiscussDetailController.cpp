@@ -212,9 +212,8 @@ void DiscussDetailController::buildBottomBar() {
                                                                           favouriteBtn, shareBtn}) {
         bottomView->addSubview(v);
     }
-    std::weak_ptr<DiscussDetailController> weak = self();
-    replyBox->addTarget(replyBox.get(), kit::ControlEvent::TouchUpInside, [weak] {
-        if (auto s = weak.lock()) s->commentPost();
+    replyBox->addTarget(replyBox.get(), kit::ControlEvent::TouchUpInside, [weakBar = std::weak_ptr<DiscussDetailController>(self())] {
+        if (auto s = weakBar.lock()) s->commentPost();
     });
 }
 

@@ -40,6 +40,7 @@ TEST_F(VoiceClipDataTest, OneFramePerWholeTwentyMillisecondsOfTheRecording) {
     std::string truncated = caf.substr(0, 40);
     const Case cases[] = {
         {"four seconds and a tail", caf, 200},
+        {"a minute, in stretches", kit::AudioFile::encodeCaf(samples(8000 * 60)), 3000},
         {"two frames of WAV", wav, 2},
         {"shorter than a frame", kit::AudioFile::encodeCaf(samples(100)), 0},
         {"a header cut short", truncated, std::nullopt},
