@@ -263,6 +263,22 @@ TEST_F(DiscussDetailActionsTest, AModeratorDeletesAFloorOnceTheServerHasIt) {
     EXPECT_EQ(screen->dataArray.size(), 5u);
 }
 
+TEST_F(DiscussDetailActionsTest, ADeletionTakesOnlyThatFloorFromThePageShown) {
+    signIn("10086", true);
+    open(6002);
+    ASSERT_TRUE(driver->longPress(floorCell(2)));
+    ASSERT_TRUE(driver->answerAlert("删评论"));
+    // The reader moves on to page 2 before confirming: floor 3 is not there.
+    screen->nextPage();
+    ASSERT_TRUE(idle());
+    ASSERT_EQ(screen->paging.currentPage, 2);
+    ASSERT_TRUE(driver->answerAlert("确定"));
+    ASSERT_TRUE(driver->waitUntil([] { return kit::ProgressHUD::status() == "删除成功"; }));
+    EXPECT_EQ(screen->dataArray.size(), 15u);
+    EXPECT_EQ(screen->dataArray.at(0)["index"].integerValue(), 16);
+    EXPECT_EQ(requestsOf(24, 15).back()["index"].integerValue(), 3);
+}
+
 TEST_F(DiscussDetailActionsTest, ReadersAreNotOfferedDeletion) {
     signIn("10087");
     open(6005);
