@@ -211,8 +211,8 @@ void quoteFloor(kit::Value& floor, const kit::Array& floors, std::int64_t index)
 
 kit::Value reply(ServiceCall& call) {
     const kit::Value& data = call.request.data;
-    const std::string uid = AccountTable::knownRequestUid(call.store, call.request);
-    if (uid.empty()) return refuse("请先登录");
+    const std::string uid = AccountTable::signedInUid(call.request);
+    if (uid.empty() || !std::as_const(AccountTable::users(call.store)).has(uid)) return refuse("请先登录");
     const std::int64_t pid = data["pid"].integerValue();
     kit::Value* post = nullptr;
     for (kit::Value& p : call.store.at("forum_posts")["posts"].arr()) {
