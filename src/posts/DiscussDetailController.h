@@ -21,6 +21,7 @@
 #include "kit/ui/ScrollView.h"
 #include "kit/ui/TableView.h"
 #include "src/posts/CommentView.h"
+#include "src/posts/DiscussCommentController.h"
 #include "src/posts/DetailPaging.h"
 #include "src/posts/DiscussCommentPost.h"
 #include "src/posts/DiscussDetailView.h"
@@ -49,7 +50,8 @@ class DiscussDetailController : public BaseViewController,
                                 public FavouritesSuccess,
                                 public ReportDelegate,
                                 public CarChoiceReceiver,
-                                public CommentViewDelegate {
+                                public CommentViewDelegate,
+                                public DiscussCommentDelegate {
 public:
     static constexpr const char* kCellIdentifier = "discussDetailCell";
     enum AlertTag { kDeleteSheet = 810, kDeleteAlert = 910, kAuthorBlockedAlert = 911, kBlockAlert = 912 };
@@ -161,7 +163,7 @@ public:
     void recordFinishPlayWithPath(const std::string& name, int seconds);
     void playVoiceWithPath();
     void deleteVoiceWithPath(const std::string& name);
-    void successCommentWithComments(std::int64_t count);
+    void successCommentWithComments(std::int64_t count) override;
     // Stops every voice, a running recording included.
     void cancelRecord();
     // The anonymous flag the bar starts a reply with.
