@@ -30,7 +30,7 @@ struct InputAreaState {
     std::shared_ptr<View> accessory;
     bool up = false;
 };
-InputAreaState& state() { return Environment::current().get<InputAreaState>(); }
+InputAreaState& areaState() { return Environment::current().get<InputAreaState>(); }
 
 void clearHost(InputAreaState& s) {
     if (s.input && s.input->superview().get() == s.host.get()) s.input->removeFromSuperview();
@@ -81,7 +81,7 @@ bool take(InputAreaState& s, View& responder) {
 }  // namespace
 
 void InputArea::responderBegan(View& responder) {
-    auto& s = state();
+    auto& s = areaState();
     take(s, responder);
     s.up = true;
     layOut(s);
@@ -89,17 +89,17 @@ void InputArea::responderBegan(View& responder) {
 }
 
 void InputArea::responderEnded() {
-    auto& s = state();
+    auto& s = areaState();
     if (!s.up) return;
     Keyboard::hide();
     auto old = std::move(s);
-    state() = {};
-    state().host = old.host;
+    areaState() = {};
+    areaState().host = old.host;
     clearHost(old);
 }
 
 void InputArea::reload(View& responder) {
-    auto& s = state();
+    auto& s = areaState();
     if (!s.up) return;
     Rect from = Keyboard::shownFrame();
     if (!take(s, responder)) {
@@ -110,23 +110,23 @@ void InputArea::reload(View& responder) {
     Keyboard::changed(from);
 }
 
-std::shared_ptr<View> InputArea::inputView() { return state().input; }
-std::shared_ptr<View> InputArea::accessoryView() { return state().accessory; }
+std::shared_ptr<View> InputArea::inputView() { return areaState().input; }
+std::shared_ptr<View> InputArea::accessoryView() { return areaState().accessory; }
 
 double InputArea::keysHeight() {
-    auto& s = state();
+    auto& s = areaState();
     return s.input ? s.input->frame().height : Keyboard::height();
 }
 
 double InputArea::accessoryHeight() {
-    auto& s = state();
+    auto& s = areaState();
     return s.accessory ? s.accessory->frame().height : 0;
 }
 
 void InputArea::reset() {
     // Cleared first: taking the views out may end editing, which comes back here.
-    auto old = std::move(state());
-    state() = {};
+    auto old = std::move(areaState());
+    areaState() = {};
     clearHost(old);
 }
 

@@ -116,6 +116,10 @@ void DiscussDistributeController::viewDidDisappear(bool animated) {
     kit::Analytics::pageEnd(kWritePage);
 }
 
+void DiscussDistributeController::cancel() {
+    if (presentingViewController()) dismissViewController(true);
+}
+
 // ---- Layout ----
 
 void DiscussDistributeController::topLayout() {

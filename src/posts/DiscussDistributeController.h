@@ -82,6 +82,8 @@ public:
     void viewDidAppear(bool animated) override;
     void viewWillDisappear(bool animated) override;
     void viewDidDisappear(bool animated) override;
+    // Closes the composer when it was presented rather than pushed.
+    void cancel();
 
     // ---- Text ----
     void setCarChooseName(const std::string& name, std::int64_t type, std::int64_t carID);

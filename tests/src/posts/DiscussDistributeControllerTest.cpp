@@ -9,6 +9,8 @@
 #include "kit/media/AmrCodec.h"
 #include "kit/ui/Keyboard.h"
 #include "kit/ui/ProgressHUD.h"
+#include "kit/ui/EmojiKeyboard.h"
+#include "src/posts/CarPlateDistributeController.h"
 #include "src/posts/PlayVoiceBubble.h"
 #include "src/ui/CoclumnCollectionViewCell.h"
 #include "tests/src/posts/ComposerTest.h"
@@ -437,6 +439,47 @@ TEST_F(DiscussDistributeControllerTest, TheNotificationPromptShowsOncePerVersion
     driver->advance(1);
     composer->checkNoticeSet();
     EXPECT_FALSE(driver->sees("开启评论提醒"));
+}
+
+}  // namespace
+}  // namespace client
+
+namespace client {
+namespace {
+
+TEST_F(DiscussDistributeControllerTest, TheEmojiKeysTakeTheKeyboardsPlaceAndType) {
+    auto composer = open();
+    ASSERT_TRUE(driver->tap(Query::identifier("di_ic_expression")));
+    auto keys = std::dynamic_pointer_cast<kit::EmojiKeyboard>(composer->contentText->inputView);
+    ASSERT_TRUE(keys);
+    ASSERT_TRUE(driver->tap(keys->keyFor("🔥"))) << driver->lastError();
+    ASSERT_TRUE(driver->tap(keys->keyFor("👍")));
+    EXPECT_EQ(composer->contentText->text(), "🔥👍");
+    EXPECT_EQ(composer->editNumberLabel->text(), "4/500");
+    ASSERT_TRUE(driver->tap(keys->keyFor(kit::EmojiKeyboard::kDeleteKey)));
+    EXPECT_EQ(composer->contentText->text(), "🔥");
+    // A tap on the body brings the keys back.
+    ASSERT_TRUE(driver->tap(Query::identifier("backToKeys")));
+    EXPECT_EQ(composer->contentText->inputView, nullptr);
+    EXPECT_TRUE(driver->find(Query::identifier("di_ic_expression")));
+}
+
+TEST_F(DiscussDistributeControllerTest, ACarClubComposerMentionsItsSeriesAgainAfterAPost) {
+    auto composer = std::make_shared<CarPlateDistributeController>();
+    composer->tagID = 500;
+    composer->tagModel = TagDetailModel{31, 21};
+    composer->carChooseData = kit::Value{{"name", "途岳"}, {"type", 1}, {"id", 201}};
+    nav->pushViewController(composer, false);
+    driver->settle();
+    EXPECT_EQ(composer->contentText->text(), "@途岳  ");
+    body(composer, "车友会周末活动报名，欢迎大家参加，地点在湖边");
+    ASSERT_TRUE(driver->tap("发表"));
+    ASSERT_TRUE(driver->waitUntil([&] { return nav->viewControllers().size() == 1; }));
+    EXPECT_EQ(ids(posted()[0]["tags"]), "[500,31,21]");
+    driver->advance(1);
+    nav->pushViewController(composer, false);
+    driver->settle();
+    EXPECT_EQ(composer->contentText->text(), "@途岳  ");
 }
 
 }  // namespace
