@@ -9,6 +9,7 @@
 #include "src/posts/DiscussDetailCell.h"
 #include "src/posts/NoticeView.h"
 #include "src/posts/PlayVoiceBubble.h"
+#include "src/ui/AwardHook.h"
 #include "tests/src/posts/DiscussDetailFixture.h"
 
 namespace client {
@@ -18,6 +19,10 @@ using testsupport::DiscussDetailFixture;
 
 class DiscussDetailRepliesTest : public DiscussDetailFixture {
 protected:
+    void TearDown() override {
+        AwardHook::install(nullptr, nullptr);
+        DiscussDetailFixture::TearDown();
+    }
     std::vector<kit::Value> replies() { return requestsOf(24, 4); }
     static std::string decodedText(const kit::Value& v) { return kit::text::urlDecode(v.stringValue()); }
     // A recording as the recorder leaves it in the caches folder.
@@ -31,6 +36,17 @@ protected:
         return "reply.caf";
     }
     std::shared_ptr<kit::TextView> text() const { return screen->commentView->textView->textView; }
+    // The toast's words once it has grown.
+    std::string toast() {
+        driver->advance(0.8);
+        auto labels = driver->findIf(
+            [](kit::View& v) {
+                auto* l = dynamic_cast<kit::Label*>(&v);
+                return l && l->superview() && l->superview()->className() == "KexToast";
+            },
+            true);
+        return labels.empty() ? "" : static_cast<kit::Label&>(*labels[0]).text();
+    }
     int reminderCards() {
         return static_cast<int>(driver->findIf([](kit::View& v) { return v.className() == "NoticeView"; }).size());
     }
@@ -39,6 +55,10 @@ protected:
 TEST_F(DiscussDetailRepliesTest, AReplyToThePostAndToFloor12AsTheStandInReceivesThem) {
     signIn("10086");
     CommonUtils::setNotificationPermission(false);
+    auto awardPopups = std::make_shared<int>(0);
+    AwardHook::install([awardPopups](const std::shared_ptr<kit::View>&, const kit::Value&,
+                                     std::weak_ptr<GetAchivementViewDelegate>) { ++*awardPopups; },
+                       nullptr);
     open(6002);
     ASSERT_TRUE(driver->tap(screen->replyBox));
     driver->advance(0.5);
@@ -59,6 +79,8 @@ TEST_F(DiscussDetailRepliesTest, AReplyToThePostAndToFloor12AsTheStandInReceives
     EXPECT_EQ(sent["urls"].size(), 0U);
     // The first reply of the run earns coins and an achievement, and the reminder card once.
     EXPECT_NE(kit::ProgressHUD::kind(), kit::ProgressHUD::Kind::Spinner);
+    EXPECT_EQ(toast(), "评论成功,托凡币+3,经验值+2");
+    EXPECT_EQ(*awardPopups, 1);
     ASSERT_TRUE(idle());
     EXPECT_EQ(reminderCards(), 1);
     screen->alertController->dismiss();
@@ -83,6 +105,7 @@ TEST_F(DiscussDetailRepliesTest, AReplyToThePostAndToFloor12AsTheStandInReceives
     EXPECT_FALSE(sent["voice_data"].stringValue().empty());
     EXPECT_EQ(screen->voice_flag, 0);
     EXPECT_EQ(screen->playView, nullptr);
+    EXPECT_EQ(*awardPopups, 1);
     ASSERT_TRUE(idle());
     // Shown once per version: the second reply brings no card.
     EXPECT_EQ(reminderCards(), 0);
