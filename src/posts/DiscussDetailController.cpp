@@ -238,7 +238,8 @@ void DiscussDetailController::showBlockView(bool shown) {
 
 void DiscussDetailController::viewWillAppear(bool animated) {
     BaseViewController::viewWillAppear(animated);
-    if (carChooseData_.isDict() && commentView) {
+    // A choice without a name mentions nothing.
+    if (carChooseData_.isDict() && !carChooseData_["name"].stringValue().empty() && commentView) {
         commentView->setCarChooseName(carChooseData_["name"].stringValue(), carChooseData_["type"].integerValue(),
                                       carChooseData_["id"].integerValue());
     }
