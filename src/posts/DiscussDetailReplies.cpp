@@ -1,21 +1,17 @@
 // Replying on the post screen: the comment bar opened for the post or a
 // floor, the car picker, the voice clip, the reply request and what follows
 // a reply that went through.
-#include "kit/foundation/Bundle.h"
 #include "kit/foundation/FileIO.h"
 #include "kit/foundation/Sandbox.h"
-#include "kit/foundation/UserDefaults.h"
 #include "kit/services/Analytics.h"
-#include "kit/ui/Application.h"
 #include "kit/ui/NavigationController.h"
 #include "kit/ui/ProgressHUD.h"
 #include "src/media/RecorderView.h"
 #include "src/media/VoiceClipData.h"
 #include "src/media/ZHRecordTool.h"
-#include "src/net/CommonUtils.h"
 #include "src/net/WebService.h"
 #include "src/posts/DiscussDetailController.h"
-#include "src/posts/NoticeView.h"
+#include "src/posts/DiscussDistributeController.h"
 #include "src/posts/PlayVoiceBubble.h"
 #include "src/session/Users.h"
 #include "src/ui/AwardHook.h"
@@ -211,21 +207,7 @@ void DiscussDetailController::didCommentContent(const std::string& text, const s
 
 void DiscussDetailController::successCommentWithComments(std::int64_t) {
     loadPage(paging.currentPage);
-    if (CommonUtils::getNoticeSet()) return;
-    const std::string key = "notice_" + kit::Bundle::main().shortVersion;
-    auto& defaults = kit::UserDefaults::standard();
-    if (!defaults.get(key).isNull()) return;
-    auto card = NoticeView::initWithFrame({0, 0, 268, 240}, NoticeView::kCommentNotice);
-    auto popup = std::make_shared<PopupController>(card);
-    popup->closesOnBackgroundTap = false;
-    std::weak_ptr<PopupController> weakPopup = popup;
-    card->setEventType([weakPopup](int event) {
-        if (event == NoticeView::kRight) kit::Application::shared().openURL("prefs:root=NOTIFICATIONS_ID");
-        if (auto p = weakPopup.lock()) p->dismiss();
-    });
-    popup->showOver(*view());
-    alertController = popup;
-    defaults.set(key, "YES");
+    if (auto card = DiscussDistributeController::showCommentReminderOnce(*view())) alertController = card;
 }
 
 }  // namespace client
