@@ -85,7 +85,7 @@ void DiscussDetailController::viewDidLoad() {
     std::weak_ptr<DiscussDetailController> weak = me;
     stopVoiceToken_ = kit::NotificationCenter::defaultCenter().addObserver(
         "ResignActiveStopVoice", [weak](const kit::Notification&) {
-            if (auto s = weak.lock()) s->stopVoice();
+            if (auto s = weak.lock()) s->cancelRecord();
         });
     setTitle("帖子详情");
     identityPlateID = 0;
@@ -124,6 +124,7 @@ void DiscussDetailController::viewDidLoad() {
     buildBottomBar();
     if (isBlocked != 0) showBlockView(true);
     view()->bringSubviewToFront(navigationView);
+    buildCommentView();
 
     // The first pull steps back to the page that holds `index`.
     header = TugloadHeader::headerWithRefreshingTarget<TugloadFrameHeader>(me, &DiscussDetailController::previousPage,
@@ -211,6 +212,9 @@ void DiscussDetailController::buildBottomBar() {
                                                                           favouriteBtn, shareBtn}) {
         bottomView->addSubview(v);
     }
+    replyBox->addTarget(replyBox.get(), kit::ControlEvent::TouchUpInside, [weakBar = std::weak_ptr<DiscussDetailController>(self())] {
+        if (auto s = weakBar.lock()) s->commentPost();
+    });
 }
 
 void DiscussDetailController::showBlockView(bool shown) {
@@ -234,6 +238,12 @@ void DiscussDetailController::showBlockView(bool shown) {
 
 void DiscussDetailController::viewWillAppear(bool animated) {
     BaseViewController::viewWillAppear(animated);
+    // A choice without a name mentions nothing.
+    if (carChooseData_.isDict() && !carChooseData_["name"].stringValue().empty() && commentView) {
+        commentView->setCarChooseName(carChooseData_["name"].stringValue(), carChooseData_["type"].integerValue(),
+                                      carChooseData_["id"].integerValue());
+    }
+    carChooseData_ = kit::Value();
     // The author may have been blocked or unblocked on the author's page.
     const bool authorBlocked = !postUID.empty() && BlockModel::contains(BlockModel::kUsers, postUID);
     if (isBlocked == 2 && !authorBlocked) {
@@ -247,6 +257,10 @@ void DiscussDetailController::viewWillAppear(bool animated) {
 
 void DiscussDetailController::viewDidAppear(bool animated) {
     BaseViewController::viewDidAppear(animated);
+    if (showCommentView && commentView) {
+        showCommentView = false;
+        commentView->show();
+    }
     kit::Analytics::pageBegin(kAnalyticsPage);
 }
 
@@ -311,6 +325,8 @@ void DiscussDetailController::pageArrived(std::int32_t page, kit::Value reply) {
         webBodyStarted = webBody != nullptr;
     }
     paging.loaded(page, reply.get("follow_count").integerValue());
+    anonymousFollow = reply.get("anonymousFollow").integerValue() == 1;
+    resetAnonymous();
     updatePageButton();
     if (pagePicker) {
         pagePicker->pages = paging.commentsPages;
@@ -531,6 +547,11 @@ std::shared_ptr<kit::TableViewCell> DiscussDetailController::cellForRow(kit::Tab
     cell->delegate = std::static_pointer_cast<FavouritesSuccess>(self());
     cell->setPost(floor);
     cell->commentBtn->tag = floor->index;
+    cell->commentBtn->removeTarget(cell->commentBtn.get());
+    cell->commentBtn->addTarget(cell->commentBtn.get(), kit::ControlEvent::TouchUpInside,
+                                [weakSelf = std::weak_ptr<DiscussDetailController>(self()), index = floor->index] {
+                                    if (auto s = weakSelf.lock()) s->commentAction(index);
+                                });
     const bool liked = likedFloor(postID, floor->index);
     cell->zanBtn->zanImage->image = kit::Image::named(liked ? "di_favourite_select" : "di_favourite_normal");
     cell->zanBtn->number->textColor = liked ? kit::Color::rgb(255, 55, 55) : kit::Color::lightGray();

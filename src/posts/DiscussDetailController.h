@@ -20,6 +20,8 @@
 #include "kit/ui/Label.h"
 #include "kit/ui/ScrollView.h"
 #include "kit/ui/TableView.h"
+#include "src/posts/CommentView.h"
+#include "src/posts/DiscussCommentController.h"
 #include "src/posts/DetailPaging.h"
 #include "src/posts/DiscussCommentPost.h"
 #include "src/posts/DiscussDetailView.h"
@@ -36,6 +38,8 @@
 
 namespace client {
 
+class PlayVoiceBubble;
+class RecorderView;
 class ZHRecordTool;
 
 class DiscussDetailController : public BaseViewController,
@@ -45,7 +49,9 @@ class DiscussDetailController : public BaseViewController,
                                 public kit::ActionSheetDelegate,
                                 public FavouritesSuccess,
                                 public ReportDelegate,
-                                public CarChoiceReceiver {
+                                public CarChoiceReceiver,
+                                public CommentViewDelegate,
+                                public DiscussCommentDelegate {
 public:
     static constexpr const char* kCellIdentifier = "discussDetailCell";
     enum AlertTag { kDeleteSheet = 810, kDeleteAlert = 910, kAuthorBlockedAlert = 911, kBlockAlert = 912 };
@@ -135,6 +141,33 @@ public:
     void getUserInfo(const std::string& userID);
     // The share link of the post.
     std::string shareUrl() const;
+
+    // ---- Replies (DiscussDetailReplies.cpp) ----
+    std::shared_ptr<CommentView> commentView;
+    // The floor replied to; 0: the post.
+    std::int32_t commentIndex = 0;
+    bool showCommentView = false;
+    // Replies on this post are anonymous for its author.
+    bool anonymousFollow = false;
+    std::shared_ptr<RecorderView> speechView;
+    std::shared_ptr<PlayVoiceBubble> playView;
+    std::string voice_Path;
+    std::int64_t voice_flag = 0;
+    void buildCommentView();
+    void commentPost();
+    void commentAction(std::int32_t floorIndex);
+    void didCommentContent(const std::string& text, const std::vector<std::string>& urls,
+                           const kit::Value& cars) override;
+    void didSelectedCarChoose() override;
+    void showRecorder();
+    void recordFinishPlayWithPath(const std::string& name, int seconds);
+    void playVoiceWithPath();
+    void deleteVoiceWithPath(const std::string& name);
+    void successCommentWithComments(std::int64_t count) override;
+    // Stops every voice, a running recording included.
+    void cancelRecord();
+    // The anonymous flag the bar starts a reply with.
+    void resetAnonymous();
 
     // ---- Table ----
     int numberOfSections(kit::TableView&) override;

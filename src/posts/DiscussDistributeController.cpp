@@ -393,10 +393,14 @@ void DiscussDistributeController::gotoScanBar() {
 // ---- After a post ----
 
 void DiscussDistributeController::checkNoticeSet() {
-    if (CommonUtils::getNoticeSet()) return;
+    if (auto card = showCommentReminderOnce(*view())) alert = card;
+}
+
+std::shared_ptr<PopupController> DiscussDistributeController::showCommentReminderOnce(kit::View& over) {
+    if (CommonUtils::getNoticeSet()) return nullptr;
     const std::string key = "notice_" + kit::Bundle::main().shortVersion;
     auto& defaults = kit::UserDefaults::standard();
-    if (!defaults.get(key).isNull()) return;
+    if (!defaults.get(key).isNull()) return nullptr;
     auto card = NoticeView::initWithFrame({0, 0, 268, 240}, NoticeView::kCommentNotice);
     auto popup = std::make_shared<PopupController>(card);
     popup->closesOnBackgroundTap = false;
@@ -405,9 +409,9 @@ void DiscussDistributeController::checkNoticeSet() {
         if (event == NoticeView::kRight) kit::Application::shared().openURL("prefs:root=NOTIFICATIONS_ID");
         if (auto p = weakPopup.lock()) p->dismiss();
     });
-    popup->showOver(*view());
-    alert = popup;
+    popup->showOver(over);
     defaults.set(key, "YES");
+    return popup;
 }
 
 void DiscussDistributeController::dismiss() {

@@ -107,6 +107,9 @@ public:
 
     // ---- After a post ----
     void checkNoticeSet();
+    // The card asking to allow comment reminders, shown over `over` once per
+    // app version while notifications are off; null when not shown.
+    static std::shared_ptr<PopupController> showCommentReminderOnce(kit::View& over);
     virtual void clear();
     void dismiss();
 

@@ -116,3 +116,68 @@ TEST_F(NewPostsTest, WhatTheServiceCannotTakeIsRefused) {
 
 }  // namespace new_posts_test
 }  // namespace backend::testing
+
+namespace backend::testing {
+namespace new_posts_test {
+
+// Replies (op_type 4) go through the same door as posts.
+class PostRepliesTest : public NewPostsTest {
+protected:
+    kit::Value replyTo(std::int64_t pid, std::int64_t index, kit::Value fields) {
+        fields["op_type"] = 4;
+        fields["pid"] = pid;
+        fields["index"] = index;
+        return post(std::move(fields));
+    }
+    kit::Value floors(std::int64_t pid, std::int64_t pageid) {
+        kit::Value data{{"phead", header()}, {"op_type", 2}, {"pageid", pageid}, {"pid", pid}};
+        return reply(*exchange(signedRequest(0, 24, data)));
+    }
+};
+
+TEST_F(PostRepliesTest, AReplyIsThePostsNextFloorQuotingTheFloorAnswered) {
+    kit::Value urls = kit::Value::array();
+    urls.push(picture());
+    const kit::Value first = replyTo(6005, 4, kit::Value{{"content", kit::text::urlEncode("我也去过")},
+                                                          {"urls", urls},
+                                                          {"voice_data", clip(50)},
+                                                          {"flag", 1},
+                                                          {"anonymous", 1}});
+    ASSERT_EQ(first["status"].intValue(), 1) << first["message"].stringValue();
+    EXPECT_EQ(first["follow_count"].integerValue(), 7);
+    EXPECT_TRUE(first["awards"].has("achievementTitle"));
+    const kit::Value page = floors(6005, 1);
+    const kit::Value& rows = page["postFollowDetails"];
+    const kit::Value& last = rows.get(rows.size() - 1);
+    EXPECT_EQ(last["index"].integerValue(), 8);
+    EXPECT_EQ(last["content"].stringValue(), "我也去过");
+    EXPECT_EQ(last["qIndex"].integerValue(), 4);
+    EXPECT_EQ(last["qNickname"].stringValue(), "川西小赵");
+    EXPECT_EQ(last["nickname"].stringValue(), "匿名车友");
+    EXPECT_EQ(last["postFollowImages"].size(), 1U);
+    EXPECT_EQ(last["vlength"].integerValue(), 1);
+    // A second reply earns nothing, a third coins again.
+    EXPECT_EQ(replyTo(6005, 0, kit::Value{})["awards"]["assets"].integerValue(), 0);
+    EXPECT_EQ(replyTo(6005, 0, kit::Value{})["awards"]["assets"].integerValue(), 2);
+}
+
+TEST_F(PostRepliesTest, WhatCannotBeTakenIsRefusedWithAMessage) {
+    kit::Value foreign = kit::Value::array();
+    foreign.push("http://elsewhere.example/post/abc");
+    struct Case {
+        kit::Value fields;
+        const char* message;
+    };
+    for (const Case& c : {Case{kit::Value{{"content", std::string(501, 'x')}}, "内容不能超过500字"},
+                          Case{kit::Value{{"urls", foreign}}, "图片地址无效"},
+                          Case{kit::Value{{"voice_data", kit::digest::base64Encode("not a clip")}}, "语音格式错误"}}) {
+        const kit::Value answer = replyTo(6005, 0, c.fields);
+        EXPECT_EQ(answer["status"].intValue(), 0);
+        EXPECT_EQ(answer["message"].stringValue(), c.message);
+    }
+    EXPECT_EQ(replyTo(99999, 0, kit::Value{})["message"].stringValue(), "帖子不存在");
+    EXPECT_EQ(floors(6005, 1)["follow_count"].integerValue(), 6);
+}
+
+}  // namespace new_posts_test
+}  // namespace backend::testing

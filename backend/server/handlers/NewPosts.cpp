@@ -6,6 +6,9 @@
 // notice.  Over-long texts, more than 8 pictures, pictures not stored by
 // this server's object storage and clips that are not AMR-NB are refused
 // with a "message", and so is a post from anyone but a known user.
+// Replying (op_type 4) stores the next floor of the post in "post_floors",
+// quoting the floor at "index" (0: the post itself), with the same checks
+// (500 units, 4 pictures), and raises the post's "followCount".
 #include <algorithm>
 #include <array>
 #include <cstdint>
@@ -189,7 +192,100 @@ kit::Value publish(ServiceCall& call) {
     return reply;
 }
 
+constexpr std::size_t kLongestReply = 500;
+constexpr std::size_t kMostReplyPictures = 4;
+
+// The quote of floor `index` in a new floor (nothing for the post itself or a floor not there).
+void quoteFloor(kit::Value& floor, const kit::Array& floors, std::int64_t index) {
+    floor["qIndex"] = 0;
+    floor["qDisplay"] = 1;
+    for (const kit::Value& quoted : floors) {
+        if (index == 0 || quoted["index"].integerValue() != index) continue;
+        floor["qIndex"] = index;
+        floor["qNickname"] = quoted["nickname"];
+        floor["qContent"] = quoted["content"];
+        floor["qVoice"] = quoted["voice"].isString() ? quoted["voice"] : kit::Value("");
+        floor["qPostFollowImages"] = quoted["postFollowImages"];
+    }
+}
+
+kit::Value reply(ServiceCall& call) {
+    const kit::Value& data = call.request.data;
+    const std::string uid = AccountTable::signedInUid(call.request);
+    if (uid.empty() || !std::as_const(AccountTable::users(call.store)).has(uid)) return refuse("请先登录");
+    const std::int64_t pid = data["pid"].integerValue();
+    kit::Value* post = nullptr;
+    for (kit::Value& p : call.store.at("forum_posts")["posts"].arr()) {
+        if (p["id"].integerValue() == pid) post = &p;
+    }
+    if (!post) return refuse("帖子不存在");
+    const auto content = postText(data["content"]);
+    if (!content) return refuse("内容无法识别");
+    if (kit::text::utf16Length(*content) > kLongestReply) return refuse("内容不能超过500字");
+    const kit::Value& urls = data["urls"];
+    if (urls.size() > kMostReplyPictures) return refuse("最多只能上传4张图片");
+    kit::Value images = kit::Value::array();
+    for (const kit::Value& url : urls.arr()) {
+        if (!url.isString() || !storedPicture(call, url.str())) return refuse("图片地址无效");
+        images.push(kit::Value{{"image", url}, {"imageMid", url}, {"imageOriginal", url}});
+    }
+    kit::Value& clips = call.store.at("voice_clips", [] { return kit::Value::dict(); });
+    const std::string voice = data["voice_data"].stringValue();
+    std::string clipAddress;
+    if (!voice.empty()) {
+        if (voice.size() > kLongestClip) return refuse("语音过长");
+        const std::string amr = kit::digest::base64Decode(voice);
+        if (!wellFormedAmr(amr)) return refuse("语音格式错误");
+        const std::string name = std::to_string(clips.size() + 1) + ".amr";
+        clips[name] = kit::Bytes(amr.begin(), amr.end());
+        clipAddress = "/voice/" + name;
+    }
+
+    kit::Value& entry = call.store.at("post_floors")["posts"][std::to_string(pid)];
+    if (!entry["floors"].isArray()) entry["floors"] = kit::Value::array();
+    kit::Array& floors = entry["floors"].arr();
+    std::int64_t next = 1;
+    for (const kit::Value& f : floors) next = std::max(next, f["index"].integerValue() + 1);
+    const kit::Value& user = std::as_const(AccountTable::users(call.store))[uid];
+    const bool anonymous = data["anonymous"].integerValue() == 1;
+    kit::Value floor{{"pid", pid},
+                     {"index", next},
+                     {"uid", uid},
+                     {"nickname", anonymous ? kit::Value("匿名车友") : user["nickname"]},
+                     {"icon", anonymous ? kit::Value("") : user["icon"]},
+                     {"car_type", ""},
+                     {"content", *content},
+                     {"time_gap", 0},
+                     {"favourites", 0},
+                     {"anonymous", anonymous ? 1 : 0},
+                     {"role", 0},
+                     {"f_verify_status", 0},
+                     {"e_verify_status", 0},
+                     {"postFollowImages", images},
+                     {"postRefCars", mentionedCars(data["cars"])},
+                     {"title", ""}};
+    quoteFloor(floor, floors, data["index"].integerValue());
+    if (!clipAddress.empty()) {
+        floor["voice"] = clipAddress;
+        floor["vlength"] = data["flag"].integerValue();
+    }
+    floors.push_back(std::move(floor));
+    (*post)["followCount"] = std::int64_t(floors.size());
+
+    // The first reply of a run earns an achievement, every third one coins.
+    kit::Value& sent = call.store.at("replies_sent", [] { return kit::Value(0); });
+    sent = sent.integerValue() + 1;
+    kit::Value awards{{"assets", 0}, {"experiences", 0}};
+    if (sent.integerValue() == 1) awards = kit::Value{{"assets", 3}, {"experiences", 2}, {"achievementTitle", "热心车友"}};
+    if (sent.integerValue() % 3 == 0) awards = kit::Value{{"assets", 2}, {"experiences", 1}};
+    kit::Value answer = AccountTable::reply(1, "评论成功");
+    answer["follow_count"] = std::int64_t(floors.size());
+    answer["awards"] = awards;
+    return answer;
+}
+
 const HandlerRegistration newPosts("QA_platform", 24, 3, publish);
+const HandlerRegistration postReplies("QA_platform", 24, 4, reply);
 
 }  // namespace
 }  // namespace backend

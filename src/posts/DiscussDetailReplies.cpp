@@ -1,0 +1,213 @@
+// Replying on the post screen: the comment bar opened for the post or a
+// floor, the car picker, the voice clip, the reply request and what follows
+// a reply that went through.
+#include "kit/foundation/FileIO.h"
+#include "kit/foundation/Sandbox.h"
+#include "kit/services/Analytics.h"
+#include "kit/ui/NavigationController.h"
+#include "kit/ui/ProgressHUD.h"
+#include "src/media/RecorderView.h"
+#include "src/media/VoiceClipData.h"
+#include "src/media/ZHRecordTool.h"
+#include "src/net/WebService.h"
+#include "src/posts/DiscussDetailController.h"
+#include "src/posts/DiscussDistributeController.h"
+#include "src/posts/PlayVoiceBubble.h"
+#include "src/session/Users.h"
+#include "src/ui/AwardHook.h"
+#include "src/ui/KexToast.h"
+#include "src/ui/ScreenRouter.h"
+
+namespace client {
+
+namespace {
+
+const kit::Color kReplyOrange = kit::Color::rgb(255, 130, 0);
+
+std::string replyClipName(const std::string& path) {
+    const auto slash = path.find_last_of('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+}  // namespace
+
+void DiscussDetailController::buildCommentView() {
+    commentView = CommentView::make(view()->bounds(), true);
+    commentView->delegate = std::static_pointer_cast<CommentViewDelegate>(self());
+    std::weak_ptr<DiscussDetailController> weak = self();
+    commentView->showRecorderView = [weak] {
+        if (auto s = weak.lock()) s->showRecorder();
+    };
+    commentView->setMaxImageCount(4);
+    commentView->hidden = true;
+    view()->addSubview(commentView);
+}
+
+void DiscussDetailController::resetAnonymous() {
+    if (commentView) commentView->setIsAnonymous(anonymousFollow && !postUID.empty() && postUID == Users::getUID() ? 1 : 0);
+}
+
+void DiscussDetailController::commentPost() {
+    kit::Analytics::event("Forum_Post_Reply", "Post");
+    commentIndex = 0;
+    commentView->textView->placeholder->setText("");
+    commentView->show();
+}
+
+void DiscussDetailController::commentAction(std::int32_t floorIndex) {
+    kit::Analytics::event("Forum_Post_Reply", "Comment");
+    std::string nickname;
+    for (const kit::Value* list : {&dataArray, &hotCommentArray}) {
+        for (const kit::Value& row : list->arr()) {
+            if (row["index"].integerValue() == floorIndex) nickname = row["nickname"].stringValue();
+        }
+    }
+    commentView->textView->placeholder->setText("回复 " + nickname);
+    commentIndex = floorIndex;
+    commentView->show();
+}
+
+void DiscussDetailController::didSelectedCarChoose() {
+    auto nav = navigationController();
+    if (!nav) return;
+    commentView->dismiss();
+    showCommentView = true;
+    ScreenRouter::push(*nav, "carChoose", "选择车型", kit::Value{{"chooseStyle", CarChooseStyle::postDetailReply}});
+}
+
+// ---- Voice ----
+
+void DiscussDetailController::showRecorder() {
+    commentView->textView->textView->resignFirstResponder();
+    speechView = std::make_shared<RecorderView>(kit::Rect{0, 0, 250, 200});
+    std::weak_ptr<DiscussDetailController> weak = self();
+    speechView->recordComplete = [weak](int type, const std::string& path, int seconds) {
+        auto s = weak.lock();
+        if (s && type == RecorderView::kFinished && !path.empty() && seconds > 0) {
+            s->recordFinishPlayWithPath(replyClipName(path), seconds);
+        }
+    };
+    alertController = std::make_shared<PopupController>(speechView);
+    alertController->showOver(*view());
+}
+
+void DiscussDetailController::recordFinishPlayWithPath(const std::string& name, int seconds) {
+    if (playView) playView->removeFromSuperview();
+    playView = nullptr;
+    if (alertController) alertController->dismiss();
+    if (name.empty() || seconds <= 0) return;
+    auto clip = VoiceClipData::base64FromFile(kit::Sandbox::caches() + "/" + name);
+    if (!clip) {
+        kit::ProgressHUD::showErrorWithStatus("录音无法读取");
+        return;
+    }
+    playView = PlayVoiceBubble::initWithFrame({22, 48, PlayVoiceBubble::editableWidth(seconds), 37});
+    playView->setPlayVoiceTime(seconds);
+    std::weak_ptr<DiscussDetailController> weak = self();
+    playView->eventType = [weak](std::int64_t event) {
+        auto s = weak.lock();
+        if (!s) return;
+        if (event == PlayVoiceBubble::kPlay) s->playVoiceWithPath();
+        if (event == PlayVoiceBubble::kDelete) s->deleteVoiceWithPath(s->voice_Path);
+    };
+    commentView->editView->addSubview(playView);
+    commentView->addVoiceView();
+    commentView->send->backgroundColor = kReplyOrange;
+    commentView->send->userInteractionEnabled = true;
+    commentView->voice_Base64 = std::move(*clip);
+    voice_flag = seconds;
+    voice_Path = name;
+}
+
+void DiscussDetailController::playVoiceWithPath() {
+    auto tool = ZHRecordTool::shareZHRecordTool();
+    std::weak_ptr<PlayVoiceBubble> bubble = playView;
+    tool->PlayStatusBlocks = [bubble](int code) {
+        auto b = bubble.lock();
+        if (!b) return;
+        if (code == ZHRecordTool::kPlayStarted) b->startAnimating();
+        if (code == ZHRecordTool::kPlayStopped || code == ZHRecordTool::kPlayFailed) b->stopAnimating();
+    };
+    if (tool->isPlaying) {
+        tool->stopPlayAudio();
+    } else {
+        tool->playAudioWith(kit::Sandbox::caches() + "/" + voice_Path);
+    }
+}
+
+void DiscussDetailController::deleteVoiceWithPath(const std::string& clipName) {
+    const std::string name = clipName;
+    auto tool = ZHRecordTool::shareZHRecordTool();
+    if (tool->isPlaying) tool->stopPlayAudio();
+    commentView->voice_Base64.clear();
+    voice_flag = 0;
+    voice_Path.clear();
+    kit::Rect inner = commentView->textView->textView->frame();
+    inner.height = 80;
+    commentView->textView->textView->setFrame(inner);
+    commentView->checkSendStatus();
+    if (name.empty()) return;
+    kit::file::remove(kit::Sandbox::caches() + "/" + name);
+    // The clip is out of the reply whether or not its file went: so is its bubble.
+    if (playView) playView->removeFromSuperview();
+    playView = nullptr;
+}
+
+void DiscussDetailController::cancelRecord() {
+    view()->endEditing(true);
+    if (speechView) speechView->stopRecordWithType(1);
+    stopVoice();
+}
+
+// ---- Sending ----
+
+void DiscussDetailController::didCommentContent(const std::string& text, const std::vector<std::string>& urls,
+                                                const kit::Value& cars) {
+    kit::ProgressHUD::showWithStatus("评论中...");
+    kit::Value urlList = kit::Value::array();
+    for (const auto& url : urls) urlList.push(url);
+    std::weak_ptr<DiscussDetailController> weak = self();
+    WebService::submitResponsePostWithPostID(
+        postID, commentIndex, text, urlList, commentView->isAnonymous(), commentView->voice_Base64,
+        static_cast<int>(voice_flag), cars,
+        [weak](kit::Value answer, kit::Value) {
+            auto s = weak.lock();
+            if (!s) {
+                kit::ProgressHUD::dismiss();
+                return;
+            }
+            const kit::Value& reply = answer;
+            if (reply["status"].intValue() != 1) {
+                const std::string message = reply["message"].stringValue();
+                kit::ProgressHUD::showErrorWithStatus(message.empty() ? "网络异常" : message);
+                s->commentView->send->userInteractionEnabled = true;
+                return;
+            }
+            s->commentView->dismiss();
+            s->deleteVoiceWithPath(s->voice_Path);
+            s->commentView->clear();
+            s->resetAnonymous();
+            kit::ProgressHUD::dismiss();
+            const kit::Value& awards = reply["awards"];
+            const kit::Value& assets = awards["assets"];
+            if (!assets.isNull() && assets.doubleValue() != 0) {
+                KexToast::showToastWithText("评论成功,托凡币+" + assets.stringValue() + ",经验值+" +
+                                                awards["experiences"].stringValue(),
+                                            55, 2);
+            }
+            if (awards.has("achievementTitle")) AwardHook::showAchivement(s->view(), reply);
+            s->successCommentWithComments(reply["follow_count"].integerValue());
+        },
+        [weak](const kit::HttpError&) {
+            // "评论中..." never stays after an answer that did not come.
+            kit::ProgressHUD::showErrorWithStatus("网络异常");
+            if (auto s = weak.lock()) s->commentView->send->userInteractionEnabled = true;
+        });
+}
+
+void DiscussDetailController::successCommentWithComments(std::int64_t) {
+    loadPage(paging.currentPage);
+    if (auto card = DiscussDistributeController::showCommentReminderOnce(*view())) alertController = card;
+}
+
+}  // namespace client

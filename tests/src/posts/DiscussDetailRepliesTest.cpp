@@ -1,0 +1,140 @@
+// Replying on the post screen against the stand-in back end.
+#include <gtest/gtest.h>
+
+#include "kit/foundation/Sandbox.h"
+#include "kit/foundation/Text.h"
+#include "kit/media/AudioFile.h"
+#include "kit/ui/ProgressHUD.h"
+#include "src/net/CommonUtils.h"
+#include "src/posts/DiscussDetailCell.h"
+#include "src/posts/NoticeView.h"
+#include "src/posts/PlayVoiceBubble.h"
+#include "src/ui/AwardHook.h"
+#include "tests/src/posts/DiscussDetailFixture.h"
+
+namespace client {
+namespace {
+
+using testsupport::DiscussDetailFixture;
+
+class DiscussDetailRepliesTest : public DiscussDetailFixture {
+protected:
+    void TearDown() override {
+        AwardHook::install(nullptr, nullptr);
+        DiscussDetailFixture::TearDown();
+    }
+    std::vector<kit::Value> replies() { return requestsOf(24, 4); }
+    static std::string decodedText(const kit::Value& v) { return kit::text::urlDecode(v.stringValue()); }
+    // A recording as the recorder leaves it in the caches folder.
+    static std::string clipOf(double seconds) {
+        kit::PcmAudio audio;
+        audio.samples.resize(static_cast<std::size_t>(seconds * 8000));
+        for (std::size_t i = 0; i < audio.samples.size(); ++i) {
+            audio.samples[i] = static_cast<std::int16_t>((i / 20) % 2 ? 6000 : -6000);
+        }
+        kit::AudioFile::writeCaf(kit::Sandbox::caches() + "/reply.caf", audio);
+        return "reply.caf";
+    }
+    std::shared_ptr<kit::TextView> text() const { return screen->commentView->textView->textView; }
+    // The toast's words once it has grown.
+    std::string toast() {
+        driver->advance(0.8);
+        auto labels = driver->findIf(
+            [](kit::View& v) {
+                auto* l = dynamic_cast<kit::Label*>(&v);
+                return l && l->superview() && l->superview()->className() == "KexToast";
+            },
+            true);
+        return labels.empty() ? "" : static_cast<kit::Label&>(*labels[0]).text();
+    }
+    int reminderCards() {
+        return static_cast<int>(driver->findIf([](kit::View& v) { return v.className() == "NoticeView"; }).size());
+    }
+};
+
+TEST_F(DiscussDetailRepliesTest, AReplyToThePostAndToFloor12AsTheStandInReceivesThem) {
+    signIn("10086");
+    CommonUtils::setNotificationPermission(false);
+    auto awardPopups = std::make_shared<int>(0);
+    AwardHook::install([awardPopups](const std::shared_ptr<kit::View>&, const kit::Value&,
+                                     std::weak_ptr<GetAchivementViewDelegate>) { ++*awardPopups; },
+                       nullptr);
+    open(6002);
+    ASSERT_TRUE(driver->tap(screen->replyBox));
+    driver->advance(0.5);
+    EXPECT_FALSE(screen->commentView->hidden);
+    EXPECT_EQ(screen->commentView->textView->placeholder->text(), "");
+    ASSERT_TRUE(driver->type(text(), "说得对"));
+    ASSERT_TRUE(driver->tap(screen->commentView->send));
+    ASSERT_TRUE(driver->waitUntil([&] { return replies().size() == 1 && !screen->commentView->isKeyboard; }));
+    driver->advance(0.5);
+    EXPECT_TRUE(screen->commentView->hidden);
+    EXPECT_EQ(text()->text(), "");
+    kit::Value sent = replies()[0];
+    EXPECT_EQ(sent["index"].integerValue(), 0);
+    EXPECT_EQ(sent["pid"].integerValue(), 6002);
+    EXPECT_EQ(decodedText(sent["content"]), "说得对");
+    EXPECT_EQ(sent["flag"].integerValue(), 0);
+    EXPECT_EQ(sent["voice_data"].stringValue(), "");
+    EXPECT_EQ(sent["urls"].size(), 0U);
+    // The first reply of the run earns coins and an achievement, and the reminder card once.
+    EXPECT_NE(kit::ProgressHUD::kind(), kit::ProgressHUD::Kind::Spinner);
+    EXPECT_EQ(toast(), "评论成功,托凡币+3,经验值+2");
+    EXPECT_EQ(*awardPopups, 1);
+    ASSERT_TRUE(idle());
+    EXPECT_EQ(reminderCards(), 1);
+    screen->alertController->dismiss();
+    driver->advance(0.5);
+
+    // Floor 12 by its reply button: its author's name as the hint, a 10 s clip.
+    screen->commentAction(12);
+    driver->advance(0.5);
+    EXPECT_EQ(screen->commentView->textView->placeholder->text().rfind("回复 ", 0), 0U);
+    ASSERT_TRUE(driver->tap(screen->commentView->speechBtn));
+    screen->recordFinishPlayWithPath(clipOf(10), 10);
+    ASSERT_TRUE(screen->playView);
+    EXPECT_EQ(screen->playView->frame(), (kit::Rect{22, 48, 90, 37}));
+    EXPECT_TRUE(screen->commentView->send->userInteractionEnabled);
+    ASSERT_TRUE(driver->tap(screen->commentView->send));
+    ASSERT_TRUE(driver->waitUntil([&] { return replies().size() == 2 && !screen->commentView->isKeyboard; }));
+    driver->advance(0.5);
+    EXPECT_TRUE(screen->commentView->hidden);
+    sent = replies()[1];
+    EXPECT_EQ(sent["index"].integerValue(), 12);
+    EXPECT_EQ(sent["flag"].integerValue(), 10);
+    EXPECT_FALSE(sent["voice_data"].stringValue().empty());
+    EXPECT_EQ(screen->voice_flag, 0);
+    EXPECT_EQ(screen->playView, nullptr);
+    EXPECT_EQ(*awardPopups, 1);
+    ASSERT_TRUE(idle());
+    // Shown once per version: the second reply brings no card.
+    EXPECT_EQ(reminderCards(), 0);
+}
+
+TEST_F(DiscussDetailRepliesTest, ARefusedReplyKeepsTheTextAndGivesSendBack) {
+    signIn("10086");
+    open(6002);
+    ASSERT_TRUE(driver->tap(screen->replyBox));
+    driver->advance(0.5);
+    ASSERT_TRUE(driver->paste(text(), std::string(10000, 'x')));
+    EXPECT_EQ(text()->text().size(), 500U);
+    backend().script({"QA_platform", 24, 4},
+                     kit::Value{{"result", {{"status", 1}}}, {"status", 0}, {"message", "评论过于频繁"}});
+    ASSERT_TRUE(driver->tap(screen->commentView->send));
+    ASSERT_TRUE(driver->waitUntil([&] { return kit::ProgressHUD::history().back() == "error:评论过于频繁"; }));
+    EXPECT_FALSE(screen->commentView->hidden);
+    EXPECT_EQ(text()->text().size(), 500U);
+    EXPECT_TRUE(screen->commentView->send->userInteractionEnabled);
+}
+
+TEST_F(DiscussDetailRepliesTest, AVisitorIsSentToSignIn) {
+    Users::logout();
+    open(6002);
+    ASSERT_TRUE(driver->tap(screen->replyBox));
+    driver->advance(1);
+    EXPECT_TRUE(screen->commentView->hidden);
+    EXPECT_NE(driver->visibleController(), screen);
+}
+
+}  // namespace
+}  // namespace client
