@@ -25,6 +25,9 @@ void DistributeCollectionCell::layoutSubviews() {
     kit::CollectionViewCell::layoutSubviews();
     const kit::Rect b = contentView()->bounds();
     imageView->setFrame(b);
+    // The picture was fitted to the box the view had when it came (none
+    // before the first layout): fit it again.
+    imageView->setImage(imageView->imageView->image);
     progressView->setFrame(b);
     deleteBtn->setFrame({b.width - kDeleteSide / 2, -kDeleteSide / 2, kDeleteSide, kDeleteSide});
 }

@@ -14,6 +14,7 @@
 
 #include "backend/server/Registry.h"
 #include "backend/server/handlers/AccountTable.h"
+#include "backend/server/handlers/UserProfile.h"
 
 namespace backend {
 namespace {
@@ -74,15 +75,15 @@ kit::Value relate(ServiceCall& call) {
 kit::Value userInformation(ServiceCall& call) {
     const std::string asker = AccountTable::requestUid(call.request);
     const std::string uid = call.request.data["userid"].stringValue();
-    kit::Value reply = call.fixture ? *call.fixture : AccountTable::reply(1, "");
+    // An account's own record first; an anchor of the fixture rooms has a profile instead.
+    kit::Value reply = userProfileReply(call);
     if (uid.empty() || uid == "visitor") return reply;
     kit::Value& info = reply["user_info"];
+    if (!info.isDict()) info = kit::Value::dict();
     info["uid"] = uid;
-    const kit::Value& account = AccountTable::users(call.store)[uid];
     kit::Value& profiles = call.store.at("user_profiles", [&] { return profilesSeed(call.store)["profiles"]; });
     const kit::Value& profile = profiles[uid];
     for (const char* key : {"nickname", "icon", "sex"}) {
-        if (account.has(key)) info[key] = account[key];
         if (profile.has(key)) info[key] = profile[key];
     }
     if (profile.has("comment")) info["comment"] = profile["comment"];

@@ -1,16 +1,12 @@
-// A user's profile (QA platform, function 4): the fixture's record with what
-// the account table knows of the asked user laid over it, so that a changed
-// nickname, signature, age, avatar or phone shows at the next load.
+#include "backend/server/handlers/UserProfile.h"
 
 #include <string>
 
-#include "backend/server/Registry.h"
 #include "backend/server/handlers/AccountTable.h"
 
 namespace backend {
-namespace {
 
-kit::Value profileOf(ServiceCall& call) {
+kit::Value userProfileReply(ServiceCall& call) {
     kit::Value reply = call.fixture ? *call.fixture : kit::Value{{"result", kit::Value{{"status", 1}, {"reason", ""}}}};
     const std::string uid = call.request.data["userid"].stringValue();
     kit::Value& users = AccountTable::users(call.store);
@@ -25,7 +21,4 @@ kit::Value profileOf(ServiceCall& call) {
     return reply;
 }
 
-const HandlerRegistration userProfile("QA_platform", 4, std::nullopt, profileOf);
-
-}  // namespace
 }  // namespace backend

@@ -108,6 +108,10 @@ TEST_F(DistributeCollectionViewTest, ALonePictureKeepsTheFirstSlotAndTheAddButto
     ASSERT_EQ(cells.size(), 1u);
     EXPECT_EQ(cells[0]->frame().x, 10);
     EXPECT_DOUBLE_EQ(cells[0]->frame().width, 78.25);
+    // The picture fills its cell, though the cell had no size when it came.
+    const kit::Rect picture = static_cast<DistributeCollectionCell&>(*cells[0]).imageView->imageView->frame();
+    EXPECT_GE(picture.width, 78.25 - 1e-9);
+    EXPECT_GE(picture.height, 78.25 - 1e-9);
     EXPECT_EQ(grid->addButton()->frame(), DistributeFlowLayout::slot(1));
     // Every cell is laid out, whatever part of the grid is asked for.
     show(6);

@@ -245,7 +245,9 @@ TEST_F(WebServiceTest, EachOperationSendsItsFunctionAndKeys) {
                {"voice_data", "AMR=="},
                {"flag", 7},
                {"cars", Value::array({Value{{"id", 302}, {"name", "途岳"}}})}},
-         "pid"},
+         // The stand-in keeps posts and replies of its own accounts only; this
+         // made-up user hears its refusal through the success block.
+         "message"},
         {"a new post without cars sends empty arrays, never null",
          [](Success s, Failure f) {
              WebService::submitDiscussPostWithTopic("t", "c", Value(), Value(), 103, 0, "", 0, Value(), s, f);
@@ -253,7 +255,7 @@ TEST_F(WebServiceTest, EachOperationSendsItsFunctionAndKeys) {
          qa, 24,
          Value{{"op_type", 3}, {"topic", "t"}, {"content", "c"}, {"urls", empty}, {"tags", empty}, {"tag_id", 103},
                {"anonymous", 0}, {"voice_data", ""}, {"flag", 0}, {"cars", empty}},
-         "pid"},
+         "message"},
         {"a reply without pictures or cars",
          [](Success s, Failure f) {
              WebService::submitResponsePostWithPostID(5001, 2, kText, Value(), 0, "", 0, Value::array(), s, f);
@@ -261,7 +263,7 @@ TEST_F(WebServiceTest, EachOperationSendsItsFunctionAndKeys) {
          qa, 24,
          Value{{"op_type", 4}, {"pid", 5001}, {"urls", empty}, {"content", kEscaped}, {"index", 2},
                {"anonymous", 0}, {"voice_data", ""}, {"flag", 0}, {"cars", empty}},
-         "awards"},
+         "message"},
         {"like a floor",
          [](Success s, Failure f) { WebService::postCommentAppreciateWithpostID(5001, 3, "u9", s, f); }, qa, 24,
          Value{{"op_type", 5}, {"pid", 5001}, {"pf_uid", "u9"}, {"index", 3}}, ""},
