@@ -66,6 +66,22 @@ TEST_F(DemoPlaceholdersTest, ReadingPostsDrawsNoPlaceholderAndLeavesNothingOpen)
     EXPECT_EQ(out.substr(last, out.find('\n', last) - last), "Window 375x667 UserViewController");
 }
 
+TEST_F(DemoPlaceholdersTest, AReplyWithAPictureACarAndAClipBecomesTheLastFloor) {
+    const std::string out = run(tourScript("reply.txt") + "\nplaceholders\n");
+    EXPECT_TRUE(kit::missingImageNames().empty()) << kit::missingImageNames().front();
+    EXPECT_NE(std::string::npos, out.find("no placeholders")) << out.substr(out.size() > 2000 ? out.size() - 2000 : 0);
+    // After the reward is dismissed, the reloaded page ends on the new floor.
+    const auto end = out.rfind("> scroll bottom");
+    ASSERT_NE(std::string::npos, end);
+    EXPECT_NE(std::string::npos, out.find("CopyLabel \"同款车，油耗差不多@澜岳 S5 2026款 1.5T 自动豪华型", end)) << out.substr(end);
+}
+
+TEST_F(DemoPlaceholdersTest, TheFeaturedQuestionsWalkDrawsNoPlaceholder) {
+    const std::string out = run(tourScript("question.txt") + "\nplaceholders\n");
+    EXPECT_TRUE(kit::missingImageNames().empty()) << kit::missingImageNames().front();
+    EXPECT_NE(std::string::npos, out.find("no placeholders")) << out.substr(out.size() > 2000 ? out.size() - 2000 : 0);
+}
+
 TEST_F(DemoPlaceholdersTest, APictureWithoutAnAssetIsListedOnce) {
     start();
     // After start: the shell sets its assets folder, which starts the list afresh.
