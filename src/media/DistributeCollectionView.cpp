@@ -1,9 +1,14 @@
 #include "src/media/DistributeCollectionView.h"
 
+#include <algorithm>
+
 #include "kit/foundation/Log.h"
 #include "kit/foundation/Screen.h"
 #include "src/media/DistributeCollectionCell.h"
 #include "src/media/DistributeFlowLayout.h"
+#include "src/media/QRUploadView.h"
+#include "src/session/MyQNUploadManager.h"
+#include "kit/media/ImageCodec.h"
 
 namespace client {
 
@@ -105,6 +110,30 @@ std::shared_ptr<kit::CollectionViewCell> DistributeCollectionView::cellForItem(k
         if (grid && button) grid->deleteCell(*button);
     });
     return cell;
+}
+
+void DistributeCollectionView::uploadPicture(const kit::ImagePtr& picture,
+                                             std::function<void(bool stored, const std::string& address)> done) {
+    const auto index = static_cast<int>(std::find(dataArray.begin(), dataArray.end(), picture) - dataArray.begin());
+    auto cell = std::dynamic_pointer_cast<DistributeCollectionCell>(
+        collection_->cellForItem(kit::IndexPath::forItem(index, 0)));
+    if (cell) cell->progressView->hidden = false;
+    std::weak_ptr<DistributeCollectionCell> weakCell = cell;
+    auto jpeg = picture ? kit::ImageCodec::encodeJpeg(*picture, QRUploadView::kUploadQuality) : std::nullopt;
+    if (!jpeg) {
+        done(false, "");
+        return;
+    }
+    auto address = std::make_shared<std::string>();
+    *address = MyQNUploadManager::uploadImageData(
+        std::move(*jpeg),
+        [weakCell](double fraction) {
+            if (auto c = weakCell.lock()) c->progressView->setProgress(fraction);
+        },
+        [done = std::move(done), address, weakCell](bool stored, const std::string&) {
+            if (auto c = weakCell.lock(); c && stored) c->progressView->hidden = true;
+            done(stored, *address);
+        });
 }
 
 }  // namespace client

@@ -5,7 +5,9 @@
 // when asked, appends them to dataArray and reloads the collection.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "kit/ui/Button.h"
@@ -38,6 +40,9 @@ public:
     // Shows the add button in slot n, or hides it at the limit.
     void setAddBtnFrame();
     const std::shared_ptr<kit::Button>& addButton() const { return addBtn_; }
+    // Uploads one of the pictures as JPEG, its cell showing the progress and
+    // hiding it once stored; `done` hears whether it was stored and where.
+    void uploadPicture(const kit::ImagePtr& picture, std::function<void(bool stored, const std::string& address)> done);
 
     int numberOfItems(kit::CollectionView&, int section) override;
     std::shared_ptr<kit::CollectionViewCell> cellForItem(kit::CollectionView&, const kit::IndexPath&) override;

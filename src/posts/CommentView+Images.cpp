@@ -153,34 +153,13 @@ void CommentView::uploadPending() {
 
 void CommentView::uploadImage(const kit::ImagePtr& picture, std::int64_t generation) {
     std::weak_ptr<CommentView> weak = self();
-    const auto& pictures = collectionView->dataArray;
-    const auto index = static_cast<int>(std::find(pictures.begin(), pictures.end(), picture) - pictures.begin());
-    auto cell = std::dynamic_pointer_cast<DistributeCollectionCell>(
-        collectionView->collection()->cellForItem(kit::IndexPath::forItem(index, 0)));
-    if (cell) cell->progressView->hidden = false;
-    std::weak_ptr<DistributeCollectionCell> weakCell = cell;
-    auto finished = [weak, weakCell, generation, picture](bool stored, const std::string& address) {
+    collectionView->uploadPicture(picture, [weak, generation, picture](bool stored, const std::string& address) {
         auto s = weak.lock();
         if (!s || s->batchGeneration_ != generation) return;
         ++s->uploadedCount;
-        if (stored) {
-            s->addressOf_[picture.get()] = address;
-            if (auto c = weakCell.lock()) c->progressView->hidden = true;
-        }
+        if (stored) s->addressOf_[picture.get()] = address;
         if (s->uploadedCount == s->batchSize_) s->finishBatch();
-    };
-    auto jpeg = kit::ImageCodec::encodeJpeg(*picture, QRUploadView::kUploadQuality);
-    if (!jpeg) {
-        finished(false, "");
-        return;
-    }
-    auto address = std::make_shared<std::string>();
-    *address = MyQNUploadManager::uploadImageData(
-        std::move(*jpeg),
-        [weakCell](double fraction) {
-            if (auto c = weakCell.lock()) c->progressView->setProgress(fraction);
-        },
-        [finished, address](bool stored, const std::string&) { finished(stored, *address); });
+    });
 }
 
 void CommentView::finishBatch() {

@@ -119,21 +119,7 @@ void DiscussDetailController::recordFinishPlayWithPath(const std::string& name, 
     voice_Path = name;
 }
 
-void DiscussDetailController::playVoiceWithPath() {
-    auto tool = ZHRecordTool::shareZHRecordTool();
-    std::weak_ptr<PlayVoiceBubble> bubble = playView;
-    tool->PlayStatusBlocks = [bubble](int code) {
-        auto b = bubble.lock();
-        if (!b) return;
-        if (code == ZHRecordTool::kPlayStarted) b->startAnimating();
-        if (code == ZHRecordTool::kPlayStopped || code == ZHRecordTool::kPlayFailed) b->stopAnimating();
-    };
-    if (tool->isPlaying) {
-        tool->stopPlayAudio();
-    } else {
-        tool->playAudioWith(kit::Sandbox::caches() + "/" + voice_Path);
-    }
-}
+void DiscussDetailController::playVoiceWithPath() { PlayVoiceBubble::toggleRecording(playView, voice_Path); }
 
 void DiscussDetailController::deleteVoiceWithPath(const std::string& clipName) {
     const std::string name = clipName;

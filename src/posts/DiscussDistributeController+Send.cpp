@@ -180,21 +180,7 @@ void DiscussDistributeController::recordFinishPlayWithPath(const std::string& na
     refreshUI();
 }
 
-void DiscussDistributeController::playVoiceWithPath() {
-    auto tool = ZHRecordTool::shareZHRecordTool();
-    std::weak_ptr<PlayVoiceBubble> bubble = playView;
-    tool->PlayStatusBlocks = [bubble](int code) {
-        auto b = bubble.lock();
-        if (!b) return;
-        if (code == ZHRecordTool::kPlayStarted) b->startAnimating();
-        if (code == ZHRecordTool::kPlayStopped || code == ZHRecordTool::kPlayFailed) b->stopAnimating();
-    };
-    if (tool->isPlaying) {
-        tool->stopPlayAudio();
-    } else {
-        tool->playAudioWith(kit::Sandbox::caches() + "/" + voicePath);
-    }
-}
+void DiscussDistributeController::playVoiceWithPath() { PlayVoiceBubble::toggleRecording(playView, voicePath); }
 
 void DiscussDistributeController::deleteVoiceWithPath(const std::string& clipName) {
     // A copy: the name may be voicePath itself, which is cleared below.
@@ -329,35 +315,13 @@ void DiscussDistributeController::uploadPending() {
 void DiscussDistributeController::uploadImage(const kit::ImagePtr& picture, std::size_t batchSize) {
     const std::int64_t generation = batchGeneration_;
     std::weak_ptr<DiscussDistributeController> weak = self();
-    auto jpeg = kit::ImageCodec::encodeJpeg(*picture, QRUploadView::kUploadQuality);
-    const auto index = static_cast<std::size_t>(
-        std::find(collectionView->dataArray.begin(), collectionView->dataArray.end(), picture) -
-        collectionView->dataArray.begin());
-    auto cell = std::dynamic_pointer_cast<DistributeCollectionCell>(
-        collectionView->collection()->cellForItem(kit::IndexPath::forItem(static_cast<int>(index), 0)));
-    if (cell) cell->progressView->hidden = false;
-    std::weak_ptr<DistributeCollectionCell> weakCell = cell;
-    auto finished = [weak, weakCell, generation, picture, batchSize](bool stored, const std::string& address) {
+    collectionView->uploadPicture(picture, [weak, generation, picture, batchSize](bool stored, const std::string& address) {
         auto s = weak.lock();
         if (!s || s->batchGeneration_ != generation) return;
         ++s->uploadedCount;
-        if (stored) {
-            s->addressOf_[picture.get()] = address;
-            if (auto c = weakCell.lock()) c->progressView->hidden = true;
-        }
+        if (stored) s->addressOf_[picture.get()] = address;
         if (s->uploadedCount == static_cast<std::int64_t>(batchSize)) s->finishBatch();
-    };
-    if (!jpeg) {
-        finished(false, "");
-        return;
-    }
-    auto address = std::make_shared<std::string>();
-    *address = MyQNUploadManager::uploadImageData(
-        std::move(*jpeg),
-        [weakCell](double fraction) {
-            if (auto c = weakCell.lock()) c->progressView->setProgress(fraction);
-        },
-        [finished, address](bool stored, const std::string&) { finished(stored, *address); });
+    });
 }
 
 void DiscussDistributeController::finishBatch() {

@@ -1,5 +1,6 @@
 #include "src/posts/PlayVoiceBubble.h"
 
+#include "kit/foundation/Sandbox.h"
 #include "kit/ui/GestureRecognizer.h"
 #include "kit/ui/ProgressHUD.h"
 #include "src/media/ZHRecordTool.h"
@@ -135,6 +136,22 @@ std::shared_ptr<ZHRecordTool> PlayVoiceBubble::playClip(const std::string& url,
     tool->NetPlayStatusBlocks = [bubble = std::move(bubble)](int status) { followNetPlayStatus(status, bubble()); };
     if (!stopping) tool->netPlayAudioWithUrl(url);
     return tool;
+}
+
+void PlayVoiceBubble::toggleRecording(const std::shared_ptr<PlayVoiceBubble>& bubble, const std::string& name) {
+    auto tool = ZHRecordTool::shareZHRecordTool();
+    std::weak_ptr<PlayVoiceBubble> weak = bubble;
+    tool->PlayStatusBlocks = [weak](int code) {
+        auto b = weak.lock();
+        if (!b) return;
+        if (code == ZHRecordTool::kPlayStarted) b->startAnimating();
+        if (code == ZHRecordTool::kPlayStopped || code == ZHRecordTool::kPlayFailed) b->stopAnimating();
+    };
+    if (tool->isPlaying) {
+        tool->stopPlayAudio();
+    } else {
+        tool->playAudioWith(kit::Sandbox::caches() + "/" + name);
+    }
 }
 
 }  // namespace client

@@ -56,6 +56,9 @@ public:
     // another clip plays only stops it. `bubble` is asked for the row's bubble
     // each time the status changes. Returns the shared tool.
     static std::shared_ptr<ZHRecordTool> playClip(const std::string& url, std::function<PlayVoiceBubble*()> bubble);
+    // A composer's own recording (a file in the caches folder): plays it with
+    // the bubble animating, or stops it when it is playing.
+    static void toggleRecording(const std::shared_ptr<PlayVoiceBubble>& bubble, const std::string& name);
     void palyClcked();
     void deleteTap();
 
