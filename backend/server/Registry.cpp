@@ -1,5 +1,9 @@
 #include "backend/server/Registry.h"
 
+#include <map>
+#include <string>
+#include <vector>
+
 namespace backend {
 
 Registry& Registry::builtIn() {
@@ -10,6 +14,18 @@ Registry& Registry::builtIn() {
 void Registry::addHandler(const std::string& prefix, std::int64_t funid, std::optional<std::int64_t> opType,
                           ServiceHandler handler) {
     handlers_.push_back({prefix, funid, opType, std::move(handler)});
+}
+
+std::vector<std::string> Registry::repeatedHandlers() const {
+    std::map<std::string, int> seen;
+    for (const auto& h : handlers_) {
+        ++seen[h.prefix + "/" + std::to_string(h.funid) + "/" + (h.opType ? std::to_string(*h.opType) : "*")];
+    }
+    std::vector<std::string> repeated;
+    for (const auto& [key, count] : seen) {
+        if (count > 1) repeated.push_back(key);
+    }
+    return repeated;
 }
 
 void Registry::addRoute(const std::string& method, const std::string& path, RouteHandler handler) {

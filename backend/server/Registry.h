@@ -54,6 +54,9 @@ public:
     const ServiceHandler* findHandler(const std::string& prefix, std::int64_t funid,
                                       std::optional<std::int64_t> opType) const;
     const RouteHandler* findRoute(const std::string& method, const std::string& path) const;
+    // "prefix/funid/op" of every request that two handlers answer (op "*"
+    // for any op): of the built-in ones only the last would ever run.
+    std::vector<std::string> repeatedHandlers() const;
 
 private:
     struct HandlerEntry {

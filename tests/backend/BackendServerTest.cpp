@@ -1,5 +1,10 @@
 #include "tests/backend/BackendServerFixture.h"
 
+#include <string>
+#include <vector>
+
+#include "backend/server/Registry.h"
+
 #include "kit/foundation/Clock.h"
 #include "kit/foundation/Digest.h"
 #include "kit/foundation/Gzip.h"
@@ -299,6 +304,12 @@ TEST_F(BackendServerTest, AddedRoutesServePlainHttp) {
     missing = signedRequest(3, 7, newsData(1));
     missing.url = "http://" + server_->hostAndPort() + "/other_service/common?funid=1";
     EXPECT_EQ(exchange(missing)->status, 404);
+}
+
+TEST(BuiltInHandlers, EachRequestHasOneHandler) {
+    // Two handlers of one request: only the last registered would answer,
+    // and which one that is depends on the link order.
+    EXPECT_EQ(backend::Registry::builtIn().repeatedHandlers(), std::vector<std::string>{});
 }
 
 }  // namespace
