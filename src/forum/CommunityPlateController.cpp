@@ -7,6 +7,7 @@
 #include "kit/foundation/Screen.h"
 #include "kit/media/ImageLoader.h"
 #include "kit/services/Analytics.h"
+#include "src/forum/BoardName.h"
 #include "src/net/CommonUtils.h"
 #include "src/net/WebService.h"
 #include "src/ui/WeakSelf.h"
@@ -285,9 +286,7 @@ void CommunityPlateController::refreshUI() {
 
 // ---- Header ----
 
-std::string CommunityPlateController::boardTitle() const {
-    return platename + (plateStyle == 1 ? "车友会" : "专区");
-}
+std::string CommunityPlateController::boardTitle() const { return boardDisplayName(platename, plateStyle == 1); }
 
 void CommunityPlateController::refreshTopData(const kit::Value& info) {
     if (!info.isDict()) return;
