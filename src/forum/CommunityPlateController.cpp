@@ -238,7 +238,12 @@ void CommunityPlateController::nextPageArrived(const kit::Value& reply) {
 }
 
 void CommunityPlateController::firstPageArrived(const kit::Value& reply, std::uint64_t generation) {
+    // A later first page is on its way (a new sort, a reload): this one is stale.
     if (generation != firstPageGeneration_) return;
+    showFirstPage(reply);
+}
+
+void CommunityPlateController::showFirstPage(const kit::Value& reply) {
     refreshHeader->endRefreshing();
     discussionPage = 1;
     if (noNetworkView) noNetworkView->hidden = true;
