@@ -10,6 +10,7 @@
 #include "kit/foundation/NotificationCenter.h"
 #include "kit/ui/ProgressHUD.h"
 #include "src/session/SearchHistoryFile.h"
+#include "src/ui/RoutedScreen.h"
 #include "tests/src/forum/BoardPageFixture.h"
 
 namespace client {
@@ -42,6 +43,18 @@ TEST_F(BoardPageTest, TheFirstPageLoadsAtOnceAndAShortPageEndsPaging) {
     ASSERT_TRUE(driver->scrollToBottom(board->discussView->discussTable, 60));
     ASSERT_TRUE(idle());
     EXPECT_EQ(listRequests().size(), 3u);
+
+    // The notice row hands the notice page the board and the notice's record.
+    ASSERT_TRUE(driver->scrollToTop(board->discussView->discussTable));
+    driver->settle();
+    ASSERT_TRUE(driver->tap("【用车养车】版规与发帖须知"));
+    driver->settle();
+    auto notice = driver->visibleController<RoutedScreen>();
+    ASSERT_TRUE(notice);
+    EXPECT_EQ(notice->target, "plateNotice");
+    EXPECT_EQ(notice->data["tagID"].integerValue(), 102);
+    EXPECT_EQ(notice->data["platename"], kit::Value("用车养车"));
+    EXPECT_EQ(notice->data["dataDic"]["id"].integerValue(), 7002);
 }
 
 TEST_F(BoardPageTest, EachSortSendsItsKindAndOrderAndTheChosenOneNothing) {
