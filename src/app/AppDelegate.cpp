@@ -24,6 +24,7 @@
 #include "src/compare/CompareScreens.h"
 #include "src/credits/CreditsScreens.h"
 #include "src/posts/PostScreens.h"
+#include "src/forum/PlateInfoScreens.h"
 #include "src/user/UserScreens.h"
 #include "src/media/MediaScreens.h"
 #include "src/net/CommonUtils.h"
@@ -115,6 +116,7 @@ bool AppDelegate::didFinishLaunching(kit::Application& app, const kit::Value& la
     registerCreditsScreens();
     registerPostScreens();
     registerUserScreens();
+    registerPlateInfoScreens();
     getCommonSet();
     kit::log::printf("%s", kit::Sandbox::documentPath("me.plist").c_str());
     if (launchOptions.isDict() && launchOptions.has(kRemoteNotificationOption)) {
