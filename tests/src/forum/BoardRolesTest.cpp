@@ -10,7 +10,10 @@
 
 #include "kit/foundation/Json.h"
 #include "kit/foundation/Text.h"
+#include "kit/testing/WebPageQuery.h"
 #include "kit/ui/ProgressHUD.h"
+#include "kit/ui/WebView.h"
+#include "kit/web/HttpWebFetcher.h"
 #include "src/forum/ManagerApplyController.h"
 #include "src/forum/PlateManagerController.h"
 #include "src/net/WebService.h"
@@ -206,6 +209,7 @@ TEST_F(BoardRolesTest, ARefusalKeepsTheFormUsable) {
 
 TEST_F(BoardRolesTest, TheDutiesRowOpensTheServicePage) {
     signIn("10999");
+    kit::WebView::setFetcher(std::make_shared<kit::HttpWebFetcher>());
     openForm("会长");
     ASSERT_TRUE(driver->tap("查看会长职责"));
     driver->settle();
@@ -213,6 +217,15 @@ TEST_F(BoardRolesTest, TheDutiesRowOpensTheServicePage) {
     ASSERT_TRUE(page);
     EXPECT_EQ(page->titleName, "查看权限与职责");
     EXPECT_TRUE(kit::text::endsWith(page->adUrl, "/QA_platform/duty.html"));
+    ASSERT_TRUE(backend().waitForRouteCall([](const backend::HttpCall& c) { return c.path == "/QA_platform/duty.html"; }));
+    const auto web = page->webView ? page->webView : page->wkWebView;
+    ASSERT_TRUE(web);
+    EXPECT_TRUE(driver->waitUntil([&] {
+        for (const auto& node : kit::testing::WebPageQuery::visibleNodes(*web)) {
+            if (node.text.find("申请须知") != std::string::npos) return true;
+        }
+        return false;
+    }));
 }
 
 TEST_F(BoardRolesTest, PicturesOfTheListAndTheForm) {
