@@ -120,7 +120,8 @@ TEST_F(BoardsTest, ManagersOfBoardsAndClubs) {
     EXPECT_TRUE(call(kit::Value{{"op_type", 13}, {"tag_id", 101}}, "visit")["tagMainManager"].empty());
     const kit::Value club = call(kit::Value{{"op_type", 13}, {"tag_id", 501}}, "visit");
     ASSERT_TRUE(club.has("carClubFounderNumber"));
-    EXPECT_EQ(club["carClubFounderNumber"].integerValue(), 0);
+    // As many as the club's founders (function 32, op_type 3).
+    EXPECT_EQ(club["carClubFounderNumber"].integerValue(), 7);
 }
 
 }  // namespace boards_test

@@ -6,6 +6,7 @@
 
 #include "kit/ui/ProgressHUD.h"
 #include "src/forum/AttentionViewController.h"
+#include "src/net/WebService.h"
 #include "tests/src/forum/PlateInfoTest.h"
 
 namespace client::plate_info_test {
@@ -52,6 +53,26 @@ TEST_F(FollowedBoardsTest, ListsTheBoardsAndARowOpensItsBoard) {
     EXPECT_EQ(routedOnTop()->target, "carPlate");
     EXPECT_EQ(routedOnTop()->data,
               (Value{{"tagID", first["id"].integerValue()}, {"platename", first["tag"].stringValue()}}));
+}
+
+TEST_F(FollowedBoardsTest, ComingBackShowsTheFollowsAsTheyNowStand) {
+    auto screen = openBoards();
+    ASSERT_EQ(screen->dataArray.size(), 2u);
+    ASSERT_TRUE(driver->tap("用车养车"));
+    ASSERT_TRUE(routedOnTop());
+    // On the board pages: one board left, another followed.
+    int done = 0;
+    WebService::CommunityPlateHandleWithOp_type(10, 2, 102, [&](Value, Value) { ++done; }, {});
+    WebService::CommunityPlateHandleWithOp_type(10, 1, 501, [&](Value, Value) { ++done; }, {});
+    ASSERT_TRUE(driver->waitUntil([&] { return done == 2; }));
+    nav->popViewController(false);
+    ASSERT_TRUE(answered());
+    EXPECT_EQ(received(24, 14).size(), 2u);
+    ASSERT_EQ(screen->dataArray.size(), 2u);
+    EXPECT_FALSE(driver->sees("用车养车"));
+    EXPECT_TRUE(driver->sees("自驾游记"));
+    EXPECT_TRUE(driver->sees("澜岳S5"));
+    EXPECT_FALSE(kit::ProgressHUD::isVisible());
 }
 
 TEST_F(FollowedBoardsTest, NoBoardsSaysSoWithoutTheRefreshLabel) {
