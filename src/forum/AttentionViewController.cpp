@@ -1,12 +1,11 @@
 #include "src/forum/AttentionViewController.h"
 
-#include "kit/foundation/Screen.h"
 #include "kit/media/ImageLoader.h"
 #include "kit/ui/NavigationController.h"
 #include "kit/ui/ProgressHUD.h"
+#include "src/forum/PlateTable.h"
 #include "src/net/TransportSupport.h"
 #include "src/net/WebService.h"
-#include "src/ui/BaseViewCell.h"
 #include "src/ui/ColorExtensions.h"
 #include "src/ui/ScreenRouter.h"
 #include "src/ui/WeakSelf.h"
@@ -22,20 +21,10 @@ constexpr int kFollowedBoardsOp = 14;
 void AttentionViewController::viewDidLoad() {
     BaseViewController::viewDidLoad();
     setTitle("我关注的专区");
-    const kit::Screen& screen = kit::Screen::main();
-    tableView = std::make_shared<kit::TableView>(
-        kit::Rect{0, kNavigationHeight, screen.width, screen.height - kNavigationHeight}, kit::TableView::Style::Plain);
-    auto self = std::static_pointer_cast<AttentionViewController>(shared_from_this());
-    tableView->setDataSource(std::static_pointer_cast<kit::TableViewDataSource>(self));
-    tableView->setDelegate(std::static_pointer_cast<kit::TableViewDelegate>(self));
+    tableView = PlateTable::make(std::static_pointer_cast<AttentionViewController>(shared_from_this()),
+                                 kit::TableView::Style::Plain, colorWithHexString("#e6e6e6", 1), kCellId);
     // No separators under the last row.
     tableView->setTableFooterView(std::make_shared<kit::View>());
-    tableView->backgroundColor = kit::Color::rgb(245, 245, 245);
-    tableView->separatorColor = colorWithHexString("#e6e6e6", 1);
-    tableView->separatorInset = {0, 12, 0, 0};
-    tableView->registerCell(kCellId, [] {
-        return std::make_shared<BaseViewCell>(kit::TableViewCellStyle::Default, kCellId);
-    });
     view()->addSubview(tableView);
     getData();
 }

@@ -1,13 +1,10 @@
 #include "src/forum/PlateFoundationController.h"
 
 #include "kit/foundation/Screen.h"
-#include "kit/media/ImageLoader.h"
 #include "kit/ui/Label.h"
-#include "src/forum/PlateManager.h"
+#include "src/forum/PlateTable.h"
 #include "src/net/TransportSupport.h"
 #include "src/net/WebService.h"
-#include "src/ui/BaseViewCell.h"
-#include "src/ui/ScreenRouter.h"
 #include "src/ui/WeakSelf.h"
 
 namespace client {
@@ -22,18 +19,8 @@ constexpr double kFoundersHeader = 60;
 void PlateFoundationController::viewDidLoad() {
     BaseViewController::viewDidLoad();
     setTitle("奠基者");
-    const kit::Screen& screen = kit::Screen::main();
-    table = std::make_shared<kit::TableView>(
-        kit::Rect{0, kNavigationHeight, screen.width, screen.height - kNavigationHeight}, kit::TableView::Style::Grouped);
-    auto self = std::static_pointer_cast<PlateFoundationController>(shared_from_this());
-    table->setDataSource(std::static_pointer_cast<kit::TableViewDataSource>(self));
-    table->setDelegate(std::static_pointer_cast<kit::TableViewDelegate>(self));
-    table->backgroundColor = kFoundersGrey;
-    table->separatorColor = kit::Color::rgb(230, 230, 230);
-    table->separatorInset = {0, 12, 0, 0};
-    table->registerCell(kCellId, [] {
-        return std::make_shared<BaseViewCell>(kit::TableViewCellStyle::Default, kCellId);
-    });
+    table = PlateTable::make(std::static_pointer_cast<PlateFoundationController>(shared_from_this()),
+                             kit::TableView::Style::Grouped, kit::Color::rgb(230, 230, 230), kCellId);
     view()->addSubview(table);
     requestData();
 }
@@ -76,10 +63,7 @@ std::shared_ptr<kit::TableViewCell> PlateFoundationController::cellForRow(kit::T
                                                                          const kit::IndexPath& ip) {
     auto cell = tableView.dequeueReusableCell(kCellId, ip);
     if (!cell || ip.row < 0 || ip.row >= int(dataSource.size())) return cell;
-    auto founder = PlateManager::initWithData(dataSource.at(std::size_t(ip.row)));
-    kit::ImageLoader::shared().setImage(cell->imageView(), founder->iconAddress,
-                                        kit::Image::named("us_headimage_default"));
-    cell->textLabel()->setText(founder->nickname);
+    PlateTable::fillPerson(*cell, dataSource.at(std::size_t(ip.row)));
     return cell;
 }
 
@@ -105,10 +89,7 @@ std::shared_ptr<kit::View> PlateFoundationController::viewForHeader(kit::TableVi
 void PlateFoundationController::didSelectRow(kit::TableView& tableView, const kit::IndexPath& ip) {
     tableView.deselectRow(ip, true);
     if (ip.row < 0 || ip.row >= int(dataSource.size())) return;
-    auto founder = PlateManager::initWithData(dataSource.at(std::size_t(ip.row)));
-    if (auto nav = navigationController()) {
-        ScreenRouter::push(*nav, "userInfo", "个人资料", kit::Value{{"userID", founder->uid}});
-    }
+    PlateTable::openPerson(*this, dataSource.at(std::size_t(ip.row)));
 }
 
 }  // namespace client

@@ -1,14 +1,12 @@
 #include "src/forum/PlateManagerController.h"
 
 #include "kit/foundation/Screen.h"
-#include "kit/media/ImageLoader.h"
 #include "kit/ui/NavigationController.h"
 #include "src/forum/ManagerApplyController.h"
 #include "src/forum/PlateManager.h"
+#include "src/forum/PlateTable.h"
 #include "src/session/LoginGate.h"
 #include "src/session/Users.h"
-#include "src/ui/BaseViewCell.h"
-#include "src/ui/ScreenRouter.h"
 #include "src/ui/WeakSelf.h"
 
 namespace client {
@@ -34,18 +32,8 @@ void PlateManagerController::viewDidLoad() {
     BaseViewController::viewDidLoad();
     setTitle(managerString);
     isContainUser = holdsRole(dataArray, Users::getUID());
-    const kit::Screen& screen = kit::Screen::main();
-    table = std::make_shared<kit::TableView>(
-        kit::Rect{0, kNavigationHeight, screen.width, screen.height - kNavigationHeight}, kit::TableView::Style::Plain);
-    auto self = std::static_pointer_cast<PlateManagerController>(shared_from_this());
-    table->setDataSource(std::static_pointer_cast<kit::TableViewDataSource>(self));
-    table->setDelegate(std::static_pointer_cast<kit::TableViewDelegate>(self));
-    table->backgroundColor = kManagersGrey;
-    table->separatorColor = kManagersBorder;
-    table->separatorInset = {0, 12, 0, 0};
-    table->registerCell(kCellId, [] {
-        return std::make_shared<BaseViewCell>(kit::TableViewCellStyle::Default, kCellId);
-    });
+    table = PlateTable::make(std::static_pointer_cast<PlateManagerController>(shared_from_this()),
+                             kit::TableView::Style::Plain, kManagersBorder, kCellId);
     view()->addSubview(table);
 }
 
@@ -57,10 +45,7 @@ std::shared_ptr<kit::TableViewCell> PlateManagerController::cellForRow(kit::Tabl
                                                                       const kit::IndexPath& ip) {
     auto cell = tableView.dequeueReusableCell(kCellId, ip);
     if (!cell || ip.row < 0 || ip.row >= numberOfRows(tableView, 0)) return cell;
-    auto manager = PlateManager::initWithData(dataArray.at(std::size_t(ip.row)));
-    kit::ImageLoader::shared().setImage(cell->imageView(), manager->iconAddress,
-                                        kit::Image::named("us_headimage_default"));
-    cell->textLabel()->setText(manager->nickname);
+    PlateTable::fillPerson(*cell, dataArray.at(std::size_t(ip.row)));
     return cell;
 }
 
@@ -97,10 +82,7 @@ std::shared_ptr<kit::View> PlateManagerController::viewForFooter(kit::TableView&
 void PlateManagerController::didSelectRow(kit::TableView& tableView, const kit::IndexPath& ip) {
     tableView.deselectRow(ip, true);
     if (ip.row < 0 || ip.row >= numberOfRows(tableView, 0)) return;
-    auto manager = PlateManager::initWithData(dataArray.at(std::size_t(ip.row)));
-    if (auto nav = navigationController()) {
-        ScreenRouter::push(*nav, "userInfo", "个人资料", kit::Value{{"userID", manager->uid}});
-    }
+    PlateTable::openPerson(*this, dataArray.at(std::size_t(ip.row)));
 }
 
 void PlateManagerController::apply() {

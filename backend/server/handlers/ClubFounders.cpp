@@ -18,7 +18,7 @@ kit::Value clubFounders(ServiceCall& call) {
     return kit::Value{{"result", kit::Value{{"status", 1}, {"reason", ""}}}, {"founders", std::move(founders)}};
 }
 
-const HandlerRegistration founders("QA_platform", 32, 3, clubFounders);
+const HandlerRegistration clubFoundersHandler("QA_platform", 32, 3, clubFounders);
 
 }  // namespace
 }  // namespace backend

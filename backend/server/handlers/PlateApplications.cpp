@@ -15,26 +15,26 @@
 namespace backend {
 namespace {
 
-kit::Value refusal(const std::string& why) {
+kit::Value applicationRefused(const std::string& why) {
     return kit::Value{{"result", kit::Value{{"status", 0}, {"reason", why}}}, {"status", 0}, {"message", why}};
 }
 
 kit::Value applyForRole(ServiceCall& call) {
     const kit::Value& data = call.request.data;
     const std::string uid = AccountTable::signedInUid(call.request);
-    if (uid.empty()) return refusal("请先登录");
+    if (uid.empty()) return applicationRefused("请先登录");
     const std::int64_t role = data["role"].integerValue();
     const std::int64_t board = data["tag_id"].integerValue();
-    if (role != 1 && role != 2) return refusal("申请的职位不存在");
-    if (board <= 0) return refusal("专区不存在");
+    if (role != 1 && role != 2) return applicationRefused("申请的职位不存在");
+    if (board <= 0) return applicationRefused("专区不存在");
     const auto text = AccountTable::percentDecoded(data["content"].stringValue());
-    if (!text || kit::text::trim(*text).empty()) return refusal("内容不能为空");
+    if (!text || kit::text::trim(*text).empty()) return applicationRefused("内容不能为空");
 
     kit::Value& all = call.store.at("plate_applications");
     if (!all.isDict()) all = kit::Value::dict();
     if (!all[uid].isDict()) all[uid] = kit::Value::dict();
     const std::string key = std::to_string(board) + "-" + std::to_string(role);
-    if (all[uid].has(key)) return refusal("您已申请过该职位，请耐心等待审核");
+    if (all[uid].has(key)) return applicationRefused("您已申请过该职位，请耐心等待审核");
     all[uid][key] = *text;
     return kit::Value{{"result", kit::Value{{"status", 1}, {"reason", ""}}}, {"status", 1}, {"message", "申请已提交"}};
 }
