@@ -16,7 +16,7 @@ namespace {
 std::shared_ptr<kit::ViewController> makePlateNotice(const kit::Value& data) {
     auto screen = std::make_shared<PlateNoticeController>();
     screen->platename = data["platename"].stringValue();
-    screen->dataDic = data["notice"].isDict() ? data["notice"] : kit::Value::dict();
+    screen->dataDic = data["dataDic"].isDict() ? data["dataDic"] : kit::Value::dict();
     return screen;
 }
 
@@ -25,7 +25,7 @@ std::shared_ptr<kit::ViewController> makePlateManager(const kit::Value& data) {
     screen->tagID = data["tagID"].integerValue();
     screen->managerString = data["managerString"].stringValue();
     // Anything but a list holds nobody.
-    screen->dataArray = data["managers"].isArray() ? data["managers"] : kit::Value::array();
+    screen->dataArray = data["dataArray"].isArray() ? data["dataArray"] : kit::Value::array();
     return screen;
 }
 
@@ -38,7 +38,7 @@ std::shared_ptr<kit::ViewController> makeManagerApply(const kit::Value& data) {
 
 std::shared_ptr<kit::ViewController> makePlateFoundation(const kit::Value& data) {
     auto screen = std::make_shared<PlateFoundationController>();
-    screen->brandID = data["carSeriesID"].integerValue();
+    screen->brandID = data["brandID"].integerValue();
     return screen;
 }
 

@@ -34,7 +34,7 @@ class BoardRolesTest : public PlateInfoTest {
 protected:
     std::shared_ptr<PlateManagerController> openManagers(const Value& list, const std::string& role = "副版主") {
         return open<PlateManagerController>("plateManager",
-                                            Value{{"tagID", 103}, {"managerString", role}, {"managers", list}});
+                                            Value{{"tagID", 103}, {"managerString", role}, {"dataArray", list}});
     }
     std::shared_ptr<ManagerApplyController> openForm(const std::string& role, std::int64_t board = 103) {
         return open<ManagerApplyController>("managerApply", Value{{"tagID", board}, {"applyString", role}});

@@ -16,7 +16,7 @@ constexpr const char* kThanks = "感谢车友们的支持，让来自五湖四�
 class FoundersTest : public PlateInfoTest {
 protected:
     std::shared_ptr<PlateFoundationController> openFounders(std::int64_t series) {
-        return open<PlateFoundationController>("plateFoundation", Value{{"carSeriesID", series}});
+        return open<PlateFoundationController>("plateFoundation", Value{{"brandID", series}});
     }
     static bool stateShows(const PlateFoundationController& screen, const std::string& text) {
         const auto& state = screen.noDataView();

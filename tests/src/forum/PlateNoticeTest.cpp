@@ -30,7 +30,7 @@ protected:
         return page ? (*page)["postDetail"].at(0) : Value();
     }
     std::shared_ptr<PlateNoticeController> openNotice(const Value& notice) {
-        return open<PlateNoticeController>("plateNotice", Value{{"platename", "自驾游记"}, {"notice", notice}});
+        return open<PlateNoticeController>("plateNotice", Value{{"platename", "自驾游记"}, {"dataDic", notice}});
     }
     static int pictures(const kit::View& head) {
         int n = 0;
