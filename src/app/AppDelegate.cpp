@@ -24,6 +24,7 @@
 #include "src/compare/CompareScreens.h"
 #include "src/credits/CreditsScreens.h"
 #include "src/posts/PostScreens.h"
+#include "src/forum/ForumScreens.h"
 #include "src/forum/PlateInfoScreens.h"
 #include "src/user/UserScreens.h"
 #include "src/media/MediaScreens.h"
@@ -115,6 +116,7 @@ bool AppDelegate::didFinishLaunching(kit::Application& app, const kit::Value& la
     registerQuestionScreens();
     registerCreditsScreens();
     registerPostScreens();
+    registerForumScreens();
     registerUserScreens();
     registerPlateInfoScreens();
     getCommonSet();
