@@ -156,6 +156,13 @@ TEST_F(BoardRolesTest, LongTextIsCutAt150UnitsByWholeCharacters) {
         {cjk149 + "😀" + "尾巴", 149},
         {std::string(150, 'b'), 150},
         {cjk149 + "a", 150},
+        // All emoji: 76 of them are 152 units, 75 stay.
+        {[] {
+             std::string s;
+             for (int i = 0; i < 76; ++i) s += "🚗";
+             return s;
+         }(),
+         150},
     };
     for (const Case& c : cases) {
         ASSERT_TRUE(driver->clearText(form->textView));
