@@ -7,6 +7,7 @@
 #include "kit/foundation/Screen.h"
 #include "kit/media/ImageLoader.h"
 #include "kit/services/Analytics.h"
+#include "src/forum/BoardName.h"
 #include "src/net/CommonUtils.h"
 #include "src/net/WebService.h"
 #include "src/ui/WeakSelf.h"
@@ -237,7 +238,12 @@ void CommunityPlateController::nextPageArrived(const kit::Value& reply) {
 }
 
 void CommunityPlateController::firstPageArrived(const kit::Value& reply, std::uint64_t generation) {
+    // A later first page is on its way (a new sort, a reload): this one is stale.
     if (generation != firstPageGeneration_) return;
+    showFirstPage(reply);
+}
+
+void CommunityPlateController::showFirstPage(const kit::Value& reply) {
     refreshHeader->endRefreshing();
     discussionPage = 1;
     if (noNetworkView) noNetworkView->hidden = true;
@@ -285,9 +291,7 @@ void CommunityPlateController::refreshUI() {
 
 // ---- Header ----
 
-std::string CommunityPlateController::boardTitle() const {
-    return platename + (plateStyle == 1 ? "车友会" : "专区");
-}
+std::string CommunityPlateController::boardTitle() const { return boardDisplayName(platename, plateStyle == 1); }
 
 void CommunityPlateController::refreshTopData(const kit::Value& info) {
     if (!info.isDict()) return;

@@ -80,9 +80,10 @@ public:
     void refreshUI();
     virtual void refreshTopData(const kit::Value& info);
 
-    // Where the collapsing header puts things for an offset (also what a
-    // benchmark steps through).
+    // Where the collapsing header puts things for an offset.
     void layoutHeaderForOffset(double y);
+    // A first page's reply made into rows and header and laid out.
+    void showFirstPage(const kit::Value& reply);
 
 protected:
     std::shared_ptr<kit::Label> setFrame(const kit::Rect& frame, const kit::Font& font, const std::string& text,

@@ -9,6 +9,7 @@
 #include "kit/ui/AlertView.h"
 #include "kit/ui/NavigationController.h"
 #include "kit/ui/ProgressHUD.h"
+#include "src/forum/BoardName.h"
 #include "src/forum/NumberCell.h"
 #include "src/net/WebService.h"
 #include "src/posts/DiscussDistributeController.h"
@@ -49,7 +50,7 @@ void PlateDetailController::viewDidLoad() {
     BaseViewController::viewDidLoad();
     const kit::Screen& screen = kit::Screen::main();
     const double w = screen.width;
-    setTitle(kit::text::format("%s%s详情", platename.c_str(), club() ? "车友会" : "专区"));
+    setTitle(boardDisplayName(platename, club()) + "详情");
     managerTitleArray = club() ? std::vector<std::string>{"会长", "副会长", "奠基者"}
                                : std::vector<std::string>{"版主", "副版主"};
     infoTitleArray = {club() ? "车友会公告" : "专区公告", "查看权限与职责"};
@@ -90,7 +91,7 @@ void PlateDetailController::topLayout() {
                                         kit::Image::named("di_plate_icon_normal", {68, 68}));
     card->addSubview(plateImage);
 
-    setFrame({97, 25, w - 107, 18}, kit::Font::system(15), platename + (club() ? "车友会" : "专区"),
+    setFrame({97, 25, w - 107, 18}, kit::Font::system(15), boardDisplayName(platename, club()),
              kit::Color::black(), card);
     const std::string values[] = {tagModel ? tagModel->members : "", tagModel ? tagModel->activity : "",
                                   tagModel ? tagModel->postCount : ""};

@@ -397,13 +397,22 @@ void DiscussionView::handlePostWithType(std::int64_t code, std::int32_t id) {
             discussTable->deleteSections({section}, kit::TableView::RowAnimation::Fade);
         }
     } else if (code == kFine || code == kUnfine) {
-        if (chosenLast) handlePost_->isGoodPost = !handlePost_->isGoodPost;
+        // Set, not flipped: the rows may already hold the new state after a reload.
+        const bool fine = code == kFine;
+        if (chosenLast) handlePost_->isGoodPost = fine;
+        kit::Value& record = list[*at];
+        record["isFine"] = fine ? 1 : 0;
+        if (record["postRefTags"].isArray()) {
+            for (kit::Value& tag : record["postRefTags"].arr()) {
+                if (tag["postTagId"].integerValue() == tagID) tag["isFine"] = fine ? 1 : 0;
+            }
+        }
         if (sticky) return;
         if (auto cell = std::dynamic_pointer_cast<DiscussCell>(discussTable->cellForRow(ip)); cell && cell->post()) {
-            cell->post()->isGoodPost = !cell->post()->isGoodPost;
-            cell->goodPost->hidden = !cell->post()->isGoodPost;
+            cell->post()->isGoodPost = fine;
+            cell->goodPost->hidden = !fine;
         }
-        if (postStyle == kStyleFine) {
+        if (postStyle == kStyleFine && !fine) {
             list.erase(list.begin() + std::ptrdiff_t(*at));
             discussTable->deleteSections({section}, kit::TableView::RowAnimation::Fade);
         }

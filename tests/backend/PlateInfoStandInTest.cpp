@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "kit/foundation/Text.h"
@@ -46,9 +47,9 @@ TEST_F(PlateInfoStandInTest, FollowedBoardsFollowTheBoardPages) {
     const kit::Value first = call(24, kit::Value{{"op_type", 14}}, "10086")["postUserTags"].at(0);
     EXPECT_EQ(first["tag"], kit::Value("用车养车"));
     EXPECT_TRUE(kit::text::endsWith(first["tagIcon"].stringValue(), "/board/102.png"));
-    call(24, kit::Value{{"op_type", 10}, {"atype", 1}, {"tag_id", 501}}, "10086");
+    call(24, kit::Value{{"op_type", 10}, {"atype", 1}, {"tag_id", 9001}}, "10086");
     call(24, kit::Value{{"op_type", 10}, {"atype", 2}, {"tag_id", 102}}, "10086");
-    EXPECT_EQ(followed("10086"), (std::vector<std::int64_t>{103, 501}));
+    EXPECT_EQ(followed("10086"), (std::vector<std::int64_t>{103, 9001}));
     EXPECT_TRUE(followed("visit").empty());
 }
 
@@ -63,10 +64,12 @@ TEST_F(PlateInfoStandInTest, OneApplicationPerUserBoardAndRole) {
 }
 
 TEST_F(PlateInfoStandInTest, AClubsFoundersMatchItsCount) {
-    const kit::Value club = call(24, kit::Value{{"op_type", 13}, {"tag_id", 501}}, "visit");
-    const kit::Value founders = call(32, kit::Value{{"op_type", 3}, {"id", 2001}}, "visit")["founders"];
-    EXPECT_EQ(std::int64_t(founders.size()), club["carClubFounderNumber"].integerValue());
-    EXPECT_TRUE(call(32, kit::Value{{"op_type", 3}, {"id", 305}}, "visit")["founders"].empty());
+    // 途岳 (board 201, series 302) has founders; 澜岳S5 (board 9001, series 2001) none.
+    for (const auto& [board, series] : {std::pair<std::int64_t, std::int64_t>{201, 302}, {9001, 2001}}) {
+        const kit::Value club = call(24, kit::Value{{"op_type", 13}, {"tag_id", board}}, "visit");
+        const kit::Value founders = call(32, kit::Value{{"op_type", 3}, {"id", series}}, "visit")["founders"];
+        EXPECT_EQ(std::int64_t(founders.size()), club["carClubFounderNumber"].integerValue()) << board;
+    }
     EXPECT_TRUE(call(32, kit::Value{{"op_type", 3}, {"id", 999}}, "visit")["founders"].empty());
 }
 

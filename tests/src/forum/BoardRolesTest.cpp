@@ -229,7 +229,7 @@ TEST_F(BoardRolesTest, TheDutiesRowOpensTheServicePage) {
     ASSERT_TRUE(web);
     EXPECT_TRUE(driver->waitUntil([&] {
         for (const auto& node : kit::testing::WebPageQuery::visibleNodes(*web)) {
-            if (node.text.find("申请须知") != std::string::npos) return true;
+            if (node.text.find("职责") != std::string::npos) return true;
         }
         return false;
     }));

@@ -63,7 +63,7 @@ TEST_F(FollowedBoardsTest, ComingBackShowsTheFollowsAsTheyNowStand) {
     // On the board pages: one board left, another followed.
     int done = 0;
     WebService::CommunityPlateHandleWithOp_type(10, 2, 102, [&](Value, Value) { ++done; }, {});
-    WebService::CommunityPlateHandleWithOp_type(10, 1, 501, [&](Value, Value) { ++done; }, {});
+    WebService::CommunityPlateHandleWithOp_type(10, 1, 9001, [&](Value, Value) { ++done; }, {});
     ASSERT_TRUE(driver->waitUntil([&] { return done == 2; }));
     nav->popViewController(false);
     ASSERT_TRUE(answered());
