@@ -124,7 +124,7 @@ void DiscussBaseController::noNetworkWithtype(int type) {
         noNetworkView = NoDataView::initWithFrame({0, kStateTop, screen.width, screen.height - kStateTop}, view(),
                                                   "暂时还没有数据噢～");
         noNetworkView->imageView->hidden = true;
-        view()->insertSubviewBelow(noNetworkView, distributeBtn);
+        if (distributeBtn) view()->insertSubviewBelow(noNetworkView, distributeBtn);
         // One reload tap, on the state view only, live in the failed state.
         refreshTap_ = std::make_shared<kit::TapGestureRecognizer>();
         auto weak = weakSelf<DiscussBaseController>(this);
@@ -237,7 +237,8 @@ void DiscussBaseController::pushToDiscussDetail(std::int32_t postID, const std::
 
 void DiscussBaseController::selectTag(std::int64_t id, const std::string& name) {
     auto nav = navigationController();
-    if (!nav) return;
+    // A tag without a board (id 0) has no page to open.
+    if (!nav || id <= 0) return;
     ScreenRouter::push(*nav, "carPlate", name, kit::Value{{"tagID", id}, {"platename", name}});
 }
 
