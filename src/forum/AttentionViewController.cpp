@@ -1,6 +1,7 @@
 #include "src/forum/AttentionViewController.h"
 
 #include "kit/media/ImageLoader.h"
+#include "kit/ui/Image.h"
 #include "kit/ui/NavigationController.h"
 #include "kit/ui/ProgressHUD.h"
 #include "src/forum/PlateTable.h"

@@ -2,6 +2,7 @@
 
 #include "kit/foundation/Screen.h"
 #include "kit/media/ImageLoader.h"
+#include "kit/ui/Image.h"
 #include "kit/ui/NavigationController.h"
 #include "src/forum/PlateManager.h"
 #include "src/ui/BaseViewCell.h"

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "kit/net/HttpClient.h"
 #include "kit/render/Render.h"

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "kit/foundation/NotificationCenter.h"
+#include "kit/foundation/Text.h"
 #include "kit/net/Reachability.h"
 #include "src/forum/PlateNoticeController.h"
 #include "src/media/ZHRecordTool.h"
