@@ -6,6 +6,7 @@
 #include "kit/ui/GestureRecognizer.h"
 #include "kit/ui/NavigationController.h"
 #include "kit/ui/ProgressHUD.h"
+#include "src/forum/NumberCell.h"
 #include "src/net/WebService.h"
 #include "src/ui/AdvertViewController.h"
 #include "src/ui/PlaceholderTextView.h"
@@ -47,11 +48,8 @@ void ManagerApplyController::viewDidLoad() {
     box->addSubview(placeholder);
     box->addSubview(textView);
 
-    dutyRow = std::make_shared<kit::TableViewCell>(kit::TableViewCellStyle::Default, "");
+    dutyRow = std::make_shared<NumberCell>();
     dutyRow->setFrame({0, box->frame().maxY() + 10, w, 46});
-    dutyRow->backgroundColor = kit::Color::white();
-    dutyRow->accessoryType = kit::TableViewCellAccessory::DisclosureIndicator;
-    dutyRow->textLabel()->font = kit::Font::system(15);
     dutyRow->textLabel()->setText("查看" + applyString + "职责");
     dutyRow->layer().borderWidth = 0.5;
     dutyRow->layer().borderColor = kApplyBorder;

@@ -13,8 +13,8 @@
 
 #include "kit/ui/Button.h"
 #include "kit/ui/Label.h"
-#include "kit/ui/TableViewCell.h"
 #include "kit/ui/TextView.h"
+#include "src/forum/NumberCell.h"
 #include "src/ui/BaseViewController.h"
 
 namespace client {
@@ -32,7 +32,7 @@ public:
     std::shared_ptr<kit::Label> placeholder;
     std::shared_ptr<kit::Button> rightButton;
     // "查看%@职责".
-    std::shared_ptr<kit::TableViewCell> dutyRow;
+    std::shared_ptr<NumberCell> dutyRow;
 
     void viewDidLoad() override;
     void textViewDidChange(kit::TextView& view) override;
