@@ -25,6 +25,7 @@
 #include "src/credits/CreditsScreens.h"
 #include "src/posts/PostScreens.h"
 #include "src/forum/ForumScreens.h"
+#include "src/forum/PlateInfoScreens.h"
 #include "src/user/UserScreens.h"
 #include "src/media/MediaScreens.h"
 #include "src/net/CommonUtils.h"
@@ -117,6 +118,7 @@ bool AppDelegate::didFinishLaunching(kit::Application& app, const kit::Value& la
     registerPostScreens();
     registerForumScreens();
     registerUserScreens();
+    registerPlateInfoScreens();
     getCommonSet();
     kit::log::printf("%s", kit::Sandbox::documentPath("me.plist").c_str());
     if (launchOptions.isDict() && launchOptions.has(kRemoteNotificationOption)) {

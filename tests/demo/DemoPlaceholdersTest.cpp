@@ -82,6 +82,17 @@ TEST_F(DemoPlaceholdersTest, TheFeaturedQuestionsWalkDrawsNoPlaceholder) {
     EXPECT_NE(std::string::npos, out.find("no placeholders")) << out.substr(out.size() > 2000 ? out.size() - 2000 : 0);
 }
 
+TEST_F(DemoPlaceholdersTest, TheBoardSideScreensWalkDrawsNoPlaceholder) {
+    const std::string out = run(tourScript("managers.txt") + "\nplaceholders\n");
+    EXPECT_TRUE(kit::missingImageNames().empty()) << kit::missingImageNames().front();
+    EXPECT_NE(std::string::npos, out.find("no placeholders")) << out.substr(out.size() > 2000 ? out.size() - 2000 : 0);
+    // One application went through; the second for the same role left its form open.
+    const auto sent = out.find("提交成功");
+    ASSERT_NE(std::string::npos, sent);
+    EXPECT_EQ(std::string::npos, out.find("提交成功", sent + 1));
+    EXPECT_NE(std::string::npos, out.find("Window 375x667 ManagerApplyController", sent));
+}
+
 TEST_F(DemoPlaceholdersTest, APictureWithoutAnAssetIsListedOnce) {
     start();
     // After start: the shell sets its assets folder, which starts the list afresh.
