@@ -67,6 +67,9 @@ void NavigationController::runCustomTransition(const std::shared_ptr<ViewControl
                                                std::shared_ptr<ViewController> from, std::shared_ptr<ViewController> to,
                                                std::vector<std::shared_ptr<ViewController>> removed, bool pushing) {
     const auto& container = viewIfLoaded();
+    // Asked before the appearance callbacks, which may change the delegate.
+    std::shared_ptr<ViewControllerInteractiveTransitioning> interactive;
+    if (auto d = delegate.lock()) interactive = d->interactionControllerForAnimationController(*this, *animator);
     // The animation places the incoming view in the container itself.
     const auto& tv = to->view();
     tv->setFrame(container->bounds());
@@ -87,8 +90,6 @@ void NavigationController::runCustomTransition(const std::shared_ptr<ViewControl
         container, from, to, [self, from, to, removed, pushing](bool completed) {
             self->endCustomTransition(from, to, removed, pushing, completed);
         });
-    std::shared_ptr<ViewControllerInteractiveTransitioning> interactive;
-    if (auto d = delegate.lock()) interactive = d->interactionControllerForAnimationController(*this, *animator);
     context->interactive = interactive != nullptr;
     if (interactive) {
         interactive->startInteractiveTransition(context, animator);
