@@ -29,7 +29,7 @@ const kit::Value* floorNumbered(const kit::Array& floors, std::int64_t floorNum)
     return nullptr;
 }
 
-kit::Value comment(ServiceCall& call) {
+kit::Value commentOnArticle(ServiceCall& call) {
     const kit::Value& data = call.request.data;
     const std::int64_t ctype = data["ctype"].integerValue();
     if (ctype != 1 && ctype != 2) return call.fixture ? *call.fixture : AccountTable::reply(0, "不支持的评论类型");
@@ -77,7 +77,7 @@ kit::Value comment(ServiceCall& call) {
     return answer;
 }
 
-const HandlerRegistration articleComments("vantrel_news", 4, std::nullopt, comment);
+const HandlerRegistration articleComments("vantrel_news", 4, std::nullopt, commentOnArticle);
 
 }  // namespace
 }  // namespace backend
