@@ -327,6 +327,8 @@ void DetailsViewController::keyboardHide(kit::GestureRecognizer&) {}
 void DetailsViewController::showArticleState(bool article) {
     auto bar = bottomView;
     auto picture = imageView;
+    // Scroll callbacks come many a second: only a change of state is animated.
+    if (bar && picture && bar->alpha == (article ? 1 : 0) && picture->hidden == article) return;
     kit::View::animate(0.5, [bar, picture, article] {
         if (bar) bar->alpha = article ? 1 : 0;
         if (picture) picture->hidden = article;
@@ -341,7 +343,7 @@ void DetailsViewController::scrollViewDidScroll(kit::ScrollView& scroll) {
     if (y > 0) timeEnd();
     showArticleState(y >= -0.25 * h);
     const double e = std::max(std::min(y, 0.0), -h);
-    scroll.setContentInset({-e, 0, 0, 0});
+    if (scroll.contentInset().top != -e) scroll.setContentInset({-e, 0, 0, 0});
     if (moved < 0) {
         imageView->setFrame({(moved - r) / 2, moved, g - moved, g - moved});
     } else if (moved < w) {
