@@ -18,6 +18,7 @@
 #include "kit/foundation/RunLoop.h"
 #include "kit/ui/Image.h"
 #include "kit/ui/NavigationController.h"
+#include "kit/ui/ScrollView.h"
 #include "kit/ui/WebView.h"
 #include "kit/ui/Window.h"
 #include "src/news/DetailsViewController.h"
@@ -91,6 +92,25 @@ void BM_OpenAnArticle(benchmark::State& state) {
 }
 BENCHMARK(BM_OpenAnArticle)->Unit(benchmark::kMillisecond);
 
+// Baseline: a bare screen pushed and popped with the platform's transition.
+void BM_PlainPushBaseline(benchmark::State& state) {
+    ArticleHome home;
+    kit::Environment world(articleWorld(home.dir.string()));
+    ArticleStack stack;
+    for (auto _ : state) {
+        auto plain = std::make_shared<kit::ViewController>();
+        stack.nav->pushViewController(plain, true);
+        benchmark::DoNotOptimize(plain->view().get());
+        state.PauseTiming();
+        kit::RunLoop::main().advance(1);
+        stack.nav->popViewController(false);
+        plain.reset();
+        kit::RunLoop::main().advance(1);
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_PlainPushBaseline)->Unit(benchmark::kMillisecond);
+
 void BM_HeaderScrollStep(benchmark::State& state) {
     ArticleHome home;
     kit::Environment world(articleWorld(home.dir.string()));
@@ -109,5 +129,23 @@ void BM_HeaderScrollStep(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_HeaderScrollStep)->Unit(benchmark::kMicrosecond);
+
+// Baseline: the same steps on a scroll view that nobody watches.
+void BM_BareScrollStepBaseline(benchmark::State& state) {
+    ArticleHome home;
+    kit::Environment world(articleWorld(home.dir.string()));
+    auto scroll = std::make_shared<kit::ScrollView>(kit::Rect{0, 0, 375, 667});
+    scroll->setContentSize({375, 3000});
+    scroll->setContentInset({667, 0, 0, 0});
+    double y = -667;
+    double step = 10;
+    for (auto _ : state) {
+        y += step;
+        if (y > 100 || y < -700) step = -step;
+        scroll->setContentOffset({0, y});
+        benchmark::DoNotOptimize(scroll->contentOffset());
+    }
+}
+BENCHMARK(BM_BareScrollStepBaseline)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
