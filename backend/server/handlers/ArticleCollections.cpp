@@ -41,6 +41,14 @@ kit::Value uncollectArticles(ServiceCall& call, const std::string& uid) {
     const kit::Value& gone = call.request.data["ids"];
     if (!gone.isArray() || gone.empty()) return AccountTable::reply(0, "请选择要取消的收藏");
     kit::Value& ids = articlesCollectedBy(call, uid);
+    removeNamedIds(ids, gone);
+    return AccountTable::reply(1, "已取消收藏");
+}
+
+}  // namespace
+
+void removeNamedIds(kit::Value& ids, const kit::Value& gone) {
+    if (!ids.isArray() || !gone.isArray()) return;
     kit::Value kept = kit::Value::array();
     for (const kit::Value& v : ids.arr()) {
         const bool named = std::any_of(gone.arr().begin(), gone.arr().end(), [&](const kit::Value& g) {
@@ -49,10 +57,7 @@ kit::Value uncollectArticles(ServiceCall& call, const std::string& uid) {
         if (!named) kept.push(v);
     }
     ids = std::move(kept);
-    return AccountTable::reply(1, "已取消收藏");
 }
-
-}  // namespace
 
 std::optional<kit::Value> collectArticles(ServiceCall& call) {
     const auto op = call.request.opType();

@@ -11,27 +11,12 @@
 
 #include "backend/server/Registry.h"
 #include "backend/server/handlers/NewsArticleState.h"
+#include "backend/server/handlers/PageText.h"
 #include "kit/foundation/FileIO.h"
 #include "kit/foundation/Text.h"
 
 namespace backend {
 namespace {
-
-std::string pageText(const std::string& s) {
-    std::string out;
-    out.reserve(s.size());
-    for (char c : s) {
-        switch (c) {
-            case '&': out += "&amp;"; break;
-            case '<': out += "&lt;"; break;
-            case '>': out += "&gt;"; break;
-            case '"': out += "&quot;"; break;
-            case '\'': out += "&#39;"; break;
-            default: out += c;
-        }
-    }
-    return out;
-}
 
 // A text inside a quoted script argument inside an attribute.
 std::string scriptArgument(const std::string& s) {

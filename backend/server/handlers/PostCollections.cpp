@@ -108,14 +108,7 @@ kit::Value uncollectPostList(ServiceCall& call) {
     const kit::Value& gone = call.request.data["ids"];
     if (!gone.isArray() || gone.arr().empty()) return AccountTable::reply(0, "请选择要取消的收藏");
     kit::Value& ids = collectedBy(call, uid);
-    kit::Value kept = kit::Value::array();
-    for (const kit::Value& v : ids.arr()) {
-        const bool named = std::any_of(gone.arr().begin(), gone.arr().end(), [&](const kit::Value& g) {
-            return (g.isString() || g.isInt()) && g.integerValue() == v.integerValue();
-        });
-        if (!named) kept.push(v);
-    }
-    ids = std::move(kept);
+    removeNamedIds(ids, gone);
     return AccountTable::reply(1, "已取消收藏");
 }
 
