@@ -38,6 +38,21 @@ NewsCommonController::interactionControllerForAnimationController(kit::Navigatio
     return nullptr;
 }
 
+void NewsCommonController::releaseNavigationDelegate(kit::NavigationController& nav) {
+    if (!std::dynamic_pointer_cast<NewsCommonController>(nav.delegate.lock())) return;
+    nav.delegate = std::dynamic_pointer_cast<kit::NavigationControllerDelegate>(nav.shared_from_this());
+}
+
+void NewsCommonController::willShowViewController(kit::NavigationController& nav, kit::ViewController& vc,
+                                                  bool animated) {
+    if (auto own = dynamic_cast<kit::NavigationControllerDelegate*>(&nav)) own->willShowViewController(nav, vc, animated);
+}
+
+void NewsCommonController::didShowViewController(kit::NavigationController& nav, kit::ViewController& vc,
+                                                 bool animated) {
+    if (auto own = dynamic_cast<kit::NavigationControllerDelegate*>(&nav)) own->didShowViewController(nav, vc, animated);
+}
+
 void NewsCommonController::gotoViewController(const std::shared_ptr<kit::ViewController>& target, unsigned style) {
     auto self = shared_from_this();
     auto parent = parentViewController();

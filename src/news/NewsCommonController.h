@@ -39,6 +39,13 @@ public:
     std::shared_ptr<kit::ViewControllerInteractiveTransitioning> interactionControllerForAnimationController(
         kit::NavigationController& nav, kit::ViewControllerAnimatedTransitioning& animation) override;
 
+    // The stack's own delegate role (a stack that is its own delegate keeps its
+    // rules) comes back in place of a news screen's.
+    static void releaseNavigationDelegate(kit::NavigationController& nav);
+    // Passed on to the stack's own delegate role, whose rules still hold.
+    void willShowViewController(kit::NavigationController& nav, kit::ViewController& vc, bool animated) override;
+    void didShowViewController(kit::NavigationController& nav, kit::ViewController& vc, bool animated) override;
+
     // Replaces this child controller by `target` in the same parent, with
     // the page transition of the given style.
     void gotoViewController(const std::shared_ptr<kit::ViewController>& target, unsigned style);

@@ -136,7 +136,7 @@ void NewsViewController::viewDidLoad() {
 void NewsViewController::viewWillAppear(bool animated) {
     NewsCommonController::viewWillAppear(animated);
     // Pushes from here use the page transition only through pushToController.
-    if (auto nav = navigationController()) nav->delegate.reset();
+    if (auto nav = navigationController()) NewsCommonController::releaseNavigationDelegate(*nav);
 }
 
 void NewsViewController::viewDidAppear(bool animated) {
