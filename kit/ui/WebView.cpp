@@ -183,7 +183,8 @@ void WebView::showPage() {
         return;
     }
     document_ = std::make_shared<WebDocument>(html_, url_);
-    scrollView_->setContentOffset({0, 0});  // a new page starts at its top
+    // A new page starts at its top, above which the content inset keeps its room.
+    scrollView_->setContentOffset({0, -scrollView_->contentInset().top});
     relayoutPage();
     auto f = fetcher();
     if (!f) return;

@@ -32,6 +32,7 @@
 #include "src/net/WebService.h"
 #include "src/posts/ComposeScreens.h"
 #include "src/posts/QuestionScreens.h"
+#include "src/news/NewsScreens.h"
 #include "src/news/NewsViewController.h"
 #include "src/session/AccountScreens.h"
 #include "src/session/CommonConfig.h"
@@ -117,6 +118,7 @@ bool AppDelegate::didFinishLaunching(kit::Application& app, const kit::Value& la
     registerCreditsScreens();
     registerPostScreens();
     registerForumScreens();
+    registerNewsScreens();
     registerUserScreens();
     registerPlateInfoScreens();
     getCommonSet();

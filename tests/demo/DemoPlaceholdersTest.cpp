@@ -76,6 +76,17 @@ TEST_F(DemoPlaceholdersTest, AReplyWithAPictureACarAndAClipBecomesTheLastFloor) 
     EXPECT_NE(std::string::npos, out.find("CopyLabel \"同款车，油耗差不多@澜岳 S5 2026款 1.5T 自动豪华型", end)) << out.substr(end);
 }
 
+TEST_F(DemoPlaceholdersTest, ReadingAnArticleDrawsNoPlaceholderAndEndsOnTheFeed) {
+    const std::string out = run(tourScript("article.txt") + "\nplaceholders\n");
+    EXPECT_TRUE(kit::missingImageNames().empty()) << kit::missingImageNames().front();
+    EXPECT_NE(std::string::npos, out.find("no placeholders")) << out.substr(out.size() > 2000 ? out.size() - 2000 : 0);
+    // The related article came with its own title, and the walk ends on the news tab.
+    EXPECT_NE(std::string::npos, out.find("posted postNewsDetail"));
+    const auto last = out.rfind("Window 375x667 ");
+    ASSERT_NE(std::string::npos, last);
+    EXPECT_EQ(out.substr(last, out.find('\n', last) - last), "Window 375x667 NewsViewController");
+}
+
 TEST_F(DemoPlaceholdersTest, TheFeaturedQuestionsWalkDrawsNoPlaceholder) {
     const std::string out = run(tourScript("question.txt") + "\nplaceholders\n");
     EXPECT_TRUE(kit::missingImageNames().empty()) << kit::missingImageNames().front();

@@ -14,6 +14,7 @@
 #include "kit/foundation/UserDefaults.h"
 #include "kit/ui/NavigationBar.h"
 #include "src/app/AdvertisementViewController.h"
+#include "src/news/DetailsViewController.h"
 #include "src/posts/DiscussDetailController.h"
 #include "src/session/PlistStore.h"
 #include "src/ui/RoutedScreen.h"
@@ -237,7 +238,10 @@ TEST_F(AppTest, ALaunchFromAPushLandsOnItsTabWhenTheSplashEnds) {
         driver->advance(AdvertisementViewController::kAdvertSeconds + 0.5);
         ASSERT_TRUE(rootIsTabBar());
         EXPECT_EQ(app->tabBar->selectedIndex(), c.tab);
-        if (std::string(c.route) == "post") {
+        if (std::string(c.route) == "article") {
+            // Articles open the article page.
+            EXPECT_NE(driver->visibleController<DetailsViewController>(), nullptr);
+        } else if (std::string(c.route) == "post") {
             // Posts open their detail screen.
             auto post = driver->visibleController<DiscussDetailController>();
             ASSERT_NE(post, nullptr);

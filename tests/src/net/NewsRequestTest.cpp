@@ -34,7 +34,7 @@ TEST_F(NewsRequestTest, EachOperationSendsItsFunctionAndKeys) {
         {"comment is percent-escaped",
          [](Success s, Failure f) { NewsRequest::commentsNewsDetailWithType(1, 8000, "好车 50%", s, f); }, svc, 4,
          Value{{"comments", Value{{"comment", "%E5%A5%BD%E8%BD%A6%2050%25"}, {"aid", 8000}}}, {"ctype", 1}},
-         "awards"},
+         "status"},
         {"my news comments", [](Success s, Failure f) { NewsRequest::getNewsCommentsWithPage(1, s, f); }, svc, 4,
          Value{{"pageid", 1}, {"ctype", 3}}, "comments"},
         {"reply to an author without nickname",
