@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <string>
 
+#include "backend/server/handlers/NewsGroupFeeds.h"
+
 #include "backend/server/Registry.h"
 
 namespace backend {
@@ -70,14 +72,19 @@ kit::Value groupItem(const kit::Value& pool, std::int64_t group, std::int64_t i)
     return item;
 }
 
+// 18 to 26 items: two pages, the second short.
+std::int64_t groupSize(std::int64_t group) {
+    const bool known = group >= kFirstGroup && group < kFirstGroup + kGroupCount;
+    return known ? 18 + group % 9 : 0;
+}
+
 kit::Value groupPage(ServiceCall& call) {
     const kit::Value& data = call.request.data;
     const std::int64_t group = data["collection_id"].integerValue();
     const std::int64_t page = data["page_id"].integerValue();
     const kit::Value& pool = call.store.at("news_groups");
-    const bool known = group >= kFirstGroup && group < kFirstGroup + kGroupCount;
-    // 18 to 26 items: two pages, the second short.
-    const std::int64_t total = known ? 18 + group % 9 : 0;
+    const std::int64_t total = groupSize(group);
+    const bool known = total > 0;
     kit::Value list = kit::Value::array();
     for (std::int64_t i = (page - 1) * kGroupPageSize; page >= 1 && i < page * kGroupPageSize && i < total; ++i) {
         list.push(groupItem(pool, group, i));
@@ -89,4 +96,19 @@ kit::Value groupPage(ServiceCall& call) {
 const HandlerRegistration groupFeed("vantrel_news", 1, 3, groupPage);
 
 }  // namespace
+
+std::optional<kit::Value> newsGroupArticle(Store& store, std::int64_t id) {
+    const kit::Value& articles = store.at("image_news")["articles"];
+    if (articles.isArray()) {
+        for (const kit::Value& a : articles.arr()) {
+            if (a["id"].integerValue() == id) return a;
+        }
+    }
+    const std::int64_t group = kFirstGroup + (id - 20000) / 100;
+    const std::int64_t i = (id - 20000) % 100;
+    if (id < 20000 || i >= groupSize(group)) return std::nullopt;
+    kit::Value item = groupItem(store.at("news_groups"), group, i);
+    if (!item.has("brief")) item["brief"] = item["source"].stringValue() + "：" + item["title"].stringValue();
+    return item;
+}
 }  // namespace backend

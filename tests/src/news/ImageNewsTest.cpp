@@ -30,7 +30,8 @@ using kit::Value;
 using backend::Fault;
 using backend::Operation;
 
-constexpr int kArticle = 8300;
+// An image-news article the stand-in knows, so likes, comments and favourites of it are taken.
+constexpr int kArticle = 8200;
 constexpr double kH = 667;
 const std::string kLongCaption = [] {
     std::string text;
@@ -120,7 +121,7 @@ TEST_F(ImageNewsTest, TheLoaderOpensADictionaryOrFetchesByBizIdOrId) {
         backend().clearRequests();
         auto gallery = open(c.data);
         ASSERT_TRUE(gallery) << c.name;
-        EXPECT_EQ(hudShowed("status:加载中..."), c.fetched) << c.name;
+        EXPECT_EQ(hudShowed("spinner:加载中..."), c.fetched) << c.name;
         ASSERT_FALSE(sent(2, 1).empty());
         EXPECT_EQ(sent(2, 1).front()["aid"].intValue(), kArticle) << c.name;
         ASSERT_EQ(gallery->photos().size(), 4u);
@@ -165,7 +166,7 @@ TEST_F(ImageNewsTest, AnArticleThatCannotBeHadOpensNothingAndSaysWhy) {
 }
 
 TEST_F(ImageNewsTest, OddSectionsAndCountsAreNoCrash) {
-    Value odd{{"id", "8300"},
+    Value odd{{"id", "8200"},
               {"title", 5},
               {"commentsCount", "12abc"},
               {"statas", "x"},
@@ -318,7 +319,7 @@ TEST_F(ImageNewsTest, ACommentCountsOneMoreAndShowsItsReward) {
     EXPECT_EQ(sent(4)[0]["ctype"].intValue(), 1);
     EXPECT_EQ(gallery->commentLab->text(), "6");
     EXPECT_EQ(rewardToast(), "评论成功,托凡币+2,经验值+5");
-    EXPECT_TRUE(gallery->commentView->send->userInteractionEnabled);
+    EXPECT_EQ(gallery->commentView->textView->textView->text(), "");
 
     // A refused comment keeps the text and says why.
     backend().script(Operation(kNews, 4), Value{{"result", Value{{"status", 1}}}, {"status", 0}});
@@ -377,7 +378,7 @@ TEST_F(ImageNewsTest, ALikeStaysOnlyWhenTheServiceTakesIt) {
         settleReplies();
         EXPECT_EQ(gallery->likeLab->text(), c.kept ? "13" : "12") << c.name;
         EXPECT_EQ(gallery->likeBtn->userInteractionEnabled, !c.kept) << c.name;
-        EXPECT_EQ(ArticleFavorites::getArticleIsFavoritesByAid("8300"), c.kept) << c.name;
+        EXPECT_EQ(ArticleFavorites::getArticleIsFavoritesByAid("8200"), c.kept) << c.name;
         driver->back();
         driver->settle();
     }
@@ -386,7 +387,7 @@ TEST_F(ImageNewsTest, ALikeStaysOnlyWhenTheServiceTakesIt) {
     auto again = open(article(3));
     ASSERT_TRUE(again);
     EXPECT_FALSE(again->likeBtn->userInteractionEnabled);
-    EXPECT_EQ(again->likeLab->textColor, kit::Color::rgb(255, 55, 55));
+    EXPECT_EQ(again->likeLab->textColor.description(), "#FF3737");
 }
 
 TEST_F(ImageNewsTest, KeepingNeedsASignInAndTogglesWithTheService) {
@@ -404,12 +405,12 @@ TEST_F(ImageNewsTest, KeepingNeedsASignInAndTogglesWithTheService) {
     settleReplies();
     EXPECT_TRUE(gallery->isCollection);
     EXPECT_TRUE(toasted("收藏成功"));
-    EXPECT_TRUE(CollectionData::hasCollectArticle("8300"));
+    EXPECT_TRUE(CollectionData::hasCollectArticle("8200"));
     ASSERT_TRUE(driver->tap(gallery->collectionBtn));
     settleReplies();
     EXPECT_FALSE(gallery->isCollection);
     EXPECT_TRUE(toasted("已取消收藏"));
-    EXPECT_FALSE(CollectionData::hasCollectArticle("8300"));
+    EXPECT_FALSE(CollectionData::hasCollectArticle("8200"));
 }
 
 TEST_F(ImageNewsTest, SharingTakesTheFirstPictureOrNone) {
@@ -423,7 +424,7 @@ TEST_F(ImageNewsTest, SharingTakesTheFirstPictureOrNone) {
         ASSERT_TRUE(driver->waitUntil([&] { return driver->first<ShareView>() != nullptr; }));
         auto panel = driver->first<ShareView>();
         EXPECT_NE(panel->shareUrl.find("/photo_detail.html?time="), std::string::npos);
-        EXPECT_NE(panel->shareUrl.find("&tag_id=8300"), std::string::npos);
+        EXPECT_NE(panel->shareUrl.find("&tag_id=8200"), std::string::npos);
         EXPECT_EQ(panel->thumImage != nullptr, withSections);
         panel->removeFromSuperview();
         driver->back();

@@ -76,6 +76,7 @@ protected:
     }
     void pullUp(LookCommentController& list) {
         ASSERT_TRUE(driver->scrollToBottom(list.tableView, 80));
+        driver->advance(1);
         settleReplies();
     }
     std::shared_ptr<DiscussDetailCell> cell(LookCommentController& list, int row, int section) {
@@ -169,10 +170,10 @@ TEST_F(LookCommentTest, AFailedPageIsAskedForAgainAndCoversOnlyAnEmptyList) {
 TEST_F(LookCommentTest, ALikeRaisesTheFloorInBothSectionsAndAddsToTheStoredFloors) {
     CommentFavorites::getCommentFavoritesPlistExist();
     CommentFavorites::insertCommentFavoritesWithArticleID("8000", Value::array({7}));
-    hot(listOf({floorOf(1), floorOf(3)}));
-    latestPage(listOf({floorOf(3), floorOf(1), floorOf(7)}));
+    hot(listOf({floorOf(1)}));
+    latestPage(listOf({floorOf(7), floorOf(1), floorOf(3)}));
     auto list = open();
-    auto floor7 = cell(*list, 2, 1);
+    auto floor7 = cell(*list, 0, 1);
     ASSERT_TRUE(floor7);
     EXPECT_FALSE(floor7->zanBtn->userInteractionEnabled);
 
@@ -182,7 +183,7 @@ TEST_F(LookCommentTest, ALikeRaisesTheFloorInBothSectionsAndAddsToTheStoredFloor
     settleReplies();
     EXPECT_EQ(list->hotDataArray.at(0)["favorites"].intValue(), 2);
     EXPECT_EQ(list->dataArray.at(1)["favorites"].intValue(), 2);
-    EXPECT_EQ(list->dataArray.at(0)["favorites"].intValue(), 3);
+    EXPECT_EQ(list->dataArray.at(2)["favorites"].intValue(), 3);
     EXPECT_EQ(sent(5, 2).back()["favor_ids"], Value::array({1}));
     const Value stored = CommentFavorites::getCommentFavoritesWithAid("8000");
     EXPECT_EQ(stored, Value::array({7, 1}));
@@ -190,17 +191,21 @@ TEST_F(LookCommentTest, ALikeRaisesTheFloorInBothSectionsAndAddsToTheStoredFloor
     driver->settle();
 
     // Opened again: both floors show as liked.
-    latestPage(listOf({floorOf(3), floorOf(1), floorOf(7)}));
+    latestPage(listOf({floorOf(7), floorOf(1), floorOf(3)}));
     auto again = open();
     auto liked = cell(*again, 0, 0);
     ASSERT_TRUE(liked);
     EXPECT_FALSE(liked->zanBtn->userInteractionEnabled);
     EXPECT_EQ(liked->zanBtn->number->textColor, kit::Color::rgb(255, 55, 55));
-    EXPECT_TRUE(cell(*again, 1, 0)->zanBtn->userInteractionEnabled);
+    EXPECT_FALSE(cell(*again, 0, 1)->zanBtn->userInteractionEnabled);
+    ASSERT_TRUE(cell(*again, 2, 1));
+    EXPECT_TRUE(cell(*again, 2, 1)->zanBtn->userInteractionEnabled);
 }
 
 TEST_F(LookCommentTest, AReplySendsTheFloorAndAnArticleCommentItsReward) {
     signIn();
+    // These floors are made up here, so the stand-in is told to take the reply.
+    backend().script(Operation(kNews, 4), Value{{"result", Value{{"status", 1}}}, {"status", 1}}, backend::Times::Always);
     hot(Value::array());
     latestPage(listOf({floorOf(1), floorOf(5)}));
     auto list = open();

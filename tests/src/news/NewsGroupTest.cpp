@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "backend/server/Operation.h"
+#include "kit/ui/ProgressHUD.h"
 #include "src/news/ImageNewsScreens.h"
 #include "src/news/NewsGalleryController.h"
 #include "src/news/NewsGroupController.h"
@@ -32,6 +33,8 @@ protected:
     std::shared_ptr<NewsGroupController> open(int groupID = 9003) {
         ScreenRouter::push(*nav, "newsGroup", "",
                            Value{{"groupID", groupID}, {"groupTitle", "春季车展专题"}});
+        // The pull-down header starts the first request once it has opened.
+        driver->advance(1);
         settleReplies();
         return driver->visibleController<NewsGroupController>();
     }
@@ -41,7 +44,8 @@ protected:
         return out;
     }
     void pullUp(NewsGroupController& group) {
-        ASSERT_TRUE(driver->scrollToBottom(group.newsView->collection, 80));
+        ASSERT_TRUE(driver->scrollToBottom(group.newsView->collection, 60));
+        driver->advance(1);
         settleReplies();
     }
 };
@@ -106,6 +110,12 @@ TEST_F(NewsGroupTest, EachCodeOpensItsScreen) {
         group->pushToNextControllerWithType(5, Value::dict(), item);
         settleReplies();
         auto gallery = driver->visibleController<NewsGalleryController>();
+        if (item.get("bizId").intValue() == 8203) {
+            // That article has lost its photos: deleted, says the loader.
+            EXPECT_FALSE(gallery);
+            EXPECT_EQ(kit::ProgressHUD::status(), "该文章已被作者删除...");
+            continue;
+        }
         ASSERT_TRUE(gallery) << i;
         if (item.has("sections")) EXPECT_EQ(gallery->photos().size(), item.get("sections").size());
         else EXPECT_EQ(sent(2, 1).front()["aid"].intValue(), item.get("bizId").intValue());
@@ -118,7 +128,7 @@ TEST_F(NewsGroupTest, AReplayBannerOpensTheViewerInReplayModeAfterTheLoginGate) 
     auto group = open();
     ASSERT_TRUE(group);
     auto carousel = group->newsView->bannerCarousel();
-    ASSERT_TRUE(carousel);
+    ASSERT_TRUE(carousel) << driver->tree();
     group->newsView->cycleScrollView(*carousel, 1);
     driver->settle();
     EXPECT_TRUE(group->presentedViewController());
