@@ -89,7 +89,8 @@ void PhotoBrowser::reloadData() {
     paging_->setFrame(paging);
     paging_->setContentSize({paging.width * double(photos_.size()), paging.height});
     placeToolbar(controlsHidden_);
-    addSubview(toolbar_);
+    // A host may have put the toolbar into its own view, above its own layers.
+    if (!toolbar_->superview()) addSubview(toolbar_);
     paging_->setContentOffset({paging.width * double(current_), 0});
     tilePages();
     previous_ = kNoPage;

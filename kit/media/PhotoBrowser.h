@@ -4,7 +4,8 @@
 // picture; the current photo's neighbours load ahead and photos further away
 // let their pictures go.  A single tap on a photo toggles the controls 0.2 s
 // later (a double tap zooms instead); shown controls hide by themselves after
-// a delay.  The bottom toolbar carries whatever the host puts in it.
+// a delay.  The bottom toolbar carries whatever the host puts in it; the host
+// may also move it into its own view (it keeps the browser's bottom edge).
 
 #include <cstddef>
 #include <memory>

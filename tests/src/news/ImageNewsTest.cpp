@@ -264,6 +264,11 @@ TEST_F(ImageNewsTest, ControlsHideAfter45SecondsAndATapShowsThem) {
     serve(article(3));
     auto gallery = open(article(3));
     ASSERT_TRUE(gallery);
+    // The bar lies above the dark band (and the caption running under it).
+    const auto& layers = gallery->view()->subviews();
+    auto at = [&](const std::shared_ptr<kit::View>& v) { return std::find(layers.begin(), layers.end(), v) - layers.begin(); };
+    EXPECT_GT(at(gallery->browser->toolbar()), at(gallery->maskView));
+    EXPECT_GT(at(gallery->maskView), at(gallery->contentBg));
     driver->advance(44);
     EXPECT_EQ(gallery->navigationView->alpha, 1);
     driver->advance(1.5);
