@@ -36,7 +36,7 @@ double floorTextHeight(const std::string& text, double width) {
 
 std::string articleKey(std::int32_t id) { return kit::text::format("%d", id); }
 
-bool holdsFloor(const kit::Value& floors, std::int32_t index) {
+bool floorLiked(const kit::Value& floors, std::int32_t index) {
     if (!floors.isArray()) return false;
     return std::any_of(floors.arr().begin(), floors.arr().end(),
                        [index](const kit::Value& n) { return n.intValue() == index; });
@@ -293,7 +293,7 @@ void LookCommentController::wire(const std::shared_ptr<DiscussDetailCell>& cell)
 
 void LookCommentController::showLikedState(DiscussDetailCell& cell, const kit::Value& liked) const {
     auto comment = std::dynamic_pointer_cast<CommentModel>(cell.newsPost());
-    const bool isLiked = comment && holdsFloor(liked, comment->index);
+    const bool isLiked = comment && floorLiked(liked, comment->index);
     cell.zanBtn->userInteractionEnabled = !isLiked;
     cell.zanBtn->zanImage->image = kit::Image::named(isLiked ? "di_favourite_select" : "di_favourite_normal");
     cell.zanBtn->number->textColor = isLiked ? kit::Color::rgb(255, 55, 55) : kit::Color::lightGray();
@@ -303,15 +303,9 @@ void LookCommentController::showLikedState(DiscussDetailCell& cell, const kit::V
 
 void LookCommentController::successFavouriteIndex(std::int32_t index) {
     favouritesArray.push(index);
+    // Floors liked on earlier visits stay liked: this visit's floors are added to them.
     if (CommentFavorites::getCommentFavoritesPlistExist()) {
-        // Floors liked on earlier visits stay liked.
-        const std::string key = articleKey(articleID);
-        kit::Value floors = CommentFavorites::getCommentFavoritesWithAid(key);
-        if (!floors.isArray()) floors = kit::Value::array();
-        for (const kit::Value& n : favouritesArray.arr()) {
-            if (!holdsFloor(floors, n.intValue())) floors.push(n.intValue());
-        }
-        CommentFavorites::insertCommentFavoritesWithArticleID(key, floors);
+        CommentFavorites::addCommentFavorites(articleKey(articleID), favouritesArray);
     }
     raiseFloor(hotDataArray, index);
     raiseFloor(dataArray, index);
