@@ -11,6 +11,15 @@
 
 namespace client {
 
+namespace {
+
+// A null "sections" is read as none.
+bool carriesSections(const kit::Value& article) {
+    return article.isDict() && article.has("sections") && !article.get("sections").isNull();
+}
+
+}  // namespace
+
 std::vector<kit::BrowserPhotoPtr> ShowPhoto::photosOfArticle(const kit::Value& article) {
     std::vector<kit::BrowserPhotoPtr> out;
     const kit::Value& sections = article.get("sections");
@@ -52,7 +61,7 @@ void ShowPhoto::loadPhotoData() {
             const int status = reply.get("result").get("status").intValue();
             if (status == -1 || status == -2) return;
             const kit::Value& article = reply.get("article");
-            if (article.isDict() && article.has("sections")) {
+            if (carriesSections(article)) {
                 kit::ProgressHUD::dismiss();
                 keep->showImageNewsWithDic(article);
                 return;
@@ -66,7 +75,7 @@ void ShowPhoto::open(const std::shared_ptr<kit::ViewController>& from, const kit
     if (!from || !item.isDict()) return;
     auto loader = make();
     loader->weak_self = from;
-    if (item.has("sections")) {
+    if (carriesSections(item)) {
         loader->showImageNewsWithDic(item);
         return;
     }

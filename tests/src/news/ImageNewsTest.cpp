@@ -115,7 +115,8 @@ TEST_F(ImageNewsTest, TheLoaderOpensADictionaryOrFetchesByBizIdOrId) {
     };
     const std::vector<Case> cases{{"sections", article(4), false},
                                   {"bizId", Value{{"bizId", kArticle}, {"id", 1}, {"title", "x"}}, true},
-                                  {"id", Value{{"id", kArticle}}, true}};
+                                  {"id", Value{{"id", kArticle}}, true},
+                                  {"null sections", Value{{"id", kArticle}, {"sections", Value()}}, true}};
     for (const Case& c : cases) {
         kit::ProgressHUD::reset();
         backend().clearRequests();
