@@ -245,6 +245,7 @@ std::string DemoShell::help() {
            "  tapat X Y              tap the screen at a point (a tap outside a pop-up closes it)\n"
            "  tab N                  switch tab: 0 news, 1 discover, 2 car, 3 user\n"
            "  scroll down|up|bottom|top  the innermost list under the screen's centre\n"
+           "  scroll left|right      turn the page of the pager under the screen's centre (a gallery's photos)\n"
            "  pull down|up           drag past the top (refresh) or the bottom (load more) and let go\n"
            "  wait SECONDS           let time pass (it stands still between commands)\n"
            "  push JSON              deliver a push payload, e.g. push {\"type\":10,\"content\":\"hello\"}\n"
@@ -658,8 +659,18 @@ DemoShell::Outcome DemoShell::switchTab(const std::string& rest, std::ostream& o
 }
 
 DemoShell::Outcome DemoShell::scroll(const std::string& rest, std::ostream& out) {
+    if (rest == "left" || rest == "right") {
+        // Sideways, a little over half a screen: a pager turns one page.
+        auto pager = scrollViewUnderCentre(false);
+        if (!pager) {
+            out << "nothing to scroll sideways on the screen\n" << tree() << "\n";
+            return Outcome::Failed;
+        }
+        const double swipe = options_.screen.width * 0.55;
+        return driver_->drag(pager, {rest == "left" ? -swipe : swipe, 0}) ? Outcome::Done : failed(out);
+    }
     if (rest != "down" && rest != "up" && rest != "bottom" && rest != "top") {
-        out << "scroll takes down, up, bottom or top\n";
+        out << "scroll takes down, up, bottom, top, left or right\n";
         return Outcome::Failed;
     }
     auto view = scrollViewUnderCentre(true);

@@ -33,6 +33,7 @@
 #include "src/posts/ComposeScreens.h"
 #include "src/posts/QuestionScreens.h"
 #include "src/news/NewsScreens.h"
+#include "src/news/ImageNewsScreens.h"
 #include "src/news/NewsViewController.h"
 #include "src/session/AccountScreens.h"
 #include "src/session/CommonConfig.h"
@@ -119,6 +120,7 @@ bool AppDelegate::didFinishLaunching(kit::Application& app, const kit::Value& la
     registerPostScreens();
     registerForumScreens();
     registerNewsScreens();
+    registerImageNewsScreens();
     registerUserScreens();
     registerPlateInfoScreens();
     getCommonSet();

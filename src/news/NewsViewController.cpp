@@ -14,12 +14,11 @@
 #include "kit/ui/TabBarController.h"
 #include "src/net/NewsRequest.h"
 #include "src/news/DetailsViewController.h"
+#include "src/news/NewsItemOpener.h"
 #include "src/news/NewsLocalModel.h"
 #include "src/session/CommunityFile.h"
 #include "src/session/ICSandboxHelper.h"
-#include "src/session/LoginGate.h"
 #include "src/session/Users.h"
-#include "src/ui/AdvertViewController.h"
 #include "src/ui/AppShell.h"
 #include "src/ui/ScreenRouter.h"
 #include "src/ui/TabBarBadge.h"
@@ -410,33 +409,10 @@ void NewsViewController::pushToNextControllerWithType(std::int64_t type, const k
     if (!nav) return;
     switch (type) {
         case 0: openArticle(uiInfo, dataInfo); break;
-        case 1: {
-            // An item without an advert address opens its own page; with neither, nothing opens.
-            std::string url = uiInfo.get("adUrl").stringValue();
-            if (url.empty()) url = dataInfo.get("url").stringValue();
-            if (url.empty()) return;
-            auto page = std::make_shared<AdvertViewController>();
-            page->adUrl = url;
-            nav->pushViewController(page, true);
-            break;
-        }
-        case 2: {
-            kit::Analytics::event("Live_ Entrance_Clicked", "News");
-            if (LoginGate::checkLoginToRegisterPage(*this)) return;
-            ScreenRouter::push(*nav, "live", "直播",
-                               kit::Value{{"vodStyle", uiInfo.get("status").intValue() == 5 ? 1 : 0},
-                                          {"liveID", uiInfo.get("liveID")},
-                                          {"chatRoomId", uiInfo.get("chatID")}});
-            break;
-        }
-        case 3: ScreenRouter::openPost(*nav, kit::Value(dataInfo.get("bizId").intValue()), dataInfo.get("title").stringValue()); break;
-        case 5: {
-            if (dataInfo.isNull()) return;
-            kit::Value data = dataInfo.has("sections") ? kit::Value{{"imageNews", dataInfo}}
-                                                       : kit::Value{{"photoActicleID", bizOrId(dataInfo)}};
-            ScreenRouter::push(*nav, "imageNews", "图集", data);
-            break;
-        }
+        case 1: NewsItemOpener::openWebPage(*this, uiInfo, dataInfo); break;
+        case 2: NewsItemOpener::openLive(*this, uiInfo); break;
+        case 3: NewsItemOpener::openPost(*this, dataInfo); break;
+        case 5: NewsItemOpener::openImageNews(weakSelf<NewsViewController>(this).lock(), dataInfo); break;
         case 6:
             ScreenRouter::push(*nav, "newsGroup", dataInfo.get("title").stringValue(),
                                kit::Value{{"groupTitle", dataInfo.get("title")}, {"groupID", bizOrId(dataInfo)}});

@@ -11,6 +11,7 @@ namespace {
 
 struct Makers {
     std::map<std::string, ScreenRouter::Maker> byTarget;
+    std::map<std::string, ScreenRouter::Opener> openers;
 };
 
 Makers& makers() { return kit::Environment::current().get<Makers>(); }
@@ -28,7 +29,13 @@ void ScreenRouter::registerScreen(const std::string& target, Maker maker) {
     makers().byTarget[target] = std::move(maker);
 }
 
-bool ScreenRouter::hasScreen(const std::string& target) { return makers().byTarget.count(target) != 0; }
+void ScreenRouter::registerOpener(const std::string& target, Opener opener) {
+    makers().openers[target] = std::move(opener);
+}
+
+bool ScreenRouter::hasScreen(const std::string& target) {
+    return makers().byTarget.count(target) != 0 || makers().openers.count(target) != 0;
+}
 
 std::shared_ptr<kit::ViewController> ScreenRouter::make(const std::string& target, const std::string& title,
                                                         const kit::Value& data) {
@@ -44,6 +51,11 @@ std::shared_ptr<kit::ViewController> ScreenRouter::make(const std::string& targe
 
 std::shared_ptr<kit::ViewController> ScreenRouter::push(kit::NavigationController& nav, const std::string& target,
                                                         const std::string& title, const kit::Value& data) {
+    auto opener = makers().openers.find(target);
+    if (opener != makers().openers.end() && opener->second) {
+        opener->second(nav, data);
+        return nullptr;
+    }
     auto screen = make(target, title, data);
     // The app's stacks hide the tab bar for anything above the root in their
     // willShow hook, so a plain push gets the same rule as theirs.

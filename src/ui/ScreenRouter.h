@@ -22,10 +22,14 @@ public:
     // The latest registration of a target wins.
     static void registerScreen(const std::string& target, Maker maker);
     static bool hasScreen(const std::string& target);
+    // A target whose screen comes later (after a fetch, say) registers an
+    // opener instead: push hands it the stack and returns no screen.
+    using Opener = std::function<void(kit::NavigationController& nav, const kit::Value& data)>;
+    static void registerOpener(const std::string& target, Opener opener);
     // The registered screen, or a placeholder titled `title`.
     static std::shared_ptr<kit::ViewController> make(const std::string& target, const std::string& title,
                                                      const kit::Value& data);
-    // Pushes the target's screen onto nav.
+    // Pushes the target's screen onto nav (or runs its opener).
     static std::shared_ptr<kit::ViewController> push(kit::NavigationController& nav, const std::string& target,
                                                      const std::string& title, const kit::Value& data);
     // Presents the target's screen modally over `from`, wrapped in a

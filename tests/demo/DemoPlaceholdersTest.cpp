@@ -66,6 +66,16 @@ TEST_F(DemoPlaceholdersTest, ReadingPostsDrawsNoPlaceholderAndLeavesNothingOpen)
     EXPECT_EQ(out.substr(last, out.find('\n', last) - last), "Window 375x667 UserViewController");
 }
 
+TEST_F(DemoPlaceholdersTest, TheImageNewsWalkDrawsNoPlaceholder) {
+    const std::string out = run(tourScript("imagenews.txt") + "\nplaceholders\n");
+    EXPECT_TRUE(kit::missingImageNames().empty()) << kit::missingImageNames().front();
+    EXPECT_NE(std::string::npos, out.find("no placeholders")) << out.substr(out.size() > 2000 ? out.size() - 2000 : 0);
+    // The gallery turned to its third photo, the comment list opened, and the lost article said so.
+    EXPECT_NE(std::string::npos, out.find("\"3/8\""));
+    EXPECT_NE(std::string::npos, out.find("评论详情"));
+    EXPECT_NE(std::string::npos, out.find("该文章已被作者删除..."));
+}
+
 TEST_F(DemoPlaceholdersTest, AReplyWithAPictureACarAndAClipBecomesTheLastFloor) {
     const std::string out = run(tourScript("reply.txt") + "\nplaceholders\n");
     EXPECT_TRUE(kit::missingImageNames().empty()) << kit::missingImageNames().front();

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "backend/server/handlers/NewsFeedItem.h"
+#include "backend/server/handlers/NewsGroupFeeds.h"
 
 namespace backend::news {
 
@@ -15,6 +16,7 @@ std::optional<kit::Value> listedArticle(Store& store, std::int64_t aid) {
         const kit::Value& article = (*detail)["article"];
         if (article["id"].integerValue() == aid) return article;
     }
+    if (auto grouped = newsGroupArticle(store, aid)) return grouped;
     auto item = newsFeedItemWithId(store, aid);
     if (item) (*item)["brief"] = (*item)["source"].stringValue() + "：" + (*item)["title"].stringValue();
     return item;

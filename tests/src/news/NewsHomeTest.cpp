@@ -13,6 +13,7 @@
 #include "kit/foundation/Clock.h"
 #include "src/news/DetailsViewController.h"
 #include "src/news/NewsCollectionCell.h"
+#include "src/news/NewsGalleryController.h"
 #include "src/news/NewsLocalModel.h"
 #include "src/news/TopNewsCollectionCell.h"
 #include "src/ui/AdvertViewController.h"
@@ -84,6 +85,15 @@ TEST_F(NewsHomeTest, AStoredPushPayloadOpensItsScreenOnce) {
         shell->payload = payload;
         kit::NotificationCenter::defaultCenter().post("topicPostNotification");
         driver->settle();
+        if (target == "imageNews") {
+            // Fetched by its id, then its gallery opens.
+            settleReplies();
+            ASSERT_TRUE(driver->visibleController<NewsGalleryController>());
+            EXPECT_EQ(sent(2, 1).back()["aid"].intValue(), 8100);
+            driver->back();
+            driver->settle();
+            continue;
+        }
         auto opened = driver->visibleController<RoutedScreen>();
         ASSERT_TRUE(opened) << target;
         EXPECT_EQ(opened->target, target);
@@ -246,7 +256,6 @@ TEST_F(NewsHomeTest, EachBannerOpensItsScreen) {
     const std::vector<Case> cases{
         {2, "live", "liveID", Value("31")},
         {3, "post", "id", Value(6001)},
-        {4, "imageNews", "photoActicleID", Value(8100)},
         {5, "newsGroup", "groupID", Value(9001)},
     };
     signIn();
@@ -264,6 +273,13 @@ TEST_F(NewsHomeTest, EachBannerOpensItsScreen) {
         driver->back();
         driver->settle();
     }
+    // The image-news banner is fetched by its id.
+    feed->cycleScrollView(*carousel, 4);
+    settleReplies();
+    ASSERT_TRUE(driver->visibleController<NewsGalleryController>());
+    EXPECT_EQ(sent(2, 1).back()["aid"].intValue(), 8100);
+    driver->back();
+    driver->settle();
     feed->cycleScrollView(*carousel, 1);
     driver->settle();
     auto advert = driver->visibleController<AdvertViewController>();
@@ -295,10 +311,18 @@ TEST_F(NewsHomeTest, FeedItemsOfEveryKindOpenTheirScreen) {
         ASSERT_GE(row, 0) << c.type;
         ASSERT_TRUE(driver->selectItem(feed->collection, {0, row}));
         driver->settle();
+        if (c.type == 2) {
+            // An item carrying its photos opens them at once.
+            auto gallery = driver->visibleController<NewsGalleryController>();
+            ASSERT_TRUE(gallery);
+            EXPECT_EQ(gallery->photos().size(), feed->dataSource.at(std::size_t(row - 1)).get("sections").size());
+            driver->back();
+            driver->settle();
+            continue;
+        }
         auto opened = openedScreen(*driver);
         ASSERT_TRUE(opened);
         EXPECT_EQ(opened->target, c.target);
-        if (c.type == 2) EXPECT_TRUE(opened->data.get("imageNews").get("sections").isArray());
         if (c.type == 4) EXPECT_EQ(opened->data.get("groupID").intValue(), feed->dataSource.at(std::size_t(row - 1)).get("bizId").intValue());
         driver->back();
         driver->settle();
