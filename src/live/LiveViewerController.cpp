@@ -49,8 +49,7 @@ LiveViewerController::LiveViewerController() = default;
 
 LiveViewerController::~LiveViewerController() {
     for (kit::TimerId id : bulletSteps_) kit::RunLoop::main().cancel(id);
-    // A player still held goes down off the main thread, as at leaving.
-    tearDownPlayer(true);
+    // A player still held is dropped; its own release stops it.
 }
 
 std::string LiveViewerController::pageName() const {

@@ -24,6 +24,8 @@ void WatchedViewer::sendSeek(std::int64_t seconds, std::function<void()> complet
 }
 
 void LiveViewerTest::TearDown() {
+    if (nav) nav->popToRootViewController(false);
+    driver->settle();
     viewer.reset();
     kit::dispatch::drainBackground();
     loop.runOnce(0);
