@@ -177,8 +177,11 @@ void LiveBaseController::keyboardWillShow(const kit::Notification& n) {
 
 void LiveBaseController::keyboardWillHide() {
     if (!roomTable) return;
-    chatViewBtn->setSelected(false);
-    chatViewBtn->setBackgroundImage(kit::Image::named("di_live_chat_show"));
+    // A replay's bar has no chat button.
+    if (chatViewBtn) {
+        chatViewBtn->setSelected(false);
+        chatViewBtn->setBackgroundImage(kit::Image::named("di_live_chat_show"));
+    }
     roomTable->backgroundColor = kit::Color::clear();
     roomTable->setFrame(compactListFrame());
     if (auto top = topView) kit::View::animate(kKeyboardMoveSeconds, [top] { top->setFrame(topBarFrame(0)); });
