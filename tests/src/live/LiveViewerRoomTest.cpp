@@ -206,9 +206,8 @@ TEST_F(LiveViewerBadInputTest, OddRecordsAndCommentPagesNeitherBreakNorStallTheR
     EXPECT_EQ(sheet->dataSource(), nullptr);
     EXPECT_FALSE(sheet->noDataView->hidden);
     sheet->loadMore();
-    ASSERT_TRUE(waitFor([&] { return received("QA_platform", 27, 7) >= 3; }));
-    driver->settle();
-    EXPECT_EQ(sheet->page, 1);
+    EXPECT_EQ(sheet->page, 2);
+    EXPECT_TRUE(waitFor([&] { return received("QA_platform", 27, 7) >= 3 && sheet->page == 1; }));
 }
 
 }  // namespace
