@@ -22,6 +22,7 @@
 #include "src/forum/HotViewController.h"
 #include "src/cars/CarScreens.h"
 #include "src/compare/CompareScreens.h"
+#include "src/live/LiveScreens.h"
 #include "src/credits/CreditsScreens.h"
 #include "src/posts/PostScreens.h"
 #include "src/forum/ForumScreens.h"
@@ -123,6 +124,7 @@ bool AppDelegate::didFinishLaunching(kit::Application& app, const kit::Value& la
     registerImageNewsScreens();
     registerUserScreens();
     registerPlateInfoScreens();
+    registerLiveScreens();
     getCommonSet();
     kit::log::printf("%s", kit::Sandbox::documentPath("me.plist").c_str());
     if (launchOptions.isDict() && launchOptions.has(kRemoteNotificationOption)) {
