@@ -71,6 +71,15 @@ protected:
         ASSERT_TRUE(driver->pullDown(list.table, 120)) << driver->lastError();
         ASSERT_TRUE(settled());
     }
+    // Waits on real time and moves the clock, as replies and animations need both.
+    bool until(const std::function<bool()>& pred) {
+        for (int i = 0; i < 40; ++i) {
+            if (pred()) return true;
+            driver->advance(0.2);
+            driver->waitUntil(pred, 0.25);
+        }
+        return pred();
+    }
     std::vector<NoticeListView*> lists() const {
         return {centre->newsView.get(), centre->notiView.get(), centre->systemNoti.get()};
     }
