@@ -200,6 +200,9 @@ public:
     // with no stack to pop, a button near the top that shows only a picture
     // named as a back arrow (screens that draw their own bar).
     bool back();
+    // A finger from the left edge of the screen, at mid height, moving
+    // right by `distance` in `steps` moves, on the visible screen's edge pan.
+    bool edgePan(double distance, int steps = 4);
     // Pushes onto the navigation controller of the visible screen (animated).
     bool push(std::shared_ptr<ViewController> vc, bool animated = true);
 

@@ -97,6 +97,12 @@ void NavigationController::switchTop(std::shared_ptr<ViewController> from, std::
                                      bool animated, std::vector<std::shared_ptr<ViewController>> removed,
                                      bool pushing) {
     bool live = appearance() == Appearance::Appeared || appearance() == Appearance::Appearing;
+    if (animated && live && from && to && from != to && isViewLoaded()) {
+        if (auto animator = delegateAnimator(*from, *to, pushing)) {
+            runCustomTransition(animator, std::move(from), std::move(to), std::move(removed), pushing);
+            return;
+        }
+    }
     if (isViewLoaded()) {
         const auto& container = viewIfLoaded();
         if (to) {

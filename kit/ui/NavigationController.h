@@ -12,16 +12,29 @@
 #include "kit/ui/GestureRecognizer.h"
 #include "kit/ui/NavigationBar.h"
 #include "kit/ui/ViewController.h"
+#include "kit/ui/ViewControllerTransitioning.h"
 
 namespace kit {
 
 class NavigationController;
+
+enum class NavigationOperation { None, Push, Pop };
 
 class NavigationControllerDelegate {
 public:
     virtual ~NavigationControllerDelegate() = default;
     virtual void willShowViewController(NavigationController&, ViewController&, bool /*animated*/) {}
     virtual void didShowViewController(NavigationController&, ViewController&, bool /*animated*/) {}
+    // An animation of its own for an animated push or pop; none keeps the platform's.
+    virtual std::shared_ptr<ViewControllerAnimatedTransitioning> animationControllerForOperation(
+        NavigationController&, NavigationOperation, ViewController& /*from*/, ViewController& /*to*/) {
+        return nullptr;
+    }
+    // A gesture's hold on that animation; none lets it run by itself.
+    virtual std::shared_ptr<ViewControllerInteractiveTransitioning> interactionControllerForAnimationController(
+        NavigationController&, ViewControllerAnimatedTransitioning&) {
+        return nullptr;
+    }
 };
 
 class NavigationController : public ViewController {
@@ -63,6 +76,15 @@ private:
                    std::vector<std::shared_ptr<ViewController>> removed, bool pushing);
     void updateBar();
     void makeBar();
+    // A transition the delegate animates (NavigationTransition.cpp).
+    std::shared_ptr<ViewControllerAnimatedTransitioning> delegateAnimator(ViewController& from, ViewController& to,
+                                                                          bool pushing);
+    void runCustomTransition(const std::shared_ptr<ViewControllerAnimatedTransitioning>& animator,
+                             std::shared_ptr<ViewController> from, std::shared_ptr<ViewController> to,
+                             std::vector<std::shared_ptr<ViewController>> removed, bool pushing);
+    void endCustomTransition(const std::shared_ptr<ViewController>& from, const std::shared_ptr<ViewController>& to,
+                             const std::vector<std::shared_ptr<ViewController>>& removed, bool pushing,
+                             bool completed);
 
     std::vector<std::shared_ptr<ViewController>> stack_;
     std::shared_ptr<NavigationBar> bar_;

@@ -30,6 +30,7 @@
 #include "src/net/WebService.h"
 #include "src/posts/ComposeScreens.h"
 #include "src/posts/QuestionScreens.h"
+#include "src/news/NewsScreens.h"
 #include "src/news/NewsViewController.h"
 #include "src/session/AccountScreens.h"
 #include "src/session/CommonConfig.h"
@@ -114,6 +115,7 @@ bool AppDelegate::didFinishLaunching(kit::Application& app, const kit::Value& la
     registerQuestionScreens();
     registerCreditsScreens();
     registerPostScreens();
+    registerNewsScreens();
     registerUserScreens();
     getCommonSet();
     kit::log::printf("%s", kit::Sandbox::documentPath("me.plist").c_str());

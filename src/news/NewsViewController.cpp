@@ -13,6 +13,7 @@
 #include "kit/ui/NavigationController.h"
 #include "kit/ui/TabBarController.h"
 #include "src/net/NewsRequest.h"
+#include "src/news/DetailsViewController.h"
 #include "src/news/NewsLocalModel.h"
 #include "src/session/CommunityFile.h"
 #include "src/session/ICSandboxHelper.h"
@@ -47,7 +48,7 @@ NewsTagList tagsOf(const kit::Value& records) {
 }  // namespace
 
 void NewsViewController::viewDidLoad() {
-    BaseViewController::viewDidLoad();
+    NewsCommonController::viewDidLoad();
     setTitle("资讯");
     back_Btn->hidden = true;
     navigationView->hidden = true;
@@ -132,10 +133,14 @@ void NewsViewController::viewDidLoad() {
     root->addSubview(strip);
 }
 
-void NewsViewController::viewWillAppear(bool animated) { BaseViewController::viewWillAppear(animated); }
+void NewsViewController::viewWillAppear(bool animated) {
+    NewsCommonController::viewWillAppear(animated);
+    // Pushes from here use the page transition only through pushToController.
+    if (auto nav = navigationController()) nav->delegate.reset();
+}
 
 void NewsViewController::viewDidAppear(bool animated) {
-    BaseViewController::viewDidAppear(animated);
+    NewsCommonController::viewDidAppear(animated);
     if (auto tabs = tabBarController()) tabs->tabBar()->hidden = false;
     if (auto cycle = currentCycleView.lock()) cycle->setAutoScroll(true);
     clickNotificate();
@@ -144,7 +149,7 @@ void NewsViewController::viewDidAppear(bool animated) {
 }
 
 void NewsViewController::viewDidDisappear(bool animated) {
-    BaseViewController::viewDidDisappear(animated);
+    NewsCommonController::viewDidDisappear(animated);
     kit::Analytics::pageEnd("News_Home_Page");
 }
 
@@ -380,12 +385,23 @@ void NewsViewController::openArticle(const kit::Value& uiInfo, const kit::Value&
     if (fromCarousel) {
         if (auto shown = pageAt(shownPage())) currentCycleView = shown->bannerCarousel();
     }
-    kit::Value data{{"newsInfo", dataInfo},
-                    {"newsType", fromCarousel ? 0 : 1},
-                    {"fatherType", 1},
-                    {"frame", uiInfo.get("frame")},
-                    {"image", uiInfo.get("image")}};
-    if (auto nav = navigationController()) ScreenRouter::push(*nav, "article", "文章", data);
+    // The zoom starts from the tapped picture, held hidden outside the views.
+    if (!imageView) {
+        imageView = std::make_shared<kit::ImageView>();
+        imageView->hidden = true;
+    }
+    const kit::Value& frame = uiInfo.get("frame");
+    imageView->setFrame({frame.get("x").doubleValue(), frame.get("y").doubleValue(), frame.get("width").doubleValue(),
+                         frame.get("height").doubleValue()});
+    const std::string picture = uiInfo.get("image").stringValue();
+    const bool address = picture.rfind("http", 0) == 0;
+    imageView->image = address ? kit::ImageLoader::shared().memoryImage(picture) : kit::Image::named(picture);
+    auto page = std::make_shared<DetailsViewController>();
+    page->newsInfo = dataInfo;
+    page->newsType = fromCarousel ? 0 : 1;
+    page->fatherType = 1;
+    page->popController = std::static_pointer_cast<NewsCommonController>(shared_from_this());
+    pushToController(page, 1);
 }
 
 void NewsViewController::pushToNextControllerWithType(std::int64_t type, const kit::Value& uiInfo,

@@ -19,12 +19,12 @@
 #include "src/news/HomeNewsView.h"
 #include "src/news/WKPageView.h"
 #include "src/ui/Bannerloop.h"
-#include "src/ui/BaseViewController.h"
+#include "src/news/NewsCommonController.h"
 #include "src/ui/HotViewDelegate.h"
 
 namespace client {
 
-class NewsViewController : public BaseViewController,
+class NewsViewController : public NewsCommonController,
                            public WKPageViewDataSource,
                            public WKPageViewDelegate,
                            public HotViewDelegate {

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "backend/server/Registry.h"
+#include "backend/server/handlers/NewsFeedItem.h"
 
 namespace backend {
 namespace {
@@ -28,7 +29,31 @@ std::string feedPicture(const std::string& folder, std::int64_t id, const char* 
     return "http://img.vantrel.test/" + folder + "/" + std::to_string(id) + suffix + ".jpg";
 }
 
-kit::Value feedItem(const kit::Value& pool, std::int64_t tag, std::int64_t i) {
+
+kit::Value feedPage(ServiceCall& call) {
+    const kit::Value& data = call.request.data;
+    const std::int64_t tag = data["tag_id"].integerValue();
+    const std::int64_t page = data["page_id"].integerValue();
+    const kit::Value& pool = call.store.at("news_feed");
+    const std::int64_t total = tag == kEmptyChannel ? 0 : kFeedItems;
+    kit::Value list = kit::Value::array();
+    for (std::int64_t i = (page - 1) * kFeedPageSize; page >= 1 && i < page * kFeedPageSize && i < total; ++i) {
+        list.push(newsFeedItem(pool, tag, i));
+    }
+    kit::Value banners = kit::Value::array();
+    if (page == 1 && tag == kLatestChannel) banners = pool["banners"];
+    if (page == 1 && tag == kOriginalChannel && pool["banners"].isArray() && !pool["banners"].empty()) {
+        banners.push(pool["banners"].at(0));
+    }
+    return {{"result", {{"status", 1}, {"reason", ""}}}, {"clist", {{"banners", banners}, {"newsList", list}}}};
+}
+
+const HandlerRegistration latestFeed("vantrel_news", 1, 1, feedPage);
+const HandlerRegistration laterFeed("vantrel_news", 1, 2, feedPage);
+
+}  // namespace
+
+kit::Value newsFeedItem(const kit::Value& pool, std::int64_t tag, std::int64_t i) {
     const std::int64_t id = 10000 + tag * 100 + i;
     // Every seventh item is image news, every eleventh a group; the rest articles.
     const int type = i % 11 == 10 ? 4 : i % 7 == 3 ? 2 : 1;
@@ -68,26 +93,11 @@ kit::Value feedItem(const kit::Value& pool, std::int64_t tag, std::int64_t i) {
     return item;
 }
 
-kit::Value feedPage(ServiceCall& call) {
-    const kit::Value& data = call.request.data;
-    const std::int64_t tag = data["tag_id"].integerValue();
-    const std::int64_t page = data["page_id"].integerValue();
-    const kit::Value& pool = call.store.at("news_feed");
-    const std::int64_t total = tag == kEmptyChannel ? 0 : kFeedItems;
-    kit::Value list = kit::Value::array();
-    for (std::int64_t i = (page - 1) * kFeedPageSize; page >= 1 && i < page * kFeedPageSize && i < total; ++i) {
-        list.push(feedItem(pool, tag, i));
-    }
-    kit::Value banners = kit::Value::array();
-    if (page == 1 && tag == kLatestChannel) banners = pool["banners"];
-    if (page == 1 && tag == kOriginalChannel && pool["banners"].isArray() && !pool["banners"].empty()) {
-        banners.push(pool["banners"].at(0));
-    }
-    return {{"result", {{"status", 1}, {"reason", ""}}}, {"clist", {{"banners", banners}, {"newsList", list}}}};
+std::optional<kit::Value> newsFeedItemWithId(Store& store, std::int64_t id) {
+    const std::int64_t tag = (id - 10000) / 100;
+    const std::int64_t i = (id - 10000) % 100;
+    if (id < 10000 || tag < 1 || tag > 99 || tag == kEmptyChannel || i >= kFeedItems) return std::nullopt;
+    return newsFeedItem(store.at("news_feed"), tag, i);
 }
 
-const HandlerRegistration latestFeed("vantrel_news", 1, 1, feedPage);
-const HandlerRegistration laterFeed("vantrel_news", 1, 2, feedPage);
-
-}  // namespace
 }  // namespace backend

@@ -3,8 +3,9 @@
 // page of 15 from "pageid" 1, latest first.  Kept for the run in the store
 // under "post_collections" ({"<uid>": [post ids, latest first]}); a user's
 // list starts as the fixture's list.  Posts are found among the forum's
-// posts, else the fixture's.  Visitors collect nothing; other types (2,
-// articles) answer with their fixtures.
+// posts, else the fixture's.  Visitors collect nothing.  Articles (type 2)
+// are collected by ArticleCollections; other types and the article list
+// answer with their fixtures.
 #include <algorithm>
 #include <cstdint>
 #include <optional>
@@ -13,6 +14,7 @@
 
 #include "backend/server/Registry.h"
 #include "backend/server/handlers/AccountTable.h"
+#include "backend/server/handlers/ArticleCollections.h"
 
 namespace backend {
 namespace {
@@ -56,6 +58,9 @@ std::optional<kit::Value> findPost(ServiceCall& call, std::int64_t id) {
 bool isPostType(ServiceCall& call) { return call.request.data["type"].integerValue() == 1; }
 
 kit::Value otherType(ServiceCall& call) {
+    if (call.request.data["type"].integerValue() == 2) {
+        if (auto answered = collectArticles(call)) return std::move(*answered);
+    }
     return call.fixture ? *call.fixture : AccountTable::reply(0, "不支持的收藏类型");
 }
 

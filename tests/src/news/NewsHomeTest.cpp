@@ -11,6 +11,7 @@
 #include "kit/ui/Application.h"
 #include "src/ui/AppShell.h"
 #include "kit/foundation/Clock.h"
+#include "src/news/DetailsViewController.h"
 #include "src/news/NewsCollectionCell.h"
 #include "src/news/NewsLocalModel.h"
 #include "src/news/TopNewsCollectionCell.h"
@@ -66,9 +67,19 @@ TEST_F(NewsHomeTest, AStoredPushPayloadOpensItsScreenOnce) {
     const std::vector<std::pair<Value, std::string>> cases{
         {Value{{"articleType", 2}, {"id", 8100}}, "imageNews"},
         {Value{{"articleType", "4"}, {"id", 9001}, {"title", "专题"}}, "newsGroup"},
-        {Value{{"articleType", 1}, {"id", 8000}, {"title", "文章"}}, "article"},
     };
     launch(false);
+    // An article opens the article page itself.
+    shell->payload = Value{{"articleType", 1}, {"id", 8000}, {"title", "文章"}};
+    kit::NotificationCenter::defaultCenter().post("topicPostNotification");
+    driver->advance(1);
+    auto page = driver->visibleController<DetailsViewController>();
+    ASSERT_TRUE(page);
+    EXPECT_EQ(page->articleID, 8000);
+    EXPECT_TRUE(shell->payload.isNull());
+    driver->back();
+    driver->advance(1);
+    EXPECT_FALSE(driver->visibleController<DetailsViewController>()) << "used once";
     for (const auto& [payload, target] : cases) {
         shell->payload = payload;
         kit::NotificationCenter::defaultCenter().post("topicPostNotification");
@@ -191,17 +202,17 @@ TEST_F(NewsHomeTest, AnOpenedTitleGreysAndTheArticleGetsItsItem) {
     launch();
     auto list = page(0)->collection;
     ASSERT_TRUE(driver->selectItem(list, {0, 1}));
-    driver->settle();
-    auto article = openedScreen(*driver);
+    driver->advance(1);
+    auto article = driver->visibleController<DetailsViewController>();
     ASSERT_TRUE(article);
-    EXPECT_EQ(article->target, "article");
     const Value item = page(0)->dataSource.at(0);
-    EXPECT_EQ(article->data.get("newsInfo"), item);
-    EXPECT_EQ(article->data.get("newsType").intValue(), 1);
-    EXPECT_EQ(article->data.get("fatherType").intValue(), 1);
+    EXPECT_EQ(article->newsInfo, item);
+    EXPECT_EQ(article->newsType, 1);
+    EXPECT_EQ(article->fatherType, 1);
+    EXPECT_EQ(article->popController, home);
     EXPECT_TRUE(NewsLocalModel::getNewsReadHistory().has(std::to_string(item.get("id").intValue())));
     driver->back();
-    driver->settle();
+    driver->advance(1);
     list->reloadData();
     list->layoutIfNeeded();
     auto cell = std::dynamic_pointer_cast<NewsCollectionCell>(list->cellForItem({0, 1}));
@@ -223,8 +234,16 @@ TEST_F(NewsHomeTest, EachBannerOpensItsScreen) {
         std::string key;
         Value value;
     };
+    // The article banner opens the article its "articleOnlineId" names.
+    feed->cycleScrollView(*carousel, 0);
+    driver->advance(1);
+    auto article = driver->visibleController<DetailsViewController>();
+    ASSERT_TRUE(article);
+    EXPECT_EQ(article->newsType, 0);
+    EXPECT_EQ(article->articleID, 8000);
+    driver->back();
+    driver->advance(1);
     const std::vector<Case> cases{
-        {0, "article", "newsType", Value(0)},
         {2, "live", "liveID", Value("31")},
         {3, "post", "id", Value(6001)},
         {4, "imageNews", "photoActicleID", Value(8100)},

@@ -1,0 +1,83 @@
+// Comments on news articles (news function 4, by "ctype" rather than
+// op_type): ctype 1 comments on article "comments"."aid", ctype 2 replies
+// to its floor "refFloorNum" (quoting that floor's writer and text as the
+// article holds them).  The texts arrive percent-escaped.  The comment
+// becomes the article's next floor, kept with the article for the run;
+// only a signed-in account may comment.  The first comment of a run earns
+// an achievement; each earns coins and experience.  Other ctypes (3, the
+// user's own comments) answer with the fixture.
+#include <algorithm>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <utility>
+
+#include "backend/server/Registry.h"
+#include "backend/server/handlers/AccountTable.h"
+#include "backend/server/handlers/NewsArticleState.h"
+#include "kit/foundation/Text.h"
+
+namespace backend {
+namespace {
+
+constexpr std::size_t kLongestArticleComment = 500;
+
+const kit::Value* floorNumbered(const kit::Array& floors, std::int64_t floorNum) {
+    for (const kit::Value& f : floors) {
+        if (f["floorNum"].integerValue() == floorNum) return &f;
+    }
+    return nullptr;
+}
+
+kit::Value comment(ServiceCall& call) {
+    const kit::Value& data = call.request.data;
+    const std::int64_t ctype = data["ctype"].integerValue();
+    if (ctype != 1 && ctype != 2) return call.fixture ? *call.fixture : AccountTable::reply(0, "不支持的评论类型");
+    const std::string uid = AccountTable::signedInUid(call.request);
+    if (uid.empty()) return AccountTable::reply(0, "请先登录");
+    const kit::Value& sent = data["comments"];
+    const std::int64_t aid = sent["aid"].integerValue();
+    if (!news::articleRecord(call.store, aid)) return AccountTable::reply(0, "文章不存在");
+    const auto text = AccountTable::percentDecoded(sent["comment"].stringValue());
+    if (!text) return AccountTable::reply(0, "评论内容无法识别");
+    if (kit::text::trim(*text).empty()) return AccountTable::reply(0, "评论内容不能为空");
+    if (kit::text::utf16Length(*text) > kLongestArticleComment) return AccountTable::reply(0, "评论内容过长");
+
+    kit::Array& floors = news::floorsOf(call.store, aid);
+    const kit::Value& user = std::as_const(AccountTable::users(call.store))[uid];
+    std::int64_t next = 1;
+    for (const kit::Value& f : floors) next = std::max(next, f["floorNum"].integerValue() + 1);
+    kit::Value floor{{"icon", user["icon"]},     {"nickname", user["nickname"]}, {"carType", ""},
+                     {"timeGap", 0},            {"uid", uid},                   {"aid", aid},
+                     {"content", *text},        {"favorites", 0},               {"floorNum", next},
+                     {"refFloorNum", 0},        {"refNickname", ""},            {"refContent", ""},
+                     {"titleIcon", ""},         {"title", ""},                  {"statas", 0}};
+    if (ctype == 2) {
+        const std::int64_t ref = sent["refFloorNum"].integerValue();
+        const kit::Value* quoted = floorNumbered(floors, ref);
+        if (!quoted) return AccountTable::reply(0, "该评论不存在");
+        floor["refFloorNum"] = ref;
+        floor["refNickname"] = (*quoted)["nickname"];
+        // A deleted floor is quoted without its text.
+        floor["refContent"] = (*quoted)["statas"].integerValue() == -1 ? kit::Value("") : (*quoted)["content"];
+    }
+    floors.push_back(std::move(floor));
+    kit::Value& state = news::articleState(call.store, aid);
+    state["comments"] = state["comments"].integerValue() + 1;
+
+    kit::Value& made = call.store.at("news_comments_sent", [] { return kit::Value(0); });
+    made = made.integerValue() + 1;
+    kit::Value awards{{"assets", 2}, {"experiences", 5}};
+    if (made.integerValue() == 1) {
+        awards["achievementTitle"] = "妙笔生花";
+        awards["achievementDesc"] = "第一次评论资讯";
+    }
+    kit::Value answer = AccountTable::reply(1, "评论成功");
+    answer["awards"] = std::move(awards);
+    return answer;
+}
+
+const HandlerRegistration articleComments("vantrel_news", 4, std::nullopt, comment);
+
+}  // namespace
+}  // namespace backend

@@ -1,0 +1,139 @@
+// The article body page ("/QA_platform/news_detail.html?tag_id=<aid>"): the
+// article's text and pictures, its writer, related reading (an article, an
+// image-news item and a group of the same channel) and its floors with reply
+// buttons, all from the article as the news service keeps it.  The page's
+// script posts the article page's six messages and defines "ajaxCricle()"
+// and "scrollHeight()".  An unknown or malformed id gets a short notice.
+#include <algorithm>
+#include <cctype>
+#include <cstdint>
+#include <string>
+
+#include "backend/server/Registry.h"
+#include "backend/server/handlers/NewsArticleState.h"
+#include "kit/foundation/FileIO.h"
+#include "kit/foundation/Text.h"
+
+namespace backend {
+namespace {
+
+std::string pageText(const std::string& s) {
+    std::string out;
+    out.reserve(s.size());
+    for (char c : s) {
+        switch (c) {
+            case '&': out += "&amp;"; break;
+            case '<': out += "&lt;"; break;
+            case '>': out += "&gt;"; break;
+            case '"': out += "&quot;"; break;
+            case '\'': out += "&#39;"; break;
+            default: out += c;
+        }
+    }
+    return out;
+}
+
+// A text inside a quoted script argument inside an attribute.
+std::string scriptArgument(const std::string& s) {
+    std::string out;
+    for (char c : s) {
+        if (c == '\\' || c == '\'') out += '\\';
+        if (c == '\n') {
+            out += "\\n";
+            continue;
+        }
+        out += c;
+    }
+    return pageText(out);
+}
+
+std::string articleBody(const kit::Value& article) {
+    std::string body = "<p class=\"lead\">" + pageText(article["brief"].stringValue()) + "</p>\n";
+    body += "<p>" + pageText(article["title"].stringValue()) +
+            "。这次我们把车开了整整一周，城市通勤、高速长途和山路都走了一遍，下面是最直观的感受。</p>\n";
+    body += "<img class=\"pic\" src=\"" + pageText(article["imageOriginal"].stringValue()) + "\" alt=\"题图\">\n";
+    for (const kit::Value& s : article["sections"].arr()) {
+        body += "<img class=\"pic\" src=\"" + pageText(s["imageOriginal"].stringValue()) + "\" alt=\"配图\">\n";
+        body += "<p class=\"cap\">" + pageText(s["content"].stringValue()) + "</p>\n";
+    }
+    body += "<h2>驾驶感受</h2>\n<p>动力输出线性，低速跟车不顿挫；隔音在同级里算中上，120 公里时速下胎噪可以接受。</p>\n";
+    body += "<h2>用车成本</h2>\n<p>综合油耗 6.8L/100km 左右，保养间隔一万公里，首保免费。</p>\n";
+    return body;
+}
+
+std::string relatedReading(std::int64_t aid) {
+    // Neighbours in the same channel: the feeds lay out ids as 10000 + channel × 100 + item.
+    const std::int64_t channel = aid >= 10000 ? (aid - 10000) / 100 : 39;
+    const std::int64_t base = 10000 + channel * 100;
+    std::string out;
+    const std::int64_t article = base + (aid == base + 1 ? 2 : 1);
+    out += "<p class=\"rel\"><a href=\"javascript:openRelated(1, " + std::to_string(article) +
+           ", 'http://img.vantrel.test/news/" + std::to_string(article) + "-m.jpg', '')\" id=\"related-article\">" +
+           "同级对比：三款热门SUV怎么选</a></p>\n";
+    out += "<p class=\"rel\"><a href=\"javascript:openRelated(2, " + std::to_string(base + 3) +
+           ", '', '')\" id=\"related-photos\">图集：实拍细节一览</a></p>\n";
+    out += "<p class=\"rel\"><a href=\"javascript:openRelated(4, 9010, '', '春季车展专题')\" id=\"related-group\">" +
+           std::string("专题：春季车展专题</a></p>\n");
+    return out;
+}
+
+std::string articleFloors(Store& store, std::int64_t aid) {
+    std::string out;
+    int shown = 0;
+    const kit::Array& floors = news::floorsOf(store, aid);
+    for (auto it = floors.rbegin(); it != floors.rend() && shown < 10; ++it) {
+        const kit::Value& f = *it;
+        if (f["statas"].integerValue() == -1) continue;
+        ++shown;
+        const std::string index = std::to_string(f["floorNum"].integerValue());
+        out += "<div class=\"floor\" id=\"floor-" + index + "\"><p class=\"who\">" + index + "楼 " +
+               pageText(f["nickname"].stringValue()) + "</p>\n";
+        if (f["refFloorNum"].integerValue() != 0) {
+            const std::string said = f["refContent"].stringValue();
+            out += "<p class=\"quote\">" + std::to_string(f["refFloorNum"].integerValue()) + "楼 " +
+                   pageText(f["refNickname"].stringValue()) + ": " + pageText(said.empty() ? "该评论已被删除" : said) +
+                   "</p>\n";
+        }
+        out += "<p>" + pageText(f["content"].stringValue()) + "</p>\n";
+        out += "<a class=\"reply\" href=\"javascript:reply(" + index + ", '" + scriptArgument(f["nickname"].stringValue()) +
+               "', '" + scriptArgument(f["uid"].stringValue()) + "', '" + scriptArgument(f["content"].stringValue()) +
+               "')\">回复</a></div>\n";
+    }
+    if (shown == 0) out = "<p class=\"who\">还没有评论，快来抢沙发吧</p>\n";
+    return out;
+}
+
+HttpReply newsDetailPage(RouteCall& call) {
+    const std::string dir = std::string(VANTREL_SOURCE_DIR) + "/backend/pages/";
+    auto html = kit::file::read(dir + "news_detail.html");
+    if (!html) return HttpReply::text("not found", 404);
+    const std::string tag = call.http.queryValue("tag_id");
+    const bool digits = !tag.empty() && tag.size() <= 12 &&
+                        std::all_of(tag.begin(), tag.end(), [](unsigned char c) { return std::isdigit(c); });
+    const std::int64_t aid = digits ? std::stoll(tag) : 0;
+    auto article = news::articleRecord(call.store, aid);
+    HttpReply reply;
+    if (!article) {
+        reply = HttpReply::text("<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>文章不存在</title></head>"
+                                "<body><p>该文章不存在或已被删除</p></body></html>");
+    } else {
+        std::string page = kit::text::replaceAll(std::move(*html), "{{style}}",
+                                                 kit::file::read(dir + "site.css").value_or(""));
+        page = kit::text::replaceAll(std::move(page), "{{title}}", pageText((*article)["title"].stringValue()));
+        page = kit::text::replaceAll(std::move(page), "{{source}}", pageText((*article)["source"].stringValue()));
+        page = kit::text::replaceAll(std::move(page), "{{aid}}", std::to_string(aid));
+        page = kit::text::replaceAll(std::move(page), "{{writer}}", std::to_string(20000 + aid % 17));
+        page = kit::text::replaceAll(std::move(page), "{{related}}", relatedReading(aid));
+        page = kit::text::replaceAll(std::move(page), "{{body}}", articleBody(*article));
+        // The readers' floors go in last, so nothing they wrote is taken for a slot.
+        page = kit::text::replaceAll(std::move(page), "{{floors}}", articleFloors(call.store, aid));
+        reply = HttpReply::text(std::move(page));
+    }
+    reply.contentType = "text/html; charset=utf-8";
+    return reply;
+}
+
+const RouteRegistration newsDetailRoute("GET", "/QA_platform/news_detail.html", newsDetailPage);
+
+}  // namespace
+}  // namespace backend

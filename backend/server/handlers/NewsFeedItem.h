@@ -1,0 +1,18 @@
+#pragma once
+// The items of the made-up news feeds, for the handlers that answer for one
+// article (its detail, comments and likes) as the feeds list it.
+
+#include <cstdint>
+#include <optional>
+
+#include "backend/server/Store.h"
+#include "kit/foundation/Value.h"
+
+namespace backend {
+
+// Item `i` of channel `tag`, built from the pool in store/news_feed.json.
+kit::Value newsFeedItem(const kit::Value& pool, std::int64_t tag, std::int64_t i);
+// The feed item with this id; nothing for an id no feed lists.
+std::optional<kit::Value> newsFeedItemWithId(Store& store, std::int64_t id);
+
+}  // namespace backend

@@ -1,0 +1,29 @@
+#include "src/news/NewsScreens.h"
+
+#include <memory>
+
+#include "src/news/DetailsViewController.h"
+#include "src/ui/ScreenRouter.h"
+
+namespace client {
+
+namespace {
+
+std::shared_ptr<kit::ViewController> makeArticlePage(const kit::Value& data) {
+    auto page = std::make_shared<DetailsViewController>();
+    if (data.has("newsInfo")) {
+        page->newsInfo = data.get("newsInfo");
+        page->newsType = data.has("newsType") ? data.get("newsType").intValue() : 1;
+        page->fatherType = data.get("fatherType").intValue();
+    } else {
+        // A push payload or a notice: the record itself.
+        page->newsInfo = data;
+    }
+    return page;
+}
+
+}  // namespace
+
+void registerNewsScreens() { ScreenRouter::registerScreen("article", makeArticlePage); }
+
+}  // namespace client
