@@ -211,7 +211,11 @@ void CommunityNotiController::pushToNextControllerWithType(std::int64_t type, co
         case 2: {
             if (!dataInfo.isDict()) return;
             if (dataInfo["type"].integerValue() == 2) {
-                ScreenRouter::push(*nav, "imageNews", "图集", kit::Value{{"imageNews", dataInfo}});
+                // A record with its pictures opens at once; otherwise the gallery fetches it by id.
+                const kit::Value& id = dataInfo.has("bizId") ? dataInfo["bizId"] : dataInfo["id"];
+                ScreenRouter::push(*nav, "imageNews", "图集",
+                                   dataInfo.has("sections") ? kit::Value{{"imageNews", dataInfo}}
+                                                            : kit::Value{{"photoActicleID", id.integerValue()}});
             } else {
                 ScreenRouter::push(*nav, "article", "文章", kit::Value{{"newsInfo", dataInfo}, {"newsType", 1}});
             }

@@ -38,10 +38,8 @@ void GrabeListCell::mainLayout() {
     selected->backgroundColor = kit::Color::rgb(217, 217, 217);
     setSelectedBackgroundView(selected);
 
-    photoImage = std::make_shared<kit::View>(kit::Rect{16, 8, 45, 45});
-    photoPicture = std::make_shared<kit::ImageView>(photoImage->bounds());
-    photoPicture->image = kit::Image::named("us_headimage_default");
-    photoImage->addSubview(photoPicture);
+    photoImage = std::make_shared<HeadImageView>(kit::Rect{16, 8, 45, 45}, false);
+    photoImage->innerImage->image = kit::Image::named("us_headimage_default");
     contentView()->addSubview(photoImage);
 
     nickName = std::make_shared<kit::Label>(kit::Rect{69, 8, 100, 20});
@@ -74,7 +72,7 @@ void GrabeListCell::setSystemNotipost(const GrabePost& post) {
     systemNotipost_ = post;
     carType->removeFromSuperview();
     content->setText(post.questionContent);
-    photoPicture->image = kit::Image::named("us_notification_portrait");
+    photoImage->innerImage->image = kit::Image::named("us_notification_portrait");
     nickName->setText(kSenderName);
     timeDistance->setText(post.questionTime);
     timeDistance->font = kit::Font::system(13);
@@ -93,7 +91,7 @@ void GrabeListCell::setGrabepost(const GrabePost& post) {
     grabepost_ = post;
     if (!carType->superview()) contentView()->addSubview(carType);
     content->setText(post.questionContent);
-    kit::ImageLoader::shared().setImage(photoPicture, post.headUrl, kit::Image::named("us_headimage_default"));
+    kit::ImageLoader::shared().setImage(photoImage->innerImage, post.headUrl, kit::Image::named("us_headimage_default"));
     nickName->setText(post.nickname);
     timeDistance->setText(post.questionTime);
     carType->setText(post.carType);

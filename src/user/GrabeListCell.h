@@ -12,6 +12,7 @@
 #include "kit/ui/ImageView.h"
 #include "kit/ui/Label.h"
 #include "kit/ui/TableViewCell.h"
+#include "src/ui/HeadImageView.h"
 #include "src/user/GrabePost.h"
 
 namespace client {
@@ -35,8 +36,7 @@ public:
     // pairs; anything else is white.
     static kit::Color badgeColor(const kit::Value& hex);
 
-    std::shared_ptr<kit::View> photoImage;
-    std::shared_ptr<kit::ImageView> photoPicture;
+    std::shared_ptr<HeadImageView> photoImage;
     std::shared_ptr<kit::Label> nickName;
     std::shared_ptr<kit::Label> timeDistance;
     std::shared_ptr<kit::Label> carType;

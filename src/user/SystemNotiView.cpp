@@ -40,7 +40,7 @@ int SystemNotiView::numberOfRows(kit::TableView&, int) { return 1; }
 std::shared_ptr<kit::TableViewCell> SystemNotiView::cellForRow(kit::TableView& tableView, const kit::IndexPath& ip) {
     auto cell = std::dynamic_pointer_cast<GrabeListCell>(tableView.dequeueReusableCell(kCellIdentifier));
     if (!cell) cell = std::make_shared<GrabeListCell>(kit::TableViewCellStyle::Default, kCellIdentifier);
-    cell->photoPicture->image = kit::Image::named("us_notification_portrait");
+    cell->photoImage->innerImage->image = kit::Image::named("us_notification_portrait");
     cell->setSystemNotipost(GrabePost::initWithSystemData(rowAt(ip.section)));
     return cell;
 }

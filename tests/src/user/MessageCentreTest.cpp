@@ -238,12 +238,12 @@ TEST_F(MessageCentreRoutingTest, ArticleRepliesOpenTheArticleOrTheGalleryFromEit
     for (int row : {0, 1}) {
         Opened article = tapRow(list, 0, row);
         EXPECT_EQ(article.target, "article");
-        EXPECT_EQ(article.data["newsInfo"]["id"].integerValue(), 8000);
+        EXPECT_EQ(article.data["newsInfo"]["id"].integerValue(), 13900);
         EXPECT_EQ(article.data["newsType"].integerValue(), 1);
     }
     Opened gallery = tapRow(list, 2, 1);
     EXPECT_EQ(gallery.target, "imageNews");
-    EXPECT_EQ(gallery.data["imageNews"]["id"].integerValue(), 8100);
+    EXPECT_EQ(gallery.data["photoActicleID"].integerValue(), 13903);
 }
 
 TEST_F(MessageCentreRoutingTest, PostRepliesOpenTheRepliedFloorUnderItsAuthorsName) {
