@@ -191,9 +191,13 @@ std::string CommunityNotiController::boardName(const std::string& content) {
     const auto close = content.find('"', open + 1);
     const std::string quoted = content.substr(open + 1, close == std::string::npos ? std::string::npos : close - open - 1);
     // Characters, not bytes: a Chinese name loses its last two characters whole.
-    const std::size_t length = kit::text::utf16Length(quoted);
-    if (length < 3) return "";
-    return kit::text::utf16Prefix(quoted, length - 2);
+    std::size_t cut = quoted.size();
+    int characters = 0;
+    for (std::size_t i = quoted.size(); i > 0; --i) {
+        if ((static_cast<unsigned char>(quoted[i - 1]) & 0xC0) == 0x80) continue;
+        if (++characters <= 2) cut = i - 1;
+    }
+    return characters < 3 ? std::string() : quoted.substr(0, cut);
 }
 
 void CommunityNotiController::pushToNextControllerWithType(std::int64_t type, const kit::Value&,
