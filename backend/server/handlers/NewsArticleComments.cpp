@@ -30,7 +30,7 @@ const kit::Value* floorNumbered(const kit::Array& floors, std::int64_t floorNum)
     return nullptr;
 }
 
-kit::Value comment(ServiceCall& call) {
+kit::Value commentOnArticle(ServiceCall& call) {
     const kit::Value& data = call.request.data;
     const std::int64_t ctype = data["ctype"].integerValue();
     if (ctype == 3) return news::replyNoticePage(call);
@@ -79,7 +79,7 @@ kit::Value comment(ServiceCall& call) {
     return answer;
 }
 
-const HandlerRegistration articleComments("vantrel_news", 4, std::nullopt, comment);
+const HandlerRegistration articleComments("vantrel_news", 4, std::nullopt, commentOnArticle);
 
 }  // namespace
 }  // namespace backend
