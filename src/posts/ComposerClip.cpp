@@ -59,7 +59,10 @@ bool ComposerClip::attach(CommentView& composer, const std::string& name, int se
     return true;
 }
 
-void ComposerClip::play() const { PlayVoiceBubble::toggleRecording(playView, voice_Path); }
+void ComposerClip::play() const {
+    kit::log::line("播放语音");
+    PlayVoiceBubble::toggleRecording(playView, voice_Path);
+}
 
 bool ComposerClip::remove(CommentView& composer, const std::string& clipName) {
     const std::string name = clipName;

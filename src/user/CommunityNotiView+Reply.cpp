@@ -77,6 +77,11 @@ void CommunityNotiView::deleteVoiceWithPath(const std::string& name) {
     if (commentView_) clip.remove(*commentView_, name);
 }
 
+void CommunityNotiView::cancelRecord() {
+    if (auto parent = superview()) parent->endEditing(true);
+    if (clip.speechView) clip.speechView->stopRecordWithType(0);
+}
+
 // ---- Sending ----
 
 void CommunityNotiView::didCommentContent(const std::string& text, const std::vector<std::string>& urls,

@@ -47,6 +47,8 @@ public:
     void recordFinishPlayWithPath(const std::string& name, int seconds);
     void playVoiceWithPath();
     void deleteVoiceWithPath(const std::string& name);
+    // Ends editing in the parent and tells the recorder to stop (no screen calls it).
+    void cancelRecord();
 
     int numberOfRows(kit::TableView&, int section) override;
     std::shared_ptr<kit::TableViewCell> cellForRow(kit::TableView&, const kit::IndexPath& ip) override;
