@@ -2,14 +2,11 @@
 
 #include "kit/foundation/Screen.h"
 #include "kit/foundation/Text.h"
-#include "kit/ui/Font.h"
-#include "kit/ui/Image.h"
-#include "src/posts/DiscussDetailCell.h"
 
 namespace client {
 
 CommunityNotiView::CommunityNotiView(const kit::Rect& frame)
-    : NoticeListView(frame, kPostReplies, "暂时还没有消息噢～") {}
+    : ReplyNoticeList(frame, kPostReplies, "暂时还没有消息噢～") {}
 
 std::shared_ptr<CommunityNotiView> CommunityNotiView::initWithFrame(const kit::Rect& frame) {
     auto view = std::make_shared<CommunityNotiView>(frame);
@@ -21,7 +18,7 @@ std::shared_ptr<CommunityNotiView> CommunityNotiView::self() {
     return std::static_pointer_cast<CommunityNotiView>(shared_from_this());
 }
 
-std::string CommunityNotiView::titleText(const kit::Value& notice) {
+std::string CommunityNotiView::noticeTitle(const kit::Value& notice) {
     std::string title = notice["p_topic"].stringValue();
     if (title.empty()) title = notice["p_content"].stringValue();
     if (notice["type"].integerValue() == 2) return "我的主贴“" + title + "”";
@@ -55,49 +52,18 @@ double CommunityNotiView::rowHeight(const kit::Value& notice, int row) {
     return height;
 }
 
-int CommunityNotiView::numberOfRows(kit::TableView&, int) { return 2; }
-
-std::shared_ptr<kit::TableViewCell> CommunityNotiView::cellForRow(kit::TableView& tableView,
-                                                                  const kit::IndexPath& ip) {
-    const std::string identifier = kit::text::format("cell%d%d", ip.section, ip.row);
-    auto reused = tableView.dequeueReusableCell(identifier);
-    const kit::Value& notice = rowAt(ip.section);
-    if (ip.row == 0) {
-        auto cell = reused ? reused : std::make_shared<kit::TableViewCell>(kit::TableViewCellStyle::Default, identifier);
-        cell->selectionStyle = kit::TableViewCellSelectionStyle::None;
-        cell->separatorInset = {0, 0, 0, 0};
-        cell->textLabel()->font = kit::Font::system(14);
-        cell->textLabel()->textColor = kit::Color::lightGray();
-        cell->textLabel()->setText(titleText(notice));
-        cell->imageView()->image = kit::Image::named("di_discussion_notif_ic_reply");
-        return cell;
-    }
-    auto cell = std::dynamic_pointer_cast<DiscussDetailCell>(reused);
-    if (!cell) cell = std::make_shared<DiscussDetailCell>(kit::TableViewCellStyle::Default, identifier);
-    cell->separatorInset = {0, 0, 0, 0};
+void CommunityNotiView::fillFloor(DiscussDetailCell& cell, const kit::Value& notice) {
     auto floor = std::make_shared<DiscussCommentPost>(DiscussCommentPost::initWithDiscussMsgData(notice));
-    cell->setPost(floor);
-    cell->zanBtn->hidden = true;
-    cell->commentBtn->tag = floor->index;
-    cell->commentBtn->removeTarget(cell->commentBtn.get());
+    cell.setPost(floor);
+    cell.commentBtn->tag = floor->index;
+    cell.commentBtn->removeTarget(cell.commentBtn.get());
     std::weak_ptr<CommunityNotiView> weak = self();
-    cell->commentBtn->addTarget(cell->commentBtn.get(), kit::ControlEvent::TouchUpInside, [weak, floor] {
+    cell.commentBtn->addTarget(cell.commentBtn.get(), kit::ControlEvent::TouchUpInside, [weak, floor] {
         if (auto s = weak.lock()) s->commentAction(floor);
     });
-    return cell;
 }
 
-std::optional<double> CommunityNotiView::heightForRow(kit::TableView&, const kit::IndexPath& ip) {
-    return rowHeight(rowAt(ip.section), ip.row);
-}
-
-std::optional<double> CommunityNotiView::heightForHeader(kit::TableView&, int) { return 9; }
-
-std::optional<double> CommunityNotiView::heightForFooter(kit::TableView&, int) { return 0.0001; }
-
-void CommunityNotiView::didSelectRow(kit::TableView& tableView, const kit::IndexPath& ip) {
-    tableView.deselectRow(ip, true);
-    const kit::Value& notice = rowAt(ip.section);
+void CommunityNotiView::openNotice(const kit::Value& notice) {
     if (auto d = delegate.lock()) {
         d->pushToDiscussDetail(notice["pid"].intValue(), notice["p_nickname"].stringValue(), notice["index"].intValue(),
                                notice["p_uid"].stringValue(), notice["p_topic"].stringValue(),

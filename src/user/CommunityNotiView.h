@@ -16,11 +16,11 @@
 #include "src/posts/CommentView.h"
 #include "src/posts/ComposerClip.h"
 #include "src/posts/DiscussCommentPost.h"
-#include "src/user/NoticeListView.h"
+#include "src/user/ReplyNoticeList.h"
 
 namespace client {
 
-class CommunityNotiView : public NoticeListView, public CommentViewDelegate {
+class CommunityNotiView : public ReplyNoticeList, public CommentViewDelegate {
 public:
     static std::shared_ptr<CommunityNotiView> initWithFrame(const kit::Rect& frame);
     std::string_view className() const override { return "CommunityNotiView"; }
@@ -34,7 +34,7 @@ public:
     // Row 0: 44; row 1: the reply floor's height.
     static double rowHeight(const kit::Value& notice, int row);
     // The title row's text.
-    static std::string titleText(const kit::Value& notice);
+    static std::string noticeTitle(const kit::Value& notice);
 
     // ---- Replying (CommunityNotiView+Reply.cpp) ----
     // The composer, made over the host screen on first use (null without one).
@@ -50,14 +50,14 @@ public:
     // Ends editing in the parent and tells the recorder to stop (no screen calls it).
     void cancelRecord();
 
-    int numberOfRows(kit::TableView&, int section) override;
-    std::shared_ptr<kit::TableViewCell> cellForRow(kit::TableView&, const kit::IndexPath& ip) override;
-    std::optional<double> heightForRow(kit::TableView&, const kit::IndexPath& ip) override;
-    std::optional<double> heightForHeader(kit::TableView&, int section) override;
-    std::optional<double> heightForFooter(kit::TableView&, int section) override;
-    void didSelectRow(kit::TableView&, const kit::IndexPath& ip) override;
-
     explicit CommunityNotiView(const kit::Rect& frame);
+
+protected:
+    std::string titleText(const kit::Value& notice) const override { return noticeTitle(notice); }
+    std::string titleImage() const override { return "di_discussion_notif_ic_reply"; }
+    void fillFloor(DiscussDetailCell& cell, const kit::Value& notice) override;
+    double noticeRowHeight(const kit::Value& notice, int row) const override { return rowHeight(notice, row); }
+    void openNotice(const kit::Value& notice) override;
 
 private:
     std::shared_ptr<CommunityNotiView> self();

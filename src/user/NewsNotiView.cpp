@@ -2,15 +2,13 @@
 
 #include "kit/foundation/Screen.h"
 #include "kit/foundation/Text.h"
-#include "kit/ui/Font.h"
 #include "kit/ui/ProgressHUD.h"
 #include "src/net/NewsRequest.h"
-#include "src/posts/DiscussDetailCell.h"
 
 namespace client {
 
 NewsNotiView::NewsNotiView(const kit::Rect& frame)
-    : NoticeListView(frame, kArticleReplies, "暂时还没有资讯回复消息噢～") {}
+    : ReplyNoticeList(frame, kArticleReplies, "暂时还没有资讯回复消息噢～") {}
 
 std::shared_ptr<NewsNotiView> NewsNotiView::initWithFrame(const kit::Rect& frame) {
     auto view = std::make_shared<NewsNotiView>(frame);
@@ -38,47 +36,19 @@ double NewsNotiView::rowHeight(const kit::Value& notice, int row) {
     return height;
 }
 
-int NewsNotiView::numberOfRows(kit::TableView&, int) { return 2; }
-
-std::shared_ptr<kit::TableViewCell> NewsNotiView::cellForRow(kit::TableView& tableView, const kit::IndexPath& ip) {
-    const std::string identifier = kit::text::format("cell%d%d", ip.section, ip.row);
-    auto reused = tableView.dequeueReusableCell(identifier);
-    const kit::Value& notice = rowAt(ip.section);
-    if (ip.row == 0) {
-        auto cell = reused ? reused : std::make_shared<kit::TableViewCell>(kit::TableViewCellStyle::Default, identifier);
-        cell->selectionStyle = kit::TableViewCellSelectionStyle::None;
-        cell->separatorInset = {0, 0, 0, 0};
-        cell->textLabel()->font = kit::Font::system(14);
-        cell->textLabel()->textColor = kit::Color::lightGray();
-        cell->textLabel()->setText(notice["articleTitle"].stringValue());
-        return cell;
-    }
-    auto cell = std::dynamic_pointer_cast<DiscussDetailCell>(reused);
-    if (!cell) cell = std::make_shared<DiscussDetailCell>(kit::TableViewCellStyle::Default, identifier);
-    cell->separatorInset = {0, 0, 0, 0};
+void NewsNotiView::fillFloor(DiscussDetailCell& cell, const kit::Value& notice) {
     auto comment = std::make_shared<NewsNotiComment>(notice);
-    cell->setNewsPost(comment);
-    cell->zanBtn->hidden = true;
-    cell->achiveIcon->hidden = true;
-    cell->commentBtn->removeTarget(cell->commentBtn.get());
+    cell.setNewsPost(comment);
+    cell.achiveIcon->hidden = true;
+    cell.commentBtn->removeTarget(cell.commentBtn.get());
     std::weak_ptr<NewsNotiView> weak = self();
-    cell->commentBtn->addTarget(cell->commentBtn.get(), kit::ControlEvent::TouchUpInside, [weak, comment] {
+    cell.commentBtn->addTarget(cell.commentBtn.get(), kit::ControlEvent::TouchUpInside, [weak, comment] {
         if (auto s = weak.lock()) s->commentAction(comment);
     });
-    return cell;
 }
 
-std::optional<double> NewsNotiView::heightForRow(kit::TableView&, const kit::IndexPath& ip) {
-    return rowHeight(rowAt(ip.section), ip.row);
-}
-
-std::optional<double> NewsNotiView::heightForHeader(kit::TableView&, int) { return 9; }
-
-std::optional<double> NewsNotiView::heightForFooter(kit::TableView&, int) { return 0.0001; }
-
-void NewsNotiView::didSelectRow(kit::TableView& tableView, const kit::IndexPath& ip) {
-    tableView.deselectRow(ip, true);
-    if (auto d = delegate.lock()) d->pushToNextControllerWithType(2, kit::Value(), rowAt(ip.section)["articles"]);
+void NewsNotiView::openNotice(const kit::Value& notice) {
+    if (auto d = delegate.lock()) d->pushToNextControllerWithType(2, kit::Value(), notice["articles"]);
 }
 
 void NewsNotiView::commentAction(const std::shared_ptr<NewsNotiComment>& comment) {

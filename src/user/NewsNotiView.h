@@ -10,11 +10,11 @@
 
 #include "src/posts/CommentView.h"
 #include "src/user/NewsNotiComment.h"
-#include "src/user/NoticeListView.h"
+#include "src/user/ReplyNoticeList.h"
 
 namespace client {
 
-class NewsNotiView : public NoticeListView, public CommentViewDelegate {
+class NewsNotiView : public ReplyNoticeList, public CommentViewDelegate {
 public:
     static constexpr double kEarlyLoadDistance = 200;
 
@@ -33,14 +33,13 @@ public:
     void didCommentContent(const std::string& text, const std::vector<std::string>& urls,
                            const kit::Value& cars) override;
 
-    int numberOfRows(kit::TableView&, int section) override;
-    std::shared_ptr<kit::TableViewCell> cellForRow(kit::TableView&, const kit::IndexPath& ip) override;
-    std::optional<double> heightForRow(kit::TableView&, const kit::IndexPath& ip) override;
-    std::optional<double> heightForHeader(kit::TableView&, int section) override;
-    std::optional<double> heightForFooter(kit::TableView&, int section) override;
-    void didSelectRow(kit::TableView&, const kit::IndexPath& ip) override;
-
     explicit NewsNotiView(const kit::Rect& frame);
+
+protected:
+    std::string titleText(const kit::Value& notice) const override { return notice["articleTitle"].stringValue(); }
+    void fillFloor(DiscussDetailCell& cell, const kit::Value& notice) override;
+    double noticeRowHeight(const kit::Value& notice, int row) const override { return rowHeight(notice, row); }
+    void openNotice(const kit::Value& notice) override;
 
 private:
     std::shared_ptr<NewsNotiView> self();

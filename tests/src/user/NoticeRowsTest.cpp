@@ -53,11 +53,11 @@ TEST(NoticeRows, ArticleReplyAndSystemHeights) {
 }
 
 TEST(NoticeRows, TitleRowsNameThePost) {
-    EXPECT_EQ(CommunityNotiView::titleText(kit::Value{{"type", 2}, {"p_topic", "千岛湖"}}), "我的主贴“千岛湖”");
-    EXPECT_EQ(CommunityNotiView::titleText(kit::Value{{"type", 1}, {"p_nickname", "阿飞"}, {"p_topic", ""},
+    EXPECT_EQ(CommunityNotiView::noticeTitle(kit::Value{{"type", 2}, {"p_topic", "千岛湖"}}), "我的主贴“千岛湖”");
+    EXPECT_EQ(CommunityNotiView::noticeTitle(kit::Value{{"type", 1}, {"p_nickname", "阿飞"}, {"p_topic", ""},
                                                       {"p_content", "轮毂换了"}}),
               "阿飞 的主贴“轮毂换了”");
-    EXPECT_EQ(CommunityNotiView::titleText(kit::Value{{"type", "2"}, {"p_topic", "x"}}), "我的主贴“x”");
+    EXPECT_EQ(CommunityNotiView::noticeTitle(kit::Value{{"type", "2"}, {"p_topic", "x"}}), "我的主贴“x”");
 }
 
 TEST(NoticeRows, BoardNamesLoseTwoCharactersBetweenTheFirstTwoQuotes) {
