@@ -129,25 +129,17 @@ void CommunityNotiController::setUnReadMessage(const kit::Notification& note) {
     const std::int64_t type = note.object["type"].integerValue();
     std::shared_ptr<kit::View>* dot = type == 6 ? &communityUnreadView : type == 8 ? &systemUnreadView : nullptr;
     if (!dot) return;
-    const bool removed = type == 6 ? communityDotRemoved_ : systemDotRemoved_;
+    // Made and shown on first use; a dot taken off the screen stays off.
     if (!*dot) {
         *dot = makeDot(type == 6 ? W * 5 / 9 + 15 : W * 8 / 9 + 15);
-        if (!removed) view()->addSubview(*dot);
+        view()->addSubview(*dot);
     }
     (*dot)->hidden = false;
 }
 
 void CommunityNotiController::selectIndex(std::int64_t index) {
-    if (index == 1 && communityUnreadView) {
-        communityUnreadView->removeFromSuperview();
-        communityDotRemoved_ = true;
-    }
-    if (index == 2 && systemUnreadView) {
-        systemUnreadView->removeFromSuperview();
-        systemDotRemoved_ = true;
-    }
-    if (index == 1) communityDotRemoved_ = true;
-    if (index == 2) systemDotRemoved_ = true;
+    if (index == 1 && communityUnreadView) communityUnreadView->removeFromSuperview();
+    if (index == 2 && systemUnreadView) systemUnreadView->removeFromSuperview();
     scroll->setContentOffset({double(index) * kit::Screen::main().width, 0}, false);
 }
 
@@ -157,10 +149,8 @@ void CommunityNotiController::scrollViewDidScroll(kit::ScrollView& scrollView) {
     segment->setProgress(progress);
     if (progress > 1.5f) {
         if (systemUnreadView) systemUnreadView->removeFromSuperview();
-        systemDotRemoved_ = true;
     } else if (progress > 0.5f) {
         if (communityUnreadView) communityUnreadView->removeFromSuperview();
-        communityDotRemoved_ = true;
     }
 }
 

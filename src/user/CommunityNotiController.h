@@ -88,8 +88,6 @@ private:
     static void requestFailed(NoticeListView& list);
 
     kit::Value carChooseData_;
-    bool communityDotRemoved_ = false;
-    bool systemDotRemoved_ = false;
     kit::ObserverToken activeObserver_;
     kit::ObserverToken unreadObserver_;
 };
