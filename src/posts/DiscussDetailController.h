@@ -21,6 +21,7 @@
 #include "kit/ui/ScrollView.h"
 #include "kit/ui/TableView.h"
 #include "src/posts/CommentView.h"
+#include "src/posts/ComposerClip.h"
 #include "src/posts/DiscussCommentController.h"
 #include "src/posts/DetailPaging.h"
 #include "src/posts/DiscussCommentPost.h"
@@ -149,10 +150,8 @@ public:
     bool showCommentView = false;
     // Replies on this post are anonymous for its author.
     bool anonymousFollow = false;
-    std::shared_ptr<RecorderView> speechView;
-    std::shared_ptr<PlayVoiceBubble> playView;
-    std::string voice_Path;
-    std::int64_t voice_flag = 0;
+    // The recorder, the clip's bubble, its seconds and its file.
+    ComposerClip clip;
     void buildCommentView();
     void commentPost();
     void commentAction(std::int32_t floorIndex);

@@ -1,13 +1,10 @@
 // Replying on the post screen: the comment bar opened for the post or a
 // floor, the car picker, the voice clip, the reply request and what follows
 // a reply that went through.
-#include "kit/foundation/FileIO.h"
-#include "kit/foundation/Sandbox.h"
 #include "kit/services/Analytics.h"
 #include "kit/ui/NavigationController.h"
 #include "kit/ui/ProgressHUD.h"
 #include "src/media/RecorderView.h"
-#include "src/media/VoiceClipData.h"
 #include "src/media/ZHRecordTool.h"
 #include "src/net/WebService.h"
 #include "src/posts/DiscussDetailController.h"
@@ -19,17 +16,6 @@
 #include "src/ui/ScreenRouter.h"
 
 namespace client {
-
-namespace {
-
-const kit::Color kReplyOrange = kit::Color::rgb(255, 130, 0);
-
-std::string replyClipName(const std::string& path) {
-    const auto slash = path.find_last_of('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
-}  // namespace
 
 void DiscussDetailController::buildCommentView() {
     commentView = CommentView::make(view()->bounds(), true);
@@ -78,70 +64,29 @@ void DiscussDetailController::didSelectedCarChoose() {
 // ---- Voice ----
 
 void DiscussDetailController::showRecorder() {
-    commentView->textView->textView->resignFirstResponder();
-    speechView = std::make_shared<RecorderView>(kit::Rect{0, 0, 250, 200});
     std::weak_ptr<DiscussDetailController> weak = self();
-    speechView->recordComplete = [weak](int type, const std::string& path, int seconds) {
-        auto s = weak.lock();
-        if (s && type == RecorderView::kFinished && !path.empty() && seconds > 0) {
-            s->recordFinishPlayWithPath(replyClipName(path), seconds);
-        }
-    };
-    alertController = std::make_shared<PopupController>(speechView);
-    alertController->showOver(*view());
+    clip.showRecorder(*commentView, *view(), [weak](const std::string& name, int seconds) {
+        if (auto s = weak.lock()) s->recordFinishPlayWithPath(name, seconds);
+    });
 }
 
 void DiscussDetailController::recordFinishPlayWithPath(const std::string& name, int seconds) {
-    if (playView) playView->removeFromSuperview();
-    playView = nullptr;
-    if (alertController) alertController->dismiss();
-    if (name.empty() || seconds <= 0) return;
-    auto clip = VoiceClipData::base64FromFile(kit::Sandbox::caches() + "/" + name);
-    if (!clip) {
-        kit::ProgressHUD::showErrorWithStatus("录音无法读取");
-        return;
-    }
-    playView = PlayVoiceBubble::initWithFrame({22, 48, PlayVoiceBubble::editableWidth(seconds), 37});
-    playView->setPlayVoiceTime(seconds);
     std::weak_ptr<DiscussDetailController> weak = self();
-    playView->eventType = [weak](std::int64_t event) {
+    clip.attach(*commentView, name, seconds, [weak](std::int64_t event) {
         auto s = weak.lock();
         if (!s) return;
         if (event == PlayVoiceBubble::kPlay) s->playVoiceWithPath();
-        if (event == PlayVoiceBubble::kDelete) s->deleteVoiceWithPath(s->voice_Path);
-    };
-    commentView->editView->addSubview(playView);
-    commentView->addVoiceView();
-    commentView->send->backgroundColor = kReplyOrange;
-    commentView->send->userInteractionEnabled = true;
-    commentView->voice_Base64 = std::move(*clip);
-    voice_flag = seconds;
-    voice_Path = name;
+        if (event == PlayVoiceBubble::kDelete) s->deleteVoiceWithPath(s->clip.voice_Path);
+    });
 }
 
-void DiscussDetailController::playVoiceWithPath() { PlayVoiceBubble::toggleRecording(playView, voice_Path); }
+void DiscussDetailController::playVoiceWithPath() { clip.play(); }
 
-void DiscussDetailController::deleteVoiceWithPath(const std::string& clipName) {
-    const std::string name = clipName;
-    auto tool = ZHRecordTool::shareZHRecordTool();
-    if (tool->isPlaying) tool->stopPlayAudio();
-    commentView->voice_Base64.clear();
-    voice_flag = 0;
-    voice_Path.clear();
-    kit::Rect inner = commentView->textView->textView->frame();
-    inner.height = 80;
-    commentView->textView->textView->setFrame(inner);
-    commentView->checkSendStatus();
-    if (name.empty()) return;
-    kit::file::remove(kit::Sandbox::caches() + "/" + name);
-    // The clip is out of the reply whether or not its file went: so is its bubble.
-    if (playView) playView->removeFromSuperview();
-    playView = nullptr;
-}
+void DiscussDetailController::deleteVoiceWithPath(const std::string& name) { clip.remove(*commentView, name); }
 
 void DiscussDetailController::cancelRecord() {
     view()->endEditing(true);
-    if (speechView) speechView->stopRecordWithType(1);
+    if (clip.speechView) clip.speechView->stopRecordWithType(1);
     stopVoice();
 }
 
@@ -155,7 +100,7 @@ void DiscussDetailController::didCommentContent(const std::string& text, const s
     std::weak_ptr<DiscussDetailController> weak = self();
     WebService::submitResponsePostWithPostID(
         postID, commentIndex, text, urlList, commentView->isAnonymous(), commentView->voice_Base64,
-        static_cast<int>(voice_flag), cars,
+        static_cast<int>(clip.voice_flag), cars,
         [weak](kit::Value answer, kit::Value) {
             auto s = weak.lock();
             if (!s) {
@@ -170,7 +115,7 @@ void DiscussDetailController::didCommentContent(const std::string& text, const s
                 return;
             }
             s->commentView->dismiss();
-            s->deleteVoiceWithPath(s->voice_Path);
+            s->deleteVoiceWithPath(s->clip.voice_Path);
             s->commentView->clear();
             s->resetAnonymous();
             kit::ProgressHUD::dismiss();

@@ -3,6 +3,7 @@
 #include "src/session/Users.h"
 #include "src/ui/ScreenRouter.h"
 #include "src/user/AboutViewController.h"
+#include "src/user/CommunityNotiController.h"
 #include "src/user/FeedViewController.h"
 #include "src/user/HomePageViewController.h"
 #include "src/user/NoticeChoiceController.h"
@@ -28,6 +29,7 @@ void registerUserScreens() {
     plain<DynamicSetViewController>("postVisibility");
     plain<AboutViewController>("about");
     plain<FeedViewController>("feedback");
+    plain<CommunityNotiController>("messageCenter");
     // Opened with the avatar address to show at first; the user record's by default.
     ScreenRouter::registerScreen("myData", [](const kit::Value& data) {
         auto page = std::make_shared<HomePageViewController>();

@@ -114,6 +114,18 @@ TEST_F(DemoPlaceholdersTest, TheBoardSideScreensWalkDrawsNoPlaceholder) {
     EXPECT_NE(std::string::npos, out.find("Window 375x667 ManagerApplyController", sent));
 }
 
+TEST_F(DemoPlaceholdersTest, TheMessageCentreWalkAnswersAReplyAndEndsWhereItBegan) {
+    const std::string out = run(tourScript("notices.txt") + "\nplaceholders\n");
+    EXPECT_TRUE(kit::missingImageNames().empty()) << kit::missingImageNames().front();
+    EXPECT_NE(std::string::npos, out.find("no placeholders")) << out.substr(out.size() > 2000 ? out.size() - 2000 : 0);
+    // The reply earned the run's first achievement, and the board came from the notice's quoted name.
+    EXPECT_NE(std::string::npos, out.find("Label \"热心车友\""));
+    EXPECT_NE(std::string::npos, out.find("Label \"越野车友会\""));
+    const auto last = out.rfind("Window 375x667 ");
+    ASSERT_NE(std::string::npos, last);
+    EXPECT_EQ(out.substr(last, out.find('\n', last) - last), "Window 375x667 UserViewController");
+}
+
 TEST_F(DemoPlaceholdersTest, APictureWithoutAnAssetIsListedOnce) {
     start();
     // After start: the shell sets its assets folder, which starts the list afresh.

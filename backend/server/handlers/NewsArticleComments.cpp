@@ -4,8 +4,8 @@
 // article holds them).  The texts arrive percent-escaped.  The comment
 // becomes the article's next floor, kept with the article for the run;
 // only a signed-in account may comment.  The first comment of a run earns
-// an achievement; each earns coins and experience.  Other ctypes (3, the
-// user's own comments) answer with the fixture.
+// an achievement; each earns coins and experience.  ctype 3 pages the
+// replies to the user's comments; other ctypes answer with the fixture.
 #include <algorithm>
 #include <cstdint>
 #include <optional>
@@ -15,6 +15,7 @@
 #include "backend/server/Registry.h"
 #include "backend/server/handlers/AccountTable.h"
 #include "backend/server/handlers/NewsArticleState.h"
+#include "backend/server/handlers/NewsReplyNotices.h"
 #include "kit/foundation/Text.h"
 
 namespace backend {
@@ -32,6 +33,7 @@ const kit::Value* floorNumbered(const kit::Array& floors, std::int64_t floorNum)
 kit::Value commentOnArticle(ServiceCall& call) {
     const kit::Value& data = call.request.data;
     const std::int64_t ctype = data["ctype"].integerValue();
+    if (ctype == 3) return news::replyNoticePage(call);
     if (ctype != 1 && ctype != 2) return call.fixture ? *call.fixture : AccountTable::reply(0, "不支持的评论类型");
     const std::string uid = AccountTable::signedInUid(call.request);
     if (uid.empty()) return AccountTable::reply(0, "请先登录");

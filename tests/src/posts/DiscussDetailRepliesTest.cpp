@@ -92,8 +92,8 @@ TEST_F(DiscussDetailRepliesTest, AReplyToThePostAndToFloor12AsTheStandInReceives
     EXPECT_EQ(screen->commentView->textView->placeholder->text().rfind("回复 ", 0), 0U);
     ASSERT_TRUE(driver->tap(screen->commentView->speechBtn));
     screen->recordFinishPlayWithPath(clipOf(10), 10);
-    ASSERT_TRUE(screen->playView);
-    EXPECT_EQ(screen->playView->frame(), (kit::Rect{22, 48, 90, 37}));
+    ASSERT_TRUE(screen->clip.playView);
+    EXPECT_EQ(screen->clip.playView->frame(), (kit::Rect{22, 48, 90, 37}));
     EXPECT_TRUE(screen->commentView->send->userInteractionEnabled);
     ASSERT_TRUE(driver->tap(screen->commentView->send));
     ASSERT_TRUE(driver->waitUntil([&] { return replies().size() == 2 && !screen->commentView->isKeyboard; }));
@@ -103,8 +103,8 @@ TEST_F(DiscussDetailRepliesTest, AReplyToThePostAndToFloor12AsTheStandInReceives
     EXPECT_EQ(sent["index"].integerValue(), 12);
     EXPECT_EQ(sent["flag"].integerValue(), 10);
     EXPECT_FALSE(sent["voice_data"].stringValue().empty());
-    EXPECT_EQ(screen->voice_flag, 0);
-    EXPECT_EQ(screen->playView, nullptr);
+    EXPECT_EQ(screen->clip.voice_flag, 0);
+    EXPECT_EQ(screen->clip.playView, nullptr);
     EXPECT_EQ(*awardPopups, 1);
     ASSERT_TRUE(idle());
     // Shown once per version: the second reply brings no card.

@@ -8,6 +8,7 @@
 
 #include "kit/foundation/Clock.h"
 #include "kit/foundation/DateFormat.h"
+#include "src/ui/ScreenRouter.h"
 #include "src/user/HomePageViewController.h"
 #include "src/user/UserScreens.h"
 #include "tests/src/session/AccountScreenFixture.h"
