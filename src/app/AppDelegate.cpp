@@ -23,6 +23,7 @@
 #include "src/cars/CarScreens.h"
 #include "src/compare/CompareScreens.h"
 #include "src/credits/CreditsScreens.h"
+#include "src/forum/ZoneScreens.h"
 #include "src/posts/PostScreens.h"
 #include "src/user/UserScreens.h"
 #include "src/media/MediaScreens.h"
@@ -115,6 +116,7 @@ bool AppDelegate::didFinishLaunching(kit::Application& app, const kit::Value& la
     registerCreditsScreens();
     registerPostScreens();
     registerUserScreens();
+    registerZoneScreens();
     getCommonSet();
     kit::log::printf("%s", kit::Sandbox::documentPath("me.plist").c_str());
     if (launchOptions.isDict() && launchOptions.has(kRemoteNotificationOption)) {

@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <string>
 
+#include "backend/server/HtmlText.h"
 #include "backend/server/Registry.h"
 #include "kit/foundation/FileIO.h"
 #include "kit/foundation/Text.h"
@@ -29,26 +30,11 @@ const Goods kGoods[] = {
     {"3", "精致洗车券", "300", "全国合作门店通用，有效期 90 天。", false},
 };
 
-std::string escaped(const std::string& s) {
-    std::string out;
-    out.reserve(s.size());
-    for (char c : s) {
-        switch (c) {
-            case '&': out += "&amp;"; break;
-            case '<': out += "&lt;"; break;
-            case '>': out += "&gt;"; break;
-            case '"': out += "&quot;"; break;
-            default: out += c;
-        }
-    }
-    return out;
-}
-
 // How the mall tells the app from a browser: the agent's "Duiba/" suffix.
 std::string visitor(const std::string& agent) {
     const auto at = agent.find(" Duiba/");
     if (at == std::string::npos) return "浏览器访问";
-    return "App 内访问 " + escaped(agent.substr(at + 1, 32));
+    return "App 内访问 " + htmlEscaped(agent.substr(at + 1, 32));
 }
 
 const Goods* goodsById(const std::string& id) {
