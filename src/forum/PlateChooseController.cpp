@@ -31,8 +31,9 @@ void PlateChooseController::getCommunityTags() {
         [weak](kit::Value reply, kit::Value) {
             // A server error also reaches here; only a real tree with boards
             // below its root replaces the stored one.
-            const kit::Value& list = reply["postTags"];
-            if (reply["result"]["status"].integerValue() != 1 || !list.isArray() || list.size() < 2) return;
+            const kit::Value& answer = reply;
+            const kit::Value& list = answer["postTags"];
+            if (answer["result"]["status"].integerValue() != 1 || !list.isArray() || list.size() < 2) return;
             kit::Array below(list.arr().begin() + 1, list.arr().end());
             kit::Value tree = PlateTree::addData(kit::Value(std::move(below)));
             CommunityFile::writeCommunityPlate(tree);
