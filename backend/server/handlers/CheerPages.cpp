@@ -35,7 +35,7 @@ button { background: #ff8200; color: #ffffff; padding: 8px 26px; border: 0; marg
 <h3>)HTML" + name + R"HTML(</h3>
 <p>车友会凑满人数即可开通，开通后可在车友会里和同款车主交流用车心得。</p>
 <div class="bar"><div class="fill" style="width: )HTML" + percent + R"HTML(%"></div></div>
-<p class="count">已有 )HTML" + std::to_string(number) + " 人助力，目标 " + std::to_string(max) + " 人，还差 " +
+<p id="count" class="count">已有 )HTML" + std::to_string(number) + " 人助力，目标 " + std::to_string(max) + " 人，还差 " +
                        std::to_string(left) + " 人</p>\n";
     if (inApp) {
         page += R"HTML(<button id="cheer" onclick="vantrel.plateCheerUp()">为它助力</button>
