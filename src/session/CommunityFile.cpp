@@ -17,7 +17,6 @@ namespace {
 
 const char* const kFile = "community.plist";
 const char* const kNoUnread = "0,0,0";
-constexpr double kDay = 86400;
 
 kit::Date todayMidnight() { return kit::Date{kit::DateFormat::startOfDay(kit::Clock::now())}; }
 
@@ -117,7 +116,9 @@ void CommunityFile::resetPlateActive() {
     kit::Value root = std::move(*stored);
     const kit::Value& time = root["time"];
     const double since = time.isDate() ? time.date().seconds : time.doubleValue();
-    if (kit::Clock::now() - since <= kDay) return;
+    // Cheers last for the local calendar day, so a 23- or 25-hour day
+    // (a clock change) ends at its own midnight, not 24 hours on.
+    if (since >= todayMidnight().seconds) return;
     root["time"] = todayMidnight();
     root["activePlates"] = kit::Value::array();
     save(std::move(root));

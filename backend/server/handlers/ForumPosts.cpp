@@ -1,17 +1,23 @@
-// The forum's post lists (community function 24, op_type 1), kept for the
-// run in the store under "forum_posts" (seeded from "store/forum_posts.json"):
-// {"posts": [post dictionaries, newest first], "notices": {"<board id>": the
+// The forum's post lists (community function 24, op_type 1 all posts, 6 the
+// caller's own, 7 fine posts only), kept for the run in the store under
+// "forum_posts" (seeded from "store/forum_posts.json"): {"posts": [post
+// dictionaries, latest activity first], "notices": {"<board id>": the
 // board's notice post}}.  "tag_id" 0 lists every board, another id the posts
-// shown in that board (a displayed tag of it), its notice first on page 1;
-// "theme_id" above 0 keeps the posts of that topic.  Pages of 15 from
-// "pageid" 1.  A post's clip ("voice", a path on this server) is answered
-// with this server's address.
+// shown in that board (a displayed tag of it), its notice first on page 1 of
+// op 1, and the board's card for the caller ("postTagUserInfo"); "theme_id"
+// above 0 keeps the posts of that topic; "order" 0 lists the newest posts
+// first, any other order keeps the stored one.  Pages of 15 from "pageid" 1.
+// A post's clip ("voice", a path on this server) is answered with this
+// server's address.
 #include <algorithm>
 #include <cstdint>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "backend/server/Registry.h"
+#include "backend/server/handlers/AccountTable.h"
+#include "backend/server/handlers/Boards.h"
 
 namespace backend {
 namespace {
@@ -35,32 +41,53 @@ kit::Value withClipAddress(kit::Value post, const std::string& hostAndPort) {
     return post;
 }
 
+bool fineIn(const kit::Value& post, std::int64_t board) {
+    if (board == 0) return post["isFine"].integerValue() == 1;
+    for (const kit::Value& tag : post["postRefTags"].arr()) {
+        if (tag["postTagId"].integerValue() == board && tag["isFine"].integerValue() == 1) return true;
+    }
+    return false;
+}
+
 kit::Value postPage(ServiceCall& call) {
     const kit::Value& data = call.request.data;
+    const std::int64_t kind = data["op_type"].integerValue();
     const std::int64_t board = data["tag_id"].integerValue();
     const std::int64_t topic = data["theme_id"].integerValue();
     const std::int64_t pageId = std::max<std::int64_t>(1, data["pageid"].integerValue());
+    const std::string uid = AccountTable::signedInUid(call.request);
     kit::Value& doc = call.store.at("forum_posts");
     kit::Value page = kit::Value::array();
-    if (board != 0 && pageId == 1 && doc["notices"].has(std::to_string(board))) {
+    if (kind == 1 && board != 0 && pageId == 1 && doc["notices"].has(std::to_string(board))) {
         page.push(withClipAddress(doc["notices"][std::to_string(board)], call.hostAndPort));
     }
-    std::int64_t matched = 0;
-    const std::int64_t first = (pageId - 1) * kForumPageSize;
-    for (const kit::Value& post : doc["posts"].arr()) {
+    std::vector<const kit::Value*> listed;
+    for (const kit::Value& post : std::as_const(doc)["posts"].arr()) {
         if (!inBoard(post, board) || (topic > 0 && post["postThemeId"].integerValue() != topic)) continue;
-        if (matched >= first && matched < first + kForumPageSize) page.push(withClipAddress(post, call.hostAndPort));
-        ++matched;
+        if (kind == 7 && !fineIn(post, board)) continue;
+        if (kind == 6 && (uid.empty() || post["uid"].stringValue() != uid)) continue;
+        listed.push_back(&post);
+    }
+    if (data["order"].isNumber() && data["order"].integerValue() == 0) {
+        std::stable_sort(listed.begin(), listed.end(), [](const kit::Value* a, const kit::Value* b) {
+            return (*a)["time_gap"].integerValue() < (*b)["time_gap"].integerValue();
+        });
+    }
+    // A huge page number is past the end, not a wrapped offset.
+    const auto size = static_cast<std::size_t>(kForumPageSize);
+    const std::size_t first = static_cast<std::size_t>(std::min<std::int64_t>(pageId - 1, std::int64_t(listed.size()))) * size;
+    for (std::size_t i = first; i < listed.size() && i < first + size; ++i) {
+        page.push(withClipAddress(*listed[i], call.hostAndPort));
     }
     kit::Value reply{{"result", {{"status", 1}, {"reason", ""}}}, {"status", 1}, {"postDetail", page}};
-    // The board's own card, for the one board the fixture describes.
-    if (call.fixture && (*call.fixture)["postTagUserInfo"]["id"].integerValue() == board && board != 0) {
-        reply["postTagUserInfo"] = (*call.fixture)["postTagUserInfo"];
-    }
+    kit::Value card = Boards::userInfo(call.store, uid, board);
+    if (!card.isNull()) reply["postTagUserInfo"] = std::move(card);
     return reply;
 }
 
 const HandlerRegistration forumPosts("QA_platform", 24, 1, postPage);
+const HandlerRegistration ownPosts("QA_platform", 24, 6, postPage);
+const HandlerRegistration finePosts("QA_platform", 24, 7, postPage);
 
 }  // namespace
 }  // namespace backend

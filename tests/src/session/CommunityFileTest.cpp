@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cstdlib>
+#include <ctime>
 #include <limits>
 #include <optional>
 #include <string>
@@ -112,6 +114,22 @@ TEST_F(CommunityFileTest, CheeredBoardsLastUntilTheNextDay) {
 
     CommunityFile::writeActivePlate(12);
     EXPECT_EQ(CommunityFile::getActivePlates(), kit::Value::array({12}));
+}
+
+// The day the clocks go forward has 23 hours; a cheer at 23:50 is free again
+// ten minutes later, at the next local midnight.
+TEST_F(CommunityFileTest, CheersEndAtLocalMidnightAfterAShortDay) {
+    struct ZoneGuard {
+        ZoneGuard() { setenv("TZ", "Europe/Berlin", 1), tzset(); }
+        ~ZoneGuard() { setenv("TZ", "CST-8", 1), tzset(); }
+    } zone;
+    CommunityFile::writeCommunityPlate(kit::Value());
+    auto& loop = kit::RunLoop::main();
+    loop.advance(1774821000 - kStartTime);  // 29 March 2026, 23:50 summer time
+    CommunityFile::writeActivePlate(7);
+    EXPECT_EQ(CommunityFile::getActivePlates(), kit::Value::array({7}));
+    loop.advance(20 * 60);
+    EXPECT_EQ(CommunityFile::getActivePlates(), kit::Value::array());
 }
 
 TEST_F(CommunityFileTest, CountersReadAndIncrementFromWhatIsStored) {
