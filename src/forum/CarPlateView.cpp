@@ -143,6 +143,12 @@ void CarPlateView::hideCar() {
         });
 }
 
+void CarPlateView::hideCarAtOnce() {
+    const double W = kit::Screen::main().width;
+    rightTableView->setFrame({W + 10, 0, W - kPanelLeft, frame().height});
+    setPanelHidden(true);
+}
+
 void CarPlateView::panGes(kit::PanGestureRecognizer& pan) {
     const double dx = pan.translationInView(rightTableView.get()).x;
     const kit::Point centre = rightTableView->center();

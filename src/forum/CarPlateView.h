@@ -56,6 +56,8 @@ public:
     void loadBrandAllCarWithBiz_id(const std::string& brandId);
     void showCar();
     void hideCar();
+    // Puts the panel away without the slide.
+    void hideCarAtOnce();
     void panGes(kit::PanGestureRecognizer& pan);
     void more();
 

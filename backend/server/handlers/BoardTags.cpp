@@ -2,12 +2,14 @@
 // board tree of "store/board_tree.json" as the flat pre-order list the
 // client folds, with nested-set bounds and a root first; a manager ("role" 1)
 // also gets the groups marked "managerOnly".  "flag" 1 answers the hot
-// boards of the fixture, each with "focus" 1 when the caller is among its
-// "followers" (which the reply leaves out).
+// boards of the fixture, each with "focus" 1 when the signed-in caller
+// follows it.
 #include <cstdint>
 #include <string>
 
 #include "backend/server/Registry.h"
+#include "backend/server/handlers/AccountTable.h"
+#include "backend/server/handlers/Boards.h"
 
 namespace backend {
 namespace {
@@ -38,15 +40,12 @@ kit::Value boardTree(ServiceCall& call, bool manager) {
 }
 
 kit::Value hotBoards(ServiceCall& call) {
-    const std::string uid = call.request.data["phead"]["uid"].stringValue();
+    const std::string uid = AccountTable::signedInUid(call.request);
     kit::Value hot = kit::Value::array();
     if (!call.fixture) return hot;
     for (const kit::Value& board : (*call.fixture)["hotTags"].arr()) {
         kit::Value entry = board;
-        bool follows = false;
-        for (const kit::Value& who : board["followers"].arr()) follows = follows || (!uid.empty() && who.stringValue() == uid);
-        entry.erase("followers");
-        entry["focus"] = follows ? 1 : 0;
+        entry["focus"] = !uid.empty() && Boards::follows(call.store, uid, board["id"].integerValue()) ? 1 : 0;
         hot.push(std::move(entry));
     }
     return hot;

@@ -1,6 +1,6 @@
 // Car clubs (community function 32).  op_type 1: the clubs of the brand in
-// "id", open and to be opened.  op_type 2: the caller ("phead" uid) cheers
-// for the club of the series in "id", once per club; the cheer that reaches
+// "id", open and to be opened.  op_type 2: the signed-in caller cheers for
+// the club of the series in "id", once per club; the cheer that reaches
 // "max" opens the club and gives it a board.  The cheer's answer is the
 // top-level "status" (1 taken) and "message".
 #include "backend/server/handlers/CarClubs.h"
@@ -8,6 +8,7 @@
 #include <string>
 
 #include "backend/server/Registry.h"
+#include "backend/server/handlers/AccountTable.h"
 
 namespace backend {
 namespace {
@@ -38,7 +39,7 @@ kit::Value cheerAnswer(int status, const char* message) {
 }
 
 kit::Value cheer(ServiceCall& call) {
-    const std::string uid = call.request.data["phead"]["uid"].stringValue();
+    const std::string uid = AccountTable::signedInUid(call.request);
     if (uid.empty()) return cheerAnswer(0, "请先登录");
     kit::Value* club = findClub(call.store, call.request.data["id"].integerValue());
     if (!club) return cheerAnswer(0, "该车系还没有车友会");

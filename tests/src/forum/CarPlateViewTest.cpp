@@ -9,6 +9,7 @@
 #include "kit/ui/ViewController.h"
 #include "src/forum/CarPlateView.h"
 #include "src/ui/BrandCarInfoCell.h"
+#include "tests/src/forum/StandInBrandList.h"
 #include "tests/src/support/ClientTest.h"
 
 namespace client {
@@ -28,15 +29,7 @@ class CarPlateViewTest : public testsupport::ClientTest {
 protected:
     void SetUp() override {
         ClientTest::SetUp();
-        // The car subsystem's brand list is registered at launch; here a
-        // plain list stands in, and the tests tap its brands through its delegate.
-        BrandListView::registerMaker([this](const kit::Rect& frame) {
-            auto list = std::make_shared<BrandListView>(frame);
-            list->carTableView = std::make_shared<Letterrail>(list->bounds());
-            list->addSubview(list->carTableView);
-            madeLists.push_back(list);
-            return list;
-        });
+        madeLists = testsupport::registerStandInBrandList();
         host = std::make_shared<kit::ViewController>();
         driver = std::make_unique<kit::testing::Driver>(host);
         clubs = CarPlateView::initWithFrame({0, 0, 375, 554});
@@ -73,12 +66,12 @@ protected:
     std::unique_ptr<kit::testing::Driver> driver;
     std::shared_ptr<CarPlateView> clubs;
     std::shared_ptr<ClubPicks> picks;
-    std::vector<std::shared_ptr<BrandListView>> madeLists;
+    std::shared_ptr<std::vector<std::shared_ptr<BrandListView>>> madeLists;
 };
 
 TEST_F(CarPlateViewTest, ABrandSlidesThePanelInWithItsClubs) {
-    ASSERT_EQ(madeLists.size(), 1u);
-    EXPECT_EQ(clubs->carbrand, madeLists[0]) << "the registered brand list fills the view";
+    ASSERT_EQ(madeLists->size(), 1u);
+    EXPECT_EQ(clubs->carbrand, madeLists->at(0)) << "the registered brand list fills the view";
     EXPECT_FALSE(clubs->notCarView->hidden) << "nothing before the first reply";
     chooseBrand("102");
     EXPECT_EQ(clubs->rightTableView->frame().x, 60);
