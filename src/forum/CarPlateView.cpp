@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <numbers>
+#include <utility>
 
 #include "kit/foundation/Screen.h"
 #include "kit/media/ImageLoader.h"
@@ -103,10 +104,11 @@ void CarPlateView::loadBrandAllCarWithBiz_id(const std::string& brandId) {
         [weak, serial](kit::Value reply, kit::Value) {
             auto self = weak.lock();
             if (!self || serial != self->loadSerial_) return;
-            if (reply["result"]["status"].integerValue() == 0) return;
+            self->answeredSerial_ = serial;
+            if (std::as_const(reply)["result"]["status"].integerValue() == 0) return;
             self->openArray.clear();
             self->unOpenArray.clear();
-            const kit::Value& clubs = reply["carClubs"];
+            const kit::Value& clubs = std::as_const(reply)["carClubs"];
             if (clubs.isArray()) {
                 for (const kit::Value& club : clubs.arr()) {
                     if (!club.isDict()) continue;
@@ -119,7 +121,9 @@ void CarPlateView::loadBrandAllCarWithBiz_id(const std::string& brandId) {
         },
         [weak, serial](const kit::HttpError&) {
             auto self = weak.lock();
-            if (self && serial == self->loadSerial_) self->rightTableView->reloadData();
+            if (!self || serial != self->loadSerial_) return;
+            self->answeredSerial_ = serial;
+            self->rightTableView->reloadData();
         });
 }
 

@@ -60,6 +60,8 @@ public:
     void hideCarAtOnce();
     void panGes(kit::PanGestureRecognizer& pan);
     void more();
+    // A brand's clubs are on their way.
+    bool isLoading() const { return answeredSerial_ != loadSerial_; }
 
     bool shouldBegin(kit::GestureRecognizer& recognizer) override;
 
@@ -79,6 +81,7 @@ private:
 
     // Which load a reply answers; an older reply is dropped.
     std::uint64_t loadSerial_ = 0;
+    std::uint64_t answeredSerial_ = 0;
     // The brand whose clubs the lists hold.
     std::string shownBrand_;
 };

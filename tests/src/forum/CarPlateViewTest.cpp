@@ -44,17 +44,10 @@ protected:
         host.reset();
         ClientTest::TearDown();
     }
-    int clubRequests() {
-        int n = 0;
-        for (const auto& r : backend().requests()) n += r.funid == 32 && r.opType() == 1;
-        return n;
-    }
     // A tap on a brand of the list, then the clubs' reply.
     void chooseBrand(const std::string& id) {
-        const int before = clubRequests();
         clubs->carbrand->delegate.lock()->didSelectedBrandID(id);
-        ASSERT_TRUE(driver->waitUntil([&] { return clubRequests() > before; }));
-        driver->settle();
+        ASSERT_TRUE(driver->waitUntil([&] { return !clubs->isLoading(); }));
         driver->advance(CarPlateView::kSlideSeconds);
     }
     std::string detailOf(int row) {
@@ -160,17 +153,18 @@ TEST_F(CarPlateViewTest, AFailedOrLateReplyNeverShowsAnotherBrandsClubs) {
     ASSERT_EQ(clubs->openArray.size(), 2u);
     backend().injectFault({"QA_platform", 32, 1}, backend::Fault::http500(), backend::Times::Once);
     chooseBrand("103");
-    driver->waitUntil([&] { return false; }, 0.3);
     EXPECT_TRUE(clubs->openArray.empty());
     EXPECT_TRUE(clubs->unOpenArray.empty());
     EXPECT_FALSE(clubs->notCarView->hidden);
 
     // A slow reply for one brand arrives after the next brand's.
     backend().injectFault({"QA_platform", 32, 1}, backend::Fault::hold(), backend::Times::Once);
-    chooseBrand("104");
+    clubs->didSelectedBrandID("104");
+    ASSERT_TRUE(backend().waitForRequest([](const auto& r) { return r.funid == 32 && r.data["id"] == Value(104); }));
     chooseBrand("102");
     ASSERT_TRUE(driver->waitUntil([&] { return clubs->openArray.size() == 1; }));
     backend().releaseHeld();
+    // The held reply for the earlier brand arrives now, and is dropped.
     driver->waitUntil([&] { return false; }, 0.3);
     ASSERT_EQ(clubs->openArray.size(), 1u);
     EXPECT_EQ(clubs->openArray[0]["bid"].integerValue(), 102);

@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "kit/foundation/Plist.h"
+#include "kit/foundation/Sandbox.h"
 #include "kit/testing/Driver.h"
 #include "kit/ui/ViewController.h"
 #include "src/forum/FocusPlateView.h"
@@ -94,6 +96,7 @@ TEST_F(FocusPlateViewTest, FourBoardsStayTheSameAndBadEntriesAreLeftOut) {
 }
 
 TEST_F(FocusPlateViewTest, AFollowIsKeptAcrossRotations) {
+    kit::plist::writeFile(kit::Sandbox::documentPath("me.plist"), Value{{"uid", "10234"}});
     popup->setDataSource(hotBoards(14));
     popup->reloadData();
     auto second = popup->tile(1);
