@@ -4,6 +4,7 @@
 #include <numbers>
 
 #include "kit/ui/Image.h"
+#include "kit/ui/TextMetrics.h"
 #include "src/forum/ClubCountText.h"
 
 namespace client {
@@ -38,8 +39,9 @@ void CarPlateCheerView::mainLayout() {
     getLabelWithTitle("助力成功!", kCheerText, kit::Font::system(14), {0, 40, 280, 20});
     nameLabel = getLabelWithTitle("", kCheerAccent, kit::Font::system(15), {0, 60, 280, 25});
     descriptionLabel = getLabelWithTitle("", kCheerText, kit::Font::system(14), {0, 210, 280, 20});
+    // Two lines of this font need a little more than 40 points.
     auto hint = getLabelWithTitle("开通成功后自动关注该车友会并且会有系统消息通知您", grey, kit::Font::system(14),
-                                  {20, 240, 240, 40});
+                                  {20, 240, 240, 2 * kit::TextMetrics::lineHeight(14)});
     hint->numberOfLines = 2;
     numberLabel = getLabelWithTitle("", kCheerAccent, kit::Font::system(13), {0, 150, 280, 20});
 

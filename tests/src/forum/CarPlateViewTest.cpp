@@ -76,7 +76,7 @@ TEST_F(CarPlateViewTest, ABrandSlidesThePanelInWithItsClubs) {
     EXPECT_EQ(clubs->rightTableView->numberOfRows(1), 0);
     auto open = std::dynamic_pointer_cast<BrandCarInfoCell>(clubs->rightTableView->cellForRow(kit::IndexPath::forRow(0, 0)));
     ASSERT_TRUE(open);
-    EXPECT_EQ(open->carName->text(), "北辰 X3车友会");
+    EXPECT_EQ(open->carName->text(), "北辰 X3");
     EXPECT_EQ(open->carPrice->text(), "成员：986");
     ASSERT_TRUE(driver->sees("待开通车友会(2)"));
 

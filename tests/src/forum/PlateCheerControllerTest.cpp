@@ -45,7 +45,7 @@ protected:
         ClientTest::TearDown();
     }
     // The series screen's club button, for the club of series 2003 (40 of 100).
-    void open(Value club = Value{{"name", "澜岳 E3 纯电车友会"}, {"id", 2003}, {"max", 100}, {"number", 40}, {"status", 0}}) {
+    void open(Value club = Value{{"name", "澜岳 E3 纯电"}, {"id", 2003}, {"max", 100}, {"number", 40}, {"status", 0}}) {
         const Value data{{"carId", club["id"]}, {"max", club["max"]}, {"model", club}};
         screen = std::dynamic_pointer_cast<PlateCheerController>(ScreenRouter::make("plateCheer", "", data));
         ASSERT_TRUE(screen);
@@ -89,7 +89,7 @@ TEST_F(PlateCheerControllerTest, ACheerReloadsThePageAndSwingsTheDial) {
     EXPECT_EQ(pop->numberLabel->text(), "41/100");
     EXPECT_EQ(pop->descriptionLabel->attributedText().string(), "还差59人车友会开通");
     EXPECT_EQ(pop->descriptionLabel->attributedText().attributesAt(2).color, kit::Color::rgb(255, 130, 0));
-    EXPECT_EQ(pop->nameLabel->text(), "澜岳 E3 纯电车友会车友会");
+    EXPECT_EQ(pop->nameLabel->text(), "澜岳 E3 纯电车友会");
     EXPECT_EQ(pop->maxTextLabel->text(), "100");
     driver->advance(CarPlateCheerView::kSwingDelay + CarPlateCheerView::kSwingSeconds);
     EXPECT_NEAR(turnOf(*pop->pointer), (0.04 + 0.92 * 0.41f) * std::numbers::pi, 1e-6);
@@ -154,7 +154,7 @@ TEST_F(PlateCheerControllerTest, ShareHandsOverThePageForBrowsers) {
     ASSERT_TRUE(panel);
     EXPECT_EQ(panel->shareUrl, "http://" + kit::Settings::string("backend.web_host") +
                                    "/QA_platform/help.html?userId=10234&carId=2003&max=100");
-    EXPECT_EQ(panel->shareTitle, "助力开通【澜岳 E3 纯电车友会】车友会，找到车型同款的车友！");
+    EXPECT_EQ(panel->shareTitle, "助力开通【澜岳 E3 纯电】车友会，找到车型同款的车友！");
     EXPECT_EQ(panel->shareDescription, "在这个信息共享的时代，前人走过的坑，不需要再走一遍。");
     EXPECT_NE(screen->webView->url().find("help_app.html"), std::string::npos) << "the app keeps its own page";
 }
