@@ -15,6 +15,7 @@ class ZonesScreen : public BaseViewController, public PlateViewDelegate {
 public:
     static constexpr const char* kTarget = "zones";
     static void registerTarget();
+    std::string_view className() const override { return "ZonesScreen"; }
 
     void viewDidLoad() override;
     void platePick(const PostTag& tag) override;
