@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "kit/foundation/Screen.h"
+#include "kit/ui/GestureRecognizer.h"
 #include "kit/ui/Label.h"
 #include "kit/ui/ProgressHUD.h"
 #include "kit/ui/Toast.h"
@@ -143,6 +144,37 @@ void ControlsScreen::viewDidLoad() {
         notice->delegate = s;
         notice->showinView(window);
     });
+
+    // The pin dialog, which no screen opens, and the head image's ripple.
+    addButton(*page, "置顶标题", 610)->addTarget(this, kit::ControlEvent::TouchUpInside, [weak] {
+        auto s = weak.lock();
+        if (!s) return;
+        s->pinDialog_ = AddToTopView::initWithTitle("请输入置顶标题", s, "确定");
+        s->view()->addSubview(s->pinDialog_);
+        s->pinDialog_->setContent("");
+        s->pinDialog_->show();
+    });
+    head_ = std::make_shared<HeadImageView>(kit::Rect{kit::Screen::main().width - 100, 560, 71, 71});
+    head_->innerImage->image = kit::Image::named("di_plate_icon_normal", {69, 69});
+    head_->userInteractionEnabled = true;
+    auto ripple = std::make_shared<kit::TapGestureRecognizer>();
+    std::weak_ptr<HeadImageView> weakHead = head_;
+    ripple->addTarget(head_, [weakHead](kit::GestureRecognizer&) {
+        auto head = weakHead.lock();
+        if (!head) return;
+        if (head->isAnimating) {
+            head->stopAnimating();
+        } else {
+            head->startAnimating();
+        }
+    });
+    head_->addGestureRecognizer(ripple);
+    page->addSubview(head_);
+}
+
+void ControlsScreen::finishTopic(const std::string& title) {
+    kit::Toast::show("置顶标题：" + title);
+    if (pinDialog_) pinDialog_->dismiss();
 }
 
 void ControlsScreen::showHotBoards() {

@@ -496,13 +496,15 @@ DemoShell::Outcome DemoShell::openTarget(const std::string& command, std::ostrea
     auto shown = driver_->visibleController();
     auto nav = shown ? shown->navigationController() : nullptr;
     // With no data given, the comparison table opened by name compares a pair of
-    // the stand-in's models, and the level page, which nothing opens, shows the
-    // demo user's level.
+    // the stand-in's models, a board page shows a sample board, and the level
+    // page, which nothing opens, shows the demo user's level.
     kit::Value data = kit::Value::dict();
     if (given) {
         data = *given;
     } else if (target == "compareTable") {
         data = kit::Value{{"ids", kit::Value::array({"30012", "30021"})}};
+    } else if (target == "carPlate") {
+        data = kit::Value{{"tagID", 102}, {"platename", "用车养车"}};
     } else if (target == "level") {
         data = kit::Value{{"imgUrl", "http://img.vantrel.test/avatar/10086.jpg"},
                           {"userLv", "LV6 老司机"},

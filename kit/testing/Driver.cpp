@@ -278,7 +278,8 @@ std::shared_ptr<ScrollView> Driver::scrollView() const {
 std::shared_ptr<ScrollView> Driver::scrollViewAt(Point inWindow, bool vertical) const {
     window_->layoutIfNeeded();
     auto movable = [vertical](const ScrollView& s) {
-        if (!s.scrollEnabled || dynamic_cast<const TextView*>(&s)) return false;
+        // One that takes no touches is not what a finger moves.
+        if (!s.scrollEnabled || !s.userInteractionEnabled || dynamic_cast<const TextView*>(&s)) return false;
         const Point lo = s.minimumContentOffset(), hi = s.maximumContentOffset();
         return vertical ? hi.y - lo.y > 0.5 || s.alwaysBounceVertical : hi.x - lo.x > 0.5 || s.alwaysBounceHorizontal;
     };

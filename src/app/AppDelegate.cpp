@@ -25,6 +25,7 @@
 #include "src/credits/CreditsScreens.h"
 #include "src/forum/ZoneScreens.h"
 #include "src/posts/PostScreens.h"
+#include "src/forum/ForumScreens.h"
 #include "src/user/UserScreens.h"
 #include "src/media/MediaScreens.h"
 #include "src/net/CommonUtils.h"
@@ -115,6 +116,7 @@ bool AppDelegate::didFinishLaunching(kit::Application& app, const kit::Value& la
     registerQuestionScreens();
     registerCreditsScreens();
     registerPostScreens();
+    registerForumScreens();
     registerUserScreens();
     registerZoneScreens();
     getCommonSet();

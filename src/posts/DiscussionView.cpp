@@ -369,33 +369,50 @@ void DiscussionView::finishTopic(const std::string& text) {
 }
 
 void DiscussionView::handlePostWithType(std::int64_t code) {
-    if (!handlePost_) return;
-    // The rows may have moved since the sheet opened: the post is found by its id.
-    const std::int32_t id = handlePost_->postID;
-    kit::Value& rows = handleSticky_ ? topArray : rowArray();
+    if (handlePost_) handlePostWithType(code, handlePost_->postID);
+}
+
+void DiscussionView::handlePostWithType(std::int64_t code, std::int32_t id) {
+    // The rows may have moved since the sheet opened, or another sheet opened
+    // since: the post is found by its id.
+    const bool chosenLast = handlePost_ && handlePost_->postID == id;
+    bool sticky = chosenLast && handleSticky_;
+    if (!chosenLast) {
+        for (const kit::Value& p : topArray.arr()) sticky = sticky || p["id"].intValue() == id;
+    }
+    kit::Value& rows = sticky ? topArray : rowArray();
     std::optional<std::size_t> at;
     for (std::size_t i = 0; i < rows.size() && !at; ++i) {
         if (std::as_const(rows).at(i)["id"].intValue() == id) at = i;
     }
     if (!at) return;
     auto& list = rows.arr();
-    const int section = handleSticky_ ? 0 : postStyle == kStyleFine ? int(*at) : int(*at) + 1;
-    const kit::IndexPath ip = handleSticky_ ? kit::IndexPath::forRow(int(*at), 0) : kit::IndexPath::forRow(0, section);
+    const int section = sticky ? 0 : postStyle == kStyleFine ? int(*at) : int(*at) + 1;
+    const kit::IndexPath ip = sticky ? kit::IndexPath::forRow(int(*at), 0) : kit::IndexPath::forRow(0, section);
     if (code == kDelete) {
         list.erase(list.begin() + std::ptrdiff_t(*at));
-        if (handleSticky_) {
+        if (sticky) {
             discussTable->deleteRows({ip}, kit::TableView::RowAnimation::Fade);
         } else {
             discussTable->deleteSections({section}, kit::TableView::RowAnimation::Fade);
         }
     } else if (code == kFine || code == kUnfine) {
-        handlePost_->isGoodPost = !handlePost_->isGoodPost;
-        if (handleSticky_) return;
-        if (auto cell = std::dynamic_pointer_cast<DiscussCell>(discussTable->cellForRow(ip)); cell && cell->post()) {
-            cell->post()->isGoodPost = !cell->post()->isGoodPost;
-            cell->goodPost->hidden = !cell->post()->isGoodPost;
+        // Set, not flipped: the rows may already hold the new state after a reload.
+        const bool fine = code == kFine;
+        if (chosenLast) handlePost_->isGoodPost = fine;
+        kit::Value& record = list[*at];
+        record["isFine"] = fine ? 1 : 0;
+        if (record["postRefTags"].isArray()) {
+            for (kit::Value& tag : record["postRefTags"].arr()) {
+                if (tag["postTagId"].integerValue() == tagID) tag["isFine"] = fine ? 1 : 0;
+            }
         }
-        if (postStyle == kStyleFine) {
+        if (sticky) return;
+        if (auto cell = std::dynamic_pointer_cast<DiscussCell>(discussTable->cellForRow(ip)); cell && cell->post()) {
+            cell->post()->isGoodPost = fine;
+            cell->goodPost->hidden = !fine;
+        }
+        if (postStyle == kStyleFine && !fine) {
             list.erase(list.begin() + std::ptrdiff_t(*at));
             discussTable->deleteSections({section}, kit::TableView::RowAnimation::Fade);
         }
@@ -405,7 +422,7 @@ void DiscussionView::handlePostWithType(std::int64_t code) {
         if (post.has("postRefTags") && post["postRefTags"].isArray()) {
             for (kit::Value& tag : post["postRefTags"].arr()) tag["isTop"] = pinned ? 0 : 1;
         }
-        if (postStyle == kStyleMain && !handleSticky_) {
+        if (postStyle == kStyleMain && !sticky) {
             list.erase(list.begin() + std::ptrdiff_t(*at));
             list.insert(list.begin(), std::move(post));
         } else {

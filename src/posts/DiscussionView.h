@@ -90,6 +90,8 @@ public:
     void loadMoreFailed();
     // A moderator's action the back end accepted, on the post it was chosen for.
     void handlePostWithType(std::int64_t code);
+    // The same for the post with this id, wherever it is now.
+    void handlePostWithType(std::int64_t code, std::int32_t postID);
     void finishTopic(const std::string& text);
     // Favourites edit mode.
     void reloadData();

@@ -74,7 +74,7 @@ TEST_F(BoardsTest, PagesByKindAndOrderCarryTheCallersCard) {
     EXPECT_EQ(demo["followStatus"].integerValue(), 1);
     EXPECT_EQ(demo["postTagRole"].integerValue(), 1);
     EXPECT_EQ(page(1, 104, 1, 1, "10086")["postTagUserInfo"]["postTagRole"].integerValue(), 2);
-    EXPECT_EQ(page(1, 501, 1, 1)["postTagUserInfo"]["cid"].integerValue(), 2001);
+    EXPECT_EQ(page(1, 9001, 1, 1)["postTagUserInfo"]["cid"].integerValue(), 2001);
     EXPECT_FALSE(page(1, 0, 1, 1).has("postTagUserInfo"));
     EXPECT_FALSE(page(1, 999, 1, 1).has("postTagUserInfo"));
 }
@@ -118,7 +118,7 @@ TEST_F(BoardsTest, ManagersOfBoardsAndClubs) {
     EXPECT_TRUE(demoIsDeputy);
     EXPECT_TRUE(call(kit::Value{{"op_type", 13}, {"tag_id", 105}}, "visit")["tagSubMangers"].empty());
     EXPECT_TRUE(call(kit::Value{{"op_type", 13}, {"tag_id", 101}}, "visit")["tagMainManager"].empty());
-    const kit::Value club = call(kit::Value{{"op_type", 13}, {"tag_id", 501}}, "visit");
+    const kit::Value club = call(kit::Value{{"op_type", 13}, {"tag_id", 9001}}, "visit");
     ASSERT_TRUE(club.has("carClubFounderNumber"));
     EXPECT_EQ(club["carClubFounderNumber"].integerValue(), 0);
 }

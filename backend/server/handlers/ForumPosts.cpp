@@ -5,8 +5,9 @@
 // board's notice post}}.  "tag_id" 0 lists every board, another id the posts
 // shown in that board (a displayed tag of it), its notice first on page 1 of
 // op 1, and the board's card for the caller ("postTagUserInfo"); "theme_id"
-// above 0 keeps the posts of that topic; "order" 0 lists the newest posts
-// first, any other order keeps the stored one.  Pages of 15 from "pageid" 1.
+// above 0 keeps the posts of that topic; on a board, "order" 0 lists the
+// newest posts first (by "time_gap"), any other order keeps the stored one,
+// as the list of every board always does.  Pages of 15 from "pageid" 1.
 // A post's clip ("voice", a path on this server) is answered with this
 // server's address.
 #include <algorithm>
@@ -68,7 +69,7 @@ kit::Value postPage(ServiceCall& call) {
         if (kind == 6 && (uid.empty() || post["uid"].stringValue() != uid)) continue;
         listed.push_back(&post);
     }
-    if (data["order"].isNumber() && data["order"].integerValue() == 0) {
+    if (board != 0 && data["order"].isNumber() && data["order"].integerValue() == 0) {
         std::stable_sort(listed.begin(), listed.end(), [](const kit::Value* a, const kit::Value* b) {
             return (*a)["time_gap"].integerValue() < (*b)["time_gap"].integerValue();
         });

@@ -43,6 +43,7 @@ const Page kPages[] = {
     {"/QA_platform/experience.html", "experience.html"},
     {"/QA_platform/car_icon.html", "car_icon.html"},
     {"/QA_platform/approve.html", "approve.html"},
+    {"/QA_platform/duty.html", "duty.html"},
 };
 
 struct Registrations {

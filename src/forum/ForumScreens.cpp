@@ -1,0 +1,19 @@
+#include "src/forum/ForumScreens.h"
+
+#include "src/forum/CarPlateController.h"
+#include "src/ui/ScreenRouter.h"
+
+namespace client {
+
+void registerForumScreens() {
+    ScreenRouter::registerScreen("carPlate", [](const kit::Value& data) {
+        auto board = std::make_shared<CarPlateController>();
+        const std::int64_t id = data["tagID"].integerValue();
+        board->tagID = id > 0 ? id : 0;
+        board->platename = data["platename"].stringValue();
+        board->carSeriesID = std::max<std::int64_t>(0, data["carSeriesID"].integerValue());
+        return board;
+    });
+}
+
+}  // namespace client

@@ -1,0 +1,120 @@
+// A board's detail page opened from its header: the card, the management
+// rows of a board and of a car club, the vacancy offer, the duties page,
+// unfollowing that turns the board page's button back, and a narrow screen.
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "kit/ui/AlertBase.h"
+#include "src/forum/NumberCell.h"
+#include "src/forum/PlateDetailController.h"
+#include "src/ui/AdvertViewController.h"
+#include "src/ui/RoutedScreen.h"
+#include "tests/src/forum/BoardPageFixture.h"
+
+namespace client {
+namespace board_detail {
+
+class BoardDetailTest : public testsupport::BoardPageTest {
+protected:
+    std::shared_ptr<PlateDetailController> openDetail() {
+        EXPECT_TRUE(driver->tap("详情>>"));
+        EXPECT_TRUE(idle());
+        auto detail = driver->visibleController<PlateDetailController>();
+        EXPECT_TRUE(detail);
+        return detail;
+    }
+    std::string value(const std::shared_ptr<PlateDetailController>& d, int row, int section = 0) {
+        auto cell = std::dynamic_pointer_cast<NumberCell>(d->table->cellForRow(kit::IndexPath::forRow(row, section)));
+        return cell ? cell->textLabel()->text() + "=" + cell->numberLabel->text() : "";
+    }
+};
+
+TEST_F(BoardDetailTest, TheDetailButtonWaitsForTheBoardsDetails) {
+    signIn("10086");
+    backend().injectFault({"QA_platform", 24, 1}, {backend::Fault::Kind::Http500});
+    open(102, "用车养车");
+    ASSERT_TRUE(driver->tap("详情>>"));
+    driver->settle();
+    EXPECT_EQ(driver->visibleController(), board);
+}
+
+TEST_F(BoardDetailTest, AHeadSeesManagersTheNoticeRowAndUnfollowsForTheBoardPage) {
+    signIn("10086");
+    open(102, "用车养车");
+    ASSERT_TRUE(driver->sees("加油"));
+    auto detail = openDetail();
+    EXPECT_TRUE(driver->sees("用车养车专区详情"));
+    EXPECT_EQ(value(detail, 0), "版主=老司机阿杰");
+    EXPECT_EQ(value(detail, 1), "副版主=2");
+    EXPECT_EQ(detail->infoTitleArray, (std::vector<std::string>{"专区公告", "查看权限与职责"}));
+    EXPECT_TRUE(driver->sees("15388"));
+
+    ASSERT_TRUE(driver->tap("取消关注"));
+    ASSERT_TRUE(idle());
+    EXPECT_TRUE(driver->sees("关注"));
+    EXPECT_EQ(requestsOf(10).back().data["atype"].integerValue(), 2);
+    ASSERT_TRUE(driver->back());
+    driver->settle();
+    EXPECT_EQ(board->activeBtn->currentTitle(), "关注");
+    EXPECT_EQ(board->activeBtn->backgroundColor, kit::Color::rgb(255, 205, 52));
+    EXPECT_FALSE(board->tagModel->isFocused);
+}
+
+TEST_F(BoardDetailTest, AVacancyOffersTheApplicationAndTheDutiesPageOpens) {
+    signIn("10088");
+    open(101, "新车资讯");
+    auto detail = openDetail();
+    EXPECT_EQ(value(detail, 0), "版主=暂无版主");
+    EXPECT_EQ(detail->infoTitleArray, (std::vector<std::string>{"查看权限与职责"}));
+    ASSERT_TRUE(driver->selectRow(detail->table, kit::IndexPath::forRow(0, 0)));
+    ASSERT_TRUE(driver->alert());
+    EXPECT_EQ(driver->alert()->message(), "版主位置暂缺，要申请成为版主吗?");
+    ASSERT_TRUE(driver->answerAlert("确定"));
+    driver->settle();
+    auto apply = driver->visibleController<RoutedScreen>();
+    ASSERT_TRUE(apply);
+    EXPECT_EQ(apply->target, "managerApply");
+    EXPECT_EQ(apply->data["applyString"], kit::Value("版主"));
+    ASSERT_TRUE(driver->back());
+    driver->settle();
+
+    ASSERT_TRUE(driver->selectRow(detail->table, kit::IndexPath::forRow(0, 1)));
+    driver->settle();
+    auto duties = driver->visibleController<AdvertViewController>();
+    ASSERT_TRUE(duties);
+    EXPECT_NE(duties->adUrl.find("/QA_platform/duty.html"), std::string::npos);
+}
+
+TEST_F(BoardDetailTest, AClubWithoutFoundersShowsTwoRows) {
+    signIn("10087");
+    open(9001, "澜岳S5车友会", 501);
+    EXPECT_TRUE(driver->sees("澜岳S5车友会"));
+    auto detail = openDetail();
+    EXPECT_TRUE(driver->sees("澜岳S5车友会详情"));
+    EXPECT_EQ(detail->managerTitleArray, (std::vector<std::string>{"会长", "副会长"}));
+    EXPECT_EQ(value(detail, 0), "会长=胎压监测员");
+    EXPECT_EQ(value(detail, 1), "副会长=0");
+    ASSERT_TRUE(driver->selectRow(detail->table, kit::IndexPath::forRow(0, 0)));
+    driver->settle();
+    auto managers = driver->visibleController<RoutedScreen>();
+    ASSERT_TRUE(managers);
+    EXPECT_EQ(managers->target, "plateManager");
+    EXPECT_EQ(managers->data["managerString"], kit::Value("会长"));
+}
+
+TEST_F(BoardDetailTest, ANarrowScreenGivesTheThirdCountItsOwnRow) {
+    signIn("10086");
+    open(103, "自驾游记", 0, {320, 568});
+    openDetail();
+    auto title = driver->find(kit::testing::Query::text("今日帖子"));
+    ASSERT_TRUE(title);
+    EXPECT_EQ(title->frame(), kit::Rect(97, 75, 70, 25));
+    auto members = driver->find(kit::testing::Query::text("成员数"));
+    ASSERT_TRUE(members);
+    EXPECT_EQ(members->frame(), kit::Rect(97, 50, 51.75, 20));
+}
+
+}  // namespace board_detail
+}  // namespace client
