@@ -113,7 +113,9 @@ void PlateView::reloadData() {
 void PlateView::getConfigData() {
     totalData.clear();
     titleArray.clear();
-    const kit::Value tree = CommunityFile::getCommunityPlate();
+    // Read in place: the tree may hold thousands of boards.
+    const auto store = CommunityFile::sharedStore();
+    const kit::Value& tree = store ? (*store)["plates"] : kit::Value::null();
     if (tree.isArray()) {
         for (const kit::Value& group : tree.arr()) {
             std::vector<PostTag> boards;
