@@ -38,7 +38,7 @@ kit::Value cheerAnswer(int status, const char* message) {
     return {{"result", {{"status", 1}, {"reason", ""}}}, {"status", status}, {"message", message}};
 }
 
-kit::Value cheer(ServiceCall& call) {
+kit::Value cheerClub(ServiceCall& call) {
     const std::string uid = AccountTable::signedInUid(call.request);
     if (uid.empty()) return cheerAnswer(0, "请先登录");
     kit::Value* club = findClub(call.store, call.request.data["id"].integerValue());
@@ -60,7 +60,7 @@ kit::Value cheer(ServiceCall& call) {
 }
 
 const HandlerRegistration carClubsOfBrand("QA_platform", 32, 1, clubsOfBrand);
-const HandlerRegistration carClubCheer("QA_platform", 32, 2, cheer);
+const HandlerRegistration carClubCheer("QA_platform", 32, 2, cheerClub);
 
 }  // namespace
 
