@@ -11,7 +11,7 @@ namespace client {
 
 namespace {
 
-constexpr double kFade = 0.25;
+constexpr double kPinFade = 0.25;
 constexpr double kKeyboardMove = 0.3;
 constexpr double kCardHeight = 190;
 constexpr double kRaise = 50;
@@ -144,13 +144,13 @@ void AddToTopView::keyboardWillHide() {
 
 void AddToTopView::show() {
     hidden = false;
-    kit::View::animate(kFade, [this] { alpha = 1; });
+    kit::View::animate(kPinFade, [this] { alpha = 1; });
 }
 
 void AddToTopView::dismiss() {
     endEditing(true);
     auto self = std::static_pointer_cast<AddToTopView>(shared_from_this());
-    kit::View::animate(kFade, [self] { self->alpha = 0; }, [self](bool) {
+    kit::View::animate(kPinFade, [self] { self->alpha = 0; }, [self](bool) {
         self->hidden = true;
         self->removeFromSuperview();
     });

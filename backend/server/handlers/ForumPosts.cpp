@@ -1,5 +1,5 @@
 // The forum's post lists (community function 24, op_type 1 all posts, 6 the
-// caller's own, 7 fine posts only), kept for the run in the store under
+// caller's own in a board or topic, 7 fine posts only), kept for the run in the store under
 // "forum_posts" (seeded from "store/forum_posts.json"): {"posts": [post
 // dictionaries, latest activity first], "notices": {"<board id>": the
 // board's notice post}}.  "tag_id" 0 lists every board, another id the posts
@@ -57,6 +57,8 @@ kit::Value postPage(ServiceCall& call) {
     const std::int64_t topic = data["theme_id"].integerValue();
     const std::int64_t pageId = std::max<std::int64_t>(1, data["pageid"].integerValue());
     const std::string uid = AccountTable::signedInUid(call.request);
+    // Op 6 for one user's pages ("pf_uid") answers as its fixture does.
+    if (kind == 6 && data.has("pf_uid") && call.fixture) return *call.fixture;
     kit::Value& doc = call.store.at("forum_posts");
     kit::Value page = kit::Value::array();
     if (kind == 1 && board != 0 && pageId == 1 && doc["notices"].has(std::to_string(board))) {

@@ -30,6 +30,7 @@ TEST_F(BoardPageTest, TheFirstPageLoadsAtOnceAndAShortPageEndsPaging) {
     EXPECT_TRUE(driver->sees("【用车养车】版规与发帖须知"));
     EXPECT_EQ(board->headerView->frame().height, 297);
     EXPECT_EQ(board->memberLabel->text(), "15388");
+    EXPECT_EQ(board->footer->normalRefreshOffY, 300) << "the next page is asked for 300 points before the end";
 
     ASSERT_TRUE(driver->scrollToBottom(board->discussView->discussTable, 60));
     ASSERT_TRUE(idle());
