@@ -79,7 +79,7 @@ TEST_F(PlateChooseControllerTest, ShowsEveryGroupWithItsColourAndStoresTheTree) 
     bool grandchildren = false;
     for (const Value& board : stored.at(1)["tags"].arr()) grandchildren = grandchildren || board.has("tags");
     EXPECT_TRUE(grandchildren);
-    for (const PostTag& board : picker->dataSource[1]) EXPECT_NE(board.tagName, "澜岳 S5 车友会");
+    for (const PostTag& board : picker->dataSource[1]) EXPECT_NE(board.tagName, "澜岳S5车友会");
 
     const auto request = backend().requests().back();
     EXPECT_EQ(request.data["role"], Value(0));
