@@ -1,12 +1,16 @@
 #include "demo/ControlsScreen.h"
 
+#include <utility>
+
 #include "kit/foundation/Screen.h"
 #include "kit/ui/GestureRecognizer.h"
 #include "kit/ui/Label.h"
+#include "kit/ui/ProgressHUD.h"
 #include "kit/ui/Toast.h"
 #include "kit/ui/Window.h"
 #include "src/media/QRFirstInNoticeView.h"
 #include "src/media/RecorderView.h"
+#include "src/net/WebService.h"
 #include "src/ui/BaseAlertView.h"
 #include "src/ui/DUBubbleView.h"
 #include "src/ui/DisplayImageView.h"
@@ -117,6 +121,21 @@ void ControlsScreen::viewDidLoad() {
         const double w = kit::Screen::main().width;
         page->addSubview(std::make_shared<RecorderView>(kit::Rect{(w - 250) / 2, 200, 250, 200}));
     });
+    // The zones page and the hot boards, until the community home hosts them.
+    const double right = kit::Screen::main().width - 180;
+    auto zones = addButton(*page, "专区页", 80);
+    zones->setFrame({right, 80, 160, 36});
+    zones->addTarget(this, kit::ControlEvent::TouchUpInside, [weak] {
+        auto s = weak.lock();
+        if (!s) return;
+        if (auto nav = s->navigationController()) ScreenRouter::push(*nav, "zones", "专区", kit::Value::dict());
+    });
+    auto hot = addButton(*page, "热门专区", 130);
+    hot->setFrame({right, 130, 160, 36});
+    hot->addTarget(this, kit::ControlEvent::TouchUpInside, [weak] {
+        if (auto s = weak.lock()) s->showHotBoards();
+    });
+
     addButton(*page, "高级编辑提示", 560)->addTarget(this, kit::ControlEvent::TouchUpInside, [weak] {
         auto s = weak.lock();
         auto window = kit::Window::keyWindow();
@@ -156,6 +175,38 @@ void ControlsScreen::viewDidLoad() {
 void ControlsScreen::finishTopic(const std::string& title) {
     kit::Toast::show("置顶标题：" + title);
     if (pinDialog_) pinDialog_->dismiss();
+}
+
+void ControlsScreen::showHotBoards() {
+    auto window = kit::Window::keyWindow();
+    if (!window) return;
+    if (!hotBoards_) {
+        hotBoards_ = FocusPlateView::initWithFrame(window->bounds());
+        std::weak_ptr<FocusPlateView> weakPopup = hotBoards_;
+        hotBoards_->changePlatesBtn->addTarget(hotBoards_, kit::ControlEvent::TouchUpInside, [weakPopup] {
+            if (auto p = weakPopup.lock()) {
+                p->show();
+                p->changeFocusWithAnimate(true);
+            }
+        });
+    }
+    window->addSubview(hotBoards_);
+    std::weak_ptr<FocusPlateView> weakPopup = hotBoards_;
+    WebService::getTagsOfCommunityWithOp_type(
+        11, 0, 1,
+        [weakPopup](kit::Value reply, kit::Value) {
+            auto popup = weakPopup.lock();
+            const kit::Value& boards = std::as_const(reply)["postTags"];
+            if (!popup) return;
+            if (!boards.isArray() || boards.empty()) {
+                kit::ProgressHUD::showErrorWithStatus("暂时还没有热门专区");
+                return;
+            }
+            popup->setDataSource(boards);
+            popup->show();
+            popup->changeFocusWithAnimate(false);
+        },
+        [](const kit::HttpError&) {});
 }
 
 void ControlsScreen::clickCertainBtnInView(kit::View*) {

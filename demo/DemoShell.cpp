@@ -45,6 +45,7 @@
 #include "backend/server/LiveServers.h"
 #include "demo/ControlsScreen.h"
 #include "demo/PostsScreen.h"
+#include "demo/ZonesScreen.h"
 #include "kit/foundation/Json.h"
 #include "demo/LiveCheckScreen.h"
 #include "demo/StandInRooms.h"
@@ -167,6 +168,7 @@ bool DemoShell::start() {
     app_ = startApplication(driver_->window());
     ControlsScreen::registerTarget();
     PostsScreen::registerTarget();
+    ZonesScreen::registerTarget();
     waitForQuiet();
     return true;
 }
@@ -257,12 +259,14 @@ std::string DemoShell::help() {
            "  camera TEXT            hold a QR code of TEXT before the camera (e.g. the web editor's page code)\n"
            "  consent wechat|qq [no]  answer the WeChat or QQ stand-in's consent (yes by default)\n"
            "  album FOLDER           the photo album is this folder's pictures\n"
-           "                         (open controls: the shared pop-up controls)\n"
+           "                         (open controls: the shared pop-up controls, the zones page and the hot boards)\n"
            "                         (open liveCheck: a stand-in live room's video, count, chat, bullets and comment bar)\n"
            "  date YYYY-MM-DD        turn the date picker on screen to that day\n"
            "  prompt TEXT [= ARG]    the web page on screen calls prompt(TEXT, ARG); prints the answer\n"
            "  message NAME [= JSON]  the web page on screen posts a script message; without JSON it posts\n"
            "                         the addresses of its pictures, as a page's script does\n"
+           "  call OBJECT.METHOD     the web page on screen calls a method of an object the app published,\n"
+           "                         e.g. call vantrel.plateCheerUp on a club's cheer page\n"
            "  turn landscape|portrait  turn the device (only the comparison table follows)\n"
            "  png FILE               write the screen to a PNG file\n"
            "  tree                   show the screen again\n"
@@ -427,6 +431,7 @@ DemoShell::Outcome DemoShell::act(const std::string& verb, const std::string& re
         return Outcome::Done;
     }
     if (verb == "message") return postMessage(rest, out);
+    if (verb == "call") return callPageObject(rest, out);
     if (verb == "album") {
         // A relative folder not found from here is looked for in the source tree (demo/album).
         const auto inTree =
@@ -577,6 +582,25 @@ DemoShell::Outcome DemoShell::pull(const std::string& rest, std::ostream& out) {
     }
     bool ok = rest == "down" ? driver_->pullDown(view, kPullDistance) : driver_->scrollToBottom(view, kPullDistance);
     return ok ? Outcome::Done : failed(out);
+}
+
+DemoShell::Outcome DemoShell::callPageObject(const std::string& rest, std::ostream& out) {
+    auto page = driver_->first<kit::WebView>();
+    const std::string call = kit::text::trim(rest);
+    const auto dot = call.find('.');
+    if (!page || dot == std::string::npos || dot == 0 || dot + 1 == call.size()) {
+        out << "call needs a web page on screen and OBJECT.METHOD: call vantrel.plateCheerUp\n";
+        return Outcome::Failed;
+    }
+    const std::string object = call.substr(0, dot);
+    const std::string method = call.substr(dot + 1);
+    if (!page->callScriptObject(object, method)) {
+        out << "the page on screen has no " << call << " from the app\n";
+        return Outcome::Failed;
+    }
+    out << "called " << call << "\n";
+    waitForQuiet();
+    return Outcome::Done;
 }
 
 DemoShell::Outcome DemoShell::postMessage(const std::string& rest, std::ostream& out) {

@@ -103,6 +103,8 @@ private:
     Outcome pull(const std::string& rest, std::ostream& out);
     // The web page on screen posts a script message (its pictures when no body is given).
     Outcome postMessage(const std::string& rest, std::ostream& out);
+    // The page on screen calls OBJECT.METHOD of an object the app published in it.
+    Outcome callPageObject(const std::string& rest, std::ostream& out);
     Outcome consent(const std::string& rest, std::ostream& out);
     std::shared_ptr<kit::ScrollView> scrollViewUnderCentre(bool vertical) const;
     Outcome openTarget(const std::string& target, std::ostream& out);

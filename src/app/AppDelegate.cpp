@@ -24,6 +24,7 @@
 #include "src/compare/CompareScreens.h"
 #include "src/live/LiveScreens.h"
 #include "src/credits/CreditsScreens.h"
+#include "src/forum/ZoneScreens.h"
 #include "src/posts/PostScreens.h"
 #include "src/forum/ForumScreens.h"
 #include "src/forum/PlateInfoScreens.h"
@@ -125,6 +126,7 @@ bool AppDelegate::didFinishLaunching(kit::Application& app, const kit::Value& la
     registerUserScreens();
     registerPlateInfoScreens();
     registerLiveScreens();
+    registerZoneScreens();
     getCommonSet();
     kit::log::printf("%s", kit::Sandbox::documentPath("me.plist").c_str());
     if (launchOptions.isDict() && launchOptions.has(kRemoteNotificationOption)) {

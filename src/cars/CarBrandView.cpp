@@ -2,7 +2,7 @@
 
 namespace client {
 
-CarBrandView::CarBrandView(const kit::Rect& frame) : kit::View(frame) {
+CarBrandView::CarBrandView(const kit::Rect& frame) : BrandListView(frame) {
     carTableView = std::make_shared<Letterrail>(bounds());
     carTableView->tableView->scrollsToTop = false;
     addSubview(carTableView);

@@ -7,25 +7,19 @@
 #include <string>
 
 #include "src/cars/CarBrandIndex.h"
+#include "src/ui/BrandListView.h"
 #include "src/ui/Letterrail.h"
 
 namespace client {
 
-class CarBrandViewDelegate {
-public:
-    virtual ~CarBrandViewDelegate() = default;
-    virtual void didSelectedBrandID(const std::string& /*brandId*/) {}
-};
+using CarBrandViewDelegate = BrandListDelegate;
 
-class CarBrandView : public kit::View, public CarBrandIndex {
+class CarBrandView : public BrandListView, public CarBrandIndex {
 public:
     // Builds the list and starts the first load (which needs the view owned).
     static std::shared_ptr<CarBrandView> initWithFrame(const kit::Rect& frame);
     explicit CarBrandView(const kit::Rect& frame);
     std::string_view className() const override { return "CarBrandView"; }
-
-    std::shared_ptr<Letterrail> carTableView;
-    std::weak_ptr<CarBrandViewDelegate> delegate;
 };
 
 }  // namespace client

@@ -443,7 +443,7 @@ void CarInfoViewController::onAsk(const kit::IndexPath& ip) {
         }
     }
     kit::Value data{{"carChooseData", m}};
-    if (series->carClub.get("status").integerValue() != 0) data["tagID"] = series->carClub.get("ptid").integerValue();
+    if (series->carClub.get("status").integerValue() == 1) data["tagID"] = series->carClub.get("ptid").integerValue();
     if (auto nav = navigationController()) ScreenRouter::push(*nav, "postCompose", "发帖", data);
 }
 
@@ -472,7 +472,8 @@ void CarInfoViewController::clubClicked() {
     if (!series) return;
     const kit::Value& club = series->carClub;
     auto nav = navigationController();
-    if (club.get("status").integerValue() != 0) {
+    // Open exactly when the status reads as 1, as the zones' club panel files it.
+    if (club.get("status").integerValue() == 1) {
         if (nav) {
             ScreenRouter::push(*nav, "carPlate", club.get("name").stringValue(),
                                kit::Value{{"tagID", club.get("ptid").integerValue()},

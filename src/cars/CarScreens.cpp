@@ -2,6 +2,7 @@
 
 #include <climits>
 
+#include "src/cars/CarBrandView.h"
 #include "src/cars/CarChooseCollectController.h"
 #include "src/cars/CarChooseController.h"
 #include "src/cars/CarConditionsController.h"
@@ -10,6 +11,7 @@
 #include "src/cars/CarListViewController.h"
 #include "src/cars/FilterViewController.h"
 #include "src/cars/StyleInfoViewController.h"
+#include "src/ui/BrandListView.h"
 #include "src/ui/ScreenRouter.h"
 
 namespace client {
@@ -76,6 +78,9 @@ std::shared_ptr<kit::ViewController> makeMyCars(const kit::Value&) {
 }  // namespace
 
 void registerCarScreens() {
+    BrandListView::registerMaker([](const kit::Rect& frame) -> std::shared_ptr<BrandListView> {
+        return CarBrandView::initWithFrame(frame);
+    });
     ScreenRouter::registerScreen("carSeries", makeSeries);
     ScreenRouter::registerScreen("carModelParams", makeModelParams);
     ScreenRouter::registerScreen("carFilterResults", makeFilterResults);

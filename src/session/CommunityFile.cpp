@@ -105,6 +105,8 @@ void CommunityFile::writeCommunityPlate(const kit::Value& plates) {
     save(std::move(root));
 }
 
+std::shared_ptr<const kit::Value> CommunityFile::sharedStore() { return PlistStore::readShared(kFile); }
+
 kit::Value CommunityFile::getCommunityPlate() {
     const auto root = PlistStore::readShared(kFile);
     return root ? (*root)["plates"] : kit::Value();

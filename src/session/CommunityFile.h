@@ -8,6 +8,7 @@
 // from the property-list cache.  Counts saturate rather than overflow.
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "kit/foundation/Value.h"
@@ -23,6 +24,9 @@ public:
     static kit::Value returnNormalData();
     // The stored tree; null when there is none.
     static kit::Value getCommunityPlate();
+    // The whole store read in place, without a copy (its "plates" is the
+    // tree); null when there is none.
+    static std::shared_ptr<const kit::Value> sharedStore();
 
     // Empties the cheered boards once a new day has begun.
     static void resetPlateActive();

@@ -2,8 +2,8 @@
 
 namespace client {
 
-BrandCarInfoCell::BrandCarInfoCell(std::string reuseIdentifier)
-    : kit::TableViewCell(kit::TableViewCellStyle::Default, std::move(reuseIdentifier)) {
+BrandCarInfoCell::BrandCarInfoCell(std::string reuseIdentifier, kit::TableViewCellStyle style)
+    : kit::TableViewCell(style, std::move(reuseIdentifier)) {
     carImg = std::make_shared<kit::ImageView>(kit::Rect(10, 17.5, 70, 55));
     carImg->layer().cornerRadius = 3;
     carImg->setClipsToBounds(true);

@@ -12,7 +12,8 @@ namespace client {
 class BrandCarInfoCell : public kit::TableViewCell {
 public:
     static constexpr double kRowHeight = 90;
-    explicit BrandCarInfoCell(std::string reuseIdentifier = "carInfo_cell");
+    explicit BrandCarInfoCell(std::string reuseIdentifier = "carInfo_cell",
+                              kit::TableViewCellStyle style = kit::TableViewCellStyle::Default);
     std::string_view className() const override { return "BrandCarInfoCell"; }
 
     std::shared_ptr<kit::ImageView> carImg;

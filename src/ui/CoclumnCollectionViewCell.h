@@ -1,7 +1,8 @@
 #pragma once
-// The tag cell of the channel and board pickers: a bordered name and a small
-// delete button at its top-right corner.  In section 0 a fixed record (its
-// "canModify" false) is drawn in light grey.
+// The tag cell of the channel and board pickers: a bordered name, a small
+// delete button at its top-right corner, an optional selection mark on the
+// left and a square touch area at the right end.  In section 0 a fixed record
+// (its "canModify" false) is drawn in light grey.
 
 #include <memory>
 #include <string>
@@ -9,6 +10,7 @@
 
 #include "kit/ui/Button.h"
 #include "kit/ui/CollectionViewCell.h"
+#include "kit/ui/ImageView.h"
 #include "kit/ui/IndexPath.h"
 #include "kit/ui/Label.h"
 #include "src/ui/DeleteDelegate.h"
@@ -30,6 +32,10 @@ public:
 
     std::shared_ptr<kit::Label> contentLabel;
     std::shared_ptr<kit::Button> deleteButton;
+    // The selection mark, made on first use.
+    std::shared_ptr<kit::ImageView> selectView;
+    // Takes touches at the right end of the cell; its user gives it a picture.
+    std::shared_ptr<kit::ImageView> focusView;
 
     const kit::IndexPath& indexPath() const { return indexPath_; }
     void setIndexPath(const kit::IndexPath& ip) { indexPath_ = ip; }
@@ -37,6 +43,9 @@ public:
 
     // Shows the record at the index path's row; a row past the end shows nothing.
     void configCell(const std::vector<Tag>& tags, const kit::IndexPath& ip);
+    // Shows the mark of a board group: 0 topics, 1 car series, any other areas.
+    void selectCellWithType(int type);
+    void unselectCell();
 
     void layoutSubviews() override;
 
@@ -45,6 +54,7 @@ private:
 
     kit::IndexPath indexPath_;
     std::weak_ptr<DeleteDelegate> deleteDelegate_;
+    bool marked_ = false;
 };
 
 }  // namespace client

@@ -1,9 +1,12 @@
 // A series with its models priced for a city (car data, function 3,
 // op_type 1): the fixture's series, with each model's "dealPrice" taken from
 // "dealPrices_by_city" for the "city_id" asked when the city is listed there.
+// The series' car club is the one the club store keeps for "biz_id", when
+// it has one.
 // Model parameters (op_type 2): the model in "biz_id" from
 // "params_by_model", else the fixture's own model.
 #include "backend/server/Registry.h"
+#include "backend/server/handlers/CarClubs.h"
 
 namespace {
 
@@ -14,6 +17,9 @@ const backend::HandlerRegistration seriesByCity(
         reply = *call.fixture;
         const kit::Value prices = reply["dealPrices_by_city"];
         reply.erase("dealPrices_by_city");
+        if (auto club = backend::clubOfSeries(call.store, call.request.data["biz_id"].integerValue())) {
+            reply["datas"]["carClub"] = *club;
+        }
         const std::string city = std::to_string(call.request.data["city_id"].integerValue());
         if (!prices[city].isDict()) return reply;
         for (kit::Value& group : reply["datas"]["yearOfModels"].arr()) {

@@ -348,5 +348,24 @@ TEST_F(SeriesScreenTest, AClosedClubInvitesOpeningAndTheRowsOpenTheirScreens) {
     EXPECT_EQ(nav->topViewController()->className(), "StyleInfoViewController");
 }
 
+TEST_F(SeriesScreenTest, AClubWhoseStatusIsNotOneIsStillToBeOpened) {
+    // The zones' club panel files a club as open only at status 1; the series screen agrees.
+    Users::updateSignInRecord(kit::Value{{"user_info", {{"uid", "501"}}}});
+    registerCarScreens();
+    backend().script(kSeriesOp, kit::Value{{"result", {{"status", 1}}},
+                                           {"datas", {{"seriesName", "澜岳 S5"},
+                                                      {"carClub", {{"status", 2}, {"id", 2001}, {"ptid", 501},
+                                                                   {"name", "澜岳S5"}, {"max", 100}}},
+                                                      {"yearOfModels", kit::Value::array()}}}});
+    openShowing();
+    EXPECT_TRUE(driver->sees("车友会(点我开通)"));
+    ASSERT_TRUE(driver->tap(screen->clubBtn));
+    auto opened = std::dynamic_pointer_cast<RoutedScreen>(nav->topViewController());
+    ASSERT_TRUE(opened);
+    EXPECT_EQ(opened->target, "plateCheer");
+    EXPECT_EQ(opened->data["carId"], kit::Value(2001));
+    EXPECT_EQ(opened->data["max"], kit::Value(100));
+}
+
 }  // namespace series_screen
 }  // namespace client

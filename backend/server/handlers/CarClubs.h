@@ -1,0 +1,16 @@
+#pragma once
+// The car clubs the stand-in keeps for the run ("store/car_clubs.json"):
+// one club per car series, open (status 1) or waiting for cheers.
+
+#include <cstdint>
+#include <optional>
+
+#include "backend/server/Store.h"
+
+namespace backend {
+
+// The club of a car series as the series page shows it; nothing when the
+// series has none.
+std::optional<kit::Value> clubOfSeries(Store& store, std::int64_t seriesId);
+
+}  // namespace backend
