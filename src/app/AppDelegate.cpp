@@ -25,6 +25,7 @@
 #include "src/credits/CreditsScreens.h"
 #include "src/posts/PostScreens.h"
 #include "src/user/UserScreens.h"
+#include "src/live/LiveListScreens.h"
 #include "src/media/MediaScreens.h"
 #include "src/net/CommonUtils.h"
 #include "src/net/WebService.h"
@@ -115,6 +116,7 @@ bool AppDelegate::didFinishLaunching(kit::Application& app, const kit::Value& la
     registerCreditsScreens();
     registerPostScreens();
     registerUserScreens();
+    registerLiveListScreens();
     getCommonSet();
     kit::log::printf("%s", kit::Sandbox::documentPath("me.plist").c_str());
     if (launchOptions.isDict() && launchOptions.has(kRemoteNotificationOption)) {

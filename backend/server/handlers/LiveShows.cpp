@@ -8,7 +8,7 @@
 //              1 books "time" (milliseconds, within a day; answered 1); an
 //              unfinished room of the anchor is answered -3 with its "id";
 //   op_type 3  the anchor's status change: 2 is live, 3 ends the room
-//              (answered 3 with "duration" and "viewership"); a room that
+//              (answered 3 with "duration" in milliseconds and "viewership"); a room that
 //              was live goes on recording (4) until the RTMP server reports
 //              its recording, which makes it a replay (5).
 // A stored room: {"id", "uid", "status", "title", "nickname", "icon",
@@ -204,7 +204,9 @@ kit::Value changeShowStatus(ServiceCall& call) {
         case 3: {
             if (now != 1 && now != 2) return AccountTable::reply(0, "该直播已结束");
             const bool wentLive = (*room).has("start");
-            const std::int64_t duration = wentLive ? std::int64_t(clock - (*room)["start"].doubleValue()) : 0;
+            // Milliseconds.
+            const std::int64_t duration =
+                wentLive ? std::int64_t((clock - (*room)["start"].doubleValue()) * 1000) : 0;
             // A room that streamed waits for its recording; one that never did is simply over.
             (*room)["status"] = wentLive ? 4 : 3;
             kit::Value reply = AccountTable::reply(3, "直播已结束");
