@@ -19,6 +19,7 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
 
 #include "backend/server/Registry.h"
 #include "backend/server/handlers/AccountTable.h"
@@ -166,7 +167,7 @@ kit::Value createShow(ServiceCall& call) {
     std::int64_t id = std::max(live["next_show"].integerValue(), kFirstShowId);
     for (const kit::Value& room : showRooms(call.store).arr()) id = std::max(id, room["id"].integerValue() + 1);
     live["next_show"] = id + 1;
-    const kit::Value& user = AccountTable::users(call.store)[uid];
+    const kit::Value& user = std::as_const(AccountTable::users(call.store)).get(uid);
     kit::Value room{{"id", id},
                     {"uid", uid},
                     {"status", status},
