@@ -6,6 +6,7 @@
 #include <string>
 
 #include "kit/foundation/Clock.h"
+#include "kit/foundation/Text.h"
 #include "tests/backend/BackendServerFixture.h"
 
 namespace backend::testing {
@@ -32,12 +33,12 @@ protected:
         return call(uid, kit::Value{{"op_type", 1}, {"status", type}, {"pageid", pageid}});
     }
     kit::Value create(const std::string& uid, const std::string& title, kit::Value bitrate = 250000) {
-        return call(uid, kit::Value{{"op_type", 2}, {"status", 2}, {"topic", title}, {"url", ""},
+        return call(uid, kit::Value{{"op_type", 2}, {"status", 2}, {"topic", kit::text::urlEncode(title)}, {"url", ""},
                                     {"bitrate", bitrate}, {"orientation", 0}});
     }
     kit::Value book(const std::string& uid, double secondsAhead) {
         const auto at = std::int64_t(kit::Clock::now() + secondsAhead) * 1000;
-        return call(uid, kit::Value{{"op_type", 2}, {"status", 1}, {"topic", "周末约跑"}, {"url", ""}, {"time", at}});
+        return call(uid, kit::Value{{"op_type", 2}, {"status", 1}, {"topic", "%E5%91%A8%E6%9C%AB"}, {"url", ""}, {"time", at}});
     }
     kit::Value status(const std::string& uid, int s, std::int64_t id) {
         return call(uid, kit::Value{{"op_type", 3}, {"status", s}, {"id", std::to_string(id)}});

@@ -144,7 +144,10 @@ kit::Value createShow(ServiceCall& call) {
     if (uid.empty()) return AccountTable::reply(0, "请先登录");
     const std::int64_t status = data["status"].integerValue();
     if (status != 1 && status != 2) return AccountTable::reply(0, "参数错误");
-    const std::string title = kit::text::trim(data["topic"].stringValue());
+    // The client sends the title percent-escaped.
+    const auto decoded = AccountTable::percentDecoded(data["topic"].stringValue());
+    if (!decoded) return AccountTable::reply(0, "标题不能为空");
+    const std::string title = kit::text::trim(*decoded);
     if (title.empty()) return AccountTable::reply(0, "标题不能为空");
     if (kit::text::utf16Length(title) > kTitleUnits) return AccountTable::reply(0, "标题不能超过20字");
     if (const kit::Value* open = openRoomOf(call.store, uid, 2)) {
