@@ -15,6 +15,11 @@ void Reachability::setStatusChangeBlock(StatusBlock block) {
     block_ = std::move(block);
 }
 
+Reachability::StatusBlock Reachability::statusChangeBlock() const {
+    std::lock_guard<std::mutex> lock(mu_);
+    return block_;
+}
+
 void Reachability::startMonitoring() {
     unsigned generation;
     Status now;

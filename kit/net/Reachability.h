@@ -26,6 +26,8 @@ public:
 
     // Replaces the one handler (an empty function removes it).
     void setStatusChangeBlock(StatusBlock block);
+    // The handler now installed, so a screen that installs its own can put it back.
+    StatusBlock statusChangeBlock() const;
     // Reports the current status at the loop's next turn, then every change.
     void startMonitoring();
     void stopMonitoring();

@@ -22,6 +22,7 @@
 #include "src/forum/HotViewController.h"
 #include "src/cars/CarScreens.h"
 #include "src/compare/CompareScreens.h"
+#include "src/live/LiveScreens.h"
 #include "src/credits/CreditsScreens.h"
 #include "src/posts/PostScreens.h"
 #include "src/user/UserScreens.h"
@@ -116,6 +117,7 @@ bool AppDelegate::didFinishLaunching(kit::Application& app, const kit::Value& la
     registerCreditsScreens();
     registerPostScreens();
     registerUserScreens();
+    registerLiveScreens();
     registerLiveListScreens();
     getCommonSet();
     kit::log::printf("%s", kit::Sandbox::documentPath("me.plist").c_str());

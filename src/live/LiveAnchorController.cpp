@@ -1,7 +1,9 @@
 #include "src/live/LiveAnchorController.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
+#include <cstdint>
 
 #include "kit/foundation/Screen.h"
 #include "kit/foundation/Settings.h"
@@ -11,6 +13,7 @@
 #include "kit/ui/ImageView.h"
 #include "kit/ui/NavigationController.h"
 #include "kit/ui/ProgressHUD.h"
+#include "src/live/EndLiveView.h"
 #include "src/live/LiveListController.h"
 #include "src/net/WebService.h"
 #include "src/session/Users.h"
@@ -248,9 +251,20 @@ void LiveAnchorController::alertViewClickedButtonAtIndex(kit::AlertView& alert, 
     }
 }
 
-void LiveAnchorController::showSummary(const kit::Value&) {
+void LiveAnchorController::showSummary(const kit::Value& reply) {
     isCompleteLive = true;
     stopTicking();
+    auto summary = std::make_shared<EndLiveView>(view()->bounds());
+    summary->timeLabel->setText(liveAnchorView ? liveAnchorView->timeLabel->text() : "");
+    std::weak_ptr<LiveAnchorController> weak = self();
+    summary->completeBtn->addTarget(this, kit::ControlEvent::TouchUpInside, [weak] {
+        if (auto s = weak.lock()) s->endLive();
+    });
+    // A duration past the 32-bit range reads as the longest one.
+    const std::int64_t ms = std::clamp<std::int64_t>(reply.get("duration").integerValue(), 0, INT32_MAX);
+    summary->setLiveTime(std::int32_t(ms), reply.get("viewership").integerValue());
+    view()->addSubview(summary);
+    endLiveView = summary;
 }
 
 }  // namespace client

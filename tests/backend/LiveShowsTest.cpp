@@ -60,7 +60,7 @@ TEST_F(LiveShowsTest, EachTypeComesFifteenAPageNewestFirst) {
         int pageid;
         std::size_t rooms;
         std::int64_t firstId;
-    } cases[] = {{0, 1, 15, 36}, {0, 2, 1, 21}, {0, 3, 0, 0}, {2, 1, 3, 36}, {5, 1, 7, 30}};
+    } cases[] = {{0, 1, 15, 39}, {0, 2, 4, 24}, {0, 3, 0, 0}, {2, 1, 3, 39}, {5, 1, 8, 36}};
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.type) + "/" + std::to_string(c.pageid));
         const kit::Value r = page("10086", c.type, c.pageid);
@@ -82,7 +82,7 @@ TEST_F(LiveShowsTest, TheListCarriesTheAskersOwnPendingRoom) {
     EXPECT_FALSE(page("10086", 0, 1).has("id"));
     const kit::Value open = page("10087", 0, 1);
     EXPECT_EQ(open["status"].intValue(), -3);
-    EXPECT_EQ(open["id"].integerValue(), 36);
+    EXPECT_EQ(open["id"].integerValue(), 39);
 
     const kit::Value booked = book("10086", 3600);
     EXPECT_EQ(booked["status"].intValue(), 1);
@@ -118,8 +118,9 @@ TEST_F(LiveShowsTest, ALiveRoomEndsWithItsFiguresAndWaitsForItsRecording) {
     EXPECT_EQ(room(id)["status"].intValue(), 4);
     // Over is over; and only the anchor may change a room.
     EXPECT_EQ(status("10086", 2, id)["status"].intValue(), 0);
-    EXPECT_EQ(status("10087", 3, 36)["status"].intValue(), 3);
-    EXPECT_EQ(room(36)["status"].intValue(), 4);
+    // A room that never went live in this run is simply over.
+    EXPECT_EQ(status("10087", 3, 39)["status"].intValue(), 3);
+    EXPECT_EQ(room(39)["status"].intValue(), 3);
     EXPECT_EQ(status("10086", 3, 31)["status"].intValue(), 0);
 }
 

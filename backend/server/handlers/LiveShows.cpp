@@ -11,11 +11,9 @@
 //              (answered 3 with "duration" in milliseconds and "viewership"); a room that
 //              was live goes on recording (4) until the RTMP server reports
 //              its recording, which makes it a replay (5).
-// A stored room: {"id", "uid", "status", "title", "nickname", "icon",
-// "image", "bitrate", "orientation", "rate", "viewership", "comments",
-// "showtime" (seconds), "start" (seconds, once live), "recordID"}; fixture
-// bookings carry "bookedIn" (seconds ahead) instead of "showtime", and a
-// room whose anchor is away ("anchorAway") has no stand-in stream.
+// Rooms are LiveRoomStore's records; a room that went live also keeps
+// "start" (seconds), from which its end reports the duration.  A room whose
+// anchor is away ("anchorAway") has no stand-in stream in the demo.
 
 #include <algorithm>
 #include <string>
@@ -23,6 +21,7 @@
 
 #include "backend/server/Registry.h"
 #include "backend/server/handlers/AccountTable.h"
+#include "backend/server/handlers/LiveRoomStore.h"
 #include "kit/foundation/Clock.h"
 #include "kit/foundation/DateFormat.h"
 #include "kit/foundation/Text.h"
@@ -41,26 +40,11 @@ constexpr double kLatestBooking = 86400 + 60;
 constexpr std::int64_t kLowestBitrate = 100000;
 constexpr std::int64_t kHighestBitrate = 4000000;
 constexpr std::int64_t kDefaultBitrate = 250000;
+constexpr const char* kShowTimeFormat = "yyyy-MM-dd HH:mm:ss";
 
-kit::Value& showRooms(Store& store) {
-    kit::Value& live = store.at("live");
-    if (!live.isDict()) live = kit::Value::dict();
-    if (!live["rooms"].isArray()) live["rooms"] = kit::Value::array();
-    // Fixture bookings name how far ahead they are; they are fixed on first use.
-    for (kit::Value& room : live["rooms"].arr()) {
-        if (!room.has("bookedIn")) continue;
-        room["showtime"] = kit::Clock::now() + room["bookedIn"].doubleValue();
-        room.erase("bookedIn");
-    }
-    return live["rooms"];
-}
+kit::Value& showRooms(Store& store) { return LiveRoomStore::rooms(store); }
 
-kit::Value* showRoom(Store& store, std::int64_t id) {
-    for (kit::Value& room : showRooms(store).arr()) {
-        if (room["id"].integerValue() == id) return &room;
-    }
-    return nullptr;
-}
+kit::Value* showRoom(Store& store, std::int64_t id) { return LiveRoomStore::room(store, std::to_string(id)); }
 
 // The anchor's room that is not over: live (2) or booked (1).
 kit::Value* openRoomOf(Store& store, const std::string& uid, std::int64_t status) {
@@ -70,26 +54,11 @@ kit::Value* openRoomOf(Store& store, const std::string& uid, std::int64_t status
     return nullptr;
 }
 
-// A stored room as the client reads it.
-kit::Value showDetail(const kit::Value& room) {
-    const std::int64_t bitrate = room.has("bitrate") ? room["bitrate"].integerValue() : kDefaultBitrate;
-    const double showtime = room.has("showtime") ? room["showtime"].doubleValue() : room["start"].doubleValue();
-    return kit::Value{{"id", room["id"].integerValue()},
-                      {"uid", room["uid"].stringValue()},
-                      {"nickname", room["nickname"].stringValue()},
-                      {"icon", room["icon"].stringValue()},
-                      {"topic", room["title"].stringValue()},
-                      {"image", room["image"].stringValue()},
-                      {"showtime", kit::DateFormat::format(showtime, "yyyy-MM-dd HH:mm:ss")},
-                      {"status", room["status"].integerValue()},
-                      {"role", 0},
-                      {"e_verify_status", 0},
-                      {"vu", room["recordID"].stringValue()},
-                      {"rate", room.has("rate") ? room["rate"].doubleValue() : 1.0},
-                      {"viewership", room["viewership"].integerValue()},
-                      {"followcount", room["comments"].integerValue()},
-                      {"bitrate", bitrate},
-                      {"orientation", room["orientation"].integerValue()}};
+// A room's show time in milliseconds since 1970 (0 when it has none).
+std::int64_t showtimeMs(kit::Value& room) {
+    const kit::Value detail = LiveRoomStore::detail(room);
+    const auto at = kit::DateFormat::parse(detail["showtime"].stringValue(), kShowTimeFormat);
+    return at ? std::int64_t(*at) * 1000 : 0;
 }
 
 bool ofType(const kit::Value& room, std::int64_t type) {
@@ -110,14 +79,14 @@ kit::Value listShows(ServiceCall& call) {
         if (const kit::Value* open = openRoomOf(call.store, uid, 2)) {
             reply["status"] = -3;
             reply["id"] = (*open)["id"].integerValue();
-        } else if (const kit::Value* booked = openRoomOf(call.store, uid, 1)) {
+        } else if (kit::Value* booked = openRoomOf(call.store, uid, 1)) {
             reply["status"] = 1;
             reply["id"] = (*booked)["id"].integerValue();
-            reply["showtime"] = std::int64_t((*booked)["showtime"].doubleValue()) * 1000;
+            reply["showtime"] = showtimeMs(*booked);
         }
     }
     // Newest first: the store keeps rooms in the order they were made.
-    const auto& rooms = showRooms(call.store).arr();
+    auto& rooms = showRooms(call.store).arr();
     kit::Value shows = kit::Value::array();
     std::size_t skip = std::size_t(page - 1) * kShowsPage;
     for (auto it = rooms.rbegin(); it != rooms.rend() && shows.size() < kShowsPage; ++it) {
@@ -126,7 +95,7 @@ kit::Value listShows(ServiceCall& call) {
             --skip;
             continue;
         }
-        shows.push(showDetail(*it));
+        shows.push(LiveRoomStore::detail(*it));
     }
     reply["liveShowDetails"] = std::move(shows);
     return reply;
@@ -178,12 +147,15 @@ kit::Value createShow(ServiceCall& call) {
                     {"nickname", user["nickname"].stringValue()},
                     {"icon", user["icon"].stringValue()},
                     {"image", data["url"].stringValue()},
+                    {"role", 0},
+                    {"e_verify_status", 0},
                     {"bitrate", saneBitrate(data["bitrate"])},
                     {"orientation", data["orientation"].integerValue()},
                     {"rate", 1.0},
                     {"viewership", 0},
-                    {"comments", 0},
-                    {"showtime", showtime}};
+                    {"followcount", 0},
+                    {"commentCount", 0},
+                    {"showtime", kit::DateFormat::format(showtime, kShowTimeFormat)}};
     showRooms(call.store).push(std::move(room));
     kit::Value reply = AccountTable::reply(int(status), status == 1 ? "预约成功" : "创建成功");
     reply["id"] = id;

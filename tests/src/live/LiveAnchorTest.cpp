@@ -13,11 +13,15 @@
 #include "kit/services/VideoPlayer.h"
 #include "kit/ui/AlertView.h"
 #include "kit/ui/Application.h"
+#include "src/live/EndLiveView.h"
 #include "src/live/LiveAnchorController.h"
+#include "src/live/LiveListController.h"
 #include "tests/src/live/LiveRoomTest.h"
 
 namespace client::live_test {
 namespace {
+
+using kit::testing::Query;
 
 struct Pictures : kit::VideoPlayerDelegate {
     std::vector<int> events;
@@ -129,6 +133,10 @@ TEST_F(LiveAnchorTest, ThePlayerSeesTheCameraUntilTheEnd) {
     EXPECT_NE(anchor->manager->state(), kit::LivePublisherState::Started);
     ASSERT_TRUE(waitFor([&] { return anchor->isCompleteLive; }));
     EXPECT_EQ(roomStatus(), 4);
+    // The summary: the time on air as the server counted it, and the viewers.
+    ASSERT_TRUE(driver->find<EndLiveView>(Query::className("EndLiveView")));
+    EXPECT_TRUE(driver->sees("本次直播结束"));
+    EXPECT_TRUE(driver->sees("00:05")) << driver->tree();
     EXPECT_TRUE(waitFor([&] { return pictures->saw(kit::VideoPlayerEvent::Ended); }, 8));
     // The tick stopped with the end; coming back to the app does not go live again.
     driver->advance(3);
@@ -137,6 +145,22 @@ TEST_F(LiveAnchorTest, ThePlayerSeesTheCameraUntilTheEnd) {
     kit::Application::shared().moveToForeground();
     driver->settle();
     EXPECT_EQ(statusRequests(2), 1);
+    // "完成": no room list in the stack, so back to its root.
+    ASSERT_TRUE(driver->tap("完成"));
+    driver->advance(1);
+    EXPECT_EQ(nav->viewControllers().size(), 1u);
+}
+
+TEST_F(LiveAnchorTest, DoneReturnsToTheRoomListWhereverItIs) {
+    auto list = std::make_shared<LiveListController>();
+    nav->pushViewController(std::make_shared<kit::ViewController>(), false);
+    nav->pushViewController(list, false);
+    nav->pushViewController(std::make_shared<kit::ViewController>(), false);
+    openAnchor(0);
+    anchor->endLive();
+    driver->advance(1);
+    EXPECT_EQ(nav->viewControllers().back(), list);
+    EXPECT_EQ(nav->viewControllers().size(), 3u);
 }
 
 TEST_F(LiveAnchorTest, BackgroundStopsPublishingAndForegroundResumesIt) {

@@ -68,8 +68,8 @@ protected:
         if (!driver->tap(screen->liveBtn)) return false;
         // Wait for any request it sent to be answered.
         if (driver->waitUntil([&] { return backend().requests().size() > before; }, 0.5)) {
-            driver->waitUntil([&] { return !kit::ProgressHUD::isVisible() ||
-                                           kit::ProgressHUD::kind() != kit::ProgressHUD::Kind::Progress; }, 2);
+            // Until no step is under way (the spinner of "上传中..." or "开启中...").
+            driver->waitUntil([&] { return kit::ProgressHUD::kind() != kit::ProgressHUD::Kind::Spinner; }, 3);
         }
         driver->advance(1);
         return true;
@@ -267,19 +267,19 @@ TEST_F(LiveChooseTest, AnUnfinishedRoomIsContinuedOrClosed) {
     ASSERT_TRUE(press());
     ASSERT_TRUE(driver->alert());
     EXPECT_EQ(driver->alert()->title(), "提示");
-    EXPECT_EQ(screen->currentLiveID, "36");
+    EXPECT_EQ(screen->currentLiveID, "39");
     ASSERT_TRUE(driver->answerAlert("关闭上一场"));
     ASSERT_TRUE(driver->waitForText("已关闭上一场直播"));
     EXPECT_EQ(driver->visibleController(), screen);
 
     // A fresh one now starts; an unfinished one again is continued without a rate.
-    backend().script(kCreate, Value{{"result", Value{{"status", 1}}}, {"status", -3}, {"id", 36}, {"message", "还有一场"}});
+    backend().script(kCreate, Value{{"result", Value{{"status", 1}}}, {"status", -3}, {"id", 39}, {"message", "还有一场"}});
     ASSERT_TRUE(press());
     ASSERT_TRUE(driver->answerAlert("继续"));
     driver->advance(1);
     auto anchor = driver->visibleController<LiveAnchorController>();
     ASSERT_TRUE(anchor);
-    EXPECT_EQ(anchor->liveID, "36");
+    EXPECT_EQ(anchor->liveID, "39");
     EXPECT_EQ(anchor->liveRate, 0);
 }
 

@@ -123,13 +123,13 @@ TEST_F(LiveListTest, TabsByTapAndSwipeLoadTheirTypes) {
     EXPECT_EQ(screen->liveStatus, 0);
 
     ASSERT_TRUE(pullUp(screen->liveList));
-    EXPECT_EQ(screen->liveList->rowCount(), 16u);
+    EXPECT_EQ(screen->liveList->rowCount(), 19u);
     EXPECT_EQ(screen->liveList->footer->state(), TugloadComponent::NoMoreData);
 
     ASSERT_TRUE(driver->tap("回放")) << driver->lastError();
     ASSERT_TRUE(idle(screen->liveList));
     EXPECT_EQ(screen->liveList->tag, 302);
-    EXPECT_EQ(screen->liveList->rowCount(), 7u);
+    EXPECT_EQ(screen->liveList->rowCount(), 8u);
     EXPECT_EQ(screen->scroll->contentOffset().x, 2 * kit::Screen::main().width);
 
     // A swipe one page back, to 正在直播.
@@ -216,7 +216,7 @@ TEST_F(LiveListTest, ComingBackReloadsTheTappedRowsPageInItsOwnTab) {
 TEST_F(LiveListTest, ATapOpensWhatTheRoomsStateAllows) {
     backend().withStore([&](backend::Store& store) {
         Value& rooms = store.at("live")["rooms"];
-        rooms.push(Value{{"id", 77}, {"uid", "10086"}, {"status", 1}, {"title", "我的预约"}, {"bookedIn", 3600}});
+        rooms.push(Value{{"id", 77}, {"uid", "10086"}, {"status", 1}, {"title", "我的预约"}, {"startsInSeconds", 3600}});
     });
     open();
     struct Case {
@@ -261,7 +261,7 @@ TEST_F(LiveListTest, ATapOpensWhatTheRoomsStateAllows) {
     auto replay = driver->visibleController<RoutedScreen>();
     ASSERT_TRUE(replay);
     EXPECT_EQ(replay->data["vodStyle"].intValue(), 1);
-    EXPECT_EQ(replay->data["chatRoomId"], Value("20140"));
+    EXPECT_EQ(replay->data["chatRoomId"], Value("20060"));
     ASSERT_TRUE(backToList());
 
     // The user's own booked room offers to start early, then as overdue.
@@ -296,7 +296,7 @@ TEST_F(LiveListTest, AVisitorIsSentToSignIn) {
 TEST_F(LiveListTest, AnUnfinishedRoomIsOfferedAgainOrClosed) {
     open("10087");
     EXPECT_EQ(screen->liveStatus, -3);
-    EXPECT_EQ(screen->liveID, std::optional<std::string>("36"));
+    EXPECT_EQ(screen->liveID, std::optional<std::string>("39"));
     ASSERT_TRUE(driver->tap("我要直播"));
     ASSERT_TRUE(driver->alert());
     EXPECT_EQ(driver->alert()->message(), "您还有没关闭的直播，需要继续该直播吗?");

@@ -1,0 +1,123 @@
+// What viewers of a live room ask of the service (QA_platform 27):
+//   op_type 4  the room check ("id"): admitted with the asker's "relation" to
+//              the anchor and the room's "liveShowDetail", or refused with
+//              the room's "refusal" (or "直播不存在") as "message";
+//   op_type 7  a page of the room's stored comments ("id", "pageid" from 1,
+//              15 a page, newest first) as "liveShowCommentDetails";
+//   op_type 8  a signed-in user's comment on the room ("id", "content",
+//              "index" of the comment answered, 0 for none), stored first.
+// The rooms and their comments are LiveRoomStore's.
+
+#include <algorithm>
+#include <string>
+
+#include "backend/server/Registry.h"
+#include "backend/server/handlers/AccountTable.h"
+#include "backend/server/handlers/LiveRoomStore.h"
+#include "kit/foundation/Text.h"
+
+namespace backend {
+namespace {
+
+constexpr std::int64_t kCommentPage = 15;
+constexpr std::size_t kLongestRoomComment = 150;
+
+bool followsAnchor(Store& store, const std::string& uid, const std::string& anchor) {
+    const kit::Value& list = std::as_const(store.at("follows", [] { return kit::Value::dict(); }))[uid];
+    if (!list.isArray()) return false;
+    return std::any_of(list.arr().begin(), list.arr().end(),
+                       [&](const kit::Value& v) { return v.stringValue() == anchor; });
+}
+
+kit::Value checkRoom(ServiceCall& call) {
+    kit::Value* room = LiveRoomStore::room(call.store, call.request.data["id"].stringValue());
+    if (!room) return AccountTable::reply(0, "直播不存在");
+    if (room->has("refusal")) return AccountTable::reply(0, (*room)["refusal"].stringValue());
+    kit::Value reply = AccountTable::reply(1, "");
+    const std::string asker = AccountTable::requestUid(call.request);
+    const std::string anchor = (*room)["uid"].stringValue();
+    std::int64_t relation = 0;
+    if (!asker.empty() && followsAnchor(call.store, asker, anchor)) {
+        relation = followsAnchor(call.store, anchor, asker) ? 2 : 1;
+    }
+    reply["relation"] = relation;
+    reply["liveShowDetail"] = LiveRoomStore::detail(*room);
+    return reply;
+}
+
+kit::Value roomComments(ServiceCall& call) {
+    kit::Value* room = LiveRoomStore::room(call.store, call.request.data["id"].stringValue());
+    if (!room) return AccountTable::reply(0, "直播不存在");
+    const kit::Value& all = LiveRoomStore::comments(call.store, *room);
+    const std::int64_t page = std::max<std::int64_t>(1, call.request.data["pageid"].integerValue());
+    kit::Value list = kit::Value::array();
+    const std::size_t size = all.arr().size();
+    // A huge page number is past the end, not an overflow.
+    if (page <= std::int64_t(size / kCommentPage) + 1) {
+        const std::size_t from = std::size_t(page - 1) * std::size_t(kCommentPage);
+        for (std::size_t i = from; i < size && i < from + std::size_t(kCommentPage); ++i) list.push(all.at(i));
+    }
+    kit::Value reply = AccountTable::reply(1, "");
+    reply["liveShowCommentDetails"] = std::move(list);
+    return reply;
+}
+
+// The request's text: percent escapes, then the backslash escapes of "\" and the quote.
+std::optional<std::string> roomCommentText(const kit::Value& v) {
+    auto decoded = AccountTable::percentDecoded(v.stringValue());
+    if (!decoded) return std::nullopt;
+    std::string out;
+    for (std::size_t i = 0; i < decoded->size(); ++i) {
+        if ((*decoded)[i] == '\\' && i + 1 < decoded->size()) ++i;
+        out.push_back((*decoded)[i]);
+    }
+    return out;
+}
+
+kit::Value commentOnRoom(ServiceCall& call) {
+    const std::string uid = AccountTable::requestUid(call.request);
+    const kit::Value& users = std::as_const(AccountTable::users(call.store));
+    if (uid.empty() || !users.has(uid)) return AccountTable::reply(0, "请先登录");
+    kit::Value* room = LiveRoomStore::room(call.store, call.request.data["id"].stringValue());
+    if (!room) return AccountTable::reply(0, "直播不存在");
+    const auto content = roomCommentText(call.request.data["content"]);
+    if (!content) return AccountTable::reply(0, "内容无法识别");
+    if (content->find_first_not_of(" \t\r\n") == std::string::npos) return AccountTable::reply(0, "评论内容不能为空");
+    if (kit::text::utf16Length(*content) > kLongestRoomComment) return AccountTable::reply(0, "评论不能超过150字");
+
+    kit::Value& all = LiveRoomStore::comments(call.store, *room);
+    const std::int64_t answered = call.request.data["index"].integerValue();
+    std::int64_t next = 1;
+    const kit::Value* quoted = nullptr;
+    for (const kit::Value& c : all.arr()) {
+        next = std::max(next, c["index"].integerValue() + 1);
+        if (answered != 0 && c["index"].integerValue() == answered) quoted = &c;
+    }
+    if (answered != 0 && !quoted) return AccountTable::reply(0, "回复的评论不存在");
+    const kit::Value& user = users[uid];
+    kit::Value comment{{"icon", user["icon"]},
+                       {"nickname", user["nickname"]},
+                       {"uid", uid},
+                       {"carType", user["carType"].stringValue()},
+                       {"title", user["title"].stringValue()},
+                       {"titleIcon", user["titleIcon"].stringValue()},
+                       {"favourites", 0},
+                       {"anonymous", 0},
+                       {"index", next},
+                       {"content", *content},
+                       {"qindex", quoted ? (*quoted)["index"] : kit::Value(0)},
+                       {"qnickname", quoted ? (*quoted)["nickname"] : kit::Value("")},
+                       {"qcontent", quoted ? (*quoted)["content"] : kit::Value("")},
+                       {"timeGap", 0}};
+    kit::Value newestFirst = kit::Value::array({std::move(comment)});
+    for (const kit::Value& c : all.arr()) newestFirst.push(c);
+    all = std::move(newestFirst);
+    return AccountTable::reply(1, "评论成功");
+}
+
+const HandlerRegistration roomCheckHandler("QA_platform", 27, 4, checkRoom);
+const HandlerRegistration roomCommentsHandler("QA_platform", 27, 7, roomComments);
+const HandlerRegistration roomCommentHandler("QA_platform", 27, 8, commentOnRoom);
+
+}  // namespace
+}  // namespace backend
