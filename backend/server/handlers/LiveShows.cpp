@@ -162,6 +162,23 @@ kit::Value createShow(ServiceCall& call) {
     return reply;
 }
 
+// The stream server may report the recording before the anchor's end
+// arrives (publishing stops as the end is sent): a recording of the stream
+// that no room has taken yet is this room's.
+void takeEarlyRecording(Store& store, kit::Value& room) {
+    const kit::Value& videos = LiveRoomStore::live(store)["videos"];
+    if (!videos.isDict()) return;
+    for (const auto& [videoId, video] : videos.dict_()) {
+        if (video["stream"].stringValue() != room["uid"].stringValue()) continue;
+        bool taken = false;
+        for (const kit::Value& other : showRooms(store).arr()) taken = taken || other["recordID"].stringValue() == videoId;
+        if (taken) continue;
+        room["status"] = 5;
+        room["recordID"] = videoId;
+        return;
+    }
+}
+
 kit::Value changeShowStatus(ServiceCall& call) {
     const kit::Value& data = call.request.data;
     const std::string uid = AccountTable::signedInUid(call.request);
@@ -185,6 +202,7 @@ kit::Value changeShowStatus(ServiceCall& call) {
                 wentLive ? std::int64_t((clock - (*room)["start"].doubleValue()) * 1000) : 0;
             // A room that streamed waits for its recording; one that never did is simply over.
             (*room)["status"] = wentLive ? 4 : 3;
+            if (wentLive) takeEarlyRecording(call.store, *room);
             kit::Value reply = AccountTable::reply(3, "直播已结束");
             reply["duration"] = std::max<std::int64_t>(0, duration);
             reply["viewership"] = (*room)["viewership"].integerValue();
