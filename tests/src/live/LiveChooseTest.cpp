@@ -261,6 +261,14 @@ TEST_F(LiveChooseTest, APickedCoverIsStoredThenUploadedBeforeTheRoom) {
     EXPECT_TRUE(driver->visibleController<LiveAnchorController>());
 }
 
+TEST_F(LiveChooseTest, ACoverThatCannotBeKeptLeavesTheDefault) {
+    open();
+    EXPECT_FALSE(screen->storeCover(nullptr));
+    EXPECT_FALSE(screen->storeCover(kit::Image::fromPixels(0, 0, {})));
+    EXPECT_FALSE(screen->chooseImage);
+    EXPECT_EQ(screen->bgImageView->image->name(), "di_live_anchor_bg");
+}
+
 TEST_F(LiveChooseTest, AnUnfinishedRoomIsContinuedOrClosed) {
     open("10087");
     title("318国道第二天");

@@ -322,5 +322,18 @@ TEST_F(LiveListTest, AnswersWithoutARoomIdSayTheRoomIsMissing) {
     EXPECT_EQ(driver->visibleController(), screen);
 }
 
+TEST_F(LiveListTest, ABookingWithAnUnreadableTimeCountsAsOverdue) {
+    backend().script({"QA_platform", 27, 1}, Value{{"result", Value{{"status", 1}}},
+                                                   {"status", 1},
+                                                   {"id", "88"},
+                                                   {"showtime", "明天上午"},
+                                                   {"liveShowDetails", Value::array()}});
+    open("10086");
+    EXPECT_EQ(screen->liveID, std::optional<std::string>("88"));
+    ASSERT_TRUE(driver->tap("我要直播"));
+    ASSERT_TRUE(driver->alert());
+    EXPECT_EQ(driver->alert()->message(), "您有一场过期的预约直播，确定要继续开始吗?");
+}
+
 }  // namespace live_list_test
 }  // namespace client
