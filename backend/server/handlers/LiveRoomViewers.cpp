@@ -19,7 +19,7 @@
 namespace backend {
 namespace {
 
-constexpr std::int64_t kCommentPage = 15;
+constexpr std::int64_t kRoomCommentPage = 15;
 constexpr std::size_t kLongestRoomComment = 150;
 
 bool followsAnchor(Store& store, const std::string& uid, const std::string& anchor) {
@@ -53,9 +53,9 @@ kit::Value roomComments(ServiceCall& call) {
     kit::Value list = kit::Value::array();
     const std::size_t size = all.arr().size();
     // A huge page number is past the end, not an overflow.
-    if (page <= std::int64_t(size / kCommentPage) + 1) {
-        const std::size_t from = std::size_t(page - 1) * std::size_t(kCommentPage);
-        for (std::size_t i = from; i < size && i < from + std::size_t(kCommentPage); ++i) list.push(all.at(i));
+    if (page <= std::int64_t(size / kRoomCommentPage) + 1) {
+        const std::size_t from = std::size_t(page - 1) * std::size_t(kRoomCommentPage);
+        for (std::size_t i = from; i < size && i < from + std::size_t(kRoomCommentPage); ++i) list.push(all.at(i));
     }
     kit::Value reply = AccountTable::reply(1, "");
     reply["liveShowCommentDetails"] = std::move(list);
