@@ -11,6 +11,7 @@
 #include "kit/foundation/RunLoop.h"
 #include "kit/foundation/Settings.h"
 #include "kit/testing/Driver.h"
+#include "src/live/LiveViewerController.h"
 
 namespace client {
 namespace {
@@ -59,8 +60,11 @@ void DemoShell::startLive(std::ostream& out) {
 void DemoShell::settleLive() {
     if (!rooms_ || !driver_) return;
     auto screen = std::dynamic_pointer_cast<LiveCheckScreen>(driver_->visibleController());
+    // A room being watched has its first picture (or has given up) before the step ends.
+    auto viewer = std::dynamic_pointer_cast<LiveViewerController>(driver_->visibleController());
+    auto loading = [&] { return viewer && viewer->videoPlayer && viewer->loadIndicatorView->isAnimating(); };
     driver_->waitUntil(
-        [&] { return rooms_->inFlight() == 0 && (!screen || screen->caughtUp()); }, kLiveSettleSeconds);
+        [&] { return rooms_->inFlight() == 0 && (!screen || screen->caughtUp()) && !loading(); }, kLiveSettleSeconds);
 }
 
 }  // namespace client

@@ -164,7 +164,8 @@ void LiveBaseController::comment() {
 }
 
 void LiveBaseController::keyboardWillShow(const kit::Notification& n) {
-    if (!roomTable) return;
+    // A replay has no chat to raise over the keyboard (another composer is up).
+    if (!roomTable || !chatViewBtn) return;
     const float y = float(kit::Keyboard::frameEnd(n).height) + 50.0f;
     const kit::Screen& s = kit::Screen::main();
     auto table = roomTable;
@@ -176,7 +177,7 @@ void LiveBaseController::keyboardWillShow(const kit::Notification& n) {
 }
 
 void LiveBaseController::keyboardWillHide() {
-    if (!roomTable) return;
+    if (!roomTable || !chatViewBtn) return;
     chatViewBtn->setSelected(false);
     chatViewBtn->setBackgroundImage(kit::Image::named("di_live_chat_show"));
     roomTable->backgroundColor = kit::Color::clear();

@@ -93,13 +93,19 @@ void LiveViewerController::play() {
     if (isPlay_ || playRequested_ || !videoPlayer || teardown_) return;
     playRequested_ = true;
     auto weak = weakSelf<LiveViewerController>(this);
-    videoPlayer->play([weak] {
+    sendPlay([weak] {
         auto self = weak.lock();
         if (!self || !self->playRequested_) return;
         self->playRequested_ = false;
         if (self->playBtn) self->playBtn->setImage(kit::Image::named("di_live_vod_pause"));
         self->isPlay_ = true;
     });
+}
+
+void LiveViewerController::sendPlay(std::function<void()> completion) { videoPlayer->play(std::move(completion)); }
+
+void LiveViewerController::sendSeek(std::int64_t seconds, std::function<void()> completion) {
+    videoPlayer->seek(seconds, std::move(completion));
 }
 
 void LiveViewerController::pause() {
@@ -122,7 +128,7 @@ void LiveViewerController::stop() {
 }
 
 void LiveViewerController::changevodStatus() {
-    if (isPlay_ || playRequested_) {
+    if (isPlay_) {
         pause();
     } else {
         play();
@@ -133,13 +139,13 @@ void LiveViewerController::changeVodProgress() {
     if (!progressSlider || progressSlider->state() == kit::ControlState::Normal) return;
     if (!videoPlayer || teardown_ || vodDuration_ <= 0) return;
     const float target = float(progressSlider->value()) * float(vodDuration_);
-    videoPlayer->seek(std::int64_t(std::trunc(target)), [] {});
+    sendSeek(std::int64_t(std::trunc(target)), [] {});
 }
 
 void LiveViewerController::seekToStart() {
     if (!videoPlayer || teardown_) return;
     auto weak = weakSelf<LiveViewerController>(this);
-    videoPlayer->seek(0, [weak] {
+    sendSeek(0, [weak] {
         if (auto self = weak.lock()) self->hasPlayed_ = true;
     });
 }

@@ -49,8 +49,7 @@ LiveViewerController::LiveViewerController() = default;
 
 LiveViewerController::~LiveViewerController() {
     for (kit::TimerId id : bulletSteps_) kit::RunLoop::main().cancel(id);
-    // A player still held goes down off the main thread, as at leaving.
-    tearDownPlayer(true);
+    // A player still held is dropped; its own release stops it.
 }
 
 std::string LiveViewerController::pageName() const {
@@ -260,6 +259,7 @@ void LiveViewerController::timerCountDown() {
 // ---- stored comments as bullets ----
 
 void LiveViewerController::requestDataWithPage(std::int64_t page) {
+    if (left_) return;
     auto weak = weakSelf<LiveViewerController>(this);
     WebService::getLiveCommentWithPage(
         page, liveID,
@@ -280,7 +280,7 @@ void LiveViewerController::requestDataWithPage(std::int64_t page) {
 }
 
 void LiveViewerController::presentDanMuWithData(const kit::Value& list, std::int64_t page) {
-    if (!list.isArray()) return;
+    if (!list.isArray() || left_) return;
     auto weak = weakSelf<LiveViewerController>(this);
     auto& loop = kit::RunLoop::main();
     // Each step forgets its own id once it ran; leaving cancels the rest.
@@ -418,6 +418,7 @@ void LiveViewerController::viewDidDisappear(bool animated) {
     // and its bullets; leaving ends both and gives the network back to the shell.
     const bool leaving = isMovingFromParentViewController() || isBeingDismissed() || !navigationController();
     if (!leaving) return;
+    left_ = true;
     for (kit::TimerId id : bulletSteps_) kit::RunLoop::main().cancel(id);
     bulletSteps_.clear();
     restoreReachability();

@@ -8,6 +8,7 @@
 // card, and leaves through its close button.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -112,6 +113,11 @@ public:
     // The pull address's base (the setting "live.pull_base").
     static std::string pullBase();
 
+protected:
+    // The player's play and seek requests (tests watch what is asked).
+    virtual void sendPlay(std::function<void()> completion);
+    virtual void sendSeek(std::int64_t seconds, std::function<void()> completion);
+
 private:
     void relationWithCard(int opType);
     void liveStartFailed();
@@ -132,6 +138,8 @@ private:
     std::shared_ptr<LiveStatusView> statusView_;
     std::shared_ptr<LiveCommentView> commentView_;
     std::vector<kit::TimerId> bulletSteps_;
+    // Set once the screen left its stack: no page is asked for or flown after.
+    bool left_ = false;
     bool watchingNetwork_ = false;
     kit::Reachability::StatusBlock shellReachability_;
     struct Teardown;

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -62,11 +64,43 @@ TEST_F(LiveCheckTest, TheLiveCheckPagePlaysAStandInRoomWithItsCountAndChat) {
         [](const backend::HttpCall& c) { return c.path == "/live/record_done"; }, 10));
     shell->backend().withStore([](backend::Store& store) {
         const kit::Value& rooms = store.at("live")["rooms"];
-        ASSERT_EQ(rooms.size(), 3u);
+        ASSERT_EQ(rooms.size(), 6u);
         EXPECT_EQ(rooms.at(2)["status"].intValue(), 5);
         EXPECT_FALSE(rooms.at(2)["recordID"].stringValue().empty());
         EXPECT_EQ(rooms.at(0)["status"].intValue(), 2);
     });
+}
+
+TEST_F(LiveCheckTest, TheNewsBannersOpenALiveRoomWithChatAndAReplayWithComments) {
+    DemoShell::Options options;
+    options.home = home();
+    shell = std::make_unique<DemoShell>(options);
+    ASSERT_TRUE(shell->start()) << shell->error();
+    std::ifstream file(std::filesystem::path(__FILE__).parent_path().parent_path().parent_path() / "demo" /
+                       "live.txt");
+    std::stringstream script;
+    script << file.rdbuf() << "\nplaceholders\n";
+    std::istringstream in(script.str());
+    std::ostringstream out;
+    ASSERT_EQ(0, shell->runScript(in, out)) << out.str();
+    const std::string text = out.str();
+    // The live room: its anchor, the chat of the made-up members and a picture of its stream.
+    const auto live = text.find("> wait 9");
+    ASSERT_NE(live, std::string::npos);
+    const std::string room = text.substr(live, text.find("> png", live) - live);
+    EXPECT_NE(room.find("LiveViewerController"), std::string::npos) << room;
+    EXPECT_NE(room.find("川西老王"), std::string::npos) << room;
+    EXPECT_NE(room.find("晴川："), std::string::npos) << room;
+    EXPECT_NE(room.find("ImageView image=<pixels 376x668>"), std::string::npos) << room;
+    // The replay: its count, the play bar, then the comment written from its sheet.
+    EXPECT_NE(text.find("历史观看人数:2210"), std::string::npos);
+    EXPECT_NE(text.find("di_live_vod_pause"), std::string::npos);
+    shell->backend().withStore([](backend::Store& store) {
+        const kit::Value& comments = store.at("live")["comments"]["33"];
+        ASSERT_TRUE(comments.isArray());
+        EXPECT_EQ(comments.at(0)["content"], kit::Value("聚会的场地在哪里？"));
+    });
+    EXPECT_NE(text.find("no placeholders"), std::string::npos) << text.substr(text.size() - 1500);
 }
 
 }  // namespace

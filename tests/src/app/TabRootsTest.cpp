@@ -7,6 +7,7 @@
 #include "src/forum/HotViewController.h"
 #include "src/posts/DiscussDetailController.h"
 #include "src/session/CommunityFile.h"
+#include "src/live/LiveViewerController.h"
 #include "src/ui/RoutedScreen.h"
 #include "src/ui/TabBarBadge.h"
 #include "src/user/UserViewController.h"
@@ -44,8 +45,8 @@ TEST_F(TabRootsTest, TheCommunityRootOpensWhatAStoredPayloadPointsAt) {
         {kit::Value{{"type", 2001}, {"bizId", "31"}, {"title", "标题"}}, "post", kit::Value(31)},
         {kit::Value{{"type", 9}, {"op_type", 1}, {"target", "52"}}, "post", kit::Value("52")},
         {kit::Value{{"type", 9}, {"op_type", 2}, {"target", 8}, {"title", "话题"}}, "topic", kit::Value(8)},
-        {kit::Value{{"type", 9}, {"op_type", 3}, {"live_id", 4}}, "live", kit::Value()},
-        {kit::Value{{"type", 2002}, {"live_id", 4}}, "live", kit::Value()},
+        {kit::Value{{"type", 9}, {"op_type", 3}, {"target", 4}}, "live", kit::Value("4")},
+        {kit::Value{{"type", 2002}, {"bizId", "5"}}, "live", kit::Value("5")},
     };
     selectTab(1);
     auto nav = std::static_pointer_cast<kit::NavigationController>(app->tabBar->selectedViewController());
@@ -58,6 +59,12 @@ TEST_F(TabRootsTest, TheCommunityRootOpensWhatAStoredPayloadPointsAt) {
             auto post = driver->visibleController<DiscussDetailController>();
             ASSERT_NE(post, nullptr);
             EXPECT_EQ(post->postID, c.id.intValue());
+        } else if (std::string(c.target) == "live") {
+            // A community entry opens its room live: "target" of type 9, else "bizId".
+            auto room = driver->visibleController<LiveViewerController>();
+            ASSERT_NE(room, nullptr);
+            EXPECT_EQ(room->liveID, c.id.stringValue());
+            EXPECT_EQ(room->vodStyle, 0);
         } else {
             auto shown = driver->visibleController<RoutedScreen>();
             ASSERT_NE(shown, nullptr);

@@ -52,7 +52,7 @@ TEST_F(NewsHomeTest, LaunchShowsTheFirstChannelWithItsBanners) {
     EXPECT_EQ(channelNames(), (std::vector<std::string>{"最新", "原创", "10万以内", "10-15万", "15-20万", "20-30万", "30万以上"}));
     auto p0 = page(0);
     ASSERT_TRUE(p0);
-    EXPECT_EQ(p0->bannerDataSource.size(), 6u);
+    EXPECT_EQ(p0->bannerDataSource.size(), 7u);
     EXPECT_EQ(p0->dataSource.size(), 15u);
     EXPECT_TRUE(driver->first<TopNewsCollectionCell>());
     EXPECT_TRUE(driver->seesContaining("评论"));
@@ -106,7 +106,7 @@ TEST_F(NewsHomeTest, TappingATitleJumpsThePagesAndLoadsAStaleChannel) {
     EXPECT_EQ(feeds[1]["tag_id"].intValue(), 35);
     EXPECT_EQ(feeds[1]["op_type"].intValue(), 2);
     EXPECT_EQ(page(1)->bannerDataSource.size(), 1u);
-    EXPECT_EQ(page(0)->bannerDataSource.size(), 6u);
+    EXPECT_EQ(page(0)->bannerDataSource.size(), 7u);
     // The selection's colour arrives at the next screen refresh.
     auto item = pager->menuView.lock()->itemAt(1);
     driver->advance(2.0 / 60);
@@ -160,7 +160,7 @@ TEST_F(NewsHomeTest, LoadingMoreReachesTheShortPageAndAFailedPageIsAskedAgain) {
     EXPECT_EQ(pages, (std::vector<int>{1, 2, 2, 3}));
     EXPECT_EQ(page(0)->dataSource.size(), 37u);
     EXPECT_EQ(page(0)->footer->state(), TugloadComponent::NoMoreData);
-    EXPECT_EQ(page(0)->bannerDataSource.size(), 6u);
+    EXPECT_EQ(page(0)->bannerDataSource.size(), 7u);
 }
 
 TEST_F(NewsHomeTest, AReplyGoesToThePageThatAskedForIt) {
@@ -171,7 +171,7 @@ TEST_F(NewsHomeTest, AReplyGoesToThePageThatAskedForIt) {
     ASSERT_TRUE(driver->waitUntil([&] { return sent(1).size() == 2u; }));
     backend().releaseHeld();
     settleReplies();
-    EXPECT_EQ(page(0)->bannerDataSource.size(), 6u);  // 最新's reply
+    EXPECT_EQ(page(0)->bannerDataSource.size(), 7u);  // 最新's reply
     EXPECT_EQ(page(1)->bannerDataSource.size(), 1u);  // 原创's own
     EXPECT_EQ(page(1)->dataSource.at(0).get("id").intValue() / 100 % 100, 35);
 }
@@ -226,9 +226,10 @@ TEST_F(NewsHomeTest, EachBannerOpensItsScreen) {
     const std::vector<Case> cases{
         {0, "article", "newsType", Value(0)},
         {2, "live", "liveID", Value("31")},
-        {3, "post", "id", Value(6001)},
-        {4, "imageNews", "photoActicleID", Value(8100)},
-        {5, "newsGroup", "groupID", Value(9001)},
+        {3, "live", "liveID", Value("33")},
+        {4, "post", "id", Value(6001)},
+        {5, "imageNews", "photoActicleID", Value(8100)},
+        {6, "newsGroup", "groupID", Value(9001)},
     };
     signIn();
     for (const Case& c : cases) {
@@ -239,8 +240,10 @@ TEST_F(NewsHomeTest, EachBannerOpensItsScreen) {
         EXPECT_EQ(opened->target, c.target);
         EXPECT_EQ(opened->data.get(c.key), c.value) << c.target;
         if (c.target == "live") {
-            EXPECT_EQ(opened->data.get("chatRoomId"), Value("20017"));
-            EXPECT_EQ(opened->data.get("vodStyle"), Value(0));
+            // The replay banner (status 5) opens its room as a replay.
+            const bool replay = c.value == Value("33");
+            EXPECT_EQ(opened->data.get("chatRoomId"), Value(replay ? "20031" : "20017"));
+            EXPECT_EQ(opened->data.get("vodStyle"), Value(replay ? 1 : 0));
         }
         driver->back();
         driver->settle();
