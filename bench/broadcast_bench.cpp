@@ -99,6 +99,10 @@ void BM_PageOfFifteenRoomRows(benchmark::State& state) {
         list->dataArray = page;
         list->table->reloadData();
         list->table->layoutIfNeeded();
+        // Every row of the page, not only the visible ones.
+        for (int section = 0; section < 15; ++section) {
+            benchmark::DoNotOptimize(list->cellForRow(*list->table, kit::IndexPath::forRow(0, section)));
+        }
         benchmark::DoNotOptimize(list->table->contentSize());
     }
     state.counters["target_ms"] = 3;
