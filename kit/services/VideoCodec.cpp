@@ -12,6 +12,11 @@ extern "C" {
 
 namespace kit {
 
+namespace {
+// Room past a scaled picture for the scaler's vector stores.
+constexpr std::size_t kScalerSlack = 256;
+}  // namespace
+
 void quietMediaLibraries() { av_log_set_level(AV_LOG_QUIET); }
 
 struct VideoEncoder::Impl {
@@ -162,10 +167,14 @@ bool VideoDecoder::decode(const std::uint8_t* data, std::size_t size, int outWid
             av_frame_unref(d.frame);
             continue;
         }
-        d.picture.resize(std::size_t(w) * std::size_t(h) * 4);
+        // The scaler's vector code may write a little past the last line:
+        // the buffer keeps room for that beyond the picture's own bytes.
+        const std::size_t bytes = std::size_t(w) * std::size_t(h) * 4;
+        d.picture.resize(bytes + kScalerSlack);
         std::uint8_t* dst[1] = {d.picture.data()};
         const int stride[1] = {w * 4};
         sws_scale(d.sws, d.frame->data, d.frame->linesize, 0, d.frame->height, dst, stride);
+        d.picture.resize(bytes);
         d.outW = w;
         d.outH = h;
         d.srcW = d.frame->width;

@@ -14,6 +14,7 @@
 #include "kit/media/ImageCodec.h"
 #include "kit/media/ImageLoader.h"
 #include "kit/services/Analytics.h"
+#include "kit/ui/Application.h"
 #include "kit/ui/AttributedString.h"
 #include "kit/ui/NavigationController.h"
 #include "kit/ui/ProgressHUD.h"
@@ -564,6 +565,7 @@ void LiveChooseController::addImage() {
 
 void LiveChooseController::imagePickerDidFinishPicking(kit::ImagePickerController& picker,
                                                        const kit::PickedMedia& media) {
+    kit::Application::shared().setStatusBarStyle(kit::StatusBarStyle::LightContent);
     std::weak_ptr<LiveChooseController> weak = self();
     PhotoSources::closeAndStage(picker, media, false, [weak](kit::ImagePtr picture) {
         if (auto s = weak.lock()) s->storeCover(picture);

@@ -9,6 +9,7 @@
 #include "kit/foundation/Screen.h"
 #include "kit/media/ImageLoader.h"
 #include "kit/services/Analytics.h"
+#include "kit/ui/DeviceOrientation.h"
 #include "kit/ui/GestureRecognizer.h"
 #include "kit/ui/Image.h"
 #include "kit/ui/NavigationController.h"
@@ -206,13 +207,13 @@ void LiveViewerController::alertViewClickedButtonAtIndex(kit::AlertView&, int) {
 }
 
 void LiveViewerController::portraitOrientation() {
-    // The room screens show portrait only; the device stays as it is.
-    orientation = LiveListModel::kPortrait;
+    kit::DeviceOrientation::force(kit::InterfaceOrientation::Portrait);
 }
 
 void LiveViewerController::refreshUI(const kit::Value& room) {
     liveModel = std::make_shared<LiveListModel>(room);
-    if (Users::getUID() == liveModel->uid.stringValue()) liveAnchorView->focusBtn->removeFromSuperview();
+    const std::string anchor = liveModel->uid.stringValue();
+    if (!anchor.empty() && Users::getUID() == anchor) liveAnchorView->focusBtn->removeFromSuperview();
     liveTitle = liveModel->title.stringValue();
     chatRoomId = liveModel->uid.stringValue();
     if (vodStyle == 0) connectChatRoom(chatRoomId);

@@ -129,6 +129,15 @@ protected:
                           {"requesttime", "1773540000"}, {"dpi", "375*667"}};
     }
 
+    // A service call signed in as uid ("" for a visitor header's "uid"), and its reply.
+    kit::Value callAs(const std::string& uid, int index, std::int64_t funid, kit::Value data) {
+        kit::Value head = header();
+        head["uid"] = uid;
+        data["phead"] = head;
+        auto answer = exchange(signedRequest(index, funid, data));
+        return answer && answer->status == 200 ? reply(*answer) : kit::Value();
+    }
+
     static kit::Value newsData(kit::Value opType) {
         kit::Value d{{"phead", header()}};
         if (!opType.isNull()) d["op_type"] = opType;

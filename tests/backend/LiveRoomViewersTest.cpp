@@ -15,18 +15,10 @@ class LiveRoomViewersTest : public BackendServerTest {
 protected:
     void SetUp() override {
         BackendServerTest::SetUp();
-        kit::HttpClient::cancelAll();
-        server_->stop();
-        server_ = std::make_unique<BackendServer>(settings_, BackendServer::defaultFixturesDir());
-        ASSERT_TRUE(server_->start());
+        restartOnShippedFixtures();
     }
     kit::Value call(const std::string& uid, int index, std::int64_t funid, kit::Value data) {
-        kit::Value head = header();
-        head["uid"] = uid;
-        data["phead"] = head;
-        auto answer = exchange(signedRequest(index, funid, data));
-        EXPECT_EQ(answer->status, 200);
-        return reply(*answer);
+        return callAs(uid, index, funid, std::move(data));
     }
     kit::Value check(const std::string& uid, const kit::Value& id) {
         return call(uid, 0, 27, kit::Value{{"op_type", 4}, {"id", id}});

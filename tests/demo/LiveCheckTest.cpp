@@ -81,9 +81,12 @@ TEST_F(LiveCheckTest, TheNewsBannersOpenALiveRoomWithChatAndAReplayWithComments)
     ASSERT_TRUE(shell->start()) << shell->error();
     std::ifstream file(std::filesystem::path(__FILE__).parent_path().parent_path().parent_path() / "demo" /
                        "live.txt");
-    std::stringstream script;
-    script << file.rdbuf() << "\nplaceholders\n";
-    std::istringstream in(script.str());
+    // The walk's pictures are for a person; the test writes none.
+    std::string script, line;
+    while (std::getline(file, line)) {
+        if (line.rfind("png ", 0) != 0) script += line + "\n";
+    }
+    std::istringstream in(script + "placeholders\n");
     std::ostringstream out;
     ASSERT_EQ(0, shell->runScript(in, out)) << out.str();
     const std::string text = out.str();

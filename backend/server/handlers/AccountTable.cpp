@@ -123,6 +123,17 @@ std::optional<std::string> AccountTable::percentDecoded(const std::string& text)
     return decoded;
 }
 
+std::optional<std::string> AccountTable::requestText(const kit::Value& field) {
+    auto decoded = percentDecoded(field.stringValue());
+    if (!decoded) return std::nullopt;
+    std::string out;
+    for (std::size_t i = 0; i < decoded->size(); ++i) {
+        if ((*decoded)[i] == '\\' && i + 1 < decoded->size()) ++i;
+        out.push_back((*decoded)[i]);
+    }
+    return out;
+}
+
 std::string AccountTable::keepAvatar(Store& store, const kit::Value& settings, const std::string& key,
                                      const FilePart& file) {
     store.at("storage_objects")[key] = kit::Value{

@@ -46,6 +46,9 @@ public:
     static bool plausibleDigest(const std::string& digest);
     // Percent escapes decoded ("+" stays); nothing when the result is not UTF-8.
     static std::optional<std::string> percentDecoded(const std::string& text);
+    // A text field as clients encode it: percent escapes, then the
+    // backslash escapes of "\" and the double quote.
+    static std::optional<std::string> requestText(const kit::Value& field);
     // Keeps an uploaded avatar where the object-storage stand-in serves it;
     // returns its public address.
     static std::string keepAvatar(Store& store, const kit::Value& settings, const std::string& key,

@@ -62,25 +62,13 @@ kit::Value roomComments(ServiceCall& call) {
     return reply;
 }
 
-// The request's text: percent escapes, then the backslash escapes of "\" and the quote.
-std::optional<std::string> roomCommentText(const kit::Value& v) {
-    auto decoded = AccountTable::percentDecoded(v.stringValue());
-    if (!decoded) return std::nullopt;
-    std::string out;
-    for (std::size_t i = 0; i < decoded->size(); ++i) {
-        if ((*decoded)[i] == '\\' && i + 1 < decoded->size()) ++i;
-        out.push_back((*decoded)[i]);
-    }
-    return out;
-}
-
 kit::Value commentOnRoom(ServiceCall& call) {
     const std::string uid = AccountTable::requestUid(call.request);
     const kit::Value& users = std::as_const(AccountTable::users(call.store));
     if (uid.empty() || !users.has(uid)) return AccountTable::reply(0, "请先登录");
     kit::Value* room = LiveRoomStore::room(call.store, call.request.data["id"].stringValue());
     if (!room) return AccountTable::reply(0, "直播不存在");
-    const auto content = roomCommentText(call.request.data["content"]);
+    const auto content = AccountTable::requestText(call.request.data["content"]);
     if (!content) return AccountTable::reply(0, "内容无法识别");
     if (content->find_first_not_of(" \t\r\n") == std::string::npos) return AccountTable::reply(0, "评论内容不能为空");
     if (kit::text::utf16Length(*content) > kLongestRoomComment) return AccountTable::reply(0, "评论不能超过150字");

@@ -113,8 +113,7 @@ kit::Value createShow(ServiceCall& call) {
     if (uid.empty()) return AccountTable::reply(0, "请先登录");
     const std::int64_t status = data["status"].integerValue();
     if (status != 1 && status != 2) return AccountTable::reply(0, "参数错误");
-    // The client sends the title percent-escaped.
-    const auto decoded = AccountTable::percentDecoded(data["topic"].stringValue());
+    const auto decoded = AccountTable::requestText(data["topic"]);
     if (!decoded) return AccountTable::reply(0, "标题不能为空");
     const std::string title = kit::text::trim(*decoded);
     if (title.empty()) return AccountTable::reply(0, "标题不能为空");

@@ -31,19 +31,6 @@ constexpr std::size_t kLongestContent = 552;
 constexpr std::size_t kLongestClip = 2 * 1024 * 1024;
 constexpr const char* kAmrMagic = "#!AMR\n";
 
-// Undoes the request's text encoding: percent escapes, then the backslash
-// escapes of "\" and the double quote.
-std::optional<std::string> postText(const kit::Value& v) {
-    auto decoded = AccountTable::percentDecoded(v.stringValue());
-    if (!decoded) return std::nullopt;
-    std::string out;
-    for (std::size_t i = 0; i < decoded->size(); ++i) {
-        if ((*decoded)[i] == '\\' && i + 1 < decoded->size()) ++i;
-        out.push_back((*decoded)[i]);
-    }
-    return out;
-}
-
 // AMR-NB storage format: the magic, then whole frames (the size follows
 // from each frame's mode).
 bool wellFormedAmr(const std::string& bytes) {
@@ -111,8 +98,8 @@ kit::Value publish(ServiceCall& call) {
     // Only a known user writes: a visitor or a stranger is told to sign in.
     const std::string uid = AccountTable::signedInUid(call.request);
     if (uid.empty() || !std::as_const(AccountTable::users(call.store)).has(uid)) return refuse("请先登录");
-    const auto title = postText(data["topic"]);
-    const auto content = postText(data["content"]);
+    const auto title = AccountTable::requestText(data["topic"]);
+    const auto content = AccountTable::requestText(data["content"]);
     if (!title || !content) return refuse("内容无法识别");
     if (kit::text::utf16Length(*title) > kLongestTitle) return refuse("标题不能超过50字");
     if (kit::text::utf16Length(*content) > kLongestContent) return refuse("内容不能超过500字");
@@ -219,7 +206,7 @@ kit::Value reply(ServiceCall& call) {
         if (p["id"].integerValue() == pid) post = &p;
     }
     if (!post) return refuse("帖子不存在");
-    const auto content = postText(data["content"]);
+    const auto content = AccountTable::requestText(data["content"]);
     if (!content) return refuse("内容无法识别");
     if (kit::text::utf16Length(*content) > kLongestReply) return refuse("内容不能超过500字");
     const kit::Value& urls = data["urls"];

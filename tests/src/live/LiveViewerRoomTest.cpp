@@ -6,7 +6,9 @@
 
 #include "kit/net/Reachability.h"
 #include "kit/ui/ProgressHUD.h"
+#include "src/live/LiveCommentView.h"
 #include "src/live/LiveStatusView.h"
+#include "src/ui/NoDataView.h"
 #include "src/session/Users.h"
 #include "tests/src/live/LiveViewerTest.h"
 
@@ -158,6 +160,54 @@ TEST_F(LiveViewerRoomTest, CoveredByAnotherScreenTheRoomKeepsItsPlayer) {
     driver->advance(1);
     EXPECT_EQ(viewer->videoPlayer, nullptr);
     EXPECT_EQ(viewer->pendingBullets(), 0u);
+}
+
+}  // namespace
+}  // namespace client::live_test
+
+namespace client::live_test {
+namespace {
+
+class LiveViewerBadInputTest : public LiveViewerTest {};
+
+TEST_F(LiveViewerBadInputTest, OddRecordsAndCommentPagesNeitherBreakNorStallTheRoom) {
+    // A show time that does not parse counts from now; an absurd bit rate is only a number.
+    editRoom(31, [](kit::Value& room) {
+        room["showtime"] = "明天晚上";
+        room["bitrate"] = "很高";
+    });
+    const kit::Value result{{"status", 1}, {"reason", ""}};
+    const kit::Value pages[] = {
+        kit::Value{{"result", result}, {"liveShowCommentDetails", "x"}},
+        kit::Value{{"result", result}, {"liveShowCommentDetails", kit::Value::array({1, "a", kit::Value::array()})}},
+        kit::Value{{"result", result}},
+    };
+    for (const kit::Value& page : pages) {
+        backend().script({"QA_platform", 27, 7}, page);
+        open("31", 0);
+        ASSERT_TRUE(viewer->liveModel);
+        EXPECT_EQ(viewer->originTime(), 0);
+        ASSERT_TRUE(waitFor([&] { return received("QA_platform", 27, 7) > 0; }));
+        driver->settle();
+        driver->advance(10);
+        EXPECT_EQ(viewer->pendingBullets(), 0u);
+        driver->back();
+        driver->advance(1);
+        backend().clearRequests();
+    }
+    // The sheet treats such a page as one that did not come.
+    editRoom(31, [](kit::Value& room) { room["status"] = 5; });
+    backend().script({"QA_platform", 27, 7}, pages[0], backend::Times::Always);
+    open("31", 1);
+    ASSERT_TRUE(driver->tap(kit::testing::Query::identifier("vodComment")));
+    auto sheet = viewer->liveCommentView();
+    ASSERT_TRUE(waitFor([&] { return received("QA_platform", 27, 7) >= 2; }));
+    driver->settle();
+    EXPECT_EQ(sheet->dataSource(), nullptr);
+    EXPECT_FALSE(sheet->noDataView->hidden);
+    sheet->loadMore();
+    EXPECT_EQ(sheet->page, 2);
+    EXPECT_TRUE(waitFor([&] { return received("QA_platform", 27, 7) >= 3 && sheet->page == 1; }));
 }
 
 }  // namespace
