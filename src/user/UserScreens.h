@@ -5,8 +5,9 @@ namespace client {
 // Registers the settings page ("settings"), the notice and privacy screens
 // ("noticeSettings", "privacySettings"), their choice screens
 // ("liveNoticeSettings", "dynamicNoticeSettings", "postVisibility"), the
-// about page ("about"), the feedback page ("feedback") and the personal
-// data page ("myData") with the router.
+// about page ("about"), the feedback page ("feedback"), the personal data
+// page ("myData"), a user's page ("userInfo": "userID", "isNewsGoto") and the
+// follows and fans lists ("socialList": "toFans") with the router.
 void registerUserScreens();
 
 }  // namespace client
