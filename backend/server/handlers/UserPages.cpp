@@ -1,7 +1,7 @@
 // What a user's page and the follows and fans lists ask for:
-//   QA_platform 24, op_type 6 with "pf_uid"  the user's post count and latest
-//                                           post ("postCount", "postLatest");
-//                                           without "pf_uid" the fixture;
+//   QA_platform 24, op_type 6 with "atype"   the post count and latest post
+//                                           ("postCount", "postLatest") of a
+//                                           known "pf_uid"; else the fixture;
 //   vantrel_account 20, op_type 3 / 4       a page ("pageid", from 1) of the
 //                                           signed-in user's follows / fans,
 //                                           15 a page, each row with the
@@ -26,11 +26,12 @@ constexpr std::int64_t kRelationPageSize = 15;
 constexpr std::size_t kMostUserReports = 1000;
 
 kit::Value latestPost(ServiceCall& call) {
-    const kit::Value& pfUid = call.request.data["pf_uid"];
-    if (!pfUid.isString() || pfUid.stringValue().empty()) {
+    const std::string pfUid = call.request.data["pf_uid"].stringValue();
+    const kit::Value& profiles = FollowTable::profiles(call.store);
+    if (!call.request.data.has("atype") || !profiles.has(pfUid)) {
         return call.fixture ? *call.fixture : AccountTable::reply(1, "");
     }
-    const kit::Value profile = FollowTable::profiles(call.store)[pfUid.stringValue()];
+    const kit::Value& profile = profiles[pfUid];
     kit::Value reply = AccountTable::reply(1, "");
     reply["postCount"] = profile["postCount"].integerValue();
     if (profile["postLatest"].isDict()) reply["postLatest"] = profile["postLatest"];
@@ -38,13 +39,13 @@ kit::Value latestPost(ServiceCall& call) {
 }
 
 kit::Value relationPage(ServiceCall& call) {
+    // A visitor follows nobody and has no fans.
     const std::string uid = AccountTable::requestUid(call.request);
-    if (uid.empty()) return AccountTable::reply(0, "请先登录");
     const bool fans = call.request.data["op_type"].intValue() == 4;
     std::vector<std::string> uids;
-    if (fans) {
+    if (!uid.empty() && fans) {
         uids = FollowTable::fansOf(call.store, uid);
-    } else {
+    } else if (!uid.empty()) {
         for (const kit::Value& v : FollowTable::followsOf(call.store, uid).arr()) uids.push_back(v.stringValue());
     }
     const std::int64_t page = call.request.data["pageid"].integerValue();
