@@ -151,6 +151,8 @@ void LookInfoViewController::buildHead(double w) {
     nameLab = lookLabel({0, 119.5, w, 20}, 15, "#333333", kit::TextAlignment::Center);
     baseView->addSubview(nameLab);
     statusLab = std::make_shared<UNScrollLabel>(kit::Rect{94, nameLab->frame().maxY() + 4, w - 188, 15});
+    // The control's own orange would show as a bar for a user without board roles.
+    statusLab->backgroundColor = kit::Color::clear();
     statusLab->setFont(kit::Font::system(13));
     statusLab->setTextColor(lookHex("#999999"));
     baseView->addSubview(statusLab);
