@@ -309,15 +309,17 @@ void LookInfoViewController::applyUserInfo(const kit::Value& reply) {
         return std::max(kInfoRow, CommonUtils::heightForString(text, 14, labWidth));
     };
     const kit::Value& comment = info["comment"];
+    const kit::Rect oneLine{w - 13 - labWidth, 12.5, labWidth, 21};
     double sigHeight = kInfoRow;
     if (comment.isNull()) {
         sigLab->setText("无");
+        sigLab->setFrame(oneLine);
     } else {
         sigLab->setText(comment.stringValue());
         sigHeight = fit(comment.stringValue());
+        sigLab->setFrame({oneLine.x, 0, labWidth, sigHeight});
     }
     signatureView->setFrame({0, ageView->frame().maxY(), w, sigHeight});
-    sigLab->setFrame({w - 13 - labWidth, sigHeight == kInfoRow ? 12.5 : 0, labWidth, sigHeight == kInfoRow ? 21 : sigHeight});
 
     std::string cars;
     const kit::Value& certified = info["cert_car_types"];
@@ -329,7 +331,7 @@ void LookInfoViewController::applyUserInfo(const kit::Value& reply) {
     }
     const double carHeight = cars.empty() ? kInfoRow : fit(cars);
     carView->setFrame({0, signatureView->frame().maxY() + 9, w, carHeight});
-    carLab->setFrame({w - 13 - labWidth, carHeight == kInfoRow ? 12.5 : 0, labWidth, carHeight == kInfoRow ? 21 : carHeight});
+    carLab->setFrame(cars.empty() ? oneLine : kit::Rect{oneLine.x, 0, labWidth, carHeight});
     carLab->setText(cars.empty() ? "暂无" : cars);
 
     if (isOwnPage()) {

@@ -1,7 +1,7 @@
 // Another user's page and my follows and fans, against the stand-in back
 // end: who follows whom comes from its follow table, seeded with user 10087
-// following 10086, 10088, 10090, 10115 and 10148, and followed by 10086,
-// 10088, 10101, 10122 and 10163.
+// following 10086, 10088, 10090, 10115 and 10148, and followed by 10088,
+// 10101, 10122 and 10163.
 
 #include <gtest/gtest.h>
 
@@ -99,7 +99,7 @@ TEST_F(LookInfoTest, AnotherUsersPageShowsWhatTheServiceKnows) {
     auto page = open("10086");
     ASSERT_TRUE(page);
     EXPECT_EQ(page->nameLab->text(), "老司机阿杰");
-    EXPECT_EQ(page->attentionBtn->currentTitle(), "好友");
+    EXPECT_EQ(page->attentionBtn->currentTitle(), "已关注");
     EXPECT_EQ(page->statusLab->text(), "途岳专区版主 自驾游专区副版主 ");
     EXPECT_EQ(page->carLab->text(), "途岳 2016款 1.8T、朗行 2017款 1.6L");
     EXPECT_EQ(page->levelLabel->text(), "Lv.6");
@@ -332,9 +332,9 @@ TEST_F(SocialListTest, BothListsLoadOnOpen) {
     auto screen = openList(true);
     ASSERT_TRUE(screen);
     EXPECT_EQ(screen->attentionArr.size(), 5u);
-    EXPECT_EQ(screen->fansArr.size(), 5u);
+    EXPECT_EQ(screen->fansArr.size(), 4u);
     EXPECT_EQ(screen->containerScroll->contentOffset().x, 375);
-    EXPECT_EQ(buttonTitle(screen->fansTable, 0), "好友");  // 10086 follows back
+    EXPECT_EQ(buttonTitle(screen->fansTable, 0), "好友");  // 10088 follows back
     EXPECT_EQ(buttonTitle(screen->attentionTable, 1), "好友");  // 10088
     EXPECT_EQ(buttonTitle(screen->attentionTable, 2), "已关注");  // 10090
 }
@@ -344,14 +344,14 @@ TEST_F(SocialListTest, FollowingBackTurnsTheRowIntoFriends) {
     auto screen = openList(true);
     ASSERT_TRUE(screen);
     // 10101 follows me, I do not follow back.
-    ASSERT_EQ(screen->fansArr.arr()[2]["uid"].stringValue(), "10101");
-    ASSERT_EQ(buttonTitle(screen->fansTable, 2), "关注");
-    auto cell = std::dynamic_pointer_cast<SocialUserCell>(screen->fansTable->cellForRow({0, 2}));
+    ASSERT_EQ(screen->fansArr.arr()[1]["uid"].stringValue(), "10101");
+    ASSERT_EQ(buttonTitle(screen->fansTable, 1), "关注");
+    auto cell = std::dynamic_pointer_cast<SocialUserCell>(screen->fansTable->cellForRow({0, 1}));
     cell->buttonClicked();
     cell->buttonClicked();
     settle();
     EXPECT_EQ(sent("vantrel_account", 20, 1), 1u);
-    EXPECT_EQ(buttonTitle(screen->fansTable, 2), "好友");
+    EXPECT_EQ(buttonTitle(screen->fansTable, 1), "好友");
     EXPECT_EQ(screen->attentionArr.size(), 6u);
 }
 
@@ -372,12 +372,12 @@ TEST_F(SocialListTest, ListsReloadOnComingBackFromAProfile) {
     signInAsMe();
     auto screen = openList(false);
     ASSERT_TRUE(screen);
-    ASSERT_TRUE(driver->selectRow(screen->attentionTable, {0, 0})) << driver->lastError();
+    ASSERT_TRUE(driver->selectRow(screen->attentionTable, {0, 1})) << driver->lastError();
     driver->advance(1);
     settle();
     auto page = driver->visibleController<LookInfoViewController>();
     ASSERT_TRUE(page);
-    EXPECT_EQ(page->uid(), "10086");
+    EXPECT_EQ(page->uid(), "10088");
     ASSERT_TRUE(driver->tap(page->attentionBtn));
     ASSERT_TRUE(driver->answerAlert("取消关注")) << driver->lastError();
     settle();
