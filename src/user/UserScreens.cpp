@@ -6,10 +6,12 @@
 #include "src/user/CommunityNotiController.h"
 #include "src/user/FeedViewController.h"
 #include "src/user/HomePageViewController.h"
+#include "src/user/LookInfoViewController.h"
 #include "src/user/NoticeChoiceController.h"
 #include "src/user/NotificationViewController.h"
 #include "src/user/PrivacyViewController.h"
 #include "src/user/SetViewController.h"
+#include "src/user/SocialListController.h"
 
 namespace client {
 
@@ -36,6 +38,17 @@ void registerUserScreens() {
         const kit::Value& icon = data.get("userHeadImgUrl");
         page->userHeadImgUrl = icon.isString() ? icon.stringValue() : Users::headString();
         return page;
+    });
+    ScreenRouter::registerScreen("userInfo", [](const kit::Value& data) {
+        auto page = std::make_shared<LookInfoViewController>();
+        page->userID = data.get("userID");
+        page->isNewsGoto = data.get("isNewsGoto").boolValue();
+        return page;
+    });
+    ScreenRouter::registerScreen("socialList", [](const kit::Value& data) {
+        auto screen = std::make_shared<SocialListController>();
+        screen->toFans = data.get("toFans").boolValue();
+        return screen;
     });
 }
 
