@@ -120,7 +120,7 @@ kit::Value searchSeries(Store& store, const std::function<bool(const std::vector
     return found;
 }
 
-kit::Value search(ServiceCall& call) {
+kit::Value searchRecords(ServiceCall& call) {
     const kit::Value& data = call.request.data;
     const std::int64_t kind = call.request.opType().value_or(0);
     const std::int64_t page = data["pageid"].integerValue();
@@ -143,9 +143,9 @@ kit::Value search(ServiceCall& call) {
     return {{"result", {{"status", 1}, {"reason", ""}}}, {"keyword", keyword}, {key, rows}};
 }
 
-const HandlerRegistration searchArticlesHandler("QA_platform", 31, 1, search);
-const HandlerRegistration searchPostsHandler("QA_platform", 31, 2, search);
-const HandlerRegistration searchSeriesHandler("QA_platform", 31, 3, search);
+const HandlerRegistration searchArticlesHandler("QA_platform", 31, 1, searchRecords);
+const HandlerRegistration searchPostsHandler("QA_platform", 31, 2, searchRecords);
+const HandlerRegistration searchSeriesHandler("QA_platform", 31, 3, searchRecords);
 
 }  // namespace
 }  // namespace backend
