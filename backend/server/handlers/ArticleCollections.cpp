@@ -1,5 +1,5 @@
 // Kept for the run in the store under "article_collections" ({"<uid>":
-// [article ids, latest first]}).  Only known articles can be collected, and
+// [article ids, latest first]}, seeded from the store fixture).  Only known articles can be collected, and
 // only by a signed-in account.
 #include "backend/server/handlers/ArticleCollections.h"
 
@@ -15,6 +15,7 @@ namespace backend {
 namespace {
 
 constexpr std::size_t kMostCollectedArticles = 1000;
+constexpr std::int64_t kArticlePageSize = 15;
 
 kit::Value& articlesCollectedBy(ServiceCall& call, const std::string& uid) {
     kit::Value& all = call.store.at("article_collections", [] { return kit::Value::dict(); });
@@ -45,6 +46,31 @@ kit::Value uncollectArticles(ServiceCall& call, const std::string& uid) {
     return AccountTable::reply(1, "已取消收藏");
 }
 
+// A page of 15 from "pageid" 1 under "atitle", latest first; the feed's
+// keys are also given under the names the favourites list reads.
+kit::Value listArticles(ServiceCall& call, const std::string& uid) {
+    kit::Value page = kit::Value::array();
+    if (!uid.empty()) {
+        const std::int64_t pageId = std::max<std::int64_t>(1, call.request.data["pageid"].integerValue());
+        const std::int64_t first = (pageId - 1) * kArticlePageSize;
+        std::int64_t found = 0;
+        for (const kit::Value& id : articlesCollectedBy(call, uid).arr()) {
+            auto article = news::articleRecord(call.store, id.integerValue());
+            if (!article) continue;
+            if (found >= first && found < first + kArticlePageSize) {
+                kit::Value& row = (*article);
+                if (!row.has("time_gap")) row["time_gap"] = std::as_const(row)["timeGap"];
+                if (!row.has("readCount")) row["readCount"] = std::as_const(row)["readCountFront"];
+                page.push(std::move(row));
+            }
+            ++found;
+        }
+    }
+    kit::Value reply = AccountTable::reply(1, "");
+    reply["atitle"] = std::move(page);
+    return reply;
+}
+
 }  // namespace
 
 void removeNamedIds(kit::Value& ids, const kit::Value& gone) {
@@ -61,8 +87,9 @@ void removeNamedIds(kit::Value& ids, const kit::Value& gone) {
 
 std::optional<kit::Value> collectArticles(ServiceCall& call) {
     const auto op = call.request.opType();
-    if (op != 2 && op != 3) return std::nullopt;
+    if (op != 1 && op != 2 && op != 3) return std::nullopt;
     const std::string uid = AccountTable::signedInUid(call.request);
+    if (op == 1) return listArticles(call, uid);
     if (uid.empty()) return AccountTable::reply(0, "请先登录");
     return op == 2 ? collectArticle(call, uid) : uncollectArticles(call, uid);
 }

@@ -8,8 +8,8 @@
 
 namespace backend {
 
-// op_type 2 collects "id", op_type 3 takes away every id of "ids"; nothing
-// for other ops (they answer with their fixtures).
+// op_type 1 lists a page of "pageid", op_type 2 collects "id", op_type 3
+// takes away every id of "ids"; nothing for other ops.
 std::optional<kit::Value> collectArticles(ServiceCall& call);
 // Takes every id that `gone` names (a number or a decimal text) out of `ids`.
 void removeNamedIds(kit::Value& ids, const kit::Value& gone);

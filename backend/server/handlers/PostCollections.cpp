@@ -1,11 +1,11 @@
 // Collected posts per user (community function 30, "type" 1): op_type 2
 // collects "id", op_type 3 takes away every id of "ids", op_type 1 lists a
 // page of 15 from "pageid" 1, latest first.  Kept for the run in the store
-// under "post_collections" ({"<uid>": [post ids, latest first]}); a user's
-// list starts as the fixture's list.  Posts are found among the forum's
+// under "post_collections" ({"<uid>": [post ids, latest first]}, seeded
+// from the store fixture); any other user's list starts as the fixture's list.  Posts are found among the forum's
 // posts, else the fixture's.  Visitors collect nothing.  Articles (type 2)
-// are collected by ArticleCollections; other types and the article list
-// answer with their fixtures.
+// are collected and listed by ArticleCollections; other types answer with
+// their fixtures.
 #include <algorithm>
 #include <cstdint>
 #include <optional>
