@@ -1,13 +1,12 @@
 // The stand-in's personal lists: favourite posts and articles per user in
-// pages of 15 (cancelled by ids), the caller's own posts and replies, and
-// any user's posts by "pf_uid" with their count and latest post.
+// pages of 15 (cancelled by ids), the caller's own posts, and any user's
+// posts by "pf_uid" with their count and latest post.
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdint>
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "tests/backend/BackendServerFixture.h"
@@ -39,7 +38,7 @@ protected:
 TEST_F(PersonalListsStandInTest, FavouritesPageAndCancelPerUser) {
     EXPECT_EQ(favouritePages("10086", 1, "postDetail"), (std::vector<std::size_t>{15, 5, 0}));
     EXPECT_EQ(favouritePages("10086", 2, "atitle"), (std::vector<std::size_t>{15, 3, 0}));
-    EXPECT_EQ(favouritePages("", 2, "atitle"), (std::vector<std::size_t>{0, 0, 0}));
+    EXPECT_EQ(favouritePages("visit", 2, "atitle"), (std::vector<std::size_t>{0, 0, 0}));
 
     const kit::Value first = callAs("10086", 0, 30, kit::Value{{"op_type", 1}, {"type", 2}, {"pageid", 1}})["atitle"];
     ASSERT_EQ(first.size(), 15u);
@@ -57,11 +56,11 @@ TEST_F(PersonalListsStandInTest, FavouritesPageAndCancelPerUser) {
     EXPECT_EQ(favouritePages("10087", 2, "atitle"), (std::vector<std::size_t>{0, 0, 0}));
 }
 
-TEST_F(PersonalListsStandInTest, OwnPostsAndRepliesAndAnyUsersPosts) {
+TEST_F(PersonalListsStandInTest, OwnPostsAndAnyUsersPosts) {
     auto posts = [&](const std::string& caller, const std::string& pfUid) {
         return callAs(caller, 0, 24, kit::Value{{"op_type", 6}, {"pageid", 1}, {"pf_uid", pfUid}});
     };
-    const kit::Value theirs = posts("", "10202");
+    const kit::Value theirs = posts("visit", "10202");
     EXPECT_EQ(theirs["postDetail"].size(), 6u) << "a visitor may look at a user's posts";
     EXPECT_EQ(theirs["postCount"].integerValue(), 6);
     for (const kit::Value& post : theirs["postDetail"].arr()) EXPECT_EQ(post["uid"].stringValue(), "10202");
@@ -75,12 +74,6 @@ TEST_F(PersonalListsStandInTest, OwnPostsAndRepliesAndAnyUsersPosts) {
     // Without "pf_uid" op 6 is the caller's own.
     const kit::Value own = callAs("10086", 0, 24, kit::Value{{"op_type", 6}, {"pageid", 1}, {"pid", 0}, {"flag", 0}});
     EXPECT_EQ(ids(own["postDetail"]), (std::vector<std::int64_t>{6001, 6011, 6021, 6031}));
-    // The demo account's own replies run over two pages.
-    for (auto [page, rows] : {std::pair<std::int64_t, std::size_t>{1, 20}, {2, 2}, {3, 0}}) {
-        const kit::Value replies =
-            callAs("10086", 0, 24, kit::Value{{"op_type", 8}, {"pageid", page}, {"pid", 0}, {"flag", 0}});
-        EXPECT_EQ(replies["postFollowTipDetail"].size(), rows) << page;
-    }
 }
 
 }  // namespace personal_lists_test

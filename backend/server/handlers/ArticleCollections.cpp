@@ -18,7 +18,7 @@ constexpr std::size_t kMostCollectedArticles = 1000;
 constexpr std::int64_t kArticlePageSize = 15;
 
 kit::Value& articlesCollectedBy(ServiceCall& call, const std::string& uid) {
-    kit::Value& all = call.store.at("article_collections", [] { return kit::Value::dict(); });
+    kit::Value& all = call.store.at("article_collections");
     if (!all.isDict()) all = kit::Value::dict();
     kit::Value& ids = all[uid];
     if (!ids.isArray()) ids = kit::Value::array();
@@ -46,8 +46,20 @@ kit::Value uncollectArticles(ServiceCall& call, const std::string& uid) {
     return AccountTable::reply(1, "已取消收藏");
 }
 
-// A page of 15 from "pageid" 1 under "atitle", latest first; the feed's
-// keys are also given under the names the favourites list reads.
+// A favourites row: the article's card, not its body; the feed's keys under
+// the names the favourites list reads.
+kit::Value favouriteRow(const kit::Value& article) {
+    kit::Value row = kit::Value::dict();
+    for (const char* key : {"id", "title", "url", "image", "imageMin", "imageOriginal", "source", "type", "bizId",
+                            "commentsCount", "favorites"}) {
+        if (article.has(key)) row[key] = article[key];
+    }
+    row["time_gap"] = article.has("time_gap") ? article["time_gap"] : article["timeGap"];
+    row["readCount"] = article.has("readCount") ? article["readCount"] : article["readCountFront"];
+    return row;
+}
+
+// A page of 15 from "pageid" 1 under "atitle", latest first.
 kit::Value listArticles(ServiceCall& call, const std::string& uid) {
     kit::Value page = kit::Value::array();
     if (!uid.empty()) {
@@ -57,12 +69,7 @@ kit::Value listArticles(ServiceCall& call, const std::string& uid) {
         for (const kit::Value& id : articlesCollectedBy(call, uid).arr()) {
             auto article = news::articleRecord(call.store, id.integerValue());
             if (!article) continue;
-            if (found >= first && found < first + kArticlePageSize) {
-                kit::Value& row = (*article);
-                if (!row.has("time_gap")) row["time_gap"] = std::as_const(row)["timeGap"];
-                if (!row.has("readCount")) row["readCount"] = std::as_const(row)["readCountFront"];
-                page.push(std::move(row));
-            }
+            if (found >= first && found < first + kArticlePageSize) page.push(favouriteRow(*article));
             ++found;
         }
     }

@@ -29,7 +29,7 @@ std::optional<kit::Value> collectionFixture(ServiceCall& call, std::int64_t op) 
 }
 
 kit::Value& collectedBy(ServiceCall& call, const std::string& uid) {
-    kit::Value& all = call.store.at("post_collections", [] { return kit::Value::dict(); });
+    kit::Value& all = call.store.at("post_collections");
     if (!all.isDict()) all = kit::Value::dict();
     if (!all.has(uid)) {
         kit::Value ids = kit::Value::array();

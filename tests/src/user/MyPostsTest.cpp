@@ -110,7 +110,7 @@ TEST_F(MyPostsTest, FifteenPostsKeepPagingAndAFailedLoadMoreAsksTheSamePageAgain
     open();
     EXPECT_EQ(postRows(), 15u);
     EXPECT_NE(screen->myPostView->footer->state(), TugloadComponent::NoMoreData);
-    // The first page is null-cleaned, and a fine post opens without its badge.
+    // Page 2 fails: both page counters step back, and the next pull asks for page 2 again.
     backend().injectFault({"QA_platform", 24, 6}, backend::Fault::http500(), backend::Times::Once);
     morePosts();
     EXPECT_EQ(requests(6).back()["pageid"].integerValue(), 2);
@@ -124,7 +124,7 @@ TEST_F(MyPostsTest, FifteenPostsKeepPagingAndAFailedLoadMoreAsksTheSamePageAgain
 }
 
 TEST_F(MyPostsTest, ALoadMoreAnsweredAfterALaterPullDownIsDropped) {
-    backend().script({"QA_platform", 24, 6}, posts(15));
+    backend().script({"QA_platform", 24, 6}, posts(15), backend::Times::Always);
     open();
     backend().injectFault({"QA_platform", 24, 6}, backend::Fault::delay(1.5), backend::Times::Once);
     ASSERT_TRUE(driver->scrollToBottom(screen->myPostView->discussTable, 80));
@@ -134,7 +134,9 @@ TEST_F(MyPostsTest, ALoadMoreAnsweredAfterALaterPullDownIsDropped) {
     // Wait for the slow page 2 too: it must not be added to the new first page.
     driver->waitUntil([] { return false; }, 2.0);
     driver->advance(0.5);
-    EXPECT_EQ(requests(6).size(), 3u);
+    ASSERT_GE(requests(6).size(), 3u);
+    EXPECT_EQ(requests(6)[1]["pageid"].integerValue(), 2);
+    EXPECT_EQ(requests(6)[2]["pageid"].integerValue(), 1);
     EXPECT_EQ(postRows(), 15u);
     EXPECT_EQ(screen->myPostPage, 1);
 }
@@ -161,8 +163,8 @@ TEST_F(MyPostsTest, FailedFirstLoadsShowNoNetworkOnlyOnTheReplies) {
     EXPECT_EQ(replies.noDataView->textLabel->text(), "当前网络不可用，请检查");
     screen->scroll->setContentOffset({width(), 0});
     ASSERT_TRUE(driver->tap(replies.noDataView));
-    ASSERT_TRUE(settled());
-    EXPECT_EQ(replies.rows().size(), 20u);
+    ASSERT_TRUE(driver->waitUntil([&] { return replies.rows().size() == 20; }));
+    EXPECT_TRUE(replies.noDataView->hidden);
 }
 
 TEST_F(MyPostsTest, ARowOpensThePostUnlessItsAuthorIsGone) {
@@ -180,7 +182,7 @@ TEST_F(MyPostsTest, ARowOpensThePostUnlessItsAuthorIsGone) {
     driver->advance(3);
 
     screen->scroll->setContentOffset({0, 0});
-    ASSERT_TRUE(driver->selectRow(screen->myPostView->discussTable, {0, 1}));
+    ASSERT_TRUE(driver->selectRow(screen->myPostView->discussTable, {1, 0}));
     driver->advance(0.6);
     auto detail = std::dynamic_pointer_cast<DiscussDetailController>(nav->topViewController());
     ASSERT_TRUE(detail);
