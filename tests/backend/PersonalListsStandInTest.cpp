@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -39,6 +40,8 @@ TEST_F(PersonalListsStandInTest, FavouritesPageAndCancelPerUser) {
     EXPECT_EQ(favouritePages("10086", 1, "postDetail"), (std::vector<std::size_t>{15, 5, 0}));
     EXPECT_EQ(favouritePages("10086", 2, "atitle"), (std::vector<std::size_t>{15, 3, 0}));
     EXPECT_EQ(favouritePages("visit", 2, "atitle"), (std::vector<std::size_t>{0, 0, 0}));
+    const kit::Value far{{"op_type", 1}, {"type", 1}, {"pageid", std::numeric_limits<std::int64_t>::max()}};
+    EXPECT_TRUE(callAs("10086", 0, 30, far)["postDetail"].empty());
 
     const kit::Value first = callAs("10086", 0, 30, kit::Value{{"op_type", 1}, {"type", 2}, {"pageid", 1}})["atitle"];
     ASSERT_EQ(first.size(), 15u);

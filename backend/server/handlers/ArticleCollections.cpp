@@ -15,7 +15,7 @@ namespace backend {
 namespace {
 
 constexpr std::size_t kMostCollectedArticles = 1000;
-constexpr std::int64_t kArticlePageSize = 15;
+constexpr std::int64_t kCollectedPageSize = 15;
 
 kit::Value& articlesCollectedBy(ServiceCall& call, const std::string& uid) {
     kit::Value& all = call.store.at("article_collections");
@@ -63,15 +63,12 @@ kit::Value favouriteRow(const kit::Value& article) {
 kit::Value listArticles(ServiceCall& call, const std::string& uid) {
     kit::Value page = kit::Value::array();
     if (!uid.empty()) {
-        const std::int64_t pageId = std::max<std::int64_t>(1, call.request.data["pageid"].integerValue());
-        const std::int64_t first = (pageId - 1) * kArticlePageSize;
-        std::int64_t found = 0;
-        for (const kit::Value& id : articlesCollectedBy(call, uid).arr()) {
-            auto article = news::articleRecord(call.store, id.integerValue());
-            if (!article) continue;
-            if (found >= first && found < first + kArticlePageSize) page.push(favouriteRow(*article));
-            ++found;
-        }
+        page = collectedPage(articlesCollectedBy(call, uid), call.request.data["pageid"].integerValue(),
+                             [&](std::int64_t id) -> std::optional<kit::Value> {
+                                 auto article = news::articleRecord(call.store, id);
+                                 if (!article) return std::nullopt;
+                                 return favouriteRow(*article);
+                             });
     }
     kit::Value reply = AccountTable::reply(1, "");
     reply["atitle"] = std::move(page);
@@ -79,6 +76,23 @@ kit::Value listArticles(ServiceCall& call, const std::string& uid) {
 }
 
 }  // namespace
+
+kit::Value collectedPage(const kit::Value& ids, std::int64_t pageId,
+                         const std::function<std::optional<kit::Value>(std::int64_t)>& find) {
+    kit::Value page = kit::Value::array();
+    // A huge page number is past the end, not an overflowing offset.
+    const std::int64_t page1 = std::clamp<std::int64_t>(pageId, 1, std::int64_t(ids.size()) + 1);
+    const std::int64_t first = (page1 - 1) * kCollectedPageSize;
+    std::int64_t found = 0;
+    for (const kit::Value& id : ids.arr()) {
+        if (found >= first + kCollectedPageSize) break;
+        auto record = find(id.integerValue());
+        if (!record) continue;
+        if (found >= first) page.push(std::move(*record));
+        ++found;
+    }
+    return page;
+}
 
 void removeNamedIds(kit::Value& ids, const kit::Value& gone) {
     if (!ids.isArray() || !gone.isArray()) return;

@@ -21,7 +21,6 @@ namespace {
 
 constexpr const char* kCommunity = "QA_platform";
 constexpr std::int64_t kCollectFunction = 30;
-constexpr std::int64_t kCollectPageSize = 15;
 constexpr std::size_t kMostCollected = 1000;
 
 std::optional<kit::Value> collectionFixture(ServiceCall& call, std::int64_t op) {
@@ -69,15 +68,8 @@ kit::Value listCollected(ServiceCall& call) {
     const std::string uid = AccountTable::signedInUid(call.request);
     kit::Value page = kit::Value::array();
     if (!uid.empty()) {
-        const std::int64_t pageId = std::max<std::int64_t>(1, call.request.data["pageid"].integerValue());
-        const std::int64_t first = (pageId - 1) * kCollectPageSize;
-        std::int64_t found = 0;
-        for (const kit::Value& id : collectedBy(call, uid).arr()) {
-            auto post = findPost(call, id.integerValue());
-            if (!post) continue;
-            if (found >= first && found < first + kCollectPageSize) page.push(std::move(*post));
-            ++found;
-        }
+        page = collectedPage(collectedBy(call, uid), call.request.data["pageid"].integerValue(),
+                             [&](std::int64_t id) { return findPost(call, id); });
     }
     kit::Value reply = AccountTable::reply(1, "");
     reply["postDetail"] = std::move(page);
