@@ -205,10 +205,10 @@ TEST_F(MyPostsTest, TheClipStopsOnAPageSwitchAndScrollToTopFollowsHalfWay) {
 }
 
 TEST_F(MyPostsTest, AnotherUsersPostsByRouter) {
-    open("discussHistory", kit::Value{{"pf_uid", "10202"}, {"username", "山路慢行"}});
+    open("discussHistory", kit::Value{{"pf_uid", "10202"}, {"username", "夜跑的车"}});
     auto history = std::dynamic_pointer_cast<DiscussHistroyController>(screen);
     ASSERT_TRUE(history);
-    EXPECT_TRUE(driver->sees("山路慢行"));
+    EXPECT_EQ(history->title(), "夜跑的车");
     EXPECT_FALSE(history->myCommentsView);
     EXPECT_EQ(history->myPostView->frame().y, 64);
     ASSERT_EQ(requests(6).size(), 1u);
