@@ -1,7 +1,8 @@
 // What a user's page and the follows and fans lists ask for:
 //   QA_platform 24, op_type 6 with "atype"   the post count and latest post
 //                                           ("postCount", "postLatest") of a
-//                                           known "pf_uid"; else the fixture;
+//                                           known "pf_uid" (through the forum's
+//                                           op 6 handler, UserPages.h);
 //   vantrel_account 20, op_type 3 / 4       a page ("pageid", from 1) of the
 //                                           signed-in user's follows / fans,
 //                                           15 a page, each row with the
@@ -15,6 +16,8 @@
 #include <string>
 #include <vector>
 
+#include "backend/server/handlers/UserPages.h"
+
 #include "backend/server/Registry.h"
 #include "backend/server/handlers/AccountTable.h"
 #include "backend/server/handlers/FollowTable.h"
@@ -25,18 +28,20 @@ namespace {
 constexpr std::int64_t kRelationPageSize = 15;
 constexpr std::size_t kMostUserReports = 1000;
 
-kit::Value latestPost(ServiceCall& call) {
+}  // namespace
+
+std::optional<kit::Value> profileLatestPost(ServiceCall& call) {
     const std::string pfUid = call.request.data["pf_uid"].stringValue();
     const kit::Value& profiles = FollowTable::profiles(call.store);
-    if (!call.request.data.has("atype") || !profiles.has(pfUid)) {
-        return call.fixture ? *call.fixture : AccountTable::reply(1, "");
-    }
+    if (!call.request.data.has("atype") || !profiles.has(pfUid)) return std::nullopt;
     const kit::Value& profile = profiles[pfUid];
     kit::Value reply = AccountTable::reply(1, "");
     reply["postCount"] = profile["postCount"].integerValue();
     if (profile["postLatest"].isDict()) reply["postLatest"] = profile["postLatest"];
     return reply;
 }
+
+namespace {
 
 kit::Value relationPage(ServiceCall& call) {
     // A visitor follows nobody and has no fans.
@@ -80,7 +85,6 @@ kit::Value reportUser(ServiceCall& call) {
     return AccountTable::reply(1, "举报成功，我们会尽快处理");
 }
 
-const HandlerRegistration latestPostHandler("QA_platform", 24, 6, latestPost);
 const HandlerRegistration followsPageHandler("vantrel_account", 20, 3, relationPage);
 const HandlerRegistration fansPageHandler("vantrel_account", 20, 4, relationPage);
 const HandlerRegistration userReportHandler("vantrel_report", 1, std::nullopt, reportUser);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "kit/foundation/Screen.h"
+#include "kit/ui/Label.h"
 #include "kit/ui/ProgressHUD.h"
 #include "src/media/ZHRecordTool.h"
 #include "src/posts/DiscussDetailController.h"
@@ -208,7 +209,11 @@ TEST_F(MyPostsTest, AnotherUsersPostsByRouter) {
     open("discussHistory", kit::Value{{"pf_uid", "10202"}, {"username", "夜跑的车"}});
     auto history = std::dynamic_pointer_cast<DiscussHistroyController>(screen);
     ASSERT_TRUE(history);
-    EXPECT_EQ(history->title(), "夜跑的车");
+    bool titled = false;  // the username is the navigation view's title
+    for (const auto& v : history->navigationView->subviews()) {
+        if (auto label = std::dynamic_pointer_cast<kit::Label>(v)) titled = titled || label->text() == "夜跑的车";
+    }
+    EXPECT_TRUE(titled);
     EXPECT_FALSE(history->myCommentsView);
     EXPECT_EQ(history->myPostView->frame().y, 64);
     ASSERT_EQ(requests(6).size(), 1u);
