@@ -9,7 +9,9 @@
 #include <vector>
 
 #include "backend/server/Registry.h"
+#include "backend/server/handlers/AccountTable.h"
 #include "backend/server/handlers/NewsFeedItem.h"
+#include "backend/server/handlers/VoiceClips.h"
 #include "kit/foundation/Text.h"
 
 namespace backend {
@@ -54,7 +56,9 @@ kit::Value searchArticles(Store& store, const std::function<bool(const std::vect
     for (const std::int64_t tag : kSearchedChannels) {
         for (std::int64_t i = 0; i < kSearchedFeedItems; ++i) {
             kit::Value item = newsFeedItem(pool, tag, i);
-            if (matches({item["title"].str(), item["source"].str()})) found.push(std::move(item));
+            if (!matches({item["title"].str(), item["source"].str()})) continue;
+            item["createtime"] = articleCreateTime(item["id"].integerValue());
+            found.push(std::move(item));
         }
     }
     return found;
@@ -124,7 +128,9 @@ kit::Value searchRecords(ServiceCall& call) {
     const kit::Value& data = call.request.data;
     const std::int64_t kind = call.request.opType().value_or(0);
     const std::int64_t page = data["pageid"].integerValue();
-    const std::vector<std::string> words = searchWords(data["text"].isString() ? data["text"].str() : "");
+    // The client sends the text percent-escaped; a text that does not decode finds nothing.
+    const std::string sent = data["text"].isString() ? data["text"].str() : "";
+    const std::vector<std::string> words = searchWords(AccountTable::percentDecoded(sent).value_or(""));
     std::vector<bool> matched(words.size(), false);
     const auto matches = [&](const std::vector<std::string>& texts) { return markMatches(words, texts, matched); };
     const kit::Value found = kind == 1 ? searchArticles(call.store, matches)
@@ -133,7 +139,8 @@ kit::Value searchRecords(ServiceCall& call) {
     kit::Value rows = kit::Value::array();
     for (std::int64_t i = (page - 1) * kSearchPageSize;
          page >= 1 && i < page * kSearchPageSize && i < std::int64_t(found.size()); ++i) {
-        rows.push(found.at(std::size_t(i)));
+        const kit::Value& row = found.at(std::size_t(i));
+        rows.push(kind == 2 ? withClipAddress(row, call.hostAndPort) : row);
     }
     kit::Value keyword = kit::Value::array();
     for (std::size_t w = 0; w < words.size(); ++w) {
