@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -11,6 +12,7 @@
 #include "kit/foundation/Screen.h"
 #include "kit/foundation/Text.h"
 #include "kit/net/Reachability.h"
+#include "kit/render/Render.h"
 #include "kit/testing/Driver.h"
 #include "kit/ui/NavigationController.h"
 #include "kit/ui/ProgressHUD.h"
@@ -21,6 +23,7 @@
 #include "src/news/SearchPostView.h"
 #include "src/ui/DiscussImageView.h"
 #include "tests/src/support/ClientTest.h"
+#include "tests/src/ui/ControlPicture.h"
 
 namespace client::search_posts {
 namespace {
@@ -271,6 +274,23 @@ TEST_F(SearchPostViewTest, TheSearchWordsShowInRedAndATapOpensThePost) {
     EXPECT_EQ(o.content, content);
     EXPECT_FALSE(o.isFinePost);
     EXPECT_TRUE(host->list->discussTable->indexPathsForSelectedRows().empty());
+}
+
+TEST_F(SearchPostViewTest, ThePictureShowsTheWordInRedAndTheRestInBlack) {
+    useAssets();
+    open("油耗 省油");
+    auto cell = cellAt(0);
+    ASSERT_TRUE(cell);
+    driver->settle();
+    auto shot = kit::render::renderWindow(*driver->window(), 2);
+    if (const char* dir = std::getenv("VANTREL_PICTURE_DIR")) {
+        kit::render::writePng(*shot, std::string(dir) + "/search-post-results.png");
+    }
+    const kit::Rect text = cell->content->convertRect(cell->content->bounds(), nullptr);
+    const testsupport::Rgb red{255, 0, 0};
+    const testsupport::Rgb black{0, 0, 0};
+    EXPECT_GT(testsupport::countLike(*shot, text, red, 60), 10);
+    EXPECT_GT(testsupport::countLike(*shot, text, black, 60), 10);
 }
 
 TEST_F(SearchPostViewTest, ScrollingDownAsksForTheNextPagesUntilAShortOne) {
