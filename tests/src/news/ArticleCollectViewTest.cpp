@@ -480,5 +480,43 @@ TEST_F(ArticleCollectViewTest, TheSearchListNeitherRefreshesNorEdits) {
     EXPECT_FALSE(searchList->canEditRow(*searchList->table, {0, 0}));
 }
 
+TEST_F(ArticleCollectViewTest, BadRowsShowAsWellAsTheyCanAndNeverStopTheList) {
+    seed({10100});
+    open();
+    ASSERT_TRUE(idle());
+    std::string huge;
+    for (int i = 0; i < 2000; ++i) huge += "标题😀Ａ";
+    const Value good = list().dataSource.at(0);
+    list().dataSource = Value::array({1, "文章", Value(), Value::array({good}),
+                                      Value{{"id", "12abc"}, {"title", huge}, {"type", "2"}, {"sections", "none"}},
+                                      Value{{"id", Value::array()}, {"title", 7}, {"type", 4}}, good});
+    list().searchKey = Value::array({"", Value(), "😀", huge});
+    list().table->reloadData();
+    driver->settle();
+    for (int section = 0; section < 7; ++section) {
+        SCOPED_TRACE(section);
+        ASSERT_TRUE(choose(section));
+    }
+    EXPECT_EQ(kit::ProgressHUD::status(), "该文章已被作者删除...");  // the image news without pictures
+    // Only the group and the good article open anything.
+    ASSERT_EQ(host->pushes.size(), 2u);
+    EXPECT_EQ(host->pushes[0].type, 6);
+    EXPECT_EQ(host->pushes[1].type, 1);
+    auto cell = std::dynamic_pointer_cast<ArticleCollectCell>(list().table->cellForRow(kit::IndexPath::forRow(0, 4)));
+    ASSERT_TRUE(cell);
+    EXPECT_EQ(cell->titleLabel->attributedText().string(), huge);
+
+    startEditing();
+    list().selectAllEditData();
+    EXPECT_EQ(list().deleteArr.size(), 7u);
+    list().reloadData();
+    EXPECT_TRUE(list().dataSource.empty());
+    ASSERT_TRUE(driver->waitUntil([&] { return !removals().empty(); }));
+    const Value sent = removals().front();
+    // Each id once, whatever the rows held.
+    EXPECT_EQ(sent, Value::array({"0", "12", "10100"}));
+    ASSERT_TRUE(driver->waitUntil([&] { return serviceIds().empty(); }));
+}
+
 }  // namespace
 }  // namespace client::article_list

@@ -375,5 +375,36 @@ TEST_F(SearchPostViewTest, TheEmptyStatesSayWhatIsMissing) {
     EXPECT_EQ(list.noNetoworkVew->frame(), (kit::Rect{0, 155, 320, 568 - 155 - 64}));
 }
 
+TEST_F(SearchPostViewTest, BadRowsShowAsWellAsTheyCanAndNeverStopTheList) {
+    open("油耗");
+    std::string huge;
+    for (int i = 0; i < 1500; ++i) huge += "油耗😀Ｓ";
+    auto& list = *host->list;
+    list.dataArray = Value::array({1, "一行", Value(), Value::array({"content"}),
+                                   Value{{"content", huge},
+                                         {"images", "a.jpg"},
+                                         {"tags", Value::array({1, "", huge})},
+                                         {"voice", 5},
+                                         {"vlength", -30},
+                                         {"createtime", huge}},
+                                   Value{{"content", 42}, {"images", Value::array({Value(), 7})}, {"id", "x"}}});
+    list.searchKey = Value::array({"", 3, "😀", "Ｓ", huge});
+    list.discussTable->reloadData();
+    driver->settle();
+    for (int section = 0; section < 6; ++section) {
+        SCOPED_TRACE(section);
+        auto cell = cellAt(section);
+        ASSERT_TRUE(cell);
+        EXPECT_LE(cell->content->frame().maxY(), SearchPostView::rowHeight(list.dataArray.at(std::size_t(section)), 320));
+        for (const auto& tag : tagLabels(*cell)) EXPECT_LE(tag->frame().maxX(), 320 - 13);
+        ASSERT_TRUE(driver->tap(cell->timeDistance));
+    }
+    // The long text is cut at three lines and still marks its first words.
+    auto cell = cellAt(4);
+    EXPECT_EQ(cell->content->attributedText().attributesAt(0).color, kit::Color::red());
+    ASSERT_TRUE(cell->playView);
+    EXPECT_GE(cell->playView->frame().width, 0);
+}
+
 }  // namespace
 }  // namespace client::search_posts
