@@ -1,0 +1,170 @@
+// A topic's page against the stand-in: its header, prize row, sorts,
+// collapsing header and writing a post into it.
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "kit/net/HttpClient.h"
+#include "kit/testing/Driver.h"
+#include "kit/ui/NavigationController.h"
+#include "src/forum/ForumScreens.h"
+#include "src/forum/TopicHomeController.h"
+#include "src/posts/DiscussDistributeController.h"
+#include "src/session/LoginViewController.h"
+#include "src/session/Users.h"
+#include "src/ui/ScreenRouter.h"
+#include "tests/src/support/ClientTest.h"
+
+namespace client {
+namespace topic_home_test {
+
+const backend::Operation kTopicDetail{"QA_platform", 24, 18};
+
+class TopicHomeTest : public testsupport::ClientTest {
+protected:
+    void SetUp() override {
+        ClientTest::SetUp();
+        registerForumScreens();
+    }
+    void TearDown() override {
+        driver.reset();
+        page.reset();
+        ClientTest::TearDown();
+    }
+    void open(const kit::Value& data) {
+        page = std::dynamic_pointer_cast<TopicHomeController>(ScreenRouter::make("topic", "话题", data));
+        ASSERT_TRUE(page);
+        driver = std::make_unique<kit::testing::Driver>(std::make_shared<kit::NavigationController>(page),
+                                                        kit::Size{375, 667});
+        ASSERT_TRUE(idle());
+    }
+    bool idle() {
+        auto busy = [&] {
+            return !page->refreshHeader || page->refreshHeader->isRefreshing || page->footer->isRefreshing() ||
+                   kit::HttpClient::inFlight() > 0;
+        };
+        for (int i = 0; i < 20; ++i) {
+            driver->advance(0.25);
+            if (!busy()) {
+                driver->advance(1);
+                return true;
+            }
+            driver->waitUntil([&] { return !busy(); }, 0.5);
+        }
+        return false;
+    }
+    std::vector<backend::ReceivedRequest> requestsOf(std::int64_t op) {
+        std::vector<backend::ReceivedRequest> out;
+        for (const auto& r : backend().requests()) {
+            if (r.funid == 24 && r.opType() == op) out.push_back(r);
+        }
+        return out;
+    }
+    void refresh() {
+        page->refreshHeader->beginRefreshing();
+        ASSERT_TRUE(idle());
+    }
+
+    std::shared_ptr<TopicHomeController> page;
+    std::unique_ptr<kit::testing::Driver> driver;
+};
+
+TEST_F(TopicHomeTest, OpenedByIdTheHeaderWaitsForTheDetail) {
+    backend().script(kTopicDetail, kit::Value{{"result", {{"status", -1}}}});
+    open(kit::Value{{"id", 301}, {"title", ""}});
+    EXPECT_EQ(page->topicID, 301);
+    EXPECT_EQ(page->topicTitleLabel->text(), "");
+    EXPECT_EQ(page->hotLabel->text(), "0讨论");
+    EXPECT_EQ(page->discribeLabel->text(), "简介：");
+    // A server error is no topic: still nothing to post into.
+    EXPECT_TRUE(page->distributeBtn->hidden);
+    EXPECT_FALSE(page->model);
+
+    refresh();
+    ASSERT_TRUE(page->model);
+    EXPECT_EQ(page->topicTitleLabel->text(), "我的第一次自驾游");
+    EXPECT_FALSE(page->distributeBtn->hidden);
+    EXPECT_EQ(page->hotLabel->frame().center().x, 375.0 / 2);
+    EXPECT_EQ(requestsOf(18).size(), 2U);
+    for (const auto& r : requestsOf(1)) EXPECT_EQ(r.data["theme_id"].integerValue(), 301);
+}
+
+TEST_F(TopicHomeTest, ThePrizeRowFollowsTheTopicShown) {
+    open(kit::Value{{"id", 301}});
+    EXPECT_EQ(page->headerView->frame().height, 297);
+    EXPECT_FALSE(page->noticeView()->hidden);
+    EXPECT_EQ(page->noticeView()->topTitleLabel->text(), "行车记录仪");
+    EXPECT_EQ(page->noticeView()->topTagLabel->text(), "活动奖品");
+
+    kit::Value bare{{"id", 301}, {"theme", "我的第一次自驾游"}, {"postcount", 12}, {"postThemePrizes", "none"}};
+    backend().script(kTopicDetail, kit::Value{{"result", {{"status", 1}}}, {"postThemeDetail", bare}});
+    refresh();
+    EXPECT_TRUE(page->noticeView()->hidden);
+    EXPECT_EQ(page->headerView->frame().height, 251);
+    EXPECT_EQ(page->hotLabel->text(), "12讨论");
+}
+
+TEST_F(TopicHomeTest, SortsSendTheTopicsOrders) {
+    open(kit::Value{{"id", 7}});
+    ASSERT_TRUE(driver->sees("最热"));
+    EXPECT_FALSE(driver->sees("精华"));
+    for (const auto& [title, order] : std::vector<std::pair<std::string, std::int64_t>>{
+             {"最新发帖", 0}, {"最热", 2}, {"最新回复", 1}}) {
+        ASSERT_TRUE(driver->tap(title));
+        ASSERT_TRUE(idle());
+        EXPECT_EQ(requestsOf(1).back().data["order"].integerValue(), order) << title;
+    }
+}
+
+TEST_F(TopicHomeTest, TheHeaderCollapsesIntoTheBar) {
+    open(kit::Value{{"id", 301}});
+    struct Case {
+        double y;
+        kit::Rect picture;
+        double sortY, titleAlpha;
+    };
+    for (const Case& c : std::vector<Case>{{0, {0, 0, 375, 211}, 211, 0},
+                                           {-50, {-25, -50, 425, 261}, 261, 0},
+                                           {147, {0, 0, 375, 211}, 64, 1}}) {
+        page->scroll->setContentOffset({0, c.y});
+        if (c.y <= 0) EXPECT_EQ(page->topImageView->frame(), c.picture) << c.y;
+        EXPECT_EQ(page->sortView->frame().y, c.sortY) << c.y;
+        EXPECT_DOUBLE_EQ(page->titleLabel->alpha, c.titleAlpha) << c.y;
+    }
+    page->scroll->setContentOffset({0, 148});
+    EXPECT_EQ(page->sortView->frame().y, 64);
+    EXPECT_DOUBLE_EQ(page->titleLabel->alpha, 1);
+}
+
+TEST_F(TopicHomeTest, AVisitorSignsInAndTheComposerIsKept) {
+    open(kit::Value{{"id", 7}});
+    ASSERT_TRUE(page->model);
+    page->distribute();
+    driver->settle();
+    EXPECT_TRUE(std::dynamic_pointer_cast<LoginViewController>(page->presentedViewController()));
+    EXPECT_FALSE(page->distributeController);
+}
+
+TEST_F(TopicHomeTest, ComposingTwiceReusesTheTopicComposer) {
+    Users::updateSignInRecord(kit::Value{{"user_info", kit::Value{{"uid", "10086"}}}});
+    open(kit::Value{{"id", 7}});
+    page->distribute();
+    driver->settle();
+    auto first = page->distributeController;
+    ASSERT_TRUE(first);
+    EXPECT_TRUE(first->isTopicPost);
+    ASSERT_TRUE(first->topicModel);
+    EXPECT_EQ(first->topicModel->topicTitle, "#自驾318#");
+    page->navigationController()->popViewController(false);
+    driver->settle();
+    page->distribute();
+    driver->settle();
+    EXPECT_EQ(page->distributeController, first);
+}
+
+}  // namespace topic_home_test
+}  // namespace client
