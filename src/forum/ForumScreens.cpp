@@ -1,6 +1,7 @@
 #include "src/forum/ForumScreens.h"
 
 #include "src/forum/CarPlateController.h"
+#include "src/forum/TopicBaseController.h"
 #include "src/forum/TopicHomeController.h"
 #include "src/ui/ScreenRouter.h"
 
@@ -21,6 +22,12 @@ void registerForumScreens() {
         if (data["topic"].isDict()) page->model = TopicModel::initWithData(data["topic"]);
         page->topicTempID = std::max<std::int64_t>(0, data["id"].integerValue());
         return page;
+    });
+    // {"postTheme": the topics the opener already holds}, shown without a request.
+    ScreenRouter::registerScreen("topicList", [](const kit::Value& data) {
+        auto list = std::make_shared<TopicBaseController>();
+        if (data["postTheme"].isArray()) list->firstDataSource = data["postTheme"];
+        return list;
     });
 }
 
