@@ -15,54 +15,24 @@
 #include "src/forum/TopicHomeController.h"
 #include "src/posts/DiscussDistributeController.h"
 #include "src/session/LoginViewController.h"
-#include "src/session/Users.h"
 #include "src/ui/ScreenRouter.h"
-#include "tests/src/support/ClientTest.h"
+#include "tests/src/forum/BoardPageFixture.h"
 
 namespace client {
 namespace topic_home_test {
 
 const backend::Operation kTopicDetail{"QA_platform", 24, 18};
 
-class TopicHomeTest : public testsupport::ClientTest {
+class TopicHomeTest : public testsupport::BoardPageTest {
 protected:
-    void SetUp() override {
-        ClientTest::SetUp();
-        registerForumScreens();
-    }
     void TearDown() override {
-        driver.reset();
         page.reset();
-        ClientTest::TearDown();
+        BoardPageTest::TearDown();
     }
     void open(const kit::Value& data) {
         page = std::dynamic_pointer_cast<TopicHomeController>(ScreenRouter::make("topic", "话题", data));
         ASSERT_TRUE(page);
-        driver = std::make_unique<kit::testing::Driver>(std::make_shared<kit::NavigationController>(page),
-                                                        kit::Size{375, 667});
-        ASSERT_TRUE(idle());
-    }
-    bool idle() {
-        auto busy = [&] {
-            return !page->refreshHeader || page->refreshHeader->isRefreshing || page->footer->isRefreshing() ||
-                   kit::HttpClient::inFlight() > 0;
-        };
-        for (int i = 0; i < 20; ++i) {
-            driver->advance(0.25);
-            if (!busy()) {
-                driver->advance(1);
-                return true;
-            }
-            driver->waitUntil([&] { return !busy(); }, 0.5);
-        }
-        return false;
-    }
-    std::vector<backend::ReceivedRequest> requestsOf(std::int64_t op) {
-        std::vector<backend::ReceivedRequest> out;
-        for (const auto& r : backend().requests()) {
-            if (r.funid == 24 && r.opType() == op) out.push_back(r);
-        }
-        return out;
+        show(page);
     }
     void refresh() {
         page->refreshHeader->beginRefreshing();
@@ -70,7 +40,6 @@ protected:
     }
 
     std::shared_ptr<TopicHomeController> page;
-    std::unique_ptr<kit::testing::Driver> driver;
 };
 
 TEST_F(TopicHomeTest, OpenedByIdTheHeaderWaitsForTheDetail) {
@@ -150,7 +119,7 @@ TEST_F(TopicHomeTest, AVisitorSignsInAndTheComposerIsKept) {
 }
 
 TEST_F(TopicHomeTest, ComposingTwiceReusesTheTopicComposer) {
-    Users::updateSignInRecord(kit::Value{{"user_info", kit::Value{{"uid", "10086"}}}});
+    signIn("10086");
     open(kit::Value{{"id", 7}});
     page->distribute();
     driver->settle();
