@@ -4,6 +4,7 @@
 // and its posts; writing a post from it posts into the topic.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -24,7 +25,7 @@ public:
     std::shared_ptr<kit::Label> discribeLabel;
     std::optional<TopicModel> model;
     std::int64_t topicTempID = 0;
-    // Where the prizes pop-up is shown; set by whoever builds it.
+    // Shows the prizes pop-up for this page; until one is set, the prize row only marks the prize.
     std::function<void(TopicHomeController&)> showPrizes;
 
     void viewDidAppear(bool animated) override;
