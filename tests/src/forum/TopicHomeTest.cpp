@@ -135,5 +135,21 @@ TEST_F(TopicHomeTest, ComposingTwiceReusesTheTopicComposer) {
     EXPECT_EQ(page->distributeController, first);
 }
 
+TEST_F(TopicHomeTest, MyPostsSwitchTheListOnlyWhenTheKindChanges) {
+    signIn("10086");
+    open(kit::Value{{"id", 7}});
+    const std::size_t before = requestsOf(6).size();
+    page->postOfMine(true);
+    ASSERT_TRUE(idle());
+    ASSERT_EQ(requestsOf(6).size(), before + 1);
+    EXPECT_EQ(requestsOf(6).back().data["theme_id"].integerValue(), 7);
+    page->postOfMine(true);
+    ASSERT_TRUE(idle());
+    EXPECT_EQ(requestsOf(6).size(), before + 1);
+    page->postOfMine(false);
+    ASSERT_TRUE(idle());
+    EXPECT_EQ(requestsOf(1).back().data["theme_id"].integerValue(), 7);
+}
+
 }  // namespace topic_home_test
 }  // namespace client
