@@ -75,7 +75,7 @@ StandInRooms::StandInRooms(const backend::LiveServers& servers, kit::Value live)
       live_(std::move(live)) {
     for (const kit::Value& room : live_["rooms"].arr()) {
         if (room["uid"].stringValue().empty()) continue;
-        if (room["status"].intValue() == 2) rooms_.push_back(room);
+        if (room["status"].intValue() == 2 && !room["anchorAway"].boolValue()) rooms_.push_back(room);
         if (room["status"].intValue() == 4) recording_.push_back(room);
     }
 }

@@ -29,6 +29,7 @@
 #include "src/forum/ForumScreens.h"
 #include "src/forum/PlateInfoScreens.h"
 #include "src/user/UserScreens.h"
+#include "src/live/LiveListScreens.h"
 #include "src/media/MediaScreens.h"
 #include "src/net/CommonUtils.h"
 #include "src/net/WebService.h"
@@ -127,6 +128,7 @@ bool AppDelegate::didFinishLaunching(kit::Application& app, const kit::Value& la
     registerPlateInfoScreens();
     registerLiveScreens();
     registerZoneScreens();
+    registerLiveListScreens();
     getCommonSet();
     kit::log::printf("%s", kit::Sandbox::documentPath("me.plist").c_str());
     if (launchOptions.isDict() && launchOptions.has(kRemoteNotificationOption)) {

@@ -1,5 +1,6 @@
 #include "src/credits/CreditsScreens.h"
 
+#include "src/credits/AchievementCardPopup.h"
 #include "src/credits/AchievementManagerController.h"
 #include "src/credits/CreditWebViewController.h"
 #include "src/credits/GetAchivementView.h"
@@ -16,6 +17,9 @@ namespace client {
 void registerCreditsScreens() {
     ScreenRouter::registerScreen("achievementTitles",
                                  [](const kit::Value&) { return std::make_shared<AchievementManagerController>(); });
+    // A user's page lays this pop-up over itself.
+    ScreenRouter::registerScreen("achievementCard",
+                                 [](const kit::Value& details) { return AchievementCardPopup::make(details); });
     ScreenRouter::registerScreen("level", [](const kit::Value& data) {
         auto screen = std::make_shared<LookLVViewController>();
         screen->imgUrl = data["imgUrl"].stringValue();

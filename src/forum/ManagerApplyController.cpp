@@ -1,14 +1,13 @@
 #include "src/forum/ManagerApplyController.h"
 
 #include "kit/foundation/Screen.h"
-#include "kit/foundation/Settings.h"
 #include "kit/foundation/Text.h"
 #include "kit/ui/GestureRecognizer.h"
 #include "kit/ui/NavigationController.h"
 #include "kit/ui/ProgressHUD.h"
 #include "src/forum/NumberCell.h"
+#include "src/forum/PlateDetailController.h"
 #include "src/net/WebService.h"
-#include "src/ui/AdvertViewController.h"
 #include "src/ui/PlaceholderTextView.h"
 #include "src/ui/WeakSelf.h"
 
@@ -83,10 +82,7 @@ void ManagerApplyController::textViewDidChange(kit::TextView& view) {
 }
 
 void ManagerApplyController::checkTask() {
-    auto page = std::make_shared<AdvertViewController>();
-    page->titleName = "查看权限与职责";
-    page->adUrl = "http://" + kit::Settings::string("backend.web_host") + "/QA_platform/duty.html";
-    if (auto nav = navigationController()) nav->pushViewController(page, true);
+    if (auto nav = navigationController()) PlateDetailController::pushDutyPage(*nav);
 }
 
 void ManagerApplyController::sendComment() {

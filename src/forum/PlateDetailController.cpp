@@ -199,10 +199,7 @@ void PlateDetailController::didSelectRow(kit::TableView& t, const kit::IndexPath
             nav->pushViewController(composer, true);
             return;
         }
-        auto page = std::make_shared<AdvertViewController>();
-        page->titleName = "查看权限与职责";
-        page->adUrl = "http://" + kit::Settings::string("backend.web_host") + "/QA_platform/duty.html";
-        nav->pushViewController(page, true);
+        pushDutyPage(*nav);
         return;
     }
     if (ip.row == 2) {
@@ -281,6 +278,13 @@ void PlateDetailController::cancelFocus(kit::Button& button) {
             release();
             kit::ProgressHUD::dismiss();
         });
+}
+
+void PlateDetailController::pushDutyPage(kit::NavigationController& nav) {
+    auto page = std::make_shared<AdvertViewController>();
+    page->titleName = "查看权限与职责";
+    page->adUrl = "http://" + kit::Settings::string("backend.web_host") + "/QA_platform/duty.html";
+    nav.pushViewController(page, true);
 }
 
 }  // namespace client

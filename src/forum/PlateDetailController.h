@@ -12,6 +12,7 @@
 
 #include "kit/ui/Button.h"
 #include "kit/ui/Label.h"
+#include "kit/ui/NavigationController.h"
 #include "kit/ui/ScrollView.h"
 #include "kit/ui/TableView.h"
 #include "src/forum/PlateFocusDelegate.h"
@@ -25,6 +26,8 @@ class PlateDetailController : public BaseViewController,
                               public kit::TableViewDataSource,
                               public kit::TableViewDelegate {
 public:
+    // The service's page of a moderator's rights and duties, pushed on nav.
+    static void pushDutyPage(kit::NavigationController& nav);
     std::string_view className() const override { return "PlateDetailController"; }
 
     std::string platename;

@@ -107,9 +107,12 @@ public:
     const std::vector<double>& locations() const { return locations_; }
     const std::vector<double>& currentLocations() const { return currentLocations_; }
 
-private:
+protected:
+    // The one-second tick (also stopped and restarted by leaving and coming back).
     void startTicking();
     void stopTicking();
+
+private:
     void relation(int opType);
     void keyboardWillShow(const kit::Notification& n);
     void keyboardWillHide();

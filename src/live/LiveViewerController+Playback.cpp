@@ -13,6 +13,7 @@
 #include "kit/ui/Image.h"
 #include "kit/ui/ImageView.h"
 #include "kit/ui/ProgressHUD.h"
+#include "src/live/LiveCommentView.h"
 #include "src/live/LiveStatusView.h"
 #include "src/live/LiveViewerController.h"
 #include "src/ui/KexToast.h"

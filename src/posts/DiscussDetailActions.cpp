@@ -307,7 +307,7 @@ void DiscussDetailController::tapView(const DiscussCommentPost& floor) {
 }
 
 void DiscussDetailController::getUserInfo(const std::string& userID) {
-    if (auto nav = navigationController()) ScreenRouter::push(*nav, "lookInfo", "个人资料", kit::Value{{"userID", userID}});
+    if (auto nav = navigationController()) ScreenRouter::push(*nav, "userInfo", "个人资料", kit::Value{{"userID", userID}});
 }
 
 void DiscussDetailController::selectAsociateCarID(std::int64_t carID, const std::string& name, std::int64_t carType) {

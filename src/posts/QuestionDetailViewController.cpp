@@ -422,8 +422,8 @@ void QuestionDetailViewController::like() {
 
 void QuestionDetailViewController::clickUserHead(const kit::Value& uid) {
     auto nav = navigationController();
-    if (!nav || !ScreenRouter::hasScreen("lookInfo")) return;
-    ScreenRouter::push(*nav, "lookInfo", "", kit::Value{{"userID", uid}});
+    if (!nav || !ScreenRouter::hasScreen("userInfo")) return;
+    ScreenRouter::push(*nav, "userInfo", "", kit::Value{{"userID", uid}});
 }
 
 // ---- Lifecycle ----

@@ -7,6 +7,40 @@
 
 namespace client {
 
+const char* SearchHistoryFile::keyAtIndex(int index) {
+    if (index == 0) return kArticle;
+    if (index == 1) return kPost;
+    return kCar;
+}
+
+void SearchHistoryFile::writeSearchHistoryAtIndex(int index, const std::string& word) {
+    writeSearchData(word, keyAtIndex(index));
+}
+
+kit::Value SearchHistoryFile::getSearchHistoryAtIndex(int index) { return getSearchKey(keyAtIndex(index)); }
+
+void SearchHistoryFile::removeSearchHistoryAtIndex(int index) { removeSearchKey(keyAtIndex(index)); }
+
+void SearchHistoryFile::writeSearchData(const std::string& word, const std::string& key) {
+    kit::Value root = PlistStore::read(kFile).value_or(kit::Value::dict());
+    const kit::Value& old = root[key];
+    const std::string upper = kit::text::toUpper(word);
+    kit::Value kept = kit::Value::array({kit::Value(word)});
+    bool dropped = false;
+    if (old.isArray()) {
+        for (const kit::Value& e : old.arr()) {
+            // Only the first equal entry goes, as a list written by hand may repeat.
+            if (!dropped && e.isString() && kit::text::toUpper(e.str()) == upper) {
+                dropped = true;
+                continue;
+            }
+            if (kept.arr().size() < kLimit) kept.push(e);
+        }
+    }
+    root[key] = std::move(kept);
+    PlistStore::write(kFile, std::move(root));
+}
+
 bool SearchHistoryFile::hasScanPlateHistoryWithName(const std::string& name, std::int64_t tagID) {
     if (name.empty() || tagID < 1) return false;
     const kit::Value entry{{"tagName", name}, {"tagID", kit::text::format("%lld", static_cast<long long>(tagID))}};

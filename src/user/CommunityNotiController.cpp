@@ -5,13 +5,13 @@
 #include "kit/services/Analytics.h"
 #include "kit/ui/Application.h"
 #include "kit/ui/NavigationController.h"
-#include "kit/ui/ProgressHUD.h"
 #include "src/media/ZHRecordTool.h"
 #include "src/session/CommunityFile.h"
 #include "src/session/PlistStore.h"
 #include "src/session/Users.h"
 #include "src/ui/ColorExtensions.h"
 #include "src/ui/ScreenRouter.h"
+#include "src/user/PostOpening.h"
 
 namespace client {
 
@@ -159,20 +159,7 @@ void CommunityNotiController::scrollViewDidScroll(kit::ScrollView& scrollView) {
 void CommunityNotiController::pushToDiscussDetail(std::int32_t postID, const std::string& userName, std::int32_t index,
                                                   const std::string& postUID, const std::string& title,
                                                   const std::string& content, bool isFinePost) {
-    if (userName.empty()) {
-        kit::ProgressHUD::showErrorWithStatus("此贴已被删除");
-        return;
-    }
-    auto nav = navigationController();
-    if (!nav) return;
-    auto post = ScreenRouter::push(*nav, "post", userName + "的主题",
-                                   kit::Value{{"postID", postID},
-                                              {"isFinePost", isFinePost},
-                                              {"index", index},
-                                              {"postUID", postUID},
-                                              {"title", title},
-                                              {"content", content}});
-    post->setTitle(userName + "的主题");
+    openListedPost(navigationController().get(), {postID, userName, index, postUID, title, content, isFinePost});
 }
 
 std::string CommunityNotiController::boardName(const std::string& content) {

@@ -6,7 +6,8 @@ namespace client {
 // ("noticeSettings", "privacySettings"), their choice screens
 // ("liveNoticeSettings", "dynamicNoticeSettings", "postVisibility"), the
 // about page ("about"), the feedback page ("feedback"), the message centre
-// ("messageCenter") and the personal data page ("myData") with the router.
+// ("messageCenter"), the personal data page ("myData"), a user's page ("userInfo": "userID", "isNewsGoto") and the
+// follows and fans lists ("socialList": "toFans") with the router.
 void registerUserScreens();
 
 }  // namespace client

@@ -38,7 +38,7 @@ TEST_F(NoticeListsTest, TwentyAPageWithTheLastShort) {
         const char* key;
         std::size_t first, second;
     };
-    for (const Case& c : {Case{9, "postFollowTipDetail", 20, 5}, Case{8, "postFollowTipDetail", 6, 0},
+    for (const Case& c : {Case{9, "postFollowTipDetail", 20, 5}, Case{8, "postFollowTipDetail", 20, 2},
                           Case{16, "sysNotice", 10, 0}}) {
         const kit::Value one = notices(c.op, 1);
         EXPECT_EQ(one["result"]["status"].intValue(), 1) << c.op;

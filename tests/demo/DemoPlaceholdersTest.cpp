@@ -120,7 +120,7 @@ TEST_F(DemoPlaceholdersTest, TheMessageCentreWalkAnswersAReplyAndEndsWhereItBega
     EXPECT_NE(std::string::npos, out.find("no placeholders")) << out.substr(out.size() > 2000 ? out.size() - 2000 : 0);
     // The reply earned the run's first achievement, and the board came from the notice's quoted name.
     EXPECT_NE(std::string::npos, out.find("Label \"热心车友\""));
-    EXPECT_NE(std::string::npos, out.find("Label \"越野车友会\""));
+    EXPECT_NE(std::string::npos, out.find("Label \"用车养车\""));
     const auto last = out.rfind("Window 375x667 ");
     ASSERT_NE(std::string::npos, last);
     EXPECT_EQ(out.substr(last, out.find('\n', last) - last), "Window 375x667 UserViewController");

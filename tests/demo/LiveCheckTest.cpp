@@ -63,11 +63,14 @@ TEST_F(LiveCheckTest, TheLiveCheckPagePlaysAStandInRoomWithItsCountAndChat) {
     ASSERT_TRUE(shell->backend().waitForRouteCall(
         [](const backend::HttpCall& c) { return c.path == "/live/record_done"; }, 10));
     shell->backend().withStore([](backend::Store& store) {
-        const kit::Value& rooms = store.at("live")["rooms"];
-        ASSERT_EQ(rooms.size(), 6u);
-        EXPECT_EQ(rooms.at(2)["status"].intValue(), 5);
-        EXPECT_FALSE(rooms.at(2)["recordID"].stringValue().empty());
-        EXPECT_EQ(rooms.at(0)["status"].intValue(), 2);
+        kit::Value recording, live;
+        for (const kit::Value& room : store.at("live")["rooms"].arr()) {
+            if (room["id"].intValue() == 33) recording = room;
+            if (room["id"].intValue() == 31) live = room;
+        }
+        EXPECT_EQ(recording["status"].intValue(), 5);
+        EXPECT_FALSE(recording["recordID"].stringValue().empty());
+        EXPECT_EQ(live["status"].intValue(), 2);
     });
 }
 

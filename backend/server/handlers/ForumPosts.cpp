@@ -1,5 +1,6 @@
 // The forum's post lists (community function 24, op_type 1 all posts, 6 the
-// caller's own in a board or topic, 7 fine posts only), kept for the run in the store under
+// caller's own in a board or topic, or with "pf_uid" that user's with their
+// count and latest post, 7 fine posts only), kept for the run in the store under
 // "forum_posts" (seeded from "store/forum_posts.json"): {"posts": [post
 // dictionaries, latest activity first], "notices": {"<board id>": the
 // board's notice post}}.  "tag_id" 0 lists every board, another id the posts
@@ -19,6 +20,7 @@
 #include "backend/server/Registry.h"
 #include "backend/server/handlers/AccountTable.h"
 #include "backend/server/handlers/Boards.h"
+#include "backend/server/handlers/UserPages.h"
 
 namespace backend {
 namespace {
@@ -50,15 +52,26 @@ bool fineIn(const kit::Value& post, std::int64_t board) {
     return false;
 }
 
+// The card a user's page shows of their latest post.
+kit::Value latestCard(const kit::Value& post) {
+    kit::Value card = kit::Value::dict();
+    for (const char* key : {"content", "time_gap", "followCount", "postImages"}) card[key] = post[key];
+    return card;
+}
+
 kit::Value postPage(ServiceCall& call) {
     const kit::Value& data = call.request.data;
     const std::int64_t kind = data["op_type"].integerValue();
     const std::int64_t board = data["tag_id"].integerValue();
     const std::int64_t topic = data["theme_id"].integerValue();
     const std::int64_t pageId = std::max<std::int64_t>(1, data["pageid"].integerValue());
+    if (kind == 6) {
+        if (auto profiled = profileLatestPost(call)) return std::move(*profiled);
+    }
     const std::string uid = AccountTable::signedInUid(call.request);
-    // Op 6 for one user's pages ("pf_uid") answers as its fixture does.
-    if (kind == 6 && data.has("pf_uid") && call.fixture) return *call.fixture;
+    // Op 6 with "pf_uid" lists that user's posts, whoever asks.
+    const bool ofOneUser = kind == 6 && data.has("pf_uid");
+    const std::string author = ofOneUser ? data["pf_uid"].stringValue() : uid;
     kit::Value& doc = call.store.at("forum_posts");
     kit::Value page = kit::Value::array();
     if (kind == 1 && board != 0 && pageId == 1 && doc["notices"].has(std::to_string(board))) {
@@ -68,7 +81,7 @@ kit::Value postPage(ServiceCall& call) {
     for (const kit::Value& post : std::as_const(doc)["posts"].arr()) {
         if (!inBoard(post, board) || (topic > 0 && post["postThemeId"].integerValue() != topic)) continue;
         if (kind == 7 && !fineIn(post, board)) continue;
-        if (kind == 6 && (uid.empty() || post["uid"].stringValue() != uid)) continue;
+        if (kind == 6 && (author.empty() || post["uid"].stringValue() != author)) continue;
         listed.push_back(&post);
     }
     if (board != 0 && data["order"].isNumber() && data["order"].integerValue() == 0) {
@@ -83,6 +96,11 @@ kit::Value postPage(ServiceCall& call) {
         page.push(withClipAddress(*listed[i], call.hostAndPort));
     }
     kit::Value reply{{"result", {{"status", 1}, {"reason", ""}}}, {"status", 1}, {"postDetail", page}};
+    if (ofOneUser) {
+        reply["postCount"] = std::int64_t(listed.size());
+        reply["postLatest"] = listed.empty() ? kit::Value::dict() : latestCard(*listed.front());
+        return reply;
+    }
     kit::Value card = Boards::userInfo(call.store, uid, board);
     if (!card.isNull()) reply["postTagUserInfo"] = std::move(card);
     return reply;

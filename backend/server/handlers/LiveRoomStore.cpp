@@ -1,7 +1,8 @@
 #include "backend/server/handlers/LiveRoomStore.h"
 
-#include <chrono>
+#include <cmath>
 
+#include "kit/foundation/Clock.h"
 #include "kit/foundation/DateFormat.h"
 
 namespace backend {
@@ -12,11 +13,9 @@ constexpr const char* kShowtimePattern = "yyyy-MM-dd HH:mm:ss";
 constexpr std::int64_t kQuoteEvery = 6;
 constexpr std::int64_t kCommentSpacingMs = 90000;
 
-double serverNow() {
-    return double(std::chrono::duration_cast<std::chrono::seconds>(
-                      std::chrono::system_clock::now().time_since_epoch())
-                      .count());
-}
+// The process's clock: in-process tests run the stand-in on their manual
+// clock, so show times agree with the client's and with bookings it sends.
+double serverNow() { return std::floor(kit::Clock::now()); }
 
 // Made-up comments for a room's "commentCount": the seed's commenters take
 // turns with its lines, oldest first, then they are turned newest first.

@@ -3,17 +3,18 @@
 //                                      from the sender's balance
 //                                      ("barrage_coins"), refused when short;
 //   vantrel_account 20, op_type 1 / 2  follow / stop following "oppos_uid"
-//                                      ("follows": {uid: [uids]});
+//                                      (the follow table, FollowTable.h);
 //   QA_platform 4                      a user's information ("userid"): the
 //                                      fixture's record with the user's own
 //                                      fields and the asker's relation to them.
-// Starting balances and the anchors' profiles come from
+// Starting balances and the users' public profiles come from
 // "store/user_profiles.json".
 
 #include <string>
 
 #include "backend/server/Registry.h"
 #include "backend/server/handlers/AccountTable.h"
+#include "backend/server/handlers/FollowTable.h"
 #include "backend/server/handlers/UserProfile.h"
 
 namespace backend {
@@ -21,16 +22,11 @@ namespace {
 
 constexpr std::int64_t kBarragePrice = 2;
 
-kit::Value profilesSeed(Store& store) {
-    auto seed = store.file("store/user_profiles.json");
-    return seed && seed->isDict() ? *seed : kit::Value::dict();
-}
-
 kit::Value payBarrage(ServiceCall& call) {
     const std::string uid = AccountTable::requestUid(call.request);
     if (uid.empty()) return AccountTable::reply(0, "请先登录");
     kit::Value& coins = call.store.at("barrage_coins", [] { return kit::Value::dict(); });
-    if (!coins.has(uid)) coins[uid] = profilesSeed(call.store)["startingCoins"].integerValue();
+    if (!coins.has(uid)) coins[uid] = FollowTable::profilesSeed(call.store)["startingCoins"].integerValue();
     const std::int64_t balance = coins[uid].integerValue();
     if (balance < kBarragePrice) {
         kit::Value reply = AccountTable::reply(0, "托凡币不足");
@@ -43,26 +39,13 @@ kit::Value payBarrage(ServiceCall& call) {
     return reply;
 }
 
-kit::Value& followsOf(Store& store, const std::string& uid) {
-    kit::Value& all = store.at("follows", [] { return kit::Value::dict(); });
-    if (!all[uid].isArray()) all[uid] = kit::Value::array();
-    return all[uid];
-}
-
-bool follows(Store& store, const std::string& uid, const std::string& other) {
-    for (const kit::Value& v : followsOf(store, uid).arr()) {
-        if (v.stringValue() == other) return true;
-    }
-    return false;
-}
-
 kit::Value relate(ServiceCall& call) {
     const std::string uid = AccountTable::requestUid(call.request);
     const std::string other = call.request.data["oppos_uid"].stringValue();
     const bool follow = call.request.data["op_type"].intValue() == 1;
     if (uid.empty()) return AccountTable::reply(0, "请先登录");
     if (other.empty() || other == uid) return AccountTable::reply(0, follow ? "关注失败" : "取消关注失败");
-    kit::Value& list = followsOf(call.store, uid);
+    kit::Value& list = FollowTable::followsOf(call.store, uid);
     kit::Value kept = kit::Value::array();
     for (const kit::Value& v : list.arr()) {
         if (v.stringValue() != other) kept.push(v);
@@ -81,22 +64,17 @@ kit::Value userInformation(ServiceCall& call) {
     kit::Value& info = reply["user_info"];
     if (!info.isDict()) info = kit::Value::dict();
     info["uid"] = uid;
-    kit::Value& profiles = call.store.at("user_profiles", [&] { return profilesSeed(call.store)["profiles"]; });
-    const kit::Value& profile = profiles[uid];
-    for (const char* key : {"nickname", "icon", "sex"}) {
+    const kit::Value profile = FollowTable::profiles(call.store)[uid];
+    for (const char* key : {"nickname", "icon", "icon_original", "sex", "age", "comment", "post_tag_roles",
+                            "cert_car_types"}) {
         if (profile.has(key)) info[key] = profile[key];
     }
-    if (profile.has("comment")) info["comment"] = profile["comment"];
     kit::Value& extra = info["user_extra_info"];
     if (!extra.isDict()) extra = kit::Value::dict();
-    for (const char* key : {"followCount", "fansCount"}) {
+    for (const char* key : {"followCount", "fansCount", "publicStatus"}) {
         if (profile.has(key)) extra[key] = profile[key];
     }
-    std::int64_t relation = 0;
-    if (!asker.empty() && asker != uid && follows(call.store, asker, uid)) {
-        relation = follows(call.store, uid, asker) ? 2 : 1;
-    }
-    extra["relation"] = relation;
+    extra["relation"] = FollowTable::relation(call.store, asker, uid);
     return reply;
 }
 

@@ -1,11 +1,11 @@
 // Collected posts per user (community function 30, "type" 1): op_type 2
 // collects "id", op_type 3 takes away every id of "ids", op_type 1 lists a
 // page of 15 from "pageid" 1, latest first.  Kept for the run in the store
-// under "post_collections" ({"<uid>": [post ids, latest first]}); a user's
-// list starts as the fixture's list.  Posts are found among the forum's
+// under "post_collections" ({"<uid>": [post ids, latest first]}, seeded
+// from the store fixture); any other user's list starts as the fixture's list.  Posts are found among the forum's
 // posts, else the fixture's.  Visitors collect nothing.  Articles (type 2)
-// are collected by ArticleCollections; other types and the article list
-// answer with their fixtures.
+// are collected and listed by ArticleCollections; other types answer with
+// their fixtures.
 #include <algorithm>
 #include <cstdint>
 #include <optional>
@@ -21,7 +21,6 @@ namespace {
 
 constexpr const char* kCommunity = "QA_platform";
 constexpr std::int64_t kCollectFunction = 30;
-constexpr std::int64_t kCollectPageSize = 15;
 constexpr std::size_t kMostCollected = 1000;
 
 std::optional<kit::Value> collectionFixture(ServiceCall& call, std::int64_t op) {
@@ -29,7 +28,7 @@ std::optional<kit::Value> collectionFixture(ServiceCall& call, std::int64_t op) 
 }
 
 kit::Value& collectedBy(ServiceCall& call, const std::string& uid) {
-    kit::Value& all = call.store.at("post_collections", [] { return kit::Value::dict(); });
+    kit::Value& all = call.store.at("post_collections");
     if (!all.isDict()) all = kit::Value::dict();
     if (!all.has(uid)) {
         kit::Value ids = kit::Value::array();
@@ -69,15 +68,8 @@ kit::Value listCollected(ServiceCall& call) {
     const std::string uid = AccountTable::signedInUid(call.request);
     kit::Value page = kit::Value::array();
     if (!uid.empty()) {
-        const std::int64_t pageId = std::max<std::int64_t>(1, call.request.data["pageid"].integerValue());
-        const std::int64_t first = (pageId - 1) * kCollectPageSize;
-        std::int64_t found = 0;
-        for (const kit::Value& id : collectedBy(call, uid).arr()) {
-            auto post = findPost(call, id.integerValue());
-            if (!post) continue;
-            if (found >= first && found < first + kCollectPageSize) page.push(std::move(*post));
-            ++found;
-        }
+        page = collectedPage(collectedBy(call, uid), call.request.data["pageid"].integerValue(),
+                             [&](std::int64_t id) { return findPost(call, id); });
     }
     kit::Value reply = AccountTable::reply(1, "");
     reply["postDetail"] = std::move(page);

@@ -10,6 +10,7 @@
 #include "src/live/LiveViewerController.h"
 #include "src/ui/RoutedScreen.h"
 #include "src/ui/TabBarBadge.h"
+#include "src/user/CommunityNotiController.h"
 #include "src/user/UserViewController.h"
 #include "tests/src/app/AppTest.h"
 
@@ -101,9 +102,7 @@ TEST_F(TabRootsTest, TheUserRootShowsUnreadMessagesAndOpensTheMessageCentre) {
     showBadgeOnItemIndex(*app->tabBar->tabBar(), 3);
     kit::NotificationCenter::defaultCenter().post("topicPostNotification");
     driver->advance(0.5);
-    auto shown = driver->visibleController<RoutedScreen>();
-    ASSERT_NE(shown, nullptr);
-    EXPECT_EQ(shown->target, "messageCenter");
+    EXPECT_NE(driver->visibleController<CommunityNotiController>(), nullptr);
     EXPECT_TRUE(app->mePushInfo.isNull());
     EXPECT_FALSE(badgeShown(3));
 

@@ -36,7 +36,7 @@ TEST_F(NewsRequestTest, EachOperationSendsItsFunctionAndKeys) {
          Value{{"comments", Value{{"comment", "%E5%A5%BD%E8%BD%A6%2050%25"}, {"aid", 8000}}}, {"ctype", 1}},
          "status"},
         {"my news comments", [](Success s, Failure f) { NewsRequest::getNewsCommentsWithPage(1, s, f); }, svc, 4,
-         Value{{"pageid", 1}, {"ctype", 3}}, "comments"},
+         Value{{"pageid", 1}, {"ctype", 3}}, "status"},  // a visitor's list is refused
         {"reply to an author without nickname",
          [](Success s, Failure f) {
              NewsRequest::commentsNewsCommentsWithType(2, 8000, 2, "", "今年冬天", "同意+1 \"真的\"", Value("10201"), s,

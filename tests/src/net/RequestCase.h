@@ -63,7 +63,7 @@ inline void runRequestCase(backend::BackendServer& server, const RequestCase& ro
     EXPECT_EQ(sent, row.data) << "sent " << sent.description() << "\nwanted " << row.data.description();
     EXPECT_EQ(reply["result"]["status"].intValue(), 1);
     if (!row.payloadKey.empty()) {
-        EXPECT_TRUE(reply.has(row.payloadKey)) << row.payloadKey;
+        EXPECT_TRUE(reply.has(row.payloadKey)) << row.payloadKey << " in " << reply.description();
     }
 }
 

@@ -288,7 +288,7 @@ TEST_F(WebServiceTest, EachOperationSendsItsFunctionAndKeys) {
          qa, 27,
          Value{{"op_type", 2}, {"status", 2}, {"topic", kEscaped}, {"url", "http://img.vantrel.test/c.jpg"},
                {"bitrate", 800}, {"orientation", 1}},
-         "liveShowDetail"},
+         "message"},
         {"book a room never sends the bit rate",
          [](Success s, Failure f) {
              WebService::orderLiveWithTitle("夜跑", "http://img.vantrel.test/c.jpg", 1, 1773600000000LL, 800, s, f);
@@ -296,7 +296,7 @@ TEST_F(WebServiceTest, EachOperationSendsItsFunctionAndKeys) {
          qa, 27,
          Value{{"op_type", 2}, {"status", 1}, {"topic", "%E5%A4%9C%E8%B7%91"},
                {"url", "http://img.vantrel.test/c.jpg"}, {"time", 1773600000000LL}},
-         "liveShowDetail"},
+         "message"},
         {"end a room", [](Success s, Failure f) { WebService::updateLiveStatus(3, "9001", s, f); }, qa, 27,
          Value{{"op_type", 3}, {"status", 3}, {"id", "9001"}}, "message"},
         {"enter a room", [](Success s, Failure f) { WebService::checkLiveAvailabelLiveID("31", s, f); }, qa, 27,

@@ -1,7 +1,7 @@
 // Collected posts on the stand-in back end, as the post detail's favourite
 // button and the favourites list use them: each user's own list, collected
 // latest first, taken away, refused for visitors and unknown posts, and the
-// article favourites left to their fixture.
+// article favourites beside them.
 
 #include <gtest/gtest.h>
 
@@ -48,7 +48,7 @@ protected:
 };
 
 TEST_F(PostCollectionsTest, EachUserKeepsTheirOwnList) {
-    signInAs("10086");
+    signInAs("10087");
     EXPECT_EQ(listed(), (std::vector<std::int64_t>{5001, 5002, 5003}));
     EXPECT_EQ(collect(6012), 1);
     EXPECT_EQ(collect(5003), 1) << "collecting again moves it to the top";
@@ -60,14 +60,14 @@ TEST_F(PostCollectionsTest, EachUserKeepsTheirOwnList) {
     EXPECT_EQ(listed(), (std::vector<std::int64_t>{5003, 5002}));
 
     // Another user's list is untouched; a visitor has none and collects nothing.
-    signInAs("10087");
+    signInAs("10088");
     EXPECT_EQ(listed(), (std::vector<std::int64_t>{5001, 5002, 5003}));
     signInAs("");
     EXPECT_EQ(listed(), std::vector<std::int64_t>{});
     EXPECT_EQ(collect(6012), 0);
     EXPECT_EQ(uncollect(kit::Value::array({"5001"})), 0);
 
-    // Articles still answer from their fixture.
+    // The demo account's articles are listed too.
     signInAs("10086");
     const kit::Value articles = answer([](Success s, Failure f) { WebService::getCollectionListWithType(2, 1, s, f); });
     EXPECT_FALSE(articles["atitle"].arr().empty());

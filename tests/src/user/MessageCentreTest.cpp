@@ -208,7 +208,7 @@ TEST_F(MessageCentreRoutingTest, SystemNoticesOpenByTheirType) {
     Opened board = tapRow(list, 0);
     EXPECT_EQ(board.target, "carPlate");
     EXPECT_EQ(board.data["tagID"].integerValue(), 102);
-    EXPECT_EQ(board.data["platename"].stringValue(), "越野车友会");
+    EXPECT_EQ(board.data["platename"].stringValue(), "用车养车");
     // A quoted name of two characters gives an empty name.
     EXPECT_EQ(tapRow(list, 1).data["platename"].stringValue(), "");
     EXPECT_EQ(tapRow(list, 2).data["platename"].stringValue(), "自驾游记");

@@ -1,0 +1,93 @@
+// What a user's page and the follows and fans lists ask for:
+//   QA_platform 24, op_type 6 with "atype"   the post count and latest post
+//                                           ("postCount", "postLatest") of a
+//                                           known "pf_uid" (through the forum's
+//                                           op 6 handler, UserPages.h);
+//   vantrel_account 20, op_type 3 / 4       a page ("pageid", from 1) of the
+//                                           signed-in user's follows / fans,
+//                                           15 a page, each row with the
+//                                           asker's relation to that user;
+//   vantrel_report 1                        a report of a user
+//                                           ("rpt_user_info" {"uid"}), kept
+//                                           under "user_reports".
+// Profiles and follows come from the follow table (FollowTable.h).
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "backend/server/handlers/UserPages.h"
+
+#include "backend/server/Registry.h"
+#include "backend/server/handlers/AccountTable.h"
+#include "backend/server/handlers/FollowTable.h"
+
+namespace backend {
+namespace {
+
+constexpr std::int64_t kRelationPageSize = 15;
+constexpr std::size_t kMostUserReports = 1000;
+
+}  // namespace
+
+std::optional<kit::Value> profileLatestPost(ServiceCall& call) {
+    const std::string pfUid = call.request.data["pf_uid"].stringValue();
+    const kit::Value& profiles = FollowTable::profiles(call.store);
+    if (!call.request.data.has("atype") || !profiles.has(pfUid)) return std::nullopt;
+    const kit::Value& profile = profiles[pfUid];
+    kit::Value reply = AccountTable::reply(1, "");
+    reply["postCount"] = profile["postCount"].integerValue();
+    if (profile["postLatest"].isDict()) reply["postLatest"] = profile["postLatest"];
+    return reply;
+}
+
+namespace {
+
+kit::Value relationPage(ServiceCall& call) {
+    // A visitor follows nobody and has no fans.
+    const std::string uid = AccountTable::requestUid(call.request);
+    const bool fans = call.request.data["op_type"].intValue() == 4;
+    std::vector<std::string> uids;
+    if (!uid.empty() && fans) {
+        uids = FollowTable::fansOf(call.store, uid);
+    } else if (!uid.empty()) {
+        for (const kit::Value& v : FollowTable::followsOf(call.store, uid).arr()) uids.push_back(v.stringValue());
+    }
+    const std::int64_t page = call.request.data["pageid"].integerValue();
+    kit::Value rows = kit::Value::array();
+    if (page >= 1 && page <= static_cast<std::int64_t>(uids.size()) / kRelationPageSize + 1) {
+        const kit::Value& profiles = FollowTable::profiles(call.store);
+        const auto first = static_cast<std::size_t>((page - 1) * kRelationPageSize);
+        for (std::size_t i = first; i < uids.size() && i < first + kRelationPageSize; ++i) {
+            const kit::Value& profile = profiles[uids[i]];
+            rows.push(kit::Value{{"uid", uids[i]},
+                                 {"icon", profile["icon"].stringValue()},
+                                 {"nickname", profile["nickname"].stringValue()},
+                                 {"followCount", profile["followCount"].integerValue()},
+                                 {"fansCount", profile["fansCount"].integerValue()},
+                                 {"relation", FollowTable::relation(call.store, uid, uids[i])}});
+        }
+    }
+    kit::Value reply = AccountTable::reply(1, "");
+    reply[fans ? "fans" : "follows"] = std::move(rows);
+    return reply;
+}
+
+kit::Value reportUser(ServiceCall& call) {
+    const kit::Value& info = call.request.data["rpt_user_info"];
+    if (!info.isDict() || info["uid"].stringValue().empty()) return AccountTable::reply(0, "举报内容不完整");
+    kit::Value& kept = call.store.at("user_reports", [] { return kit::Value::array(); });
+    if (!kept.isArray()) kept = kit::Value::array();
+    if (kept.size() >= kMostUserReports) return AccountTable::reply(0, "举报过多，请稍后再试");
+    kept.push(kit::Value{{"from", AccountTable::signedInUid(call.request)},
+                         {"uid", info["uid"].stringValue()},
+                         {"reason", info["reason"].stringValue()}});
+    return AccountTable::reply(1, "举报成功，我们会尽快处理");
+}
+
+const HandlerRegistration followsPageHandler("vantrel_account", 20, 3, relationPage);
+const HandlerRegistration fansPageHandler("vantrel_account", 20, 4, relationPage);
+const HandlerRegistration userReportHandler("vantrel_report", 1, std::nullopt, reportUser);
+
+}  // namespace
+}  // namespace backend
