@@ -1,13 +1,15 @@
 // The forum's topics (community function 24): op_type 17 pages the topic list
 // ("postTheme", 15 a page from "pageid" 1, without the prizes) and op_type 18
 // gives one topic ("postThemeDetail", "theme_id") with its prizes inside it
-// under "postThemePrizes".  Topics are seeded from "store/topics.json":
-// {"topics": [topic dictionaries, hottest first]}.
+// under "postThemePrizes".  A new post joins the topic its text names
+// (Topics::addPost).
 #include <algorithm>
 #include <cstdint>
+#include <string>
 #include <utility>
 
 #include "backend/server/Registry.h"
+#include "backend/server/handlers/Topics.h"
 
 namespace backend {
 namespace {
@@ -47,6 +49,23 @@ kit::Value topicDetail(ServiceCall& call) {
     }
     return topicReply(0, "话题不存在");
 }
+
+}  // namespace
+
+std::int64_t Topics::addPost(Store& store, const std::string& content) {
+    if (content.size() < 3 || content[0] != '#') return 0;
+    const std::size_t close = content.find('#', 1);
+    if (close == std::string::npos) return 0;
+    const std::string name = content.substr(1, close - 1);
+    for (kit::Value& topic : store.at("topics")["topics"].arr()) {
+        if (name.empty() || std::as_const(topic)["theme"].stringValue() != name) continue;
+        topic["postcount"] = std::as_const(topic)["postcount"].integerValue() + 1;
+        return std::as_const(topic)["id"].integerValue();
+    }
+    return 0;
+}
+
+namespace {
 
 const HandlerRegistration topicList("QA_platform", 24, 17, topicListPage);
 const HandlerRegistration topicDetailHandler("QA_platform", 24, 18, topicDetail);

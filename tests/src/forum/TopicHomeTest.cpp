@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "kit/foundation/Text.h"
 #include "kit/net/HttpClient.h"
 #include "kit/testing/Driver.h"
 #include "kit/ui/NavigationController.h"
@@ -116,6 +117,47 @@ TEST_F(TopicHomeTest, ComposingTwiceReusesTheTopicComposer) {
     page->distribute();
     driver->settle();
     EXPECT_EQ(page->distributeController, first);
+}
+
+TEST_F(TopicHomeTest, APostWrittenOnThePageJoinsTheTopic) {
+    struct Case {
+        std::int64_t topic;
+        std::string name;
+        std::size_t rowsBefore;
+        bool reloads;  // only a list without posts is reloaded
+    };
+    signIn("10086");
+    for (const Case& c : std::vector<Case>{{301, "#我的第一次自驾游#", 0, true}, {7, "#自驾318#", 3, false}}) {
+        SCOPED_TRACE(c.topic);
+        open(kit::Value{{"id", c.topic}});
+        ASSERT_EQ(page->discussView->latestArray.size(), c.rowsBefore);
+        const std::size_t lists = requestsOf(1).size();
+        const std::size_t details = requestsOf(18).size();
+        const std::string count = page->hotLabel->text();
+
+        ASSERT_TRUE(driver->tap(std::static_pointer_cast<kit::View>(page->distributeBtn)));
+        auto composer = driver->visibleController<DiscussDistributeController>();
+        ASSERT_TRUE(composer);
+        EXPECT_TRUE(driver->sees(c.name));
+        ASSERT_TRUE(driver->paste(composer->contentText, "第一次跑长途，服务区的充电桩比想象中多。"));
+        ASSERT_TRUE(driver->tap("发表"));
+        ASSERT_TRUE(driver->waitUntil([&] { return driver->visibleController() == page; }));
+        ASSERT_TRUE(idle());
+
+        const auto sent = requestsOf(3);
+        ASSERT_FALSE(sent.empty());
+        EXPECT_EQ(kit::text::urlDecode(sent.back().data["content"].stringValue()).rfind(c.name, 0), 0U);
+        EXPECT_EQ(requestsOf(1).size() > lists, c.reloads);
+        EXPECT_EQ(requestsOf(18).size() > details, c.reloads);
+        if (c.reloads) {
+            ASSERT_EQ(page->discussView->latestArray.size(), 1U);
+            EXPECT_EQ(page->discussView->latestArray.get(0)["postThemeId"].integerValue(), c.topic);
+            EXPECT_EQ(page->hotLabel->text(), "421讨论");
+        } else {
+            EXPECT_EQ(page->discussView->latestArray.size(), c.rowsBefore);
+            EXPECT_EQ(page->hotLabel->text(), count);
+        }
+    }
 }
 
 TEST_F(TopicHomeTest, MyPostsSwitchTheListOnlyWhenTheKindChanges) {
