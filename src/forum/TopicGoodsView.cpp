@@ -90,11 +90,16 @@ void TopicGoodsView::layout() {
     mainView->addSubview(prizeStrip);
 
     if (prizeCount() >= 2) {
-        pageControl = std::make_shared<kit::PageControl>(kit::Rect{0, 66, kGoodsW, 30});
+        pageControl = std::make_shared<DotPageControl>();
+        pageControl->setFrame({0, 66, kGoodsW, 30});
+        pageControl->dotSize = {7, 7};
         pageControl->setNumberOfPages(static_cast<int>(prizeCount()));
         pageControl->setCurrentPage(0);
         pageControl->pageIndicatorTintColor = kit::Color::lightGray();
         pageControl->currentPageIndicatorTintColor = kit::Color::rgb(255, 205, 52);
+        // Dots running past the panel would hide the current one: the prize line alone tells the page.
+        const double dots = pageControl->sizeForNumberOfPages(pageControl->numberOfPages()).width;
+        pageControl->hidden = dots > kGoodsW - 2 * kLineX;
         mainView->addSubview(pageControl);
     }
 
@@ -106,7 +111,9 @@ void TopicGoodsView::layout() {
         prizeStrip->addSubview(picture);
     }
 
-    const auto lineFrame = [](int i) { return kit::Rect{kLineX, kFirstLineY + kLineStep * i, kLineWidth, kLineHeight}; };
+    const auto lineFrame = [](int i) {
+        return kit::Rect{kLineX, kFirstLineY + kLineStep * i, kLineWidth, kLineHeight};
+    };
     awardLabel = setFrame(lineFrame(0), titledLine("奖品：", awardModel ? awardModel->awardname : ""), mainView);
     updateAwardAtIndex(0);
     // Without dates there is no span to show, not even its dash.
@@ -192,7 +199,10 @@ void TopicGoodsView::scrollViewDidScroll(kit::ScrollView& scrollView) {
     if (page == awardPage) return;
     updateAwardAtIndex(page);
     awardPage = static_cast<std::int32_t>(page);
-    if (pageControl) pageControl->setCurrentPage(awardPage);
+    if (pageControl) {
+        pageControl->setCurrentPage(awardPage);
+        pageControl->setNeedsLayout();
+    }
 }
 
 void TopicGoodsView::show() {

@@ -14,11 +14,11 @@
 #include "kit/ui/AttributedString.h"
 #include "kit/ui/Button.h"
 #include "kit/ui/Label.h"
-#include "kit/ui/PageControl.h"
 #include "kit/ui/ScrollView.h"
 #include "kit/ui/View.h"
 #include "src/posts/TopicAwardModel.h"
 #include "src/posts/TopicModel.h"
+#include "src/ui/DotPageControl.h"
 
 namespace client {
 
@@ -39,7 +39,7 @@ public:
     std::shared_ptr<kit::View> mainView;
     std::shared_ptr<kit::Label> awardLabel;
     std::shared_ptr<kit::Button> awardBtn;
-    std::shared_ptr<kit::PageControl> pageControl;  // only with two or more prizes
+    std::shared_ptr<DotPageControl> pageControl;  // only with two or more prizes
     std::optional<TopicAwardModel> awardModel;      // the first prize
     std::int32_t awardPage = 0;
     std::shared_ptr<kit::Button> checkRankbtn;

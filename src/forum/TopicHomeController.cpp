@@ -155,8 +155,8 @@ std::shared_ptr<TopicGoodsView> TopicHomeController::topicGoodView() {
         topicGoodView_.reset();
     }
     if (!topicGoodView_) {
-        const kit::Size screen{kit::Screen::main().width, kit::Screen::main().height};
-        topicGoodView_ = TopicGoodsView::initWithFrame({0, 0, screen.width, screen.height}, model.value_or(TopicModel{}));
+        const kit::Rect screen{0, 0, kit::Screen::main().width, kit::Screen::main().height};
+        topicGoodView_ = TopicGoodsView::initWithFrame(screen, model.value_or(TopicModel{}));
         auto weak = weakSelf<TopicHomeController>(this);
         topicGoodView_->checkRankbtn->addTarget(topicGoodView_.get(), kit::ControlEvent::TouchUpInside, [weak] {
             if (auto self = weak.lock()) self->checkRank();

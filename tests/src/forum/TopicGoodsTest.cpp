@@ -4,10 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "kit/render/Render.h"
 #include "kit/testing/Driver.h"
 #include "kit/ui/Font.h"
 #include "kit/ui/NavigationController.h"
@@ -16,6 +18,7 @@
 #include "src/forum/TopicHomeController.h"
 #include "src/ui/ScreenRouter.h"
 #include "tests/src/forum/TopicPageFixture.h"
+#include "tests/src/ui/ControlPicture.h"
 
 namespace client {
 namespace topic_goods_test {
@@ -25,6 +28,7 @@ using kit::Value;
 const backend::Operation kGoodsDetail{"QA_platform", 24, 18};
 // The pop-up's animations take a quarter of a second.
 constexpr double kOpening = 0.3;
+const testsupport::Rgb kPrizeOrange{255, 130, 0};
 
 Value prizeList(int count, const std::string& name = "") {
     Value list = Value::array();
@@ -35,6 +39,15 @@ Value prizeList(int count, const std::string& name = "") {
                              {"image", ""}});
     }
     return list;
+}
+
+// The screen as drawn; also written to $VANTREL_PICTURES when it is set.
+kit::ImagePtr pictureOf(kit::testing::Driver& driver, const std::string& name) {
+    driver.settle();
+    auto shot = kit::render::renderWindow(*driver.window(), 2);
+    const char* dir = std::getenv("VANTREL_PICTURES");
+    if (shot && dir) kit::render::writePng(*shot, std::string(dir) + "/" + name);
+    return shot;
 }
 
 class TopicGoodsTest : public testsupport::TopicPageTest {
@@ -50,6 +63,7 @@ protected:
         driver->advance(1);
     }
     static std::string line(const TopicGoodsView& pop) { return pop.awardLabel->text(); }
+    kit::ImagePtr picture(const std::string& name) { return pictureOf(*driver, name); }
 };
 
 TEST_F(TopicGoodsTest, ThePrizeRowOpensThePrizes) {
@@ -141,6 +155,37 @@ TEST_F(TopicGoodsTest, TapsInsideKeepItTapsOutsideCloseItAndTheRankingOpens) {
     EXPECT_EQ(page->navigationController()->viewControllers().size(), 2U);
 }
 
+TEST_F(TopicGoodsTest, ThePageAndThePopUpInPictures) {
+    useAssets();
+    open(Value{{"id", 7}});
+    auto shot = picture("topic_page.png");
+    ASSERT_TRUE(shot);
+    auto row = page->noticeView();
+    EXPECT_GT(testsupport::countLike(*shot, row->topTagLabel->frameInWindow(), kPrizeOrange, 40), 40)
+        << "the prize tag on orange";
+    EXPECT_GT(testsupport::countLike(*shot, row->topTitleLabel->frameInWindow(), {51, 51, 51}, 60), 20)
+        << "the prize's name in dark text";
+
+    auto pop = tapPrizeRow();
+    ASSERT_TRUE(pop);
+    swipe(pop, -280);
+    shot = picture("topic_prizes.png");
+    ASSERT_TRUE(shot);
+    const kit::Rect panel = pop->mainView->frameInWindow();
+    EXPECT_GT(testsupport::countLike(*shot, {panel.x, panel.maxY() - 40, panel.width, 30}, {255, 255, 255}, 4), 1000)
+        << "a white panel";
+    EXPECT_GT(testsupport::countLike(*shot, pop->checkRankbtn->titleLabel()->frameInWindow(), {0, 0, 0}, 80), 20);
+    EXPECT_GT(testsupport::countLike(*shot, pop->awardBtn->frameInWindow(), kPrizeOrange, 40), 100)
+        << "the state tag on its orange picture";
+    ASSERT_EQ(pop->pageControl->dots().size(), 3U);
+    EXPECT_GT(testsupport::countLike(*shot, pop->pageControl->dots()[1]->frameInWindow(), {255, 205, 52}, 10), 10)
+        << "the current dot";
+    EXPECT_GT(testsupport::countLike(*shot, pop->pageControl->dots()[0]->frameInWindow(), {170, 170, 170}, 10), 10)
+        << "another dot";
+    // Outside the panel the page shows darkened.
+    EXPECT_LT(testsupport::pixelAt(*shot, {10, 400}).r, 200);
+}
+
 TEST_F(TopicGoodsTest, ThePopUpShowsTheTopicAsItIsNow) {
     open(Value{{"id", 301}});
     auto first = tapPrizeRow();
@@ -157,7 +202,10 @@ TEST_F(TopicGoodsTest, ThePopUpShowsTheTopicAsItIsNow) {
     first->dismiss();
     driver->advance(kOpening);
 
-    Value topic{{"id", 301}, {"theme", "我的第一次自驾游"}, {"prizecount", 2}, {"postThemePrizes", prizeList(2, "保温杯")}};
+    Value topic{{"id", 301},
+                {"theme", "我的第一次自驾游"},
+                {"prizecount", 2},
+                {"postThemePrizes", prizeList(2, "保温杯")}};
     backend().script(kGoodsDetail, Value{{"result", {{"status", 1}}}, {"postThemeDetail", topic}});
     refresh();
     auto now = tapPrizeRow();
@@ -177,6 +225,7 @@ protected:
         ClientTest::TearDown();
     }
     std::shared_ptr<TopicGoodsView> popUp(Value topic) {
+        useAssets();
         auto host = std::make_shared<kit::ViewController>();
         driver = std::make_unique<kit::testing::Driver>(host);
         if (!topic.has("starttime")) topic["starttime"] = "2026-03-01 00:00:00";
@@ -235,10 +284,13 @@ TEST_F(TopicGoodsAloneTest, BadInput) {
     many->prizeStrip->setContentOffset({280 * 99, 0});
     EXPECT_EQ(many->awardLabel->text(), "奖品：奖品100");
     EXPECT_EQ(many->pageControl->currentPage(), 99);
+    EXPECT_FALSE(driver->canSee(*many->pageControl)) << "dots past the panel's edges would not show the current one";
+    pictureOf(*driver, "topic_prizes_many.png");
 
     auto longName = popUp(Value{{"postThemePrizes", prizeList(1, std::string(300, 'W'))}});
     EXPECT_EQ(longName->awardLabel->frame().width, 208);
     EXPECT_EQ(longName->awardBtn->frame().x, 229);
+    pictureOf(*driver, "topic_prizes_long_name.png");
 
     // Long rules scroll inside a panel that stays on the screen with its button.
     std::string rules;
@@ -251,6 +303,10 @@ TEST_F(TopicGoodsAloneTest, BadInput) {
     ASSERT_TRUE(driver->scrollToBottom(wordy->rulesView));
     EXPECT_TRUE(driver->canSee(*wordy->checkRankbtn));
     EXPECT_TRUE(wordy->isOpen());
+    auto shot = pictureOf(*driver, "topic_prizes_long_rules.png");
+    ASSERT_TRUE(shot);
+    EXPECT_GT(testsupport::countLike(*shot, wordy->checkRankbtn->titleLabel()->frameInWindow(), {0, 0, 0}, 80), 20)
+        << "the button drawn on the screen";
 }
 
 }  // namespace topic_goods_test
