@@ -51,7 +51,8 @@ public:
     std::shared_ptr<kit::ScrollView> rulesView;
     std::shared_ptr<kit::Label> rulesLabel;
 
-    bool isOpen() const { return !hidden && !closing_; }
+    // Shown and not on its way out.
+    bool isOpen() const { return shown_ > 0 && !hidden && !closing_; }
     void show();
     void dismiss();
     void tapMain() {}

@@ -100,6 +100,8 @@ void TopicHomeController::detailArrived(const kit::Value& reply) {
     model = TopicModel::initWithData(reply["postThemeDetail"]);
     distributeBtn->hidden = false;
     topicUIRefresh();
+    // Room for the prize row whichever reply comes first, the posts' or the topic's.
+    fitHeader();
 }
 
 void TopicHomeController::topicUIRefresh() {
@@ -137,10 +139,29 @@ void TopicHomeController::refreshAwardData() {
     row->topTitleLabel->setFrame({x, 0, w - x - 20, row->frame().height});
 }
 
-void TopicHomeController::refreshTopData(const kit::Value&) {
+void TopicHomeController::refreshTopData(const kit::Value&) { fitHeader(); }
+
+void TopicHomeController::fitHeader() {
     kit::Rect header = headerView->frame();
     header.height = model && !model->awardArray.empty() ? kPrizeHeaderHeight : kHeaderHeight;
     headerView->setFrame(header);
+    placeStateView();
+}
+
+void TopicHomeController::noNetworkWithtype(int type) {
+    CommunityPlateController::noNetworkWithtype(type);
+    // Laid out again for its new height.
+    if (placeStateView()) CommunityPlateController::noNetworkWithtype(type);
+}
+
+bool TopicHomeController::placeStateView() {
+    if (!noNetworkView) return false;
+    const kit::Size screen{kit::Screen::main().width, kit::Screen::main().height};
+    const double top = std::max(kStateTop, headerView->frame().height + kStateTop - kHeaderHeight);
+    const kit::Rect below{0, top, screen.width, screen.height - top};
+    if (noNetworkView->frame() == below) return false;
+    noNetworkView->setFrame(below);
+    return true;
 }
 
 void TopicHomeController::noticeTap() {

@@ -52,11 +52,11 @@ kit::ImagePtr pictureOf(kit::testing::Driver& driver, const std::string& name) {
 
 class TopicGoodsTest : public testsupport::TopicPageTest {
 protected:
-    // A person taps the prize row and waits for the pop-up to open.
+    // A person taps the prize row, where it shows, and waits for the pop-up to open.
     std::shared_ptr<TopicGoodsView> tapPrizeRow() {
-        if (!driver->tap(std::static_pointer_cast<kit::View>(page->noticeView()))) return nullptr;
+        if (!driver->tapAt(page->noticeView()->frameInWindow().center())) return nullptr;
         driver->advance(kOpening);
-        return page->topicGoodView();
+        return driver->first<TopicGoodsView>();
     }
     void swipe(const std::shared_ptr<TopicGoodsView>& pop, double dx) {
         ASSERT_TRUE(driver->drag(pop->prizeStrip, {dx, 0}));
