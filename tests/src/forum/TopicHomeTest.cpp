@@ -61,6 +61,25 @@ TEST_F(TopicHomeTest, ThePrizeRowFollowsTheTopicShown) {
     EXPECT_EQ(page->hotLabel->text(), "12讨论");
 }
 
+TEST_F(TopicHomeTest, AnOddTopicShowsWhole) {
+    kit::Value prizes = kit::Value::array();
+    prizes.push(kit::Value{{"prize", std::string(300, 'W')}, {"gid", "9"}});
+    kit::Value odd{{"id", "301"},
+                   {"theme", "🚗 自驾 🏔"},
+                   {"postcount", "5000000000"},
+                   {"prizecount", "1"},
+                   {"postThemePrizes", prizes}};
+    backend().script(kTopicDetail, kit::Value{{"result", {{"status", 1}}}, {"postThemeDetail", odd}});
+    open(kit::Value{{"id", 301}});
+    EXPECT_EQ(page->topicTitleLabel->text(), "🚗 自驾 🏔");
+    EXPECT_EQ(page->hotLabel->text(), "5000000000讨论");
+    EXPECT_GE(page->hotLabel->frame().width, page->hotLabel->sizeThatFits({1e6, 20}).width) << "the whole count";
+    EXPECT_EQ(page->headerView->frame().height, 297);
+    // The long prize name ends inside the row, before its arrow.
+    const kit::Rect name = page->noticeView()->topTitleLabel->frame();
+    EXPECT_LE(name.maxX(), 375 - 20);
+}
+
 TEST_F(TopicHomeTest, SortsSendTheTopicsOrders) {
     open(kit::Value{{"id", 7}});
     ASSERT_TRUE(driver->sees("最热"));

@@ -125,8 +125,9 @@ TEST_F(TopicListTest, RowsShowTheCountAndOnlyTheirOwnTags) {
 
     cell->setModel(TopicModel::initWithData(kit::Value{{"postcount", 1234}, {"anonymous", 1}}));
     EXPECT_EQ(tags(), (std::vector<std::pair<std::string, double>>{{"匿名", right + 6}}));
-    cell->setModel(TopicModel::initWithData(kit::Value{{"postcount", 1234}}));
+    cell->setModel(TopicModel::initWithData(kit::Value{{"postcount", "5000000000"}}));
     EXPECT_TRUE(tags().empty());
+    EXPECT_EQ(cell->discussNumberLabel->text(), "5000000000 讨论");
 }
 
 TEST_F(TopicListTest, ARowOpensItsTopic) {
