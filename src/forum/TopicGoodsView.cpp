@@ -25,9 +25,9 @@ constexpr double kRulesHeight = 32;
 // Panel height beside the rules: everything above and below them.
 constexpr double kPanelBesideRules = 297;
 constexpr double kPrizeLineMax = kGoodsW - 72;
-constexpr double kTagGap = 5;
-constexpr double kTagWidth = 44.5;
-constexpr double kTagHeight = 15;
+constexpr double kStateTagGap = 5;
+constexpr double kStateTagWidth = 44.5;
+constexpr double kStateTagHeight = 15;
 constexpr double kButtonHeight = 51;
 constexpr double kGoodsAnimation = 0.25;
 // Not quite 0, so that the scale can be undone.
@@ -171,7 +171,7 @@ void TopicGoodsView::updateAwardAtIndex(std::int64_t index) {
     awardLabel->numberOfLines = 0;
     const double width = std::min(kPrizeLineMax, std::ceil(awardLabel->sizeThatFits({1e6, kLineHeight}).width));
     awardLabel->setFrame({kLineX, kFirstLineY, width, kLineHeight});
-    setTagName(model.isEnd ? "已结束" : "进行中", {kLineX + width + kTagGap, kFirstLineY, kTagWidth, kTagHeight},
+    setTagName(model.isEnd ? "已结束" : "进行中", {kLineX + width + kStateTagGap, kFirstLineY, kStateTagWidth, kStateTagHeight},
                "di_topic_type_bg_orange");
 }
 
