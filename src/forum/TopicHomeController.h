@@ -54,7 +54,7 @@ private:
     void fitHotLabel();
     // 297 high with the prize row, 251 without.
     void fitHeader();
-    // Moves a shown state view under the header; true when it moved.
+    // Keeps the state view under the header; true when it moved.
     bool placeStateView();
 
     std::shared_ptr<TopicGoodsView> topicGoodView_;
