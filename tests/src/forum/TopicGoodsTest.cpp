@@ -252,7 +252,9 @@ TEST_F(TopicGoodsAloneTest, TheRulesGrowThePanelAndMoveItsFoot) {
         EXPECT_NEAR(panel.height, 297 + c.lines * line, 1);
         EXPECT_EQ(panel.center(), (kit::Point{375.0 / 2, 667.0 / 2}));
         EXPECT_EQ(pop->checkRankbtn->frame(), (kit::Rect{0, panel.height - 51, 280, 51}));
-        EXPECT_TRUE(driver->sees("评论或评论点赞数越多，热度越高哦"));
+        auto hint = driver->find(kit::testing::Query::text("评论或评论点赞数越多，热度越高哦"));
+        ASSERT_TRUE(hint);
+        EXPECT_EQ(hint->frame().y, panel.height - 85);
         EXPECT_TRUE(driver->canSee(*pop->checkRankbtn));
     }
 }
