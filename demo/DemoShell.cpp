@@ -530,6 +530,8 @@ DemoShell::Outcome DemoShell::tapText(const std::string& text) {
     using kit::testing::Query;
     if (driver_->find(Query::text(text))) return driver_->tap(text) ? Outcome::Done : Outcome::Failed;
     if (driver_->tapLink(text)) return Outcome::Done;  // a link of the page on screen
+    // A link inside a label's text (a post's topic), where the finger lands on it.
+    if (driver_->find(Query::textContaining(text)) && driver_->tapSubstring(text)) return Outcome::Done;
     if (driver_->find(Query::textContaining(text))) {
         return driver_->tap(Query::textContaining(text)) ? Outcome::Done : Outcome::Failed;
     }

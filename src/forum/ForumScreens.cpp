@@ -1,6 +1,8 @@
 #include "src/forum/ForumScreens.h"
 
 #include "src/forum/CarPlateController.h"
+#include "src/forum/TopicBaseController.h"
+#include "src/forum/TopicHomeController.h"
 #include "src/ui/ScreenRouter.h"
 
 namespace client {
@@ -13,6 +15,19 @@ void registerForumScreens() {
         board->platename = data["platename"].stringValue();
         board->carSeriesID = std::max<std::int64_t>(0, data["carSeriesID"].integerValue());
         return board;
+    });
+    // {"id", "title"} from a topic link, or {"topic": a topic dictionary} from a list.
+    ScreenRouter::registerScreen("topic", [](const kit::Value& data) {
+        auto page = std::make_shared<TopicHomeController>();
+        if (data["topic"].isDict()) page->model = TopicModel::initWithData(data["topic"]);
+        page->topicTempID = std::max<std::int64_t>(0, data["id"].integerValue());
+        return page;
+    });
+    // {"postTheme": the topics the opener already holds}, shown without a request.
+    ScreenRouter::registerScreen("topicList", [](const kit::Value& data) {
+        auto list = std::make_shared<TopicBaseController>();
+        if (data["postTheme"].isArray()) list->firstDataSource = data["postTheme"];
+        return list;
     });
 }
 

@@ -1,11 +1,12 @@
 // Publishing a post (community function 24, op_type 3).  The post goes
 // first into "forum_posts" with its pictures, its tags named from the board
-// tree ("store/board_tree.json"), its car mentions, anonymity and topic; a
-// clip is kept in "voice_clips" and served as AMR at "/voice/<n>.amr" with
-// "vlength" from "flag"; a post with a board id ("tag_id") is that board's
-// notice.  Over-long texts, more than 8 pictures, pictures not stored by
-// this server's object storage and clips that are not AMR-NB are refused
-// with a "message", and so is a post from anyone but a known user.
+// tree ("store/board_tree.json"), its car mentions, anonymity, title and the
+// topic its text opens with ("#name#"); a clip is kept in "voice_clips" and
+// served as AMR at "/voice/<n>.amr" with "vlength" from "flag"; a post with
+// a board id ("tag_id") is that board's notice.  Over-long texts, more than
+// 8 pictures, pictures not stored by this server's object storage and clips
+// that are not AMR-NB are refused with a "message", and so is a post from
+// anyone but a known user.
 // Replying (op_type 4) stores the next floor of the post in "post_floors",
 // quoting the floor at "index" (0: the post itself), with the same checks
 // (500 units, 4 pictures), and raises the post's "followCount".
@@ -18,6 +19,7 @@
 
 #include "backend/server/Registry.h"
 #include "backend/server/handlers/AccountTable.h"
+#include "backend/server/handlers/Topics.h"
 #include "kit/foundation/Digest.h"
 #include "kit/foundation/Text.h"
 
@@ -167,6 +169,7 @@ kit::Value publish(ServiceCall& call) {
         doc["notices"][std::to_string(board)] = post;
         awards = kit::Value{{"assets", 0}, {"experiences", 0}};
     } else {
+        post["postThemeId"] = Topics::addPost(call.store, *content);
         posts.arr().insert(posts.arr().begin(), post);
         // The first post of a run earns its writer an achievement.
         kit::Value& published = call.store.at("posts_published", [] { return kit::Value(0); });

@@ -14,10 +14,10 @@
 #include "kit/foundation/UserDefaults.h"
 #include "kit/ui/NavigationBar.h"
 #include "src/app/AdvertisementViewController.h"
+#include "src/forum/TopicHomeController.h"
 #include "src/news/DetailsViewController.h"
 #include "src/posts/DiscussDetailController.h"
 #include "src/session/PlistStore.h"
-#include "src/ui/RoutedScreen.h"
 #include "tests/src/app/AppTest.h"
 
 namespace client {
@@ -247,9 +247,10 @@ TEST_F(AppTest, ALaunchFromAPushLandsOnItsTabWhenTheSplashEnds) {
             ASSERT_NE(post, nullptr);
             EXPECT_EQ(post->postID, 77);
         } else {
-            auto shown = driver->visibleController<RoutedScreen>();
-            ASSERT_NE(shown, nullptr);
-            EXPECT_EQ(shown->target, c.route);
+            // Topics open the topic page on the payload's target.
+            auto topic = driver->visibleController<TopicHomeController>();
+            ASSERT_NE(topic, nullptr);
+            EXPECT_EQ(topic->topicTempID, 12);
         }
         EXPECT_TRUE(app->newsPushInfo.isNull());
         EXPECT_TRUE(app->topicPushInfo.isNull());

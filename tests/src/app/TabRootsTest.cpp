@@ -5,6 +5,7 @@
 #include "kit/foundation/NotificationCenter.h"
 #include "kit/ui/NavigationController.h"
 #include "src/forum/HotViewController.h"
+#include "src/forum/TopicHomeController.h"
 #include "src/posts/DiscussDetailController.h"
 #include "src/session/CommunityFile.h"
 #include "src/live/LiveViewerController.h"
@@ -66,6 +67,10 @@ TEST_F(TabRootsTest, TheCommunityRootOpensWhatAStoredPayloadPointsAt) {
             ASSERT_NE(room, nullptr);
             EXPECT_EQ(room->liveID, c.id.stringValue());
             EXPECT_EQ(room->vodStyle, 0);
+        } else if (std::string(c.target) == "topic") {
+            auto topic = driver->visibleController<TopicHomeController>();
+            ASSERT_NE(topic, nullptr);
+            EXPECT_EQ(topic->topicTempID, c.id.intValue());
         } else {
             auto shown = driver->visibleController<RoutedScreen>();
             ASSERT_NE(shown, nullptr);

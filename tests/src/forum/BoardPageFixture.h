@@ -30,6 +30,7 @@ protected:
     void TearDown() override {
         driver.reset();
         board.reset();
+        shownPage.reset();
         ClientTest::TearDown();
     }
     static void signIn(const std::string& uid) {
@@ -39,14 +40,19 @@ protected:
         board = std::dynamic_pointer_cast<CarPlateController>(ScreenRouter::make(
             "carPlate", name, kit::Value{{"tagID", id}, {"platename", name}, {"carSeriesID", series}}));
         ASSERT_TRUE(board);
-        driver = std::make_unique<kit::testing::Driver>(std::make_shared<kit::NavigationController>(board), screen);
+        show(board, screen);
+    }
+    // Any board page (a topic's too) in a navigation controller, once it rests.
+    void show(const std::shared_ptr<CommunityPlateController>& page, kit::Size screen = {375, 667}) {
+        shownPage = page;
+        driver = std::make_unique<kit::testing::Driver>(std::make_shared<kit::NavigationController>(page), screen);
         ASSERT_TRUE(idle());
     }
     // Until the page's requests came back and its refresh controls rest.
     bool idle() {
         auto busy = [&] {
-            return !board || !board->refreshHeader || board->refreshHeader->isRefreshing ||
-                   board->footer->isRefreshing() || kit::HttpClient::inFlight() > 0;
+            return !shownPage || !shownPage->refreshHeader || shownPage->refreshHeader->isRefreshing ||
+                   shownPage->footer->isRefreshing() || kit::HttpClient::inFlight() > 0;
         };
         for (int i = 0; i < 20; ++i) {
             driver->advance(0.25);
@@ -78,6 +84,7 @@ protected:
     std::size_t rows() const { return board->discussView->latestArray.size(); }
 
     std::shared_ptr<CarPlateController> board;
+    std::shared_ptr<CommunityPlateController> shownPage;
     std::unique_ptr<kit::testing::Driver> driver;
 };
 
