@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "src/forum/CommunityRankDetailController.h"
+#include "kit/foundation/Dispatch.h"
 #include "src/forum/TopicRankCell.h"
 #include "tests/src/forum/RankingTest.h"
 
@@ -218,6 +219,50 @@ TEST_F(CommunityRankDetailTest, AThousandRankedUsersMakeOnlyTheRowsOnScreen) {
     auto last = std::dynamic_pointer_cast<TopicRankCell>(detail->table->cellForRow({0, 996}));
     ASSERT_TRUE(last);
     EXPECT_EQ(last->ranking->text(), "1000");
+}
+
+TEST_F(CommunityRankDetailTest, TheHeadBlursIntoTheWinnersPictureAfterItArrives) {
+    signIn("10086");
+    auto detail = openRanking();
+    auto head = detail->topBgView;
+    EXPECT_EQ(head->backgroundColor, kit::Color::rgb(4, 19, 27));
+    ASSERT_TRUE(driver->waitUntil([&] { return head->image != nullptr; }));
+    EXPECT_TRUE(head->blurFrames().empty());
+    driver->advance(0.3);
+    kit::dispatch::drainBackground();
+    driver->settle();
+    ASSERT_EQ(head->blurFrames().size(), 20U);
+    EXPECT_EQ(head->blurFrames().front(), head->baseImage());
+    driver->advance(0.25);
+    EXPECT_EQ(head->image, head->blurFrames().back());
+    driver->advance(3);
+    picture("ranking_detail.png");
+}
+
+TEST_F(CommunityRankDetailTest, AWinnerWithoutAPictureKeepsTheDarkPanel) {
+    Value list = entries(3);
+    list.arr()[0]["icon"] = "http://img.vantrel.test/avatar/broken.txt";
+    backend().script(kWebRanking, rankingsReply(list));
+    auto detail = openRanking();
+    ASSERT_TRUE(answered());
+    driver->advance(1);
+    kit::dispatch::drainBackground();
+    driver->advance(1);
+    EXPECT_FALSE(detail->topBgView->image);
+    EXPECT_TRUE(detail->topBgView->blurFrames().empty());
+}
+
+TEST_F(CommunityRankDetailTest, LeavingBeforeTheFramesAreMadeAppliesNothing) {
+    auto detail = openRanking();
+    ASSERT_TRUE(driver->waitUntil([&] { return detail->topBgView->image != nullptr; }));
+    std::weak_ptr<BlurringPictureView> head = detail->topBgView;
+    driver->advance(0.3);  // the frames are being made now
+    nav->popViewController(false);
+    detail.reset();
+    driver->settle();
+    kit::dispatch::drainBackground();
+    driver->advance(1);
+    EXPECT_TRUE(head.expired());
 }
 
 }  // namespace

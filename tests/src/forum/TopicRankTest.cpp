@@ -76,6 +76,9 @@ TEST_F(TopicRankTest, TheOwnRowShowsThePlaceInOrangeOnTheRight) {
     EXPECT_EQ(own->nickName->frame().x, 76);
     EXPECT_EQ(own->nickName->text(), "老司机阿杰");
     EXPECT_EQ(own->hotLabel->text(), "520热度");
+    ASSERT_TRUE(answered());
+    driver->advance(1);
+    picture("topic_rank.png");
     nav->popToRootViewController(false);
 
     // A visitor is not ranked: nothing opens.
