@@ -12,6 +12,7 @@
 #include "src/posts/DiscussDistributeController.h"
 #include "src/posts/PostsFilterView.h"
 #include "src/session/LoginGate.h"
+#include "src/ui/ScreenRouter.h"
 #include "src/ui/WeakSelf.h"
 
 namespace client {
@@ -143,7 +144,34 @@ void TopicHomeController::refreshTopData(const kit::Value&) {
 }
 
 void TopicHomeController::noticeTap() {
-    if (model && !model->awardArray.empty() && showPrizes) showPrizes(*this);
+    if (!model || model->awardArray.empty()) return;
+    topicGoodView()->show();
+}
+
+std::shared_ptr<TopicGoodsView> TopicHomeController::topicGoodView() {
+    // A refresh may have brought other prizes: the pop-up shows the topic as it is now.
+    if (topicGoodView_ && model && topicGoodView_->model.dataDic != model->dataDic) {
+        topicGoodView_->removeFromSuperview();
+        topicGoodView_.reset();
+    }
+    if (!topicGoodView_) {
+        const kit::Size screen{kit::Screen::main().width, kit::Screen::main().height};
+        topicGoodView_ = TopicGoodsView::initWithFrame({0, 0, screen.width, screen.height}, model.value_or(TopicModel{}));
+        auto weak = weakSelf<TopicHomeController>(this);
+        topicGoodView_->checkRankbtn->addTarget(topicGoodView_.get(), kit::ControlEvent::TouchUpInside, [weak] {
+            if (auto self = weak.lock()) self->checkRank();
+        });
+        view()->addSubview(topicGoodView_);
+    }
+    return topicGoodView_;
+}
+
+void TopicHomeController::checkRank() {
+    if (topicGoodView_) topicGoodView_->dismiss();
+    auto nav = navigationController();
+    if (!nav || !model) return;
+    ScreenRouter::push(*nav, "topicRank", "热度排名",
+                       kit::Value{{"id", model->topicID}, {"title", model->topicTitle}});
 }
 
 void TopicHomeController::distribute() {

@@ -4,12 +4,12 @@
 // and its posts; writing a post from it posts into the topic.
 
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <optional>
 
 #include "kit/ui/Label.h"
 #include "src/forum/CommunityPlateController.h"
+#include "src/forum/TopicGoodsView.h"
 #include "src/posts/TopicModel.h"
 
 namespace client {
@@ -25,8 +25,6 @@ public:
     std::shared_ptr<kit::Label> discribeLabel;
     std::optional<TopicModel> model;
     std::int64_t topicTempID = 0;
-    // Shows the prizes pop-up for this page; until one is set, the prize row only marks the prize.
-    std::function<void(TopicHomeController&)> showPrizes;
 
     void viewDidAppear(bool animated) override;
     void viewDidDisappear(bool animated) override;
@@ -40,6 +38,11 @@ public:
     void topicUIRefresh();
     void refreshAwardData();
     void postOfMine(bool mine) override;
+    // The prizes pop-up over this page, made on first use and made again
+    // when the topic shown has changed since.
+    std::shared_ptr<TopicGoodsView> topicGoodView();
+    // Closes the pop-up and opens the topic's heat ranking.
+    void checkRank();
 
 protected:
     void topLayout() override;
@@ -47,6 +50,8 @@ protected:
 private:
     void detailArrived(const kit::Value& reply);
     void fitHotLabel();
+
+    std::shared_ptr<TopicGoodsView> topicGoodView_;
 };
 
 }  // namespace client

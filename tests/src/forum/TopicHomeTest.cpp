@@ -16,31 +16,14 @@
 #include "src/posts/DiscussDistributeController.h"
 #include "src/session/LoginViewController.h"
 #include "src/ui/ScreenRouter.h"
-#include "tests/src/forum/BoardPageFixture.h"
+#include "tests/src/forum/TopicPageFixture.h"
 
 namespace client {
 namespace topic_home_test {
 
 const backend::Operation kTopicDetail{"QA_platform", 24, 18};
 
-class TopicHomeTest : public testsupport::BoardPageTest {
-protected:
-    void TearDown() override {
-        page.reset();
-        BoardPageTest::TearDown();
-    }
-    void open(const kit::Value& data) {
-        page = std::dynamic_pointer_cast<TopicHomeController>(ScreenRouter::make("topic", "话题", data));
-        ASSERT_TRUE(page);
-        show(page);
-    }
-    void refresh() {
-        page->refreshHeader->beginRefreshing();
-        ASSERT_TRUE(idle());
-    }
-
-    std::shared_ptr<TopicHomeController> page;
-};
+using TopicHomeTest = testsupport::TopicPageTest;
 
 TEST_F(TopicHomeTest, OpenedByIdTheHeaderWaitsForTheDetail) {
     backend().script(kTopicDetail, kit::Value{{"result", {{"status", -1}}}});

@@ -1,0 +1,257 @@
+// A topic's prizes pop-up, opened from the prize row of the topic's page
+// against the stand-in, and built from odd topics on its own.
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "kit/testing/Driver.h"
+#include "kit/ui/Font.h"
+#include "kit/ui/NavigationController.h"
+#include "kit/ui/ViewController.h"
+#include "src/forum/TopicGoodsView.h"
+#include "src/forum/TopicHomeController.h"
+#include "src/ui/ScreenRouter.h"
+#include "tests/src/forum/TopicPageFixture.h"
+
+namespace client {
+namespace topic_goods_test {
+
+using kit::Value;
+
+const backend::Operation kGoodsDetail{"QA_platform", 24, 18};
+// The pop-up's animations take a quarter of a second.
+constexpr double kOpening = 0.3;
+
+Value prizeList(int count, const std::string& name = "") {
+    Value list = Value::array();
+    for (int i = 1; i <= count; ++i) {
+        list.push(Value{{"rank", i},
+                             {"prize", name.empty() ? "奖品" + std::to_string(i) : name},
+                             {"gid", 900 + i},
+                             {"image", ""}});
+    }
+    return list;
+}
+
+class TopicGoodsTest : public testsupport::TopicPageTest {
+protected:
+    // A person taps the prize row and waits for the pop-up to open.
+    std::shared_ptr<TopicGoodsView> tapPrizeRow() {
+        if (!driver->tap(std::static_pointer_cast<kit::View>(page->noticeView()))) return nullptr;
+        driver->advance(kOpening);
+        return page->topicGoodView();
+    }
+    void swipe(const std::shared_ptr<TopicGoodsView>& pop, double dx) {
+        ASSERT_TRUE(driver->drag(pop->prizeStrip, {dx, 0}));
+        driver->advance(1);
+    }
+    static std::string line(const TopicGoodsView& pop) { return pop.awardLabel->text(); }
+};
+
+TEST_F(TopicGoodsTest, ThePrizeRowOpensThePrizes) {
+    struct Case {
+        std::int64_t topic;
+        int prizes;
+    };
+    for (const Case& c : std::vector<Case>{{303, 1}, {7, 3}}) {
+        SCOPED_TRACE(c.topic);
+        open(Value{{"id", c.topic}});
+        auto pop = tapPrizeRow();
+        ASSERT_TRUE(pop);
+        EXPECT_TRUE(pop->isOpen());
+        EXPECT_TRUE(driver->canSee(*pop->checkRankbtn));
+        EXPECT_EQ(pop->backgroundColor, kit::Color::black().withAlpha(0.3));
+        EXPECT_EQ(pop->prizeStrip->contentSize().width, 280.0 * c.prizes);
+        EXPECT_EQ(line(*pop), "奖品：行车记录仪");
+        EXPECT_EQ(pop->awardBtn->currentTitle(), "进行中");
+        EXPECT_TRUE(driver->sees("获奖名额：" + std::to_string(c.prizes)));
+        EXPECT_TRUE(driver->sees("活动时间：2026-11-01-2026-12-31"));
+        if (c.prizes == 1) {
+            EXPECT_FALSE(pop->pageControl);
+            swipe(pop, -280);
+            EXPECT_EQ(pop->prizeStrip->contentOffset().x, 0);
+            EXPECT_EQ(line(*pop), "奖品：行车记录仪");
+        } else {
+            ASSERT_TRUE(pop->pageControl);
+            EXPECT_EQ(pop->pageControl->numberOfPages(), 3);
+            EXPECT_EQ(pop->pageControl->currentPage(), 0);
+        }
+    }
+}
+
+TEST_F(TopicGoodsTest, SwipingShowsThePrizeInViewAndStopsAtTheEnds) {
+    open(Value{{"id", 7}});
+    auto pop = tapPrizeRow();
+    ASSERT_TRUE(pop);
+    struct Step {
+        double dx;
+        std::string shown;
+        int page;
+    };
+    for (const Step& s : std::vector<Step>{{120, "奖品：行车记录仪", 0},
+                                           {-280, "奖品：车载吸尘器", 1},
+                                           {-280, "奖品：洗车卡", 2},
+                                           {-400, "奖品：洗车卡", 2}}) {
+        swipe(pop, s.dx);
+        EXPECT_EQ(line(*pop), s.shown) << s.dx;
+        EXPECT_EQ(pop->awardPage, s.page) << s.dx;
+        EXPECT_EQ(pop->pageControl->currentPage(), s.page) << s.dx;
+        // The state tag follows the end of the name.
+        const kit::Rect name = pop->awardLabel->frame();
+        EXPECT_EQ(pop->awardBtn->frame(), (kit::Rect{name.maxX() + 5, name.y, 44.5, 15})) << s.dx;
+    }
+}
+
+TEST_F(TopicGoodsTest, TapsInsideKeepItTapsOutsideCloseItAndTheRankingOpens) {
+    Value opened;
+    ScreenRouter::registerScreen("topicRank", [&opened](const Value& data) {
+        opened = data;
+        return std::make_shared<kit::ViewController>();
+    });
+    open(Value{{"id", 7}});
+    auto pop = tapPrizeRow();
+    ASSERT_TRUE(pop);
+    swipe(pop, -280);
+
+    for (const auto& inside : std::vector<std::shared_ptr<kit::View>>{pop->prizeStrip, pop->awardLabel,
+                                                                      pop->rulesLabel, pop->mainView}) {
+        ASSERT_TRUE(driver->tap(inside));
+        driver->advance(kOpening);
+        EXPECT_TRUE(pop->isOpen()) << inside->className();
+    }
+    const kit::Rect panel = pop->mainView->frameInWindow();
+    ASSERT_TRUE(driver->tapAt({panel.x + 10, panel.y - 10}));
+    driver->advance(kOpening);
+    EXPECT_TRUE(pop->hidden);
+    EXPECT_FALSE(driver->canSee(*pop->checkRankbtn));
+
+    // Opened again, it is the same pop-up on the same prize.
+    EXPECT_EQ(tapPrizeRow(), pop);
+    EXPECT_EQ(line(*pop), "奖品：车载吸尘器");
+    EXPECT_EQ(pop->pageControl->currentPage(), 1);
+
+    ASSERT_TRUE(driver->tap("查看排名"));
+    driver->advance(kOpening);
+    EXPECT_TRUE(pop->hidden);
+    EXPECT_EQ(opened, (Value{{"id", 7}, {"title", "自驾318"}}));
+    EXPECT_EQ(page->navigationController()->viewControllers().size(), 2U);
+}
+
+TEST_F(TopicGoodsTest, ThePopUpShowsTheTopicAsItIsNow) {
+    open(Value{{"id", 301}});
+    auto first = tapPrizeRow();
+    ASSERT_TRUE(first);
+    EXPECT_EQ(first->pageControl->numberOfPages(), 5);
+    swipe(first, -280);
+    first->dismiss();
+    driver->advance(kOpening);
+
+    // The same topic again keeps the pop-up and the prize in view.
+    refresh();
+    EXPECT_EQ(tapPrizeRow(), first);
+    EXPECT_EQ(first->awardPage, 1);
+    first->dismiss();
+    driver->advance(kOpening);
+
+    Value topic{{"id", 301}, {"theme", "我的第一次自驾游"}, {"prizecount", 2}, {"postThemePrizes", prizeList(2, "保温杯")}};
+    backend().script(kGoodsDetail, Value{{"result", {{"status", 1}}}, {"postThemeDetail", topic}});
+    refresh();
+    auto now = tapPrizeRow();
+    ASSERT_TRUE(now);
+    EXPECT_NE(now, first);
+    EXPECT_FALSE(first->superview()) << "the old pop-up left the page";
+    EXPECT_EQ(now->pageControl->numberOfPages(), 2);
+    EXPECT_EQ(line(*now), "奖品：保温杯");
+    EXPECT_TRUE(driver->sees("获奖名额：2"));
+}
+
+// The pop-up built on its own from a topic dictionary, over a plain screen.
+class TopicGoodsAloneTest : public testsupport::ClientTest {
+protected:
+    void TearDown() override {
+        driver.reset();
+        ClientTest::TearDown();
+    }
+    std::shared_ptr<TopicGoodsView> popUp(Value topic) {
+        auto host = std::make_shared<kit::ViewController>();
+        driver = std::make_unique<kit::testing::Driver>(host);
+        if (!topic.has("starttime")) topic["starttime"] = "2026-03-01 00:00:00";
+        if (!topic.has("endtime")) topic["endtime"] = "2026-03-31 23:59:59";
+        auto pop = TopicGoodsView::initWithFrame(host->view()->bounds(), TopicModel::initWithData(topic));
+        host->view()->addSubview(pop);
+        pop->show();
+        driver->advance(kOpening);
+        return pop;
+    }
+    std::unique_ptr<kit::testing::Driver> driver;
+};
+
+TEST_F(TopicGoodsAloneTest, TheRulesGrowThePanelAndMoveItsFoot) {
+    const double line = kit::Font::system(13).lineHeight();
+    struct Case {
+        std::string rule;
+        int lines;
+    };
+    for (const Case& c : std::vector<Case>{{"带话题发帖", 1}, {"一\n二\n三\n四\n五", 5}}) {
+        SCOPED_TRACE(c.lines);
+        auto pop = popUp(Value{{"rule", c.rule}, {"postThemePrizes", prizeList(1)}});
+        const kit::Rect panel = pop->mainView->frame();
+        EXPECT_NEAR(panel.height, 297 + c.lines * line, 1);
+        EXPECT_EQ(panel.center(), (kit::Point{375.0 / 2, 667.0 / 2}));
+        EXPECT_EQ(pop->checkRankbtn->frame(), (kit::Rect{0, panel.height - 51, 280, 51}));
+        EXPECT_TRUE(driver->sees("评论或评论点赞数越多，热度越高哦"));
+        EXPECT_TRUE(driver->canSee(*pop->checkRankbtn));
+    }
+}
+
+TEST_F(TopicGoodsAloneTest, StatesAndMissingValues) {
+    auto ended = popUp(Value{{"endtime", "2026-03-01 00:00:00"}, {"postThemePrizes", prizeList(2)}});
+    EXPECT_EQ(ended->awardBtn->currentTitle(), "已结束");
+
+    auto bare = popUp(Value{{"starttime", ""}, {"endtime", ""}, {"postThemePrizes", prizeList(1)}});
+    EXPECT_EQ(bare->awardBtn->currentTitle(), "进行中");
+    EXPECT_TRUE(driver->sees("活动时间："));
+    EXPECT_TRUE(driver->sees("活动规则："));
+    EXPECT_TRUE(driver->sees("获奖名额：0"));
+}
+
+TEST_F(TopicGoodsAloneTest, BadInput) {
+    // No prizes, or no list: an empty line and a strip with nothing to page.
+    for (const Value& prizes : {Value::array(), Value("none")}) {
+        auto pop = popUp(Value{{"postThemePrizes", prizes}});
+        EXPECT_FALSE(pop->awardModel);
+        EXPECT_FALSE(pop->pageControl);
+        EXPECT_EQ(pop->awardLabel->text(), "奖品：");
+        driver->drag(pop->prizeStrip, {-300, 0});
+        EXPECT_EQ(pop->awardPage, 0);
+    }
+
+    auto many = popUp(Value{{"postThemePrizes", prizeList(100)}});
+    EXPECT_EQ(many->pageControl->numberOfPages(), 100);
+    many->prizeStrip->setContentOffset({280 * 99, 0});
+    EXPECT_EQ(many->awardLabel->text(), "奖品：奖品100");
+    EXPECT_EQ(many->pageControl->currentPage(), 99);
+
+    auto longName = popUp(Value{{"postThemePrizes", prizeList(1, std::string(300, 'W'))}});
+    EXPECT_EQ(longName->awardLabel->frame().width, 208);
+    EXPECT_EQ(longName->awardBtn->frame().x, 229);
+
+    // Long rules scroll inside a panel that stays on the screen with its button.
+    std::string rules;
+    for (int i = 0; i < 2000; ++i) rules += "规";
+    auto wordy = popUp(Value{{"rule", rules}, {"theme", "🚗自驾🚙"}, {"postThemePrizes", prizeList(1)}});
+    const kit::Rect panel = wordy->mainView->frameInWindow();
+    EXPECT_GE(panel.y, TopicGoodsView::kScreenMargin);
+    EXPECT_LE(panel.maxY(), 667 - TopicGoodsView::kScreenMargin);
+    EXPECT_GT(wordy->rulesView->contentSize().height, wordy->rulesView->frame().height * 3);
+    ASSERT_TRUE(driver->scrollToBottom(wordy->rulesView));
+    EXPECT_TRUE(driver->canSee(*wordy->checkRankbtn));
+    EXPECT_TRUE(wordy->isOpen());
+}
+
+}  // namespace topic_goods_test
+}  // namespace client
