@@ -1,7 +1,7 @@
 // The rankings' costly parts: the twenty blur frames of a 200 x 200 avatar
 // (made on kit's pool in the app; goal: under 30 ms on one core), and the
 // hall of fame's rows for 50 rankings of four leaders each, built, filled
-// and laid out (goal: under 5 ms).
+// and laid out through the screen's table (goal: under 5 ms).
 
 #include <benchmark/benchmark.h>
 
@@ -14,8 +14,7 @@
 #include <unistd.h>
 
 #include "kit/foundation/Environment.h"
-#include "src/forum/CommunityRankHomeCell.h"
-#include "src/forum/CommunityRankModel.h"
+#include "src/forum/CommunityRankHomeController.h"
 #include "src/ui/BlurringPictureView.h"
 
 namespace {
@@ -93,21 +92,23 @@ kit::Value rankings() {
     return list;
 }
 
+// The screen's table given the 50 rankings: row heights, then every row
+// filled and laid out as a person scrolls through the list (cells reused).
 void BM_HallOfFameRows(benchmark::State& state) {
     RankingsWorld world;
     const kit::Value list = rankings();
+    auto hall = std::make_shared<client::CommunityRankHomeController>();
+    hall->view();
+    auto& table = *hall->table;
     for (auto _ : state) {
-        std::vector<std::shared_ptr<client::CommunityRankHomeCell>> rows;
-        rows.reserve(kRankings);
-        for (const kit::Value& d : list.arr()) {
-            auto row = std::make_shared<client::CommunityRankHomeCell>(kit::TableViewCellStyle::Default,
-                                                                       "plateManagerCell");
-            row->setFrame({0, 0, 375, 160});
-            row->setModel(client::CommunityRankModel::initWithData(d));
-            row->layoutIfNeeded();
-            rows.push_back(std::move(row));
+        hall->dataSource = list;
+        table.reloadData();
+        const double end = table.contentSize().height;
+        for (double y = 0; y < end; y += table.frame().height) {
+            table.setContentOffset({0, y});
+            table.layoutIfNeeded();
         }
-        benchmark::DoNotOptimize(rows.data());
+        benchmark::DoNotOptimize(table.visibleCells().data());
     }
 }
 BENCHMARK(BM_HallOfFameRows)->Unit(benchmark::kMillisecond);

@@ -1,6 +1,7 @@
 #include "src/forum/CommunityRankHomeCell.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "kit/foundation/Screen.h"
 #include "kit/media/ImageLoader.h"
@@ -37,8 +38,9 @@ CommunityRankHomeCell::CommunityRankHomeCell(kit::TableViewCellStyle style, cons
     selectBtn->addSubview(arrow);
 }
 
-void CommunityRankHomeCell::setModel(const CommunityRankModel& ranking) {
-    model = ranking;
+void CommunityRankHomeCell::setModel(CommunityRankModel given) {
+    model = std::move(given);
+    const CommunityRankModel& ranking = *model;
     kit::ImageLoader::shared().setImage(rankIcon, ranking.rankIcon, kit::Image::named("di_plate_icon_normal"));
     titleLabel->setText(ranking.rankName);
     memberLabel->setText("共" + std::to_string(ranking.rankNumber) + "人");

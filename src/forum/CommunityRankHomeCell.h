@@ -32,7 +32,7 @@ public:
     std::shared_ptr<kit::Label> titleLabel;
     std::shared_ptr<kit::Label> memberLabel;
 
-    void setModel(const CommunityRankModel& ranking);
+    void setModel(CommunityRankModel ranking);
     // An avatar button: the user at its tag − 100 goes to the delegate.
     void selectUserID(const kit::View& button);
 };

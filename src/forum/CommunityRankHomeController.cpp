@@ -14,6 +14,7 @@ namespace client {
 namespace {
 
 constexpr const char* kRankListPage = "Forum_Ranklist_Page";
+constexpr const char* kRankListLoading = "加载中...";
 
 }  // namespace
 
@@ -49,7 +50,7 @@ void CommunityRankHomeController::viewDidDisappear(bool animated) {
 }
 
 void CommunityRankHomeController::requestData() {
-    kit::ProgressHUD::showWithStatus("加载中...");
+    kit::ProgressHUD::showWithStatus(kRankListLoading);
     auto weak = weakSelf<CommunityRankHomeController>(this);
     GrowthRequest::getCommunityTotalRankSuccess(
         [weak](kit::Value reply, kit::Value) {
@@ -65,7 +66,7 @@ void CommunityRankHomeController::requestData() {
 
 void CommunityRankHomeController::loaded(const kit::Value& reply) {
     // A server error keeps the message the request layer shows.
-    if (!kit::ProgressHUD::isVisible() || kit::ProgressHUD::status() == "加载中...") kit::ProgressHUD::dismiss();
+    if (kit::ProgressHUD::status() == kRankListLoading) kit::ProgressHUD::dismiss();
     if (reply["result"]["status"].intValue() != 1) {
         // Like a lost reply, a refused one keeps a list already shown.
         if (!received_) noNetworkWithtype(1);
@@ -105,13 +106,15 @@ std::shared_ptr<kit::TableViewCell> CommunityRankHomeController::cellForRow(kit:
     if (ip.section < 0 || ip.section >= int(dataSource.size())) return cell;
     cell->delegate = std::static_pointer_cast<CommunityRankHomeCellDelegate>(
         weakSelf<CommunityRankHomeController>(this).lock());
-    const CommunityRankModel ranking = CommunityRankModel::initWithData(dataSource.at(std::size_t(ip.section)));
-    cell->setModel(ranking);
+    cell->setModel(CommunityRankModel::initWithData(dataSource.at(std::size_t(ip.section))));
     // The strip opens the ranking the row shows now, not the one it was made for.
     auto weak = weakSelf<CommunityRankHomeController>(this);
     cell->selectBtn->removeTarget(nullptr);
-    cell->selectBtn->addTarget(cell->selectBtn.get(), kit::ControlEvent::TouchUpInside, [weak, ranking] {
-        if (auto self = weak.lock()) self->enterDetailRank(ranking);
+    std::weak_ptr<CommunityRankHomeCell> weakCell = cell;
+    cell->selectBtn->addTarget(cell->selectBtn.get(), kit::ControlEvent::TouchUpInside, [weak, weakCell] {
+        auto self = weak.lock();
+        auto row = weakCell.lock();
+        if (self && row && row->model) self->enterDetailRank(*row->model);
     });
     return cell;
 }

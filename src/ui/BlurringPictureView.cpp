@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <utility>
+#include <vector>
 
 #include "kit/foundation/Clock.h"
 #include "kit/foundation/Dispatch.h"
@@ -35,14 +37,91 @@ kit::ImagePtr framePixels(const kit::ImagePtr& image) {
     return scaleToSize(image, {std::max(1.0, std::round(w * f)), std::max(1.0, std::round(h * f))});
 }
 
-kit::ImagePtr blurredCopy(const kit::ImagePtr& sharp, double amount) {
+using BlurPixels = std::vector<std::uint8_t>;
+
+// Where each of `to` boxes starts along an axis of `from` pixels (to <= from), and where the last ends.
+std::vector<int> boxEdges(int from, int to) {
+    std::vector<int> edges(std::size_t(to) + 1);
+    for (int i = 0; i <= to; ++i) edges[std::size_t(i)] = int(std::int64_t(i) * from / to);
+    return edges;
+}
+
+// The picture averaged over boxes down to w x h, colour weighted by alpha so
+// that transparent pixels lend it none of theirs.
+BlurPixels shrunkForBlur(const kit::Image& source, int w, int h) {
+    const int sw = source.pixelWidth();
+    const auto& in = source.pixels();
+    const auto xs = boxEdges(sw, w), ys = boxEdges(source.pixelHeight(), h);
+    BlurPixels out(std::size_t(w) * std::size_t(h) * 4);
+    for (int oy = 0; oy < h; ++oy) {
+        for (int ox = 0; ox < w; ++ox) {
+            std::uint64_t sum[3] = {0, 0, 0}, alpha = 0, count = 0;
+            for (int y = ys[std::size_t(oy)]; y < ys[std::size_t(oy) + 1]; ++y) {
+                const std::uint8_t* p = &in[(std::size_t(y) * std::size_t(sw) + std::size_t(xs[std::size_t(ox)])) * 4];
+                for (int x = xs[std::size_t(ox)]; x < xs[std::size_t(ox) + 1]; ++x, p += 4) {
+                    for (int c = 0; c < 3; ++c) sum[c] += std::uint64_t(p[c]) * p[3];
+                    alpha += p[3];
+                    ++count;
+                }
+            }
+            std::uint8_t* o = &out[(std::size_t(oy) * std::size_t(w) + std::size_t(ox)) * 4];
+            for (int c = 0; c < 3; ++c) o[c] = std::uint8_t(alpha ? (sum[c] + alpha / 2) / alpha : 0);
+            o[3] = std::uint8_t(count ? (alpha + count / 2) / count : 0);
+        }
+    }
+    return out;
+}
+
+// One output sample of a bilinear enlargement: the two source samples and
+// the second one's weight out of 256.
+struct BlurTap {
+    int first, second, weight;
+};
+
+std::vector<BlurTap> enlargingTaps(int from, int to) {
+    std::vector<BlurTap> taps(static_cast<std::size_t>(to));
+    for (int o = 0; o < to; ++o) {
+        const double centre = std::clamp((o + 0.5) * from / to - 0.5, 0.0, double(from - 1));
+        const int first = int(centre);
+        taps[std::size_t(o)] = {first, std::min(first + 1, from - 1), int(std::lround((centre - first) * 256))};
+    }
+    return taps;
+}
+
+BlurPixels enlargedBlur(const kit::Image& small, int w, int h) {
+    const std::size_t sw = std::size_t(small.pixelWidth());
+    const auto& in = small.pixels();
+    const auto xs = enlargingTaps(small.pixelWidth(), w), ys = enlargingTaps(small.pixelHeight(), h);
+    BlurPixels out(std::size_t(w) * std::size_t(h) * 4);
+    std::uint8_t* o = out.data();
+    for (const BlurTap& ty : ys) {
+        const std::uint8_t* top = &in[std::size_t(ty.first) * sw * 4];
+        const std::uint8_t* bottom = &in[std::size_t(ty.second) * sw * 4];
+        for (const BlurTap& tx : xs) {
+            const std::size_t a = std::size_t(tx.first) * 4, b = std::size_t(tx.second) * 4;
+            for (std::size_t c = 0; c < 4; ++c, ++o) {
+                const int upper = top[a + c] * (256 - tx.weight) + top[b + c] * tx.weight;
+                const int lower = bottom[a + c] * (256 - tx.weight) + bottom[b + c] * tx.weight;
+                *o = std::uint8_t((upper * (256 - ty.weight) + lower * ty.weight + (1 << 15)) >> 16);
+            }
+        }
+    }
+    return out;
+}
+
+// The sharp picture blurred so that its reach is `amount` of its shorter
+// side, at the picture's own size: `blurring` works on a copy shrunk so its
+// fixed reach covers that much, and the result is enlarged back.
+BlurPixels blurredCopy(const kit::ImagePtr& sharp, double amount) {
     const int w = sharp->pixelWidth(), h = sharp->pixelHeight();
     const double reach = amount * std::min(w, h);
-    if (reach <= 0) return sharp;
+    if (reach <= 0) return sharp->pixels();
     const double f = std::min(1.0, kBlurReach / reach);
-    if (f >= 1) return blurring(sharp);
-    auto small = scaleToSize(sharp, {std::max(1.0, std::round(w * f)), std::max(1.0, std::round(h * f))});
-    return scaleToSize(blurring(small), {double(w), double(h)});
+    const int sw = std::max(1, int(std::lround(w * f))), sh = std::max(1, int(std::lround(h * f)));
+    auto small = kit::Image::fromPixels(sw, sh, shrunkForBlur(*sharp, sw, sh));
+    auto blurred = blurring(small);
+    if (!blurred || int(blurred->pixels().size()) != sw * sh * 4) return sharp->pixels();
+    return enlargedBlur(*blurred, w, h);
 }
 
 }  // namespace
@@ -117,24 +196,28 @@ std::vector<kit::ImagePtr> BlurringPictureView::makeFrames(const kit::ImagePtr& 
     if (!sharp || sharp->pixels().empty()) return frames;
     frames.push_back(picture);
     if (count == 1) return frames;
-    auto blurred = blurredCopy(sharp, amount);
+    const BlurPixels blurred = blurredCopy(sharp, amount);
     const auto& a = sharp->pixels();
-    const auto& b = blurred->pixels();
+    const auto& b = blurred;
     if (b.size() != a.size()) return frames;
     const int w = sharp->pixelWidth(), h = sharp->pixelHeight();
     // Frames show at the picture's own size in points.
     const double scale = picture->size().width > 0 ? w / picture->size().width : 1;
-    const float tintRgb[3] = {float(tint.r * 255), float(tint.g * 255), float(tint.b * 255)};
+    // Whole-number weights out of 256 keep the twenty frames cheap.
+    const int tintRgb[3] = {int(std::lround(tint.r * 255)), int(std::lround(tint.g * 255)),
+                            int(std::lround(tint.b * 255))};
     for (int k = 1; k < count; ++k) {
-        const float t = float(k) / float(count - 1);
-        const float tinted = float(tint.a) * t;
+        const int t = int(std::lround(256.0 * k / (count - 1)));
+        const int s = int(std::lround(256.0 * tint.a * k / (count - 1)));
+        int tinted[3];
+        for (int c = 0; c < 3; ++c) tinted[c] = tintRgb[c] * s * 256;
         std::vector<std::uint8_t> out(a.size());
         for (std::size_t i = 0; i + 3 < a.size(); i += 4) {
             for (std::size_t c = 0; c < 3; ++c) {
-                const float mixed = a[i + c] + (b[i + c] - a[i + c]) * t;
-                out[i + c] = std::uint8_t(std::lround(mixed + (tintRgb[c] - mixed) * tinted));
+                const int mixed = a[i + c] * (256 - t) + b[i + c] * t;  // colour x 256
+                out[i + c] = std::uint8_t((mixed * (256 - s) + tinted[c] + (1 << 15)) >> 16);
             }
-            out[i + 3] = std::uint8_t(std::lround(a[i + 3] + (b[i + 3] - a[i + 3]) * t));
+            out[i + 3] = std::uint8_t((a[i + 3] * (256 - t) + b[i + 3] * t + 128) >> 8);
         }
         frames.push_back(kit::Image::fromPixels(w, h, std::move(out), scale));
     }

@@ -55,7 +55,7 @@ protected:
 TEST_F(CommunityRankDetailTest, ThePodiumRisesThirdSecondFirstThenTheTextsFadeIn) {
     signIn("10086");
     auto detail = openRanking();
-    EXPECT_EQ(received("experiences_scores", 14, 2).back(), (Value{{"op_type", 2}}));
+    EXPECT_EQ(received(14, 2, "experiences_scores").back(), (Value{{"op_type", 2}}));
     EXPECT_TRUE(driver->sees("网红榜"));
     ASSERT_EQ(detail->topDataSource.size(), 3U);
     ASSERT_EQ(detail->dataSource.size(), 27U);

@@ -55,7 +55,7 @@ protected:
 TEST_F(CommunityRankHomeTest, ShowsEveryRankingWithUpToFourLeadersAndOpensThem) {
     auto hall = openHall();
     ASSERT_EQ(hall->dataSource.size(), 4U);
-    EXPECT_EQ(received("experiences_scores", 14, 1).back(), (Value{{"op_type", 1}}));
+    EXPECT_EQ(received(14, 1, "experiences_scores").back(), (Value{{"op_type", 1}}));
     EXPECT_TRUE(driver->sees("名人堂"));
     const auto hud = kit::ProgressHUD::history();
     EXPECT_TRUE(std::any_of(hud.begin(), hud.end(), [](const std::string& shown) {
@@ -139,10 +139,10 @@ TEST_F(CommunityRankHomeTest, FailuresBeforeAListOfferOneReloadPerTapAndLaterOne
     ASSERT_TRUE(driver->tap(hall->noDataView()));
     ASSERT_TRUE(answered());
     EXPECT_TRUE(stateShows(*hall, "当前网络不可用，请检查"));
-    ASSERT_EQ(received("experiences_scores", 14, 1).size(), 2U);
+    ASSERT_EQ(received(14, 1, "experiences_scores").size(), 2U);
     ASSERT_TRUE(driver->tap(hall->noDataView()));
     ASSERT_TRUE(answered());
-    EXPECT_EQ(received("experiences_scores", 14, 1).size(), 3U);
+    EXPECT_EQ(received(14, 1, "experiences_scores").size(), 3U);
     EXPECT_TRUE(hall->noDataView()->hidden);
     ASSERT_EQ(hall->dataSource.size(), 4U);
 

@@ -1,95 +1,19 @@
 #pragma once
-// A test of the ranking screens: the forum's screens behind the router, a
-// navigation stack over a plain root for the driver, and helpers that read
-// what the stand-in received and draw the window.
+// A test of the ranking screens: the board side screens' stack and helpers,
+// with the forum's own screens behind the router and pictures from the assets.
 
-#include <cstdlib>
-#include <memory>
-#include <string>
-#include <vector>
-
-#include "kit/foundation/Dispatch.h"
-#include "kit/net/HttpClient.h"
-#include "kit/render/Render.h"
-#include "kit/testing/Driver.h"
-#include "kit/ui/NavigationController.h"
-#include "kit/ui/ViewController.h"
 #include "src/forum/ForumScreens.h"
-#include "src/session/Users.h"
-#include "src/ui/RoutedScreen.h"
-#include "src/ui/ScreenRouter.h"
-#include "tests/src/support/ClientTest.h"
+#include "tests/src/forum/PlateInfoTest.h"
 
 namespace client::ranking_test {
 
-class RankingTest : public testsupport::ClientTest {
+class RankingTest : public plate_info_test::PlateInfoTest {
 protected:
     void SetUp() override {
-        ClientTest::SetUp();
+        PlateInfoTest::SetUp();
         useAssets();
         registerForumScreens();
-        root = std::make_shared<kit::ViewController>();
-        root->setTitle("社区");
-        nav = std::make_shared<kit::NavigationController>(root);
-        driver = std::make_unique<kit::testing::Driver>(nav);
-        driver->settle();
     }
-    void TearDown() override {
-        kit::dispatch::drainBackground();
-        driver.reset();
-        nav.reset();
-        root.reset();
-        ClientTest::TearDown();
-    }
-
-    static void signIn(const std::string& uid) {
-        Users::updateSignInRecord(kit::Value{{"user_info", kit::Value{{"uid", uid}}}});
-    }
-
-    template <class T>
-    std::shared_ptr<T> open(const std::string& target, const kit::Value& data) {
-        auto screen = std::dynamic_pointer_cast<T>(ScreenRouter::push(*nav, target, "", data));
-        driver->settle();
-        return screen;
-    }
-
-    // The requests of a service's function (and op_type), without the header.
-    std::vector<kit::Value> received(const std::string& prefix, int funid, int opType) {
-        std::vector<kit::Value> out;
-        for (const auto& r : backend().requests()) {
-            if (r.prefix == prefix && r.funid == funid && r.data["op_type"].intValue() == opType) {
-                kit::Value data = r.data;
-                data.erase("phead");
-                out.push_back(data);
-            }
-        }
-        return out;
-    }
-
-    // Every request answered (pictures included) and its answer handled.
-    bool answered() {
-        const bool done = driver->waitUntil([] { return kit::HttpClient::inFlight() == 0; });
-        driver->settle();
-        return done;
-    }
-
-    std::shared_ptr<RoutedScreen> routedOnTop() const {
-        return std::dynamic_pointer_cast<RoutedScreen>(nav->topViewController());
-    }
-
-    // The window drawn; with VANTREL_PICTURES set, also written there to be looked at.
-    kit::ImagePtr picture(const std::string& name) {
-        driver->settle();
-        auto image = kit::render::renderWindow(*driver->window(), 1);
-        if (const char* dir = std::getenv("VANTREL_PICTURES"); dir && image) {
-            kit::render::writePng(*image, std::string(dir) + "/" + name);
-        }
-        return image;
-    }
-
-    std::shared_ptr<kit::ViewController> root;
-    std::shared_ptr<kit::NavigationController> nav;
-    std::unique_ptr<kit::testing::Driver> driver;
 };
 
 }  // namespace client::ranking_test

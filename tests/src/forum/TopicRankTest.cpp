@@ -11,6 +11,7 @@
 #include "kit/ui/ProgressHUD.h"
 #include "src/forum/TopicRankCell.h"
 #include "src/forum/TopicRankController.h"
+#include "src/session/Users.h"
 #include "tests/src/forum/RankingTest.h"
 
 namespace client::ranking_test {
@@ -51,7 +52,7 @@ TEST_F(TopicRankTest, SectionsFollowTheEntriesReceived) {
                                            {Value(), 1, 7}}) {
         if (!c.list.isNull()) backend().script(kHeatRanking, heatReply(c.list));
         auto ranking = openRanking();
-        EXPECT_EQ(received("QA_platform", 24, 19).back(), (Value{{"op_type", 19}, {"theme_id", 7}}));
+        EXPECT_EQ(received(24, 19).back(), (Value{{"op_type", 19}, {"theme_id", 7}}));
         EXPECT_TRUE(driver->sees("热度排名"));
         EXPECT_TRUE(driver->sees("我的最高排名"));
         EXPECT_TRUE(driver->sees("总排名"));
