@@ -80,6 +80,9 @@ TEST_F(CommunityRankHomeTest, ShowsEveryRankingWithUpToFourLeadersAndOpensThem) 
     auto first = rowOf(*hall, 0);
     EXPECT_EQ(first->titleLabel->text(), "网红榜");
     EXPECT_EQ(first->memberLabel->text(), "共1286人");
+    ASSERT_TRUE(answered());
+    driver->advance(1);
+    picture("hall_of_fame.png");
 
     ASSERT_TRUE(driver->tap(first->contentView()->viewWithTag(102)));
     ASSERT_TRUE(routedOnTop());
