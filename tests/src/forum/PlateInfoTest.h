@@ -50,11 +50,11 @@ protected:
         return screen;
     }
 
-    // The requests of function `funid` (and op_type) of the main service.
-    std::vector<kit::Value> received(int funid, int opType) {
+    // The requests of function `funid` (and op_type) of the main service, or of another.
+    std::vector<kit::Value> received(int funid, int opType, const std::string& prefix = "QA_platform") {
         std::vector<kit::Value> out;
         for (const auto& r : backend().requests()) {
-            if (r.prefix == "QA_platform" && r.funid == funid && r.data["op_type"].intValue() == opType) {
+            if (r.prefix == prefix && r.funid == funid && r.data["op_type"].intValue() == opType) {
                 kit::Value data = r.data;
                 data.erase("phead");
                 out.push_back(data);
