@@ -5,10 +5,12 @@
 // that matched anything of the kind, for the client to highlight.
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "backend/server/Registry.h"
+#include "backend/server/handlers/AccountTable.h"
 #include "backend/server/handlers/NewsFeedItem.h"
 #include "kit/foundation/Text.h"
 
@@ -111,6 +113,7 @@ kit::Value searchSeries(Store& store, const std::function<bool(const std::vector
             for (const kit::Value& series : group["serieses"].arr()) {
                 if (!matches({series["series"].str(), brand})) continue;
                 found.push(kit::Value{{"id", series["id"]},
+                                      {"firm", group["firm"]},
                                       {"series", series["series"]},
                                       {"image", series["image"]},
                                       {"price_range", series["priceRange"]}});
@@ -124,7 +127,9 @@ kit::Value searchRecords(ServiceCall& call) {
     const kit::Value& data = call.request.data;
     const std::int64_t kind = call.request.opType().value_or(0);
     const std::int64_t page = data["pageid"].integerValue();
-    const std::vector<std::string> words = searchWords(data["text"].isString() ? data["text"].str() : "");
+    // The client sends the text percent-escaped, with quotes and backslashes escaped.
+    const std::optional<std::string> text = data["text"].isString() ? AccountTable::requestText(data["text"]) : std::nullopt;
+    const std::vector<std::string> words = searchWords(text.value_or(""));
     std::vector<bool> matched(words.size(), false);
     const auto matches = [&](const std::vector<std::string>& texts) { return markMatches(words, texts, matched); };
     const kit::Value found = kind == 1 ? searchArticles(call.store, matches)
