@@ -1,6 +1,6 @@
 // Search: one word recorded in a full history store (ten words of every kind
-// and ten boards), and 100 post rows of a reply turned into posts with their
-// texts highlighted.
+// and ten boards), and 100 post rows of a reply measured for the list and
+// turned into posts with their texts highlighted.
 
 #include <benchmark/benchmark.h>
 
@@ -12,6 +12,7 @@
 #include "kit/foundation/Text.h"
 #include "src/news/SearchHighlight.h"
 #include "src/news/SearchPostModel.h"
+#include "src/news/SearchPostView.h"
 #include "src/session/SearchHistoryFile.h"
 
 namespace {
@@ -54,11 +55,14 @@ void BM_HundredHighlightedPostRows(benchmark::State& state) {
     const kit::Value keyword = kit::Value::array({"油耗", "suv", "澜岳"});
     for (auto _ : state) {
         std::size_t length = 0;
+        double height = 0;
         for (const kit::Value& row : rows.arr()) {
+            height += client::SearchPostView::rowHeight(row, 375);
             const client::SearchPostModel post(row);
             length += client::SearchHighlight::text(post.content, keyword).length();
         }
         benchmark::DoNotOptimize(length);
+        benchmark::DoNotOptimize(height);
     }
 }
 BENCHMARK(BM_HundredHighlightedPostRows)->Unit(benchmark::kMillisecond);

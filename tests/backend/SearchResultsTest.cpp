@@ -101,6 +101,11 @@ TEST_F(SearchResultsTest, CaseSpacesAndOddTextsNeverFailTheSearch) {
     }
     EXPECT_TRUE(search(3, "澜岳", 0)["cartypes"].empty());
     EXPECT_TRUE(search(3, "澜岳", 99)["cartypes"].empty());
+    // The text as the client sends it, percent-escaped; a broken escape finds nothing.
+    const kit::Value escaped = search(2, "%E6%B2%B9%E8%80%97", 1);
+    EXPECT_FALSE(escaped["posts"].empty());
+    EXPECT_EQ(escaped["keyword"], kit::Value::array({kit::Value("油耗")}));
+    EXPECT_TRUE(search(2, "%E6%B2", 1)["posts"].empty());
 }
 
 }  // namespace search_results_test

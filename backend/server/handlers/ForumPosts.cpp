@@ -21,6 +21,7 @@
 #include "backend/server/handlers/AccountTable.h"
 #include "backend/server/handlers/Boards.h"
 #include "backend/server/handlers/UserPages.h"
+#include "backend/server/handlers/VoiceClips.h"
 
 namespace backend {
 namespace {
@@ -33,15 +34,6 @@ bool inBoard(const kit::Value& post, std::int64_t board) {
         if (tag["postTagId"].integerValue() == board && tag["display"].integerValue() == 1) return true;
     }
     return false;
-}
-
-kit::Value withClipAddress(kit::Value post, const std::string& hostAndPort) {
-    // Posts without a clip keep having no "voice" key at all.
-    const kit::Value& clip = std::as_const(post)["voice"];
-    if (clip.isString() && !clip.str().empty() && clip.str()[0] == '/') {
-        post["voice"] = "http://" + hostAndPort + clip.str();
-    }
-    return post;
 }
 
 bool fineIn(const kit::Value& post, std::int64_t board) {

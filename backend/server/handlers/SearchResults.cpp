@@ -12,6 +12,7 @@
 #include "backend/server/Registry.h"
 #include "backend/server/handlers/AccountTable.h"
 #include "backend/server/handlers/NewsFeedItem.h"
+#include "backend/server/handlers/VoiceClips.h"
 #include "kit/foundation/Text.h"
 
 namespace backend {
@@ -56,7 +57,9 @@ kit::Value searchArticles(Store& store, const std::function<bool(const std::vect
     for (const std::int64_t tag : kSearchedChannels) {
         for (std::int64_t i = 0; i < kSearchedFeedItems; ++i) {
             kit::Value item = newsFeedItem(pool, tag, i);
-            if (matches({item["title"].str(), item["source"].str()})) found.push(std::move(item));
+            if (!matches({item["title"].str(), item["source"].str()})) continue;
+            item["createtime"] = articleCreateTime(item["id"].integerValue());
+            found.push(std::move(item));
         }
     }
     return found;
@@ -138,7 +141,8 @@ kit::Value searchRecords(ServiceCall& call) {
     kit::Value rows = kit::Value::array();
     for (std::int64_t i = (page - 1) * kSearchPageSize;
          page >= 1 && i < page * kSearchPageSize && i < std::int64_t(found.size()); ++i) {
-        rows.push(found.at(std::size_t(i)));
+        const kit::Value& row = found.at(std::size_t(i));
+        rows.push(kind == 2 ? withClipAddress(row, call.hostAndPort) : row);
     }
     kit::Value keyword = kit::Value::array();
     for (std::size_t w = 0; w < words.size(); ++w) {

@@ -4,6 +4,8 @@
 // harmonics, rising and fading like a spoken syllable) at 8 kHz, 16-bit
 // mono, in a WAV file.
 
+#include "backend/server/handlers/VoiceClips.h"
+
 #include <cmath>
 #include <cstdint>
 #include <numbers>
@@ -69,4 +71,13 @@ HttpReply serve(RouteCall& call) {
 const RouteRegistration voiceClips("GET", "/voice/*", serve);
 
 }  // namespace
+
+kit::Value withClipAddress(kit::Value post, const std::string& hostAndPort) {
+    const kit::Value& clip = std::as_const(post)["voice"];
+    if (clip.isString() && !clip.str().empty() && clip.str()[0] == '/') {
+        post["voice"] = "http://" + hostAndPort + clip.str();
+    }
+    return post;
+}
+
 }  // namespace backend
