@@ -200,14 +200,16 @@ void SearchViewController::pushToDiscussDetail(std::int32_t postID, const std::s
                                                const std::string& content, bool) {
     auto nav = navigationController();
     if (!nav) return;
+    const std::string heading = kit::text::format("%s的主题", userName.c_str());
     // Search results never open as fine posts, whatever the row said.
-    ScreenRouter::push(*nav, "post", kit::text::format("%s的主题", userName.c_str()),
-                       kit::Value{{"postID", postID},
-                                  {"index", index},
-                                  {"postUID", postUID},
-                                  {"title", title},
-                                  {"content", content},
-                                  {"isFinePost", false}});
+    auto shown = ScreenRouter::push(*nav, "post", heading,
+                                    kit::Value{{"postID", postID},
+                                               {"index", index},
+                                               {"postUID", postUID},
+                                               {"title", title},
+                                               {"content", content},
+                                               {"isFinePost", false}});
+    if (shown) shown->setTitle(heading);
 }
 
 }  // namespace client

@@ -13,6 +13,8 @@
 #include "src/news/ImageNewsScreens.h"
 #include "src/news/SearchScreens.h"
 #include "src/news/SearchViewController.h"
+#include "src/ui/ScreenRouter.h"
+#include "src/ui/SearchResultList.h"
 #include "tests/src/news/NewsTabTest.h"
 
 namespace client::news_test {
