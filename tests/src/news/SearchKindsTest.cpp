@@ -97,6 +97,18 @@ TEST_F(SearchKindsTest, EachKindShowsItsOwnListWithTheWordsInRed) {
     EXPECT_EQ(articles()->searchKey, Value::array({Value("澜岳")}));
 }
 
+TEST_F(SearchKindsTest, AReplyWithoutKeywordKeepsTheWordsInRed) {
+    openWithType(2);
+    EXPECT_EQ(field()->placeholder, "搜索社区帖子");
+    searchFor("社区", "油耗");
+    EXPECT_EQ(posts()->searchKey, Value::array({Value("油耗")}));
+    backend().script(Operation(kQA, 31, 2), rowsOf("posts", 3, "油耗"));
+    searchFor("社区", "油耗");
+    EXPECT_EQ(posts()->dataArray.size(), 3u);
+    EXPECT_EQ(posts()->searchKey, Value::array({Value("油耗")}));
+    EXPECT_EQ(redTexts().count("油耗"), 1u);
+}
+
 TEST_F(SearchKindsTest, ANewSearchResetsOnlyItsOwnKindsPage) {
     openFromNewsTab();
     // A source's name finds a quarter of the made-up feed: 15, 15, 7.
