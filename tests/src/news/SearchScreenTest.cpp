@@ -54,6 +54,15 @@ TEST_F(SearchScreenTest, ABlankSearchIsRefusedAndSendsNothing) {
     EXPECT_TRUE(shownLists().empty());
 }
 
+TEST_F(SearchScreenTest, QuotesBackslashesAndPlusGoOutEscapedAndTheWordsBesideThemStillFind) {
+    openWithType(3);
+    searchFor("车型", "澜岳 +\"\\");
+    ASSERT_EQ(searches().size(), 1u);
+    EXPECT_EQ(searches()[0]["text"].stringValue().find_first_of("\"+ "), std::string::npos);
+    EXPECT_EQ(screen->searchContent, "澜岳 +\"\\");
+    EXPECT_EQ(screen->carList->rowCount(), 3u);
+}
+
 TEST_F(SearchScreenTest, CarSeriesComeFifteenAPageAndOnlyTheFirstPageShowsTheHud) {
     openWithType(3);
     EXPECT_EQ(screen->search->selectedIndex(), 2);
