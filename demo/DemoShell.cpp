@@ -243,6 +243,7 @@ std::string DemoShell::help() {
            "  type TEXT              type into the field being edited\n"
            "  type FIELD = TEXT      type into the field showing FIELD (its text or placeholder)\n"
            "  clear FIELD            empty the field showing FIELD (its text or placeholder)\n"
+           "  return                 the keyboard's return key (search, send) in the field being edited\n"
            "  back                   the back button of the screen, else close what is presented\n"
            "  tapat X Y              tap the screen at a point (a tap outside a pop-up closes it)\n"
            "  tab N                  switch tab: 0 news, 1 discover, 2 car, 3 user\n"
@@ -363,6 +364,7 @@ DemoShell::Outcome DemoShell::act(const std::string& verb, const std::string& re
         }
         return typeText(rest) == Outcome::Done ? Outcome::Done : failed(out);
     }
+    if (verb == "return") return driver_->pressReturn() ? Outcome::Done : failed(out);
     if (verb == "back") return goBack(out);
     if (verb == "clear") {
         if (rest.empty()) {

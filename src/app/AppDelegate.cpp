@@ -38,6 +38,7 @@
 #include "src/news/NewsScreens.h"
 #include "src/news/ImageNewsScreens.h"
 #include "src/news/NewsViewController.h"
+#include "src/news/SearchScreens.h"
 #include "src/session/AccountScreens.h"
 #include "src/session/CommonConfig.h"
 #include "src/session/LoginNecessary.h"
@@ -124,6 +125,7 @@ bool AppDelegate::didFinishLaunching(kit::Application& app, const kit::Value& la
     registerForumScreens();
     registerNewsScreens();
     registerImageNewsScreens();
+    registerSearchScreens();
     registerUserScreens();
     registerPlateInfoScreens();
     registerLiveScreens();

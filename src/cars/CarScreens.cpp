@@ -8,11 +8,13 @@
 #include "src/cars/CarConditionsController.h"
 #include "src/cars/CarFriendController.h"
 #include "src/cars/CarInfoViewController.h"
+#include "src/cars/CarSearchList.h"
 #include "src/cars/CarListViewController.h"
 #include "src/cars/FilterViewController.h"
 #include "src/cars/StyleInfoViewController.h"
 #include "src/ui/BrandListView.h"
 #include "src/ui/ScreenRouter.h"
+#include "src/ui/SearchResultList.h"
 
 namespace client {
 
@@ -80,6 +82,9 @@ std::shared_ptr<kit::ViewController> makeMyCars(const kit::Value&) {
 void registerCarScreens() {
     BrandListView::registerMaker([](const kit::Rect& frame) -> std::shared_ptr<BrandListView> {
         return CarBrandView::initWithFrame(frame);
+    });
+    SearchResultList::registerCarList([](const kit::Rect& frame) -> std::shared_ptr<SearchResultList> {
+        return std::make_shared<CarSearchList>(frame);
     });
     ScreenRouter::registerScreen("carSeries", makeSeries);
     ScreenRouter::registerScreen("carModelParams", makeModelParams);

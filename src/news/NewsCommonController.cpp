@@ -1,5 +1,8 @@
 #include "src/news/NewsCommonController.h"
 
+#include <string>
+
+#include "kit/media/ImageLoader.h"
 #include "src/news/Animator.h"
 #include "src/news/PrivateTransitionContext.h"
 
@@ -74,6 +77,19 @@ void NewsCommonController::gotoViewController(const std::shared_ptr<kit::ViewCon
         if (t && p) t->didMoveToParentViewController(p.get());
     };
     animation->animateTransition(context);
+}
+
+void NewsCommonController::prepareZoomPicture(const kit::Value& uiInfo) {
+    if (!imageView) {
+        imageView = std::make_shared<kit::ImageView>();
+        imageView->hidden = true;
+    }
+    const kit::Value& frame = uiInfo.get("frame");
+    imageView->setFrame({frame.get("x").doubleValue(), frame.get("y").doubleValue(), frame.get("width").doubleValue(),
+                         frame.get("height").doubleValue()});
+    const std::string picture = uiInfo.get("image").stringValue();
+    const bool address = picture.rfind("http", 0) == 0;
+    imageView->image = address ? kit::ImageLoader::shared().memoryImage(picture) : kit::Image::named(picture);
 }
 
 }  // namespace client

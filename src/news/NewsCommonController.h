@@ -8,6 +8,7 @@
 
 #include <memory>
 
+#include "kit/foundation/Value.h"
 #include "kit/ui/ImageView.h"
 #include "kit/ui/NavigationController.h"
 #include "src/news/PopAnimator.h"
@@ -27,6 +28,10 @@ public:
     bool isBeginTransition = false;
 
     void viewDidLoad() override;
+    // The zoom of the next push starts from the tapped picture: uiInfo's
+    // "image" (a name or a loaded address) at its "frame" ({"x", "y",
+    // "width", "height"}), held hidden outside the views.
+    void prepareZoomPicture(const kit::Value& uiInfo);
     // Pushes with the page transition (the type is not used).
     void pushToController(const std::shared_ptr<kit::ViewController>& vc, int type);
     // Pops the top screen of this screen's stack (the type is not used).

@@ -384,17 +384,7 @@ void NewsViewController::openArticle(const kit::Value& uiInfo, const kit::Value&
     if (fromCarousel) {
         if (auto shown = pageAt(shownPage())) currentCycleView = shown->bannerCarousel();
     }
-    // The zoom starts from the tapped picture, held hidden outside the views.
-    if (!imageView) {
-        imageView = std::make_shared<kit::ImageView>();
-        imageView->hidden = true;
-    }
-    const kit::Value& frame = uiInfo.get("frame");
-    imageView->setFrame({frame.get("x").doubleValue(), frame.get("y").doubleValue(), frame.get("width").doubleValue(),
-                         frame.get("height").doubleValue()});
-    const std::string picture = uiInfo.get("image").stringValue();
-    const bool address = picture.rfind("http", 0) == 0;
-    imageView->image = address ? kit::ImageLoader::shared().memoryImage(picture) : kit::Image::named(picture);
+    prepareZoomPicture(uiInfo);
     auto page = std::make_shared<DetailsViewController>();
     page->newsInfo = dataInfo;
     page->newsType = fromCarousel ? 0 : 1;

@@ -53,6 +53,8 @@ TEST_F(SearchResultsTest, EveryKindPagesFifteenAtATimeAndEveryRowHoldsAWord) {
             for (const kit::Value& row : rows.arr()) {
                 EXPECT_NE(rowText(c.kind, row).find(c.word), std::string::npos) << rowText(c.kind, row);
                 ids.insert(row["id"].integerValue());
+                // A car series comes with its maker, as the result row shows it.
+                if (c.kind == 3) EXPECT_FALSE(row["firm"].str().empty());
             }
             total += rows.size();
             if (p == 1) {

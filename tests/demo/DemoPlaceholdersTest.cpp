@@ -97,6 +97,20 @@ TEST_F(DemoPlaceholdersTest, ReadingAnArticleDrawsNoPlaceholderAndEndsOnTheFeed)
     EXPECT_EQ(out.substr(last, out.find('\n', last) - last), "Window 375x667 NewsViewController");
 }
 
+TEST_F(DemoPlaceholdersTest, TheSearchWalkDrawsNoPlaceholderAndEndsWhereItBegan) {
+    const std::string out = run(tourScript("search.txt") + "\nplaceholders\n");
+    EXPECT_TRUE(kit::missingImageNames().empty()) << kit::missingImageNames().front();
+    EXPECT_NE(std::string::npos, out.find("no placeholders")) << out.substr(out.size() > 2000 ? out.size() - 2000 : 0);
+    // Every kind found something and opened it; the made-up car found nothing.
+    for (const char* seen : {"Window 375x667 DetailsViewController", "Window 375x667 NewsGalleryController",
+                             "\"老司机阿杰的主题\"", "Window 375x667 CarInfoViewController", "\"无相关搜索\""}) {
+        EXPECT_NE(std::string::npos, out.find(seen)) << seen;
+    }
+    const auto last = out.rfind("Window 375x667 ");
+    ASSERT_NE(std::string::npos, last);
+    EXPECT_EQ(out.substr(last, out.find('\n', last) - last), "Window 375x667 NewsViewController");
+}
+
 TEST_F(DemoPlaceholdersTest, TheFeaturedQuestionsWalkDrawsNoPlaceholder) {
     const std::string out = run(tourScript("question.txt") + "\nplaceholders\n");
     EXPECT_TRUE(kit::missingImageNames().empty()) << kit::missingImageNames().front();

@@ -5,6 +5,7 @@
 // that matched anything of the kind, for the client to highlight.
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -115,6 +116,7 @@ kit::Value searchSeries(Store& store, const std::function<bool(const std::vector
             for (const kit::Value& series : group["serieses"].arr()) {
                 if (!matches({series["series"].str(), brand})) continue;
                 found.push(kit::Value{{"id", series["id"]},
+                                      {"firm", group["firm"]},
                                       {"series", series["series"]},
                                       {"image", series["image"]},
                                       {"price_range", series["priceRange"]}});
@@ -128,9 +130,9 @@ kit::Value searchRecords(ServiceCall& call) {
     const kit::Value& data = call.request.data;
     const std::int64_t kind = call.request.opType().value_or(0);
     const std::int64_t page = data["pageid"].integerValue();
-    // The client sends the text percent-escaped; a text that does not decode finds nothing.
-    const std::string sent = data["text"].isString() ? data["text"].str() : "";
-    const std::vector<std::string> words = searchWords(AccountTable::percentDecoded(sent).value_or(""));
+    // The client sends the text percent-escaped, with quotes and backslashes escaped.
+    const std::optional<std::string> text = data["text"].isString() ? AccountTable::requestText(data["text"]) : std::nullopt;
+    const std::vector<std::string> words = searchWords(text.value_or(""));
     std::vector<bool> matched(words.size(), false);
     const auto matches = [&](const std::vector<std::string>& texts) { return markMatches(words, texts, matched); };
     const kit::Value found = kind == 1 ? searchArticles(call.store, matches)
