@@ -76,6 +76,41 @@ long daysFromCivil(long y, unsigned m, unsigned d) {
     return era * 146097 + long(doe) - 719468;
 }
 
+bool isLeapYear(long y) { return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0; }
+
+int daysInMonth(long y, long m) {
+    static constexpr int kDays[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    return m == 2 && isLeapYear(y) ? 29 : kDays[m - 1];
+}
+
+long utcOffsetAt(std::time_t t) {
+    std::tm tm{};
+    localtime_r(&t, &tm);
+    return tm.tm_gmtoff;
+}
+
+// Local wall-clock time to Unix seconds.  mktime would do, but it reloads the
+// zone on every call (a stat of /etc/localtime when TZ is unset), which made
+// parsing a list of dates cost microseconds each.  The second lookup settles
+// times near a daylight-saving change.
+std::time_t localToUnix(long y, long mo, long d, long h, long mi, long s) {
+    const std::time_t wall = std::time_t(daysFromCivil(y, unsigned(mo), unsigned(d)) * 86400 + h * 3600 + mi * 60 + s);
+    const long first = utcOffsetAt(wall);
+    const long second = utcOffsetAt(wall - first);
+    return wall - second;
+}
+
+// The last pattern's pieces, since callers parse many texts with one pattern.
+const std::vector<Token>& tokensOf(const std::string& pattern) {
+    thread_local std::string lastPattern;
+    thread_local std::vector<Token> lastTokens;
+    if (lastTokens.empty() || pattern != lastPattern) {
+        lastTokens = tokenize(pattern);
+        lastPattern = pattern;
+    }
+    return lastTokens;
+}
+
 std::tm localParts(double t) {
     std::time_t whole = std::time_t(std::floor(t));
     std::tm tm{};
@@ -131,7 +166,7 @@ std::optional<double> DateFormat::parse(const std::string& text, const std::stri
         }
         return pos > start;
     };
-    for (const auto& t : tokenize(pattern)) {
+    for (const auto& t : tokensOf(pattern)) {
         if (!t.field) {
             if (text.compare(pos, t.literal.size(), t.literal) != 0) return std::nullopt;
             pos += t.literal.size();
@@ -175,28 +210,16 @@ std::optional<double> DateFormat::parse(const std::string& text, const std::stri
     } else if (pm == 1 && hour < 12) {
         hour += 12;
     }
-    if (month < 1 || month > 12 || day < 1 || day > 31 || hour > 23 || minute > 59 || second > 59) return std::nullopt;
-    std::tm tm{};
-    tm.tm_year = int(year - 1900);
-    tm.tm_mon = int(month - 1);
-    tm.tm_mday = int(day);
-    tm.tm_hour = int(hour);
-    tm.tm_min = int(minute);
-    tm.tm_sec = int(second);
-    tm.tm_isdst = -1;
-    std::time_t t = mktime(&tm);
-    // mktime rolls 31 April over into May; such a date does not exist.
-    if (tm.tm_mday != day || tm.tm_mon != month - 1) return std::nullopt;
+    if (month < 1 || month > 12 || day < 1 || hour > 23 || minute > 59 || second > 59) return std::nullopt;
+    // 31 April does not exist; it is not rolled over into May.
+    if (day > daysInMonth(year, month)) return std::nullopt;
+    const std::time_t t = localToUnix(year, month, day, hour, minute, second);
     return double(t) + fraction;
 }
 
 double DateFormat::startOfDay(double unixSeconds) {
-    std::tm tm = localParts(unixSeconds);
-    tm.tm_hour = 0;
-    tm.tm_min = 0;
-    tm.tm_sec = 0;
-    tm.tm_isdst = -1;
-    return double(mktime(&tm));
+    const std::tm tm = localParts(unixSeconds);
+    return double(localToUnix(tm.tm_year + 1900L, tm.tm_mon + 1L, tm.tm_mday, 0, 0, 0));
 }
 
 int DateFormat::calendarDaysBetween(double from, double to) {

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <ctime>
+#include <optional>
+
 #include "kit/foundation/DateFormat.h"
 #include "tests/support/FoundationFixture.h"
 
@@ -77,4 +81,22 @@ TEST_F(DateFormatTest, CalendarDaysCountLocalMidnights) {
     }
     // 16:00 UTC is already the next local day in UTC+8.
     EXPECT_EQ(DateFormat::format(midnight + 86400, "yyyy-MM-dd"), "2026-03-16");
+}
+
+// Local times either side of a daylight-saving change read with that day's offset.
+TEST_F(DateFormatTest, ParsingFollowsTheZonesDaylightSaving) {
+    setenv("TZ", "Europe/Berlin", 1);
+    tzset();
+    struct Case { const char* text; std::optional<double> expected; };
+    const Case cases[] = {
+        {"2026-03-29 01:30:00", 1774744200.0},  // +01:00, before the change
+        {"2026-03-29 03:30:00", 1774747800.0},  // +02:00, after it
+        {"2026-07-01 12:00:00", 1782900000.0},
+        {"2024-02-29 00:00:00", 1709161200.0},  // a leap day
+        {"2026-02-29 00:00:00", std::nullopt},
+    };
+    for (const auto& c : cases) EXPECT_EQ(DateFormat::parse(c.text, "yyyy-MM-dd HH:mm:ss"), c.expected) << c.text;
+    EXPECT_EQ(DateFormat::startOfDay(1782900000.0), 1782856800.0);  // 2026-07-01 00:00 +02:00
+    setenv("TZ", "CST-8", 1);
+    tzset();
 }
