@@ -1,0 +1,242 @@
+// The community home's latest page ("全部" / "关注"), the hot boards and the
+// follow-boards pop-up, and the board tree it keeps stored.
+
+#include <string>
+
+#include "kit/services/Analytics.h"
+#include "kit/ui/Application.h"
+#include "kit/ui/ProgressHUD.h"
+#include "kit/foundation/Screen.h"
+#include "kit/ui/Window.h"
+#include "src/forum/HotViewController.h"
+#include "src/forum/PlateTree.h"
+#include "src/net/CommonUtils.h"
+#include "src/net/WebService.h"
+#include "src/session/CommunityFile.h"
+#include "src/session/LoginGate.h"
+#include "src/session/Users.h"
+#include "src/ui/WeakSelf.h"
+
+namespace client {
+
+namespace {
+
+const kit::Color kLatestChosen = kit::Color::rgb(255, 130, 0);
+const kit::Color kLatestOther = kit::Color::rgb(51, 51, 51);
+
+const char* latestCacheKey(bool all) { return all ? "all" : "focus"; }
+
+}  // namespace
+
+// ---- Board tree ----
+
+void HotViewController::getCommunityTags() {
+    if (tagsInFlight_) return;
+    tagsInFlight_ = true;
+    std::weak_ptr<HotViewController> weak = self();
+    WebService::getTagsOfCommunityWithOp_type(
+        11, Users::isPlateManager() ? 1 : 0, 0,
+        [weak](kit::Value reply, kit::Value) {
+            if (auto s = weak.lock()) s->tagsInFlight_ = false;
+            // An error reply or a root alone is no tree: the stored one stays.
+            const kit::Value& answer = reply;
+            const kit::Value& list = answer["postTags"];
+            if (answer["result"]["status"].integerValue() != 1 || !list.isArray() || list.size() < 2) return;
+            kit::Array below(list.arr().begin() + 1, list.arr().end());
+            const kit::Value tree = PlateTree::addData(kit::Value(std::move(below)));
+            // The store's first write makes the file with the built-in tree;
+            // the server's tree is written over it.
+            CommunityFile::writeCommunityPlate(kit::Value());
+            CommunityFile::writeCommunityPlate(tree);
+            if (auto s = weak.lock()) s->plateView->reloadData();
+        },
+        [weak](const kit::HttpError&) {
+            if (auto s = weak.lock()) s->tagsInFlight_ = false;
+        });
+}
+
+// ---- Hot boards ----
+
+void HotViewController::getHotPlates() {
+    std::weak_ptr<HotViewController> weak = self();
+    WebService::getTagsOfCommunityWithOp_type(
+        11, 0, 1,
+        [weak](kit::Value reply, kit::Value) {
+            auto s = weak.lock();
+            const kit::Value& answer = reply;
+            const kit::Value& boards = answer["postTags"];
+            if (!s || answer["result"]["status"].integerValue() != 1 || !boards.isArray() || boards.empty()) return;
+            CommunityFile::storeData(boards, "hotPlates");
+            s->showHotPlates(boards);
+        },
+        [](const kit::HttpError&) {});
+}
+
+void HotViewController::showHotPlates(const kit::Value& boards) {
+    hotPlates = boards;
+    if (focusRemindView) {
+        focusRemindView->setDataSource(boards);
+        focusRemindView->reloadData();
+    }
+}
+
+void HotViewController::showFocusView() {
+    if (LoginGate::checkLoginToRegisterPage(*this)) return;
+    if (!hotPlates.isArray() || hotPlates.empty()) {
+        kit::ProgressHUD::showErrorWithStatus("暂时还没有热门专区");
+        return;
+    }
+    if (!focusRemindView) {
+        focusRemindView = FocusPlateView::initWithFrame({0, 0, kit::Screen::main().width, kit::Screen::main().height});
+        std::weak_ptr<HotViewController> weak = self();
+        focusRemindView->changePlatesBtn->addTarget(this, kit::ControlEvent::TouchUpInside, [weak] {
+            if (auto s = weak.lock()) s->changePlates();
+        });
+        // What was followed in the pop-up shows in the followed list once it closes.
+        focusRemindView->onFollowsChangedClose = [weak] {
+            auto s = weak.lock();
+            if (s && !s->chooseAllFilter && s->focusView->header) s->focusView->header->beginRefreshing();
+        };
+        auto window = view()->window();
+        if (!window) window = kit::Application::shared().keyWindow();
+        if (window) window->addSubview(focusRemindView);
+    }
+    focusRemindView->setDataSource(hotPlates);
+    getHotPlates();
+    focusRemindView->show();
+    focusRemindView->changeFocusWithAnimate(false);
+}
+
+void HotViewController::changePlates() {
+    focusRemindView->show();
+    focusRemindView->changeFocusWithAnimate(true);
+}
+
+// ---- Latest posts ----
+
+void HotViewController::dropViewDidBeginRefreshingView(std::int64_t, kit::View& list) {
+    if (&list == focusView.get()) latestRequestWithType(0);
+}
+
+void HotViewController::loadMoreDataView(std::int64_t, kit::View& list) {
+    if (&list == focusView.get()) latestRequestWithType(1);
+}
+
+void HotViewController::latestFilterAction(kit::Button& button) {
+    const bool all = button.tag == kAllFilterTag;
+    if (all == chooseAllFilter) return;
+    chooseAllFilter = all;
+    for (int tag : {kAllFilterTag, kFocusFilterTag}) {
+        if (auto b = std::dynamic_pointer_cast<kit::Button>(filterBar->viewWithTag(tag))) {
+            b->setTitleColor((tag == kAllFilterTag) == all ? kLatestChosen : kLatestOther);
+        }
+    }
+    // A refresh still out belongs to the other filter: ask again at once.
+    if (focusView->header->isRefreshing()) {
+        latestRequestWithType(0);
+    } else {
+        focusView->header->beginRefreshing();
+    }
+}
+
+void HotViewController::latestRequestWithType(int type) {
+    cancelRecord();
+    if (type == 0) {
+        focusPage = 1;
+        ++latestRound_;
+        if (!hotPlates.isArray()) getHotPlates();
+    } else {
+        focusPage += 1;
+    }
+    const std::uint64_t round = latestRound_;
+    const bool all = chooseAllFilter;
+    const std::int64_t page = focusPage;
+    std::weak_ptr<HotViewController> weak = self();
+    auto success = [weak, round, all, page](kit::Value reply, kit::Value) {
+        auto s = weak.lock();
+        if (!s || !s->latestAsked(round, all, page)) return;
+        if (reply["result"]["status"].integerValue() != 1) {
+            s->latestFailed(page);
+            return;
+        }
+        s->handleLatestData(reply["postDetail"], page);
+    };
+    auto failure = [weak, round, all, page](const kit::HttpError&) {
+        auto s = weak.lock();
+        if (s && s->latestAsked(round, all, page)) s->latestFailed(page);
+    };
+    if (all) {
+        WebService::getDiscussionPostsWithOp_typeOrder(1, page, 0, 1, success, failure);
+    } else {
+        kit::Analytics::event("Forum_Follow_Refresh_Page", std::to_string(page));
+        WebService::getFocusPlatePostsWithPageID(page, success, failure);
+    }
+}
+
+bool HotViewController::latestAsked(std::uint64_t round, bool all, std::int64_t page) const {
+    return round == latestRound_ && all == chooseAllFilter && page == focusPage;
+}
+
+void HotViewController::endLatestFooter(std::size_t count) {
+    if (!focusView->footer) return;
+    if (count > kLastPageSize) {
+        focusView->footer->resetNoMoreData();
+        focusView->footer->endRefreshing();
+    } else {
+        focusView->footer->endRefreshingWithNoMoreData();
+    }
+}
+
+void HotViewController::handleLatestData(const kit::Value& reply, std::int64_t page) {
+    const kit::Value posts = reply.isArray() ? reply : kit::Value::array();
+    DiscussionView& list = *focusView;
+    if (page < 2) {
+        list.discussDataProcess(posts, 0);
+        CommunityFile::storeData(posts, latestCacheKey(chooseAllFilter));
+        if (list.noNetoworkVew) list.noNetoworkVew->hidden = true;
+        if (posts.empty()) {
+            list.noNetworkWithtype(3);
+            if (list.noNetoworkVew && list.noNetoworkVew->focusBtn &&
+                !list.noNetoworkVew->focusBtn->hasActions(kit::ControlEvent::TouchUpInside)) {
+                std::weak_ptr<HotViewController> weak = self();
+                list.noNetoworkVew->focusBtn->addTarget(this, kit::ControlEvent::TouchUpInside, [weak] {
+                    if (auto s = weak.lock()) s->showFocusView();
+                });
+            }
+        }
+        if (list.header) list.header->endRefreshing();
+        endLatestFooter(posts.size());
+    } else {
+        for (const kit::Value& p : posts.arr()) {
+            kit::Value post = p;
+            CommonUtils::convertNullData(post);
+            list.latestArray.push(std::move(post));
+        }
+        // An empty page is the end of the list, not a page to ask for again.
+        endLatestFooter(posts.size());
+    }
+    list.showDiscussViewWithAnimate(page == 1);
+}
+
+void HotViewController::latestFailed(std::int64_t page) {
+    DiscussionView& list = *focusView;
+    if (list.header) list.header->endRefreshing();
+    if (list.footer) list.footer->endRefreshing();
+    if (page > 1) {
+        // The rows stay; the same page is asked for again next time.
+        focusPage = page - 1;
+        list.loadMoreFailed();
+        return;
+    }
+    const kit::Value cached = CommunityFile::getHotDataWithKey(latestCacheKey(chooseAllFilter));
+    list.discussDataProcess(cached.isArray() ? cached : kit::Value::array(), 0);
+    if (!list.latestArray.empty()) {
+        if (list.noNetoworkVew) list.noNetoworkVew->hidden = true;
+        list.showDiscussViewWithAnimate(false);
+    } else {
+        list.showDiscussViewWithAnimate(false);
+        list.noNetworkWithtype(1);
+    }
+}
+
+}  // namespace client
