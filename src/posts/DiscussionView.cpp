@@ -12,7 +12,7 @@
 #include "src/posts/DiscussTopCell.h"
 #include "src/posts/PostText.h"
 #include "src/session/CollectionData.h"
-#include "src/session/PlistStore.h"
+#include "src/session/CommunityFile.h"
 #include "src/ui/TugloadBackNormalFooter.h"
 
 namespace client {
@@ -32,15 +32,13 @@ std::shared_ptr<DiscussionView> DiscussionView::initWithFrame(const kit::Rect& f
 
 DiscussionView::DiscussionView(const kit::Rect& frame) : kit::View(frame) {}
 
-kit::Value DiscussionView::getHotDataWithKey(const std::string& key) {
-    const auto root = PlistStore::readShared("community.plist");
-    return root ? (*root)[key] : kit::Value();
-}
+kit::Value DiscussionView::getHotDataWithKey(const std::string& key) { return CommunityFile::getHotDataWithKey(key); }
 
 void DiscussionView::build(bool cache, bool refresh) {
     auto self = std::static_pointer_cast<DiscussionView>(shared_from_this());
     if (cache) {
-        const kit::Value cached = getHotDataWithKey("all");
+        // The latest posts of every board, as the home last showed them.
+        const kit::Value cached = getHotDataWithKey(CommunityFile::kAllKey);
         if (cached.isArray()) latestArray = cached;
     } else {
         hotArray = kit::Value::array();
