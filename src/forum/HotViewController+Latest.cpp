@@ -143,38 +143,37 @@ void HotViewController::latestRequestWithType(int type) {
     cancelRecord();
     if (type == 0) {
         focusPage = 1;
-        ++latestRound_;
         if (!hotPlates.isArray()) getHotPlates();
+    } else if (focusView->header && focusView->header->isRefreshing()) {
+        // The refresh on its way brings page 1 again: no page 2 on top of it.
+        focusView->loadMoreFailed();
+        focusView->footer->endRefreshing();
+        return;
     } else {
         focusPage += 1;
     }
-    const std::uint64_t round = latestRound_;
     const bool all = chooseAllFilter;
-    const std::int64_t page = focusPage;
+    const HomeListRequests::Ticket ticket = latestRequests_.issue(focusPage, latestCacheKey(all));
     std::weak_ptr<HotViewController> weak = self();
-    auto success = [weak, round, all, page](kit::Value reply, kit::Value) {
+    auto success = [weak, ticket](kit::Value reply, kit::Value) {
         auto s = weak.lock();
-        if (!s || !s->latestAsked(round, all, page)) return;
+        if (!s || !s->latestRequests_.isCurrent(ticket)) return;
         if (reply["result"]["status"].integerValue() != 1) {
-            s->latestFailed(page);
+            s->latestFailed(ticket.page);
             return;
         }
-        s->handleLatestData(reply["postDetail"], page);
+        s->handleLatestData(ticket, reply["postDetail"]);
     };
-    auto failure = [weak, round, all, page](const kit::HttpError&) {
+    auto failure = [weak, ticket](const kit::HttpError&) {
         auto s = weak.lock();
-        if (s && s->latestAsked(round, all, page)) s->latestFailed(page);
+        if (s && s->latestRequests_.isCurrent(ticket)) s->latestFailed(ticket.page);
     };
     if (all) {
-        WebService::getDiscussionPostsWithOp_typeOrder(1, page, 0, 1, success, failure);
+        WebService::getDiscussionPostsWithOp_typeOrder(1, focusPage, 0, 1, success, failure);
     } else {
-        kit::Analytics::event("Forum_Follow_Refresh_Page", std::to_string(page));
-        WebService::getFocusPlatePostsWithPageID(page, success, failure);
+        kit::Analytics::event("Forum_Follow_Refresh_Page", std::to_string(focusPage));
+        WebService::getFocusPlatePostsWithPageID(focusPage, success, failure);
     }
-}
-
-bool HotViewController::latestAsked(std::uint64_t round, bool all, std::int64_t page) const {
-    return round == latestRound_ && all == chooseAllFilter && page == focusPage;
 }
 
 void HotViewController::endLatestFooter(std::size_t count) {
@@ -187,12 +186,13 @@ void HotViewController::endLatestFooter(std::size_t count) {
     }
 }
 
-void HotViewController::handleLatestData(const kit::Value& reply, std::int64_t page) {
+void HotViewController::handleLatestData(const HomeListRequests::Ticket& ticket, const kit::Value& reply) {
     const kit::Value posts = reply.isArray() ? reply : kit::Value::array();
+    const std::int64_t page = ticket.page;
     DiscussionView& list = *focusView;
     if (page < 2) {
         list.discussDataProcess(posts, 0);
-        CommunityFile::storeData(posts, latestCacheKey(chooseAllFilter));
+        latestRequests_.cacheFirstPage(ticket, true, posts);
         if (list.noNetoworkVew) list.noNetoworkVew->hidden = true;
         if (posts.empty()) {
             list.noNetworkWithtype(3);

@@ -21,6 +21,7 @@
 #include "kit/ui/ScrollView.h"
 #include "kit/ui/View.h"
 #include "src/forum/FocusPlateView.h"
+#include "src/forum/HomeListRequests.h"
 #include "src/forum/PlateView.h"
 #include "src/posts/CommunityTagDelegate.h"
 #include "src/posts/DiscussDistributeController.h"
@@ -133,16 +134,14 @@ private:
     void addNavigationButtons();
 
     void latestRequestWithType(int type);
-    bool latestAsked(std::uint64_t round, bool all, std::int64_t page) const;
-    void handleLatestData(const kit::Value& posts, std::int64_t page);
+    void handleLatestData(const HomeListRequests::Ticket& ticket, const kit::Value& posts);
     void latestFailed(std::int64_t page);
     void endLatestFooter(std::size_t count);
     void showHotPlates(const kit::Value& boards);
 
     kit::ObserverToken resignObserver_;
     kit::ObserverToken topicPostObserver_;
-    // Bumped by each refresh of the latest list: replies of earlier rounds are stale.
-    std::uint64_t latestRound_ = 0;
+    HomeListRequests latestRequests_;
     // A board tags request is out: appearing again does not send another.
     bool tagsInFlight_ = false;
 };
