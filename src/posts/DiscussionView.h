@@ -41,7 +41,6 @@ public:
     static constexpr std::int64_t kStyleFine = 7;
     // Moderator action codes.
     static constexpr std::int64_t kFine = 1, kUnfine = 2, kDelete = 4, kPin = 5, kUnpin = 6;
-    static constexpr double kEarlyLoadDistance = 300;
     static constexpr const char* kNoticeType = "公告";
 
     // cache: start from the home's cached latest posts of every board ("all");
