@@ -24,7 +24,7 @@ namespace {
 const kit::Color kLatestChosen = kit::Color::rgb(255, 130, 0);
 const kit::Color kLatestOther = kit::Color::rgb(51, 51, 51);
 
-const char* latestCacheKey(bool all) { return all ? "all" : "focus"; }
+const char* latestCacheKey(bool all) { return all ? CommunityFile::kAllKey : CommunityFile::kFocusKey; }
 
 }  // namespace
 
@@ -66,14 +66,15 @@ void HotViewController::getHotPlates() {
             const kit::Value& answer = reply;
             const kit::Value& boards = answer["postTags"];
             if (!s || answer["result"]["status"].integerValue() != 1 || !boards.isArray() || boards.empty()) return;
-            CommunityFile::storeData(boards, "hotPlates");
+            CommunityFile::storeData(boards, CommunityFile::kHotPlatesKey);
             s->showHotPlates(boards);
         },
         [](const kit::HttpError&) {});
 }
 
 void HotViewController::showHotPlates(const kit::Value& boards) {
-    hotPlates = boards;
+    plateCollect->dataSource = boards;
+    plateCollect->reloadData();
     if (focusRemindView) {
         focusRemindView->setDataSource(boards);
         focusRemindView->reloadData();
@@ -82,6 +83,7 @@ void HotViewController::showHotPlates(const kit::Value& boards) {
 
 void HotViewController::showFocusView() {
     if (LoginGate::checkLoginToRegisterPage(*this)) return;
+    const kit::Value hotPlates = plateCollect->dataSource;
     if (!hotPlates.isArray() || hotPlates.empty()) {
         kit::ProgressHUD::showErrorWithStatus("暂时还没有热门专区");
         return;
@@ -116,10 +118,12 @@ void HotViewController::changePlates() {
 
 void HotViewController::dropViewDidBeginRefreshingView(std::int64_t, kit::View& list) {
     if (&list == focusView.get()) latestRequestWithType(0);
+    if (&list == discussView.get()) recommendRequestWithType(0);
 }
 
 void HotViewController::loadMoreDataView(std::int64_t, kit::View& list) {
     if (&list == focusView.get()) latestRequestWithType(1);
+    if (&list == discussView.get()) recommendRequestWithType(1);
 }
 
 void HotViewController::latestFilterAction(kit::Button& button) {
@@ -143,7 +147,8 @@ void HotViewController::latestRequestWithType(int type) {
     cancelRecord();
     if (type == 0) {
         focusPage = 1;
-        if (!hotPlates.isArray()) getHotPlates();
+        // The strip has nothing at all yet (not even a cached list).
+        if (!plateCollect->dataSource.isArray()) getHotPlates();
     } else if (focusView->header && focusView->header->isRefreshing()) {
         // The refresh on its way brings page 1 again: no page 2 on top of it.
         focusView->loadMoreFailed();
@@ -176,13 +181,13 @@ void HotViewController::latestRequestWithType(int type) {
     }
 }
 
-void HotViewController::endLatestFooter(std::size_t count) {
-    if (!focusView->footer) return;
+void HotViewController::endFooter(TugloadBackFooter* footer, std::size_t count) {
+    if (!footer) return;
     if (count > kLastPageSize) {
-        focusView->footer->resetNoMoreData();
-        focusView->footer->endRefreshing();
+        footer->resetNoMoreData();
+        footer->endRefreshing();
     } else {
-        focusView->footer->endRefreshingWithNoMoreData();
+        footer->endRefreshingWithNoMoreData();
     }
 }
 
@@ -205,7 +210,7 @@ void HotViewController::handleLatestData(const HomeListRequests::Ticket& ticket,
             }
         }
         if (list.header) list.header->endRefreshing();
-        endLatestFooter(posts.size());
+        endFooter(list.footer.get(), posts.size());
     } else {
         for (const kit::Value& p : posts.arr()) {
             kit::Value post = p;
@@ -213,7 +218,7 @@ void HotViewController::handleLatestData(const HomeListRequests::Ticket& ticket,
             list.latestArray.push(std::move(post));
         }
         // An empty page is the end of the list, not a page to ask for again.
-        endLatestFooter(posts.size());
+        endFooter(list.footer.get(), posts.size());
     }
     list.showDiscussViewWithAnimate(page == 1);
 }

@@ -13,7 +13,6 @@
 #include "kit/ui/TabBarController.h"
 #include "kit/ui/Window.h"
 #include "src/media/ZHRecordTool.h"
-#include "src/session/CommunityFile.h"
 #include "src/session/LoginGate.h"
 #include "src/session/Users.h"
 #include "src/session/RankingFile.h"
@@ -55,7 +54,6 @@ void HotViewController::viewDidLoad() {
     scrollPage = 0;
     chooseAllFilter = true;
     RankingFile::writeRankingFile();
-    hotPlates = CommunityFile::getHotDataWithKey("hotPlates");
     view()->backgroundColor = kHomeBackground;
     back_Btn->hidden = true;
     initView();
@@ -77,10 +75,26 @@ void HotViewController::initView() {
     scroll->setDelegate(std::static_pointer_cast<kit::ScrollViewDelegate>(self()));
     view()->addSubview(scroll);
 
+    std::weak_ptr<HotViewController> weak = self();
+    postHeaderView = std::make_shared<kit::View>(kit::Rect{0, 0, w, 155});
+    topicCollect = TopicCollectionView::initWithFrame({0, 10, w, 145}, TopicCollectionView::kHotTopics);
+    topicCollect->delegate = std::static_pointer_cast<TopicCollectDelegate>(self());
+    topicCollect->moreBtn->number->textColor = kit::Color::rgb(102, 102, 102);
+    topicCollect->moreBtn->zanImage->image = kit::Image::named("ra_lastday_entrance");
+    topicCollect->moreBtn->addTarget(this, kit::ControlEvent::TouchUpInside, [weak] {
+        if (auto s = weak.lock()) s->topicSelect();
+    });
+    postHeaderView->addSubview(topicCollect);
+    discussView = PostRecommendView::initWithFrame({0, 0, w, h - 113});
+    discussView->tagDelegate = std::static_pointer_cast<CommunityTagDelegate>(self());
+    discussView->delegate = std::static_pointer_cast<HotViewDelegate>(self());
+    discussView->discussTable->scrollsToTop = true;
+    discussView->discussTable->setTableHeaderView(postHeaderView);
+    scroll->addSubview(discussView);
+
     distributeBtn = std::make_shared<kit::Button>(kit::Rect{w - 82, h - 130, 69, 69});
     distributeBtn->setBackgroundImage(kit::Image::named("di_post_default"), kit::ControlState::Normal);
     distributeBtn->setBackgroundImage(kit::Image::named("di_post_click"), kit::ControlState::Highlighted);
-    std::weak_ptr<HotViewController> weak = self();
     distributeBtn->addTarget(this, kit::ControlEvent::TouchUpInside, [weak] {
         if (auto s = weak.lock()) s->distribute();
     });
@@ -95,6 +109,14 @@ void HotViewController::initView() {
     scroll->addSubview(focusView);
 
     plateHeaderView = std::make_shared<kit::View>(kit::Rect{0, 0, w, 165});
+    plateCollect = TopicCollectionView::initWithFrame({0, 10, w, 155}, TopicCollectionView::kHotPlates);
+    plateCollect->delegate = std::static_pointer_cast<TopicCollectDelegate>(self());
+    plateCollect->hotLabel->setText("热门专区");
+    plateCollect->moreBtn->number->setText("已关注列表");
+    plateCollect->moreBtn->addTarget(this, kit::ControlEvent::TouchUpInside, [weak] {
+        if (auto s = weak.lock()) s->allPlateChoose();
+    });
+    plateHeaderView->addSubview(plateCollect);
     createFilterView();
     focusView->discussTable->setTableHeaderView(plateHeaderView);
 
@@ -217,6 +239,7 @@ void HotViewController::scrollViewDidScroll(kit::ScrollView& s) {
     distributeBtn->alpha = std::min(1.0, double(std::fabs(2 - p)));
     scrollPage = p > 1.5f ? 2 : p > 0.5f ? 1 : 0;
     segment->setProgress(p);
+    discussView->discussTable->scrollsToTop = p < 0.5f;
     focusView->discussTable->scrollsToTop = p >= 0.5f;
 }
 

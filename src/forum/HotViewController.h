@@ -22,11 +22,15 @@
 #include "kit/ui/View.h"
 #include "src/forum/FocusPlateView.h"
 #include "src/forum/HomeListRequests.h"
+#include "src/forum/PostRecommendView.h"
+#include "src/forum/TopicCollectDelegate.h"
+#include "src/forum/TopicCollectionView.h"
 #include "src/forum/PlateView.h"
 #include "src/posts/CommunityTagDelegate.h"
 #include "src/posts/DiscussDistributeController.h"
 #include "src/posts/DiscussionView.h"
 #include "src/posts/PostSuccessSubmit.h"
+#include "src/session/DailySignIn.h"
 #include "src/ui/BaseViewController.h"
 #include "src/ui/DUBubbleView.h"
 #include "src/ui/GetAchivementViewDelegate.h"
@@ -44,6 +48,7 @@ class HotViewController : public BaseViewController,
                           public PlateViewDelegate,
                           public RovoSegmentDelegate,
                           public GetAchivementViewDelegate,
+                          public TopicCollectDelegate,
                           public kit::ScrollViewDelegate {
 public:
     static constexpr int kPages = 3;
@@ -58,12 +63,17 @@ public:
     std::string_view className() const override { return "HotViewController"; }
 
     std::shared_ptr<kit::ScrollView> scroll;
+    std::shared_ptr<PostRecommendView> discussView;
     std::shared_ptr<DiscussionView> focusView;
     std::shared_ptr<PlateView> plateView;
     std::int64_t discussionPage = 1;
     std::int64_t focusPage = 1;
     std::shared_ptr<DiscussDistributeController> distributeController;
+    // The lists' table headers: the sign-in bar and hot topics; the hot boards.
+    std::shared_ptr<kit::View> postHeaderView;
     std::shared_ptr<kit::View> plateHeaderView;
+    // The daily sign-in bar while the day's sign-in is due.
+    std::shared_ptr<kit::View> signView;
     std::shared_ptr<ZHRecordTool> currentVoiceView;
     std::shared_ptr<RovoSegment> segment;
     std::int64_t scrollPage = 0;
@@ -72,9 +82,9 @@ public:
     std::shared_ptr<kit::Button> searchBtn;
     std::shared_ptr<kit::View> filterBar;
     bool chooseAllFilter = true;
-    // The hot boards as last answered (or cached): the strip's and the
-    // follow-boards pop-up's list.
-    kit::Value hotPlates;
+    // The hot topics above the recommended posts, the hot boards above the latest.
+    std::shared_ptr<TopicCollectionView> topicCollect;
+    std::shared_ptr<TopicCollectionView> plateCollect;
     std::shared_ptr<FocusPlateView> focusRemindView;
     // The hint after a post from the first page, while it shows.
     std::shared_ptr<DUBubbleView> bubble;
@@ -102,6 +112,12 @@ public:
     // The "全部" / "关注" buttons.
     void latestFilterAction(kit::Button& button);
 
+    // Strips.
+    void getHotTopics();
+    void topicSelectIndex(std::int64_t item, std::int64_t topicType) override;
+    // The hot topics list.
+    void topicSelect();
+
     // Boards.
     void getCommunityTags();
     void getHotPlates();
@@ -122,6 +138,13 @@ public:
     void showAchivement(const kit::Value& reply) override;
     void cancelRecord();
 
+    // The daily sign-in: the bar by the day's state (0 due), its button, its
+    // removal.
+    void refreshUI(std::int64_t signInStatus);
+    void sign();
+    void HideSign_inView();
+    void dismissView(kit::View* view) override;
+
     // Opened push messages: acts on the stored payload once.
     void topicNewsNotificate();
     void enterLive(const kit::Value& payload);
@@ -133,15 +156,26 @@ private:
     void createFilterView();
     void addNavigationButtons();
 
+    void recommendRequestWithType(int type);
+    void handleRecommendData(const HomeListRequests::Ticket& ticket, const kit::Value& reply);
+    void recommendFailed(std::int64_t page);
+    std::shared_ptr<kit::View> signBar();
+    // Puts a strip under what its header holds above it and gives the
+    // list's table the header's new height.
+    void refreshTagCollectUI(kit::View& strip, kit::TableView& table, const std::shared_ptr<kit::View>& header);
+    static void endFooter(TugloadBackFooter* footer, std::size_t count);
+
     void latestRequestWithType(int type);
     void handleLatestData(const HomeListRequests::Ticket& ticket, const kit::Value& posts);
     void latestFailed(std::int64_t page);
-    void endLatestFooter(std::size_t count);
     void showHotPlates(const kit::Value& boards);
 
     kit::ObserverToken resignObserver_;
     kit::ObserverToken topicPostObserver_;
     HomeListRequests latestRequests_;
+    HomeListRequests recommendRequests_;
+    std::shared_ptr<DailySignIn> signIn_;
+    bool hidingSignBar_ = false;
     // A board tags request is out: appearing again does not send another.
     bool tagsInFlight_ = false;
 };

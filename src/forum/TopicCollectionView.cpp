@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "kit/ui/CollectionViewFlowLayout.h"
 #include "kit/ui/Color.h"
 #include "kit/ui/Font.h"
 #include "kit/ui/Image.h"
