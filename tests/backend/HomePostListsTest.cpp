@@ -30,7 +30,7 @@ protected:
     }
     void signedInOn(const std::string& uid, double when) {
         const auto day = static_cast<std::int64_t>(kit::DateFormat::startOfDay(when));
-        server_->withStore([&](Store& store) { store.at("growth_signins")[uid] = kit::Value{{"day", day}}; });
+        server_->withStore([&](Store& store) { store.at("sign_ins")[uid] = kit::Value{{"day", day}}; });
     }
 };
 
