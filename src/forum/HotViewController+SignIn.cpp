@@ -102,8 +102,4 @@ void HotViewController::HideSign_inView() {
         });
 }
 
-void HotViewController::dismissView(kit::View*) {
-    if (signIn_) signIn_->showSign_inHistroy();
-}
-
 }  // namespace client

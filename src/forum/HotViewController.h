@@ -33,7 +33,6 @@
 #include "src/session/DailySignIn.h"
 #include "src/ui/BaseViewController.h"
 #include "src/ui/DUBubbleView.h"
-#include "src/ui/GetAchivementViewDelegate.h"
 #include "src/ui/HotViewDelegate.h"
 #include "src/ui/RovoSegment.h"
 
@@ -47,7 +46,6 @@ class HotViewController : public BaseViewController,
                           public PostSuccessSubmit,
                           public PlateViewDelegate,
                           public RovoSegmentDelegate,
-                          public GetAchivementViewDelegate,
                           public TopicCollectDelegate,
                           public kit::ScrollViewDelegate {
 public:
@@ -143,7 +141,6 @@ public:
     void refreshUI(std::int64_t signInStatus);
     void sign();
     void HideSign_inView();
-    void dismissView(kit::View* view) override;
 
     // Opened push messages: acts on the stored payload once.
     void topicNewsNotificate();
