@@ -5,6 +5,8 @@
 
 #include "kit/services/Analytics.h"
 #include "kit/ui/Application.h"
+#include "kit/ui/Color.h"
+#include "kit/ui/Font.h"
 #include "kit/ui/ProgressHUD.h"
 #include "kit/foundation/Screen.h"
 #include "kit/ui/Window.h"
@@ -23,6 +25,7 @@ namespace {
 
 const kit::Color kLatestChosen = kit::Color::rgb(255, 130, 0);
 const kit::Color kLatestOther = kit::Color::rgb(51, 51, 51);
+const kit::Color kLatestLine = kit::Color::rgb(230, 230, 230);
 
 const char* latestCacheKey(bool all) { return all ? CommunityFile::kAllKey : CommunityFile::kFocusKey; }
 
@@ -115,6 +118,32 @@ void HotViewController::changePlates() {
 }
 
 // ---- Latest posts ----
+
+void HotViewController::createFilterView() {
+    const double w = kit::Screen::main().width;
+    filterBar = std::make_shared<kit::View>(kit::Rect{w, 0, w, kFilterHeight});
+    filterBar->backgroundColor = kit::Color::white();
+    std::weak_ptr<HotViewController> weak = self();
+    const char* titles[] = {"全部", "关注"};
+    for (int i = 0; i < 2; ++i) {
+        auto button = std::make_shared<kit::Button>(kit::Rect{w / 2 * i, 0, w / 2, kFilterHeight});
+        button->tag = kAllFilterTag + i;
+        button->setTitle(titles[i], kit::ControlState::Normal);
+        button->setTitleColor(i == 0 ? kLatestChosen : kLatestOther, kit::ControlState::Normal);
+        button->titleLabel()->font = kit::Font::system(14);
+        button->addTarget(this, kit::ControlEvent::TouchUpInside, [weak](kit::Control& b) {
+            if (auto s = weak.lock()) s->latestFilterAction(static_cast<kit::Button&>(b));
+        });
+        filterBar->addSubview(button);
+    }
+    auto bottomLine = std::make_shared<kit::View>(kit::Rect{0, 39.5, w, 0.5});
+    bottomLine->backgroundColor = kLatestLine;
+    filterBar->addSubview(bottomLine);
+    auto divider = std::make_shared<kit::View>(kit::Rect{w / 2, 12.5, 0.5, 15});
+    divider->backgroundColor = kLatestLine;
+    filterBar->addSubview(divider);
+    scroll->addSubview(filterBar);
+}
 
 void HotViewController::dropViewDidBeginRefreshingView(std::int64_t, kit::View& list) {
     if (&list == focusView.get()) latestRequestWithType(0);

@@ -27,9 +27,6 @@ namespace client {
 namespace {
 
 const kit::Color kHomeBackground = kit::Color::rgb(245, 245, 245);
-const kit::Color kHomeLine = kit::Color::rgb(230, 230, 230);
-const kit::Color kChosenFilter = kit::Color::rgb(255, 130, 0);
-const kit::Color kOtherFilter = kit::Color::rgb(51, 51, 51);
 
 }  // namespace
 
@@ -123,32 +120,6 @@ void HotViewController::initView() {
     plateView = PlateView::initWithFrame({2 * w, 0, w, h - 113});
     plateView->delegate = std::static_pointer_cast<PlateViewDelegate>(self());
     scroll->addSubview(plateView);
-}
-
-void HotViewController::createFilterView() {
-    const double w = kit::Screen::main().width;
-    filterBar = std::make_shared<kit::View>(kit::Rect{w, 0, w, kFilterHeight});
-    filterBar->backgroundColor = kit::Color::white();
-    std::weak_ptr<HotViewController> weak = self();
-    const char* titles[] = {"全部", "关注"};
-    for (int i = 0; i < 2; ++i) {
-        auto button = std::make_shared<kit::Button>(kit::Rect{w / 2 * i, 0, w / 2, kFilterHeight});
-        button->tag = kAllFilterTag + i;
-        button->setTitle(titles[i], kit::ControlState::Normal);
-        button->setTitleColor(i == 0 ? kChosenFilter : kOtherFilter, kit::ControlState::Normal);
-        button->titleLabel()->font = kit::Font::system(14);
-        button->addTarget(this, kit::ControlEvent::TouchUpInside, [weak](kit::Control& b) {
-            if (auto s = weak.lock()) s->latestFilterAction(static_cast<kit::Button&>(b));
-        });
-        filterBar->addSubview(button);
-    }
-    auto bottomLine = std::make_shared<kit::View>(kit::Rect{0, 39.5, w, 0.5});
-    bottomLine->backgroundColor = kHomeLine;
-    filterBar->addSubview(bottomLine);
-    auto divider = std::make_shared<kit::View>(kit::Rect{w / 2, 12.5, 0.5, 15});
-    divider->backgroundColor = kHomeLine;
-    filterBar->addSubview(divider);
-    scroll->addSubview(filterBar);
 }
 
 void HotViewController::initTopView() {

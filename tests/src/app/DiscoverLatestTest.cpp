@@ -186,8 +186,20 @@ TEST_F(DiscoverLatestTest, AnEmptyFollowedListOffersTheHotBoards) {
     EXPECT_FALSE(board.empty());
     EXPECT_TRUE(driver->sees(board));
 
-    // A follow, then closing: the followed list is asked for again.
+    // Closed without a follow: nothing to ask again.
     const std::size_t before = received(24, 20).size();
+    ASSERT_TRUE(driver->tapAt({5, 5}));
+    driver->advance(0.5);
+    driver->advance(0.5);
+    waitForReplies();
+    EXPECT_TRUE(popup->hidden);
+    EXPECT_EQ(received(24, 20).size(), before);
+    ASSERT_TRUE(driver->tap(latest().noNetoworkVew->focusBtn));
+    waitForReplies();
+    driver->settle();
+    ASSERT_FALSE(popup->hidden);
+
+    // A follow, then closing: the followed list is asked for again.
     ASSERT_TRUE(driver->tap(popup->tile(0)->focusBtn));
     waitForReplies();
     driver->settle();
