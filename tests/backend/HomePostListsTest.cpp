@@ -29,8 +29,9 @@ protected:
         return callAs(uid, 0, 24, kit::Value{{"op_type", 20}, {"pageid", pageid}});
     }
     void signedInOn(const std::string& uid, double when) {
-        const auto day = static_cast<std::int64_t>(kit::DateFormat::startOfDay(when));
-        server_->withStore([&](Store& store) { store.at("sign_ins")[uid] = kit::Value{{"day", day}}; });
+        // As the growth service's sign-in keeps it.
+        const double day = kit::DateFormat::startOfDay(when);
+        server_->withStore([&](Store& store) { store.at("sign_ins")[uid] = kit::Value{{"day", day}, {"keep", 1}}; });
     }
 };
 

@@ -10,8 +10,8 @@
 // "postType", "postTypeColor", "isHighlight"}], "recommended": [post ids]};
 // the posts themselves come from the forum's store, as they are now.
 // The day's sign-in is the growth service's record in the store under
-// "sign_ins": {"<uid>": {"day": local midnight of the last sign-in, in
-// seconds, ...}}, which the sign-in handler keeps.
+// "sign_ins": {"<uid>": {"day": the start of the last signed local day, in
+// seconds, ...}}, which its sign-in handler keeps.
 
 #include <cstdint>
 #include <map>
@@ -39,8 +39,7 @@ std::map<std::int64_t, const kit::Value*> postsById(Store& store) {
 
 bool signedInToday(Store& store, const std::string& uid) {
     const kit::Value& record = std::as_const(store.at("sign_ins"))[uid];
-    const auto today = static_cast<std::int64_t>(kit::DateFormat::startOfDay(kit::Clock::now()));
-    return record["day"].isNumber() && record["day"].integerValue() == today;
+    return record["day"].isNumber() && record["day"].doubleValue() == kit::DateFormat::startOfDay(kit::Clock::now());
 }
 
 kit::Value recommendedPage(ServiceCall& call) {
