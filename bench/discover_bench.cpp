@@ -90,6 +90,7 @@ void BM_DiscoverTabFromAWarmCache(benchmark::State& state) {
     kit::Environment world(discoverWorld(home.dir.string()));
     warmCache();
     auto window = std::make_shared<kit::Window>(kit::Rect{0, 0, 375, 667});
+    std::size_t shown = 0;
     for (auto _ : state) {
         auto tab = std::make_shared<client::HotViewController>();
         window->setRootViewController(tab);
@@ -99,10 +100,15 @@ void BM_DiscoverTabFromAWarmCache(benchmark::State& state) {
         window->layoutIfNeeded();
         benchmark::DoNotOptimize(tab->discussView->discussTable->contentSize());
         state.PauseTiming();
+        shown = tab->discussView->dataArray.size() + tab->discussView->topArray.size() +
+                tab->focusView->latestArray.size() + tab->topicCollect->dataSource.size() +
+                tab->plateCollect->dataSource.size() + tab->plateView->totalData.size();
         window->setRootViewController(nullptr);
         tab.reset();
         state.ResumeTiming();
     }
+    // 15 + 3 + 15 posts, 10 topics, 12 boards and the 3 groups of the tree.
+    state.counters["entries"] = double(shown);
 }
 BENCHMARK(BM_DiscoverTabFromAWarmCache)->Unit(benchmark::kMillisecond);
 
