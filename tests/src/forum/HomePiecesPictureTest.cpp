@@ -15,6 +15,7 @@
 #include "src/forum/PostRecommendView.h"
 #include "src/forum/TopicCollectionCell.h"
 #include "src/forum/TopicCollectionView.h"
+#include "src/posts/PostRecommendCell.h"
 #include "src/net/WebService.h"
 #include "src/session/CommunityFile.h"
 #include "src/session/PlistStore.h"
@@ -95,6 +96,21 @@ TEST_F(HomePiecesPictureTest, TheRecommendedPageUnderTheHotTopics) {
     EXPECT_GT(testsupport::countLike(*shot, driver->find(kit::testing::Query::text("精选推荐"))->frameInWindow(),
                                      {51, 51, 51}, 60),
               10);
+
+    // A web post's card with its clip: text, clip, then the cover.
+    int web = 0;
+    for (std::size_t i = 0; i < list->dataArray.size() && !web; ++i) {
+        const kit::Value& card = list->dataArray.at(i);
+        if (card["displayType"].integerValue() == 1 && card.has("voice")) web = int(i) + 1;
+    }
+    ASSERT_GT(web, 0);
+    list->discussTable->scrollToRow(kit::IndexPath::forRow(0, web), kit::TableView::ScrollPosition::Top, false);
+    shot = picture("home_recommended_web.png");
+    ASSERT_TRUE(shot);
+    auto card = std::dynamic_pointer_cast<PostRecommendCell>(list->discussTable->cellForRow(kit::IndexPath::forRow(0, web)));
+    ASSERT_TRUE(card && card->playView);
+    EXPECT_LT(card->playView->frameInWindow().maxY(), card->recommendImageBg->frameInWindow().y);
+    EXPECT_LE(card->recommendImageBg->frameInWindow().maxY(), card->frameInWindow().maxY());
 }
 
 TEST_F(HomePiecesPictureTest, TheHotBoards) {
