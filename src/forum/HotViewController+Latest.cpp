@@ -3,12 +3,12 @@
 
 #include <string>
 
+#include "kit/foundation/Screen.h"
 #include "kit/services/Analytics.h"
 #include "kit/ui/Application.h"
 #include "kit/ui/Color.h"
 #include "kit/ui/Font.h"
 #include "kit/ui/ProgressHUD.h"
-#include "kit/foundation/Screen.h"
 #include "kit/ui/Window.h"
 #include "src/forum/HotViewController.h"
 #include "src/forum/PlateTree.h"

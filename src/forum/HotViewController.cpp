@@ -4,12 +4,12 @@
 #include <cmath>
 
 #include "kit/foundation/RunLoop.h"
+#include "kit/foundation/Screen.h"
 #include "kit/services/Analytics.h"
 #include "kit/ui/Application.h"
 #include "kit/ui/Color.h"
 #include "kit/ui/Font.h"
 #include "kit/ui/ImageView.h"
-#include "kit/foundation/Screen.h"
 #include "kit/ui/TabBarController.h"
 #include "kit/ui/Window.h"
 #include "src/media/ZHRecordTool.h"
