@@ -167,6 +167,7 @@ void FocusPlateView::focusPlateAction(FocusPlate& plate) {
             p->model.isFocused = following;
             auto v = weak.lock();
             if (!v) return;
+            v->followsChanged_ = true;
             // The list may have been replaced while the request was out.
             auto entry = std::find(v->dataSource.begin(), v->dataSource.end(), before);
             if (entry != v->dataSource.end()) *entry = changed;
@@ -197,7 +198,12 @@ void FocusPlateView::dismiss() {
             self->backgroundColor = kit::Color::clear();
         },
         [weak](bool) {
-            if (auto v = weak.lock()) v->hidden = true;
+            auto v = std::static_pointer_cast<FocusPlateView>(weak.lock());
+            if (!v) return;
+            v->hidden = true;
+            if (!v->followsChanged_) return;
+            v->followsChanged_ = false;
+            if (v->onFollowsChangedClose) v->onFollowsChangedClose();
         });
 }
 

@@ -4,6 +4,7 @@
 // the next six of the rotating list.  The owner sets the list and gives
 // "换一批" its action; the pop-up sends the follows itself.
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -31,6 +32,9 @@ public:
     std::vector<kit::Value> dataSource;
     std::shared_ptr<kit::View> backView;
     std::vector<kit::Value> presentArray;
+    // Run once the pop-up has closed when a follow or unfollow went through
+    // since it last closed, so that the owner can show the follows.
+    std::function<void()> onFollowsChangedClose;
 
     // Replaces the list with the dictionaries of `boards`.
     void setDataSource(const kit::Value& boards);
@@ -45,6 +49,7 @@ public:
     std::shared_ptr<FocusPlate> tile(int i) const;
 
 private:
+    bool followsChanged_ = false;
     void mainLayout();
     // Tiles given an entry of this batch; the rest are hidden.
     std::vector<std::shared_ptr<FocusPlate>> assignBatch();

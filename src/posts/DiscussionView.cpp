@@ -10,16 +10,15 @@
 #include "src/net/WebService.h"
 #include "src/posts/DiscussCell.h"
 #include "src/posts/DiscussTopCell.h"
+#include "src/posts/PostListTable.h"
 #include "src/posts/PostText.h"
 #include "src/session/CollectionData.h"
-#include "src/session/PlistStore.h"
-#include "src/ui/TugloadBackNormalFooter.h"
+#include "src/session/CommunityFile.h"
 
 namespace client {
 
 namespace {
 
-const kit::Color kListBackground = kit::Color::rgb(245, 245, 245);
 constexpr double kHairline = 0.0001;
 
 }  // namespace
@@ -32,38 +31,26 @@ std::shared_ptr<DiscussionView> DiscussionView::initWithFrame(const kit::Rect& f
 
 DiscussionView::DiscussionView(const kit::Rect& frame) : kit::View(frame) {}
 
-kit::Value DiscussionView::getHotDataWithKey(const std::string& key) {
-    const auto root = PlistStore::readShared("community.plist");
-    return root ? (*root)[key] : kit::Value();
-}
+kit::Value DiscussionView::getHotDataWithKey(const std::string& key) { return CommunityFile::getHotDataWithKey(key); }
 
 void DiscussionView::build(bool cache, bool refresh) {
     auto self = std::static_pointer_cast<DiscussionView>(shared_from_this());
     if (cache) {
-        const kit::Value cached = getHotDataWithKey("all");
+        // The latest posts of every board, as the home last showed them.
+        const kit::Value cached = getHotDataWithKey(CommunityFile::kAllKey);
         if (cached.isArray()) latestArray = cached;
     } else {
         hotArray = kit::Value::array();
     }
-    discussTable = std::make_shared<kit::TableView>(bounds(), kit::TableView::Style::Grouped);
-    discussTable->autoresizingMask = kit::Autoresize::FlexibleHeight;
-    discussTable->setDataSource(std::static_pointer_cast<kit::TableViewDataSource>(self));
-    discussTable->setDelegate(std::static_pointer_cast<kit::TableViewDelegate>(self));
-    discussTable->setEditing(false);
-    discussTable->separatorColor = kit::Color::rgb(230, 230, 230);
-    discussTable->backgroundColor = kListBackground;
-    discussTable->setTableFooterView(std::make_shared<kit::View>());
+    discussTable = PostListTable::make(bounds(), std::static_pointer_cast<kit::TableViewDataSource>(self),
+                                       std::static_pointer_cast<kit::TableViewDelegate>(self));
     discussTable->registerCell(DiscussCell::kReuseIdentifier, [] { return std::make_shared<DiscussCell>(); });
     discussTable->registerCell(DiscussTopCell::kReuseIdentifier, [] { return std::make_shared<DiscussTopCell>(); });
     addSubview(discussTable);
-    if (!refresh) return;
-    header = TugloadHeader::headerWithRefreshingTarget<TugloadFrameHeader>(self, &DiscussionView::dropView,
-                                                                           "discussion");
-    discussTable->setRefreshHeader(header);
-    footer = TugloadFooter::footerWithRefreshingTarget<TugloadBackNormalFooter>(self, &DiscussionView::loadMore);
-    footer->setNormalRefreshOffY(kEarlyLoadDistance);
-    discussTable->setRefreshFooter(footer);
-    header->beginRefreshing();
+    if (refresh) {
+        PostListTable::attachPaging(*discussTable, self, &DiscussionView::dropView, &DiscussionView::loadMore,
+                                    "discussion", header, footer);
+    }
 }
 
 // ---- Pages ----
@@ -106,30 +93,22 @@ void DiscussionView::showDiscussViewWithAnimate(bool animate) {
 void DiscussionView::noNetworkWithtype(std::int32_t type) {
     const kit::Screen& screen = kit::Screen::main();
     if (!noNetoworkVew) {
-        noNetoworkVew = NoDataView::initWithFrame({0, 0, screen.width, frame().height}, discussTable,
-                                                  "暂时还没有数据噢～");
-        refreshTap_ = std::make_shared<kit::TapGestureRecognizer>();
         std::weak_ptr<DiscussionView> weak = std::static_pointer_cast<DiscussionView>(shared_from_this());
-        refreshTap_->addTarget(noNetoworkVew, [weak](kit::GestureRecognizer&) {
+        noNetoworkVew = PostListTable::makeStateView({0, 0, screen.width, frame().height}, discussTable, [weak] {
             if (auto self = weak.lock()) self->dropView();
-        });
-        noNetoworkVew->addGestureRecognizer(refreshTap_);
+        }, refreshTap_);
     }
     // Only the failed state answers a tap.
     refreshTap_->enabled = type != 0 && type != 3;
     if (type == 0) {
-        noNetoworkVew->setTextString("暂时还没有数据噢～");
-        noNetoworkVew->showNodataView();
-        if (noNetoworkVew->freshLabel) noNetoworkVew->freshLabel->hidden = true;
+        PostListTable::showEmpty(*noNetoworkVew, "暂时还没有数据噢～");
     } else if (type == 3) {
         noNetoworkVew->setTextString("关注了专区，就可以在这里看到帖子啦~");
         noNetoworkVew->setFrame({0, 155, screen.width, screen.height - 155 - 104 - 49});
         noNetoworkVew->showFocusBtn();
         if (noNetoworkVew->freshLabel) noNetoworkVew->freshLabel->hidden = true;
     } else {
-        noNetoworkVew->setTextString("当前网络不可用，请检查");
-        noNetoworkVew->clickToRefresh();
-        noNetoworkVew->freshLabel->hidden = false;
+        PostListTable::showFailed(*noNetoworkVew);
     }
     noNetoworkVew->hidden = false;
 }
@@ -221,15 +200,7 @@ void DiscussionView::configure(DiscussCell& cell, const kit::IndexPath& ip) {
     cell.content->linkDelegate = linked ? std::weak_ptr<kit::LabelLinkDelegate>(
                                               std::static_pointer_cast<kit::LabelLinkDelegate>(self))
                                         : std::weak_ptr<kit::LabelLinkDelegate>();
-    if (cell.playView) {
-        cell.playView->tag = ip.section;
-        auto player = ZHRecordTool::shareZHRecordTool();
-        if (player->isPlaying && cell.playView->tag == currentVoiceRow_) {
-            cell.playView->startAnimating();
-        } else if (!player->isPlaying) {
-            cell.playView->stopAnimating();
-        }
-    }
+    PostListTable::syncVoice(cell, ip.section, currentVoiceRow_);
 }
 
 bool DiscussionView::canEditRow(kit::TableView&, const kit::IndexPath&) { return canEdit; }

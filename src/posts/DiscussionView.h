@@ -41,11 +41,10 @@ public:
     static constexpr std::int64_t kStyleFine = 7;
     // Moderator action codes.
     static constexpr std::int64_t kFine = 1, kUnfine = 2, kDelete = 4, kPin = 5, kUnpin = 6;
-    static constexpr double kEarlyLoadDistance = 300;
     static constexpr const char* kNoticeType = "公告";
 
-    // cache: start from the cached followed-boards page ("all" in
-    // "community.plist"); refresh: own header and footer, refreshing at once.
+    // cache: start from the home's cached latest posts of every board ("all");
+    // refresh: own header and footer, refreshing at once.
     static std::shared_ptr<DiscussionView> initWithFrame(const kit::Rect& frame, bool cache = true,
                                                          bool refresh = true);
     explicit DiscussionView(const kit::Rect& frame);
@@ -77,7 +76,7 @@ public:
     bool hideTopView = false;
     std::shared_ptr<kit::View> topView;
 
-    // The value stored under the key in "community.plist" (null when none).
+    // The home's cached list under the key, its dictionaries only (null when none).
     static kit::Value getHotDataWithKey(const std::string& key);
     // A first page replaces the main list; a board's notice leaves it.
     void discussDataProcess(const kit::Value& posts, std::int64_t boardID);

@@ -80,6 +80,8 @@ void PostRecommendCell::setRecommendPost(std::shared_ptr<DiscussPost> post) {
     fillContent(p, 16);
     commentBtn->number->setText(PostText::abbreviatedCount(p.comments));
     double y = content->frame().maxY();
+    // The clip sits under the text, the cover or pictures under the clip.
+    placeVoice(p, y);
     if (p.displayType == 1) {
         recommendImageBg->hidden = false;
         recommendImageBg->setFrame({13, y + 10, W - 26, W * 145 / 375});
@@ -87,7 +89,6 @@ void PostRecommendCell::setRecommendPost(std::shared_ptr<DiscussPost> post) {
     } else {
         recommendImageBg->hidden = true;
     }
-    placeVoice(p, y);
     imageAreaView->removeAllSubviews();
     imageAreaView->hidden = p.images.empty();
     if (!p.images.empty()) {

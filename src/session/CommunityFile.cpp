@@ -3,11 +3,13 @@
 #include <algorithm>
 #include <array>
 #include <limits>
+#include <utility>
 #include <vector>
 
 #include "kit/foundation/Clock.h"
 #include "kit/foundation/DateFormat.h"
 #include "kit/foundation/Text.h"
+#include "src/net/CommonUtils.h"
 #include "src/session/PlistStore.h"
 #include "src/session/Users.h"
 
@@ -80,6 +82,18 @@ void setAchievements(std::int64_t count) {
 std::int64_t storedAchievements() {
     const auto root = PlistStore::readShared(kFile);
     return root ? achievementsOf(*root) : 0;
+}
+
+// A cached entry as readers take it: its top-level nulls, and those one
+// level into its pictures and its recommending board, read as "".
+kit::Value cleanedEntry(kit::Value entry) {
+    CommonUtils::convertNullData(entry);
+    // Looked up before they are touched: a missing key stays missing.
+    if (std::as_const(entry)["postImages"].isArray()) {
+        for (kit::Value& picture : entry["postImages"].arr()) CommonUtils::convertNullData(picture);
+    }
+    if (entry.has("postTagRecommend")) CommonUtils::convertNullData(entry["postTagRecommend"]);
+    return entry;
 }
 
 }  // namespace
@@ -173,5 +187,27 @@ void CommunityFile::catchAchievement() {
 }
 
 int CommunityFile::getUncatchedAchievementNumber() { return toInt(storedAchievements()); }
+
+void CommunityFile::storeData(const kit::Value& list, const std::string& key) {
+    if (!list.isArray() || key.empty()) return;
+    kit::Value cleaned = kit::Value::array();
+    for (const kit::Value& entry : list.arr()) {
+        if (entry.isDict()) cleaned.push(cleanedEntry(entry));
+    }
+    // Like the tree, the cache waits for the store's creation.
+    PlistStore::setValue(kFile, key, cleaned);
+}
+
+kit::Value CommunityFile::getHotDataWithKey(const std::string& key) {
+    const auto root = PlistStore::readShared(kFile);
+    if (!root) return {};
+    const kit::Value& stored = (*root)[key];
+    if (!stored.isArray()) return {};
+    kit::Value list = kit::Value::array();
+    for (const kit::Value& entry : stored.arr()) {
+        if (entry.isDict()) list.push(entry);
+    }
+    return list;
+}
 
 }  // namespace client

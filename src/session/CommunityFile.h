@@ -48,6 +48,23 @@ public:
     // One fewer, never below zero.
     static void catchAchievement();
     static int getUncatchedAchievementNumber();
+
+    // The community home's cached first pages, by key.
+    static constexpr const char* kRecommendKey = "recommend";  // recommended posts
+    static constexpr const char* kHotKey = "hot";              // the featured posts above them
+    static constexpr const char* kAllKey = "all";              // latest posts of every board
+    static constexpr const char* kFocusKey = "focus";          // latest posts of the followed boards
+    static constexpr const char* kHotPlatesKey = "hotPlates";  // hot boards
+    static constexpr const char* kHotTopicKey = "hotTopic";    // hot topics
+    // Replaces the list under the key (an empty list too) with its entries
+    // cleaned of nulls: their own values, those of each "postImages" element
+    // and of "postTagRecommend".  Entries that are not dictionaries are left
+    // out.  Nothing happens for a value that is not a list, an empty key or
+    // before the store exists.
+    static void storeData(const kit::Value& list, const std::string& key);
+    // The list under the key, its dictionary entries only; null when the
+    // store, the key or a list is missing.
+    static kit::Value getHotDataWithKey(const std::string& key);
 };
 
 }  // namespace client

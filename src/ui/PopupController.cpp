@@ -40,7 +40,7 @@ void PopupController::viewDidLoad() {
     view()->backgroundColor = kit::Color::clear();
     view()->addSubview(dim);
     const kit::Rect f = card_->frame();
-    card_->setFrame({(screen.width - f.width) / 2, (screen.height - f.height) / 2, f.width, f.height});
+    if (centresCard) card_->setFrame({(screen.width - f.width) / 2, (screen.height - f.height) / 2, f.width, f.height});
     view()->addSubview(card_);
 }
 

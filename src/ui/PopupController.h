@@ -18,6 +18,8 @@ public:
     const std::shared_ptr<kit::View>& card() const { return card_; }
     // Off for cards that must be answered through their own buttons.
     bool closesOnBackgroundTap = true;
+    // Off for a card placed on the screen by its own frame.
+    bool centresCard = true;
     void tapBackground();
     // Lays the pop-up over the window of `host` (or over host itself).
     void showOver(kit::View& host);

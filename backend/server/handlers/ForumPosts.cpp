@@ -20,21 +20,11 @@
 #include "backend/server/Registry.h"
 #include "backend/server/handlers/AccountTable.h"
 #include "backend/server/handlers/Boards.h"
+#include "backend/server/handlers/ForumPostPages.h"
 #include "backend/server/handlers/UserPages.h"
-#include "backend/server/handlers/VoiceClips.h"
 
 namespace backend {
 namespace {
-
-constexpr std::int64_t kForumPageSize = 15;
-
-bool inBoard(const kit::Value& post, std::int64_t board) {
-    if (board == 0) return true;
-    for (const kit::Value& tag : post["postRefTags"].arr()) {
-        if (tag["postTagId"].integerValue() == board && tag["display"].integerValue() == 1) return true;
-    }
-    return false;
-}
 
 bool fineIn(const kit::Value& post, std::int64_t board) {
     if (board == 0) return post["isFine"].integerValue() == 1;
@@ -64,14 +54,14 @@ kit::Value postPage(ServiceCall& call) {
     // Op 6 with "pf_uid" lists that user's posts, whoever asks.
     const bool ofOneUser = kind == 6 && data.has("pf_uid");
     const std::string author = ofOneUser ? data["pf_uid"].stringValue() : uid;
-    kit::Value& doc = call.store.at("forum_posts");
+    kit::Value& doc = ForumPostPages::doc(call.store);
     kit::Value page = kit::Value::array();
     if (kind == 1 && board != 0 && pageId == 1 && doc["notices"].has(std::to_string(board))) {
-        page.push(withClipAddress(doc["notices"][std::to_string(board)], call.hostAndPort));
+        page.push(ForumPostPages::served(doc["notices"][std::to_string(board)], call.hostAndPort));
     }
     std::vector<const kit::Value*> listed;
-    for (const kit::Value& post : std::as_const(doc)["posts"].arr()) {
-        if (!inBoard(post, board) || (topic > 0 && post["postThemeId"].integerValue() != topic)) continue;
+    for (const kit::Value& post : ForumPostPages::posts(call.store).arr()) {
+        if (!ForumPostPages::inBoard(post, board) || (topic > 0 && post["postThemeId"].integerValue() != topic)) continue;
         if (kind == 7 && !fineIn(post, board)) continue;
         if (kind == 6 && (author.empty() || post["uid"].stringValue() != author)) continue;
         listed.push_back(&post);
@@ -81,12 +71,8 @@ kit::Value postPage(ServiceCall& call) {
             return (*a)["time_gap"].integerValue() < (*b)["time_gap"].integerValue();
         });
     }
-    // A huge page number is past the end, not a wrapped offset.
-    const auto size = static_cast<std::size_t>(kForumPageSize);
-    const std::size_t first = static_cast<std::size_t>(std::min<std::int64_t>(pageId - 1, std::int64_t(listed.size()))) * size;
-    for (std::size_t i = first; i < listed.size() && i < first + size; ++i) {
-        page.push(withClipAddress(*listed[i], call.hostAndPort));
-    }
+    kit::Value listedPage = ForumPostPages::page(listed, pageId, call.hostAndPort);
+    for (kit::Value& post : listedPage.arr()) page.push(std::move(post));
     kit::Value reply{{"result", {{"status", 1}, {"reason", ""}}}, {"status", 1}, {"postDetail", page}};
     if (ofOneUser) {
         reply["postCount"] = std::int64_t(listed.size());

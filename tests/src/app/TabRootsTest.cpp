@@ -8,6 +8,7 @@
 #include "src/forum/TopicHomeController.h"
 #include "src/posts/DiscussDetailController.h"
 #include "src/session/CommunityFile.h"
+#include "src/session/Users.h"
 #include "src/live/LiveViewerController.h"
 #include "src/ui/RoutedScreen.h"
 #include "src/ui/TabBarBadge.h"
@@ -50,6 +51,8 @@ TEST_F(TabRootsTest, TheCommunityRootOpensWhatAStoredPayloadPointsAt) {
         {kit::Value{{"type", 9}, {"op_type", 3}, {"target", 4}}, "live", kit::Value("4")},
         {kit::Value{{"type", 2002}, {"bizId", "5"}}, "live", kit::Value("5")},
     };
+    // Live rooms open for a signed-in user only.
+    Users::updateSignInRecord(kit::Value{{"user_info", kit::Value{{"uid", "10086"}}}});
     selectTab(1);
     auto nav = std::static_pointer_cast<kit::NavigationController>(app->tabBar->selectedViewController());
     for (const auto& c : cases) {

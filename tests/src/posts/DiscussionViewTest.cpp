@@ -22,6 +22,8 @@
 #include "src/posts/DiscussCell.h"
 #include "src/posts/DiscussionView.h"
 #include "src/session/CollectionData.h"
+#include "src/session/CommunityFile.h"
+#include "src/session/PlistStore.h"
 #include "src/session/Users.h"
 #include "tests/src/support/ClientTest.h"
 
@@ -100,9 +102,10 @@ protected:
         host.reset();
         ClientTest::TearDown();
     }
-    void open(std::int64_t board = 0) {
+    void open(std::int64_t board = 0, bool cache = false) {
         host = std::make_shared<Host>();
         host->board = board;
+        host->cache = cache;
         driver = std::make_unique<kit::testing::Driver>(std::make_shared<kit::NavigationController>(host));
         ASSERT_TRUE(idle());
     }
@@ -383,6 +386,20 @@ TEST_F(DiscussionViewTest, EmptyAndFailedStates) {
     driver->waitUntil([&] { return pagesAsked().size() > drops; });
     EXPECT_EQ(list->page, 1);
     EXPECT_GT(pagesAsked().size(), drops);
+}
+
+TEST_F(DiscussionViewTest, WithCacheTheHomesLatestPostsShowAtOnceAndStayWhenTheRequestFails) {
+    CommunityFile::writeCommunityPlate(kit::Value());
+    const kit::Value post{{"id", 71}, {"nickname", "缓存里的车友"}, {"content", "昨天的帖子"}, {"postImages", "a.jpg"}};
+    // A damaged cache: entries that are no posts are passed over.
+    ASSERT_TRUE(PlistStore::setValue("community.plist", "all",
+                                     kit::Value::array({kit::Value("junk"), post, kit::Value(5)})));
+    backend().injectFault(kPosts, backend::Fault::http500());
+    open(0, true);
+    EXPECT_EQ(ids(), (std::vector<std::int64_t>{71}));
+    EXPECT_EQ(host->list->discussTable->numberOfSections(), 2);
+    EXPECT_TRUE(driver->sees("缓存里的车友"));
+    EXPECT_EQ(pagesAsked(), (std::vector<std::int64_t>{1})) << "it still asked for the first page";
 }
 
 }  // namespace discussion_view

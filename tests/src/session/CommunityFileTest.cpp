@@ -263,5 +263,69 @@ TEST_F(CommunityFileTest, UnclaimedAchievementsPerUser) {
     EXPECT_EQ(CommunityFile::getUncatchedAchievementNumber(), 1);
 }
 
+TEST_F(CommunityFileTest, CachedListsAreCleanedOfNullsAndReplacedWhole) {
+    const kit::Value entry{{"id", 7},
+                           {"topic", kit::Value()},
+                           {"postImages", kit::Value::array({kit::Value{{"image", kit::Value()}, {"imageMid", "m.jpg"}},
+                                                             kit::Value("not a picture")})},
+                           {"postTagRecommend", kit::Value{{"tag", "用车养车"}, {"tagColor", kit::Value()}}}};
+    const kit::Value cleaned{{"id", 7},
+                             {"topic", ""},
+                             {"postImages", kit::Value::array({kit::Value{{"image", ""}, {"imageMid", "m.jpg"}},
+                                                               kit::Value("not a picture")})},
+                             {"postTagRecommend", kit::Value{{"tag", "用车养车"}, {"tagColor", ""}}}};
+    // Pictures as text, and entries without the nested keys, are kept as
+    // they are: no key is added.
+    const kit::Value plain{{"id", 8}, {"postImages", "a.jpg"}};
+    const kit::Value list = kit::Value::array({entry, kit::Value("junk"), kit::Value(3), plain});
+
+    CommunityFile::storeData(list, CommunityFile::kAllKey);
+    EXPECT_TRUE(CommunityFile::getHotDataWithKey(CommunityFile::kAllKey).isNull()) << "no store yet";
+
+    CommunityFile::writeCommunityPlate(kit::Value());
+    for (const char* key : {CommunityFile::kRecommendKey, CommunityFile::kHotKey, CommunityFile::kAllKey,
+                            CommunityFile::kFocusKey, CommunityFile::kHotPlatesKey, CommunityFile::kHotTopicKey}) {
+        SCOPED_TRACE(key);
+        CommunityFile::storeData(list, key);
+        EXPECT_EQ(file()[key], kit::Value::array({cleaned, plain}));
+        EXPECT_EQ(CommunityFile::getHotDataWithKey(key), kit::Value::array({cleaned, plain}));
+    }
+
+    struct Row {
+        const char* name;
+        kit::Value list;
+        std::string key;
+        kit::Value after;
+    };
+    const std::vector<Row> rows = {
+        {"an empty page replaces the list", kit::Value::array(), "all", kit::Value::array()},
+        {"no list", kit::Value(), "focus", kit::Value::array({cleaned, plain})},
+        {"a dictionary is no list", kit::Value{{"id", 1}}, "focus", kit::Value::array({cleaned, plain})},
+        {"no key", kit::Value::array({plain}), "", kit::Value()},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const kit::Value before = file();
+        CommunityFile::storeData(row.list, row.key);
+        if (row.key.empty()) {
+            EXPECT_EQ(file(), before);
+        } else {
+            EXPECT_EQ(file()[row.key], row.after);
+        }
+    }
+    EXPECT_EQ(file()["plates"], CommunityFile::returnNormalData()) << "the rest of the store stays";
+}
+
+TEST_F(CommunityFileTest, ACachedListReadsOnlyItsDictionaries) {
+    EXPECT_TRUE(CommunityFile::getHotDataWithKey("hot").isNull());
+    putFile(kit::Value{{"hot", kit::Value::array({kit::Value("x"), kit::Value{{"id", 1}}, kit::Value::array()})},
+                       {"recommend", "not a list"},
+                       {"hotTopic", kit::Value::array()}});
+    EXPECT_EQ(CommunityFile::getHotDataWithKey("hot"), kit::Value::array({kit::Value{{"id", 1}}}));
+    EXPECT_TRUE(CommunityFile::getHotDataWithKey("recommend").isNull());
+    EXPECT_TRUE(CommunityFile::getHotDataWithKey("focus").isNull());
+    EXPECT_EQ(CommunityFile::getHotDataWithKey("hotTopic"), kit::Value::array());
+}
+
 }  // namespace
 }  // namespace client

@@ -1,0 +1,33 @@
+#pragma once
+// The forum's stored posts as its lists answer them: kept for the run in the
+// store under "forum_posts" (seeded from "store/forum_posts.json"):
+// {"posts": [post dictionaries, latest activity first], "notices":
+// {"<board id>": the board's notice post}}.  Lists page them 15 at a time
+// from page 1, with each clip ("voice", a path on this server) answered
+// with this server's address.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "backend/server/Store.h"
+
+namespace backend {
+
+class ForumPostPages {
+public:
+    static constexpr std::size_t kPageSize = 15;
+
+    static kit::Value& doc(Store& store);
+    // The stored posts, latest activity first.
+    static const kit::Value& posts(Store& store);
+    // Shown in the board (a displayed tag of it); board 0 is every board.
+    static bool inBoard(const kit::Value& post, std::int64_t board);
+    // The post as it is sent: its clip at this server's address.
+    static kit::Value served(kit::Value post, const std::string& hostAndPort);
+    // Page pageId (1 and below are the first) of the listed posts, served.
+    static kit::Value page(const std::vector<const kit::Value*>& listed, std::int64_t pageId,
+                           const std::string& hostAndPort);
+};
+
+}  // namespace backend

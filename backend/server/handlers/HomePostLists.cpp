@@ -1,0 +1,94 @@
+// The community home's post lists (community function 24):
+//   op_type 21  the recommended posts, 15 a page from "pageid" 1
+//               ("postRecommendDetail"), the featured posts on page 1
+//               ("postDetail", empty after it) and, for a signed-in caller,
+//               "signInStatus": 1 once the caller signed in today, else 0;
+//   op_type 20  the posts of the boards the caller follows, 15 a page
+//               ("postDetail"; a visitor follows none).
+// Which posts are recommended and featured is data,
+// "store/recommended_posts.json": {"featured": [{"id", and the row's own
+// "postType", "postTypeColor", "isHighlight"}], "recommended": [post ids]};
+// the posts themselves come from the forum's store, as they are now.
+// The day's sign-in is the growth service's record in the store under
+// "sign_ins": {"<uid>": {"day": the start of the last signed local day, in
+// seconds, ...}}, which its sign-in handler keeps.
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "backend/server/Registry.h"
+#include "backend/server/handlers/AccountTable.h"
+#include "backend/server/handlers/Boards.h"
+#include "backend/server/handlers/ForumPostPages.h"
+#include "kit/foundation/Clock.h"
+#include "kit/foundation/DateFormat.h"
+
+namespace backend {
+namespace {
+
+kit::Value listReply() { return kit::Value{{"result", kit::Value{{"status", 1}, {"reason", ""}}}}; }
+
+std::map<std::int64_t, const kit::Value*> postsById(Store& store) {
+    std::map<std::int64_t, const kit::Value*> byId;
+    for (const kit::Value& post : ForumPostPages::posts(store).arr()) byId.emplace(post["id"].integerValue(), &post);
+    return byId;
+}
+
+bool signedInToday(Store& store, const std::string& uid) {
+    const kit::Value& record = std::as_const(store.at("sign_ins"))[uid];
+    return record["day"].isNumber() && record["day"].doubleValue() == kit::DateFormat::startOfDay(kit::Clock::now());
+}
+
+kit::Value recommendedPage(ServiceCall& call) {
+    const std::int64_t pageId = call.request.data["pageid"].integerValue();
+    const kit::Value& chosen = std::as_const(call.store.at("recommended_posts"));
+    const auto byId = postsById(call.store);
+    std::vector<const kit::Value*> listed;
+    for (const kit::Value& id : chosen["recommended"].arr()) {
+        // A post deleted since is left out.
+        if (auto it = byId.find(id.integerValue()); it != byId.end()) listed.push_back(it->second);
+    }
+    kit::Value featured = kit::Value::array();
+    if (pageId <= 1) {
+        for (const kit::Value& row : chosen["featured"].arr()) {
+            auto it = byId.find(row["id"].integerValue());
+            if (it == byId.end()) continue;
+            kit::Value post = ForumPostPages::served(*it->second, call.hostAndPort);
+            for (const char* key : {"postType", "postTypeColor", "isHighlight"}) {
+                if (row.has(key)) post[key] = row[key];
+            }
+            featured.push(std::move(post));
+        }
+    }
+    kit::Value reply = listReply();
+    reply["postRecommendDetail"] = ForumPostPages::page(listed, pageId, call.hostAndPort);
+    reply["postDetail"] = std::move(featured);
+    const std::string uid = AccountTable::signedInUid(call.request);
+    if (!uid.empty()) reply["signInStatus"] = signedInToday(call.store, uid) ? 1 : 0;
+    return reply;
+}
+
+kit::Value followedBoardsPage(ServiceCall& call) {
+    const std::vector<std::int64_t> boards =
+        Boards::followed(call.store, AccountTable::signedInUid(call.request));
+    std::vector<const kit::Value*> listed;
+    for (const kit::Value& post : ForumPostPages::posts(call.store).arr()) {
+        for (std::int64_t board : boards) {
+            if (!ForumPostPages::inBoard(post, board)) continue;
+            listed.push_back(&post);
+            break;
+        }
+    }
+    kit::Value reply = listReply();
+    reply["postDetail"] = ForumPostPages::page(listed, call.request.data["pageid"].integerValue(), call.hostAndPort);
+    return reply;
+}
+
+const HandlerRegistration recommendedPosts("QA_platform", 24, 21, recommendedPage);
+const HandlerRegistration followedBoardsPosts("QA_platform", 24, 20, followedBoardsPage);
+
+}  // namespace
+}  // namespace backend
