@@ -5,6 +5,7 @@
 #include "src/session/Users.h"
 #include "src/ui/ScreenRouter.h"
 #include "src/user/AboutViewController.h"
+#include "src/user/CarChooseCollectController.h"
 #include "src/user/CommunityNotiController.h"
 #include "src/user/DiscussHistroyController.h"
 #include "src/user/FeedViewController.h"
@@ -37,6 +38,8 @@ void registerUserScreens() {
     plain<FeedViewController>("feedback");
     plain<CommunityNotiController>("messageCenter");
     plain<MyPostController>("myPosts");
+    // The car picker's favourites: {"chooseStyle": n}.
+    ScreenRouter::registerScreen("carChooseCollect", CarChooseCollectController::make);
     // A user's posts: {"pf_uid": their id (a text or a number), "username": the title}.
     ScreenRouter::registerScreen("discussHistory", [](const kit::Value& data) {
         auto page = std::make_shared<DiscussHistroyController>();
