@@ -11,6 +11,7 @@
 #include "src/user/FeedViewController.h"
 #include "src/user/HomePageViewController.h"
 #include "src/user/LookInfoViewController.h"
+#include "src/user/MyCollectController.h"
 #include "src/user/MyPostController.h"
 #include "src/user/NoticeChoiceController.h"
 #include "src/user/NotificationViewController.h"
@@ -38,6 +39,7 @@ void registerUserScreens() {
     plain<FeedViewController>("feedback");
     plain<CommunityNotiController>("messageCenter");
     plain<MyPostController>("myPosts");
+    plain<MyCollectController>("myCollect");
     // The car picker's favourites: {"chooseStyle": n}.
     ScreenRouter::registerScreen("carChooseCollect", CarChooseCollectController::make);
     // A user's posts: {"pf_uid": their id (a text or a number), "username": the title}.

@@ -26,12 +26,14 @@ const backend::Operation kModelPage{"vantrel_cardata", 4, 4};
 const backend::Operation kRemoveModels{"vantrel_cardata", 4, 8};
 const backend::Operation kRemoveSeries{"vantrel_cardata", 4, 7};
 
-// The favourites screen as its edit controls will use it: it hears the
-// select-all state.
+// The favourites screen, keeping every select-all state its lists report.
 class EditingHost : public MyCollectController {
 public:
     std::vector<bool> selectAllCalls;
-    void isSelectAll(bool all) override { selectAllCalls.push_back(all); }
+    void isSelectAll(bool all) override {
+        selectAllCalls.push_back(all);
+        MyCollectController::isSelectAll(all);
+    }
 };
 
 class CarCollectViewTest : public testsupport::ClientTest {
