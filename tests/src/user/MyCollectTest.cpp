@@ -363,5 +363,47 @@ TEST_F(MyCollectTest, TheRouterOpensTheScreenAndAnArticleKindWithoutAPageOpensNo
     EXPECT_EQ(driver->visibleController(), screen);
 }
 
+TEST_F(MyCollectTest, BadPostPagesNeitherCrashNorBendIds) {
+    const backend::Operation page{"QA_platform", 30, 1};
+    const Value ok{{"status", 1}, {"reason", ""}};
+    // A dictionary where the rows belong: an empty tab.
+    backend().script(page, Value{{"result", ok}, {"postDetail", {{"id", 5001}}}}, backend::Times::Always);
+    open();
+    showTab("帖子");
+    EXPECT_TRUE(screen->myPostView->latestArray.empty());
+    EXPECT_TRUE(driver->sees("暂时还没有收藏的帖子"));
+    ASSERT_TRUE(driver->back());
+    driver->advance(1);
+
+    // 500 rows with ids past 32 bits, one row without an id: every id goes whole, the row without one stays.
+    constexpr std::int64_t kBig = (std::int64_t(1) << 40) + 5;
+    Value rows = Value::array();
+    for (int i = 0; i < 500; ++i) {
+        Value row{{"id", kBig + i}, {"uid", "10234"}, {"nickname", "小鹿驾到"}, {"topic", "帖子" + std::to_string(i)},
+                  {"content", "内容"}, {"postImages", Value::array()}, {"postRefTags", Value::array()}};
+        if (i == 7) row.erase("id");
+        rows.push(row);
+    }
+    backend().clearScripts();
+    backend().script(page, Value{{"result", ok}, {"postDetail", rows}}, backend::Times::Always);
+    backend().clearRequests();
+    open();
+    showTab("帖子");
+    ASSERT_EQ(screen->myPostView->latestArray.size(), 500u);
+    ASSERT_TRUE(tapEdit());
+    ASSERT_TRUE(driver->tap("全选"));
+    backend().clearScripts();
+    ASSERT_TRUE(driver->tap("删除"));
+    ASSERT_EQ(screen->myPostView->latestArray.size(), 1u);
+    EXPECT_FALSE(screen->myPostView->latestArray.at(0).has("id"));
+    ASSERT_TRUE(driver->waitUntil([&] { return !sent(kCollectionsOp).empty(); }));
+    const auto removals = sent(kCollectionsOp);
+    ASSERT_EQ(removals.size(), 1u);
+    const Value& ids = removals[0]["ids"];
+    ASSERT_EQ(ids.size(), 499u);
+    EXPECT_EQ(ids.at(0), Value(std::to_string(kBig)));
+    EXPECT_EQ(ids.at(498), Value(std::to_string(kBig + 499)));
+}
+
 }  // namespace
 }  // namespace client::user_test
