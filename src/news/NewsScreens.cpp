@@ -2,7 +2,9 @@
 
 #include <memory>
 
+#include "src/news/ArticleCollectView.h"
 #include "src/news/DetailsViewController.h"
+#include "src/ui/ArticleListHook.h"
 #include "src/ui/ScreenRouter.h"
 
 namespace client {
@@ -24,6 +26,12 @@ std::shared_ptr<kit::ViewController> makeArticlePage(const kit::Value& data) {
 
 }  // namespace
 
-void registerNewsScreens() { ScreenRouter::registerScreen("article", makeArticlePage); }
+void registerNewsScreens() {
+    ScreenRouter::registerScreen("article", makeArticlePage);
+    // The favourites screen embeds the article list through the base.
+    ArticleListHook::install([](const kit::Rect& frame) -> std::shared_ptr<ArticleListView> {
+        return ArticleCollectView::initWithFrame(frame);
+    });
+}
 
 }  // namespace client

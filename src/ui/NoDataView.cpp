@@ -1,5 +1,7 @@
 #include "src/ui/NoDataView.h"
 
+#include <utility>
+
 #include "kit/foundation/Screen.h"
 
 namespace client {
@@ -113,6 +115,28 @@ void NoDataView::showFocusBtn() {
     focusBtn->titleLabel()->font = kit::Font::system(14);
     focusBtn->setTitleColor(kOrange);
     addSubview(focusBtn);
+}
+
+void NoDataView::showEmpty(const std::string& text) {
+    setTextString(text);
+    showNodataView();
+    if (freshLabel) freshLabel->hidden = true;
+    hidden = false;
+}
+
+void NoDataView::showFailed(const std::string& text, std::function<void()> retry) {
+    setTextString(text);
+    clickToRefresh();
+    freshLabel->hidden = false;
+    retry_ = std::move(retry);
+    if (!retryTap_) {
+        retryTap_ = std::make_shared<kit::TapGestureRecognizer>();
+        retryTap_->addTarget(std::static_pointer_cast<NoDataView>(shared_from_this()), [this](kit::GestureRecognizer&) {
+            if (retry_) retry_();
+        });
+        addGestureRecognizer(retryTap_);
+    }
+    hidden = false;
 }
 
 void NoDataView::setOriginY(double y) {

@@ -4,11 +4,13 @@
 // the "去关注" button (follow).  It lays out only; the screen that owns it
 // sets the texts, chooses the state and attaches the tap that reloads.
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 
 #include "kit/ui/Button.h"
+#include "kit/ui/GestureRecognizer.h"
 #include "kit/ui/ImageView.h"
 #include "kit/ui/Label.h"
 #include "kit/ui/View.h"
@@ -44,6 +46,11 @@ public:
     void clickToRefresh();
     // The follow state with the "去关注" button (made once).
     void showFocusBtn();
+    // The empty state with this text and no refresh label, made visible.
+    void showEmpty(const std::string& text);
+    // The failed state with this text and the refresh label, made visible;
+    // a tap on the view runs the latest retry given (none: nothing).
+    void showFailed(const std::string& text, std::function<void()> retry);
     // Moves the block to y, and the refresh label below it.
     void setOriginY(double y);
     void setTextString(const std::string& text);
@@ -58,6 +65,8 @@ private:
     double mainLabelHeight() const { return detailTextLabel_ ? 20 : 40; }
 
     std::shared_ptr<kit::Label> detailTextLabel_;
+    std::function<void()> retry_;
+    std::shared_ptr<kit::TapGestureRecognizer> retryTap_;
 };
 
 }  // namespace client

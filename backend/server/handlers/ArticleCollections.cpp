@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "backend/server/handlers/AccountTable.h"
+#include "backend/server/handlers/NewsFeedItem.h"
 #include "backend/server/handlers/NewsArticleState.h"
 
 namespace backend {
@@ -46,16 +47,17 @@ kit::Value uncollectArticles(ServiceCall& call, const std::string& uid) {
     return AccountTable::reply(1, "已取消收藏");
 }
 
-// A favourites row: the article's card, not its body; the feed's keys under
-// the names the favourites list reads.
+// A favourites row: the article's card (with an image news's pictures), not
+// its body; the feed's keys under the names the favourites list reads.
 kit::Value favouriteRow(const kit::Value& article) {
     kit::Value row = kit::Value::dict();
     for (const char* key : {"id", "title", "url", "image", "imageMin", "imageOriginal", "source", "type", "bizId",
-                            "commentsCount", "favorites"}) {
+                            "commentsCount", "favorites", "sections", "sectionImages"}) {
         if (article.has(key)) row[key] = article[key];
     }
     row["time_gap"] = article.has("time_gap") ? article["time_gap"] : article["timeGap"];
     row["readCount"] = article.has("readCount") ? article["readCount"] : article["readCountFront"];
+    row["createtime"] = articleCreateTime(article["id"].integerValue());
     return row;
 }
 

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 
 #include "backend/server/Store.h"
 #include "kit/foundation/Value.h"
@@ -14,5 +15,8 @@ namespace backend {
 kit::Value newsFeedItem(const kit::Value& pool, std::int64_t tag, std::int64_t i);
 // The feed item with this id; nothing for an id no feed lists.
 std::optional<kit::Value> newsFeedItemWithId(Store& store, std::int64_t id);
+// When an article came out, as the article lists read it ("createtime",
+// "yyyy-MM-dd HH:mm:ss"): a made-up day this year, the same for the same id.
+std::string articleCreateTime(std::int64_t id);
 
 }  // namespace backend

@@ -10,6 +10,7 @@
 
 #include "backend/server/Registry.h"
 #include "backend/server/handlers/NewsFeedItem.h"
+#include "kit/foundation/Text.h"
 
 namespace backend {
 namespace {
@@ -91,6 +92,13 @@ kit::Value newsFeedItem(const kit::Value& pool, std::int64_t tag, std::int64_t i
         item["sections"] = sections;
     }
     return item;
+}
+
+std::string articleCreateTime(std::int64_t id) {
+    const long long n = static_cast<long long>(id < 0 ? -id : id);
+    const long long day = n % 336;
+    return kit::text::format("2026-%02lld-%02lld %02lld:%02lld:00", 12 - day / 28, 1 + day % 28, 8 + n % 12,
+                             n * 7 % 60);
 }
 
 std::optional<kit::Value> newsFeedItemWithId(Store& store, std::int64_t id) {
