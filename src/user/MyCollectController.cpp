@@ -20,8 +20,10 @@ namespace {
 
 constexpr double kCollectNav = BaseViewController::kNavigationHeight;
 const kit::Color kCollectPage = kit::Color::rgb(245, 245, 245);
-// What the post list sends with its refresh and load-more.
-constexpr std::int64_t kPostListType = 0;
+// What the post and the article list send with their refresh and load-more.
+constexpr std::int64_t kPostListType = 0, kArticleListType = 1;
+// Favourites kinds of the community's favourites service.
+constexpr int kPostFavourites = 1, kArticleFavourites = 2;
 // Row kinds a list hands over on a tap.
 constexpr std::int64_t kOpenArticle = 1, kOpenCar = 2, kOpenGallery = 4;
 
@@ -70,6 +72,9 @@ void MyCollectController::initView() {
     post->tagDelegate = std::static_pointer_cast<CommunityTagDelegate>(self());
     scroll->addSubview(post);
     myPostView = post;
+    articleCollectView = ArticleCollectView::initWithFrame({2 * w, 0, w, height});
+    articleCollectView->delegate = std::static_pointer_cast<HotViewDelegate>(self());
+    scroll->addSubview(articleCollectView);
     seriesCollectView = makeList({0, 0, w, height}, CarCollectView::kSeries, scroll);
     carCollectView = makeList({w, 0, w, height}, CarCollectView::kModels, scroll);
 }
@@ -187,43 +192,26 @@ std::shared_ptr<kit::TableView> MyCollectController::tableOf(int tab) const {
     switch (tab) {
         case kSeriesTab: return seriesCollectView ? seriesCollectView->table : nullptr;
         case kModelsTab: return carCollectView ? carCollectView->table : nullptr;
+        case kArticlesTab: return articleCollectView ? articleCollectView->table : nullptr;
         case kPostsTab: return myPostView ? myPostView->discussTable : nullptr;
         default: return nullptr;
     }
 }
 
-void MyCollectController::deleteChoice(int tab) {
+void MyCollectController::changeChoice(int tab, Choice change) {
+    auto apply = [change](auto& list) {
+        switch (change) {
+            case Choice::kDelete: list.reloadData(); break;
+            case Choice::kDrop: list.removeEditData(); break;
+            case Choice::kAll: list.selectAllEditData(); break;
+            case Choice::kNone: list.cancelSelectAllEditData(); break;
+        }
+    };
     switch (tab) {
-        case kSeriesTab: if (seriesCollectView) seriesCollectView->reloadData(); break;
-        case kModelsTab: if (carCollectView) carCollectView->reloadData(); break;
-        case kPostsTab: if (myPostView) myPostView->reloadData(); break;
-        default: break;
-    }
-}
-
-void MyCollectController::dropChoice(int tab) {
-    switch (tab) {
-        case kSeriesTab: if (seriesCollectView) seriesCollectView->removeEditData(); break;
-        case kModelsTab: if (carCollectView) carCollectView->removeEditData(); break;
-        case kPostsTab: if (myPostView) myPostView->removeEditData(); break;
-        default: break;
-    }
-}
-
-void MyCollectController::chooseAll(int tab) {
-    switch (tab) {
-        case kSeriesTab: if (seriesCollectView) seriesCollectView->selectAllEditData(); break;
-        case kModelsTab: if (carCollectView) carCollectView->selectAllEditData(); break;
-        case kPostsTab: if (myPostView) myPostView->selectAllEditData(); break;
-        default: break;
-    }
-}
-
-void MyCollectController::unchooseAll(int tab) {
-    switch (tab) {
-        case kSeriesTab: if (seriesCollectView) seriesCollectView->cancelSelectAllEditData(); break;
-        case kModelsTab: if (carCollectView) carCollectView->cancelSelectAllEditData(); break;
-        case kPostsTab: if (myPostView) myPostView->cancelSelectAllEditData(); break;
+        case kSeriesTab: if (seriesCollectView) apply(*seriesCollectView); break;
+        case kModelsTab: if (carCollectView) apply(*carCollectView); break;
+        case kArticlesTab: if (articleCollectView) apply(*articleCollectView); break;
+        case kPostsTab: if (myPostView) apply(*myPostView); break;
         default: break;
     }
 }
@@ -261,11 +249,7 @@ void MyCollectController::edit(kit::Button& sender) {
     if (table) table->setEditing(false, true);
     makeRoomForEditBar(false);
     kit::View::animate(kEditBarDuration, [bar, h] { bar->setFrame({0, h, bar->frame().width, kEditBarHeight}); });
-    if (&sender == deleteBtn.get()) {
-        deleteChoice(tab);
-    } else {
-        dropChoice(tab);
-    }
+    changeChoice(tab, &sender == deleteBtn.get() ? Choice::kDelete : Choice::kDrop);
     if (selectAllBtn && selectAllBtn->isSelected()) selectAll();
 }
 
@@ -278,11 +262,7 @@ void MyCollectController::showSelectAll(bool on) {
 void MyCollectController::selectAll() {
     if (!selectAllBtn) return;
     showSelectAll(!selectAllBtn->isSelected());
-    if (selectAllBtn->isSelected()) {
-        chooseAll(currentTab());
-    } else {
-        unchooseAll(currentTab());
-    }
+    changeChoice(currentTab(), selectAllBtn->isSelected() ? Choice::kAll : Choice::kNone);
 }
 
 void MyCollectController::isSelectAll(bool all) { showSelectAll(all); }
@@ -293,7 +273,7 @@ void MyCollectController::leaveEditModeByPaging() {
     }
     makeRoomForEditBar(false);
     if (selectAllBtn && selectAllBtn->isSelected()) isSelectAll(false);
-    for (int tab = 0; tab < kTabCount; ++tab) dropChoice(tab);
+    for (int tab = 0; tab < kTabCount; ++tab) changeChoice(tab, Choice::kDrop);
     editBtn->setTitle(kEditTitle);
     bottomView->setFrame({0, kit::Screen::main().height, bottomView->frame().width, kEditBarHeight});
 }
@@ -332,6 +312,10 @@ void MyCollectController::dropViewDidBeginRefreshing(std::int64_t listType) {
         discussRequestWithType(0);
         return;
     }
+    if (listType == kArticleListType) {
+        if (articleCollectView) refreshWithType(0);
+        return;
+    }
     if (auto list = listOfType(listType)) requestPage(list);
 }
 
@@ -343,6 +327,10 @@ void MyCollectController::loadMoreData(std::int64_t listType) {
         discussRequestWithType(1);
         return;
     }
+    if (listType == kArticleListType) {
+        if (articleCollectView) refreshWithType(1);
+        return;
+    }
     if (auto list = listOfType(listType)) requestPage(list);
 }
 
@@ -350,7 +338,7 @@ void MyCollectController::discussRequestWithType(int type) {
     const std::int32_t page = myPostPage;
     auto held = self();
     postPaging_.send(
-        type, [page](Success s, Failure f) { WebService::getCollectionListWithType(1, page, s, f); },
+        type, [page](Success s, Failure f) { WebService::getCollectionListWithType(kPostFavourites, page, s, f); },
         [held, type](const kit::Value& reply) { held->postsArrived(reply, type); },
         [held, type] { PostPaging::failed(*held->myPostView, type, held->myPostPage); });
 }
@@ -361,6 +349,57 @@ void MyCollectController::postsArrived(const kit::Value& reply, int type) {
     if ((!list.latestArray.isArray() || list.latestArray.empty()) && list.noNetoworkVew) {
         list.noNetoworkVew->setTextString("暂时还没有收藏的帖子");
     }
+}
+
+void MyCollectController::refreshWithType(int type) {
+    if (type == 0) ++articleRound_;
+    const std::uint64_t round = articleRound_;
+    const std::int64_t page = articleCollectView->page;
+    std::weak_ptr<MyCollectController> weak = self();
+    WebService::getCollectionListWithType(
+        kArticleFavourites, page,
+        [weak, round, page](kit::Value reply, kit::Value) {
+            auto s = weak.lock();
+            if (s && s->articleRound_ == round) s->articlesArrived(page, reply);
+        },
+        [weak, round, page](const kit::HttpError&) {
+            auto s = weak.lock();
+            if (s && s->articleRound_ == round) s->articlesFailed(page);
+        });
+}
+
+void MyCollectController::articlesArrived(std::int64_t page, const kit::Value& reply) {
+    ArticleCollectView& list = *articleCollectView;
+    // Rows in any other shape count as an empty page.
+    const kit::Value& given = reply["atitle"];
+    kit::Value rows = kit::Value::array();
+    if (given.isArray()) {
+        for (const kit::Value& row : given.arr()) {
+            if (row.isDict()) rows.push(row);
+        }
+    }
+    PostPaging::endFooter(*list.footer, rows);
+    if (page > 1) {
+        for (const kit::Value& row : rows.arr()) list.dataSource.push(row);
+    } else {
+        if (list.header) list.header->endRefreshing();
+        list.dataSource = rows;
+    }
+    if (list.dataSource.empty()) {
+        list.noNetworkWithtype(0);
+    } else if (list.noDataView) {
+        list.noDataView->hidden = true;
+    }
+    list.table->reloadData();
+}
+
+void MyCollectController::articlesFailed(std::int64_t page) {
+    ArticleCollectView& list = *articleCollectView;
+    if (list.dataSource.empty()) list.noNetworkWithtype(1);
+    // The page that failed is asked again by the next pull-up.
+    if (page > 1 && list.page == page) list.page = page - 1;
+    if (list.header) list.header->endRefreshing();
+    list.footer->endRefreshing();
 }
 
 void MyCollectController::requestPage(const std::shared_ptr<CarCollectView>& list) {

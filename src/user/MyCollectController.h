@@ -20,6 +20,7 @@
 #include "kit/ui/Button.h"
 #include "kit/ui/ScrollView.h"
 #include "src/cars/CarCollectView.h"
+#include "src/news/ArticleCollectView.h"
 #include "src/news/NewsCommonController.h"
 #include "src/posts/CommunityTagDelegate.h"
 #include "src/posts/DiscussionView.h"
@@ -56,7 +57,8 @@ public:
     // Collected series (type 3) and collected models (type 4).
     std::shared_ptr<CarCollectView> seriesCollectView;
     std::shared_ptr<CarCollectView> carCollectView;
-    // Collected posts.
+    // Collected articles and collected posts.
+    std::shared_ptr<ArticleCollectView> articleCollectView;
     std::shared_ptr<DiscussionView> myPostView;
     // The edit controls (absent in a subclass without them).
     std::shared_ptr<kit::Button> editBtn;
@@ -121,10 +123,8 @@ private:
     // The table of a tab, or null where the tab has no list.
     std::shared_ptr<kit::TableView> tableOf(int tab) const;
     // The edit-mode choice of a tab's list: delete it, drop it, take every row, give every row up.
-    void deleteChoice(int tab);
-    void dropChoice(int tab);
-    void chooseAll(int tab);
-    void unchooseAll(int tab);
+    enum class Choice { kDelete, kDrop, kAll, kNone };
+    void changeChoice(int tab, Choice change);
     // Every table bounces (or not) and has the edit bar's height more (or less) content.
     void makeRoomForEditBar(bool room);
     void showSelectAll(bool on);
@@ -133,6 +133,10 @@ private:
     void requestPage(const std::shared_ptr<CarCollectView>& list);
     void pageArrived(CarCollectView& list, std::int64_t page, const kit::Value& reply);
     void pageFailed(CarCollectView& list, std::int64_t page);
+    // 0 a first page of favourite articles, 1 the next one.
+    void refreshWithType(int type);
+    void articlesArrived(std::int64_t page, const kit::Value& reply);
+    void articlesFailed(std::int64_t page);
     // 0 a first page of favourite posts, 1 the next one.
     void discussRequestWithType(int type);
     void postsArrived(const kit::Value& reply, int type);
@@ -140,6 +144,7 @@ private:
     // Only a list's newest request may write it: a pull-down while a later
     // page is on its way makes that page stale.
     std::map<std::int64_t, std::uint64_t> requestSerial_;
+    std::uint64_t articleRound_ = 0;
     PostPaging postPaging_;
     kit::ObserverToken resignObserver_;
 };

@@ -52,6 +52,7 @@ protected:
         for (auto* c : std::initializer_list<TugloadComponent*>{
                  screen->seriesCollectView->header.get(), screen->seriesCollectView->footer.get(),
                  screen->carCollectView->header.get(), screen->carCollectView->footer.get(),
+                 screen->articleCollectView->header.get(), screen->articleCollectView->footer.get(),
                  screen->myPostView->header.get(), screen->myPostView->footer.get()}) {
             if (c->isRefreshing()) return true;
         }
@@ -139,7 +140,17 @@ TEST_F(MyCollectTest, OpeningAsksForTheFourFirstPagesOnceAndFillsTheTabs) {
     EXPECT_DOUBLE_EQ(screen->scroll->contentSize().width, 4 * kit::Screen::main().width);
     EXPECT_EQ(screen->seriesCollectView->dataSource.size(), 6u);
     EXPECT_EQ(screen->carCollectView->dataSource.size(), 15u);
+    EXPECT_EQ(screen->articleCollectView->dataSource.size(), 15u);
     EXPECT_EQ(screen->myPostView->latestArray.size(), 15u);
+    // 6 series end their list; 15 articles keep it open, and the next page ends it.
+    EXPECT_EQ(screen->seriesCollectView->footer->state(), TugloadComponent::NoMoreData);
+    EXPECT_NE(screen->articleCollectView->footer->state(), TugloadComponent::NoMoreData);
+    showTab("文章");
+    ASSERT_TRUE(driver->scrollToBottom(screen->articleCollectView->table, 80));
+    ASSERT_TRUE(settled());
+    EXPECT_EQ(collectionPages(2), (std::vector<std::int64_t>{1, 2}));
+    EXPECT_EQ(screen->articleCollectView->dataSource.size(), 18u);
+    EXPECT_EQ(screen->articleCollectView->footer->state(), TugloadComponent::NoMoreData);
     // The bar waits below the screen.
     EXPECT_EQ(screen->bottomView->frame().y, kit::Screen::main().height);
 }
@@ -183,13 +194,15 @@ TEST_F(MyCollectTest, AFailedLoadMoreOfPostsIsAskedForAgain) {
 
 TEST_F(MyCollectTest, EditingPutsOnlyTheCurrentTableInChoosingModeAndDeleteWithNothingChosenSendsNothing) {
     open();
-    showTab("帖子");
+    showTab("文章");
     ASSERT_TRUE(tapEdit());
     EXPECT_EQ(screen->editBtn->currentTitle(), "完成");
-    EXPECT_TRUE(screen->myPostView->discussTable->isEditing());
+    EXPECT_TRUE(screen->articleCollectView->table->isEditing());
     EXPECT_FALSE(screen->seriesCollectView->table->isEditing());
     EXPECT_FALSE(screen->carCollectView->table->isEditing());
-    for (auto table : {screen->seriesCollectView->table, screen->carCollectView->table, screen->myPostView->discussTable}) {
+    EXPECT_FALSE(screen->myPostView->discussTable->isEditing());
+    for (auto table : {screen->seriesCollectView->table, screen->carCollectView->table,
+                       screen->articleCollectView->table, screen->myPostView->discussTable}) {
         EXPECT_FALSE(table->bounces);
     }
     EXPECT_TRUE(barShown());
@@ -199,11 +212,11 @@ TEST_F(MyCollectTest, EditingPutsOnlyTheCurrentTableInChoosingModeAndDeleteWithN
     ASSERT_TRUE(driver->tap("删除"));
     driver->advance(0.5);
     EXPECT_EQ(screen->editBtn->currentTitle(), "编辑");
-    EXPECT_FALSE(screen->myPostView->discussTable->isEditing());
-    EXPECT_TRUE(screen->myPostView->discussTable->bounces);
+    EXPECT_FALSE(screen->articleCollectView->table->isEditing());
+    EXPECT_TRUE(screen->articleCollectView->table->bounces);
     EXPECT_EQ(screen->bottomView->frame().y, kit::Screen::main().height);
     EXPECT_TRUE(sent(kCollectionsOp).empty());
-    EXPECT_EQ(screen->myPostView->latestArray.size(), 15u);
+    EXPECT_EQ(screen->articleCollectView->dataSource.size(), 15u);
 }
 
 TEST_F(MyCollectTest, ChoosingEveryRowByHandTurnsSelectAllOnAndGivingOneUpTurnsItOff) {
@@ -298,7 +311,8 @@ TEST_F(MyCollectTest, ARefusedDeletionPutsTheRowsBackOnEveryTab) {
         backend::Operation op;
     };
     const Value refused{{"result", {{"status", 1}, {"reason", ""}}}, {"status", 0}, {"message", "删除失败"}};
-    for (const Case& c : {Case{"车系", kRemoveSeriesOp}, Case{"车型", kRemoveModelsOp}, Case{"帖子", kCollectionsOp}}) {
+    for (const Case& c : {Case{"车系", kRemoveSeriesOp}, Case{"车型", kRemoveModelsOp}, Case{"文章", kCollectionsOp},
+                          Case{"帖子", kCollectionsOp}}) {
         SCOPED_TRACE(c.tab);
         seedPosts(3);
         open();
@@ -307,11 +321,13 @@ TEST_F(MyCollectTest, ARefusedDeletionPutsTheRowsBackOnEveryTab) {
         auto rows = [&]() -> Value {
             if (tab == MyCollectController::kSeriesTab) return screen->seriesCollectView->dataSource;
             if (tab == MyCollectController::kModelsTab) return screen->carCollectView->dataSource;
+            if (tab == MyCollectController::kArticlesTab) return screen->articleCollectView->dataSource;
             return screen->myPostView->latestArray;
         };
-        auto table = tab == MyCollectController::kSeriesTab  ? screen->seriesCollectView->table
-                     : tab == MyCollectController::kModelsTab ? screen->carCollectView->table
-                                                              : screen->myPostView->discussTable;
+        auto table = tab == MyCollectController::kSeriesTab     ? screen->seriesCollectView->table
+                     : tab == MyCollectController::kModelsTab   ? screen->carCollectView->table
+                     : tab == MyCollectController::kArticlesTab ? screen->articleCollectView->table
+                                                                : screen->myPostView->discussTable;
         const int first = tab == MyCollectController::kPostsTab ? 1 : 0;
         const Value before = rows();
         ASSERT_TRUE(tapEdit());
@@ -366,12 +382,16 @@ TEST_F(MyCollectTest, TheRouterOpensTheScreenAndAnArticleKindWithoutAPageOpensNo
 TEST_F(MyCollectTest, BadPostPagesNeitherCrashNorBendIds) {
     const backend::Operation page{"QA_platform", 30, 1};
     const Value ok{{"status", 1}, {"reason", ""}};
-    // A dictionary where the rows belong: an empty tab.
-    backend().script(page, Value{{"result", ok}, {"postDetail", {{"id", 5001}}}}, backend::Times::Always);
+    // A dictionary where the rows belong: empty tabs.
+    backend().script(page, Value{{"result", ok}, {"postDetail", {{"id", 5001}}}, {"atitle", {{"id", 10100}}}},
+                     backend::Times::Always);
     open();
     showTab("帖子");
     EXPECT_TRUE(screen->myPostView->latestArray.empty());
     EXPECT_TRUE(driver->sees("暂时还没有收藏的帖子"));
+    showTab("文章");
+    EXPECT_TRUE(screen->articleCollectView->dataSource.empty());
+    EXPECT_TRUE(driver->sees("暂时还没有收藏的文章"));
     ASSERT_TRUE(driver->back());
     driver->advance(1);
 
