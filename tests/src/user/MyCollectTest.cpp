@@ -11,6 +11,7 @@
 #include "kit/foundation/Screen.h"
 #include "kit/ui/Image.h"
 #include "src/cars/CarScreens.h"
+#include "src/news/DetailsViewController.h"
 #include "src/news/NewsScreens.h"
 #include "src/posts/DiscussDetailController.h"
 #include "src/posts/PostScreens.h"
@@ -369,6 +370,37 @@ TEST_F(MyCollectTest, RowsOpenTheirPostSeriesModelOrBoard) {
     ASSERT_TRUE(board);
     EXPECT_EQ(board->target, "carPlate");
     EXPECT_EQ(board->data, (Value{{"tagID", 105}, {"platename", "提车作业"}}));
+}
+
+TEST_F(MyCollectTest, AnArticleRowOpensItsPageAndAnImageArticleItsGallery) {
+    open();
+    showTab("文章");
+    const Value& rows = screen->articleCollectView->dataSource;
+    int article = -1, gallery = -1;
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        const std::int64_t type = rows.at(i)["type"].integerValue();
+        if (type == 1 && article < 0) article = int(i);
+        if (type == 2 && gallery < 0) gallery = int(i);
+    }
+    ASSERT_GE(article, 0);
+    ASSERT_GE(gallery, 0);
+
+    ASSERT_TRUE(chooseRow(screen->articleCollectView->table, article));
+    driver->advance(1);
+    auto page = std::dynamic_pointer_cast<DetailsViewController>(nav->topViewController());
+    ASSERT_TRUE(page);
+    EXPECT_EQ(page->newsInfo, rows.at(std::size_t(article)));
+    EXPECT_EQ(page->newsType, 1);
+    EXPECT_EQ(page->fatherType, 2);
+    ASSERT_TRUE(screen->imageView);
+    EXPECT_TRUE(screen->imageView->hidden);
+    ASSERT_TRUE(driver->back());
+    driver->advance(1);
+    ASSERT_EQ(nav->topViewController(), screen);
+
+    ASSERT_TRUE(chooseRow(screen->articleCollectView->table, gallery));
+    driver->advance(1);
+    EXPECT_EQ(nav->topViewController()->className(), "NewsGalleryController");
 }
 
 TEST_F(MyCollectTest, TheRouterOpensTheScreenAndAnArticleKindWithoutAPageOpensNothing) {
