@@ -11,6 +11,7 @@
 #include "kit/foundation/Screen.h"
 #include "kit/ui/Image.h"
 #include "src/cars/CarScreens.h"
+#include "src/media/ZHRecordTool.h"
 #include "src/news/DetailsViewController.h"
 #include "src/news/NewsScreens.h"
 #include "src/posts/DiscussDetailController.h"
@@ -178,19 +179,54 @@ TEST_F(MyCollectTest, FavouritePostsPageOnAFullPageAndEndOnAShortOne) {
     }
 }
 
-TEST_F(MyCollectTest, AFailedLoadMoreOfPostsIsAskedForAgain) {
-    seedPosts(20);
+TEST_F(MyCollectTest, AFailedLoadMoreOfArticlesOrPostsIsAskedForAgain) {
+    struct Case {
+        const char* tab;
+        std::int64_t type;
+        std::size_t all;
+    };
+    for (const Case& c : {Case{"文章", 2, 18}, Case{"帖子", 1, 20}}) {
+        SCOPED_TRACE(c.tab);
+        seedPosts(20);
+        backend().clearRequests();
+        open();
+        showTab(c.tab);
+        const bool articles = c.type == 2;
+        auto table = articles ? screen->articleCollectView->table : screen->myPostView->discussTable;
+        auto rows = [&] {
+            return articles ? screen->articleCollectView->dataSource.size() : screen->myPostView->latestArray.size();
+        };
+        backend().injectFault(backend::Operation{"QA_platform", 30, 1}, backend::Fault::http500(), backend::Times::Once);
+        ASSERT_TRUE(driver->scrollToBottom(table, 80));
+        ASSERT_TRUE(settled());
+        EXPECT_EQ(articles ? std::int64_t(screen->articleCollectView->page) : std::int64_t(screen->myPostPage), 1);
+        EXPECT_EQ(rows(), 15u);
+        ASSERT_TRUE(driver->scrollToBottom(table, 80));
+        ASSERT_TRUE(settled());
+        EXPECT_EQ(collectionPages(c.type), (std::vector<std::int64_t>{1, 2, 2}));
+        EXPECT_EQ(rows(), c.all);
+        ASSERT_TRUE(driver->back());
+        driver->advance(1);
+    }
+}
+
+TEST_F(MyCollectTest, TheClipStopsOnAPagerMoveARefreshAndLeaving) {
+    seedPosts(3);
     open();
+    auto player = ZHRecordTool::shareZHRecordTool();
+    screen->getCurrentVoiceView(player);
+    player->isPlaying = true;
     showTab("帖子");
-    backend().injectFault(backend::Operation{"QA_platform", 30, 1}, backend::Fault::http500(), backend::Times::Once);
-    ASSERT_TRUE(driver->scrollToBottom(screen->myPostView->discussTable, 80));
+    EXPECT_FALSE(player->isPlaying);
+    player->isPlaying = true;
+    ASSERT_TRUE(driver->pullDown(screen->myPostView->discussTable, 120));
     ASSERT_TRUE(settled());
-    EXPECT_EQ(screen->myPostPage, 1);
-    EXPECT_EQ(screen->myPostView->latestArray.size(), 15u);
-    ASSERT_TRUE(driver->scrollToBottom(screen->myPostView->discussTable, 80));
-    ASSERT_TRUE(settled());
-    EXPECT_EQ(collectionPages(1), (std::vector<std::int64_t>{1, 2, 2}));
-    EXPECT_EQ(screen->myPostView->latestArray.size(), 20u);
+    EXPECT_EQ(collectionPages(1), (std::vector<std::int64_t>{1, 1}));
+    EXPECT_FALSE(player->isPlaying);
+    player->isPlaying = true;
+    ASSERT_TRUE(driver->back());
+    driver->advance(1);
+    EXPECT_FALSE(player->isPlaying);
 }
 
 TEST_F(MyCollectTest, EditingPutsOnlyTheCurrentTableInChoosingModeAndDeleteWithNothingChosenSendsNothing) {
