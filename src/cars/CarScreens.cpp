@@ -3,7 +3,6 @@
 #include <climits>
 
 #include "src/cars/CarBrandView.h"
-#include "src/cars/CarChooseCollectController.h"
 #include "src/cars/CarChooseController.h"
 #include "src/cars/CarConditionsController.h"
 #include "src/cars/CarFriendController.h"
@@ -91,7 +90,6 @@ void registerCarScreens() {
     ScreenRouter::registerScreen("carFilterResults", makeFilterResults);
     ScreenRouter::registerScreen("carChoose", makeCarChoose);
     ScreenRouter::registerScreen("carConditions", [](const kit::Value&) { return std::make_shared<CarConditionsController>(); });
-    ScreenRouter::registerScreen("carChooseCollect", CarChooseCollectController::make);
     ScreenRouter::registerScreen("myCars", makeMyCars);
     ScreenRouter::registerScreen("carCertify", makeCarCertify);
 }

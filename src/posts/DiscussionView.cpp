@@ -1,6 +1,8 @@
 #include "src/posts/DiscussionView.h"
 
 #include <algorithm>
+#include <string>
+#include <unordered_map>
 #include <utility>
 
 #include "kit/foundation/Screen.h"
@@ -404,15 +406,47 @@ void DiscussionView::handlePostWithType(std::int64_t code, std::int32_t id) {
 
 // ---- Favourites edit mode ----
 
+std::string DiscussionView::idText(const kit::Value& post) {
+    const kit::Value& id = post["id"];
+    if (id.isNumber()) return std::to_string(id.integerValue());
+    return id.isString() ? id.str() : std::string();
+}
+
+namespace {
+
+// The chosen posts by id, so that choosing or deleting among a thousand rows
+// compares a row only with the chosen rows of its id.
+class ChosenPosts {
+public:
+    explicit ChosenPosts(const kit::Value& chosen) : chosen_(chosen) {
+        for (std::size_t i = 0; i < chosen.size(); ++i) byId_.emplace(DiscussionView::idText(chosen.at(i)), i);
+    }
+    bool has(const kit::Value& post) const {
+        auto [from, to] = byId_.equal_range(DiscussionView::idText(post));
+        return std::any_of(from, to, [&](const auto& entry) { return chosen_.at(entry.second) == post; });
+    }
+    void add(const kit::Value& post, std::size_t at) { byId_.emplace(DiscussionView::idText(post), at); }
+
+private:
+    const kit::Value& chosen_;
+    std::unordered_multimap<std::string, std::size_t> byId_;
+};
+
+}  // namespace
+
 bool DiscussionView::marked(const kit::Value& post) const {
     return std::find(deleteArr.arr().begin(), deleteArr.arr().end(), post) != deleteArr.arr().end();
 }
 
 void DiscussionView::selectAllEditData() {
     if (latestArray.empty()) return;
+    ChosenPosts chosen(deleteArr);
     for (std::size_t n = 0; n < latestArray.size(); ++n) {
         discussTable->selectRow(kit::IndexPath::forRow(0, int(n + 1)), true, kit::TableView::ScrollPosition::None);
-        if (!marked(latestArray.at(n))) deleteArr.push(latestArray.at(n));
+        const kit::Value& post = latestArray.at(n);
+        if (chosen.has(post)) continue;
+        deleteArr.push(post);
+        chosen.add(post, deleteArr.size() - 1);
     }
 }
 
@@ -431,13 +465,17 @@ void DiscussionView::reloadData() {
     std::vector<std::string> ids;
     kit::Value idList = kit::Value::array();
     for (const kit::Value& post : deleteArr.arr()) {
-        ids.push_back(std::to_string(post["id"].intValue()));
-        idList.push(ids.back());
+        const std::string id = idText(post);
+        if (id.empty()) continue;
+        ids.push_back(id);
+        idList.push(id);
     }
     std::vector<RemovedRow> removed;
     kit::Value kept = kit::Value::array();
+    const ChosenPosts chosen(deleteArr);
     for (std::size_t i = 0; i < latestArray.size(); ++i) {
-        if (marked(latestArray.at(i))) {
+        // A row without an id names nothing to the server, so it stays.
+        if (!idText(latestArray.at(i)).empty() && chosen.has(latestArray.at(i))) {
             removed.push_back({i, latestArray.at(i)});
         } else {
             kept.push(latestArray.at(i));
@@ -445,6 +483,8 @@ void DiscussionView::reloadData() {
     }
     latestArray = std::move(kept);
     discussTable->reloadData();
+    deleteArr = kit::Value::array();
+    if (ids.empty()) return;
     std::weak_ptr<DiscussionView> weak = std::static_pointer_cast<DiscussionView>(shared_from_this());
     WebService::cancelCollectionWithType(
         1, idList,
@@ -460,7 +500,6 @@ void DiscussionView::reloadData() {
         [weak, removed](const kit::HttpError&) {
             if (auto self = weak.lock()) self->restore(removed);
         });
-    deleteArr = kit::Value::array();
     if (latestArray.empty()) noNetworkWithtype(0);
 }
 

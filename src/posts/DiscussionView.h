@@ -92,7 +92,9 @@ public:
     // The same for the post with this id, wherever it is now.
     void handlePostWithType(std::int64_t code, std::int32_t postID);
     void finishTopic(const std::string& text);
-    // Favourites edit mode.
+    // Favourites edit mode.  A post's id as the server takes it (whole, past
+    // 32 bits too), empty without one.
+    static std::string idText(const kit::Value& post);
     void reloadData();
     void removeEditData();
     void selectAllEditData();

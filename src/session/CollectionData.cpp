@@ -1,6 +1,8 @@
 #include "src/session/CollectionData.h"
 
 #include <algorithm>
+#include <string>
+#include <unordered_set>
 
 #include "kit/foundation/FileIO.h"
 #include "src/session/PlistStore.h"
@@ -53,10 +55,8 @@ void CollectionData::removeCollectValue(const std::vector<std::string>& ids, con
     kit::Value& list = (*stored)[user][key];
     if (!list.isArray()) list = kit::Value::array();
     auto& items = list.arr();
-    items.erase(std::remove_if(items.begin(), items.end(),
-                               [&](const kit::Value& v) {
-                                   return std::find(ids.begin(), ids.end(), idText(v)) != ids.end();
-                               }),
+    const std::unordered_set<std::string> gone(ids.begin(), ids.end());
+    items.erase(std::remove_if(items.begin(), items.end(), [&](const kit::Value& v) { return gone.count(idText(v)) != 0; }),
                 items.end());
     PlistStore::write(kFile, std::move(*stored));
 }

@@ -10,23 +10,9 @@
 #include "src/session/RankingFile.h"
 #include "src/ui/ScreenRouter.h"
 #include "src/user/PostOpening.h"
+#include "src/user/PostPaging.h"
 
 namespace client {
-
-namespace {
-
-// More rows than this on a page: the server may have another one.
-constexpr std::size_t kMyListLastPageRows = 14;
-
-void endFooter(TugloadBackFooter& footer, const kit::Value& rows) {
-    if (rows.isArray() && rows.size() > kMyListLastPageRows) {
-        footer.endRefreshing();
-    } else {
-        footer.endRefreshingWithNoMoreData();
-    }
-}
-
-}  // namespace
 
 std::shared_ptr<MyPostController> MyPostController::self() {
     return std::static_pointer_cast<MyPostController>(shared_from_this());
@@ -113,57 +99,13 @@ void MyPostController::discussRequestWithType(int type) {
 }
 
 void MyPostController::sendPosts(int type, const std::function<void(Success, Failure)>& send, bool ownPosts) {
-    if (type == 0) ++postRound_;
-    const std::uint64_t round = postRound_;
     auto held = self();
-    send(
-        [held, round, type, ownPosts](kit::Value reply, kit::Value) {
-            if (held->postRound_ == round) held->postsArrived(reply, type, ownPosts);
+    postPaging_.send(
+        type, send,
+        [held, type, ownPosts](const kit::Value& reply) {
+            PostPaging::arrived(*held->myPostView, reply["postDetail"], type, ownPosts);
         },
-        [held, round, type, ownPosts](const kit::HttpError&) {
-            if (held->postRound_ == round) held->postsFailed(type, ownPosts);
-        });
-}
-
-void MyPostController::postsArrived(const kit::Value& reply, int type, bool ownPosts) {
-    DiscussionView& list = *myPostView;
-    const kit::Value& posts = reply["postDetail"];
-    endFooter(*list.footer, posts);
-    if (type == 1) {
-        if (posts.isArray() && !posts.empty()) {
-            if (!list.latestArray.isArray()) list.latestArray = kit::Value::array();
-            for (const kit::Value& post : posts.arr()) list.latestArray.push(post);
-        } else {
-            list.footer->endRefreshing();
-        }
-    } else {
-        if (list.noNetoworkVew) list.noNetoworkVew->hidden = true;
-        list.header->endRefreshing();
-        if (ownPosts) {
-            list.discussDataProcess(posts, 0);
-        } else {
-            // Another user's page is shown as it came; without a list it has none.
-            list.latestArray = posts.isArray() ? posts : kit::Value();
-        }
-    }
-    if (list.latestArray.isArray() && !list.latestArray.empty()) {
-        if (list.noNetoworkVew) list.noNetoworkVew->hidden = true;
-    } else {
-        list.noNetworkWithtype(0);
-    }
-    list.discussTable->reloadData();
-}
-
-void MyPostController::postsFailed(int type, bool) {
-    DiscussionView& list = *myPostView;
-    // The page that failed is asked for again next time.
-    if (type == 1) {
-        if (myPostPage > 1) --myPostPage;
-        list.loadMoreFailed();
-    }
-    list.header->endRefreshing();
-    list.footer->endRefreshing();
-    if (list.latestArray.isNull()) list.noNetworkWithtype(1);
+        [held, type] { PostPaging::failed(*held->myPostView, type, held->myPostPage); });
 }
 
 void MyPostController::refreshWithType(int type) {
@@ -183,7 +125,7 @@ void MyPostController::refreshWithType(int type) {
 void MyPostController::repliesArrived(const kit::Value& reply, int type) {
     CommunityNotiView& list = *myCommentsView;
     const kit::Value& rows = reply["postFollowTipDetail"];
-    endFooter(*list.footer, rows);
+    PostPaging::endFooter(*list.footer, rows);
     if (type == 1) {
         if (!list.dataSource.isArray()) list.dataSource = kit::Value::array();
         for (const kit::Value& row : rows.arr()) list.dataSource.push(row);

@@ -21,6 +21,7 @@
 #include "src/ui/HotViewDelegate.h"
 #include "src/ui/RovoSegment.h"
 #include "src/user/CommunityNotiView.h"
+#include "src/user/PostPaging.h"
 
 namespace client {
 
@@ -73,13 +74,11 @@ protected:
     void sendPosts(int type, const std::function<void(Success, Failure)>& send, bool ownPosts);
 
 private:
-    void postsArrived(const kit::Value& reply, int type, bool ownPosts);
-    void postsFailed(int type, bool ownPosts);
     void repliesArrived(const kit::Value& reply, int type);
     void repliesFailed(int type);
 
     kit::ObserverToken resignObserver_;
-    std::uint64_t postRound_ = 0;
+    PostPaging postPaging_;
     std::uint64_t replyRound_ = 0;
 };
 

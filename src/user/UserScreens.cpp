@@ -5,11 +5,13 @@
 #include "src/session/Users.h"
 #include "src/ui/ScreenRouter.h"
 #include "src/user/AboutViewController.h"
+#include "src/user/CarChooseCollectController.h"
 #include "src/user/CommunityNotiController.h"
 #include "src/user/DiscussHistroyController.h"
 #include "src/user/FeedViewController.h"
 #include "src/user/HomePageViewController.h"
 #include "src/user/LookInfoViewController.h"
+#include "src/user/MyCollectController.h"
 #include "src/user/MyPostController.h"
 #include "src/user/NoticeChoiceController.h"
 #include "src/user/NotificationViewController.h"
@@ -37,6 +39,9 @@ void registerUserScreens() {
     plain<FeedViewController>("feedback");
     plain<CommunityNotiController>("messageCenter");
     plain<MyPostController>("myPosts");
+    plain<MyCollectController>("myCollect");
+    // The car picker's favourites: {"chooseStyle": n}.
+    ScreenRouter::registerScreen("carChooseCollect", CarChooseCollectController::make);
     // A user's posts: {"pf_uid": their id (a text or a number), "username": the title}.
     ScreenRouter::registerScreen("discussHistory", [](const kit::Value& data) {
         auto page = std::make_shared<DiscussHistroyController>();

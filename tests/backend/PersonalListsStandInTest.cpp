@@ -74,9 +74,17 @@ TEST_F(PersonalListsStandInTest, OwnPostsAndAnyUsersPosts) {
     EXPECT_EQ(nobody["postCount"].integerValue(), 0);
     EXPECT_TRUE(nobody["postLatest"].isDict());
 
-    // Without "pf_uid" op 6 is the caller's own.
-    const kit::Value own = callAs("10086", 0, 24, kit::Value{{"op_type", 6}, {"pageid", 1}, {"pid", 0}, {"flag", 0}});
-    EXPECT_EQ(ids(own["postDetail"]), (std::vector<std::int64_t>{6001, 6011, 6021, 6031}));
+    // Without "pf_uid" op 6 is the caller's own: the demo account's 20 over two pages.
+    auto own = [&](std::int64_t page) {
+        return callAs("10086", 0, 24, kit::Value{{"op_type", 6}, {"pageid", page}, {"pid", 0}, {"flag", 0}})["postDetail"];
+    };
+    const std::vector<std::int64_t> first = ids(own(1));
+    ASSERT_EQ(first.size(), 15u);
+    EXPECT_EQ(std::vector<std::int64_t>(first.begin(), first.begin() + 4), (std::vector<std::int64_t>{6001, 6011, 6021, 6031}));
+    const kit::Value second = own(2);
+    EXPECT_EQ(second.size(), 5u);
+    for (const kit::Value& post : second.arr()) EXPECT_EQ(post["uid"].stringValue(), "10086");
+    EXPECT_TRUE(own(3).empty());
 }
 
 }  // namespace personal_lists_test

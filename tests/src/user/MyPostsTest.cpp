@@ -90,9 +90,9 @@ TEST_F(MyPostsTest, OpensBothListsAtOnceAndPagesTheReplies) {
     ASSERT_EQ(requests(8).size(), 1u);
     EXPECT_EQ(requests(6)[0]["pageid"].integerValue(), 1);
     EXPECT_FALSE(requests(6)[0].has("pf_uid"));
-    // The demo account's four posts end paging; twenty replies leave it open.
-    EXPECT_EQ(postRows(), 4u);
-    EXPECT_EQ(screen->myPostView->footer->state(), TugloadComponent::NoMoreData);
+    // The demo account's twenty posts and twenty replies leave paging open.
+    EXPECT_EQ(postRows(), 15u);
+    EXPECT_NE(screen->myPostView->footer->state(), TugloadComponent::NoMoreData);
     auto& replies = *screen->myCommentsView;
     EXPECT_EQ(replies.rows().size(), 20u);
     EXPECT_NE(replies.footer->state(), TugloadComponent::NoMoreData);
@@ -104,6 +104,12 @@ TEST_F(MyPostsTest, OpensBothListsAtOnceAndPagesTheReplies) {
     EXPECT_EQ(requests(8).back()["pageid"].integerValue(), 2);
     EXPECT_EQ(replies.rows().size(), 22u);
     EXPECT_EQ(replies.footer->state(), TugloadComponent::NoMoreData);
+
+    screen->segment->clickEvent(*screen->segment->titleButton(0));
+    morePosts();
+    EXPECT_EQ(requests(6).back()["pageid"].integerValue(), 2);
+    EXPECT_EQ(postRows(), 20u);
+    EXPECT_EQ(screen->myPostView->footer->state(), TugloadComponent::NoMoreData);
 }
 
 TEST_F(MyPostsTest, FifteenPostsKeepPagingAndAFailedLoadMoreAsksTheSamePageAgain) {

@@ -4,7 +4,7 @@
 // like a pick in the brand, series and model lists.  For the compare list
 // (chooseStyle 2) only the collected models are shown, without the segment.
 
-#include "src/cars/MyCollectController.h"
+#include "src/user/MyCollectController.h"
 
 namespace client {
 

@@ -1,4 +1,4 @@
-#include "src/cars/CarChooseCollectController.h"
+#include "src/user/CarChooseCollectController.h"
 
 #include <gtest/gtest.h>
 
@@ -13,6 +13,7 @@
 #include "src/session/CompareData.h"
 #include "src/session/Users.h"
 #include "src/ui/ScreenRouter.h"
+#include "src/user/UserScreens.h"
 #include "tests/src/cars/ChoiceReceiverScreen.h"
 #include "tests/src/support/ClientTest.h"
 
@@ -155,6 +156,7 @@ TEST_F(CarChooseCollectTest, TheSegmentAndThePagerFollowEachOther) {
 
 TEST_F(CarChooseCollectTest, TheBrandIndexEntranceLeadsToThePickerAndThePickReturnsPastIt) {
     registerCarScreens();
+    registerUserScreens();
     receiver = std::make_shared<ChoiceReceiverScreen>(CarChooseStyle::messageReply);
     auto nav = std::make_shared<kit::NavigationController>(receiver);
     driver = std::make_unique<kit::testing::Driver>(nav);
@@ -177,6 +179,7 @@ TEST_F(CarChooseCollectTest, TheBrandIndexEntranceLeadsToThePickerAndThePickRetu
 
 TEST_F(CarChooseCollectTest, TheRouterOpensThePickerWithItsStyle) {
     registerCarScreens();
+    registerUserScreens();
     auto screen = std::dynamic_pointer_cast<CarChooseCollectController>(
         ScreenRouter::make("carChooseCollect", "我的收藏", Value{{"chooseStyle", 2}}));
     ASSERT_NE(screen, nullptr);

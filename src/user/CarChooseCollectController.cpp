@@ -1,4 +1,4 @@
-#include "src/cars/CarChooseCollectController.h"
+#include "src/user/CarChooseCollectController.h"
 
 #include "kit/foundation/Screen.h"
 #include "kit/ui/ProgressHUD.h"
