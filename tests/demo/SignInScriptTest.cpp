@@ -48,13 +48,13 @@ TEST_F(SignInScriptTest, TheScriptSignsTheDemoAccountInAndTheUserTabShowsIt) {
     const std::string output = out.str();
 
     // Before: a visitor's tab; after: the demo account's nickname on it.
-    const auto opened = output.find("> tap 未登录");
+    const auto opened = output.find("> tap 手机号登录/注册");
     ASSERT_NE(opened, std::string::npos) << output;
-    EXPECT_NE(output.substr(0, opened).find("\"未登录\""), std::string::npos) << output;
+    EXPECT_NE(output.substr(0, opened).find("\"手机号登录/注册\""), std::string::npos) << output;
     const std::string end = shell->tree();
     EXPECT_NE(end.find("UserViewController"), std::string::npos) << end;
     EXPECT_NE(end.find("\"老司机阿杰\""), std::string::npos) << end;
-    EXPECT_EQ(end.find("未登录"), std::string::npos) << end;
+    EXPECT_EQ(end.find("手机号登录/注册"), std::string::npos) << end;
     EXPECT_EQ(Users::getUID(), "10086");
 }
 

@@ -156,7 +156,7 @@ TEST_F(SetViewControllerTest, SigningOutLeavesTheVisitorsTabAndKeepsTheStreakAnd
                                       kit::Value{{kUid, kit::Value::array({"501"})}}));
     tab->reloadUserInfo();
     driver->settle();
-    const std::string signedInName = tab->nameLabel()->text();
+    const std::string signedInName = tab->userNameLabel->text();
     auto& messaging = kit::MessagingClient::shared();
     messaging.init("demo-key");
     messaging.issueToken("token-10086", kUid);
@@ -177,7 +177,7 @@ TEST_F(SetViewControllerTest, SigningOutLeavesTheVisitorsTabAndKeepsTheStreakAnd
     EXPECT_EQ(driver->visibleController(), tab);
     EXPECT_FALSE(fs::exists(kit::Sandbox::documentPath("me.plist")));
     EXPECT_EQ(Users::getUID(), "");
-    EXPECT_NE(tab->nameLabel()->text(), signedInName);
+    EXPECT_NE(tab->userNameLabel->text(), signedInName);
     EXPECT_TRUE(defaults.get("userCarInfo").isNull());
     EXPECT_TRUE(defaults.get("exper_rank").isNull());
     EXPECT_TRUE(defaults.get("assets").isNull());
