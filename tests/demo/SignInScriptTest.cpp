@@ -56,6 +56,16 @@ TEST_F(SignInScriptTest, TheScriptSignsTheDemoAccountInAndTheUserTabShowsIt) {
     EXPECT_NE(end.find("\"老司机阿杰\""), std::string::npos) << end;
     EXPECT_EQ(end.find("手机号登录/注册"), std::string::npos) << end;
     EXPECT_EQ(Users::getUID(), "10086");
+
+    // The day's card, then the notification opened from the background.
+    const auto signedToday = output.find("> tap 签到");
+    ASSERT_NE(signedToday, std::string::npos);
+    EXPECT_NE(output.find("第1天", signedToday), std::string::npos) << output;
+    const auto notified = output.find("> notification");
+    ASSERT_NE(notified, std::string::npos);
+    const auto next = output.find("> back", notified);
+    EXPECT_NE(output.substr(notified, next - notified).find("CommunityNotiController"), std::string::npos)
+        << output.substr(notified);
 }
 
 }  // namespace signin_script_test
