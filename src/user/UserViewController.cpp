@@ -175,6 +175,8 @@ void UserViewController::initUserHomeView() {
     statusLab = std::make_shared<UNScrollLabel>(kit::Rect{94, 107 + 18 + 5, w - 188, 15});
     statusLab->setFont(kit::Font::system(13));
     statusLab->setTextColor(colorWithHexString("#999999", 1));
+    // Grey roles on the white header (the marquee's own orange would hide them).
+    statusLab->backgroundColor = kit::Color::clear();
     statusLab->setTitle(" ", true);
     userHomeView->addSubview(statusLab);
 
