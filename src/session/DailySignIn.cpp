@@ -22,8 +22,8 @@ constexpr double kSignInToastBottom = 55;
 constexpr double kRewardSeconds = 2;
 constexpr double kNoticeSeconds = 3;
 constexpr std::int64_t kLastCell = 5;
-constexpr double kCardWidth = 300;
-constexpr double kCardHeight = 323;
+constexpr double kSignInCardWidth = 300;
+constexpr double kSignInCardHeight = 323;
 
 std::string daysKey(const std::string& uid) { return uid + "_Exp"; }
 std::string streakKey(const std::string& uid) { return uid + "_Index"; }
@@ -36,7 +36,8 @@ kit::Value figureOrZero(const kit::Value& value) { return value.isNull() ? kit::
 DailySignIn::DailySignIn(std::weak_ptr<kit::ViewController> host) : host_(std::move(host)) {}
 
 kit::Rect DailySignIn::cardFrame(double screenWidth, double screenHeight) {
-    return {screenWidth / 2 - kCardWidth / 2, (screenHeight - 64) / 2 - 161.5, kCardWidth, kCardHeight};
+    return {screenWidth / 2 - kSignInCardWidth / 2, (screenHeight - 64) / 2 - 161.5, kSignInCardWidth,
+            kSignInCardHeight};
 }
 
 kit::Value DailySignIn::storedDays(const std::string& uid) {

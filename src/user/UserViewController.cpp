@@ -1,28 +1,19 @@
 #include "src/user/UserViewController.h"
 
 #include "kit/foundation/Screen.h"
-#include "kit/foundation/Settings.h"
 #include "kit/services/Analytics.h"
 #include "kit/services/QQApi.h"
 #include "kit/services/WeChatApi.h"
 #include "kit/ui/NavigationController.h"
+#include "kit/ui/TabBarController.h"
 #include "kit/ui/ProgressHUD.h"
 #include "src/net/CommonUtils.h"
 #include "src/session/CommonConfig.h"
-#include "src/session/LoginGate.h"
 #include "src/session/Users.h"
-#include "src/ui/AdvertViewController.h"
 #include "src/ui/AppShell.h"
 #include "src/ui/AppUIFactory.h"
 #include "src/ui/ColorExtensions.h"
-#include "src/ui/ScreenRouter.h"
 #include "src/ui/WeakSelf.h"
-#include "src/user/CommunityNotiController.h"
-#include "src/user/FeedViewController.h"
-#include "src/user/HomePageViewController.h"
-#include "src/user/MyPostController.h"
-#include "src/user/SetViewController.h"
-#include "src/user/SocialListController.h"
 
 namespace client {
 
@@ -35,8 +26,6 @@ constexpr double kListHeight = 459;
 constexpr double kListShortHeight = 405;
 constexpr double kContentHeight = 669;
 constexpr double kContentShortHeight = 615;
-
-std::string userWebBase() { return "http://" + kit::Settings::string("backend.web_host") + "/QA_platform"; }
 
 }  // namespace
 
@@ -254,6 +243,13 @@ void UserViewController::connectEntries() {
 
 // ---- The two states
 
+std::vector<std::shared_ptr<kit::View>> UserViewController::loginViews() const { return {qqBtn, wechatBtn, lineView}; }
+
+std::vector<std::shared_ptr<kit::Label>> UserViewController::figureLabels() const {
+    return {levelLabelNumber, levelLabel,     integralLabelNumber, integralLabel,
+            attentionLabelNumber, attentionLabel, fansLabelNumber,     fansLabel};
+}
+
 void UserViewController::updateUserState() {
     if (CommonUtils::checkLogin()) {
         userLogout();
@@ -267,11 +263,8 @@ void UserViewController::userLogin() {
     userNameLabel->textColor = colorWithHexString("#333333", 1);
     userNameLabel->setText(Users::nickname());
     setAvatar(Users::headString());
-    for (const auto& v : std::initializer_list<std::shared_ptr<kit::View>>{qqBtn, wechatBtn, lineView}) v->hidden = true;
-    for (const auto& label : {levelLabelNumber, levelLabel, integralLabelNumber, integralLabel, attentionLabelNumber,
-                              attentionLabel, fansLabelNumber, fansLabel}) {
-        label->hidden = false;
-    }
+    for (const auto& v : loginViews()) v->hidden = true;
+    for (const auto& label : figureLabels()) label->hidden = false;
     avatarImg->hidden = false;
     avatarImg->image = kit::Image::named(Users::sex() == "男" ? "us_gender_male" : "us_gender_female");
     statusLab->hidden = false;
@@ -286,13 +279,8 @@ void UserViewController::userLogout() {
     userNameLabel->textColor = colorWithHexString("#666666", 1);
     userNameLabel->setText("手机号登录/注册");
     avatarButton->setBackgroundImage(kit::Image::named("us_headimage_default", {80, 80}));
-    for (const auto& v : std::initializer_list<std::shared_ptr<kit::View>>{qqBtn, wechatBtn, lineView}) {
-        v->hidden = false;
-    }
-    for (const auto& label : {levelLabelNumber, levelLabel, integralLabelNumber, integralLabel, attentionLabelNumber,
-                              attentionLabel, fansLabelNumber, fansLabel}) {
-        label->hidden = true;
-    }
+    for (const auto& v : loginViews()) v->hidden = false;
+    for (const auto& label : figureLabels()) label->hidden = true;
     avatarImg->hidden = true;
     statusLab->hidden = true;
     statusLab->setTitle(" ", true);
@@ -342,99 +330,6 @@ void UserViewController::viewDidAppear(bool animated) {
 void UserViewController::viewDidDisappear(bool animated) {
     BaseViewController::viewDidDisappear(animated);
     kit::Analytics::pageEnd("InfoCenter_Homepage");
-}
-
-// ---- Entries
-
-bool UserViewController::gate() { return LoginGate::checkLoginToRegisterPage(*this); }
-
-void UserViewController::editUserInfo() {
-    if (gate()) return;
-    auto page = std::make_shared<HomePageViewController>();
-    page->userHeadImgUrl = Users::headString();
-    if (auto nav = navigationController()) nav->pushViewController(page, true);
-}
-
-void UserViewController::toLogin() { gate(); }
-
-void UserViewController::qqLogin() { loginModel->qqLogin(); }
-
-void UserViewController::wechatLogin() { loginModel->wechatLogin(); }
-
-void UserViewController::pushWebPage(const std::string& title, const std::string& page) {
-    auto web = std::make_shared<AdvertViewController>();
-    web->titleName = title;
-    web->adUrl = userWebBase() + "/" + page + "?userId=" + Users::getUID();
-    if (auto nav = navigationController()) nav->pushViewController(web, true);
-}
-
-void UserViewController::lookExpClicked() { pushWebPage("我的等级", "experience.html"); }
-
-void UserViewController::lookIntegralClicked() { pushWebPage("托凡币", "car_icon.html"); }
-
-void UserViewController::lookAttentionClicked() {
-    if (auto nav = navigationController()) nav->pushViewController(std::make_shared<SocialListController>(), true);
-}
-
-void UserViewController::lookFansClicked() {
-    auto list = std::make_shared<SocialListController>();
-    list->toFans = true;
-    if (auto nav = navigationController()) nav->pushViewController(list, true);
-}
-
-void UserViewController::MessageCenter() {
-    if (gate()) return;
-    if (auto nav = navigationController()) nav->pushViewController(std::make_shared<CommunityNotiController>(), true);
-    hideTabBadge();
-}
-
-void UserViewController::achievementSetClicked() {
-    if (gate()) return;
-    if (auto nav = navigationController()) ScreenRouter::push(*nav, "achievementTitles", "我的成就", kit::Value::dict());
-}
-
-void UserViewController::toExchange() {
-    if (gate()) return;
-    kit::Analytics::event("User_Store", "Me");
-    if (auto nav = navigationController()) ScreenRouter::push(*nav, "creditMall", "积分商城", kit::Value::dict());
-}
-
-void UserViewController::toPosts() {
-    if (gate()) return;
-    if (auto nav = navigationController()) nav->pushViewController(std::make_shared<MyPostController>(), true);
-}
-
-void UserViewController::toCollection() {
-    if (gate()) return;
-    if (auto nav = navigationController()) ScreenRouter::push(*nav, "myCollect", "我的收藏", kit::Value::dict());
-}
-
-void UserViewController::attentionClicked() {
-    if (gate()) return;
-    if (auto nav = navigationController()) ScreenRouter::push(*nav, "followedBoards", "关注的专区", kit::Value::dict());
-}
-
-void UserViewController::toCarList() {
-    if (gate()) return;
-    if (auto nav = navigationController()) ScreenRouter::push(*nav, "myCars", "关注车型", kit::Value::dict());
-}
-
-void UserViewController::queryClicked() {
-    if (gate()) return;
-    if (auto nav = navigationController()) ScreenRouter::push(*nav, "violation", "违章查缴", kit::Value::dict());
-}
-
-void UserViewController::expertCertification() {
-    if (gate()) return;
-    pushWebPage("专业认证", "approve.html");
-}
-
-void UserViewController::feedbackClicked() {
-    if (auto nav = navigationController()) nav->pushViewController(std::make_shared<FeedViewController>(), true);
-}
-
-void UserViewController::setButtonClicked() {
-    if (auto nav = navigationController()) nav->pushViewController(std::make_shared<SetViewController>(), true);
 }
 
 }  // namespace client

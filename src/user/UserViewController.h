@@ -10,6 +10,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "kit/foundation/NotificationCenter.h"
 #include "kit/ui/Button.h"
@@ -123,6 +124,10 @@ private:
     void showStoredHonour();
     void hideTabBadge();
     void pushWebPage(const std::string& title, const std::string& page);
+    // A screen of another part of the app, by its router name.
+    void pushTarget(const char* target, const char* title);
+    std::vector<std::shared_ptr<kit::View>> loginViews() const;
+    std::vector<std::shared_ptr<kit::Label>> figureLabels() const;
     // The login gate with this screen: true when the visitor got the login screen.
     bool gate();
 
