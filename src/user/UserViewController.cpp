@@ -1,5 +1,6 @@
 #include "src/user/UserViewController.h"
 
+#include "kit/foundation/RunLoop.h"
 #include "kit/foundation/Screen.h"
 #include "kit/services/Analytics.h"
 #include "kit/services/QQApi.h"
@@ -99,7 +100,7 @@ void UserViewController::buildRefreshHeader() {
     _refreshHeader->refreshingBlock = [weak, weakHeader] {
         if (auto self = weak.lock()) self->loadUserInfo();
         // The header stops after a fixed time, whether or not the replies came.
-        kit::View::animate(kRefreshEndSeconds, [] {}, [weakHeader](bool) {
+        kit::RunLoop::main().schedule(kRefreshEndSeconds, [weakHeader] {
             if (auto header = weakHeader.lock()) header->endRefreshing();
         });
     };
