@@ -213,15 +213,16 @@ void UserViewController::showStoredHonour() {
 
 // ---- Badges
 
-void UserViewController::setUnReadMessage() {
-    const int unread = CommunityFile::getUnreadMessage();
+void UserViewController::setUnReadMessage() { showUnread(CommunityFile::getUnreadMessage()); }
+
+void UserViewController::showUnread(int unread) {
     _userView->communityMsgNumberLab->hidden = unread < 1;
     _userView->messageBadge->showNumber(unread);
 }
 
 void UserViewController::loginSuccess() {
-    setUnReadMessage();
     const int unread = CommunityFile::getUnreadMessage();
+    showUnread(unread);
     const int waiting = CommunityFile::getUncatchedAchievementNumber();
     _userView->achevementNumberLab->hidden = waiting < 1;
     _userView->achievementBadge->showDot(waiting >= 1);

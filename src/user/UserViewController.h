@@ -123,6 +123,7 @@ private:
     void honourLoaded(const kit::Value& reply);
     void showStoredHonour();
     void hideTabBadge();
+    void showUnread(int unread);
     void pushWebPage(const std::string& title, const std::string& page);
     // A screen of another part of the app, by its router name.
     void pushTarget(const char* target, const char* title);
