@@ -252,6 +252,8 @@ std::string DemoShell::help() {
            "  pull down|up           drag past the top (refresh) or the bottom (load more) and let go\n"
            "  wait SECONDS           let time pass (it stands still between commands)\n"
            "  push JSON              deliver a push payload, e.g. push {\"type\":10,\"content\":\"hello\"}\n"
+           "  notification JSON      with the app in the background, open a notification carrying the payload,\n"
+           "                         e.g. notification {\"type\":6} (a reply: the message centre opens)\n"
            "  open TARGET [JSON]     open a screen by its router name over the current one, with its data\n"
            "                         (open posts: the post list; open posts {\"tag_id\":103,\"role\":1} a board as its moderator)\n"
            "  hold TEXT              press long on what shows TEXT\n"
@@ -395,6 +397,7 @@ DemoShell::Outcome DemoShell::act(const std::string& verb, const std::string& re
         kit::PushClient::shared().deliverPayload(rest, false);
         return Outcome::Done;
     }
+    if (verb == "notification") return openNotification(rest, out);
     if (verb == "open") return openTarget(rest, out);
     if (verb == "hold") {
         if (rest.empty()) {
@@ -661,6 +664,22 @@ DemoShell::Outcome DemoShell::consent(const std::string& rest, std::ostream& out
     }
     // The other app hands back to this one through its address.
     app_->openURL(kit::Application::shared(), url, who == "wechat" ? "com.tencent.xin" : "com.tencent.mqq", {});
+    return Outcome::Done;
+}
+
+DemoShell::Outcome DemoShell::openNotification(const std::string& rest, std::ostream& out) {
+    auto payload = kit::json::parse(rest);
+    if (!payload || !payload->isDict()) {
+        out << "notification needs a JSON payload: notification {\"type\":6}\n";
+        return Outcome::Failed;
+    }
+    // The person leaves the app, then opens the notification: the system
+    // brings the app forward and hands it the payload before it is active.
+    auto& application = kit::Application::shared();
+    application.moveToBackground();
+    application.enterForeground();
+    app_->didReceiveRemoteNotification(application, *payload);
+    application.becomeActive();
     return Outcome::Done;
 }
 

@@ -106,6 +106,7 @@ private:
     // The page on screen calls OBJECT.METHOD of an object the app published in it.
     Outcome callPageObject(const std::string& rest, std::ostream& out);
     Outcome consent(const std::string& rest, std::ostream& out);
+    Outcome openNotification(const std::string& rest, std::ostream& out);
     std::shared_ptr<kit::ScrollView> scrollViewUnderCentre(bool vertical) const;
     Outcome openTarget(const std::string& target, std::ostream& out);
     Outcome showCamera(const std::string& text, std::ostream& out);

@@ -94,6 +94,7 @@ public:
     kit::Value takePushInfo(PushTab tab) override;
     void newsPageShown() override { isGotoNewsPage = true; }
     bool takeUserInfoChanged() override;
+    void userInfoChanged() override { update_Car = true; }
     std::int64_t currentNetworkStatus() const override { return networkStatus; }
     void restoreRootToTabBar() override;
 

@@ -10,6 +10,7 @@
 #include "src/cars/CarTypeViewController.h"
 #include "src/cars/UserCarInfo.h"
 #include "src/net/WebService.h"
+#include "src/ui/AppShell.h"
 #include "src/ui/ColorExtensions.h"
 #include "src/ui/WeakSelf.h"
 
@@ -34,6 +35,8 @@ bool isErrorReply(const kit::Value& reply, const kit::Value& status) {
 
 void CarListViewController::viewDidLoad() {
     BaseViewController::viewDidLoad();
+    // The user tab reloads its profile (the certified cars) when it shows again.
+    if (auto app = AppShell::shared()) app->userInfoChanged();
     carListArr.clear();
     setTitle("关注车型");
     initView();

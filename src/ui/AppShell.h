@@ -31,6 +31,8 @@ public:
     virtual void newsPageShown() = 0;
     // True once after the user's record changed elsewhere; reading resets it.
     virtual bool takeUserInfoChanged() = 0;
+    // The user's cars may have changed (the car list was opened).
+    virtual void userInfoChanged() {}
     // The last status the reachability monitor reported: -1 unknown, 0 not
     // reachable, 1 cellular, 2 Wi-Fi; 0 until the first report.
     virtual std::int64_t currentNetworkStatus() const { return 0; }

@@ -36,7 +36,7 @@ protected:
 
 TEST_F(BoardDemoTest, ASampleBoardTheClubButtonAndAModeratorsHold) {
     const std::string out = run(
-        "wait 3\ntab 3\ntap 未登录\ntype 请输入手机号 = 13800138000\ntype 请输入密码 = demo1234\ntap 登录\nwait 1\n"
+        "wait 3\ntab 3\ntap 手机号登录/注册\ntype 请输入手机号 = 13800138000\ntype 请输入密码 = demo1234\ntap 登录\nwait 1\n"
         "tab 0\nopen carPlate\nwait 2\nhold 小鹿开车\ntap 加精\nwait 2\nback\n"
         "tab 2\ntap 品牌选车\nwait 1\ntap L\ntap 澜岳\nwait 1\ntap 澜岳 S5\nwait 2\ntap 车友会\nwait 2\n");
     EXPECT_NE(out.find("用车养车专区"), std::string::npos);

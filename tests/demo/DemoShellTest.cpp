@@ -129,13 +129,13 @@ TEST_F(DemoShellTest, FieldsAreClearedScreensLeftListsPulledAndWeChatConsentAnsw
     start();
     ASSERT_EQ(runScript("wait 3\n"
                         "tab 3\n"
-                        "tap 未登录\n"
+                        "tap 手机号登录/注册\n"
                         "wait 1\n"
                         "type 请输入手机号 = 1390\n"
                         "clear 1390\n"
                         "back\n"
                         "wait 1\n"
-                        "tap 未登录\n"
+                        "tap 手机号登录/注册\n"
                         "wait 1\n"
                         "tap 微信\n"
                         "consent wechat\n"
@@ -150,11 +150,11 @@ TEST_F(DemoShellTest, FieldsAreClearedScreensLeftListsPulledAndWeChatConsentAnsw
     EXPECT_NE(after("tap 微信").find("LoginViewController"), std::string::npos) << output;
     // Left by its arrow: the user tab's visitor row shows again (the window's
     // title line may still name the screen while it slides away).
-    EXPECT_NE(after("back").find("未登录"), std::string::npos) << output;
+    EXPECT_NE(after("back").find("手机号登录/注册"), std::string::npos) << output;
     EXPECT_EQ(after("back").find("请输入手机号"), std::string::npos) << output;
     const std::string signedIn = output.substr(output.rfind("> wait 1"));
     EXPECT_EQ(signedIn.find("LoginViewController"), std::string::npos) << output;
-    EXPECT_EQ(signedIn.find("未登录"), std::string::npos) << output;
+    EXPECT_EQ(signedIn.find("手机号登录/注册"), std::string::npos) << output;
 
     std::ostringstream none;
     EXPECT_EQ(shell->execute("consent qq", none), DemoShell::Outcome::Failed);

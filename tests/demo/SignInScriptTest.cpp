@@ -48,14 +48,24 @@ TEST_F(SignInScriptTest, TheScriptSignsTheDemoAccountInAndTheUserTabShowsIt) {
     const std::string output = out.str();
 
     // Before: a visitor's tab; after: the demo account's nickname on it.
-    const auto opened = output.find("> tap 未登录");
+    const auto opened = output.find("> tap 手机号登录/注册");
     ASSERT_NE(opened, std::string::npos) << output;
-    EXPECT_NE(output.substr(0, opened).find("\"未登录\""), std::string::npos) << output;
+    EXPECT_NE(output.substr(0, opened).find("\"手机号登录/注册\""), std::string::npos) << output;
     const std::string end = shell->tree();
     EXPECT_NE(end.find("UserViewController"), std::string::npos) << end;
     EXPECT_NE(end.find("\"老司机阿杰\""), std::string::npos) << end;
-    EXPECT_EQ(end.find("未登录"), std::string::npos) << end;
+    EXPECT_EQ(end.find("手机号登录/注册"), std::string::npos) << end;
     EXPECT_EQ(Users::getUID(), "10086");
+
+    // The day's card, then the notification opened from the background.
+    const auto signedToday = output.find("> tap 签到");
+    ASSERT_NE(signedToday, std::string::npos);
+    EXPECT_NE(output.find("第1天", signedToday), std::string::npos) << output;
+    const auto notified = output.find("> notification");
+    ASSERT_NE(notified, std::string::npos);
+    const auto next = output.find("> back", notified);
+    EXPECT_NE(output.substr(notified, next - notified).find("CommunityNotiController"), std::string::npos)
+        << output.substr(notified);
 }
 
 }  // namespace signin_script_test

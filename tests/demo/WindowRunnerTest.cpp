@@ -133,7 +133,7 @@ protected:
     }
     void openLogin() {
         clickView(*tabs()->tabBar()->buttons()[3]);
-        auto visitor = person().find(kit::testing::Query::text("未登录"));
+        auto visitor = person().find(kit::testing::Query::text("手机号登录/注册"));
         ASSERT_TRUE(visitor) << person().tree();
         clickView(*visitor);
         ASSERT_TRUE(framesUntil([&] { return phoneField() && kit::View::animationsInFlight() == 0; })) << person().tree();

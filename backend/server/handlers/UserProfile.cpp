@@ -18,6 +18,8 @@ kit::Value userProfileReply(ServiceCall& call) {
     for (const char* key : {"uid", "nickname", "icon", "sex", "age", "comment", "phone", "is_third_party"}) {
         info[key] = table[key];
     }
+    // The boards the user manages, as the account table keeps them.
+    if (user.has("post_tag_roles")) info["post_tag_roles"] = user["post_tag_roles"];
     return reply;
 }
 

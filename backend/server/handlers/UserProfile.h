@@ -8,7 +8,7 @@ namespace backend {
 
 // The fixture's record with what the account table knows of the asked user
 // laid over it, so a changed nickname, signature, age, avatar or phone shows
-// at the next load.
+// at the next load, and the boards the user manages.
 kit::Value userProfileReply(ServiceCall& call);
 
 }  // namespace backend

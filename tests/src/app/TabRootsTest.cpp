@@ -13,6 +13,7 @@
 #include "src/ui/RoutedScreen.h"
 #include "src/ui/TabBarBadge.h"
 #include "src/user/CommunityNotiController.h"
+#include "src/session/Users.h"
 #include "src/user/UserViewController.h"
 #include "tests/src/app/AppTest.h"
 
@@ -93,18 +94,24 @@ TEST_F(TabRootsTest, TabRootsHideTheirBadges) {
     selectTab(1);
     EXPECT_FALSE(badgeShown(1));
 
+    // The user tab's appearance sets its dot by the stored counts (none here);
+    // a change of user, here still nobody, hides a dot set since.
     showBadgeOnItemIndex(*app->tabBar->tabBar(), 3);
     selectTab(3);
+    EXPECT_FALSE(badgeShown(3));
+    showBadgeOnItemIndex(*app->tabBar->tabBar(), 3);
     EXPECT_TRUE(badgeShown(3));
     kit::NotificationCenter::defaultCenter().post("NSNOTIFICATION_USER_LOGIN_SUCCESS");
     EXPECT_FALSE(badgeShown(3));
 }
 
 TEST_F(TabRootsTest, TheUserRootShowsUnreadMessagesAndOpensTheMessageCentre) {
+    // The message centre is for a signed-in user.
+    Users::updateSignInRecord(kit::Value{{"user_info", kit::Value{{"uid", "10086"}}}});
     selectTab(3);
     auto user = driver->visibleController<UserViewController>();
     ASSERT_NE(user, nullptr);
-    EXPECT_TRUE(user->messageBadge()->hidden);
+    EXPECT_TRUE(user->_userView->communityMsgNumberLab->hidden);
 
     app->mePushInfo = kit::Value{{"type", "8"}};
     showBadgeOnItemIndex(*app->tabBar->tabBar(), 3);

@@ -27,7 +27,7 @@ protected:
         EXPECT_TRUE(waitForReplies());
         driver->advance(AdvertisementViewController::kLaunchImageSeconds + 0.5);
         EXPECT_TRUE(driver->tap("我的"));
-        EXPECT_TRUE(driver->tap("未登录")) << driver->lastError();
+        EXPECT_TRUE(driver->tap("手机号登录/注册")) << driver->lastError();
         driver->advance(1);
         return driver->visibleController<LoginViewController>();
     }
@@ -79,8 +79,8 @@ TEST_F(WeChatSignInTest, AVisitorSignsInWithWeChatAndTheUserTabShowsTheUser) {
     ASSERT_FALSE(Users::getUID().empty());
     auto tab = userTab();
     ASSERT_TRUE(tab) << driver->tree();
-    EXPECT_EQ(tab->nameLabel()->text(), Users::nickname());
-    EXPECT_NE(tab->nameLabel()->text(), "未登录");
+    EXPECT_EQ(tab->userNameLabel->text(), Users::nickname());
+    EXPECT_NE(tab->userNameLabel->text(), "手机号登录/注册");
 }
 
 TEST_F(WeChatSignInTest, AProfileWithoutUnionIdFailsWithTheAlertAndStoresNothing) {

@@ -15,8 +15,9 @@ class GrowthRequestTest : public ClientTest {};
 TEST_F(GrowthRequestTest, EachOperationSendsItsFunctionAndKeys) {
     const std::string svc = "experiences_scores";
     const std::vector<RequestCase> rows = {
+        // Nobody is signed in here: the service answers the sign-in with its refusal.
         {"daily sign-in", [](Success s, Failure f) { GrowthRequest::userHonourIncreaseWithop_type(10, "", s, f); },
-         svc, 1, Value{{"op_type", 10}, {"oppos_uid", ""}}, "awards"},
+         svc, 1, Value{{"op_type", 10}, {"oppos_uid", ""}}, "message"},
         {"growth of a user", [](Success s, Failure f) { GrowthRequest::getUserHonourWithUserID("10201", 2, s, f); },
          svc, 2, Value{{"oppos_uid", "10201"}, {"op_type", 2}}, "rank_ref_infos"},
         {"my score", [](Success s, Failure f) { GrowthRequest::getMyScoreWithType(1, s, f); }, svc, 3,

@@ -37,7 +37,11 @@ class SetViewControllerTest : public UserSettingsTest {
 protected:
     // The analytics log lives in Library/Caches too and grows as pages open;
     // a folder in its place keeps it out of the figures.
-    static void quietAnalyticsLog() { fs::create_directories(kit::Analytics::logFilePath()); }
+    // The user tab behind the page has written the log already (its page report).
+    static void quietAnalyticsLog() {
+        fs::remove(kit::Analytics::logFilePath());
+        fs::create_directories(kit::Analytics::logFilePath());
+    }
     std::shared_ptr<SetViewController> openSettings() {
         auto page = open<SetViewController>("settings");
         kit::dispatch::drainBackground();
@@ -76,6 +80,7 @@ TEST_F(SetViewControllerTest, TheFigureShowsCalculatingUntilTheMeasurementComesB
 }
 
 TEST_F(SetViewControllerTest, ImageCacheAndCachesFolderAddUp) {
+    quietAnalyticsLog();
     auto& loader = kit::ImageLoader::shared();
     writeFile(loader.diskPath("http://img.vantrel.test/a.jpg"), 300 * 1024);
     EXPECT_EQ(loader.diskCacheSize(), 300u * 1024);
@@ -154,9 +159,9 @@ TEST_F(SetViewControllerTest, SigningOutLeavesTheVisitorsTabAndKeepsTheStreakAnd
     defaults.synchronize();
     ASSERT_TRUE(kit::plist::writeFile(kit::Sandbox::documentPath("collectionList.plist"),
                                       kit::Value{{kUid, kit::Value::array({"501"})}}));
-    tab->reloadUserInfo();
+    tab->updateUserState();
     driver->settle();
-    const std::string signedInName = tab->nameLabel()->text();
+    const std::string signedInName = tab->userNameLabel->text();
     auto& messaging = kit::MessagingClient::shared();
     messaging.init("demo-key");
     messaging.issueToken("token-10086", kUid);
@@ -177,7 +182,7 @@ TEST_F(SetViewControllerTest, SigningOutLeavesTheVisitorsTabAndKeepsTheStreakAnd
     EXPECT_EQ(driver->visibleController(), tab);
     EXPECT_FALSE(fs::exists(kit::Sandbox::documentPath("me.plist")));
     EXPECT_EQ(Users::getUID(), "");
-    EXPECT_NE(tab->nameLabel()->text(), signedInName);
+    EXPECT_NE(tab->userNameLabel->text(), signedInName);
     EXPECT_TRUE(defaults.get("userCarInfo").isNull());
     EXPECT_TRUE(defaults.get("exper_rank").isNull());
     EXPECT_TRUE(defaults.get("assets").isNull());
