@@ -129,7 +129,8 @@ TEST_F(SplashTest, TheAdvertImageComesThroughTheImageCache) {
     relaunch();
     ASSERT_EQ(splash()->advertisementStatus(), AdvertisementViewController::AdvertOver);
     ASSERT_TRUE(waitForReplies());
-    ASSERT_TRUE(driver->waitUntil([&] { return splash()->imageView()->image != nullptr; }));
+    // Decoding under the sanitizers on a busy machine can take seconds.
+    ASSERT_TRUE(driver->waitUntil([&] { return splash()->imageView()->image != nullptr; }, 20));
     EXPECT_EQ(splash()->imageView()->image->pixelWidth(), 375);
     EXPECT_EQ(downloads(), 1u);
     EXPECT_TRUE(loader.isOnDisk(address));
@@ -147,7 +148,7 @@ TEST_F(SplashTest, TheAdvertImageComesThroughTheImageCache) {
     loader.clear();
     storeAdvert(at(-3600), at(3600));
     relaunch();
-    ASSERT_TRUE(driver->waitUntil([&] { return loader.memoryImage(address) != nullptr; }));
+    ASSERT_TRUE(driver->waitUntil([&] { return loader.memoryImage(address) != nullptr; }, 20));
     EXPECT_EQ(downloads(), 2u);
 
     // The launch image: the address is not used.

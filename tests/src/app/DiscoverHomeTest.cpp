@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include "kit/foundation/Screen.h"
+#include "src/forum/CommunityRankHomeController.h"
+#include "src/news/SearchViewController.h"
 #include "src/posts/DiscussDistributeController.h"
 #include "src/session/CommunityFile.h"
 #include "src/session/LoginViewController.h"
@@ -118,23 +120,20 @@ TEST_F(DiscoverHomeTest, AManagersTreeHasAFourthGroupAskedForUntilItArrives) {
 
 TEST_F(DiscoverHomeTest, SearchAndTheHallOfFameOpenTheirScreens) {
     openTab();
-    struct Case {
-        std::shared_ptr<kit::Button> button;
-        const char* target;
-        Value data;
-    };
     auto screen = home();
-    for (const Case& c : {Case{screen->searchBtn, "search", Value{{"searchType", 2}}},
-                          Case{screen->rankBtn, "communityRank", Value::dict()}}) {
-        ASSERT_TRUE(driver->tap(c.button)) << c.target;
-        driver->settle();
-        auto shown = routedOnTop();
-        ASSERT_TRUE(shown) << c.target;
-        EXPECT_EQ(shown->target, c.target);
-        EXPECT_EQ(shown->data, c.data);
-        tabNav()->popToRootViewController(false);
-        driver->settle();
-    }
+    ASSERT_TRUE(driver->tap(screen->searchBtn));
+    driver->settle();
+    auto search = std::dynamic_pointer_cast<SearchViewController>(tabNav()->topViewController());
+    ASSERT_TRUE(search);
+    EXPECT_EQ(search->searchType, 2) << "the posts' search";
+    tabNav()->popToRootViewController(false);
+    driver->settle();
+
+    ASSERT_TRUE(driver->tap(screen->rankBtn));
+    driver->settle();
+    EXPECT_TRUE(std::dynamic_pointer_cast<CommunityRankHomeController>(tabNav()->topViewController()));
+    tabNav()->popToRootViewController(false);
+    driver->settle();
 }
 
 TEST_F(DiscoverHomeTest, WritingNeedsALoginAndAFirstPostFromTheFirstPageGetsTheHintOnce) {

@@ -62,7 +62,7 @@ TEST_F(UserTabEntriesTest, EveryEntryOpensItsScreenForASignedInUser) {
         {"我的成就", "AchievementManagerController"},
         {"积分商城", "CreditWebViewController"},
         {"我的帖子", "MyPostController"},
-        {"我的收藏", "routed:myCollect"},
+        {"我的收藏", "MyCollectController"},
         {"关注的专区", "AttentionViewController"},
         {"我的爱车", "CarListViewController"},
         {"违章查缴", "RegulationsController"},

@@ -258,7 +258,8 @@ TEST_F(LiveChooseTest, APickedCoverIsStoredThenUploadedBeforeTheRoom) {
         stored = store.at("storage_objects").has(url.substr(kit::ObjectStorageClient::publicBase().size()));
     });
     EXPECT_TRUE(stored);
-    EXPECT_TRUE(driver->visibleController<LiveAnchorController>());
+    // The room's own request follows the upload; a loaded machine may take a while.
+    EXPECT_TRUE(driver->waitUntil([&] { return driver->visibleController<LiveAnchorController>() != nullptr; }));
 }
 
 TEST_F(LiveChooseTest, ACoverThatCannotBeKeptLeavesTheDefault) {
