@@ -4,44 +4,25 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
-#include <memory>
 #include <sstream>
 #include <string>
 
-#include "demo/DemoShell.h"
 #include "kit/ui/MissingImages.h"
-#include "tests/src/app/AppTest.h"
+#include "tests/demo/ScriptShellTest.h"
 
 namespace client {
 namespace {
 
-class RankingsScriptTest : public testsupport::AppTest {
-protected:
-    void TearDown() override {
-        shell.reset();
-        AppTest::TearDown();
-    }
-    std::unique_ptr<DemoShell> shell;
-};
+using RankingsScriptTest = testsupport::ScriptShellTest;
 
 TEST_F(RankingsScriptTest, WalksFromTheHallOfFameToAPostOfTheHeatRanking) {
-    DemoShell::Options options;
-    options.liveServers = false;
-    options.home = home();
-    shell = std::make_unique<DemoShell>(options);
-    ASSERT_TRUE(shell->start()) << shell->error();
-    std::ifstream file(std::filesystem::path(__FILE__).parent_path().parent_path().parent_path() / "demo" /
-                       "rankings.txt");
-    std::stringstream script;
-    script << file.rdbuf() << "\nplaceholders\n";
-    std::istringstream in(script.str());
+    ASSERT_TRUE(startShell()) << shell->error();
+    std::istringstream in(scriptText("rankings.txt") + "\nplaceholders\n");
     std::ostringstream out;
-    EXPECT_EQ(0, shell->runScript(in, out)) << out.str();
+    EXPECT_EQ(0, shell->runScript(in, out)) << lastOf(out.str());
     const std::string text = out.str();
     EXPECT_TRUE(kit::missingImageNames().empty()) << kit::missingImageNames().front();
-    EXPECT_NE(std::string::npos, text.find("no placeholders")) << text.substr(text.size() > 2000 ? text.size() - 2000 : 0);
+    EXPECT_NE(std::string::npos, text.find("no placeholders")) << lastOf(text, 2000);
     // The podium stood with the user's own place, a podium user's page and a ranked post opened.
     for (const char* seen : {"Window 375x667 CommunityRankHomeController", "你目前排在第12名",
                              "Window 375x667 CommunityRankDetailController", "Window 375x667 TopicRankController",

@@ -4,46 +4,27 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
-#include <memory>
 #include <sstream>
 #include <string>
 
-#include "demo/DemoShell.h"
 #include "kit/ui/MissingImages.h"
-#include "tests/src/app/AppTest.h"
+#include "tests/demo/ScriptShellTest.h"
 
 namespace client {
 namespace {
 
-class TopicsScriptTest : public testsupport::AppTest {
-protected:
-    void TearDown() override {
-        shell.reset();
-        AppTest::TearDown();
-    }
-    std::unique_ptr<DemoShell> shell;
-};
+using TopicsScriptTest = testsupport::ScriptShellTest;
 
 TEST_F(TopicsScriptTest, FromABoardsTopicLinkToThePrizesAndThroughTheHotTopics) {
-    DemoShell::Options options;
-    options.liveServers = false;
-    options.home = home();
-    shell = std::make_unique<DemoShell>(options);
-    ASSERT_TRUE(shell->start()) << shell->error();
-    std::ifstream file(std::filesystem::path(__FILE__).parent_path().parent_path().parent_path() / "demo" /
-                       "topics.txt");
-    std::stringstream script;
-    script << file.rdbuf();
-    std::string text = script.str();
+    ASSERT_TRUE(startShell()) << shell->error();
+    std::string text = scriptText("topics.txt");
     // The pictures are the person's to keep, not the test's.
     for (auto at = text.find("\npng "); at != std::string::npos; at = text.find("\npng ", at)) {
         text.erase(at + 1, text.find('\n', at + 1) - at);
     }
     std::istringstream in(text + "\nplaceholders\n");
     std::ostringstream out;
-    ASSERT_EQ(0, shell->runScript(in, out)) << out.str().substr(out.str().size() > 3000 ? out.str().size() - 3000 : 0);
+    ASSERT_EQ(0, shell->runScript(in, out)) << lastOf(out.str());
     const std::string shown = out.str();
     EXPECT_TRUE(kit::missingImageNames().empty()) << kit::missingImageNames().front();
 

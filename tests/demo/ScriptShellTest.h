@@ -1,0 +1,42 @@
+#pragma once
+// A demo shell on the test's own sandbox and stand-in, without the live
+// servers, and the text of a script from demo/.
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "backend/server/BackendServer.h"
+#include "demo/DemoShell.h"
+#include "kit/foundation/FileIO.h"
+#include "tests/src/app/AppTest.h"
+
+namespace client::testsupport {
+
+class ScriptShellTest : public AppTest {
+protected:
+    void TearDown() override {
+        shell.reset();
+        AppTest::TearDown();
+    }
+    bool startShell() {
+        DemoShell::Options options;
+        options.liveServers = false;
+        options.home = home();
+        shell = std::make_unique<DemoShell>(options);
+        return shell->start();
+    }
+    // The script's text; empty when there is no such script.
+    static std::string scriptText(const std::string& name) {
+        const std::string fixtures = backend::BackendServer::defaultFixturesDir();
+        const std::string root = fixtures.substr(0, fixtures.rfind("/backend/fixtures"));
+        return kit::file::read(root + "/demo/" + name).value_or("");
+    }
+    static std::string lastOf(const std::string& text, std::size_t n = 3000) {
+        return text.substr(text.size() > n ? text.size() - n : 0);
+    }
+    std::unique_ptr<DemoShell> shell;
+};
+
+}  // namespace client::testsupport
