@@ -6,7 +6,6 @@
 #include "kit/foundation/Screen.h"
 #include "kit/ui/Font.h"
 #include "kit/ui/Label.h"
-#include "kit/ui/ProgressHUD.h"
 #include "kit/ui/TextMetrics.h"
 #include "src/media/ZHRecordTool.h"
 #include "src/news/SearchHighlight.h"
@@ -155,29 +154,16 @@ void SearchPostCell::placeTags(const SearchPostModel& p) {
 
 void SearchPostCell::playVoiceWithUrl(const std::string& url) {
     if (auto d = delegate.lock(); d && playView) d->voiceBubbleDidStartPlaying(*playView);
-    recordTool = ZHRecordTool::shareZHRecordTool();
-    // The playing card hears its clip stop through its own status block.
-    const bool stopping = recordTool->isPlaying;
-    if (stopping) recordTool->stopNetPlayVoice();
+    // A status not known yet is no failure here: the stream may still start.
     std::weak_ptr<SearchPostCell> weak = std::static_pointer_cast<SearchPostCell>(shared_from_this());
-    recordTool->NetPlayStatusBlocks = [weak](int status) {
-        if (auto self = weak.lock()) self->followPlayer(status);
-    };
-    if (!stopping) recordTool->netPlayAudioWithUrl(url);
+    recordTool = PlayVoiceBubble::playClip(
+        url,
+        [weak]() -> PlayVoiceBubble* {
+            auto self = weak.lock();
+            return self ? self->playView.get() : nullptr;
+        },
+        true);
     if (auto d = delegate.lock()) d->getCurrentVoiceView(recordTool);
-}
-
-void SearchPostCell::followPlayer(int status) {
-    switch (status) {
-        case ZHRecordTool::kNetReady: startAnimating(); break;
-        case ZHRecordTool::kNetFailed:
-            kit::ProgressHUD::showErrorWithStatus("网络异常");
-            stopAnimating();
-            break;
-        case ZHRecordTool::kNetFinished:
-        case ZHRecordTool::kNetStopped: stopAnimating(); break;
-        default: break;  // not known yet: the stream may still start
-    }
 }
 
 void SearchPostCell::startAnimating() {

@@ -49,8 +49,6 @@ private:
     double placeVoice(const SearchPostModel& p, double y);
     double placePictures(const SearchPostModel& p, double y);
     void placeTags(const SearchPostModel& p);
-    // Follows the player: 1 animates, 4 and 5 stop, 3 failed; 2 is not known yet.
-    void followPlayer(int status);
 
     std::shared_ptr<SearchPostModel> post_;
 };

@@ -117,8 +117,9 @@ void PlayVoiceBubble::deleteTap() {
     if (eventType) eventType(kDelete);
 }
 
-void PlayVoiceBubble::followNetPlayStatus(int status, PlayVoiceBubble* bubble) {
-    const bool failed = status == ZHRecordTool::kNetUnknown || status == ZHRecordTool::kNetFailed;
+void PlayVoiceBubble::followNetPlayStatus(int status, PlayVoiceBubble* bubble, bool waitWhenUnknown) {
+    const bool failed =
+        status == ZHRecordTool::kNetFailed || (status == ZHRecordTool::kNetUnknown && !waitWhenUnknown);
     if (failed) kit::ProgressHUD::showErrorWithStatus("网络异常");
     if (!bubble) return;
     if (status == ZHRecordTool::kNetReady) {
@@ -129,11 +130,14 @@ void PlayVoiceBubble::followNetPlayStatus(int status, PlayVoiceBubble* bubble) {
 }
 
 std::shared_ptr<ZHRecordTool> PlayVoiceBubble::playClip(const std::string& url,
-                                                        std::function<PlayVoiceBubble*()> bubble) {
+                                                        std::function<PlayVoiceBubble*()> bubble,
+                                                        bool waitWhenUnknown) {
     auto tool = ZHRecordTool::shareZHRecordTool();
     const bool stopping = tool->isPlaying;
     if (stopping) tool->stopNetPlayVoice();
-    tool->NetPlayStatusBlocks = [bubble = std::move(bubble)](int status) { followNetPlayStatus(status, bubble()); };
+    tool->NetPlayStatusBlocks = [bubble = std::move(bubble), waitWhenUnknown](int status) {
+        followNetPlayStatus(status, bubble(), waitWhenUnknown);
+    };
     if (!stopping) tool->netPlayAudioWithUrl(url);
     return tool;
 }

@@ -46,16 +46,18 @@ public:
     void startAnimating();
     void stopAnimating();
     bool isAnimating() const { return imgView && imgView->isAnimating(); }
-    // Follows the shared voice player's stream status: ready animates, not
-    // ready or failed shows "网络异常" and stops, finished or stopped stops.
-    // Without a bubble only the failure is shown.
-    static void followNetPlayStatus(int status, PlayVoiceBubble* bubble);
+    // Follows the shared voice player's stream status: ready animates, failed
+    // shows "网络异常" and stops, finished or stopped stops. A status not known
+    // yet counts as failed unless `waitWhenUnknown`, where the stream may still
+    // start. Without a bubble only the failure is shown.
+    static void followNetPlayStatus(int status, PlayVoiceBubble* bubble, bool waitWhenUnknown = false);
     // Plays a row's clip on the shared tool: a clip already playing is stopped
     // (its row hears that), and only then is this row's status callback put in,
     // before streaming, so that a failure at once reaches this row. A tap while
     // another clip plays only stops it. `bubble` is asked for the row's bubble
     // each time the status changes. Returns the shared tool.
-    static std::shared_ptr<ZHRecordTool> playClip(const std::string& url, std::function<PlayVoiceBubble*()> bubble);
+    static std::shared_ptr<ZHRecordTool> playClip(const std::string& url, std::function<PlayVoiceBubble*()> bubble,
+                                                  bool waitWhenUnknown = false);
     // A composer's own recording (a file in the caches folder): plays it with
     // the bubble animating, or stops it when it is playing.
     static void toggleRecording(const std::shared_ptr<PlayVoiceBubble>& bubble, const std::string& name);
