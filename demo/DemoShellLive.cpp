@@ -2,6 +2,7 @@
 // settings that point the client at them, and the stand-in rooms.
 
 #include <ostream>
+#include <utility>
 
 #include "backend/server/BackendServer.h"
 #include "backend/server/LiveServers.h"
@@ -17,6 +18,18 @@ namespace client {
 namespace {
 constexpr double kLiveStartSeconds = 5;
 constexpr double kLiveSettleSeconds = 3;
+// The recording rooms' clips last three seconds; the server then reports them.
+constexpr double kRecordingsSeconds = 10;
+
+bool stillRecording(backend::BackendServer& backend) {
+    bool recording = false;
+    backend.withStore([&](backend::Store& s) {
+        for (const kit::Value& room : std::as_const(s.at("live"))["rooms"].arr()) {
+            recording = recording || room["status"].intValue() == 4;
+        }
+    });
+    return recording;
+}
 }  // namespace
 
 void DemoShell::startLive(std::ostream& out) {
@@ -54,6 +67,10 @@ void DemoShell::startLive(std::ostream& out) {
     }
     if (!kit::RunLoop::main().runUntil([&] { return rooms_->publishing(); }, kLiveStartSeconds)) {
         out << "the stand-in rooms are not publishing yet\n";
+    }
+    // A script may open a replay at once: wait until the recordings are replays.
+    if (!kit::RunLoop::main().runUntil([&] { return !stillRecording(*backend_); }, kRecordingsSeconds)) {
+        out << "the stand-in recordings are not replays yet\n";
     }
 }
 
