@@ -149,6 +149,7 @@ std::vector<Line> lines(PangoLayout* layout) {
 #endif
 #if defined(KIT_UNDER_ASAN)
 // fontconfig keeps the fonts it has matched for the life of the process, in
-// places the leak checker cannot see; they are caches, not leaks.
-extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
+// places the leak checker cannot see; they are caches, not leaks.  So does
+// the script engine of kit/web, which lives until the process ends.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\nleak:libmozjs-102.so\n"; }
 #endif

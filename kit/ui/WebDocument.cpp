@@ -8,6 +8,7 @@
 #include <map>
 #include <utility>
 
+#include "kit/foundation/HtmlText.h"
 #include "kit/foundation/Text.h"
 #include "kit/foundation/Utf8.h"
 #include "kit/ui/Font.h"
@@ -65,37 +66,6 @@ col { display: table-column; }
 colgroup { display: table-column-group; }
 )";
 
-// Replaces what is not well-formed UTF-8 with U+FFFD.
-std::string wellFormed(std::string_view in) {
-    std::string out;
-    out.reserve(in.size());
-    auto* p = reinterpret_cast<const unsigned char*>(in.data());
-    auto* end = p + in.size();
-    while (p < end) {
-        std::size_t n = utf8::sequenceLength(p, end);
-        if (n == 0) {
-            out += "\xEF\xBF\xBD";
-            ++p;
-        } else {
-            out.append(reinterpret_cast<const char*>(p), n);
-            p += n;
-        }
-    }
-    return out;
-}
-
-void escapeInto(std::string& out, std::string_view s, bool attribute) {
-    for (char c : s) {
-        switch (c) {
-            case '&': out += "&amp;"; break;
-            case '<': out += "&lt;"; break;
-            case '>': out += "&gt;"; break;
-            case '"': out += attribute ? "&quot;" : "\""; break;
-            default: out += c;
-        }
-    }
-}
-
 std::string tagName(const GumboElement& e) {
     if (e.tag != GUMBO_TAG_UNKNOWN) return gumbo_normalized_tagname(e.tag);
     GumboStringPiece piece = e.original_tag;
@@ -133,7 +103,7 @@ void textOf(const GumboNode* root, std::string& out) {
         const GumboNode* node = todo.back();
         todo.pop_back();
         if (node->type == GUMBO_NODE_TEXT || node->type == GUMBO_NODE_WHITESPACE || node->type == GUMBO_NODE_CDATA) {
-            escapeInto(out, node->v.text.text, false);
+            html::appendEscaped(out, node->v.text.text, false);
         } else if (node->type == GUMBO_NODE_ELEMENT || node->type == GUMBO_NODE_TEMPLATE) {
             const GumboVector& kids = node->v.element.children;
             for (unsigned i = kids.length; i-- > 0;) todo.push_back(static_cast<const GumboNode*>(kids.data[i]));
@@ -146,7 +116,7 @@ void writeNode(const GumboNode* node, int depth, std::string& out) {
     switch (node->type) {
         case GUMBO_NODE_TEXT:
         case GUMBO_NODE_WHITESPACE:
-        case GUMBO_NODE_CDATA: escapeInto(out, node->v.text.text, false); return;
+        case GUMBO_NODE_CDATA: html::appendEscaped(out, node->v.text.text, false); return;
         case GUMBO_NODE_COMMENT: return;
         case GUMBO_NODE_DOCUMENT: {
             const GumboVector& kids = node->v.document.children;
@@ -168,7 +138,7 @@ void writeNode(const GumboNode* node, int depth, std::string& out) {
         out += ' ';
         out += attr;
         out += "=\"";
-        escapeInto(out, a->value, true);
+        html::appendEscaped(out, a->value, true);
         out += '"';
     }
     out += '>';
@@ -180,7 +150,7 @@ void writeNode(const GumboNode* node, int depth, std::string& out) {
 
 // The page as litehtml may take it: well-formed, and no deeper than the limit.
 std::string bounded(std::string_view html) {
-    std::string text = wellFormed(html);
+    std::string text = html::wellFormed(html);
     GumboOptions options = kGumboDefaultOptions;
     options.max_errors = 0;
     GumboOutput* parsed = gumbo_parse_with_options(&options, text.data(), text.size());
@@ -533,6 +503,9 @@ std::vector<WebNode> WebDocument::outline() const {
         } else if (tag == "a" && el->get_attr("href")) {
             node.kind = WebNode::Kind::Link;
             node.url = resolve(impl_->container.base, el->get_attr("href"));
+        } else if (tag == "button" || el->get_attr("onclick")) {
+            // What a page's script answers a tap on.
+            node.kind = WebNode::Kind::Link;
         } else if (tag == "img") {
             node.kind = WebNode::Kind::Picture;
             node.url = resolve(impl_->container.base, el->get_attr("src", ""));
@@ -561,6 +534,34 @@ std::vector<WebNode> WebDocument::outline() const {
         return true;
     });
     return nodes;
+}
+
+std::optional<std::string> WebDocument::attributeAt(Point p, const std::string& name) const {
+    std::optional<std::string> hit;
+    if (!impl_->document) return hit;
+    std::vector<std::pair<litehtml::element::ptr, const char*>> todo{{impl_->document->root(), nullptr}};
+    while (!todo.empty() && !hit) {
+        auto [el, value] = todo.back();
+        todo.pop_back();
+        if (const char* v = el->get_attr(name.c_str())) value = v;
+        const std::size_t n = el->get_children_count();
+        if (n == 0) {
+            if (value && el->is_visible() && rectOf(el->get_placement()).contains(p)) hit = value;
+            continue;
+        }
+        for (std::size_t i = n; i-- > 0;) todo.emplace_back(el->get_child(static_cast<int>(i)), value);
+    }
+    return hit;
+}
+
+std::optional<Rect> WebDocument::frameWhere(const std::string& name, const std::string& value) const {
+    std::optional<Rect> frame;
+    eachElement(impl_->document ? impl_->document->root() : nullptr, [&](const litehtml::element::ptr& el) {
+        const char* v = el->get_attr(name.c_str());
+        if (v && value == v) frame = rectOf(el->get_placement());
+        return !frame;
+    });
+    return frame;
 }
 
 const std::vector<std::string>& WebDocument::pictureURLs() const { return impl_->container.pictureURLs; }

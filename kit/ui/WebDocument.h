@@ -54,6 +54,11 @@ public:
     // The resolved address of the link under a point of the page.
     std::optional<std::string> linkAt(Point p) const;
     std::vector<WebNode> outline() const;
+    // For a page's scripts: the attribute of the innermost element under a
+    // point that carries it, and the frame of the first element whose
+    // attribute has a value.
+    std::optional<std::string> attributeAt(Point p, const std::string& name) const;
+    std::optional<Rect> frameWhere(const std::string& name, const std::string& value) const;
 
     // Addresses of the pictures the page shows, resolved, each once.
     const std::vector<std::string>& pictureURLs() const;

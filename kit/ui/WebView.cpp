@@ -4,9 +4,9 @@
 
 #include <algorithm>
 #include <cmath>
-#include <regex>
 
 #include "kit/foundation/RunLoop.h"
+#include "kit/foundation/Text.h"
 #include "kit/foundation/UserDefaults.h"
 #include "kit/ui/GestureRecognizer.h"
 
@@ -27,6 +27,17 @@ std::shared_ptr<WebFetcher>& fetcherSlot() {
     return Environment::current().get<Slot>().value;
 }
 
+std::shared_ptr<WebScriptEngine>& engineSlot() {
+    struct Slot {
+        std::shared_ptr<WebScriptEngine> value;
+    };
+    return Environment::current().get<Slot>().value;
+}
+
+bool isScriptAddress(const std::string& url) {
+    return url.size() >= 11 && text::toLower(url.substr(0, 11)) == "javascript:";
+}
+
 constexpr const char* kDefaultUserAgent = "Mozilla/5.0 (Linux; Mobile) VantrelKit/1.0";
 
 // The web view whose scroll view the recognizer sits on.
@@ -41,7 +52,8 @@ public:
     bool shouldBegin(GestureRecognizer& g) override {
         auto web = pageOf(g);
         if (!web || !web->document()) return false;
-        return web->document()->linkAt(g.locationInView(web->scrollView().get())).has_value();
+        const Point p = g.locationInView(web->scrollView().get());
+        return web->document()->linkAt(p).has_value() || (web->scriptPage() && web->scriptPage()->listensAt(p));
     }
 };
 }  // namespace
@@ -63,6 +75,14 @@ WebView::WebView(const Rect& frame) : View(frame) {
     scrollView_->addGestureRecognizer(tap);
 }
 
+WebView::~WebView() { retireScriptPage(); }
+
+void WebView::retireScriptPage() {
+    if (!script_) return;
+    std::shared_ptr<WebScriptPage> old(std::move(script_));
+    RunLoop::main().post([old] {});
+}
+
 void WebView::layoutSubviews() {
     scrollView_->setFrame(bounds());
     if (document_ && (document_->needsLayout() || document_->layoutWidth() != bounds().width)) relayoutPage();
@@ -72,6 +92,8 @@ void WebView::setPageLoader(PageLoader l) { loader() = std::move(l); }
 void WebView::resetPageLoader() { loader() = nullptr; }
 void WebView::setFetcher(std::shared_ptr<WebFetcher> f) { fetcherSlot() = std::move(f); }
 std::shared_ptr<WebFetcher> WebView::fetcher() { return fetcherSlot(); }
+void WebView::setScriptEngine(std::shared_ptr<WebScriptEngine> e) { engineSlot() = std::move(e); }
+std::shared_ptr<WebScriptEngine> WebView::scriptEngine() { return engineSlot(); }
 
 std::string WebView::userAgent() const {
     if (!customUserAgent.empty()) return customUserAgent;
@@ -96,6 +118,11 @@ void WebView::notify(Change c) {
 
 void WebView::start(URLRequest request, WebNavigationType type, bool record) {
     auto keep = weak_from_this().lock();
+    if (isScriptAddress(request.url)) {
+        // Runs in the page that holds it; nothing is loaded.
+        if (script_) script_->runAddress(request.url);
+        return;
+    }
     if (auto d = delegate(); d && !d->shouldStartLoad(*this, request, type)) return;
     if (record && !request_.url.empty()) {
         back_.push_back(request_);
@@ -105,6 +132,8 @@ void WebView::start(URLRequest request, WebNavigationType type, bool record) {
     requests_.push_back(request);
     url_ = request.url;
     objects_.clear();  // a new page, a new script context
+    retireScriptPage();
+    pictures_.clear();
     loading_ = true;
     progress_ = 0.1;
     unsigned serial = ++serial_;
@@ -186,19 +215,58 @@ void WebView::showPage() {
     // A new page starts at its top, above which the content inset keeps its room.
     scrollView_->setContentOffset({0, -scrollView_->contentInset().top});
     relayoutPage();
+    attachPictures();
+    if (auto engine = scriptEngine()) {
+        auto keep = weak_from_this().lock();
+        const unsigned serial = serial_;
+        auto page = engine->open(*this);
+        if (serial_ != serial || script_) return;  // opening it moved on
+        script_ = std::move(page);
+        if (script_) script_->start();
+    }
+}
+
+void WebView::attachPictures() {
+    for (const auto& [url, image] : pictures_) document_->setPicture(url, image);
+    if (!pictures_.empty()) relayoutPage();
     auto f = fetcher();
     if (!f) return;
     std::weak_ptr<View> weak = weak_from_this();
     std::weak_ptr<WebDocument> page = document_;
     for (const auto& url : document_->pictureURLs()) {
+        if (pictures_.count(url)) continue;
         f->fetchPicture(url, [weak, page, url](ImagePtr image) {
             auto v = std::static_pointer_cast<WebView>(weak.lock());
             auto doc = page.lock();
             if (!v || !doc || v->document_ != doc || !image) return;
+            v->pictures_[url] = image;
             doc->setPicture(url, std::move(image));
             v->relayoutPage();
         });
     }
+}
+
+void WebView::replacePage(std::string html) {
+    if (!document_) return;
+    html_ = std::move(html);
+    const Point offset = scrollView_->contentOffset();
+    document_ = std::make_shared<WebDocument>(html_, url_);
+    relayoutPage();
+    attachPictures();
+    const double bottom = std::max(scrollView_->contentSize().height - scrollView_->bounds().height,
+                                   -scrollView_->contentInset().top);
+    scrollView_->setContentOffset({offset.x, std::min(offset.y, bottom)});
+}
+
+void WebView::navigateFromScript(const std::string& url) {
+    if (isScriptAddress(url)) {
+        if (script_) script_->runAddress(url);
+        return;
+    }
+    URLRequest r;
+    r.url = url;
+    html_.clear();
+    start(std::move(r), WebNavigationType::Other, true);
 }
 
 void WebView::relayoutPage() {
@@ -212,6 +280,14 @@ bool WebView::tapPage(Point inView) {
     if (!document_) return false;
     Point inPage = scrollView_->convertPointFrom(inView, this);
     auto link = document_->linkAt(inPage);
+    if (script_ && script_->listensAt(inPage)) {
+        auto keep = weak_from_this().lock();
+        const unsigned serial = serial_;
+        const bool prevented = script_->tap(inPage);
+        // A handler that prevented the default or went elsewhere ends the tap.
+        if (prevented || serial_ != serial) return true;
+        if (!link) return true;
+    }
     return link && userTapLink(*link);
 }
 
@@ -289,6 +365,10 @@ void WebView::setEstimatedProgress(double p) {
 }
 
 bool WebView::userTapLink(const std::string& url) {
+    if (isScriptAddress(url)) {
+        if (script_) script_->runAddress(url);
+        return true;
+    }
     URLRequest r;
     r.url = url;
     std::size_t before = requests_.size();
@@ -315,44 +395,42 @@ bool WebView::postScriptMessage(const std::string& name, const Value& body) {
 void WebView::evaluateJavaScript(const std::string& script,
                                  std::function<void(const Value&, const std::string&)> completion) {
     scripts_.push_back(script);
-    if (!completion) return;
     std::string error;
-    Value result = scriptEvaluator ? scriptEvaluator(script) : answer(script, error);
+    Value result = evaluate(script, error);
+    if (!completion) return;
     RunLoop::main().post([completion = std::move(completion), result, error] { completion(result, error); });
 }
 
 std::string WebView::stringByEvaluatingJavaScript(const std::string& script) {
     scripts_.push_back(script);
     std::string error;
-    return scriptEvaluator ? scriptEvaluator(script).stringValue() : answer(script, error).stringValue();
+    return evaluate(script, error).stringValue();
 }
 
-Value WebView::answer(const std::string& script, std::string& error) const {
-    static const std::regex byId(
-        R"re(^\s*document\.getElementById\(\s*(['"])([^'"]*)\1\s*\)\s*\.\s*(?:getAttribute\(\s*(['"])([^'"]*)\3\s*\)|(innerText))\s*;?\s*$)re");
-    static const std::regex plain(R"re(^\s*(document\.title|document\.body\.scrollHeight|navigator\.userAgent)\s*;?\s*$)re");
-    std::smatch m;
-    if (std::regex_match(script, m, plain)) {
-        if (m[1] == "navigator.userAgent") return Value(userAgent());
-        if (!document_) return m[1] == "document.title" ? Value("") : Value(0);
-        if (m[1] == "document.title") return Value(document_->title());
-        return Value(static_cast<std::int64_t>(std::ceil(document_->height())));
-    }
-    if (std::regex_match(script, m, byId)) {
-        const std::string id = m[2];
-        if (!document_ || !document_->attribute(id, "id")) {
-            error = "TypeError: document.getElementById('" + id + "') is null";
-            return Value();
-        }
-        if (m[5].matched) return Value(*document_->innerText(id));
-        auto v = document_->attribute(id, m[4]);
-        return v ? Value(*v) : Value();
-    }
-    return Value();
+Value WebView::evaluate(const std::string& script, std::string& error) {
+    if (scriptEvaluator) return scriptEvaluator(script);
+    if (!script_) return Value();
+    auto keep = weak_from_this().lock();
+    return script_->evaluate(script, error);
 }
 
 void WebView::setScriptObject(const std::string& name, std::map<std::string, ScriptMethod> methods) {
     objects_[name] = std::move(methods);
+    if (script_) script_->publish(name);
+}
+
+std::vector<std::string> WebView::scriptObjectNames() const {
+    std::vector<std::string> names;
+    for (const auto& [name, methods] : objects_) names.push_back(name);
+    return names;
+}
+
+std::vector<std::string> WebView::scriptObjectMethods(const std::string& name) const {
+    std::vector<std::string> names;
+    auto it = objects_.find(name);
+    if (it == objects_.end()) return names;
+    for (const auto& [method, fn] : it->second) names.push_back(method);
+    return names;
 }
 
 void WebView::removeScriptObject(const std::string& name) { objects_.erase(name); }

@@ -5,11 +5,12 @@
 // handed to should-start) unless a played page loader is installed (tests,
 // the demo).  A page's HTML is laid out as a WebDocument at the view's width
 // and sets the scroll view's content size; a tap on a link follows it.
-// Scripts do not run: evaluated ones are recorded, and the few values pages
-// are asked for (title, height, an element's attribute or text, the user
-// agent) are answered from the document.  The page's calls to the app —
-// script messages, calls on published script objects and script dialogs —
-// are played by the test driver or the demo.
+// Scripts run in the installed script engine (kit/web), one context per
+// page: the page's scripts, its click handlers, "javascript:" links (which
+// never navigate) and the app's evaluated scripts.  The page's calls to the
+// app — script messages, calls on published script objects and script
+// dialogs — arrive through the same methods the test driver and the demo
+// use to play them.
 
 #include <functional>
 #include <map>
@@ -23,6 +24,7 @@
 #include "kit/ui/View.h"
 #include "kit/ui/WebDocument.h"
 #include "kit/ui/WebFetcher.h"
+#include "kit/ui/WebScript.h"
 
 namespace kit {
 
@@ -81,6 +83,7 @@ public:
 
     WebView();
     explicit WebView(const Rect& frame);
+    ~WebView() override;
     std::string_view className() const override { return "WebView"; }
 
     void setDelegate(std::weak_ptr<WebViewDelegate> d) { delegate_ = std::move(d); }
@@ -130,9 +133,19 @@ public:
     // Where pages and pictures come from for real (one per environment).
     static void setFetcher(std::shared_ptr<WebFetcher> fetcher);
     static std::shared_ptr<WebFetcher> fetcher();
+    // What runs the pages' scripts (one per environment); none: scripts do not run.
+    static void setScriptEngine(std::shared_ptr<WebScriptEngine> engine);
+    static std::shared_ptr<WebScriptEngine> scriptEngine();
 
     // The page as laid out (nullptr before one arrives).
     const std::shared_ptr<WebDocument>& document() const { return document_; }
+    // The page's script context (nullptr without an engine or a page).
+    WebScriptPage* scriptPage() const { return script_.get(); }
+    // The page's scripts changed it: laid out again from this HTML, keeping
+    // its place and its pictures.
+    void replacePage(std::string html);
+    // The page's script goes to an address (through should-start, like a link).
+    void navigateFromScript(const std::string& url);
 
     // ---- Scripts ----
     // Messages the page posts under a name (the newer web view's bridge).
@@ -142,20 +155,26 @@ public:
     // The page posts a message; false when no handler has the name.
     bool postScriptMessage(const std::string& name, const Value& body);
 
-    // Recorded; the completion runs on the next turn with what scriptEvaluator
-    // gives, or without one what the document answers (null for other scripts).
+    // Recorded and run in the page; the completion runs on the next turn with
+    // the script's value (what scriptEvaluator gives, when set), null and an
+    // error when it threw or no script runs.
     void evaluateJavaScript(const std::string& script,
                             std::function<void(const Value& result, const std::string& error)> completion = {});
     // The older web view's synchronous form.
     std::string stringByEvaluatingJavaScript(const std::string& script);
     const std::vector<std::string>& evaluatedScripts() const { return scripts_; }
+    // Overrides the page's scripts in tests that play a page's answers.
     std::function<Value(const std::string& script)> scriptEvaluator;
+    // The page's uncaught script errors ("message" at its line), after they are logged.
+    std::function<void(const std::string& error)> scriptErrorHandler;
 
     // Objects published by name in the older web view's script context.  A
     // new page starts with an empty context.
     void setScriptObject(const std::string& name, std::map<std::string, ScriptMethod> methods);
     void removeScriptObject(const std::string& name);
     bool hasScriptObject(const std::string& name) const { return objects_.count(name) > 0; }
+    std::vector<std::string> scriptObjectNames() const;
+    std::vector<std::string> scriptObjectMethods(const std::string& name) const;
     // The page calls name.method(args); nullopt when there is no such object or method.
     std::optional<Value> callScriptObject(const std::string& name, const std::string& method, const Array& args = {});
 
@@ -179,8 +198,10 @@ private:
     // The page's HTML laid out, its pictures asked for.
     void showPage();
     void relayoutPage();
-    // What the document answers a script; error set when it would throw.
-    Value answer(const std::string& script, std::string& error) const;
+    Value evaluate(const std::string& script, std::string& error);
+    void attachPictures();
+    // Dropped on the next turn: a context may be replaced from inside its own script.
+    void retireScriptPage();
     void notify(Change c);
 
     std::weak_ptr<WebViewDelegate> delegate_;
@@ -205,6 +226,8 @@ private:
     std::map<std::string, std::map<std::string, ScriptMethod>> objects_;
     std::vector<std::string> scripts_;
     std::shared_ptr<WebDocument> document_;
+    std::unique_ptr<WebScriptPage> script_;
+    std::map<std::string, ImagePtr> pictures_;  // of this page, kept across its changes
     std::shared_ptr<GestureRecognizerDelegate> linkTaps_;
     // Shared with the answers, which may outlive the view.
     std::shared_ptr<int> pendingConfirms_ = std::make_shared<int>(0);

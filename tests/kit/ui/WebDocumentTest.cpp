@@ -1,4 +1,4 @@
-// Pages laid out as documents: what scripts are answered, where links are,
+// Pages laid out as documents: where links are,
 // what a person reads, and hostile pages kept bounded.
 
 #include <gtest/gtest.h>
@@ -23,51 +23,6 @@ constexpr const char* kArticle = R"(<html><head><title> 车友会公告 </title>
 <p>报名请点<a id="go" href="signup.html?from=notice">这里报名</a>。</p>
 <img id="map" src="/img/map.png" width="300" height="200" alt="路线图">
 </body></html>)";
-
-TEST_F(WebDocumentTest, ScriptsAreAnsweredFromTheLaidOutPage) {
-    auto web = std::make_shared<WebView>(Rect{0, 0, 375, 667});
-    web->loadHTMLString(kArticle, "http://club.example/notice/1.html");
-    RunLoop::main().advance(0);
-    ASSERT_TRUE(web->document());
-    const double height = web->document()->height();
-    EXPECT_GT(height, 200 + 32);  // the picture's box and the heading at least
-
-    auto noTitle = std::make_shared<WebView>(Rect{0, 0, 375, 667});
-    noTitle->loadHTMLString("<p>只有正文</p>", "http://club.example/");
-    RunLoop::main().advance(0);
-
-    struct Case {
-        std::shared_ptr<WebView> view;
-        std::string script;
-        Value answer;
-        bool throws;
-    };
-    const std::vector<Case> cases = {
-        {web, "document.title", Value("车友会公告"), false},
-        {web, "document.body.scrollHeight", Value(std::int64_t(std::ceil(height))), false},
-        {web, "document.getElementById('go').getAttribute('href')", Value("signup.html?from=notice"), false},
-        {web, "document.getElementById(\"intro\").getAttribute(\"class\");", Value("lead"), false},
-        {web, "document.getElementById('intro').innerText", Value("本周六 早上八点 集合。"), false},
-        {web, "document.getElementById('map').getAttribute('title')", Value(), false},
-        {web, "document.getElementById('nothere').getAttribute('href')", Value(), true},
-        {web, "window.location.href = 'x'", Value(), false},
-        {noTitle, "document.title", Value(""), false},
-    };
-    for (const auto& c : cases) {
-        Value got;
-        std::string error;
-        c.view->evaluateJavaScript(c.script, [&](const Value& v, const std::string& e) {
-            got = v;
-            error = e;
-        });
-        RunLoop::main().advance(0);
-        EXPECT_EQ(got, c.answer) << c.script;
-        EXPECT_EQ(!error.empty(), c.throws) << c.script;
-    }
-    EXPECT_EQ(web->evaluatedScripts().size(), 8u);
-    EXPECT_EQ(web->title(), "车友会公告");
-    EXPECT_EQ(noTitle->title(), "");
-}
 
 TEST_F(WebDocumentTest, ATapOnALinkFollowsItAndTheOutlineReadsThePage) {
     WebDocument doc(kArticle, "http://club.example/notice/1.html");

@@ -19,6 +19,7 @@
 #include "kit/ui/ViewController.h"
 #include "kit/ui/WebView.h"
 #include "kit/web/HttpWebFetcher.h"
+#include "kit/web/ScriptEngine.h"
 #include "tests/support/FoundationFixture.h"
 
 namespace webpage_test {
@@ -63,6 +64,7 @@ protected:
         ASSERT_TRUE(server->start());
         kit::Settings::set(backend::StandInSettings::pointedAt(kit::Settings::all(), server->hostAndPort()));
         WebView::setFetcher(std::make_shared<kit::HttpWebFetcher>());
+        WebView::setScriptEngine(std::make_shared<kit::ScriptEngine>());
         root = std::make_shared<kit::ViewController>();
         driver = std::make_unique<kit::testing::Driver>(root);
         web = std::make_shared<WebView>(kit::Rect{0, 0, 375, 667});

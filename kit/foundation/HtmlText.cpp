@@ -1,0 +1,37 @@
+#include "kit/foundation/HtmlText.h"
+
+#include "kit/foundation/Utf8.h"
+
+namespace kit::html {
+
+std::string wellFormed(std::string_view in) {
+    std::string out;
+    out.reserve(in.size());
+    auto* p = reinterpret_cast<const unsigned char*>(in.data());
+    auto* end = p + in.size();
+    while (p < end) {
+        std::size_t n = utf8::sequenceLength(p, end);
+        if (n == 0) {
+            out += "\xEF\xBF\xBD";
+            ++p;
+        } else {
+            out.append(reinterpret_cast<const char*>(p), n);
+            p += n;
+        }
+    }
+    return out;
+}
+
+void appendEscaped(std::string& out, std::string_view s, bool attribute) {
+    for (char c : s) {
+        switch (c) {
+            case '&': out += "&amp;"; break;
+            case '<': out += "&lt;"; break;
+            case '>': out += "&gt;"; break;
+            case '"': out += attribute ? "&quot;" : "\""; break;
+            default: out += c;
+        }
+    }
+}
+
+}  // namespace kit::html

@@ -1,0 +1,43 @@
+#pragma once
+// The script side of a web page as the web view sees it.  An engine (kit's
+// is in kit/web) opens one page context per loaded page; the view hands it
+// taps, "javascript:" addresses and the app's scripts, and the context calls
+// back into the view (messages, dialogs, navigations, a changed page).  A
+// view without an engine runs no script.
+
+#include <memory>
+#include <string>
+
+#include "kit/foundation/Value.h"
+#include "kit/ui/Geometry.h"
+
+namespace kit {
+
+class WebView;
+
+class WebScriptPage {
+public:
+    virtual ~WebScriptPage() = default;
+    // The page's own scripts run, once the page is laid out.
+    virtual void start() = 0;
+    // A click handler of the page sits under a point of the page.
+    virtual bool listensAt(Point inPage) = 0;
+    // A tap at a point: its click handlers run; true when one of them
+    // prevented the default action (following a link there).
+    virtual bool tap(Point inPage) = 0;
+    // A "javascript:" address followed: its script runs, nothing navigates.
+    virtual void runAddress(const std::string& url) = 0;
+    // The app's script run in the page; error set when it threw or was stopped.
+    virtual Value evaluate(const std::string& script, std::string& error) = 0;
+    // An object the app published by name after the page started.
+    virtual void publish(const std::string& name) = 0;
+};
+
+class WebScriptEngine {
+public:
+    virtual ~WebScriptEngine() = default;
+    // A fresh context for the page the view has just laid out.
+    virtual std::unique_ptr<WebScriptPage> open(WebView& view) = 0;
+};
+
+}  // namespace kit

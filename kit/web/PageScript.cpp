@@ -1,0 +1,861 @@
+#include "kit/web/PageScript.h"
+
+#pragma clang diagnostic push
+#pragma clang diagnostic ignored "-Weverything"
+#include <js/Array.h>
+#include <js/CompilationAndEvaluation.h>
+#include <js/Conversions.h>
+#include <js/ErrorReport.h>
+#include <js/Exception.h>
+#include <js/GlobalObject.h>
+#include <js/Object.h>
+#include <js/PropertyAndElement.h>
+#include <js/Realm.h>
+#include <js/SourceText.h>
+#include <js/String.h>
+#include <jsapi.h>
+#pragma clang diagnostic pop
+
+#include <cmath>
+#include <map>
+#include <optional>
+#include <utility>
+#include <vector>
+
+#include "kit/foundation/Json.h"
+#include "kit/foundation/Log.h"
+#include "kit/foundation/RunLoop.h"
+#include "kit/foundation/Settings.h"
+#include "kit/foundation/Text.h"
+#include "kit/net/HttpClient.h"
+#include "kit/net/WebAddress.h"
+#include "kit/ui/ScrollView.h"
+#include "kit/ui/WebDocument.h"
+#include "kit/ui/WebView.h"
+#include "kit/web/PageScriptPrelude.h"
+#include "kit/web/ScriptRuntime.h"
+#include "kit/web/WebDom.h"
+
+namespace kit {
+
+namespace {
+
+const JSClass kPageGlobal = {"global", JSCLASS_GLOBAL_FLAGS_WITH_SLOTS(1), &JS::DefaultGlobalClassOps, nullptr, nullptr, nullptr};
+
+constexpr std::size_t kMaxRequestBytes = 8u * 1024 * 1024;
+// A repeating timer fires no more often than this, as in browsers.
+constexpr double kMinInterval = 0.004;
+
+std::string hostOf(const std::string& url) {
+    auto a = WebAddress::parse(url);
+    if (!a) return {};
+    std::string host = text::toLower(a->host);
+    return host.substr(0, host.find_first_of("?#"));
+}
+
+}  // namespace
+
+struct PageScript::Impl {
+    std::weak_ptr<WebView> view;
+    std::string url;
+    PageScriptLimits limits;
+    std::shared_ptr<const std::set<std::string>> bridgeHosts;
+    ScriptRuntime& runtime = ScriptRuntime::forThisThread();
+    JSContext* cx = runtime.context();
+    JS::PersistentRootedObject global{cx};
+    JS::PersistentRootedObject hooks{cx};
+    std::unique_ptr<WebDom> dom;
+    bool numbered = false;  // the laid-out page carries the tree's numbers
+    bool dirty = false;     // the tree changed since the page was laid out
+    bool stopped = false;
+    std::shared_ptr<bool> alive = std::make_shared<bool>(true);
+    struct TimerSlot {
+        TimerId id;
+        bool repeat;
+    };
+    std::map<int, TimerSlot> timers;
+    int nextTimer = 1;
+    int nextRequest = 1;
+
+    std::shared_ptr<WebView> viewPtr() const { return view.lock(); }
+    bool bridged() const { return bridgeHosts && bridgeHosts->count(hostOf(url)) > 0; }
+    void refused(const std::string& what) const {
+        log::printf("web page %s: refused %s (not a page of the app's hosts)", url.substr(0, 200).c_str(), what.c_str());
+    }
+
+    WebDom& tree() {
+        if (!dom) {
+            auto v = viewPtr();
+            dom = std::make_unique<WebDom>(v ? v->html() : std::string());
+        }
+        return *dom;
+    }
+
+    // The page laid out from the tree, so that its points lead to elements.
+    void layOutTree() {
+        auto v = viewPtr();
+        if (!v) return;
+        numbered = true;
+        dirty = false;
+        v->replacePage(tree().layoutHTML());
+    }
+
+    void stop(const char* why) {
+        if (stopped) return;
+        stopped = true;
+        for (auto& [id, slot] : timers) RunLoop::main().cancel(slot.id);
+        timers.clear();
+        log::printf("web page %s: scripts stopped, %s", url.substr(0, 200).c_str(), why);
+    }
+
+    void reportException() {
+        JS::ExceptionStack stack(cx);
+        if (!JS::StealPendingExceptionStack(cx, &stack)) return;
+        JS::ErrorReportBuilder report(cx);
+        std::string message = "uncaught exception";
+        unsigned line = 0;
+        if (report.init(cx, stack, JS::ErrorReportBuilder::NoSideEffects)) {
+            if (report.toStringResult()) message = report.toStringResult().c_str();
+            if (report.report()) line = report.report()->lineno;
+        }
+        JS_ClearPendingException(cx);
+        if (message.find("out of memory") != std::string::npos) return stop("it went over its memory limit");
+        log::printf("web page %s line %u: %s", url.substr(0, 200).c_str(), line, message.c_str());
+        if (auto v = viewPtr(); v && v->scriptErrorHandler) v->scriptErrorHandler(message + " (line " + std::to_string(line) + ")");
+    }
+
+    // One entry into the page's scripts under the limits; false when it
+    // threw or was stopped (error says why).
+    template <typename Body>
+    bool enter(Body body, std::string* error = nullptr) {
+        if (stopped || !global) {
+            if (error) *error = "the page's scripts were stopped";
+            return false;
+        }
+        auto keep = alive;
+        auto viewKeep = viewPtr();
+        bool ok = false;
+        {
+            ScriptRuntime::Turn turn(runtime, limits.seconds, limits.memoryGrowth);
+            JSAutoRealm realm(cx, global);
+            ok = body();
+            if (!*keep) return false;  // the page went while its script ran
+            if (!ok) {
+                if (turn.stop() == ScriptRuntime::Stop::Time) {
+                    JS_ClearPendingException(cx);
+                    stop("it ran past its time limit");
+                } else if (turn.stop() == ScriptRuntime::Stop::Memory) {
+                    JS_ClearPendingException(cx);
+                    stop("it went over its memory limit");
+                } else if (JS_IsExceptionPending(cx)) {
+                    reportException();
+                } else {
+                    stop("it went over its memory limit");
+                }
+                if (error) *error = stopped ? "the page's scripts were stopped" : "the script threw an error";
+            }
+            if (!turn.outermost()) return ok;
+        }
+        if (stopped) {
+            global = nullptr;
+            hooks = nullptr;
+            JS_GC(cx);
+        }
+        if (dirty && !stopped) layOutTree();
+        return ok;
+    }
+
+    bool run(const std::string& code, const std::string& file, unsigned line, JS::MutableHandleValue out) {
+        JS::CompileOptions options(cx);
+        options.setFileAndLine(file.c_str(), line);
+        JS::SourceText<mozilla::Utf8Unit> source;
+        if (!source.init(cx, code.data(), code.size(), JS::SourceOwnership::Borrowed)) return false;
+        return JS::Evaluate(cx, options, source, out);
+    }
+
+    bool callHook(const char* name, const JS::HandleValueArray& args, JS::MutableHandleValue out) {
+        if (!hooks) return true;
+        JS::RootedObject h(cx, hooks);
+        return JS_CallFunctionName(cx, h, name, args, out);
+    }
+
+    bool open();
+    void runPageScripts();
+    void request(int id, const std::string& method, const std::string& target, const std::string& body,
+                 const std::string& headers);
+};
+
+namespace {
+
+PageScript::Impl* pageOf(JSContext* cx) {
+    JSObject* global = JS::CurrentGlobalOrNull(cx);
+    if (!global) return nullptr;
+    JS::Value slot = JS::GetReservedSlot(global, 0);
+    return slot.isUndefined() ? nullptr : static_cast<PageScript::Impl*>(slot.toPrivate());
+}
+
+std::string str(JSContext* cx, JS::HandleValue v) {
+    JS::RootedString s(cx, JS::ToString(cx, v));
+    if (!s) return {};
+    JS::UniqueChars chars = JS_EncodeStringToUTF8(cx, s);
+    return chars ? std::string(chars.get()) : std::string();
+}
+
+int integer(JSContext* cx, JS::HandleValue v) {
+    int32_t i = 0;
+    return JS::ToInt32(cx, v, &i) ? i : 0;
+}
+
+bool setString(JSContext* cx, JS::MutableHandleValue out, const std::string& s) {
+    JSString* made = JS_NewStringCopyUTF8N(cx, JS::UTF8Chars(s.data(), s.size()));
+    if (!made) return false;
+    out.setString(made);
+    return true;
+}
+
+bool setNumbers(JSContext* cx, JS::MutableHandleValue out, const std::vector<double>& values) {
+    JS::RootedObject array(cx, JS::NewArrayObject(cx, values.size()));
+    if (!array) return false;
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        if (!JS_SetElement(cx, array, static_cast<uint32_t>(i), values[i])) return false;
+    }
+    out.setObject(*array);
+    return true;
+}
+
+bool setStrings(JSContext* cx, JS::MutableHandleValue out, const std::vector<std::string>& values) {
+    JS::RootedObject array(cx, JS::NewArrayObject(cx, values.size()));
+    if (!array) return false;
+    JS::RootedValue item(cx);
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        if (!setString(cx, &item, values[i]) || !JS_SetElement(cx, array, static_cast<uint32_t>(i), item)) return false;
+    }
+    out.setObject(*array);
+    return true;
+}
+
+// Natives take the page first; a page gone or stopped answers undefined.
+#define PAGE_NATIVE(name)                                                                   \
+    bool name##Body(JSContext* cx, JS::CallArgs& args, PageScript::Impl& page);              \
+    bool name(JSContext* cx, unsigned argc, JS::Value* vp) {                                 \
+        JS::CallArgs args = JS::CallArgsFromVp(argc, vp);                                    \
+        args.rval().setUndefined();                                                          \
+        PageScript::Impl* page = pageOf(cx);                                                 \
+        if (!page || page->stopped) return true;                                             \
+        return name##Body(cx, args, *page);                                                  \
+    }                                                                                        \
+    bool name##Body([[maybe_unused]] JSContext* cx, JS::CallArgs& args, PageScript::Impl& page)
+
+DomNode* elementArg(JSContext* cx, JS::CallArgs& args, PageScript::Impl& page) {
+    return page.tree().element(integer(cx, args.get(0)));
+}
+
+PAGE_NATIVE(nRoot) {
+    WebDom& dom = page.tree();
+    std::vector<double> ids{double(dom.root()->number), double(dom.head() ? dom.head()->number : 0),
+                            double(dom.body() ? dom.body()->number : 0)};
+    return setNumbers(cx, args.rval(), ids);
+}
+
+PAGE_NATIVE(nById) {
+    DomNode* n = page.tree().byId(str(cx, args.get(0)));
+    args.rval().setInt32(n ? n->number : 0);
+    return true;
+}
+
+PAGE_NATIVE(nSelect) {
+    WebDom& dom = page.tree();
+    const int root = integer(cx, args.get(0));
+    DomNode* from = root ? dom.element(root) : dom.root();
+    if (!from) return setNumbers(cx, args.rval(), {});
+    auto found = dom.select(*from, str(cx, args.get(1)), JS::ToBoolean(args.get(2)));
+    if (!found) {
+        args.rval().setNull();
+        return true;
+    }
+    std::vector<double> ids;
+    for (DomNode* n : *found) ids.push_back(n->number);
+    return setNumbers(cx, args.rval(), ids);
+}
+
+PAGE_NATIVE(nTag) {
+    DomNode* n = elementArg(cx, args, page);
+    return setString(cx, args.rval(), n ? n->tag : "");
+}
+
+PAGE_NATIVE(nAttrs) {
+    DomNode* n = elementArg(cx, args, page);
+    if (!n) return true;
+    JS::RootedObject array(cx, JS::NewArrayObject(cx, n->attributes.size()));
+    if (!array) return false;
+    JS::RootedValue item(cx);
+    for (std::size_t i = 0; i < n->attributes.size(); ++i) {
+        if (!setStrings(cx, &item, {n->attributes[i].first, n->attributes[i].second})) return false;
+        if (!JS_SetElement(cx, array, static_cast<uint32_t>(i), item)) return false;
+    }
+    args.rval().setObject(*array);
+    return true;
+}
+
+PAGE_NATIVE(nAttr) {
+    DomNode* n = elementArg(cx, args, page);
+    const std::string* v = n ? n->attribute(text::toLower(str(cx, args.get(1)))) : nullptr;
+    if (!v) {
+        args.rval().setNull();
+        return true;
+    }
+    return setString(cx, args.rval(), *v);
+}
+
+PAGE_NATIVE(nSetAttr) {
+    if (DomNode* n = elementArg(cx, args, page)) {
+        page.tree().setAttribute(*n, str(cx, args.get(1)), str(cx, args.get(2)));
+        page.dirty = true;
+    }
+    return true;
+}
+
+PAGE_NATIVE(nRemoveAttr) {
+    if (DomNode* n = elementArg(cx, args, page)) {
+        page.tree().removeAttribute(*n, str(cx, args.get(1)));
+        page.dirty = true;
+    }
+    return true;
+}
+
+PAGE_NATIVE(nParent) {
+    DomNode* n = elementArg(cx, args, page);
+    args.rval().setInt32(n && n->parent ? n->parent->number : 0);
+    return true;
+}
+
+PAGE_NATIVE(nChildren) {
+    std::vector<double> ids;
+    if (DomNode* n = elementArg(cx, args, page)) {
+        for (auto& c : n->children) {
+            if (c->kind == DomNode::Kind::Element) ids.push_back(c->number);
+        }
+    }
+    return setNumbers(cx, args.rval(), ids);
+}
+
+PAGE_NATIVE(nText) {
+    DomNode* n = elementArg(cx, args, page);
+    if (!n) return setString(cx, args.rval(), "");
+    return setString(cx, args.rval(), JS::ToBoolean(args.get(1)) ? WebDom::innerText(*n) : WebDom::textContent(*n));
+}
+
+PAGE_NATIVE(nSetText) {
+    if (DomNode* n = elementArg(cx, args, page)) {
+        page.tree().setText(*n, str(cx, args.get(1)));
+        page.dirty = true;
+    }
+    return true;
+}
+
+PAGE_NATIVE(nHtml) {
+    DomNode* n = elementArg(cx, args, page);
+    if (!n) return setString(cx, args.rval(), "");
+    return setString(cx, args.rval(), JS::ToBoolean(args.get(1)) ? page.tree().outerHTML(*n) : page.tree().innerHTML(*n));
+}
+
+PAGE_NATIVE(nSetHtml) {
+    if (DomNode* n = elementArg(cx, args, page)) {
+        page.tree().setInnerHTML(*n, str(cx, args.get(1)));
+        page.dirty = true;
+    }
+    return true;
+}
+
+PAGE_NATIVE(nFrame) {
+    DomNode* n = elementArg(cx, args, page);
+    auto v = page.viewPtr();
+    if (!n || !v || !v->document()) return true;
+    if (!page.numbered || page.dirty) page.layOutTree();
+    auto f = v->document()->frameWhere(WebDom::kNumberAttribute, std::to_string(n->number));
+    if (!f) return true;
+    return setNumbers(cx, args.rval(), {std::round(f->x), std::round(f->y), std::round(f->width), std::round(f->height)});
+}
+
+PAGE_NATIVE(nPageHeight) {
+    auto v = page.viewPtr();
+    if (v && page.dirty) page.layOutTree();
+    args.rval().setNumber(v && v->document() ? std::ceil(v->document()->height()) : 0.0);
+    return true;
+}
+
+PAGE_NATIVE(nScrollTo) {
+    auto v = page.viewPtr();
+    if (!v) return true;
+    double y = 0;
+    if (!JS::ToNumber(cx, args.get(0), &y) || !std::isfinite(y)) return true;
+    auto scroll = v->scrollView();
+    const double bottom = std::max(scroll->contentSize().height - scroll->bounds().height, -scroll->contentInset().top);
+    scroll->setContentOffset({scroll->contentOffset().x, std::clamp(y, -scroll->contentInset().top, bottom)});
+    return true;
+}
+
+PAGE_NATIVE(nTitle) {
+    auto v = page.viewPtr();
+    if (page.dom) return setString(cx, args.rval(), page.dom->title());
+    return setString(cx, args.rval(), v && v->document() ? v->document()->title() : std::string());
+}
+
+PAGE_NATIVE(nSetTitle) {
+    const std::string title = str(cx, args.get(0));
+    page.tree().setTitle(title);
+    page.dirty = true;
+    if (auto v = page.viewPtr()) v->setTitle(title);
+    return true;
+}
+
+PAGE_NATIVE(nHref) { return setString(cx, args.rval(), page.url); }
+
+PAGE_NATIVE(nPart) {
+    const std::string part = str(cx, args.get(0));
+    auto a = WebAddress::parse(page.url);
+    std::string value;
+    if (a) {
+        const std::string rest = a->rest.substr(0, a->rest.find('#'));
+        const auto q = rest.find('?');
+        if (part == "host") value = a->host;
+        if (part == "hostname") value = a->host.substr(0, a->host.find(':'));
+        if (part == "pathname") value = rest.substr(0, q);
+        if (part == "search") value = q == std::string::npos ? "" : rest.substr(q);
+        if (part == "protocol") value = a->scheme.substr(0, a->scheme.size() - 2);
+    }
+    return setString(cx, args.rval(), value);
+}
+
+PAGE_NATIVE(nNavigate) {
+    auto v = page.viewPtr();
+    if (!v) return true;
+    const std::string target = WebDocument::resolve(page.url, str(cx, args.get(0)));
+    // The navigation runs after this script: a page never replaces itself mid-script.
+    std::weak_ptr<WebView> weak = v;
+    std::weak_ptr<bool> alive = page.alive;
+    RunLoop::main().post([weak, alive, target] {
+        auto view = weak.lock();
+        if (view && !alive.expired()) view->navigateFromScript(target);
+    });
+    return true;
+}
+
+PAGE_NATIVE(nUserAgent) {
+    auto v = page.viewPtr();
+    return setString(cx, args.rval(), v ? v->userAgent() : std::string());
+}
+
+PAGE_NATIVE(nLog) {
+    const std::string line = str(cx, args.get(0));
+    log::printf("web page %s console: %s", page.url.substr(0, 200).c_str(), line.substr(0, 4000).c_str());
+    return true;
+}
+
+PAGE_NATIVE(nSetTimer) {
+    double ms = 0;
+    if (!JS::ToNumber(cx, args.get(0), &ms) || !std::isfinite(ms) || ms < 0) ms = 0;
+    const bool repeat = JS::ToBoolean(args.get(1));
+    if (page.timers.size() >= page.limits.maxTimers) {
+        log::printf("web page %s: refused a timer (more than %zu)", page.url.substr(0, 200).c_str(), page.limits.maxTimers);
+        args.rval().setInt32(0);
+        return true;
+    }
+    const int id = page.nextTimer++;
+    const double delay = std::min(ms, 1e9) / 1000;
+    PageScript::Impl* self = &page;
+    std::weak_ptr<bool> alive = page.alive;
+    auto fire = [self, alive, id] {
+        if (alive.expired() || self->stopped) return;
+        auto it = self->timers.find(id);
+        if (it == self->timers.end()) return;
+        if (!it->second.repeat) self->timers.erase(it);
+        self->enter([&] {
+            JS::RootedValueArray<1> argv(self->cx);
+            argv[0].setInt32(id);
+            JS::RootedValue ignored(self->cx);
+            return self->callHook("fire", argv, &ignored);
+        });
+    };
+    const TimerId timer = repeat ? RunLoop::main().schedule(std::max(delay, kMinInterval), fire, std::max(delay, kMinInterval))
+                                 : RunLoop::main().schedule(delay, fire);
+    page.timers[id] = {timer, repeat};
+    args.rval().setInt32(id);
+    return true;
+}
+
+PAGE_NATIVE(nClearTimer) {
+    auto it = page.timers.find(integer(cx, args.get(0)));
+    if (it != page.timers.end()) {
+        RunLoop::main().cancel(it->second.id);
+        page.timers.erase(it);
+    }
+    return true;
+}
+
+PAGE_NATIVE(nHasHandler) {
+    auto v = page.viewPtr();
+    args.rval().setBoolean(v && v->hasScriptMessageHandler(str(cx, args.get(0))));
+    return true;
+}
+
+PAGE_NATIVE(nPost) {
+    const std::string name = str(cx, args.get(0));
+    const std::string body = str(cx, args.get(1));
+    if (!page.bridged()) {
+        page.refused("the message \"" + name.substr(0, 100) + "\"");
+        return true;
+    }
+    if (body.size() > page.limits.maxMessageBytes) {
+        log::printf("web page %s: ignored the message \"%s\" of %zu bytes", page.url.substr(0, 200).c_str(),
+                    name.substr(0, 100).c_str(), body.size());
+        return true;
+    }
+    auto value = json::parse(body);
+    if (!value) {
+        log::printf("web page %s: ignored the message \"%s\", its body is no value", page.url.substr(0, 200).c_str(),
+                    name.substr(0, 100).c_str());
+        return true;
+    }
+    if (auto v = page.viewPtr()) v->postScriptMessage(name, *value);
+    return true;
+}
+
+PAGE_NATIVE(nAlert) {
+    if (auto v = page.viewPtr()) v->pageAlert(str(cx, args.get(0)).substr(0, page.limits.maxMessageBytes));
+    return true;
+}
+
+PAGE_NATIVE(nConfirm) {
+    auto v = page.viewPtr();
+    args.rval().setBoolean(false);
+    if (!v) return true;
+    struct Answer {
+        bool given = false;
+        bool ok = false;
+    };
+    auto answer = std::make_shared<Answer>();
+    v->pageConfirm(str(cx, args.get(0)).substr(0, page.limits.maxMessageBytes), [answer](bool ok) {
+        answer->given = true;
+        answer->ok = ok;
+    });
+    if (!answer->given) log::printf("web page %s: a confirm answered later, the script went on with false", page.url.substr(0, 200).c_str());
+    args.rval().setBoolean(answer->given && answer->ok);
+    return true;
+}
+
+PAGE_NATIVE(nPrompt) {
+    const std::string prompt = str(cx, args.get(0));
+    const std::string text = str(cx, args.get(1));
+    args.rval().setNull();
+    if (!page.bridged()) {
+        page.refused("the prompt \"" + prompt.substr(0, 100) + "\"");
+        return true;
+    }
+    if (prompt.size() + text.size() > page.limits.maxMessageBytes) {
+        log::printf("web page %s: ignored a prompt of %zu bytes", page.url.substr(0, 200).c_str(), prompt.size() + text.size());
+        return true;
+    }
+    auto v = page.viewPtr();
+    auto answer = v ? v->pagePrompt(prompt, text) : std::nullopt;
+    if (answer) return setString(cx, args.rval(), *answer);
+    return true;
+}
+
+PAGE_NATIVE(nMethods) {
+    auto v = page.viewPtr();
+    const std::string name = str(cx, args.get(0));
+    if (!v || !v->hasScriptObject(name)) return true;
+    // The object's methods, found by asking for each name the view knows.
+    return setStrings(cx, args.rval(), v->scriptObjectMethods(name));
+}
+
+PAGE_NATIVE(nCall) {
+    const std::string name = str(cx, args.get(0));
+    const std::string method = str(cx, args.get(1));
+    const std::string argText = str(cx, args.get(2));
+    if (!page.bridged()) {
+        page.refused("the call " + name.substr(0, 100) + "." + method.substr(0, 100));
+        return true;
+    }
+    if (argText.size() > page.limits.maxMessageBytes) {
+        log::printf("web page %s: ignored a call of %zu bytes", page.url.substr(0, 200).c_str(), argText.size());
+        return true;
+    }
+    auto parsed = json::parse(argText);
+    auto v = page.viewPtr();
+    if (!v || !parsed || !parsed->isArray()) return true;
+    auto result = v->callScriptObject(name, method, parsed->arr());
+    if (!result) return true;
+    auto written = json::write(*result, false);
+    return written ? setString(cx, args.rval(), *written) : true;
+}
+
+PAGE_NATIVE(nRequest) {
+    const std::string method = text::toUpper(str(cx, args.get(0)));
+    const std::string target = WebDocument::resolve(page.url, str(cx, args.get(1)));
+    const std::string body = str(cx, args.get(2));
+    const std::string headers = str(cx, args.get(3));
+    const int id = page.nextRequest++;
+    page.request(id, method, target, body, headers);
+    args.rval().setInt32(id);
+    return true;
+}
+
+#undef PAGE_NATIVE
+
+const JSFunctionSpec kNatives[] = {
+    JS_FN("root", nRoot, 0, 0),           JS_FN("byId", nById, 1, 0),
+    JS_FN("select", nSelect, 3, 0),       JS_FN("tag", nTag, 1, 0),
+    JS_FN("attrs", nAttrs, 1, 0),         JS_FN("attr", nAttr, 2, 0),
+    JS_FN("setAttr", nSetAttr, 3, 0),     JS_FN("removeAttr", nRemoveAttr, 2, 0),
+    JS_FN("parent", nParent, 1, 0),       JS_FN("children", nChildren, 1, 0),
+    JS_FN("text", nText, 2, 0),           JS_FN("setText", nSetText, 2, 0),
+    JS_FN("html", nHtml, 2, 0),           JS_FN("setHtml", nSetHtml, 2, 0),
+    JS_FN("frame", nFrame, 1, 0),         JS_FN("pageHeight", nPageHeight, 0, 0),
+    JS_FN("scrollTo", nScrollTo, 1, 0),   JS_FN("title", nTitle, 0, 0),
+    JS_FN("setTitle", nSetTitle, 1, 0),   JS_FN("href", nHref, 0, 0),
+    JS_FN("part", nPart, 1, 0),           JS_FN("navigate", nNavigate, 1, 0),
+    JS_FN("userAgent", nUserAgent, 0, 0), JS_FN("log", nLog, 1, 0),
+    JS_FN("setTimer", nSetTimer, 2, 0),   JS_FN("clearTimer", nClearTimer, 1, 0),
+    JS_FN("hasHandler", nHasHandler, 1, 0), JS_FN("post", nPost, 2, 0),
+    JS_FN("alert", nAlert, 1, 0),         JS_FN("confirm", nConfirm, 1, 0),
+    JS_FN("prompt", nPrompt, 2, 0),       JS_FN("methods", nMethods, 1, 0),
+    JS_FN("call", nCall, 3, 0),           JS_FN("request", nRequest, 4, 0),
+    JS_FS_END};
+
+// The inline scripts of a page, in order, with the line each starts on.
+struct InlineScript {
+    std::string code;
+    unsigned line;
+};
+
+std::vector<InlineScript> inlineScripts(const std::string& html) {
+    std::vector<InlineScript> out;
+    const std::string lower = text::toLower(html);
+    std::size_t at = 0;
+    unsigned line = 1;
+    std::size_t counted = 0;
+    while (true) {
+        const std::size_t comment = lower.find("<!--", at);
+        const std::size_t open = lower.find("<script", at);
+        if (open == std::string::npos) break;
+        if (comment != std::string::npos && comment < open) {
+            const std::size_t end = lower.find("-->", comment + 4);
+            if (end == std::string::npos) break;
+            at = end + 3;
+            continue;
+        }
+        const std::size_t tagEnd = lower.find('>', open);
+        if (tagEnd == std::string::npos) break;
+        const std::size_t close = lower.find("</script", tagEnd);
+        const std::size_t codeEnd = close == std::string::npos ? html.size() : close;
+        const std::string tag = lower.substr(open, tagEnd - open);
+        const bool external = tag.find(" src") != std::string::npos;
+        const auto type = tag.find("type=");
+        const bool script = type == std::string::npos || tag.find("javascript", type) != std::string::npos;
+        for (; counted < tagEnd; ++counted) line += html[counted] == '\n';
+        if (!external && script) out.push_back({html.substr(tagEnd + 1, codeEnd - tagEnd - 1), line});
+        if (close == std::string::npos) break;
+        at = close + 8;
+    }
+    return out;
+}
+
+}  // namespace
+
+void PageScript::Impl::request(int id, const std::string& method, const std::string& target, const std::string& body,
+                               const std::string& headers) {
+    std::weak_ptr<bool> alive = this->alive;
+    Impl* self = this;
+    auto deliver = [self, alive, id](int status, std::string text) {
+        if (alive.expired() || self->stopped) return;
+        self->enter([&] {
+            JS::RootedValueArray<3> argv(self->cx);
+            argv[0].setInt32(id);
+            argv[1].setInt32(status);
+            if (!setString(self->cx, argv[2], text)) return false;
+            JS::RootedValue ignored(self->cx);
+            return self->callHook("reply", argv, &ignored);
+        });
+    };
+    auto address = WebAddress::parse(target);
+    // A page's requests go to its own host only.
+    if (!address || hostOf(target) != hostOf(url) || (method != "GET" && method != "POST")) {
+        log::printf("web page %s: refused a request to %s", url.substr(0, 200).c_str(), target.substr(0, 200).c_str());
+        RunLoop::main().post([deliver] { deliver(0, ""); });
+        return;
+    }
+    HttpRequest http;
+    http.method = method == "POST" ? HttpRequest::Method::Post : HttpRequest::Method::Get;
+    http.url = address->fetched(WebAddress::aliases(Settings::get("web.hosts")));
+    if (http.method == HttpRequest::Method::Post) {
+        http.body = body;
+        http.contentType = "application/x-www-form-urlencoded";
+    }
+    if (auto h = json::parse(headers); h && h->isDict()) {
+        for (const auto& [k, v] : h->dict_()) {
+            if (text::toLower(k) == "content-type") {
+                http.contentType = v.stringValue();
+            } else {
+                http.headers.emplace_back(k, v.stringValue());
+            }
+        }
+    }
+    if (auto v = viewPtr()) http.headers.emplace_back("User-Agent", v->userAgent());
+    http.maxResponseBytes = kMaxRequestBytes;
+    HttpClient::send(std::move(http), [deliver](const HttpResponse* r, const HttpError&) {
+        deliver(r ? r->status : 0, r ? r->body : std::string());
+    });
+}
+
+bool PageScript::Impl::open() {
+    JS::RealmOptions options;
+    JS::RootedObject g(cx, JS_NewGlobalObject(cx, &kPageGlobal, nullptr, JS::FireOnNewGlobalHook, options));
+    if (!g) {
+        JS_ClearPendingException(cx);
+        JS_GC(cx);
+        g = JS_NewGlobalObject(cx, &kPageGlobal, nullptr, JS::FireOnNewGlobalHook, options);
+        if (!g) return false;
+    }
+    JS::SetReservedSlot(g, 0, JS::PrivateValue(this));
+    global = g;
+    return enter([&] {
+        JS::RootedObject natives(cx, JS_NewPlainObject(cx));
+        if (!natives || !JS_DefineFunctions(cx, natives, kNatives)) return false;
+        JS::RootedValue nativesValue(cx, JS::ObjectValue(*natives));
+        if (!JS_DefineProperty(cx, g, "__kitNatives", nativesValue, JSPROP_ENUMERATE)) return false;
+        JS::RootedValue made(cx);
+        if (!run(pageScriptPrelude(), "kit:page", 1, &made) || !made.isObject()) return false;
+        hooks = &made.toObject();
+        return true;
+    });
+}
+
+void PageScript::Impl::runPageScripts() {
+    auto v = viewPtr();
+    if (!v) return;
+    const std::string html = v->html();
+    for (const auto& script : inlineScripts(html)) {
+        if (stopped || alive.use_count() == 0) return;
+        enter([&] {
+            JS::RootedValue ignored(cx);
+            return run(script.code, url, script.line, &ignored);
+        });
+    }
+    enter([&] {
+        JS::RootedValue ignored(cx);
+        return callHook("loaded", JS::HandleValueArray::empty(), &ignored);
+    });
+}
+
+PageScript::PageScript(WebView& view, PageScriptLimits limits, std::shared_ptr<const std::set<std::string>> bridgeHosts)
+    : impl_(std::make_unique<Impl>()) {
+    impl_->view = std::static_pointer_cast<WebView>(view.shared_from_this());
+    impl_->url = view.url();
+    impl_->limits = limits;
+    impl_->bridgeHosts = std::move(bridgeHosts);
+}
+
+PageScript::~PageScript() {
+    *impl_->alive = false;
+    impl_->alive.reset();
+    for (auto& [id, slot] : impl_->timers) RunLoop::main().cancel(slot.id);
+    if (impl_->global) JS::SetReservedSlot(impl_->global, 0, JS::UndefinedValue());
+    impl_->global = nullptr;
+    impl_->hooks = nullptr;
+}
+
+bool PageScript::isStopped() const { return impl_->stopped; }
+
+void PageScript::start() {
+    if (!impl_->open()) {
+        impl_->stop("its global could not be made");
+        return;
+    }
+    if (auto v = impl_->viewPtr()) {
+        for (const auto& name : v->scriptObjectNames()) publish(name);
+    }
+    impl_->runPageScripts();
+}
+
+bool PageScript::listensAt(Point inPage) {
+    auto v = impl_->viewPtr();
+    if (impl_->stopped || !v || !v->document()) return false;
+    if (!impl_->numbered) {
+        // Before a script reached for the tree only inline handlers can listen.
+        if (!impl_->dom && !v->document()->attributeAt(inPage, "onclick")) return false;
+        impl_->layOutTree();
+    }
+    auto number = v->document()->attributeAt(inPage, WebDom::kNumberAttribute);
+    if (!number) return false;
+    bool listens = false;
+    impl_->enter([&] {
+        JS::RootedValueArray<1> argv(impl_->cx);
+        argv[0].setInt32(std::atoi(number->c_str()));
+        JS::RootedValue result(impl_->cx);
+        if (!impl_->callHook("listens", argv, &result)) return false;
+        listens = result.isBoolean() && result.toBoolean();
+        return true;
+    });
+    return listens;
+}
+
+bool PageScript::tap(Point inPage) {
+    if (!listensAt(inPage)) return false;
+    auto v = impl_->viewPtr();
+    auto number = v && v->document() ? v->document()->attributeAt(inPage, WebDom::kNumberAttribute) : std::nullopt;
+    if (!number) return false;
+    bool prevented = false;
+    impl_->enter([&] {
+        JS::RootedValueArray<1> argv(impl_->cx);
+        argv[0].setInt32(std::atoi(number->c_str()));
+        JS::RootedValue result(impl_->cx);
+        if (!impl_->callHook("click", argv, &result)) return false;
+        prevented = result.isBoolean() && result.toBoolean();
+        return true;
+    });
+    return prevented;
+}
+
+void PageScript::runAddress(const std::string& url) {
+    const std::string code = text::urlDecode(url.substr(url.find(':') + 1));
+    impl_->enter([&] {
+        JS::RootedValue ignored(impl_->cx);
+        return impl_->run(code, impl_->url, 1, &ignored);
+    });
+}
+
+Value PageScript::evaluate(const std::string& script, std::string& error) {
+    Value result;
+    impl_->enter(
+        [&] {
+            JS::RootedValue value(impl_->cx);
+            if (!impl_->run(script, impl_->url, 1, &value)) return false;
+            JS::RootedValueArray<1> argv(impl_->cx);
+            argv[0].set(value);
+            JS::RootedValue json(impl_->cx);
+            if (!impl_->callHook("json", argv, &json)) return false;
+            if (json.isString()) {
+                if (auto parsed = json::parse(str(impl_->cx, json))) result = std::move(*parsed);
+            }
+            return true;
+        },
+        &error);
+    return result;
+}
+
+void PageScript::publish(const std::string& name) {
+    if (!impl_->bridged()) {
+        impl_->refused("the object \"" + name.substr(0, 100) + "\"");
+        return;
+    }
+    impl_->enter([&] {
+        JS::RootedValueArray<1> argv(impl_->cx);
+        if (!setString(impl_->cx, argv[0], name)) return false;
+        JS::RootedValue ignored(impl_->cx);
+        return impl_->callHook("publish", argv, &ignored);
+    });
+}
+
+}  // namespace kit

@@ -1,0 +1,257 @@
+#include "kit/web/PageScriptPrelude.h"
+
+namespace kit {
+
+const char* pageScriptPrelude() {
+    return R"JS((function () {
+"use strict";
+const n = globalThis.__kitNatives;
+delete globalThis.__kitNatives;
+const wrappers = new Map();
+function wrap(id) {
+  if (!id) return null;
+  let w = wrappers.get(id);
+  if (!w) { w = new Element(id); wrappers.set(id, w); }
+  return w;
+}
+function list(ids) { return ids ? ids.map(wrap) : []; }
+function selected(root, selector, all) {
+  const ids = n.select(root, String(selector), all);
+  if (ids === null) throw new SyntaxError("'" + selector + "' is not a valid selector");
+  return ids;
+}
+function frame(id) { return n.frame(id) || [0, 0, 0, 0]; }
+class Element {
+  constructor(id) {
+    Object.defineProperty(this, "__id", { value: id });
+    Object.defineProperty(this, "__listeners", { value: {} });
+  }
+  get nodeType() { return 1; }
+  get tagName() { return n.tag(this.__id).toUpperCase(); }
+  get nodeName() { return this.tagName; }
+  get id() { return this.getAttribute("id") || ""; }
+  set id(v) { this.setAttribute("id", v); }
+  get className() { return this.getAttribute("class") || ""; }
+  set className(v) { this.setAttribute("class", v); }
+  get href() { return this.getAttribute("href") || ""; }
+  set href(v) { this.setAttribute("href", v); }
+  get src() { return this.getAttribute("src") || ""; }
+  set src(v) { this.setAttribute("src", v); }
+  get value() { return this.getAttribute("value") || ""; }
+  set value(v) { this.setAttribute("value", v); }
+  get dataset() {
+    const out = {};
+    for (const [k, v] of n.attrs(this.__id) || []) {
+      if (k.startsWith("data-")) out[k.slice(5).replace(/-([a-z])/g, (m, c) => c.toUpperCase())] = v;
+    }
+    return out;
+  }
+  getAttribute(name) { return n.attr(this.__id, String(name)); }
+  setAttribute(name, value) { n.setAttr(this.__id, String(name), String(value)); }
+  removeAttribute(name) { n.removeAttr(this.__id, String(name)); }
+  hasAttribute(name) { return n.attr(this.__id, String(name)) !== null; }
+  get parentNode() { return wrap(n.parent(this.__id)); }
+  get parentElement() { return this.parentNode; }
+  get children() { return list(n.children(this.__id)); }
+  get firstElementChild() { return this.children[0] || null; }
+  get lastElementChild() { const c = this.children; return c[c.length - 1] || null; }
+  get textContent() { return n.text(this.__id, false); }
+  set textContent(v) { n.setText(this.__id, v === null || v === undefined ? "" : String(v)); }
+  get innerText() { return n.text(this.__id, true); }
+  set innerText(v) { this.textContent = v; }
+  get innerHTML() { return n.html(this.__id, false); }
+  set innerHTML(v) { n.setHtml(this.__id, v === null || v === undefined ? "" : String(v)); }
+  get outerHTML() { return n.html(this.__id, true); }
+  get offsetLeft() { return frame(this.__id)[0]; }
+  get offsetTop() { return frame(this.__id)[1]; }
+  get offsetWidth() { return frame(this.__id)[2]; }
+  get offsetHeight() { return frame(this.__id)[3]; }
+  get clientHeight() { return this.offsetHeight; }
+  get scrollHeight() {
+    const tag = n.tag(this.__id);
+    return tag === "body" || tag === "html" ? n.pageHeight() : this.offsetHeight;
+  }
+  getBoundingClientRect() {
+    const f = frame(this.__id);
+    return { x: f[0], y: f[1], left: f[0], top: f[1], width: f[2], height: f[3], right: f[0] + f[2], bottom: f[1] + f[3] };
+  }
+  querySelector(s) { return wrap(selected(this.__id, s, false)[0]); }
+  querySelectorAll(s) { return list(selected(this.__id, s, true)); }
+  getElementsByTagName(t) { return this.querySelectorAll(String(t)); }
+  getElementsByClassName(c) { return this.querySelectorAll("." + String(c).trim().split(/\s+/).join(".")); }
+  addEventListener(type, fn) {
+    if (typeof fn !== "function" && !(fn && typeof fn.handleEvent === "function")) return;
+    const l = this.__listeners[type] || (this.__listeners[type] = []);
+    if (!l.includes(fn)) l.push(fn);
+  }
+  removeEventListener(type, fn) {
+    const l = this.__listeners[type];
+    if (l) { const i = l.indexOf(fn); if (i >= 0) l.splice(i, 1); }
+  }
+  click() { dispatch(this, "click"); }
+  scrollIntoView() { n.scrollTo(frame(this.__id)[1]); }
+}
+function inlineHandler(el, type) {
+  const code = el.getAttribute("on" + type);
+  if (code === null) return null;
+  return new Function("event", code);
+}
+function handlersOf(el, type) {
+  const out = [];
+  const own = el["on" + type];
+  if (typeof own === "function") out.push(own);
+  else { const inline = inlineHandler(el, type); if (inline) out.push(inline); }
+  for (const l of el.__listeners[type] || []) out.push(l);
+  return out;
+}
+function dispatch(target, type) {
+  const event = {
+    type, target, currentTarget: null, defaultPrevented: false, bubbles: true,
+    preventDefault() { this.defaultPrevented = true; },
+    stopPropagation() { this.stopped = true; },
+    stopped: false
+  };
+  for (let el = target; el && !event.stopped; el = el.parentNode) {
+    event.currentTarget = el;
+    for (const h of handlersOf(el, type)) {
+      const result = typeof h === "function" ? h.call(el, event) : h.handleEvent(event);
+      if (result === false) event.defaultPrevented = true;
+    }
+  }
+  return event.defaultPrevented;
+}
+function listens(id, type) {
+  for (let el = wrap(id); el; el = el.parentNode) {
+    if (typeof el["on" + type] === "function" || el.hasAttribute("on" + type)) return true;
+    if ((el.__listeners[type] || []).length) return true;
+  }
+  return false;
+}
+const document = {
+  nodeType: 9,
+  get title() { return n.title(); },
+  set title(v) { n.setTitle(String(v)); },
+  get documentElement() { return wrap(n.root()[0]); },
+  get head() { return wrap(n.root()[1]); },
+  get body() { return wrap(n.root()[2]); },
+  get readyState() { return "complete"; },
+  get URL() { return n.href(); },
+  getElementById(id) { return wrap(n.byId(String(id))); },
+  querySelector(s) { return wrap(selected(0, s, false)[0]); },
+  querySelectorAll(s) { return list(selected(0, s, true)); },
+  getElementsByTagName(t) { return this.querySelectorAll(String(t)); },
+  getElementsByClassName(c) { return this.querySelectorAll("." + String(c).trim().split(/\s+/).join(".")); },
+  addEventListener(type, fn) { if (typeof fn === "function") (loaded[type] || (loaded[type] = [])).push(fn); },
+  removeEventListener() {}
+};
+const loaded = {};
+const location = {
+  get href() { return n.href(); },
+  set href(v) { n.navigate(String(v)); },
+  get host() { return n.part("host"); },
+  get hostname() { return n.part("hostname"); },
+  get pathname() { return n.part("pathname"); },
+  get search() { return n.part("search"); },
+  get protocol() { return n.part("protocol"); },
+  assign(v) { n.navigate(String(v)); },
+  replace(v) { n.navigate(String(v)); },
+  reload() { n.navigate(n.href()); },
+  toString() { return n.href(); }
+};
+const navigator = { get userAgent() { return n.userAgent(); }, language: "zh-CN", platform: "Linux" };
+function say(args) { return Array.prototype.map.call(args, a => typeof a === "object" && a !== null ? safeJson(a) : String(a)).join(" "); }
+function safeJson(v) { try { return JSON.stringify(v); } catch (e) { return String(v); } }
+const console = {
+  log() { n.log(say(arguments)); }, info() { n.log(say(arguments)); },
+  warn() { n.log(say(arguments)); }, error() { n.log(say(arguments)); }, debug() { n.log(say(arguments)); }
+};
+const timers = new Map();
+function addTimer(fn, ms, args, repeat) {
+  const run = typeof fn === "function" ? () => fn.apply(globalThis, args) : () => (0, eval)(String(fn));
+  const id = n.setTimer(Number(ms) || 0, repeat);
+  if (id) timers.set(id, { run, repeat });
+  return id;
+}
+function clearTimer(id) { if (timers.delete(id)) n.clearTimer(id); }
+const handlers = new Proxy({}, {
+  get(target, name) {
+    if (typeof name !== "string" || !n.hasHandler(name)) return undefined;
+    return { postMessage(body) { n.post(name, body === undefined ? "null" : JSON.stringify(body)); } };
+  },
+  has(target, name) { return typeof name === "string" && n.hasHandler(name); }
+});
+const requests = new Map();
+class XMLHttpRequest {
+  constructor() { this.readyState = 0; this.status = 0; this.responseText = ""; this.response = ""; this.__headers = {}; }
+  open(method, url, async) {
+    if (async === false) throw new Error("Synchronous requests are not supported");
+    this.__method = String(method).toUpperCase(); this.__url = String(url); this.readyState = 1;
+  }
+  setRequestHeader(name, value) { this.__headers[String(name)] = String(value); }
+  send(body) {
+    if (this.readyState !== 1) throw new Error("The request is not open");
+    const id = n.request(this.__method, this.__url, body === undefined || body === null ? "" : String(body), JSON.stringify(this.__headers));
+    if (id) requests.set(id, this);
+  }
+  abort() { for (const [id, r] of requests) if (r === this) requests.delete(id); this.readyState = 0; }
+  getResponseHeader() { return null; }
+  getAllResponseHeaders() { return ""; }
+}
+XMLHttpRequest.UNSENT = 0; XMLHttpRequest.OPENED = 1; XMLHttpRequest.DONE = 4;
+const world = {
+  document, location, navigator, console, XMLHttpRequest,
+  window: globalThis, self: globalThis,
+  webkit: { messageHandlers: handlers },
+  alert(m) { n.alert(m === undefined ? "" : String(m)); },
+  confirm(m) { return n.confirm(m === undefined ? "" : String(m)); },
+  prompt(t, d) { return n.prompt(t === undefined ? "" : String(t), d === undefined || d === null ? "" : String(d)); },
+  setTimeout(fn, ms, ...args) { return addTimer(fn, ms, args, false); },
+  setInterval(fn, ms, ...args) { return addTimer(fn, ms, args, true); },
+  clearTimeout: clearTimer, clearInterval: clearTimer,
+  scrollTo(x, y) { n.scrollTo(typeof x === "object" && x ? Number(x.top) || 0 : Number(y) || 0); },
+  addEventListener(type, fn) { document.addEventListener(type, fn); },
+  removeEventListener() {}
+};
+for (const k of Object.keys(world)) {
+  const d = Object.getOwnPropertyDescriptor(world, k);
+  Object.defineProperty(globalThis, k, { value: d.value, writable: k !== "document" && k !== "window", configurable: true });
+}
+Object.defineProperty(globalThis, "location", {
+  get() { return location; }, set(v) { n.navigate(String(v)); }, configurable: false
+});
+function publish(name) {
+  const object = {};
+  for (const m of n.methods(name) || []) {
+    object[m] = function () { const r = n.call(name, m, JSON.stringify(Array.from(arguments))); return r === undefined ? undefined : JSON.parse(r); };
+  }
+  globalThis[name] = object;
+}
+return {
+  fire(id) {
+    const t = timers.get(id);
+    if (!t) return;
+    if (!t.repeat) timers.delete(id);
+    t.run();
+  },
+  reply(id, status, text) {
+    const r = requests.get(id);
+    if (!r) return;
+    requests.delete(id);
+    r.readyState = 4; r.status = status; r.responseText = text; r.response = text;
+    if (typeof r.onreadystatechange === "function") r.onreadystatechange();
+    if (status > 0 && typeof r.onload === "function") r.onload();
+    if (status === 0 && typeof r.onerror === "function") r.onerror();
+  },
+  loaded() {
+    for (const type of ["DOMContentLoaded", "load"]) for (const fn of loaded[type] || []) fn.call(document, { type });
+    if (typeof globalThis.onload === "function") globalThis.onload({ type: "load" });
+  },
+  click(id) { return dispatch(wrap(id), "click"); },
+  listens(id) { return listens(id, "click"); },
+  publish,
+  json(v) { return v === undefined || typeof v === "function" || typeof v === "symbol" ? undefined : JSON.stringify(v); }
+};
+})())JS";
+}
+
+}  // namespace kit

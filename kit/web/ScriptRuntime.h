@@ -1,0 +1,70 @@
+#pragma once
+// The JavaScript engine of a thread (SpiderMonkey, whose headers stay in
+// kit/web's .cpp files).  The engine starts once per process and keeps one
+// context per thread for the process's life: that is how the library works
+// (one JS_Init, one context on each thread that runs scripts), and the
+// context holds no state of the app; each page has a global of its own.
+//
+// Every entry into scripts is a turn under limits: a watchdog thread asks
+// the running script to stop once the turn's time is up, or once the
+// process has grown by more than the turn's memory allowance (memory the
+// garbage-collected heap does not count, such as array storage); the
+// collected heap itself is bounded too.  Turns nest (a script's call into
+// the app may run another script); the outermost one sets the limits.
+
+#include <atomic>
+#include <condition_variable>
+#include <cstddef>
+#include <mutex>
+#include <thread>
+
+struct JSContext;
+
+namespace kit {
+
+class ScriptRuntime {
+public:
+    enum class Stop { None, Time, Memory };
+
+    // The calling thread's engine, started on first use.
+    static ScriptRuntime& forThisThread();
+    ScriptRuntime(const ScriptRuntime&) = delete;
+    ScriptRuntime& operator=(const ScriptRuntime&) = delete;
+
+    JSContext* context() const { return cx_; }
+    // The collected heap's bound, for all pages of the thread together.
+    void setHeapLimit(std::size_t bytes);
+
+    class Turn {
+    public:
+        Turn(ScriptRuntime& runtime, double seconds, std::size_t growthBytes);
+        ~Turn();
+        Turn(const Turn&) = delete;
+        Turn& operator=(const Turn&) = delete;
+        // What stopped the outermost turn (None while it runs unhindered).
+        Stop stop() const { return runtime_.stop_.load(); }
+        bool outermost() const { return outermost_; }
+
+    private:
+        ScriptRuntime& runtime_;
+        bool outermost_;
+    };
+
+private:
+    ScriptRuntime();
+    ~ScriptRuntime();
+    static bool interrupted(JSContext* cx);
+    void watch();
+
+    JSContext* cx_ = nullptr;
+    int depth_ = 0;
+    std::atomic<Stop> stop_{Stop::None};
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    bool running_ = false;     // a turn is on (guarded by mutex_)
+    double deadline_ = 0;      // steady seconds (guarded by mutex_)
+    std::size_t rssLimit_ = 0; // bytes of resident memory (guarded by mutex_)
+    std::thread watchdog_;
+};
+
+}  // namespace kit

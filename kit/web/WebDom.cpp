@@ -1,0 +1,476 @@
+#include "kit/web/WebDom.h"
+
+#include <gumbo.h>
+
+#include <algorithm>
+#include <functional>
+
+#include "kit/foundation/HtmlText.h"
+#include "kit/foundation/Text.h"
+
+namespace kit {
+
+namespace {
+
+bool isVoid(const std::string& tag) {
+    static const char* const kVoid[] = {"area", "base", "br", "col", "embed", "hr", "img", "input",
+                                        "link", "meta", "param", "source", "track", "wbr"};
+    return std::find_if(std::begin(kVoid), std::end(kVoid), [&](const char* v) { return tag == v; }) != std::end(kVoid);
+}
+
+bool isRaw(const std::string& tag) { return tag == "script" || tag == "style"; }
+
+std::string nameOf(const GumboElement& e) {
+    if (e.tag != GUMBO_TAG_UNKNOWN) return gumbo_normalized_tagname(e.tag);
+    GumboStringPiece piece = e.original_tag;
+    gumbo_tag_from_original_text(&piece);
+    std::string name(piece.data ? piece.data : "", piece.length);
+    const bool plain = !name.empty() && std::all_of(name.begin(), name.end(), [](char c) {
+        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-';
+    });
+    return plain ? text::toLower(name) : "span";
+}
+
+bool plainName(std::string_view name) {
+    return !name.empty() && name.find_first_of("\"'<>/= \t\n\r\f") == std::string_view::npos;
+}
+
+template <typename Visit>
+void eachNode(const DomNode& root, Visit visit) {
+    std::vector<const DomNode*> todo{&root};
+    while (!todo.empty()) {
+        const DomNode* n = todo.back();
+        todo.pop_back();
+        if (!visit(*n)) return;
+        for (auto it = n->children.rbegin(); it != n->children.rend(); ++it) todo.push_back(it->get());
+    }
+}
+
+// One compound selector: tag, ids, classes, attributes.
+struct Compound {
+    std::string tag;
+    std::vector<std::string> ids, classes;
+    std::vector<std::pair<std::string, std::optional<std::string>>> attributes;
+
+    bool matches(const DomNode& n) const {
+        if (n.kind != DomNode::Kind::Element) return false;
+        if (!tag.empty() && tag != "*" && tag != n.tag) return false;
+        for (const auto& id : ids) {
+            const std::string* v = n.attribute("id");
+            if (!v || *v != id) return false;
+        }
+        if (!classes.empty()) {
+            const std::string* v = n.attribute("class");
+            if (!v) return false;
+            auto words = text::split(*v, " ");
+            for (const auto& c : classes) {
+                if (std::find(words.begin(), words.end(), c) == words.end()) return false;
+            }
+        }
+        for (const auto& [name, value] : attributes) {
+            const std::string* v = n.attribute(name);
+            if (!v || (value && *v != *value)) return false;
+        }
+        return true;
+    }
+};
+
+bool nameChar(char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '_' ||
+           static_cast<unsigned char>(c) >= 0x80;
+}
+
+std::optional<Compound> readCompound(std::string_view s) {
+    Compound c;
+    std::size_t i = 0;
+    auto name = [&]() {
+        std::size_t from = i;
+        while (i < s.size() && nameChar(s[i])) ++i;
+        return std::string(s.substr(from, i - from));
+    };
+    if (i < s.size() && s[i] == '*') {
+        c.tag = "*";
+        ++i;
+    } else {
+        c.tag = text::toLower(name());
+    }
+    while (i < s.size()) {
+        const char k = s[i++];
+        if (k == '#' || k == '.') {
+            std::string n = name();
+            if (n.empty()) return std::nullopt;
+            (k == '#' ? c.ids : c.classes).push_back(n);
+        } else if (k == '[') {
+            std::string n = text::toLower(name());
+            if (n.empty() || i >= s.size()) return std::nullopt;
+            std::optional<std::string> value;
+            if (s[i] == '=') {
+                ++i;
+                if (i < s.size() && (s[i] == '"' || s[i] == '\'')) {
+                    const char q = s[i++];
+                    auto end = s.find(q, i);
+                    if (end == std::string_view::npos) return std::nullopt;
+                    value = std::string(s.substr(i, end - i));
+                    i = end + 1;
+                } else {
+                    value = name();
+                }
+            }
+            if (i >= s.size() || s[i] != ']') return std::nullopt;
+            ++i;
+            c.attributes.emplace_back(n, value);
+        } else {
+            return std::nullopt;
+        }
+    }
+    if (c.tag.empty() && c.ids.empty() && c.classes.empty() && c.attributes.empty()) return std::nullopt;
+    return c;
+}
+
+using Chain = std::vector<Compound>;
+
+bool matchesChain(const DomNode& n, const Chain& chain) {
+    if (!chain.back().matches(n)) return false;
+    std::size_t k = chain.size() - 1;
+    for (const DomNode* up = n.parent; up && k > 0; up = up->parent) {
+        if (chain[k - 1].matches(*up)) --k;
+    }
+    return k == 0;
+}
+
+}  // namespace
+
+const std::string* DomNode::attribute(const std::string& name) const {
+    for (const auto& [k, v] : attributes) {
+        if (k == name) return &v;
+    }
+    return nullptr;
+}
+
+std::unique_ptr<DomNode> WebDom::make(DomNode::Kind kind, DomNode* parent) {
+    auto n = std::make_unique<DomNode>();
+    n->kind = kind;
+    n->parent = parent;
+    if (kind == DomNode::Kind::Element) {
+        n->number = next_++;
+        numbers_[n->number] = n.get();
+    }
+    return n;
+}
+
+void WebDom::forget(DomNode& node) {
+    std::vector<DomNode*> todo{&node};
+    while (!todo.empty()) {
+        DomNode* n = todo.back();
+        todo.pop_back();
+        if (n->number) numbers_.erase(n->number);
+        for (auto& c : n->children) todo.push_back(c.get());
+    }
+}
+
+std::vector<std::unique_ptr<DomNode>> WebDom::parse(std::string_view html, DomNode* parent, bool fragment) {
+    std::vector<std::unique_ptr<DomNode>> made;
+    std::string source = html::wellFormed(html);
+    if (fragment) source = "<body>" + source;
+    GumboOptions options = kGumboDefaultOptions;
+    options.max_errors = 0;
+    GumboOutput* parsed = gumbo_parse_with_options(&options, source.data(), source.size());
+    if (!parsed) return made;
+    const GumboNode* top = parsed->root;
+    if (fragment) {
+        // The fragment is what landed in the body.
+        const GumboVector& kids = top->v.element.children;
+        for (unsigned i = 0; i < kids.length; ++i) {
+            auto* k = static_cast<const GumboNode*>(kids.data[i]);
+            if (k->type == GUMBO_NODE_ELEMENT && k->v.element.tag == GUMBO_TAG_BODY) top = k;
+        }
+    }
+    struct Step {
+        const GumboNode* from;
+        DomNode* into;  // nullptr: a top node, kept in made
+        int depth;
+    };
+    std::vector<Step> todo;
+    auto push = [&](const GumboNode* from, DomNode* into, int depth) {
+        const GumboVector& kids = from->v.element.children;
+        for (unsigned i = kids.length; i-- > 0;) todo.push_back({static_cast<const GumboNode*>(kids.data[i]), into, depth});
+    };
+    if (fragment) {
+        push(top, nullptr, 1);
+    } else {
+        todo.push_back({top, nullptr, 0});
+    }
+    while (!todo.empty()) {
+        auto [from, into, depth] = todo.back();
+        todo.pop_back();
+        if (numbers_.size() >= kMaxNodes) break;
+        std::unique_ptr<DomNode> node;
+        DomNode* owner = into ? into : parent;
+        if (from->type == GUMBO_NODE_TEXT || from->type == GUMBO_NODE_WHITESPACE || from->type == GUMBO_NODE_CDATA) {
+            node = make(DomNode::Kind::Text, owner);
+            node->text = from->v.text.text;
+        } else if (from->type == GUMBO_NODE_ELEMENT || from->type == GUMBO_NODE_TEMPLATE) {
+            if (depth >= kMaxDepth) {
+                // Too deep: only its text stays.
+                node = make(DomNode::Kind::Text, owner);
+                std::vector<const GumboNode*> texts{from};
+                while (!texts.empty()) {
+                    const GumboNode* t = texts.back();
+                    texts.pop_back();
+                    if (t->type == GUMBO_NODE_TEXT || t->type == GUMBO_NODE_WHITESPACE) node->text += t->v.text.text;
+                    if (t->type != GUMBO_NODE_ELEMENT && t->type != GUMBO_NODE_TEMPLATE) continue;
+                    const GumboVector& kids = t->v.element.children;
+                    for (unsigned i = kids.length; i-- > 0;) texts.push_back(static_cast<const GumboNode*>(kids.data[i]));
+                }
+            } else {
+                node = make(DomNode::Kind::Element, owner);
+                const GumboElement& e = from->v.element;
+                node->tag = nameOf(e);
+                for (unsigned i = 0; i < e.attributes.length; ++i) {
+                    auto* a = static_cast<const GumboAttribute*>(e.attributes.data[i]);
+                    if (!plainName(a->name) || std::string_view(a->name) == kNumberAttribute) continue;
+                    node->attributes.emplace_back(text::toLower(a->name), a->value);
+                }
+                push(from, node.get(), depth + 1);
+            }
+        } else {
+            continue;  // comments
+        }
+        if (into) {
+            into->children.push_back(std::move(node));
+        } else {
+            made.push_back(std::move(node));
+        }
+    }
+    gumbo_destroy_output(&options, parsed);
+    return made;
+}
+
+WebDom::WebDom(std::string_view html) {
+    auto top = parse(html, nullptr, false);
+    if (!top.empty() && top.front()->kind == DomNode::Kind::Element) root_ = std::move(top.front());
+    if (!root_) {
+        root_ = make(DomNode::Kind::Element, nullptr);
+        root_->tag = "html";
+    }
+    for (const char* part : {"head", "body"}) {
+        bool found = false;
+        for (auto& c : root_->children) found = found || c->tag == part;
+        if (found) continue;
+        auto n = make(DomNode::Kind::Element, root_.get());
+        n->tag = part;
+        root_->children.push_back(std::move(n));
+    }
+}
+
+DomNode* WebDom::head() const {
+    for (auto& c : root_->children) {
+        if (c->tag == "head") return c.get();
+    }
+    return nullptr;
+}
+
+DomNode* WebDom::body() const {
+    for (auto& c : root_->children) {
+        if (c->tag == "body") return c.get();
+    }
+    return nullptr;
+}
+
+DomNode* WebDom::element(int number) const {
+    auto it = numbers_.find(number);
+    return it == numbers_.end() ? nullptr : it->second;
+}
+
+DomNode* WebDom::byId(const std::string& id) const {
+    DomNode* found = nullptr;
+    eachNode(*root_, [&](const DomNode& n) {
+        const std::string* v = n.kind == DomNode::Kind::Element ? n.attribute("id") : nullptr;
+        if (v && *v == id) found = const_cast<DomNode*>(&n);
+        return !found;
+    });
+    return found;
+}
+
+std::optional<std::vector<DomNode*>> WebDom::select(const DomNode& root, const std::string& selector, bool all) const {
+    std::vector<Chain> chains;
+    for (const auto& part : text::split(selector, ",")) {
+        Chain chain;
+        for (const auto& word : text::split(text::trim(part), " ")) {
+            if (word.empty()) continue;
+            auto c = readCompound(word);
+            if (!c) return std::nullopt;
+            chain.push_back(std::move(*c));
+        }
+        if (chain.empty()) return std::nullopt;
+        chains.push_back(std::move(chain));
+    }
+    std::vector<DomNode*> out;
+    eachNode(root, [&](const DomNode& n) {
+        if (&n == &root) return true;
+        for (const auto& chain : chains) {
+            if (matchesChain(n, chain)) {
+                out.push_back(const_cast<DomNode*>(&n));
+                break;
+            }
+        }
+        return all || out.empty();
+    });
+    return out;
+}
+
+std::string WebDom::title() const {
+    std::string t;
+    eachNode(*root_, [&](const DomNode& n) {
+        if (n.tag == "title") t = text::trim(textContent(n));
+        return n.tag != "title";
+    });
+    return t;
+}
+
+void WebDom::setTitle(const std::string& title) {
+    DomNode* node = nullptr;
+    eachNode(*root_, [&](const DomNode& n) {
+        if (n.tag == "title") node = const_cast<DomNode*>(&n);
+        return !node;
+    });
+    if (!node) {
+        DomNode* h = head();
+        if (!h) return;
+        auto made = make(DomNode::Kind::Element, h);
+        made->tag = "title";
+        node = made.get();
+        h->children.push_back(std::move(made));
+    }
+    setText(*node, title);
+}
+
+std::string WebDom::textContent(const DomNode& node) {
+    std::string out;
+    eachNode(node, [&](const DomNode& n) {
+        if (n.kind == DomNode::Kind::Text) out += n.text;
+        return true;
+    });
+    return out;
+}
+
+std::string WebDom::innerText(const DomNode& node) {
+    std::string out;
+    bool space = false;
+    std::vector<const DomNode*> todo{&node};
+    while (!todo.empty()) {
+        const DomNode* n = todo.back();
+        todo.pop_back();
+        if (n->kind == DomNode::Kind::Element && (isRaw(n->tag) || n->tag == "head")) continue;
+        if (n->kind == DomNode::Kind::Text) {
+            for (char c : n->text) {
+                if (c == ' ' || c == '\n' || c == '\t' || c == '\r' || c == '\f') {
+                    space = !out.empty();
+                    continue;
+                }
+                if (space) out += ' ';
+                space = false;
+                out += c;
+            }
+        }
+        for (auto it = n->children.rbegin(); it != n->children.rend(); ++it) todo.push_back(it->get());
+    }
+    return out;
+}
+
+void WebDom::setText(DomNode& node, const std::string& text) {
+    if (node.kind != DomNode::Kind::Element) return;
+    for (auto& c : node.children) forget(*c);
+    node.children.clear();
+    if (text.empty()) return;
+    auto t = make(DomNode::Kind::Text, &node);
+    t->text = html::wellFormed(text);
+    node.children.push_back(std::move(t));
+}
+
+void WebDom::write(const DomNode& root, std::string& out, bool numbered) const {
+    // Open tags on the way down, close tags when a node's children are done.
+    struct Step {
+        const DomNode* node;
+        bool close;
+    };
+    std::vector<Step> todo{{&root, false}};
+    while (!todo.empty()) {
+        auto [n, close] = todo.back();
+        todo.pop_back();
+        if (close) {
+            out += "</" + n->tag + ">";
+            continue;
+        }
+        if (n->kind == DomNode::Kind::Text) {
+            if (n->parent && isRaw(n->parent->tag)) {
+                out += n->text;
+            } else {
+                html::appendEscaped(out, n->text, false);
+            }
+            continue;
+        }
+        out += '<' + n->tag;
+        for (const auto& [k, v] : n->attributes) {
+            out += ' ' + k + "=\"";
+            html::appendEscaped(out, v, true);
+            out += '"';
+        }
+        if (numbered) out += std::string(" ") + kNumberAttribute + "=\"" + std::to_string(n->number) + '"';
+        out += '>';
+        if (isVoid(n->tag)) continue;
+        todo.push_back({n, true});
+        for (auto it = n->children.rbegin(); it != n->children.rend(); ++it) todo.push_back({it->get(), false});
+    }
+}
+
+std::string WebDom::innerHTML(const DomNode& node) const {
+    std::string out;
+    for (const auto& c : node.children) write(*c, out, false);
+    return out;
+}
+
+std::string WebDom::outerHTML(const DomNode& node) const {
+    std::string out;
+    write(node, out, false);
+    return out;
+}
+
+void WebDom::setInnerHTML(DomNode& node, std::string_view html) {
+    if (node.kind != DomNode::Kind::Element || isVoid(node.tag)) return;
+    for (auto& c : node.children) forget(*c);
+    node.children.clear();
+    if (isRaw(node.tag)) {
+        auto t = make(DomNode::Kind::Text, &node);
+        t->text = html::wellFormed(html);
+        node.children.push_back(std::move(t));
+        return;
+    }
+    node.children = parse(html, &node, true);
+}
+
+void WebDom::setAttribute(DomNode& node, const std::string& name, const std::string& value) {
+    const std::string key = text::toLower(name);
+    if (!plainName(key) || key == kNumberAttribute || node.kind != DomNode::Kind::Element) return;
+    for (auto& [k, v] : node.attributes) {
+        if (k == key) {
+            v = html::wellFormed(value);
+            return;
+        }
+    }
+    node.attributes.emplace_back(key, html::wellFormed(value));
+}
+
+void WebDom::removeAttribute(DomNode& node, const std::string& name) {
+    const std::string key = text::toLower(name);
+    auto& a = node.attributes;
+    a.erase(std::remove_if(a.begin(), a.end(), [&](auto& p) { return p.first == key; }), a.end());
+}
+
+std::string WebDom::layoutHTML() const {
+    std::string out = "<!DOCTYPE html>";
+    write(*root_, out, true);
+    return out;
+}
+
+}  // namespace kit

@@ -1,0 +1,82 @@
+#pragma once
+// A page's element tree as its scripts see and change it: parsed from the
+// page's HTML, queried by id and by simple selectors, read and written as
+// text or HTML, and written back as HTML for layout.  Every element carries
+// a number; the HTML written for layout tags each element with it (the
+// kNumberAttribute attribute), so a point of the laid-out page leads back to
+// its element.  Bounded like the layout: elements nested deeper than
+// kMaxDepth keep only their text, and a tree holds at most kMaxNodes nodes.
+
+#include <cstddef>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace kit {
+
+struct DomNode {
+    enum class Kind { Element, Text };
+    Kind kind = Kind::Element;
+    int number = 0;
+    std::string tag;   // lower case
+    std::vector<std::pair<std::string, std::string>> attributes;
+    std::string text;  // of a text node
+    DomNode* parent = nullptr;
+    std::vector<std::unique_ptr<DomNode>> children;
+
+    const std::string* attribute(const std::string& name) const;
+};
+
+class WebDom {
+public:
+    static constexpr int kMaxDepth = 160;
+    static constexpr std::size_t kMaxNodes = 200000;
+    static constexpr const char* kNumberAttribute = "data-kit-node";
+
+    explicit WebDom(std::string_view html);
+    WebDom(const WebDom&) = delete;
+    WebDom& operator=(const WebDom&) = delete;
+
+    DomNode* root() const { return root_.get(); }  // the html element
+    DomNode* head() const;
+    DomNode* body() const;
+    // nullptr for an element removed since, or a number never given.
+    DomNode* element(int number) const;
+    DomNode* byId(const std::string& id) const;
+    // Elements under root matching a selector list of compound selectors
+    // (tag, #id, .class, [name], [name=value]) joined by spaces; nullopt when
+    // the selector cannot be read.
+    std::optional<std::vector<DomNode*>> select(const DomNode& root, const std::string& selector, bool all) const;
+
+    std::string title() const;
+    void setTitle(const std::string& title);
+    // Text without markup; innerText collapses spaces and skips scripts and styles.
+    static std::string textContent(const DomNode& node);
+    static std::string innerText(const DomNode& node);
+    void setText(DomNode& node, const std::string& text);
+    std::string innerHTML(const DomNode& node) const;
+    std::string outerHTML(const DomNode& node) const;
+    void setInnerHTML(DomNode& node, std::string_view html);
+    void setAttribute(DomNode& node, const std::string& name, const std::string& value);
+    void removeAttribute(DomNode& node, const std::string& name);
+
+    // The whole page as HTML for layout, each element tagged with its number.
+    std::string layoutHTML() const;
+    std::size_t size() const { return numbers_.size(); }
+
+private:
+    std::unique_ptr<DomNode> make(DomNode::Kind kind, DomNode* parent);
+    void forget(DomNode& node);
+    void write(const DomNode& node, std::string& out, bool numbered) const;
+    std::vector<std::unique_ptr<DomNode>> parse(std::string_view html, DomNode* parent, bool fragment);
+
+    std::unique_ptr<DomNode> root_;
+    std::map<int, DomNode*> numbers_;
+    int next_ = 1;
+};
+
+}  // namespace kit

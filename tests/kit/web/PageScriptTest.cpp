@@ -1,0 +1,375 @@
+// Pages running their scripts in kit's engine: the page's world (elements,
+// events, timers, location, dialogs, messages, requests), the app's scripts
+// run in the page, and the limits a page cannot pass.  Pages are loaded from
+// the stand-in back end or given as HTML with a base address, and tapped
+// through the driver.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "backend/server/BackendServer.h"
+#include "backend/server/StandInSettings.h"
+#include "kit/foundation/Log.h"
+#include "kit/foundation/RunLoop.h"
+#include "kit/foundation/Settings.h"
+#include "kit/net/HttpClient.h"
+#include "kit/testing/Driver.h"
+#include "kit/testing/WebPageQuery.h"
+#include "kit/ui/ViewController.h"
+#include "kit/ui/WebView.h"
+#include "kit/web/HttpWebFetcher.h"
+#include "kit/web/ScriptEngine.h"
+#include "tests/support/FoundationFixture.h"
+
+namespace pagescript_test {
+
+using kit::Value;
+using kit::WebView;
+
+constexpr const char* kOwnPage = "http://www.vantrel.test/p.html";
+constexpr const char* kForeignPage = "http://elsewhere.example/p.html";
+
+class Dialogs : public kit::WebViewDelegate {
+public:
+    bool shouldStartLoad(WebView&, const kit::URLRequest& r, kit::WebNavigationType) override {
+        starts.push_back(r.url);
+        return true;
+    }
+    void runScriptAlert(WebView&, const std::string& m) override { seen.push_back("alert " + m); }
+    bool runScriptConfirm(WebView&, const std::string& m) override {
+        seen.push_back("confirm " + m);
+        return true;
+    }
+    std::optional<std::string> runScriptPrompt(WebView&, const std::string& p, const std::string& d) override {
+        seen.push_back("prompt " + p + " " + d);
+        return p == "getUid" ? std::optional<std::string>("4711") : std::nullopt;
+    }
+    std::vector<std::string> seen;
+    std::vector<std::string> starts;
+};
+
+class PageScriptTest : public kit::testsupport::FoundationTest {
+protected:
+    void SetUp() override {
+        FoundationTest::SetUp();
+        ASSERT_TRUE(kit::Settings::load(backend::BackendServer::defaultSettingsFile()));
+        server = std::make_unique<backend::BackendServer>(kit::Settings::all(),
+                                                          backend::BackendServer::defaultFixturesDir());
+        server->addRoute("GET", "/floors", [this](backend::RouteCall&) {
+            ++floorRequests;
+            return backend::HttpReply::text("<p class=\"floor\">3楼 新评论</p>");
+        });
+        ASSERT_TRUE(server->start());
+        kit::Settings::set(backend::StandInSettings::pointedAt(kit::Settings::all(), server->hostAndPort()));
+        WebView::setFetcher(std::make_shared<kit::HttpWebFetcher>());
+        kit::PageScriptLimits limits;
+        limits.memoryGrowth = 16u * 1024 * 1024;
+        WebView::setScriptEngine(std::make_shared<kit::ScriptEngine>(limits));
+        root = std::make_shared<kit::ViewController>();
+        driver = std::make_unique<kit::testing::Driver>(root);
+        web = std::make_shared<WebView>(kit::Rect{0, 0, 375, 667});
+        dialogs = std::make_shared<Dialogs>();
+        web->setDelegate(dialogs);
+        web->addScriptMessageHandler("note", [this](const Value& v) { messages.push_back(v); });
+        root->view()->addSubview(web);
+        driver->settle();
+    }
+    void TearDown() override {
+        driver.reset();
+        web.reset();
+        kit::HttpClient::cancelAll();
+        server->stop();
+        FoundationTest::TearDown();
+    }
+
+    void open(const std::string& body, const std::string& base = kOwnPage) {
+        web->loadHTMLString("<html><head><title>试验页</title></head><body>" + body + "</body></html>", base);
+        driver->settle();
+    }
+    Value eval(const std::string& script, std::string* error = nullptr) {
+        Value result;
+        std::string failure;
+        bool done = false;
+        web->evaluateJavaScript(script, [&](const Value& v, const std::string& e) {
+            result = v;
+            failure = e;
+            done = true;
+        });
+        driver->settle();
+        EXPECT_TRUE(done);
+        if (error) *error = failure;
+        return result;
+    }
+    std::vector<std::string> pageTexts() {
+        std::vector<std::string> out;
+        for (const auto& n : web->document()->outline()) out.push_back(n.text);
+        return out;
+    }
+    bool logged(const std::string& part) {
+        auto lines = kit::log::captured();
+        return std::any_of(lines.begin(), lines.end(), [&](auto& l) { return l.find(part) != std::string::npos; });
+    }
+
+    std::unique_ptr<backend::BackendServer> server;
+    std::shared_ptr<kit::ViewController> root;
+    std::unique_ptr<kit::testing::Driver> driver;
+    std::shared_ptr<WebView> web;
+    std::shared_ptr<Dialogs> dialogs;
+    std::vector<Value> messages;
+    int floorRequests = 0;
+};
+
+TEST_F(PageScriptTest, TheAppsScriptsReadThePageAndItsScriptsChangeIt) {
+    open("<p id=\"a\" class=\"x\" data-kind=\"lead\">第一段</p><p class=\"x\">第二段 <b>粗</b></p>"
+         "<ul id=\"list\"><li>一</li><li class=\"x\">二</li></ul>"
+         "<script>document.getElementById('a').innerHTML = '改过的<i>第一段</i>';"
+         "document.title = '新标题';</script>");
+    EXPECT_EQ(web->title(), "新标题");
+    auto texts = pageTexts();
+    EXPECT_NE(std::find(texts.begin(), texts.end(), "改过的第一段"), texts.end());
+    struct Case {
+        const char* script;
+        Value expected;
+    };
+    const Case cases[] = {
+        {"document.title", Value("新标题")},
+        {"document.querySelectorAll('.x').length", Value(3)},
+        {"document.querySelectorAll('ul .x').length", Value(1)},
+        {"document.querySelector('#list li').textContent", Value("一")},
+        {"document.querySelector('p[data-kind=lead]').id", Value("a")},
+        {"document.getElementById('a').getAttribute('data-kind')", Value("lead")},
+        {"document.getElementById('a').innerHTML", Value("改过的<i>第一段</i>")},
+        {"document.querySelectorAll('p')[1].innerText", Value("第二段 粗")},
+        {"document.getElementById('nothing')", Value()},
+        {"(function(){ var e = document.getElementById('a'); e.setAttribute('title', 't'); return e.getAttribute('title') })()",
+         Value("t")},
+        {"document.getElementById('a') === document.querySelector('.x')", Value(true)},
+        {"({n: 1, s: 'x', a: [1, 2]})", Value(kit::Dict{{"n", Value(1)}, {"s", Value("x")}, {"a", Value(kit::Array{Value(1), Value(2)})}})},
+        {"navigator.userAgent", Value(web->userAgent())},
+    };
+    for (const auto& c : cases) EXPECT_EQ(eval(c.script), c.expected) << c.script;
+    // The body's height is the laid-out page's, and grows when the page does.
+    const auto before = eval("document.body.scrollHeight").integerValue();
+    EXPECT_EQ(before, static_cast<std::int64_t>(std::ceil(web->document()->height())));
+    eval("document.getElementById('list').innerHTML += '<li>三</li><li>四</li><li>五</li>'");
+    EXPECT_GT(eval("document.body.scrollHeight").integerValue(), before);
+    EXPECT_EQ(web->document()->innerText("list"), "一二三四五") << "laid out again after the change";
+    std::string error;
+    EXPECT_TRUE(eval("document.querySelector('p[')", &error).isNull());
+    EXPECT_FALSE(error.empty());
+}
+
+TEST_F(PageScriptTest, TheAppsScriptsAreAnsweredFromTheLaidOutPage) {
+    web->loadHTMLString(R"(<html><head><title> 车友会公告 </title></head><body>
+<h1>周末自驾</h1>
+<p id="intro" class="lead">本周六 <b>早上八点</b> 集合。</p>
+<p>报名请点<a id="go" href="signup.html?from=notice">这里报名</a>。</p>
+<img id="map" src="/img/map.png" width="300" height="200" alt="路线图">
+</body></html>)",
+                        "http://club.example/notice/1.html");
+    driver->settle();
+    ASSERT_TRUE(web->document());
+    const double height = web->document()->height();
+    struct Case {
+        std::string script;
+        Value answer;
+        bool throws;
+    };
+    const std::vector<Case> cases = {
+        {"document.title", Value("车友会公告"), false},
+        {"document.body.scrollHeight", Value(std::int64_t(std::ceil(height))), false},
+        {"document.getElementById('go').getAttribute('href')", Value("signup.html?from=notice"), false},
+        {"document.getElementById(\"intro\").getAttribute(\"class\");", Value("lead"), false},
+        {"document.getElementById('intro').innerText", Value("本周六 早上八点 集合。"), false},
+        {"document.getElementById('map').getAttribute('title')", Value(), false},
+        {"document.getElementById('nothere').getAttribute('href')", Value(), true},
+        {"undefinedFunction()", Value(), true},
+    };
+    for (const auto& c : cases) {
+        std::string error;
+        EXPECT_EQ(eval(c.script, &error), c.answer) << c.script;
+        EXPECT_EQ(!error.empty(), c.throws) << c.script;
+    }
+    EXPECT_EQ(web->evaluatedScripts().size(), cases.size());
+    EXPECT_EQ(web->title(), "车友会公告");
+}
+
+TEST_F(PageScriptTest, AJavaScriptLinkRunsInThePageAndNeverNavigates) {
+    open("<p id=\"out\">未点</p><p><a href=\"javascript:mark('%E7%82%B9%E8%BF%87')\">点我</a></p>"
+         "<script>function mark(s) { document.getElementById('out').textContent = s; "
+         "window.webkit.messageHandlers.note.postMessage({said: s}); }</script>");
+    const auto requests = web->loadedRequests().size();
+    ASSERT_TRUE(driver->tapLink("点我"));
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0]["said"].stringValue(), "点过");
+    EXPECT_EQ(web->loadedRequests().size(), requests);
+    EXPECT_EQ(web->url(), kOwnPage);
+    ASSERT_TRUE(web->document());
+    auto texts = pageTexts();
+    EXPECT_NE(std::find(texts.begin(), texts.end(), "点过"), texts.end());
+}
+
+TEST_F(PageScriptTest, ClickHandlersRunOnATapAndMayKeepALinkFromBeingFollowed) {
+    open("<button id=\"b\">按钮</button><button id=\"inline\" onclick=\"window.webkit.messageHandlers.note.postMessage('inline')\">内联</button>"
+         "<p><a id=\"away\" href=\"/elsewhere.html\">别处</a></p>"
+         "<script>var b = document.getElementById('b');"
+         "b.onclick = function () { window.webkit.messageHandlers.note.postMessage('property'); };"
+         "b.addEventListener('click', function (e) { window.webkit.messageHandlers.note.postMessage(e.target.id); });"
+         "document.getElementById('away').addEventListener('click', function (e) { e.preventDefault(); "
+         "window.webkit.messageHandlers.note.postMessage('kept'); });</script>");
+    ASSERT_TRUE(driver->tapLink("按钮"));
+    ASSERT_TRUE(driver->tapLink("内联"));
+    ASSERT_TRUE(driver->tapLink("别处"));
+    ASSERT_EQ(messages.size(), 4u);
+    EXPECT_EQ(messages[0].stringValue(), "property");
+    EXPECT_EQ(messages[1].stringValue(), "b");
+    EXPECT_EQ(messages[2].stringValue(), "inline");
+    EXPECT_EQ(messages[3].stringValue(), "kept");
+    EXPECT_EQ(web->url(), kOwnPage);
+}
+
+TEST_F(PageScriptTest, LocationGoesThroughShouldStartAndRefusedSchemesStayRefused) {
+    open("<script>function go(to) { location.href = to; }</script><p>页</p>");
+    eval("go('/next.html')");
+    driver->settle();
+    ASSERT_FALSE(dialogs->starts.empty());
+    EXPECT_EQ(dialogs->starts.back(), "http://www.vantrel.test/next.html");
+    for (const char* refused : {"file:///etc/passwd", "data:text/html,<p>x</p>"}) {
+        open("<p>页</p>");
+        eval(std::string("location.href = '") + refused + "'");
+        driver->settle();
+        EXPECT_TRUE(web->html().find("etc/passwd") == std::string::npos);
+        EXPECT_FALSE(web->isLoading());
+    }
+}
+
+TEST_F(PageScriptTest, TimersFollowTheManualClock) {
+    open("<p id=\"n\">0</p><script>var ticks = 0, once = 0;"
+         "var every = setInterval(function () { ticks++; document.getElementById('n').textContent = ticks; }, 500);"
+         "setTimeout(function (x) { once = x; clearInterval(every); }, 1200, 7);</script>");
+    EXPECT_EQ(eval("ticks").integerValue(), 0);
+    driver->advance(0.4);
+    EXPECT_EQ(eval("ticks").integerValue(), 0);
+    driver->advance(0.2);
+    EXPECT_EQ(eval("ticks").integerValue(), 1);
+    driver->advance(0.5);
+    EXPECT_EQ(eval("ticks").integerValue(), 2);
+    EXPECT_EQ(eval("once").integerValue(), 0);
+    driver->advance(0.2);
+    EXPECT_EQ(eval("once").integerValue(), 7);
+    driver->advance(5);
+    EXPECT_EQ(eval("ticks").integerValue(), 2) << "cleared";
+    auto texts = pageTexts();
+    EXPECT_NE(std::find(texts.begin(), texts.end(), "2"), texts.end());
+}
+
+TEST_F(PageScriptTest, DialogsAndPromptsGoToTheDelegate) {
+    open("<script>alert('你好'); var ok = confirm('确定吗'); var uid = prompt('getUid'); "
+         "var other = prompt('别的', 'x');</script>");
+    EXPECT_EQ(dialogs->seen, (std::vector<std::string>{"alert 你好", "confirm 确定吗", "prompt getUid ", "prompt 别的 x"}));
+    EXPECT_EQ(eval("ok"), Value(true));
+    EXPECT_EQ(eval("uid"), Value("4711"));
+    EXPECT_EQ(eval("other"), Value());
+}
+
+TEST_F(PageScriptTest, APageOfAForeignHostGetsNoBridge) {
+    // The app publishes its object once a page has loaded.
+    auto publish = [this] {
+        web->setScriptObject("app", {{"hello", [this](const kit::Array& a) {
+                                          messages.push_back(a.empty() ? Value() : a[0]);
+                                          return Value("hi");
+                                      }}});
+    };
+    const std::string page =
+        "<script>var uid = prompt('getUid');"
+        "try { window.webkit.messageHandlers.note.postMessage('ok'); } catch (e) {}</script>";
+    open(page, kForeignPage);
+    publish();
+    EXPECT_TRUE(messages.empty());
+    EXPECT_TRUE(dialogs->seen.empty());
+    EXPECT_EQ(eval("uid"), Value());
+    EXPECT_EQ(eval("typeof app"), Value("undefined"));
+    EXPECT_TRUE(logged("refused the message \"note\""));
+    EXPECT_TRUE(logged("refused the prompt \"getUid\""));
+    EXPECT_TRUE(logged("refused the object \"app\""));
+    // The same page from the app's host reaches all three.
+    open(page);
+    publish();
+    EXPECT_EQ(eval("uid"), Value("4711"));
+    EXPECT_EQ(eval("app.hello('there')"), Value("hi"));
+    ASSERT_EQ(messages.size(), 2u);
+    EXPECT_EQ(messages[0], Value("ok"));
+    EXPECT_EQ(messages[1], Value("there"));
+}
+
+TEST_F(PageScriptTest, ARequestToThePagesOwnHostAnswersAndOthersAreRefused) {
+    web->loadRequest(kit::URLRequest("http://www.vantrel.test/floors"));
+    ASSERT_TRUE(driver->waitUntil([&] { return !web->isLoading(); }, 10));
+    eval("var got = '', failed = '';"
+         "var r = new XMLHttpRequest(); r.open('GET', '/floors?aid=1');"
+         "r.onload = function () { document.body.innerHTML = r.responseText; got = r.status; }; r.send();"
+         "var f = new XMLHttpRequest(); f.open('GET', 'http://elsewhere.example/x');"
+         "f.onerror = function () { failed = 'refused'; }; f.send();");
+    ASSERT_TRUE(driver->waitUntil([&] { return eval("got").integerValue() == 200; }, 10));
+    EXPECT_EQ(eval("failed"), Value("refused"));
+    EXPECT_EQ(floorRequests, 2);
+    auto texts = pageTexts();
+    EXPECT_NE(std::find(texts.begin(), texts.end(), "3楼 新评论"), texts.end());
+}
+
+// Scripts that throw, loop, recurse or allocate without end: the page stops
+// or the call is ignored, with a log line, and the app goes on.
+TEST_F(PageScriptTest, BadScriptsStopOrAreIgnoredAndTheAppGoesOn) {
+    std::vector<std::string> errors;
+    web->scriptErrorHandler = [&](const std::string& e) { errors.push_back(e); };
+    open("<p>有内容</p>\n<script>\nvar before = 1;\nnull.x;\n</script><script>function r() { return r(); } r();</script>"
+         "<script>window.webkit.messageHandlers.note.postMessage(function () {});"
+         "window.webkit.messageHandlers.note.postMessage('x'.repeat(2 * 1024 * 1024));"
+         "var after = 2;</script>");
+    EXPECT_EQ(eval("before + after").integerValue(), 3);
+    ASSERT_EQ(errors.size(), 2u);
+    EXPECT_NE(errors[0].find("TypeError"), std::string::npos);
+    EXPECT_NE(errors[0].find("line 4"), std::string::npos);
+    EXPECT_NE(errors[1].find("too much recursion"), std::string::npos);
+    EXPECT_TRUE(logged("web page http://www.vantrel.test/p.html line 4: TypeError"));
+    EXPECT_TRUE(messages.empty());
+    EXPECT_TRUE(logged("its body is no value"));
+    EXPECT_TRUE(logged("bytes"));
+
+    struct Case {
+        const char* name;
+        const char* script;
+        const char* why;
+    };
+    const Case cases[] = {
+        {"loop", "for (;;) {}", "ran past its time limit"},
+        {"caught loop", "for (;;) { try { for (;;) {} } catch (e) {} }", "ran past its time limit"},
+        {"lists", "var a = []; for (;;) a.push(Array.from({length: 1 << 16}, (x, i) => i + a.length));", "memory limit"},
+        {"arrays", "var a = []; for (;;) a.push(new Float64Array(1 << 18).fill(1));", "memory limit"},
+    };
+    for (const auto& c : cases) {
+        kit::log::clearCaptured();
+        open(std::string("<p>还在</p><script>var first = 1;</script><script>") + c.script +
+             "</script><script>var next = 1;</script>");
+        EXPECT_TRUE(logged(c.why)) << c.name << "\n" << [] {
+            std::string all;
+            for (const auto& l : kit::log::captured()) all += l + "\n";
+            return all;
+        }();
+        auto texts = pageTexts();
+        EXPECT_NE(std::find(texts.begin(), texts.end(), "还在"), texts.end()) << c.name << ": shows what it has";
+        std::string error;
+        EXPECT_TRUE(eval("first", &error).isNull()) << c.name;
+        EXPECT_FALSE(error.empty()) << c.name;
+        // The app goes on: the next page runs.
+        open("<script>var fine = 5;</script>");
+        EXPECT_EQ(eval("fine").integerValue(), 5) << c.name;
+    }
+}
+
+}  // namespace pagescript_test
