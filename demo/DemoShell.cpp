@@ -12,6 +12,7 @@
 #include <ostream>
 
 #include "backend/server/BackendServer.h"
+#include "backend/server/handlers/SmsCodes.h"
 #include "backend/server/StandInSettings.h"
 #include "kit/foundation/Clock.h"
 #include "kit/foundation/Dispatch.h"
@@ -147,7 +148,10 @@ bool DemoShell::start() {
         (std::filesystem::path(backend::BackendServer::defaultFixturesDir()).parent_path().parent_path() / "assets")
             .string());
 
-    backend_ = std::make_unique<backend::BackendServer>(*settings, backend::BackendServer::defaultFixturesDir());
+    // The stand-in keeps its store in the sandbox, so one home remembers both sides.
+    backend_ = std::make_unique<backend::BackendServer>(*settings, backend::BackendServer::defaultFixturesDir(),
+                                                        backend::ServerLimits{},
+                                                        backend::BackendServer::databaseIn(home));
     if (!backend_->start()) {
         error_ = "cannot start the stand-in back end on 127.0.0.1";
         return false;
@@ -469,7 +473,7 @@ DemoShell::Outcome DemoShell::showCamera(const std::string& text, std::ostream& 
 
 kit::Value DemoShell::textedCodes() {
     kit::Value codes;
-    backend_->withStore([&](backend::Store& store) { codes = store.at("sms"); });
+    backend_->withStore([&](backend::Store& store) { codes = backend::SmsCodes::all(store); });
     return codes;
 }
 

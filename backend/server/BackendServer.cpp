@@ -24,6 +24,14 @@ kit::Value resultOnly(int status, const std::string& reason) {
     return kit::Value{{"result", kit::Value{{"status", status}, {"reason", reason}}}};
 }
 
+// A reply that refuses: the transport's status is not 1, or the service's
+// own top-level status is 0 or below.
+bool refused(const kit::Value& reply) {
+    if (reply["result"]["status"].integerValue() != 1) return true;
+    const kit::Value& own = reply["status"];
+    return own.isNumber() && own.integerValue() <= 0;
+}
+
 HttpReply gzipReply(const std::string& bytes) {
     HttpReply r;
     // Not a type the HTTP layer compresses again on its own.
@@ -111,12 +119,13 @@ std::optional<HttpReply> readForm(IncomingRequest& req, HttpCall& call, std::siz
 
 }  // namespace
 
-BackendServer::BackendServer(kit::Value settings, std::string fixturesDir, ServerLimits limits)
+BackendServer::BackendServer(kit::Value settings, std::string fixturesDir, ServerLimits limits,
+                             std::string databasePath)
     : settings_(std::move(settings)),
       limits_(limits),
       services_(serviceKeys(settings_)),
       registry_(Registry::builtIn()),
-      store_(std::move(fixturesDir)),
+      store_(std::move(fixturesDir), std::move(databasePath)),
       requests_(limits.logEntries, limits.logBytes),
       routeCalls_(limits.logEntries, limits.logBytes),
       impl_(std::make_unique<Impl>(*this)) {}
@@ -124,6 +133,8 @@ BackendServer::BackendServer(kit::Value settings, std::string fixturesDir, Serve
 BackendServer::~BackendServer() { stop(); }
 
 std::string BackendServer::defaultFixturesDir() { return std::string(VANTREL_SOURCE_DIR) + "/backend/fixtures"; }
+
+std::string BackendServer::databaseIn(const std::string& home) { return home + "/standin/store.sqlite"; }
 
 std::string BackendServer::defaultSettingsFile() { return std::string(VANTREL_SOURCE_DIR) + "/settings/standin.json"; }
 
@@ -206,7 +217,10 @@ void BackendServer::addRoute(const std::string& method, const std::string& path,
 
 void BackendServer::withStore(const std::function<void(Store&)>& fn) {
     std::lock_guard<std::mutex> lock(mu_);
-    fn(store_);
+    store_.transact([&] {
+        fn(store_);
+        return true;
+    });
 }
 
 std::string BackendServer::prefixOf(int serviceIndex) const {
@@ -304,7 +318,18 @@ kit::Value BackendServer::replyFor(ReceivedRequest& r) {
     auto fixture = store_.fixture(r.prefix, r.funid, r.opType());
     if (const ServiceHandler* h = registry_.findHandler(r.prefix, r.funid, r.opType())) {
         ServiceCall call{r, store_, fixture, settings_, hostAndPort()};
-        return (*h)(call);
+        kit::Value reply;
+        // One transaction a request: a refusal keeps nothing of what the
+        // handler changed on its way.
+        const bool kept = store_.transact([&] {
+            reply = (*h)(call);
+            return !refused(reply);
+        });
+        if (!kept && !refused(reply)) {
+            r.rejection = "store unavailable";
+            return resultOnly(0, r.rejection);
+        }
+        return reply;
     }
     if (fixture) return *fixture;
     r.rejection = "no fixture";
@@ -378,7 +403,12 @@ HttpReply BackendServer::serveRoute(const HttpCall& call) {
     const RouteHandler* h = registry_.findRoute(call.method, call.path);
     if (!h) return HttpReply::text("Not Found", 404);
     RouteCall rc{call, store_, settings_};
-    return (*h)(rc);
+    HttpReply reply;
+    store_.transact([&] {
+        reply = (*h)(rc);
+        return reply.status < 400;
+    });
+    return reply;
 }
 
 }  // namespace backend

@@ -41,7 +41,12 @@ public:
     // settings: the whole settings document; the service table is read from
     // "backend"."services" (prefix, salt, pkey per index).  fixturesDir: the
     // folder of fixture files (defaultFixturesDir() in this source tree).
-    BackendServer(kit::Value settings, std::string fixturesDir, ServerLimits limits = {});
+    // databasePath: the store's database file, seeded from the fixtures when
+    // new; empty for a store of this server's own, gone when it stops.
+    BackendServer(kit::Value settings, std::string fixturesDir, ServerLimits limits = {},
+                  std::string databasePath = {});
+    // The database file of a store kept in a sandbox home.
+    static std::string databaseIn(const std::string& home);
     ~BackendServer();
     BackendServer(const BackendServer&) = delete;
     BackendServer& operator=(const BackendServer&) = delete;
@@ -66,8 +71,15 @@ public:
     void addHandler(const std::string& prefix, std::int64_t funid, std::optional<std::int64_t> opType,
                     ServiceHandler handler);
     void addRoute(const std::string& method, const std::string& path, RouteHandler handler);
-    // Runs fn on the store under the server's lock (seeding or reading state).
+    // Runs fn on the store under the server's lock as one transaction, kept
+    // when fn returns (seeding or reading state).
     void withStore(const std::function<void(Store&)>& fn);
+    // The store's folder, below which uploads are kept.
+    const std::string& storeFolder() const { return store_.folder(); }
+    const std::string& databasePath() const { return store_.databasePath(); }
+    // One line when the database file given was damaged or not a store and
+    // a fresh one beside it is used instead; else empty.
+    const std::string& storeNote() const { return store_.openingNote(); }
     const kit::Value& settings() const { return settings_; }
     std::string prefixOf(int serviceIndex) const;
 

@@ -1,5 +1,11 @@
 #include "backend/server/Store.h"
 
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <system_error>
+
+#include "backend/server/StoreSchema.h"
 #include "kit/foundation/FileIO.h"
 #include "kit/foundation/Json.h"
 
@@ -31,22 +37,224 @@ bool safeRelativePath(const std::string& path) {
     return true;
 }
 
+// Data and dates have no JSON form: they are kept as {"$data": [bytes]} and
+// {"$date": seconds}.
+constexpr const char* kDataTag = "$data";
+constexpr const char* kDateTag = "$date";
+
+bool holdsTagged(const kit::Value& v) {
+    if (v.isData() || v.isDate()) return true;
+    if (v.isArray()) {
+        for (const auto& e : v.arr()) if (holdsTagged(e)) return true;
+    } else if (v.isDict()) {
+        for (const auto& [k, e] : v.dict_()) if (holdsTagged(e)) return true;
+    }
+    return false;
+}
+
+kit::Value tagged(const kit::Value& v) {
+    if (v.isData()) {
+        kit::Value bytes = kit::Value::array();
+        for (std::uint8_t b : v.data()) bytes.push(std::int64_t(b));
+        return kit::Value{{kDataTag, std::move(bytes)}};
+    }
+    if (v.isDate()) return kit::Value{{kDateTag, v.date().seconds}};
+    if (v.isArray()) {
+        kit::Value out = kit::Value::array();
+        for (const auto& e : v.arr()) out.push(tagged(e));
+        return out;
+    }
+    if (v.isDict()) {
+        kit::Value out = kit::Value::dict();
+        for (const auto& [k, e] : v.dict_()) out[k] = tagged(e);
+        return out;
+    }
+    return v;
+}
+
+void untag(kit::Value& v) {
+    if (v.isArray()) {
+        for (std::size_t i = 0; i < v.size(); ++i) untag(v.at(i));
+    } else if (v.isDict()) {
+        if (v.size() == 1 && v.has(kDataTag) && v[kDataTag].isArray()) {
+            kit::Bytes bytes;
+            for (const auto& b : std::as_const(v)[kDataTag].arr()) bytes.push_back(std::uint8_t(b.integerValue()));
+            v = kit::Value(std::move(bytes));
+            return;
+        }
+        if (v.size() == 1 && v.has(kDateTag) && v[kDateTag].isNumber()) {
+            v = kit::Value(kit::Date{std::as_const(v)[kDateTag].doubleValue()});
+            return;
+        }
+        for (auto& [k, e] : v.dict_()) untag(e);
+    }
+}
+
+// What a file at path is, from its first bytes.
+enum class FileKind { Missing, Empty, Sqlite, Foreign };
+
+FileKind kindOf(const std::string& path) {
+    std::error_code ec;
+    if (!std::filesystem::exists(path, ec)) return FileKind::Missing;
+    if (std::filesystem::file_size(path, ec) == 0 && !ec) return FileKind::Empty;
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f) return FileKind::Foreign;
+    char head[16] = {};
+    const std::size_t n = std::fread(head, 1, sizeof head, f);
+    std::fclose(f);
+    static const char kMagic[16] = {'S', 'Q', 'L', 'i', 't', 'e', ' ', 'f', 'o', 'r', 'm', 'a', 't', ' ', '3', '\0'};
+    return n == sizeof head && std::equal(head, head + 16, kMagic) ? FileKind::Sqlite : FileKind::Foreign;
+}
+
 }  // namespace
 
-Store::Store(std::string fixturesDir) : dir_(std::move(fixturesDir)) {}
+Store::Store(std::string fixturesDir, std::string databasePath) : dir_(std::move(fixturesDir)) {
+    if (databasePath.empty()) {
+        std::string templ = (std::filesystem::temp_directory_path() / "vantrel-standin-XXXXXX").string();
+        if (mkdtemp(templ.data())) {
+            ownsFolder_ = true;
+            databasePath = templ + "/store.sqlite";
+        }
+    }
+    std::error_code ec;
+    std::filesystem::create_directories(std::filesystem::path(databasePath).parent_path(), ec);
+    // A file that cannot be used stays as it is; a database beside it, made
+    // from the fixtures (or kept from an earlier run), holds the state.
+    const std::string given = databasePath;
+    for (int attempt = 0; attempt < 8; ++attempt) {
+        std::string candidate = given;
+        if (attempt > 0) candidate += ".fresh" + (attempt > 1 ? std::to_string(attempt) : std::string());
+        if (openAt(candidate)) {
+            if (candidate != given) {
+                note_ = "stand-in store: " + given + " is damaged or not a store of this stand-in; left as it is, " +
+                        "the state is kept in " + candidate;
+                std::fprintf(stderr, "%s\n", note_.c_str());
+            }
+            break;
+        }
+    }
+    folder_ = std::filesystem::path(path_).parent_path().string();
+}
+
+Store::~Store() {
+    db_.rollback();
+    db_.close();
+    if (ownsFolder_ && !folder_.empty()) {
+        std::error_code ec;
+        std::filesystem::remove_all(folder_, ec);
+    }
+}
+
+bool Store::openAt(const std::string& path) {
+    const FileKind kind = kindOf(path);
+    if (kind == FileKind::Foreign) return false;
+    if (!db_.open(path, !ownsFolder_)) return false;
+    if (kind == FileKind::Sqlite) {
+        auto check = db_.one("PRAGMA quick_check");
+        if (!check || check->stringValue() != "ok" || !StoreSchema::isOurs(db_)) {
+            db_.close();
+            return false;
+        }
+        path_ = path;
+        return true;
+    }
+    path_ = path;
+    if (!seedFresh()) {
+        db_.close();
+        std::error_code ec;
+        std::filesystem::remove(path, ec);
+        return false;
+    }
+    return true;
+}
+
+bool Store::seedFresh() {
+    if (!db_.begin()) return false;
+    bool ok = StoreSchema::create(db_);
+    // The collections as the fixture files hold them, each kept as a document.
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator(dir_ + "/store", ec)) {
+        const std::string name = entry.path().stem().string();
+        if (!ok || entry.path().extension() != ".json" || !safeRelativePath("store/" + name + ".json")) continue;
+        auto bytes = kit::file::read(entry.path().string());
+        auto value = bytes ? kit::json::parse(*bytes) : std::nullopt;
+        // Kept in the form every later write gives it.
+        if (value) ok = db_.run("INSERT OR REPLACE INTO documents(name, body) VALUES(?, ?)", {name, encode(*value)});
+    }
+    ok = ok && StoreSchema::seed(db_);
+    if (!ok) {
+        db_.rollback();
+        return false;
+    }
+    return db_.commit();
+}
+
+bool Store::transact(const std::function<bool()>& work) {
+    if (!db_.isOpen()) return false;
+    finish(false);
+    ensureTransaction();
+    bool keep = false;
+    try {
+        keep = work();
+    } catch (...) {
+        finish(false);
+        throw;
+    }
+    return finish(keep) && keep;
+}
+
+void Store::ensureTransaction() {
+    if (!db_.inTransaction()) db_.begin();
+}
+
+bool Store::finish(bool keep) {
+    bool ok = true;
+    if (keep && db_.inTransaction()) {
+        for (auto& [name, open] : open_) {
+            std::string body = encode(open.value);
+            if (body == open.kept) continue;
+            ok = ok && db_.run("INSERT OR REPLACE INTO documents(name, body) VALUES(?, ?)", {name, body});
+        }
+        ok = ok && db_.commit();
+    }
+    if (!ok || !keep) db_.rollback();
+    open_.clear();
+    return ok;
+}
 
 kit::Value& Store::at(const std::string& name, const std::function<kit::Value()>& seed) {
-    auto it = values_.find(name);
-    if (it != values_.end()) return it->second;
-    kit::Value v;
-    if (seed) {
-        v = seed();
-    } else if (auto f = file("store/" + name + ".json")) {
-        v = std::move(*f);
+    auto it = open_.find(name);
+    if (it != open_.end()) return it->second.value;
+    ensureTransaction();
+    Open open;
+    if (auto body = db_.one("SELECT body FROM documents WHERE name = ?", {name})) {
+        open.kept = body->stringValue();
+        open.value = decode(open.kept);
     } else {
-        v = kit::Value::dict();
+        open.value = seed ? seed() : kit::Value::dict();
     }
-    return values_.emplace(name, std::move(v)).first->second;
+    return open_.emplace(name, std::move(open)).first->second.value;
+}
+
+bool Store::has(const std::string& name) {
+    if (open_.count(name)) return true;
+    ensureTransaction();
+    return db_.one("SELECT 1 FROM documents WHERE name = ?", {name}).has_value();
+}
+
+std::string Store::encode(const kit::Value& v) {
+    if (auto text = kit::json::write(v, false)) return *text;
+    if (holdsTagged(v)) {
+        if (auto text = kit::json::write(tagged(v), false)) return *text;
+    }
+    return "null";
+}
+
+kit::Value Store::decode(const std::string& text) {
+    auto v = kit::json::parse(text);
+    if (!v) return kit::Value::dict();
+    if (text.find("\"$da") != std::string::npos) untag(*v);
+    return std::move(*v);
 }
 
 std::optional<kit::Value> Store::file(const std::string& relativePath) const {

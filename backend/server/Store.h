@@ -1,7 +1,14 @@
 #pragma once
-// The back end's memory for one run: named values that handlers read and
-// change (posts, likes, follows), seeded from the fixture folder, plus the
-// fixture replies themselves.
+// The back end's state: one SQLite database (Database.h) kept in a folder of
+// its own, seeded once from the fixture folder when it is new, and from then
+// on the only source of what the handlers read and change.  The facts that
+// screens show as figures live in typed tables (StoreSchema.h); the other
+// collections are named documents, read into values for one transaction.
+//
+// Every request's work is one transaction (transact()): the documents it
+// changed are written back and committed when it succeeds, and nothing is
+// kept when it is refused.  Nothing is cached from one transaction to the
+// next.  The fixture replies themselves are read from the fixture folder.
 
 #include <cstdint>
 #include <functional>
@@ -9,19 +16,39 @@
 #include <optional>
 #include <string>
 
+#include "backend/server/Database.h"
 #include "kit/foundation/Value.h"
 
 namespace backend {
 
 class Store {
 public:
-    explicit Store(std::string fixturesDir);
+    // databasePath: the database file (made with its folder when missing);
+    // empty for a temporary folder of the store's own, removed with it.
+    explicit Store(std::string fixturesDir, std::string databasePath = {});
+    ~Store();
+    Store(const Store&) = delete;
+    Store& operator=(const Store&) = delete;
 
-    // A named value, made on first use by `seed`, or else read from
-    // "<fixtures>/store/<name>.json" (an empty dictionary when that is
-    // missing).  Names are plain words: letters, digits, "_" and "-".
+    // The folder that holds the database; uploads are kept below it.
+    const std::string& folder() const { return folder_; }
+    const std::string& databasePath() const { return path_; }
+    // One line when the file at the given path could not be used (damaged or
+    // not this store's) and a new database beside it holds the state; else empty.
+    const std::string& openingNote() const { return note_; }
+    bool isOpen() const { return db_.isOpen(); }
+
+    // Runs work as one transaction, kept when it returns true and rolled
+    // back (documents and tables alike) when it returns false or throws.
+    bool transact(const std::function<bool()>& work);
+
+    // A named document, read from the database on first use in the current
+    // transaction, else made by `seed` (an empty dictionary without one) and
+    // written with the transaction.  Names are plain words.
     kit::Value& at(const std::string& name, const std::function<kit::Value()>& seed = {});
-    bool has(const std::string& name) const { return values_.count(name) != 0; }
+    bool has(const std::string& name);
+    // The typed tables, inside the current transaction.
+    Database& db() { return db_; }
 
     // The whole reply of an operation: "<prefix>/<funid>-op<op_type>.json",
     // else "<prefix>/<funid>.json".  Nothing when there is no such file or it
@@ -32,9 +59,27 @@ public:
     std::optional<kit::Value> file(const std::string& relativePath) const;
     const std::string& fixturesDir() const { return dir_; }
 
+    // Document bodies as kept: JSON, with data and dates in tagged objects.
+    static std::string encode(const kit::Value& v);
+    static kit::Value decode(const std::string& text);
+
 private:
+    struct Open {
+        kit::Value value;
+        std::string kept;  // the body as read, to tell whether it changed
+    };
+    bool openAt(const std::string& path);
+    bool seedFresh();
+    void ensureTransaction();
+    bool finish(bool keep);
+
     std::string dir_;
-    std::map<std::string, kit::Value> values_;
+    std::string path_;
+    std::string folder_;
+    bool ownsFolder_ = false;
+    std::string note_;
+    Database db_;
+    std::map<std::string, Open> open_;
 };
 
 }  // namespace backend

@@ -1,7 +1,9 @@
 // The stand-in back end on its own, for the demo and for trying requests by
-// hand: vantrel_backend [--settings FILE] [--port N] [--fixtures DIR].  The
-// settings default to the source tree's stand-in file, the port to the port
-// of its "backend"."host".
+// hand: vantrel_backend [--settings FILE] [--port N] [--fixtures DIR]
+// [--database FILE].  The settings default to the source tree's stand-in
+// file, the port to the port of its "backend"."host", the database to
+// "vantrel/standin.sqlite" in the user's state folder (seeded from the
+// fixtures when it is new; remove it to start afresh).
 
 #include <atomic>
 #include <chrono>
@@ -20,8 +22,15 @@ std::atomic<bool> gStop{false};
 
 void onSignal(int) { gStop = true; }
 
+std::string defaultDatabase() {
+    const char* state = std::getenv("XDG_STATE_HOME");
+    const char* home = std::getenv("HOME");
+    std::string base = state && *state ? state : std::string(home && *home ? home : ".") + "/.local/state";
+    return base + "/vantrel/standin.sqlite";
+}
+
 int usage() {
-    std::fprintf(stderr, "usage: vantrel_backend [--settings FILE] [--port N] [--fixtures DIR]\n");
+    std::fprintf(stderr, "usage: vantrel_backend [--settings FILE] [--port N] [--fixtures DIR] [--database FILE]\n");
     return 2;
 }
 
@@ -31,12 +40,14 @@ int main(int argc, char** argv) {
     std::string settingsPath = backend::BackendServer::defaultSettingsFile();
     std::string fixtures = backend::BackendServer::defaultFixturesDir();
     int port = -1;
+    std::string database = defaultDatabase();
     for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i];
         if (i + 1 >= argc) return usage();
         if (arg == "--settings") settingsPath = argv[++i];
         else if (arg == "--port") port = std::atoi(argv[++i]);
         else if (arg == "--fixtures") fixtures = argv[++i];
+        else if (arg == "--database") database = argv[++i];
         else return usage();
     }
 
@@ -51,7 +62,7 @@ int main(int argc, char** argv) {
         *settings = backend::StandInSettings::pointedAt(std::move(*settings), "127.0.0.1:" + std::to_string(port));
     }
 
-    backend::BackendServer server(std::move(*settings), fixtures);
+    backend::BackendServer server(std::move(*settings), fixtures, {}, database);
     server.setVerbose(true);
     if (!server.start(port)) {
         std::fprintf(stderr, "cannot listen on 127.0.0.1:%d\n", port);
@@ -59,7 +70,8 @@ int main(int argc, char** argv) {
     }
     std::signal(SIGINT, onSignal);
     std::signal(SIGTERM, onSignal);
-    std::printf("stand-in back end on http://%s (fixtures: %s)\n", server.hostAndPort().c_str(), fixtures.c_str());
+    std::printf("stand-in back end on http://%s (fixtures: %s, store: %s)\n", server.hostAndPort().c_str(),
+                fixtures.c_str(), server.databasePath().c_str());
     std::fflush(stdout);
     while (!gStop) std::this_thread::sleep_for(std::chrono::milliseconds(200));
     server.stop();

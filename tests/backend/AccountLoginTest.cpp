@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "backend/server/handlers/AccountTable.h"
+
 #include <string>
 #include <vector>
 
@@ -54,7 +56,8 @@ TEST_F(AccountLoginTest, TheRightPasswordAnswersTheAccountsRecord) {
     EXPECT_EQ(other["user_info"]["uid"], kit::Value("10087"));
     EXPECT_EQ(other["user_info"]["nickname"].stringValue(), "青衫自驾");
     EXPECT_TRUE(other["user_info"]["ref_car_types"].empty());
-    EXPECT_EQ(other["user_info"]["user_extra_info"]["fansCount"].intValue(), 0);
+    // Its counts are its own relation rows.
+    EXPECT_EQ(other["user_info"]["user_extra_info"]["fansCount"].intValue(), 4);
 }
 
 TEST_F(AccountLoginTest, WrongPasswordsAndUnknownPhonesAreRefused) {
@@ -83,21 +86,19 @@ TEST_F(AccountLoginTest, WrongPasswordsAndUnknownPhonesAreRefused) {
 }
 
 TEST_F(AccountLoginTest, AnAccountAddedToTheTableCanSignIn) {
+    std::string uid;
     server_->withStore([&](Store& store) {
-        kit::Value& accounts = store.at("accounts");
-        const std::int64_t uid = accounts["next_uid"].integerValue();
-        accounts["users"][std::to_string(uid)] = kit::Value{{"uid", uid},
-                                                            {"phone", "13700001111"},
-                                                            {"password", digest("newpass1")},
-                                                            {"nickname", "新来的"},
-                                                            {"sex", 2},
-                                                            {"icon", ""}};
-        accounts["next_uid"] = uid + 1;
+        uid = backend::AccountTable::create(store, kit::Value{{"phone", "13700001111"},
+                                                        {"password", digest("newpass1")},
+                                                        {"nickname", "新来的"},
+                                                        {"sex", 2},
+                                                        {"icon", ""}});
     });
     kit::Value answer = login("13700001111", digest("newpass1"));
     ASSERT_EQ(answer["status"].intValue(), 1);
     EXPECT_EQ(answer["user_info"]["nickname"].stringValue(), "新来的");
-    EXPECT_EQ(answer["user_info"]["uid"], kit::Value("10090"));
+    EXPECT_EQ(answer["user_info"]["uid"], kit::Value(uid));
+    EXPECT_EQ(uid, "10100");
 }
 
 }  // namespace account_login_test

@@ -4,9 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include "backend/server/handlers/AccountTable.h"
+
+#include <functional>
 #include <string>
 
 #include "kit/foundation/Log.h"
+#include "kit/foundation/RunLoop.h"
 #include "tests/backend/BackendServerFixture.h"
 
 namespace backend::testing {
@@ -42,8 +46,10 @@ protected:
                                {"old_pwd", digestOf(old)}},
                     uid);
     }
+    // A registration as the client makes it: a code texted to the number first.
     kit::Value registerPhone(const std::string& phone, const std::string& password, const std::string& nickname,
-                             bool upload = true) {
+                             bool upload = true, bool texted = true) {
+        if (texted) sendCode(phone, "2468");
         kit::Value userinfo{{"phone", phone},      {"password", digestOf(password)}, {"nickname", nickname},
                             {"sex", 2},            {"icon", ""},                     {"is_third_party", 0},
                             {"channelid", ""}};
@@ -59,12 +65,21 @@ protected:
 
     kit::Value accounts() {
         kit::Value copy;
-        server_->withStore([&](Store& s) { copy = s.at("accounts"); });
+        server_->withStore([&](Store& s) {
+            copy = kit::Value{{"users", backend::AccountTable::users(s)},
+                              {"next_uid", *s.db().one("SELECT value FROM meta WHERE key = 'next_uid'")}};
+        });
         return copy;
     }
     kit::Value sms() {
         kit::Value copy;
-        server_->withStore([&](Store& s) { copy = s.at("sms"); });
+        // The codes texted and not used yet.
+        server_->withStore([&](Store& s) {
+            copy = kit::Value::dict();
+            for (const auto& row : s.db().rows("SELECT phone, code FROM sms_codes WHERE used = 0")) {
+                copy[row[0].stringValue()] = row[1];
+            }
+        });
         return copy;
     }
 };
@@ -223,6 +238,49 @@ TEST_F(AccountServiceTest, BindGivesAnOutsideAccountANumberAndPassword) {
     // Once bound, binding again is refused.
     sendCode("13800138006", "3333");
     EXPECT_EQ(modify(5, "13800138006", "secret3", "", uid)["status"].intValue(), 0);
+}
+
+TEST_F(AccountServiceTest, ACodeCountsOnlyForItsOwnNumberOnceAndWithinItsTime) {
+    const std::string owner = registerPhone("13800138000", "secret1", "abc")["user_info"]["uid"].stringValue();
+    const std::string outside = outsideSignIn("wx-9", "def")["user_info"]["uid"].stringValue();
+    const std::string mover = registerPhone("13800138007", "secret1", "ghi")["user_info"]["uid"].stringValue();
+    struct Case {
+        const char* name;
+        std::function<void()> before;  // what was texted, and when
+        std::function<kit::Value()> ask;
+        bool allowed;
+    };
+    const Case cases[] = {
+        {"reset with a code sent to another number", [&] { sendCode("13800138009", "1111"); },
+         [&] { return modify(3, "13800138000", "taken11", ""); }, false},
+        {"reset after the code's time", [&] {
+             sendCode("13800138000", "1111");
+             kit::RunLoop::main().advance(11 * 60);
+         },
+         [&] { return modify(3, "13800138000", "taken11", ""); }, false},
+        {"reset with the number's own code", [&] { sendCode("13800138000", "1111"); },
+         [&] { return modify(3, "13800138000", "taken11", ""); }, true},
+        {"a second reset with the same code", [] {}, [&] { return modify(3, "13800138000", "again11", ""); }, false},
+        {"registration without a code", [] {},
+         [&] { return registerPhone("13800138011", "secret1", "jkl", true, false); }, false},
+        {"registration with another number's code", [&] { sendCode("13800138012", "1111"); },
+         [&] { return registerPhone("13800138013", "secret1", "jkl", true, false); }, false},
+        {"binding with another number's code", [&] { sendCode("13800138014", "1111"); },
+         [&] { return modify(5, "13800138015", "secret2", "", outside); }, false},
+        {"moving to a number without its code", [] {},
+         [&] { return modify(4, "13800138016", "secret1", "", mover); }, false},
+        {"binding with the number's own code", [&] { sendCode("13800138015", "1111"); },
+         [&] { return modify(5, "13800138015", "secret2", "", outside); }, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.before();
+        const kit::Value before = accounts();
+        const kit::Value answer = c.ask();
+        EXPECT_EQ(answer["status"].intValue() == 1, c.allowed) << answer["message"].stringValue();
+        if (!c.allowed) EXPECT_EQ(accounts(), before);
+    }
+    EXPECT_EQ(accounts()["users"][owner]["password"].stringValue(), digestOf("taken11"));
 }
 
 TEST_F(AccountServiceTest, ProfileUpdatesStillAnswerFromTheFixture) {

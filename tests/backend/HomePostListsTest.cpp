@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "backend/server/handlers/SignInRecords.h"
+
 #include <cstdint>
 #include <set>
 #include <string>
@@ -31,7 +33,7 @@ protected:
     void signedInOn(const std::string& uid, double when) {
         // As the growth service's sign-in keeps it.
         const double day = kit::DateFormat::startOfDay(when);
-        server_->withStore([&](Store& store) { store.at("sign_ins")[uid] = kit::Value{{"day", day}, {"keep", 1}}; });
+        server_->withStore([&](Store& store) { backend::SignInRecords::keep(store, uid, {day, 1}); });
     }
 };
 

@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "backend/server/handlers/Wallet.h"
 #include "tests/backend/BackendServerFixture.h"
 
 namespace backend::testing {
@@ -38,6 +39,10 @@ protected:
 };
 
 TEST_F(LiveRoomUsersTest, ABulletSpendsTwoCoinsUntilTheBalanceIsShort) {
+    // The user's one balance, brought down to six coins.
+    server_->withStore([](Store& store) {
+        backend::Wallet::addCoins(store, "10086", 6 - backend::Wallet::figures(store, "10086").coins);
+    });
     std::vector<std::int64_t> statuses, left;
     for (int i = 0; i < 4; ++i) {
         const kit::Value r = pay("10086");
@@ -46,6 +51,9 @@ TEST_F(LiveRoomUsersTest, ABulletSpendsTwoCoinsUntilTheBalanceIsShort) {
     }
     EXPECT_EQ(statuses, (std::vector<std::int64_t>{1, 1, 1, 0}));
     EXPECT_EQ(left, (std::vector<std::int64_t>{4, 2, 0, 0}));
+    std::int64_t kept = -1;
+    server_->withStore([&](Store& store) { kept = backend::Wallet::figures(store, "10086").coins; });
+    EXPECT_EQ(kept, 0);
     // Balances are per user; a visitor pays nothing.
     EXPECT_EQ(pay("10087")["status"].integerValue(), 1);
     EXPECT_EQ(pay("")["status"].integerValue(), 0);
@@ -56,10 +64,12 @@ TEST_F(LiveRoomUsersTest, FollowsShowAsTheRelationInTheUsersInformation) {
     EXPECT_EQ(anchor["nickname"], kit::Value("川西老王"));
     EXPECT_EQ(anchor["uid"], kit::Value("20017"));
     EXPECT_EQ(anchor["user_extra_info"]["relation"].integerValue(), 0);
-    EXPECT_EQ(anchor["user_extra_info"]["fansCount"].integerValue(), 1843);
+    // Counts are the relation rows: nobody follows the anchor yet.
+    EXPECT_EQ(anchor["user_extra_info"]["fansCount"].integerValue(), 0);
 
     EXPECT_EQ(relate("10086", 1, "20017")["status"].integerValue(), 1);
     EXPECT_EQ(info("10086", "20017")["user_extra_info"]["relation"].integerValue(), 1);
+    EXPECT_EQ(info("10086", "20017")["user_extra_info"]["fansCount"].integerValue(), 1);
     EXPECT_EQ(relate("20017", 1, "10086")["status"].integerValue(), 1);
     EXPECT_EQ(info("10086", "20017")["user_extra_info"]["relation"].integerValue(), 2);
     // Another asker does not follow.
@@ -71,6 +81,12 @@ TEST_F(LiveRoomUsersTest, FollowsShowAsTheRelationInTheUsersInformation) {
     EXPECT_EQ(info("10086", "10087")["nickname"], kit::Value("青衫自驾"));
     EXPECT_EQ(relate("10086", 1, "10086")["status"].integerValue(), 0);
     EXPECT_EQ(relate("", 1, "20017")["status"].integerValue(), 0);
+    EXPECT_EQ(relate("visit", 1, "20017")["status"].integerValue(), 0);
+    // Nobody follows a user the store lacks, and asking for one is answered as not found.
+    EXPECT_EQ(relate("10086", 1, "77777")["status"].integerValue(), 0);
+    const kit::Value missing = call("10086", 0, 4, kit::Value{{"userid", "77777"}});
+    EXPECT_EQ(missing["status"].integerValue(), 0);
+    EXPECT_EQ(missing["message"], kit::Value("用户不存在"));
 }
 
 }  // namespace live_room_users_test

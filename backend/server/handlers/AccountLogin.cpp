@@ -8,6 +8,7 @@
 
 #include "backend/server/Registry.h"
 #include "backend/server/handlers/AccountTable.h"
+#include "backend/server/handlers/FollowTable.h"
 
 namespace backend {
 namespace {
@@ -60,7 +61,8 @@ const HandlerRegistration accountLogin("vantrel_account", 3, std::nullopt, [](Se
     const kit::Value& login = call.request.data["logininfo"];
     const std::string digest = login["password"].stringValue();
     const std::string uid = AccountTable::uidOfPhone(call.store, login["loginkey"].stringValue());
-    const kit::Value* account = uid.empty() ? nullptr : &AccountTable::users(call.store)[uid];
+    const kit::Value user = AccountTable::user(call.store, uid);
+    const kit::Value* account = user.isNull() ? nullptr : &user;
     const std::string stored = account ? (*account)["password"].stringValue() : std::string();
     // An account without a password (a WeChat or QQ one) has no phone login.
     if (!account || stored.empty() || stored != digest) return refused();
@@ -70,6 +72,11 @@ const HandlerRegistration accountLogin("vantrel_account", 3, std::nullopt, [](Se
     reply["status"] = 1;
     reply["message"] = "登录成功";
     reply["user_info"] = userInfo(*account, reply["user_info"], login["channelid"].stringValue());
+    // The counts are the follows table's, as every other reply gives them.
+    kit::Value& extra = reply["user_info"]["user_extra_info"];
+    if (!extra.isDict()) extra = kit::Value::dict();
+    extra["followCount"] = FollowTable::followCount(call.store, uid);
+    extra["fansCount"] = FollowTable::fansCount(call.store, uid);
     return reply;
 });
 

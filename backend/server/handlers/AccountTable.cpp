@@ -1,5 +1,7 @@
 #include "backend/server/handlers/AccountTable.h"
 
+#include "backend/server/StoreSchema.h"
+#include "backend/server/handlers/FollowTable.h"
 #include "kit/foundation/Digest.h"
 #include "kit/foundation/Text.h"
 #include "kit/foundation/Utf8.h"
@@ -7,11 +9,6 @@
 namespace backend {
 
 namespace {
-
-constexpr const char* kStoreName = "accounts";
-constexpr const char* kSeedFile = "store/accounts.json";
-
-kit::Value emptyTable() { return kit::Value{{"next_uid", AccountTable::kFirstUid}, {"users", kit::Value::dict()}}; }
 
 bool wellFormedUtf8(const std::string& s) {
     const auto* p = reinterpret_cast<const unsigned char*>(s.data());
@@ -26,57 +23,91 @@ bool wellFormedUtf8(const std::string& s) {
 
 }  // namespace
 
-kit::Value& AccountTable::table(Store& store) {
-    kit::Value& t = store.at(kStoreName, [&store] {
-        auto seeded = store.file(kSeedFile);
-        return seeded && seeded->isDict() ? std::move(*seeded) : emptyTable();
-    });
-    if (!t["users"].isDict()) t["users"] = kit::Value::dict();
-    if (!t["next_uid"].isInt() || t["next_uid"].intValue() < kFirstUid) t["next_uid"] = kFirstUid;
-    return t;
+namespace {
+
+const char* const kSelect =
+    "SELECT uid, phone, password, nickname, sex, age, comment, icon, third_party_id, extra FROM users ";
+
+kit::Value recordOf(const Database::Row& row) {
+    kit::Value user = Store::decode(row[9].stringValue());
+    if (!user.isDict()) user = kit::Value::dict();
+    for (std::size_t i = 0; i < std::size(StoreSchema::kUserColumns); ++i) {
+        user[StoreSchema::kUserColumns[i]] = row[i + 1];
+    }
+    user["uid"] = kit::leadingInteger(row[0].stringValue());
+    if (user["third_party_id"].stringValue().empty()) user.erase("third_party_id");
+    return user;
 }
 
-kit::Value& AccountTable::users(Store& store) { return table(store)["users"]; }
+}  // namespace
+
+kit::Value AccountTable::users(Store& store) {
+    kit::Value out = kit::Value::dict();
+    for (const auto& row : store.db().rows(std::string(kSelect) + "WHERE account = 1 ORDER BY uid")) {
+        out[row[0].stringValue()] = recordOf(row);
+    }
+    return out;
+}
+
+kit::Value AccountTable::user(Store& store, const std::string& uid) {
+    if (uid.empty()) return {};
+    auto rows = store.db().rows(std::string(kSelect) + "WHERE uid = ? AND account = 1", {uid});
+    return rows.empty() ? kit::Value() : recordOf(rows.front());
+}
+
+kit::Value AccountTable::anyUser(Store& store, const std::string& uid) {
+    if (uid.empty()) return {};
+    auto rows = store.db().rows(std::string(kSelect) + "WHERE uid = ?", {uid});
+    return rows.empty() ? kit::Value() : recordOf(rows.front());
+}
+
+bool AccountTable::save(Store& store, const std::string& uid, const kit::Value& user) {
+    kit::Value extra = kit::Value::dict();
+    for (const auto& [key, value] : user.dict_()) {
+        bool column = key == "uid" || key == "followCount" || key == "fansCount";
+        for (const char* c : StoreSchema::kUserColumns) column = column || key == c;
+        if (!column) extra[key] = value;
+    }
+    return StoreSchema::writeUser(store.db(), uid, user, extra, true);
+}
 
 std::string AccountTable::uidOfPhone(Store& store, const std::string& phone) {
     if (phone.empty()) return {};
-    for (const auto& [uid, user] : users(store).dict_()) {
-        if (user["phone"].stringValue() == phone) return uid;
-    }
-    return {};
+    auto uid = store.db().one("SELECT uid FROM users WHERE phone = ? AND account = 1", {phone});
+    return uid ? uid->stringValue() : std::string();
 }
 
 std::string AccountTable::uidOfThirdParty(Store& store, const std::string& thirdPartyId) {
     if (thirdPartyId.empty()) return {};
-    for (const auto& [uid, user] : users(store).dict_()) {
-        if (user["third_party_id"].stringValue() == thirdPartyId) return uid;
-    }
-    return {};
+    auto uid = store.db().one("SELECT uid FROM users WHERE third_party_id = ? AND account = 1", {thirdPartyId});
+    return uid ? uid->stringValue() : std::string();
 }
 
 std::string AccountTable::create(Store& store, kit::Value user) {
-    kit::Value& t = table(store);
-    std::int64_t next = t["next_uid"].integerValue();
+    std::int64_t next = kFirstUid;
+    if (auto v = store.db().one("SELECT value FROM meta WHERE key = 'next_uid'")) {
+        next = std::max(next, v->integerValue());
+    }
     // A seeded table may already hold the next number.
-    while (t["users"].has(std::to_string(next))) ++next;
+    while (store.db().one("SELECT 1 FROM users WHERE uid = ?", {std::to_string(next)})) ++next;
     const std::string uid = std::to_string(next);
     user["uid"] = next;
-    t["users"][uid] = std::move(user);
-    t["next_uid"] = next + 1;
+    save(store, uid, user);
+    store.db().run("INSERT OR REPLACE INTO meta(key, value) VALUES('next_uid', ?)", {next + 1});
     return uid;
 }
 
-std::string AccountTable::requestUid(const ReceivedRequest& request) {
-    return request.data["phead"]["uid"].stringValue();
-}
+std::string AccountTable::requestUid(const ReceivedRequest& request) { return signedInUid(request); }
 
 std::string AccountTable::signedInUid(const ReceivedRequest& request) {
-    std::string uid = requestUid(request);
-    if (uid == "visit") uid.clear();
+    std::string uid = request.data["phead"]["uid"].stringValue();
+    // A visitor's header says "visit": nobody the service keeps data for.
+    if (uid == "visit" || uid == "visitor") uid.clear();
     return uid;
 }
 
-kit::Value AccountTable::userInfo(const kit::Value& user) {
+kit::Value AccountTable::userInfo(Store& store, const kit::Value& user) {
+    const std::string uid = user["uid"].stringValue();
     const bool outside = !user["third_party_id"].stringValue().empty();
     return kit::Value{
         {"uid", user["uid"].stringValue()},
@@ -92,7 +123,8 @@ kit::Value AccountTable::userInfo(const kit::Value& user) {
         {"isonline", 1},
         {"post_tag_roles", kit::Value::array()},
         {"ref_car_types", kit::Value::array()},
-        {"user_extra_info", kit::Value{{"followCount", 0}, {"fansCount", 0}}},
+        {"user_extra_info", kit::Value{{"followCount", FollowTable::followCount(store, uid)},
+                                       {"fansCount", FollowTable::fansCount(store, uid)}}},
         {"channelid", ""},
     };
 }

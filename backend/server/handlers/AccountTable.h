@@ -1,11 +1,10 @@
 #pragma once
-// The account service's table of users, kept for the run in the store under
-// "accounts": {"next_uid": integer, "users": {"<uid>": {"uid", "phone",
-// "password" (the digest the client sends), "nickname", "sex", "icon",
-// "third_party_id" (WeChat and QQ accounts only), and once changed by the
-// user "age" and "comment"}}}.  It is seeded from
-// "store/accounts.json" when the fixtures have one.  Handlers run under the
-// server's lock, so these helpers take no lock of their own.
+// The account service's table of users: the accounts among the store's
+// "users" rows (StoreSchema.h), each read as one record {"uid", "phone",
+// "password" (the digest the client sends), "nickname", "sex", "age",
+// "comment", "icon", "third_party_id" (WeChat and QQ accounts only) and the
+// rest of what the user's row keeps}.  Handlers run inside the store's
+// transaction, so these helpers take no lock of their own.
 
 #include <cstdint>
 #include <optional>
@@ -20,22 +19,28 @@ class AccountTable {
 public:
     static constexpr std::int64_t kFirstUid = 10100;
 
-    static kit::Value& table(Store& store);
-    // The users dictionary of the table (made when missing).
-    static kit::Value& users(Store& store);
+    // Every account's record by uid.
+    static kit::Value users(Store& store);
+    // The account's record, or null when no account has this uid.
+    static kit::Value user(Store& store, const std::string& uid);
+    // Writes a user's record back (its columns and the rest), as an account.
+    static bool save(Store& store, const std::string& uid, const kit::Value& user);
+    // Any known user's record, account or public profile; null for none.
+    static kit::Value anyUser(Store& store, const std::string& uid);
     // The uid text of the user whose phone is `phone`; empty when none is.
     static std::string uidOfPhone(Store& store, const std::string& phone);
     // The uid text of the outside account with this id; empty when none is.
     static std::string uidOfThirdParty(Store& store, const std::string& thirdPartyId);
     // A new user with the next uid; returns its uid text.
     static std::string create(Store& store, kit::Value user);
-    // The signed-in user a request comes from ("phead"."uid"); empty for a visitor.
+    // The signed-in user a request comes from ("phead"."uid"); empty for a
+    // visitor, whose header says "visit".  The header's uid is all the wire
+    // tells of who asks.
     static std::string requestUid(const ReceivedRequest& request);
-    // That uid, or empty for a visitor (whose header says "visit").
     static std::string signedInUid(const ReceivedRequest& request);
 
     // The "user_info" a sign-in or registration answers with.
-    static kit::Value userInfo(const kit::Value& user);
+    static kit::Value userInfo(Store& store, const kit::Value& user);
     // A reply the transport passes on ("result"."status" 1) with the
     // service's own top-level status and message.
     static kit::Value reply(int status, const std::string& message);

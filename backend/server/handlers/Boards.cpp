@@ -29,7 +29,8 @@ kit::Value managers(ServiceCall& call) {
         if (role == 1) main.push(std::move(person));
         if (role == 2) deputies.push(std::move(person));
     };
-    for (const auto& [uid, user] : std::as_const(AccountTable::users(call.store)).dict_()) {
+    const kit::Value users = AccountTable::users(call.store);
+    for (const auto& [uid, user] : users.dict_()) {
         add(kit::Value{{"uid", uid}, {"nickname", user["nickname"]}, {"icon", user["icon"]}},
             Boards::role(call.store, uid, id));
     }
@@ -64,9 +65,8 @@ const kit::Value* Boards::board(Store& store, std::int64_t id) {
 
 std::int64_t Boards::role(Store& store, const std::string& uid, std::int64_t id) {
     if (uid.empty()) return 0;
-    const kit::Value& users = std::as_const(AccountTable::users(store));
-    if (!users.has(uid)) return 0;
-    for (const kit::Value& r : users[uid]["post_tag_roles"].arr()) {
+    const kit::Value user = AccountTable::user(store, uid);
+    for (const kit::Value& r : user["post_tag_roles"].arr()) {
         if (r["postTagId"].integerValue() == id) return r["role"].integerValue();
     }
     return 0;

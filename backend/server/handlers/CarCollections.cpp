@@ -81,7 +81,9 @@ kit::Value collect(ServiceCall& call) {
     const std::int64_t op = call.request.opType().value_or(0);
     const std::int64_t id = call.request.data["biz_id"].integerValue();
     if (id <= 0) return AccountTable::reply(0, "参数错误");
-    kit::Value& ids = userLists(call.store, AccountTable::requestUid(call.request))[listName(op)];
+    const std::string uid = AccountTable::signedInUid(call.request);
+    if (uid.empty()) return AccountTable::reply(0, "请先登录");
+    kit::Value& ids = userLists(call.store, uid)[listName(op)];
     for (const kit::Value& have : ids.arr()) {
         if (have.integerValue() == id) return fixtureOr(call, 1, "收藏成功");
     }
@@ -94,7 +96,9 @@ kit::Value remove(ServiceCall& call) {
     const std::int64_t op = call.request.opType().value_or(0);
     const kit::Value& wanted = call.request.data["biz_ids"];
     if (!wanted.isArray()) return AccountTable::reply(0, "参数错误");
-    kit::Value& ids = userLists(call.store, AccountTable::requestUid(call.request))[listName(op)];
+    const std::string uid = AccountTable::signedInUid(call.request);
+    if (uid.empty()) return AccountTable::reply(0, "请先登录");
+    kit::Value& ids = userLists(call.store, uid)[listName(op)];
     kit::Value kept = kit::Value::array();
     for (const kit::Value& have : ids.arr()) {
         const std::string text = std::to_string(have.integerValue());

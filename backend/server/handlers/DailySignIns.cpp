@@ -8,9 +8,11 @@
 //                        as "experiences"; the third day of a streak earns
 //                        the "签到达人" achievement ("achievementTitle").
 // The day is the local calendar day of kit's clock, so tests move it.  Kept
-// per user for the run in the store under "sign_ins": {"<uid>": {"day":
-// start of the last signed day, "keep": its streak}}.  A refusal is a
-// top-level status 0 beside a result status 1, as the client reads it.
+// per user in the store's "sign_ins" table (the start of the last signed
+// day and its streak); the day's coins and experience go to the user's one
+// balance, and the achievement's prize waits in the prizes table for its
+// claim.  A refusal is a top-level status 0 beside a result status 1, as the
+// client reads it.
 
 #include <algorithm>
 #include <cstdint>
@@ -18,6 +20,9 @@
 
 #include "backend/server/Registry.h"
 #include "backend/server/handlers/AccountTable.h"
+#include "backend/server/handlers/Prizes.h"
+#include "backend/server/handlers/SignInRecords.h"
+#include "backend/server/handlers/Wallet.h"
 #include "kit/foundation/Clock.h"
 #include "kit/foundation/DateFormat.h"
 
@@ -28,23 +33,18 @@ constexpr const char* kSignInService = "experiences_scores";
 constexpr std::int64_t kStreakDays[] = {5, 8, 10, 12, 15, 18};
 constexpr std::int64_t kAchievementDay = 3;
 
-kit::Value& signInsOf(Store& store, const std::string& uid) {
-    kit::Value& all = store.at("sign_ins");
-    if (!all.isDict()) all = kit::Value::dict();
-    if (!all[uid].isDict()) all[uid] = kit::Value::dict();
-    return all[uid];
-}
+constexpr std::int64_t kSignInActionType = 10;
+constexpr std::int64_t kSignInPrizeCoins = 50;
+
 
 double signInDay() { return kit::DateFormat::startOfDay(kit::Clock::now()); }
 
-bool signedInOn(const kit::Value& mine, double day) {
-    return mine["day"].isNumber() && mine["day"].doubleValue() == day;
-}
+bool signedInOn(const SignInRecord& mine, double day) { return mine.day == day; }
 
 kit::Value dailySignInState(ServiceCall& call) {
     const std::string uid = AccountTable::signedInUid(call.request);
     kit::Value reply = AccountTable::reply(1, "");
-    reply["signInStatus"] = !uid.empty() && signedInOn(signInsOf(call.store, uid), signInDay()) ? 1 : 0;
+    reply["signInStatus"] = SignInRecords::signedInToday(call.store, uid) ? 1 : 0;
     return reply;
 }
 
@@ -60,8 +60,6 @@ kit::Value signInAwards(std::int64_t keep) {
         awards["achievementTitle"] = "签到达人";
         awards["achievementDesc"] = "连续签到3天，获得「签到达人」称号";
         awards["achievementIcon"] = "http://img.vantrel.test/ach/10-on.png";
-        awards["achievementId"] = 2031;
-        awards["actionType"] = 10;
     }
     return awards;
 }
@@ -69,15 +67,17 @@ kit::Value signInAwards(std::int64_t keep) {
 kit::Value dailySignIn(ServiceCall& call) {
     const std::string uid = AccountTable::signedInUid(call.request);
     if (uid.empty()) return AccountTable::reply(0, "请先登录");
-    kit::Value& mine = signInsOf(call.store, uid);
+    const SignInRecord mine = SignInRecords::of(call.store, uid);
     const double day = signInDay();
     if (signedInOn(mine, day)) return AccountTable::reply(0, "今天已经签到过了");
     const bool yesterday = signedInOn(mine, kit::DateFormat::startOfDay(day - 1));
-    const std::int64_t keep = yesterday ? mine["keep"].integerValue() + 1 : 1;
-    mine["day"] = day;
-    mine["keep"] = keep;
+    const std::int64_t keep = yesterday ? mine.keep + 1 : 1;
+    SignInRecords::keep(call.store, uid, SignInRecord{day, keep});
+    kit::Value awards = signInAwards(keep);
+    Wallet::award(call.store, uid, awards);
+    Prizes::grantInAward(call.store, uid, awards, kSignInActionType, kSignInPrizeCoins);
     kit::Value reply = AccountTable::reply(1, "签到成功");
-    reply["awards"] = signInAwards(keep);
+    reply["awards"] = std::move(awards);
     return reply;
 }
 

@@ -102,7 +102,7 @@ kit::Value comment(ServiceCall& call) {
     const std::string id = std::to_string(kit::leadingInteger(body["id"].stringValue()));
     kit::Value& list = storeDict(call.store, "question_comments")[id];
     if (!list.isArray()) list = kit::Value::array();
-    const kit::Value& user = AccountTable::users(call.store).get(uid);
+    const kit::Value user = AccountTable::user(call.store, uid);
     kit::Value row{{"id", std::int64_t(9000 + list.size())},
                    {"uid", uid},
                    {"nickname", user.get("nickname").stringValue()},

@@ -36,7 +36,7 @@ kit::Value feedback(ServiceCall& call) {
     if (received.size() >= kMostKept) return AccountTable::reply(0, "反馈过多，请稍后再试");
     // Visitors send a placeholder id; only a known user is kept as the sender.
     std::string uid = AccountTable::requestUid(call.request);
-    if (!AccountTable::users(call.store).has(uid)) uid.clear();
+    if (AccountTable::user(call.store, uid).isNull()) uid.clear();
     received.push(kit::Value{{"uid", uid},
                              {"type", info["type"].integerValue()},
                              {"email", email},

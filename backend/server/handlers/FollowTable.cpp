@@ -1,48 +1,59 @@
 #include "backend/server/handlers/FollowTable.h"
 
+#include "backend/server/handlers/AccountTable.h"
+
 namespace backend {
 
-kit::Value FollowTable::profilesSeed(Store& store) {
-    auto seed = store.file("store/user_profiles.json");
-    return seed && seed->isDict() ? *seed : kit::Value::dict();
+namespace {
+
+std::vector<std::string> uids(Store& store, const std::string& sql, const std::string& uid) {
+    std::vector<std::string> out;
+    for (const auto& row : store.db().rows(sql, {uid})) out.push_back(row[0].stringValue());
+    return out;
 }
 
-kit::Value& FollowTable::profiles(Store& store) {
-    kit::Value& kept = store.at("user_profiles", [&] { return profilesSeed(store)["profiles"]; });
-    if (!kept.isDict()) kept = kit::Value::dict();
-    return kept;
+std::int64_t count(Store& store, const std::string& sql, const std::string& uid) {
+    auto n = store.db().one(sql, {uid});
+    return n ? n->integerValue() : 0;
 }
 
-kit::Value& FollowTable::followsOf(Store& store, const std::string& uid) {
-    kit::Value& all = store.at("follows", [&] {
-        const kit::Value seeded = profilesSeed(store)["follows"];
-        return seeded.isDict() ? seeded : kit::Value::dict();
-    });
-    if (!all.isDict()) all = kit::Value::dict();
-    if (!all[uid].isArray()) all[uid] = kit::Value::array();
-    return all[uid];
+}  // namespace
+
+kit::Value FollowTable::profile(Store& store, const std::string& uid) {
+    kit::Value user = AccountTable::anyUser(store, uid);
+    if (user.isNull()) return user;
+    user.erase("password");
+    user["followCount"] = followCount(store, uid);
+    user["fansCount"] = fansCount(store, uid);
+    return user;
 }
 
-bool FollowTable::follows(Store& store, const std::string& uid, const std::string& other) {
-    for (const kit::Value& v : followsOf(store, uid).arr()) {
-        if (v.stringValue() == other) return true;
-    }
-    return false;
+std::vector<std::string> FollowTable::followsOf(Store& store, const std::string& uid) {
+    return uids(store, "SELECT other FROM follows WHERE uid = ? ORDER BY seq", uid);
 }
 
 std::vector<std::string> FollowTable::fansOf(Store& store, const std::string& uid) {
-    followsOf(store, uid);
-    std::vector<std::string> fans;
-    for (const auto& [other, list] : store.at("follows").dict_()) {
-        if (other == uid || !list.isArray()) continue;
-        for (const kit::Value& v : list.arr()) {
-            if (v.stringValue() == uid) {
-                fans.push_back(other);
-                break;
-            }
-        }
-    }
-    return fans;
+    return uids(store, "SELECT uid FROM follows WHERE other = ? ORDER BY uid", uid);
+}
+
+std::int64_t FollowTable::followCount(Store& store, const std::string& uid) {
+    return count(store, "SELECT count(*) FROM follows WHERE uid = ?", uid);
+}
+
+std::int64_t FollowTable::fansCount(Store& store, const std::string& uid) {
+    return count(store, "SELECT count(*) FROM follows WHERE other = ?", uid);
+}
+
+bool FollowTable::follows(Store& store, const std::string& uid, const std::string& other) {
+    return store.db().one("SELECT 1 FROM follows WHERE uid = ? AND other = ?", {uid, other}).has_value();
+}
+
+bool FollowTable::setFollowing(Store& store, const std::string& uid, const std::string& other, bool follow) {
+    if (!follow) return store.db().run("DELETE FROM follows WHERE uid = ? AND other = ?", {uid, other});
+    if (follows(store, uid, other)) return true;
+    return store.db().run(
+        "INSERT INTO follows(uid, other, seq) VALUES(?, ?, (SELECT coalesce(max(seq), 0) + 1 FROM follows))",
+        {uid, other});
 }
 
 int FollowTable::relation(Store& store, const std::string& asker, const std::string& uid) {

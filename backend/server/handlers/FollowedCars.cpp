@@ -133,7 +133,7 @@ kit::Value followedCars(ServiceCall& call) {
         return call.fixture ? *call.fixture : AccountTable::reply(0, "不支持的认证类型");
     }
     Followed followed{call, AccountTable::requestUid(call.request), data["car_type_id"].integerValue()};
-    if (followed.uid.empty() || !AccountTable::users(call.store).has(followed.uid)) {
+    if (followed.uid.empty() || AccountTable::user(call.store, followed.uid).isNull()) {
         // Nobody's cars: an empty list beside the refusal.
         kit::Value reply = AccountTable::reply(0, "请先登录");
         reply["cert_car_types"] = kit::Value::array();

@@ -10,9 +10,10 @@
 //                            -1 (too few places left);
 //   function 11              the user's exchange records, newest first;
 //   function 12              the user's saved shipping addresses;
-//   function 2, op_type 1    the user's own figures, with their coins.
-// Each user starts from "seedUsers" when listed there, else with
-// "startingCoins", no records and no addresses.  An exchange that sends
+//   function 2, op_type 1    the user's own figures, with their coins and
+//                            level (Wallet.h).
+// Each user's records and addresses start from "seedUsers" when listed
+// there, else empty; coins are the user's one balance (Wallet.h).  An exchange that sends
 // "isSendInfoUpdate" 1 saves the address it carries.  Visitors see the
 // goods and have no coins; they exchange nothing.
 
@@ -24,6 +25,7 @@
 
 #include "backend/server/Registry.h"
 #include "backend/server/handlers/AccountTable.h"
+#include "backend/server/handlers/Wallet.h"
 
 namespace backend {
 namespace {
@@ -62,7 +64,8 @@ struct Mall {
         if (!u.isDict()) {
             const kit::Value& seed = std::as_const(state())["seedUsers"][uid];
             u = seed.isDict() ? seed : kit::Value::dict();
-            if (!u["coins"].isNumber()) u["coins"] = std::as_const(state())["startingCoins"].integerValue();
+            // Coins are the user's one balance, kept in the wallets.
+            u.erase("coins");
             if (!u["records"].isArray()) u["records"] = kit::Value::array();
             if (!u["addresses"].isArray()) u["addresses"] = kit::Value::array();
         }
@@ -113,7 +116,7 @@ struct Mall {
         if (module == 0) modules.push(kit::Value{{"layout", 3}, {"banners", std::as_const(state())["banners"]}});
         kit::Value reply = AccountTable::reply(1, "");
         kit::Value buyInfo = kit::Value::dict();
-        buyInfo["assets"] = visitor() ? kit::Value() : kit::Value(user()["coins"].integerValue());
+        buyInfo["assets"] = visitor() ? kit::Value() : kit::Value(Wallet::figures(call.store, uid).coins);
         buyInfo["exRecord"] = visitor() ? kit::Value() : kit::Value(std::int64_t(user()["records"].size()));
         reply["buyInfo"] = std::move(buyInfo);
         reply["modules"] = std::move(modules);
@@ -150,11 +153,10 @@ struct Mall {
         if (rest < num) return AccountTable::reply(-1, "商品库存不足");
         std::int64_t cost = 0;
         kit::Value& u = user();
-        const std::int64_t coins = u["coins"].integerValue();
-        if (__builtin_mul_overflow((*g)["needAssets"].integerValue(), num, &cost) || cost < 0 || cost > coins) {
+        if (__builtin_mul_overflow((*g)["needAssets"].integerValue(), num, &cost) || cost < 0 ||
+            !Wallet::addCoins(call.store, uid, -cost)) {
             return AccountTable::reply(0, "托凡币不足");
         }
-        u["coins"] = coins - cost;
         (*g)["rest"] = rest - num;
         kit::Value record{{"name", nameOf(*g)},
                           {"pic", (*g)["pic"]},
@@ -219,8 +221,14 @@ kit::Value mallPage(ServiceCall& call) {
 kit::Value ownFigures(ServiceCall& call) {
     kit::Value reply = call.fixture ? *call.fixture : AccountTable::reply(1, "");
     Mall mall = mallOf(call);
-    if (!mall.visitor() && reply["rank_ref_infos"].isDict()) {
-        reply["rank_ref_infos"]["assets"] = mall.user()["coins"].integerValue();
+    // The figures of the user asked about ("oppos_uid"), else the asker's.
+    std::string asked = call.request.data["oppos_uid"].stringValue();
+    if (asked.empty() || asked == "visitor") asked = mall.uid;
+    if (!asked.empty()) {
+        const Figures figures = Wallet::figures(call.store, asked);
+        if (!reply["rank_ref_infos"].isDict()) reply["rank_ref_infos"] = kit::Value::dict();
+        reply["rank_ref_infos"]["assets"] = figures.coins;
+        reply["rank_ref_infos"]["exper_rank"] = figures.level;
     }
     return reply;
 }

@@ -1,6 +1,6 @@
 // The signed-in user's achievements and coin records on the growth service
-// ("experiences_scores"), kept per user for the run in the store under
-// "growth", each user starting from "store/growth.json":
+// ("experiences_scores"), kept per user in the store under "growth_users",
+// each user starting from the store's "growth" document:
 //   function 8, op_type 3  the achievement list ("titlesManage");
 //   function 8, op_type 2  a claim: granted once per waiting prize (status 1,
 //                          "prizes" and the achievement after it as
@@ -8,15 +8,17 @@
 //   function 8, op_type 5  the default title, by action type (refused for an
 //                          achievement still at level 0);
 //   function 7             the coin income records, 15 a page ("get_awards").
-// An achievement's waiting prizes are kept as "waitingPrizes" (the first is
-// its "prizeId") and what each grant changes as "grants"; neither is sent.
-// A visitor has no achievements and claims nothing.
+// An achievement's waiting prizes are rows of the prizes table (Prizes.h);
+// the first is its "prizeId".  A visitor has no achievements and claims
+// nothing.
 
 #include <string>
 #include <utility>
 
 #include "backend/server/Registry.h"
 #include "backend/server/handlers/AccountTable.h"
+#include "backend/server/handlers/Prizes.h"
+#include "backend/server/handlers/Wallet.h"
 
 namespace backend {
 namespace {
@@ -28,13 +30,27 @@ struct Growth {
     ServiceCall& call;
     std::string uid;
 
+    // The user's achievements, made from the store's "growth" document the
+    // first time, with the prizes it lists waiting in the prizes table.
     kit::Value& state() {
         kit::Value& all = call.store.at("growth_users");
         if (!all.isDict()) all = kit::Value::dict();
         if (!all[uid].isDict()) {
-            auto seed = call.store.file("store/growth.json");
-            all[uid] = seed && seed->isDict() ? *seed : kit::Value::dict();
-            all[uid]["granted"] = kit::Value::dict();
+            const kit::Value seed = call.store.at("growth");
+            kit::Value titles = kit::Value::array();
+            for (const kit::Value& t : seed["titles"].arr()) {
+                const kit::Value& waiting = t["waitingPrizes"];
+                for (std::size_t i = 0; waiting.isArray() && i < waiting.size(); ++i) {
+                    const kit::Value& grants = t["grants"];
+                    Prizes::grantWithId(call.store, uid, waiting.at(i).integerValue(), t["actionType"].integerValue(),
+                                        grants.isArray() && i < grants.size() ? grants.at(i) : kit::Value::dict());
+                }
+                kit::Value kept = t;
+                kept.erase("waitingPrizes");
+                kept.erase("grants");
+                titles.push(std::move(kept));
+            }
+            all[uid] = kit::Value{{"titles", std::move(titles)}, {"records", seed["records"]}};
         }
         return all[uid];
     }
@@ -53,13 +69,10 @@ struct Growth {
         return nullptr;
     }
 
-    // What the client sees of an achievement.
-    static kit::Value shown(const kit::Value& title) {
+    // What the client sees of an achievement: its first waiting prize.
+    kit::Value shown(const kit::Value& title) {
         kit::Value out = title;
-        const kit::Value& waiting = title["waitingPrizes"];
-        out["prizeId"] = waiting.isArray() && waiting.size() > 0 ? waiting.at(0).integerValue() : 0;
-        out.erase("waitingPrizes");
-        out.erase("grants");
+        out["prizeId"] = Prizes::waiting(call.store, uid, title["actionType"].integerValue());
         return out;
     }
 
@@ -73,30 +86,25 @@ struct Growth {
         return reply;
     }
 
+    // Finds the prize a grant wrote, once; its coins and experience go to
+    // the user's one balance.
     kit::Value claim(std::int64_t aid, std::int64_t type) {
-        kit::Value* title = uid.empty() ? nullptr : byActionType(type);
-        if (!title) return AccountTable::reply(0, "没有可领取的奖励");
-        kit::Value& waiting = (*title)["waitingPrizes"];
-        if (!waiting.isArray() || waiting.size() == 0 || waiting.at(0).integerValue() != aid) {
-            return AccountTable::reply(0, "奖励已领取");
+        if (uid.empty()) return AccountTable::reply(0, "请先登录");
+        state();
+        auto grant = Prizes::claim(call.store, uid, aid, type);
+        if (!grant) {
+            return AccountTable::reply(0, Prizes::wasClaimed(call.store, uid, aid) ? "奖励已领取" : "没有可领取的奖励");
         }
-        kit::Value rest = kit::Value::array();
-        for (std::size_t i = 1; i < waiting.size(); ++i) rest.push(waiting.at(i));
-        waiting = std::move(rest);
-        kit::Value& granted = state()["granted"];
-        const std::string key = std::to_string(type);
-        const std::int64_t count = granted[key].integerValue();
-        granted[key] = count + 1;
-        const kit::Value& grants = (*title)["grants"];
-        kit::Value grant = grants.isArray() && std::size_t(count) < grants.size() ? grants.at(std::size_t(count))
-                                                                                 : kit::Value::dict();
-        if (grant["after"].isDict()) {
-            for (const auto& [k, v] : std::as_const(grant)["after"].dict_()) (*title)[k] = v;
+        kit::Value* title = byActionType(type);
+        if (title && (*grant)["after"].isDict()) {
+            for (const auto& [k, v] : std::as_const(*grant)["after"].dict_()) (*title)[k] = v;
         }
+        Wallet::addCoins(call.store, uid, std::max<std::int64_t>(0, (*grant)["coins"].integerValue()));
+        Wallet::addExperience(call.store, uid, std::max<std::int64_t>(0, (*grant)["experience"].integerValue()));
         kit::Value reply = AccountTable::reply(1, "领取成功");
-        reply["prizes"] = kit::Value{{"actionDesc", grant["actionDesc"].isString() ? grant["actionDesc"]
-                                                                                   : kit::Value("奖励已发放")}};
-        reply["titleManage"] = shown(*title);
+        reply["prizes"] = kit::Value{{"actionDesc", (*grant)["actionDesc"].isString() ? (*grant)["actionDesc"]
+                                                                                       : kit::Value("奖励已发放")}};
+        if (title) reply["titleManage"] = shown(*title);
         return reply;
     }
 

@@ -9,9 +9,7 @@
 // "store/recommended_posts.json": {"featured": [{"id", and the row's own
 // "postType", "postTypeColor", "isHighlight"}], "recommended": [post ids]};
 // the posts themselves come from the forum's store, as they are now.
-// The day's sign-in is the growth service's record in the store under
-// "sign_ins": {"<uid>": {"day": the start of the last signed local day, in
-// seconds, ...}}, which its sign-in handler keeps.
+// The day's sign-in is the growth service's record (SignInRecords.h).
 
 #include <cstdint>
 #include <map>
@@ -23,6 +21,7 @@
 #include "backend/server/handlers/AccountTable.h"
 #include "backend/server/handlers/Boards.h"
 #include "backend/server/handlers/ForumPostPages.h"
+#include "backend/server/handlers/SignInRecords.h"
 #include "kit/foundation/Clock.h"
 #include "kit/foundation/DateFormat.h"
 
@@ -35,11 +34,6 @@ std::map<std::int64_t, const kit::Value*> postsById(Store& store) {
     std::map<std::int64_t, const kit::Value*> byId;
     for (const kit::Value& post : ForumPostPages::posts(store).arr()) byId.emplace(post["id"].integerValue(), &post);
     return byId;
-}
-
-bool signedInToday(Store& store, const std::string& uid) {
-    const kit::Value& record = std::as_const(store.at("sign_ins"))[uid];
-    return record["day"].isNumber() && record["day"].doubleValue() == kit::DateFormat::startOfDay(kit::Clock::now());
 }
 
 kit::Value recommendedPage(ServiceCall& call) {
@@ -67,7 +61,7 @@ kit::Value recommendedPage(ServiceCall& call) {
     reply["postRecommendDetail"] = ForumPostPages::page(listed, pageId, call.hostAndPort);
     reply["postDetail"] = std::move(featured);
     const std::string uid = AccountTable::signedInUid(call.request);
-    if (!uid.empty()) reply["signInStatus"] = signedInToday(call.store, uid) ? 1 : 0;
+    if (!uid.empty()) reply["signInStatus"] = SignInRecords::signedInToday(call.store, uid) ? 1 : 0;
     return reply;
 }
 

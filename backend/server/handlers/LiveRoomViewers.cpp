@@ -13,6 +13,7 @@
 
 #include "backend/server/Registry.h"
 #include "backend/server/handlers/AccountTable.h"
+#include "backend/server/handlers/FollowTable.h"
 #include "backend/server/handlers/LiveRoomStore.h"
 #include "kit/foundation/Text.h"
 
@@ -22,13 +23,6 @@ namespace {
 constexpr std::int64_t kRoomCommentPage = 15;
 constexpr std::size_t kLongestRoomComment = 150;
 
-bool followsAnchor(Store& store, const std::string& uid, const std::string& anchor) {
-    const kit::Value& list = std::as_const(store.at("follows", [] { return kit::Value::dict(); }))[uid];
-    if (!list.isArray()) return false;
-    return std::any_of(list.arr().begin(), list.arr().end(),
-                       [&](const kit::Value& v) { return v.stringValue() == anchor; });
-}
-
 kit::Value checkRoom(ServiceCall& call) {
     kit::Value* room = LiveRoomStore::room(call.store, call.request.data["id"].stringValue());
     if (!room) return AccountTable::reply(0, "直播不存在");
@@ -36,11 +30,7 @@ kit::Value checkRoom(ServiceCall& call) {
     kit::Value reply = AccountTable::reply(1, "");
     const std::string asker = AccountTable::requestUid(call.request);
     const std::string anchor = (*room)["uid"].stringValue();
-    std::int64_t relation = 0;
-    if (!asker.empty() && followsAnchor(call.store, asker, anchor)) {
-        relation = followsAnchor(call.store, anchor, asker) ? 2 : 1;
-    }
-    reply["relation"] = relation;
+    reply["relation"] = FollowTable::relation(call.store, asker, anchor);
     reply["liveShowDetail"] = LiveRoomStore::detail(*room);
     return reply;
 }
@@ -64,8 +54,8 @@ kit::Value roomComments(ServiceCall& call) {
 
 kit::Value commentOnRoom(ServiceCall& call) {
     const std::string uid = AccountTable::requestUid(call.request);
-    const kit::Value& users = std::as_const(AccountTable::users(call.store));
-    if (uid.empty() || !users.has(uid)) return AccountTable::reply(0, "请先登录");
+    const kit::Value user = AccountTable::user(call.store, uid);
+    if (user.isNull()) return AccountTable::reply(0, "请先登录");
     kit::Value* room = LiveRoomStore::room(call.store, call.request.data["id"].stringValue());
     if (!room) return AccountTable::reply(0, "直播不存在");
     const auto content = AccountTable::requestText(call.request.data["content"]);
@@ -82,7 +72,6 @@ kit::Value commentOnRoom(ServiceCall& call) {
         if (answered != 0 && c["index"].integerValue() == answered) quoted = &c;
     }
     if (answered != 0 && !quoted) return AccountTable::reply(0, "回复的评论不存在");
-    const kit::Value& user = users[uid];
     kit::Value comment{{"icon", user["icon"]},
                        {"nickname", user["nickname"]},
                        {"uid", uid},

@@ -138,7 +138,7 @@ kit::Value createShow(ServiceCall& call) {
     std::int64_t id = std::max(live["next_show"].integerValue(), kFirstShowId);
     for (const kit::Value& room : showRooms(call.store).arr()) id = std::max(id, room["id"].integerValue() + 1);
     live["next_show"] = id + 1;
-    const kit::Value& user = std::as_const(AccountTable::users(call.store)).get(uid);
+    const kit::Value user = AccountTable::user(call.store, uid);
     kit::Value room{{"id", id},
                     {"uid", uid},
                     {"status", status},

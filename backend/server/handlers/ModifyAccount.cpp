@@ -8,12 +8,13 @@
 //
 // The codes are drawn and compared on the phone; the service only knows
 // which numbers it texted one to.  So 3, 4 and 5 act only on a number that
-// was sent a code during the run, and use that code up.
+// was sent a code within the code's time, and use that code up (SmsCodes.h).
 
 #include <string>
 
 #include "backend/server/Registry.h"
 #include "backend/server/handlers/AccountTable.h"
+#include "backend/server/handlers/SmsCodes.h"
 
 namespace backend {
 namespace {
@@ -30,17 +31,15 @@ struct Modify {
     std::string password;
     std::string oldPassword;
 
-    kit::Value& sms() { return call.store.at("sms"); }
-    bool codeWasSent() { return sms().has(phone); }
-    void useCode() { sms().erase(phone); }
+    std::string uid = AccountTable::requestUid(call.request);
+    kit::Value account = AccountTable::user(call.store, uid);
+
+    // A code texted to this very number, within its time, used up here.
+    bool useCode() { return SmsCodes::use(call.store, phone); }
+    void save() { AccountTable::save(call.store, uid, account); }
 
     // The signed-in user the request comes from, or nullptr.
-    kit::Value* signedInUser() {
-        const std::string uid = AccountTable::requestUid(call.request);
-        kit::Value& users = AccountTable::users(call.store);
-        if (uid.empty() || !users.has(uid)) return nullptr;
-        return &users[uid];
-    }
+    kit::Value* signedInUser() { return account.isNull() ? nullptr : &account; }
 
     kit::Value checkPhone() {
         if (!AccountTable::plausiblePhone(phone)) return AccountTable::reply(0, kBadPhone);
@@ -55,16 +54,18 @@ struct Modify {
         if ((*user)["password"].stringValue() != oldPassword) return AccountTable::reply(-1, "原密码错误");
         if (!AccountTable::plausibleDigest(password)) return AccountTable::reply(0, kBadPassword);
         (*user)["password"] = password;
+        save();
         return AccountTable::reply(1, "密码修改成功");
     }
 
     kit::Value resetPassword() {
-        const std::string uid = AccountTable::uidOfPhone(call.store, phone);
-        if (!AccountTable::plausiblePhone(phone) || uid.empty()) return AccountTable::reply(0, "该手机号未注册");
+        const std::string ownerUid = AccountTable::uidOfPhone(call.store, phone);
+        if (!AccountTable::plausiblePhone(phone) || ownerUid.empty()) return AccountTable::reply(0, "该手机号未注册");
         if (!AccountTable::plausibleDigest(password)) return AccountTable::reply(0, kBadPassword);
-        if (!codeWasSent()) return AccountTable::reply(0, kNoCode);
-        AccountTable::users(call.store)[uid]["password"] = password;
-        useCode();
+        if (!useCode()) return AccountTable::reply(0, kNoCode);
+        kit::Value owner = AccountTable::user(call.store, ownerUid);
+        owner["password"] = password;
+        AccountTable::save(call.store, ownerUid, owner);
         return AccountTable::reply(1, "密码重置成功");
     }
 
@@ -75,9 +76,9 @@ struct Modify {
         if (!AccountTable::plausiblePhone(phone)) return AccountTable::reply(0, kBadPhone);
         const std::string owner = AccountTable::uidOfPhone(call.store, phone);
         if (!owner.empty()) return AccountTable::reply(-2, kTaken);
-        if (!codeWasSent()) return AccountTable::reply(0, kNoCode);
+        if (!useCode()) return AccountTable::reply(0, kNoCode);
         (*user)["phone"] = phone;
-        useCode();
+        save();
         return AccountTable::reply(1, "手机修改成功");
     }
 
@@ -88,10 +89,10 @@ struct Modify {
         if (!AccountTable::plausiblePhone(phone)) return AccountTable::reply(0, kBadPhone);
         if (!AccountTable::uidOfPhone(call.store, phone).empty()) return AccountTable::reply(-2, kTaken);
         if (!AccountTable::plausibleDigest(password)) return AccountTable::reply(0, kBadPassword);
-        if (!codeWasSent()) return AccountTable::reply(0, kNoCode);
+        if (!useCode()) return AccountTable::reply(0, kNoCode);
         (*user)["phone"] = phone;
         (*user)["password"] = password;
-        useCode();
+        save();
         return AccountTable::reply(1, "手机绑定成功");
     }
 };

@@ -19,6 +19,8 @@
 
 #include "backend/server/Registry.h"
 #include "backend/server/handlers/AccountTable.h"
+#include "backend/server/handlers/Prizes.h"
+#include "backend/server/handlers/Wallet.h"
 #include "backend/server/handlers/Topics.h"
 #include "kit/foundation/Digest.h"
 #include "kit/foundation/Text.h"
@@ -99,7 +101,7 @@ kit::Value publish(ServiceCall& call) {
     const kit::Value& data = call.request.data;
     // Only a known user writes: a visitor or a stranger is told to sign in.
     const std::string uid = AccountTable::signedInUid(call.request);
-    if (uid.empty() || !std::as_const(AccountTable::users(call.store)).has(uid)) return refuse("请先登录");
+    if (uid.empty() || AccountTable::user(call.store, uid).isNull()) return refuse("请先登录");
     const auto title = AccountTable::requestText(data["topic"]);
     const auto content = AccountTable::requestText(data["content"]);
     if (!title || !content) return refuse("内容无法识别");
@@ -132,7 +134,7 @@ kit::Value publish(ServiceCall& call) {
     for (const kit::Value& p : posts.arr()) pid = std::max(pid, p["pid"].integerValue() + 1);
     for (const auto& [board, notice] : std::as_const(doc)["notices"].dict_()) pid = std::max(pid, notice["pid"].integerValue() + 1);
 
-    const kit::Value& user = std::as_const(AccountTable::users(call.store))[uid];
+    const kit::Value user = AccountTable::user(call.store, uid);
     const bool anonymous = data["anonymous"].integerValue() == 1;
     const kit::Value tags = namedTags(call.store, data["tags"]);
     kit::Value post{{"id", pid},
@@ -176,6 +178,8 @@ kit::Value publish(ServiceCall& call) {
         published = published.integerValue() + 1;
         if (published.integerValue() == 1) awards["achievementTitle"] = "初露锋芒";
     }
+    Wallet::award(call.store, uid, awards);
+    Prizes::grantInAward(call.store, uid, awards, kPostingAchievement, kAchievementPrizeCoins);
     kit::Value reply = AccountTable::reply(1, "发帖成功");
     reply["pid"] = pid;
     reply["awards"] = awards;
@@ -202,7 +206,7 @@ void quoteFloor(kit::Value& floor, const kit::Array& floors, std::int64_t index)
 kit::Value reply(ServiceCall& call) {
     const kit::Value& data = call.request.data;
     const std::string uid = AccountTable::signedInUid(call.request);
-    if (uid.empty() || !std::as_const(AccountTable::users(call.store)).has(uid)) return refuse("请先登录");
+    if (uid.empty() || AccountTable::user(call.store, uid).isNull()) return refuse("请先登录");
     const std::int64_t pid = data["pid"].integerValue();
     kit::Value* post = nullptr;
     for (kit::Value& p : call.store.at("forum_posts")["posts"].arr()) {
@@ -236,7 +240,7 @@ kit::Value reply(ServiceCall& call) {
     kit::Array& floors = entry["floors"].arr();
     std::int64_t next = 1;
     for (const kit::Value& f : floors) next = std::max(next, f["index"].integerValue() + 1);
-    const kit::Value& user = std::as_const(AccountTable::users(call.store))[uid];
+    const kit::Value user = AccountTable::user(call.store, uid);
     const bool anonymous = data["anonymous"].integerValue() == 1;
     kit::Value floor{{"pid", pid},
                      {"index", next},
@@ -268,6 +272,8 @@ kit::Value reply(ServiceCall& call) {
     kit::Value awards{{"assets", 0}, {"experiences", 0}};
     if (sent.integerValue() == 1) awards = kit::Value{{"assets", 3}, {"experiences", 2}, {"achievementTitle", "热心车友"}};
     if (sent.integerValue() % 3 == 0) awards = kit::Value{{"assets", 2}, {"experiences", 1}};
+    Wallet::award(call.store, uid, awards);
+    Prizes::grantInAward(call.store, uid, awards, kCommentingAchievement, kAchievementPrizeCoins);
     kit::Value answer = AccountTable::reply(1, "评论成功");
     answer["follow_count"] = std::int64_t(floors.size());
     answer["awards"] = awards;

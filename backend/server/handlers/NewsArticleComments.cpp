@@ -14,6 +14,8 @@
 
 #include "backend/server/Registry.h"
 #include "backend/server/handlers/AccountTable.h"
+#include "backend/server/handlers/Prizes.h"
+#include "backend/server/handlers/Wallet.h"
 #include "backend/server/handlers/NewsArticleState.h"
 #include "backend/server/handlers/NewsReplyNotices.h"
 #include "kit/foundation/Text.h"
@@ -46,7 +48,7 @@ kit::Value commentOnArticle(ServiceCall& call) {
     if (kit::text::utf16Length(*text) > kLongestArticleComment) return AccountTable::reply(0, "评论内容过长");
 
     kit::Array& floors = news::floorsOf(call.store, aid);
-    const kit::Value& user = std::as_const(AccountTable::users(call.store))[uid];
+    const kit::Value user = AccountTable::user(call.store, uid);
     std::int64_t next = 1;
     for (const kit::Value& f : floors) next = std::max(next, f["floorNum"].integerValue() + 1);
     kit::Value floor{{"icon", user["icon"]},     {"nickname", user["nickname"]}, {"carType", ""},
@@ -74,6 +76,8 @@ kit::Value commentOnArticle(ServiceCall& call) {
         awards["achievementTitle"] = "妙笔生花";
         awards["achievementDesc"] = "第一次评论资讯";
     }
+    Wallet::award(call.store, uid, awards);
+    Prizes::grantInAward(call.store, uid, awards, kCommentingAchievement, kAchievementPrizeCoins);
     kit::Value answer = AccountTable::reply(1, "评论成功");
     answer["awards"] = std::move(awards);
     return answer;

@@ -19,7 +19,7 @@ kit::Value moderationReply(int status, const std::string& message) {
 
 bool moderates(Store& store, const std::string& uid, std::int64_t board) {
     if (uid.empty() || board == 0) return false;
-    const kit::Value& user = std::as_const(AccountTable::users(store))[uid];
+    const kit::Value user = AccountTable::user(store, uid);
     for (const kit::Value& role : user["post_tag_roles"].arr()) {
         if (role["postTagId"].integerValue() == board) return true;
     }

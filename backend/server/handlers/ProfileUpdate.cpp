@@ -36,9 +36,9 @@ bool keepsOnlyKnownFields(const kit::Value& userinfo) {
     return true;
 }
 
-kit::Value acceptedReply(const kit::Value& user, const char* message) {
+kit::Value acceptedReply(Store& store, const kit::Value& user, const char* message) {
     kit::Value reply = AccountTable::reply(1, message);
-    reply["user_info"] = AccountTable::userInfo(user);
+    reply["user_info"] = AccountTable::userInfo(store, user);
     return reply;
 }
 
@@ -83,11 +83,10 @@ std::optional<std::string> ProfileUpdate::signatureFault(const std::string& sign
 
 std::optional<kit::Value> ProfileUpdate::apply(ServiceCall& call) {
     const std::string uid = AccountTable::requestUid(call.request);
-    kit::Value& users = AccountTable::users(call.store);
-    if (uid.empty() || !users.has(uid)) return std::nullopt;
+    kit::Value user = AccountTable::user(call.store, uid);
+    if (user.isNull()) return std::nullopt;
     const kit::Value& data = call.request.data;
     const kit::Value& userinfo = data["userinfo"];
-    kit::Value& user = users[uid];
 
     if (data.has("ftype")) {
         const auto& file = call.request.file;
@@ -97,7 +96,8 @@ std::optional<kit::Value> ProfileUpdate::apply(ServiceCall& call) {
         // A new address for every picture, so nobody is shown the old one from a cache.
         const std::string key = "avatar/" + uid + "-" + kit::digest::md5Hex(file->bytes).substr(0, 12) + ".jpg";
         user["icon"] = AccountTable::keepAvatar(call.store, call.settings, key, *file);
-        return acceptedReply(user, "头像修改成功");
+        AccountTable::save(call.store, uid, user);
+        return acceptedReply(call.store, user, "头像修改成功");
     }
     if (!keepsOnlyKnownFields(userinfo)) return std::nullopt;
 
@@ -128,7 +128,8 @@ std::optional<kit::Value> ProfileUpdate::apply(ServiceCall& call) {
     }
     if (changes.empty()) return std::nullopt;
     for (const auto& [key, value] : changes.dict_()) user[key] = value;
-    return acceptedReply(user, "保存成功");
+    AccountTable::save(call.store, uid, user);
+    return acceptedReply(call.store, user, "保存成功");
 }
 
 }  // namespace backend

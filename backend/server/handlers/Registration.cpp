@@ -11,6 +11,7 @@
 #include "backend/server/Registry.h"
 #include "backend/server/handlers/AccountTable.h"
 #include "backend/server/handlers/ProfileUpdate.h"
+#include "backend/server/handlers/SmsCodes.h"
 #include "kit/foundation/Text.h"
 
 namespace backend {
@@ -24,9 +25,9 @@ kit::Value fixtureReply(const ServiceCall& call) {
     return call.fixture ? *call.fixture : AccountTable::reply(1, "保存成功");
 }
 
-kit::Value signedIn(const kit::Value& user, const char* message) {
+kit::Value signedIn(Store& store, const kit::Value& user, const char* message) {
     kit::Value reply = AccountTable::reply(1, message);
-    reply["user_info"] = AccountTable::userInfo(user);
+    reply["user_info"] = AccountTable::userInfo(store, user);
     return reply;
 }
 
@@ -51,13 +52,15 @@ kit::Value registerPhone(ServiceCall& call, const kit::Value& userinfo) {
     if (!nickname) return AccountTable::reply(0, "昵称不合法");
     if (!AccountTable::uidOfPhone(call.store, phone).empty()) return AccountTable::reply(-2, "手机号已被注册");
     if (!call.request.file || call.request.file->bytes.empty()) return AccountTable::reply(0, "请上传头像");
+    if (!SmsCodes::use(call.store, phone)) return AccountTable::reply(0, "请先获取验证码");
 
     const std::string uid = AccountTable::create(
         call.store, kit::Value{{"phone", phone}, {"password", password}, {"nickname", *nickname}, {"sex", sexOf(userinfo)}});
     // The avatar is kept where the object-storage stand-in serves it.
-    kit::Value& user = AccountTable::users(call.store)[uid];
+    kit::Value user = AccountTable::user(call.store, uid);
     user["icon"] = AccountTable::keepAvatar(call.store, call.settings, kAvatarPrefix + uid + ".jpg", *call.request.file);
-    return signedIn(user, "注册成功");
+    AccountTable::save(call.store, uid, user);
+    return signedIn(call.store, user, "注册成功");
 }
 
 kit::Value signInOutside(ServiceCall& call, const kit::Value& userinfo) {
@@ -74,12 +77,16 @@ kit::Value signInOutside(ServiceCall& call, const kit::Value& userinfo) {
                                                           {"icon", icon},
                                                           {"third_party_id", id}});
     }
-    return signedIn(AccountTable::users(call.store)[uid], "登录成功");
+    return signedIn(call.store, AccountTable::user(call.store, uid), "登录成功");
 }
 
 const HandlerRegistration registration("vantrel_account", 1, std::nullopt, [](ServiceCall& call) {
     const kit::Value& data = call.request.data;
     const kit::Value& userinfo = data["userinfo"];
+    // A visitor has no profile to change.
+    if (data["type"].intValue() == 2 && AccountTable::signedInUid(call.request).empty()) {
+        return AccountTable::reply(0, "请先登录");
+    }
     if (data["type"].intValue() == 2 && userinfo.isDict()) {
         if (auto changed = ProfileUpdate::apply(call)) return *changed;
         return fixtureReply(call);

@@ -1,14 +1,14 @@
 // The account service's SMS operation: the client draws the code itself and
 // asks the service to text it to the phone.  The stand-in has no phone to
-// text, so it keeps the last code per number in the store under "sms"
-// ({phone: code}), where the demo shows it as a phone would and the phone
-// operations look for a number that was sent a code.  Neither the number
-// nor the code is logged.
+// text, so it keeps the last code per number in the store (SmsCodes.h),
+// where the demo shows it as a phone would and the phone operations look for
+// a number that was sent a code.  Neither the number nor the code is logged.
 
 #include <string>
 
 #include "backend/server/Registry.h"
 #include "backend/server/handlers/AccountTable.h"
+#include "backend/server/handlers/SmsCodes.h"
 
 namespace backend {
 namespace {
@@ -29,7 +29,7 @@ const HandlerRegistration smsCode("vantrel_account", 5, std::nullopt, [](Service
         !fourDigits(content.stringValue())) {
         return AccountTable::reply(0, "手机号或验证码格式错误");
     }
-    call.store.at("sms")[phone.stringValue()] = content.stringValue();
+    SmsCodes::sent(call.store, phone.stringValue(), content.stringValue());
     return call.fixture ? *call.fixture : AccountTable::reply(1, "验证码已发送");
 });
 

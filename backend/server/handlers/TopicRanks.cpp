@@ -25,7 +25,7 @@ bool knownTopic(Store& store, std::int64_t id) {
 
 // The caller's own entry when not ranked: the account's name and avatar, no post.
 kit::Value unrankedEntry(Store& store, const std::string& uid) {
-    const kit::Value& account = std::as_const(AccountTable::users(store))[uid];
+    const kit::Value account = AccountTable::user(store, uid);
     return kit::Value{{"rank", 0},
                       {"uid", uid},
                       {"nickname", uid.empty() ? "" : account["nickname"].stringValue()},

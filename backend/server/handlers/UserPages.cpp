@@ -32,9 +32,8 @@ constexpr std::size_t kMostUserReports = 1000;
 
 std::optional<kit::Value> profileLatestPost(ServiceCall& call) {
     const std::string pfUid = call.request.data["pf_uid"].stringValue();
-    const kit::Value& profiles = FollowTable::profiles(call.store);
-    if (!call.request.data.has("atype") || !profiles.has(pfUid)) return std::nullopt;
-    const kit::Value& profile = profiles[pfUid];
+    const kit::Value profile = FollowTable::profile(call.store, pfUid);
+    if (!call.request.data.has("atype") || profile.isNull()) return std::nullopt;
     kit::Value reply = AccountTable::reply(1, "");
     reply["postCount"] = profile["postCount"].integerValue();
     if (profile["postLatest"].isDict()) reply["postLatest"] = profile["postLatest"];
@@ -51,15 +50,14 @@ kit::Value relationPage(ServiceCall& call) {
     if (!uid.empty() && fans) {
         uids = FollowTable::fansOf(call.store, uid);
     } else if (!uid.empty()) {
-        for (const kit::Value& v : FollowTable::followsOf(call.store, uid).arr()) uids.push_back(v.stringValue());
+        uids = FollowTable::followsOf(call.store, uid);
     }
     const std::int64_t page = call.request.data["pageid"].integerValue();
     kit::Value rows = kit::Value::array();
     if (page >= 1 && page <= static_cast<std::int64_t>(uids.size()) / kRelationPageSize + 1) {
-        const kit::Value& profiles = FollowTable::profiles(call.store);
         const auto first = static_cast<std::size_t>((page - 1) * kRelationPageSize);
         for (std::size_t i = first; i < uids.size() && i < first + kRelationPageSize; ++i) {
-            const kit::Value& profile = profiles[uids[i]];
+            const kit::Value profile = FollowTable::profile(call.store, uids[i]);
             rows.push(kit::Value{{"uid", uids[i]},
                                  {"icon", profile["icon"].stringValue()},
                                  {"nickname", profile["nickname"].stringValue()},

@@ -6,9 +6,10 @@
 
 namespace backend {
 
-// The fixture's record with what the account table knows of the asked user
-// laid over it, so a changed nickname, signature, age, avatar or phone shows
-// at the next load, and the boards the user manages.
+// The store's record of the asked user ("userid"): the fields it keeps, the
+// counts of its follows and fans rows and the asker's relation; the
+// fixture's record gives only the shape.  A user the store lacks is
+// answered "用户不存在" (status 0).
 kit::Value userProfileReply(ServiceCall& call);
 
 }  // namespace backend

@@ -1,13 +1,16 @@
 // The service's own web pages, plain HTML and CSS from backend/pages: the
 // user agreement, the splash advert, and the level, coin and certification
-// pages ("userId" from the query, digits only, shown on the page).  The
-// shared style sheet is put inline, so a page is one request.
+// pages ("userId" from the query, digits only, shown on the page, with that
+// user's coins, level and experience from the store: the same figures the
+// user tab and the mall read).  The shared style sheet is put inline, so a
+// page is one request.
 
 #include <algorithm>
 #include <cctype>
 #include <string>
 
 #include "backend/server/Registry.h"
+#include "backend/server/handlers/Wallet.h"
 #include "kit/foundation/FileIO.h"
 #include "kit/foundation/Text.h"
 
@@ -16,7 +19,7 @@ namespace {
 
 std::string pagesDir() { return std::string(VANTREL_SOURCE_DIR) + "/backend/pages/"; }
 
-HttpReply servePage(const std::string& file, const RouteCall& call) {
+HttpReply servePage(const std::string& file, RouteCall& call) {
     auto html = kit::file::read(pagesDir() + file);
     auto style = kit::file::read(pagesDir() + "site.css");
     if (!html) return HttpReply::text("not found", 404);
@@ -24,6 +27,14 @@ HttpReply servePage(const std::string& file, const RouteCall& call) {
     if (!std::all_of(user.begin(), user.end(), [](unsigned char c) { return std::isdigit(c); })) user.clear();
     std::string page = kit::text::replaceAll(std::move(*html), "{{style}}", style.value_or(""));
     page = kit::text::replaceAll(std::move(page), "{{userId}}", user);
+    if (page.find("{{coins}}") != std::string::npos || page.find("{{level}}") != std::string::npos) {
+        const Figures figures = Wallet::figures(call.store, user);
+        const bool known = !user.empty();
+        page = kit::text::replaceAll(std::move(page), "{{coins}}", known ? std::to_string(figures.coins) : "--");
+        page = kit::text::replaceAll(std::move(page), "{{level}}", known ? std::to_string(figures.level) : "--");
+        page = kit::text::replaceAll(std::move(page), "{{experience}}",
+                                     known ? std::to_string(figures.experience) : "--");
+    }
     HttpReply reply = HttpReply::text(std::move(page));
     reply.contentType = "text/html; charset=utf-8";
     return reply;

@@ -3,6 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
+#include "backend/server/handlers/FollowTable.h"
 #include "kit/ui/ActionSheet.h"
 #include "kit/ui/ProgressHUD.h"
 #include "src/live/AnchorInfo.h"
@@ -83,10 +87,10 @@ TEST_F(LiveRoomTest, FollowingAndUnfollowingTheAnchor) {
     loop.advance(0.2);
     EXPECT_EQ(button->currentTitle(), "已关注");
     EXPECT_EQ(room->liveAnchorView->backView->frame().width, 170 - 67.5);
-    kit::Value follows;
-    backend().withStore([&](backend::Store& s) { follows = s.at("follows")[kUid]; });
+    std::vector<std::string> follows;
+    backend().withStore([&](backend::Store& s) { follows = backend::FollowTable::followsOf(s, kUid); });
     ASSERT_EQ(follows.size(), 1u);
-    EXPECT_EQ(follows.at(0).stringValue(), kRoom);
+    EXPECT_EQ(follows.at(0), kRoom);
 
     // Unfollow asks first; cancel leaves it alone.  (The faded button is
     // reached the way the subclasses reach it.)

@@ -6,6 +6,7 @@
 
 #include <cmath>
 
+#include "backend/server/handlers/Wallet.h"
 #include "kit/foundation/Json.h"
 #include "kit/net/Reachability.h"
 #include "kit/services/ChatEnvelope.h"
@@ -147,7 +148,10 @@ TEST_F(LiveRoomTest, APaidBulletSpendsCoinsThenFliesHereAndAtTheOtherMember) {
 
 TEST_F(LiveRoomTest, RefusedCoinsOrNoNetworkListNothingAndKeepTheText) {
     openRoom();
-    backend().withStore([](backend::Store& s) { s.at("barrage_coins")[kUid] = 1; });
+    // One coin left of the user's balance.
+    backend().withStore([](backend::Store& s) {
+        backend::Wallet::addCoins(s, kUid, 1 - backend::Wallet::figures(s, kUid).coins);
+    });
     sendThroughBar("没币了", true);
     ASSERT_TRUE(waitFor([&] {
         driver->advance(0.5);

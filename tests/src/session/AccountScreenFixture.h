@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "backend/server/handlers/AccountTable.h"
+#include "backend/server/handlers/SmsCodes.h"
 #include "kit/foundation/Digest.h"
 #include "kit/foundation/Settings.h"
 #include "kit/net/HttpClient.h"
@@ -87,29 +89,27 @@ protected:
     void seedAccount(const std::string& uid, const std::string& phone, const std::string& password,
                      const std::string& thirdPartyId = "") {
         backend().withStore([&](backend::Store& store) {
-            kit::Value& table = store.at("accounts", [] {
-                return kit::Value{{"next_uid", 10100}, {"users", kit::Value::dict()}};
-            });
             kit::Value user{{"uid", std::stoll(uid)}, {"phone", phone},      {"password", password.empty() ? "" : digest(password)},
                             {"nickname", "车友"},      {"sex", 1},           {"icon", ""}};
             if (!thirdPartyId.empty()) user["third_party_id"] = thirdPartyId;
-            table["users"][uid] = user;
+            backend::AccountTable::save(store, uid, user);
         });
     }
     kit::Value account(const std::string& uid) {
         kit::Value copy;
-        backend().withStore([&](backend::Store& store) { copy = store.at("accounts")["users"][uid]; });
+        backend().withStore([&](backend::Store& store) { copy = backend::AccountTable::user(store, uid); });
         return copy;
     }
     std::size_t accountCount() {
         std::size_t n = 0;
-        backend().withStore([&](backend::Store& store) { n = store.at("accounts")["users"].size(); });
+        backend().withStore([&](backend::Store& store) { n = backend::AccountTable::users(store).size(); });
         return n;
     }
     // The code the stand-in texted to the number, if any.
     std::string textedCode(const std::string& phone) {
         std::string code;
-        backend().withStore([&](backend::Store& store) { code = store.at("sms")[phone].stringValue(); });
+        backend().withStore(
+            [&](backend::Store& store) { code = backend::SmsCodes::last(store, phone).value_or(""); });
         return code;
     }
     std::vector<backend::ReceivedRequest> accountRequests(std::int64_t funid, std::optional<std::int64_t> op = {}) {

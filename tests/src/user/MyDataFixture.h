@@ -29,8 +29,9 @@ protected:
     void seedUser(const kit::Value& fields, const std::string& phone = kPhone, const std::string& thirdParty = "") {
         seedAccount(kUid, phone, phone.empty() ? "" : "secret1", thirdParty);
         backend().withStore([&](backend::Store& store) {
-            kit::Value& user = store.at("accounts")["users"][kUid];
+            kit::Value user = backend::AccountTable::user(store, kUid);
             for (const auto& [key, value] : fields.dict_()) user[key] = value;
+            backend::AccountTable::save(store, kUid, user);
         });
         signIn(kUid, phone);
     }

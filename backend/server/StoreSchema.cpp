@@ -1,0 +1,143 @@
+#include "backend/server/StoreSchema.h"
+
+#include <string>
+
+#include "backend/server/Store.h"
+#include "kit/foundation/Json.h"
+
+namespace backend {
+
+namespace {
+
+constexpr const char* kSchemaName = "vantrel-standin-store-1";
+constexpr std::int64_t kFirstUid = 10100;
+
+
+kit::Value document(Database& db, const std::string& name) {
+    auto body = db.one("SELECT body FROM documents WHERE name = ?", {name});
+    return body ? Store::decode(body->stringValue()) : kit::Value::dict();
+}
+
+bool putUser(Database& db, const std::string& uid, const kit::Value& record, bool account) {
+    kit::Value extra = kit::Value::dict();
+    if (auto old = db.one("SELECT extra FROM users WHERE uid = ?", {uid})) extra = Store::decode(old->stringValue());
+    kit::Value fields = kit::Value::dict();
+    if (auto row = db.rows("SELECT phone, password, nickname, sex, age, comment, icon, third_party_id FROM users "
+                           "WHERE uid = ?",
+                           {uid});
+        !row.empty()) {
+        for (std::size_t i = 0; i < std::size(StoreSchema::kUserColumns); ++i) {
+            fields[StoreSchema::kUserColumns[i]] = row.front()[i];
+        }
+    }
+    for (const auto& [key, value] : record.dict_()) {
+        bool column = false;
+        for (const char* c : StoreSchema::kUserColumns) column = column || key == c;
+        if (column) {
+            // An account's own fields win over a profile's.
+            if (account || !fields.has(key)) fields[key] = value;
+        } else if (key != "uid" && key != "followCount" && key != "fansCount") {
+            if (account || !extra.has(key)) extra[key] = value;
+        }
+    }
+    return StoreSchema::writeUser(db, uid, fields, extra, account);
+}
+
+}  // namespace
+
+bool StoreSchema::writeUser(Database& db, const std::string& uid, const kit::Value& fields, const kit::Value& extra,
+                            bool account) {
+    return db.run(
+        "INSERT INTO users(uid, phone, password, nickname, sex, age, comment, icon, third_party_id, account, extra) "
+        "VALUES(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?) ON CONFLICT(uid) DO UPDATE SET phone = excluded.phone, "
+        "password = excluded.password, nickname = excluded.nickname, sex = excluded.sex, age = excluded.age, "
+        "comment = excluded.comment, icon = excluded.icon, third_party_id = excluded.third_party_id, "
+        "account = max(users.account, excluded.account), extra = excluded.extra",
+        {uid, fields["phone"].stringValue(), fields["password"].stringValue(), fields["nickname"].stringValue(),
+         fields["sex"].integerValue(), fields["age"].integerValue(), fields["comment"].stringValue(),
+         fields["icon"].stringValue(), fields["third_party_id"].stringValue(), account ? 1 : 0,
+         Store::encode(extra)});
+}
+
+bool StoreSchema::create(Database& db) {
+    return db.script(R"(
+CREATE TABLE meta(key TEXT PRIMARY KEY, value);
+CREATE TABLE documents(name TEXT PRIMARY KEY, body TEXT NOT NULL);
+CREATE TABLE users(
+  uid TEXT PRIMARY KEY,
+  phone TEXT NOT NULL DEFAULT '',
+  password TEXT NOT NULL DEFAULT '',
+  nickname TEXT NOT NULL DEFAULT '',
+  sex INTEGER NOT NULL DEFAULT 0,
+  age INTEGER NOT NULL DEFAULT 0,
+  comment TEXT NOT NULL DEFAULT '',
+  icon TEXT NOT NULL DEFAULT '',
+  third_party_id TEXT NOT NULL DEFAULT '',
+  account INTEGER NOT NULL DEFAULT 0,
+  extra TEXT NOT NULL DEFAULT '{}');
+CREATE UNIQUE INDEX users_phone ON users(phone) WHERE phone <> '';
+CREATE INDEX users_outside ON users(third_party_id) WHERE third_party_id <> '';
+CREATE TABLE follows(uid TEXT NOT NULL, other TEXT NOT NULL, seq INTEGER NOT NULL, PRIMARY KEY(uid, other));
+CREATE INDEX follows_other ON follows(other);
+CREATE TABLE wallets(uid TEXT PRIMARY KEY, coins INTEGER NOT NULL, experience INTEGER NOT NULL);
+CREATE TABLE prizes(
+  uid TEXT NOT NULL,
+  prize_id INTEGER NOT NULL,
+  action_type INTEGER NOT NULL,
+  seq INTEGER NOT NULL,
+  grant_body TEXT NOT NULL DEFAULT '{}',
+  claimed INTEGER NOT NULL DEFAULT 0,
+  PRIMARY KEY(uid, prize_id));
+CREATE TABLE sign_ins(uid TEXT PRIMARY KEY, day REAL NOT NULL, keep INTEGER NOT NULL);
+CREATE TABLE sms_codes(phone TEXT PRIMARY KEY, code TEXT NOT NULL, sent_at REAL NOT NULL, used INTEGER NOT NULL);
+CREATE TABLE uploads(name TEXT PRIMARY KEY, owner TEXT NOT NULL, kind TEXT NOT NULL, bytes INTEGER NOT NULL,
+  created REAL NOT NULL);
+)") && db.run("INSERT INTO meta(key, value) VALUES('schema', ?)", {kSchemaName});
+}
+
+bool StoreSchema::isOurs(Database& db) {
+    auto name = db.one("SELECT value FROM meta WHERE key = 'schema'");
+    return name && name->stringValue() == kSchemaName;
+}
+
+bool StoreSchema::seed(Database& db) {
+    bool ok = true;
+    const kit::Value accounts = document(db, "accounts");
+    const kit::Value profiles = document(db, "user_profiles");
+    const kit::Value mall = document(db, "goods_mall");
+    const kit::Value growth = document(db, "growth");
+
+    std::int64_t nextUid = std::max<std::int64_t>(kFirstUid, accounts["next_uid"].integerValue());
+    for (const auto& [uid, user] : accounts["users"].dict_()) {
+        ok = ok && putUser(db, uid, user, true);
+    }
+    for (const auto& [uid, profile] : profiles["profiles"].dict_()) {
+        ok = ok && putUser(db, uid, profile, false);
+    }
+    std::int64_t seq = 0;
+    for (const auto& [uid, list] : profiles["follows"].dict_()) {
+        for (const kit::Value& other : list.arr()) {
+            ok = ok && db.run("INSERT OR IGNORE INTO follows(uid, other, seq) VALUES(?, ?, ?)",
+                              {uid, other.stringValue(), ++seq});
+        }
+    }
+    // One balance and one experience a user: the mall's starting coins, the
+    // growth figures' starting experience, and the listed users' own.
+    const std::int64_t coins = mall["startingCoins"].integerValue();
+    const std::int64_t experience = growth["startingExperience"].integerValue();
+    ok = ok && db.run("INSERT INTO meta(key, value) VALUES('next_uid', ?), ('starting_coins', ?), "
+                      "('starting_experience', ?), ('levels', ?)",
+                      {nextUid, coins, experience, Store::encode(growth["levels"])});
+    kit::Value wallets = kit::Value::dict();
+    for (const auto& [uid, seedUser] : mall["seedUsers"].dict_()) wallets[uid]["coins"] = seedUser["coins"];
+    for (const auto& [uid, seedUser] : growth["seedUsers"].dict_()) wallets[uid]["experience"] = seedUser["experience"];
+    for (const auto& [uid, w] : wallets.dict_()) {
+        ok = ok && db.run("INSERT INTO wallets(uid, coins, experience) VALUES(?, ?, ?)",
+                          {uid, w.has("coins") ? w["coins"].integerValue() : coins,
+                           w.has("experience") ? w["experience"].integerValue() : experience});
+    }
+    ok = ok && db.run("DELETE FROM documents WHERE name IN ('accounts', 'user_profiles')");
+    return ok;
+}
+
+}  // namespace backend

@@ -1,0 +1,44 @@
+#pragma once
+// The awards waiting to be claimed, in the store's "prizes" table: every
+// handler that grants an achievement writes its prize here, and the claim
+// (GrowthState.cpp) finds it here, once.  A prize keeps what its claim
+// grants: {"actionDesc", "coins", "after" (the achievement's fields after
+// the claim)}.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "backend/server/Store.h"
+
+namespace backend {
+
+// The achievements that posting and commenting earn, and the coins their
+// prizes give.
+constexpr std::int64_t kPostingAchievement = 2;
+constexpr std::int64_t kCommentingAchievement = 3;
+constexpr std::int64_t kAchievementPrizeCoins = 20;
+
+class Prizes {
+public:
+    // A new prize of the achievement `actionType`; returns its id.
+    static std::int64_t grant(Store& store, const std::string& uid, std::int64_t actionType, kit::Value grant);
+    // A prize with a given id (the seeded ones); nothing when it is taken.
+    static bool grantWithId(Store& store, const std::string& uid, std::int64_t prizeId, std::int64_t actionType,
+                            const kit::Value& grant);
+    // An award that carries an achievement ("achievementTitle"): grants its
+    // prize and names it in the award ("achievementId", "actionType"), so
+    // the claim the award's card makes finds it; the achievement's coins
+    // are what the claim gives.
+    static void grantInAward(Store& store, const std::string& uid, kit::Value& awards, std::int64_t actionType,
+                             std::int64_t coins);
+    // The first prize of the achievement still waiting, or 0.
+    static std::int64_t waiting(Store& store, const std::string& uid, std::int64_t actionType);
+    // Takes a waiting prize; its grant, or nothing when it was not waiting
+    // (never granted, or claimed already).
+    static std::optional<kit::Value> claim(Store& store, const std::string& uid, std::int64_t prizeId,
+                                           std::int64_t actionType);
+    static bool wasClaimed(Store& store, const std::string& uid, std::int64_t prizeId);
+};
+
+}  // namespace backend

@@ -1,0 +1,27 @@
+#pragma once
+// What the store knows of the files kept below its folder: one row a file in
+// the "uploads" table, named by the store (never by the request), with its
+// owner, kind and size, so per-user limits can be read from one place.  The
+// files themselves are written by the upload handlers.
+
+#include <cstdint>
+#include <string>
+
+#include "backend/server/Store.h"
+
+namespace backend {
+
+class UploadRecords {
+public:
+    // The folder below the store's folder that holds uploads of a kind
+    // ("avatar", "post", "voice", "recording"); made when missing.
+    static std::string folderFor(Store& store, const std::string& kind);
+    static bool keep(Store& store, const std::string& name, const std::string& owner, const std::string& kind,
+                     std::int64_t bytes);
+    static bool forget(Store& store, const std::string& name);
+    // Bytes kept for an owner, over every kind.
+    static std::int64_t bytesOf(Store& store, const std::string& owner);
+    static bool has(Store& store, const std::string& name);
+};
+
+}  // namespace backend

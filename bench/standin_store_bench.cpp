@@ -1,0 +1,186 @@
+// The stand-in back end's store: a signed request that reads and writes it
+// (a follow, then its undoing) over a plain socket, with the process's CPU
+// per request beside the wall time (goal: under 1 ms of CPU; the client side
+// here is a few system calls, so nearly all of it is the stand-in's); a
+// request reading the largest document (a page of the recommended posts) for
+// comparison; 500 requests sent at once on 500 connections, all answered;
+// and a fresh database seeded from the shipped fixtures (goal: under 200 ms).
+
+#include <benchmark/benchmark.h>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "backend/server/BackendServer.h"
+#include "backend/server/StandInSettings.h"
+#include "kit/foundation/Digest.h"
+#include "kit/foundation/Environment.h"
+#include "kit/foundation/Json.h"
+#include "kit/foundation/Text.h"
+
+namespace {
+
+double cpuSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
+}
+
+struct Server {
+    kit::Environment world{[] {
+        kit::EnvironmentOptions o;
+        o.quietLogs = true;
+        return o;
+    }()};
+    kit::Value settings = *backend::StandInSettings::read(backend::BackendServer::defaultSettingsFile());
+    std::unique_ptr<backend::BackendServer> server;
+
+    Server() {
+        server = std::make_unique<backend::BackendServer>(settings, backend::BackendServer::defaultFixturesDir());
+        if (!server->start()) std::abort();
+    }
+
+    // The raw bytes of a signed service request, as the client sends them.
+    std::string request(int service, std::int64_t funid, kit::Value data, const std::string& uid) const {
+        const kit::Value& key = settings["backend"]["services"].at(std::size_t(service));
+        data["phead"] = kit::Value{{"uid", uid}, {"app", "1"}, {"pversion", "5"}, {"cversion", "31"},
+                                   {"requesttime", "1773540000"}, {"dpi", "375*667"}};
+        const std::string text = kit::json::write(data, false).value_or("{}");
+        const std::string salt = key["salt"].stringValue();
+        const std::string body = "data=" + kit::text::urlEncode(text) +
+                                 "&sign=" + kit::digest::md5Hex(salt + text + salt) +
+                                 "&pkey=" + kit::text::urlEncode(key["pkey"].stringValue()) + "&handle=0&shandle=1";
+        return "POST /" + key["prefix"].stringValue() + "/common?funid=" + std::to_string(funid) +
+               "&rd=1 HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: application/x-www-form-urlencoded\r\n"
+               "Content-Length: " + std::to_string(body.size()) + "\r\nConnection: close\r\n\r\n" + body;
+    }
+
+    int connect() const {
+        const int fd = socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in addr{};
+        addr.sin_family = AF_INET;
+        addr.sin_port = htons(std::uint16_t(server->port()));
+        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        if (::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) std::abort();
+        return fd;
+    }
+
+    // Sends and reads the whole answer; true for a 200.
+    bool exchange(const std::string& bytes) const {
+        const int fd = connect();
+        if (::write(fd, bytes.data(), bytes.size()) != ssize_t(bytes.size())) std::abort();
+        std::string answer;
+        char buf[16384];
+        ssize_t n;
+        while ((n = ::read(fd, buf, sizeof buf)) > 0) answer.append(buf, std::size_t(n));
+        ::close(fd);
+        return answer.rfind("HTTP/1.1 200", 0) == 0;
+    }
+};
+
+Server& server() {
+    static Server* s = new Server();
+    return *s;
+}
+
+void BM_SignedFollowAndUnfollow(benchmark::State& state) {
+    Server& s = server();
+    const std::string follow = s.request(2, 20, kit::Value{{"op_type", 1}, {"oppos_uid", "20017"}}, "10086");
+    const std::string unfollow = s.request(2, 20, kit::Value{{"op_type", 2}, {"oppos_uid", "20017"}}, "10086");
+    const double cpu = cpuSeconds();
+    std::int64_t requests = 0;
+    for (auto _ : state) {
+        if (!s.exchange(follow) || !s.exchange(unfollow)) std::abort();
+        requests += 2;
+    }
+    state.counters["cpu_ms_per_request"] = (cpuSeconds() - cpu) * 1000 / double(requests);
+    state.SetItemsProcessed(requests);
+}
+BENCHMARK(BM_SignedFollowAndUnfollow)->Unit(benchmark::kMicrosecond);
+
+void BM_SignedBulletSpend(benchmark::State& state) {
+    Server& s = server();
+    const std::string bullet = s.request(1, 15, kit::Value{{"op_type", 11}}, "10088");
+    const double cpu = cpuSeconds();
+    std::int64_t requests = 0;
+    for (auto _ : state) {
+        if (!s.exchange(bullet)) std::abort();
+        ++requests;
+    }
+    state.counters["cpu_ms_per_request"] = (cpuSeconds() - cpu) * 1000 / double(requests);
+}
+BENCHMARK(BM_SignedBulletSpend)->Unit(benchmark::kMicrosecond);
+
+// For comparison: a read of the largest document, the forum's posts.
+void BM_RecommendedPostsPage(benchmark::State& state) {
+    Server& s = server();
+    const std::string page = s.request(0, 24, kit::Value{{"op_type", 21}, {"pageid", 1}}, "10086");
+    const double cpu = cpuSeconds();
+    std::int64_t requests = 0;
+    for (auto _ : state) {
+        if (!s.exchange(page)) std::abort();
+        ++requests;
+    }
+    state.counters["cpu_ms_per_request"] = (cpuSeconds() - cpu) * 1000 / double(requests);
+}
+BENCHMARK(BM_RecommendedPostsPage)->Unit(benchmark::kMicrosecond);
+
+// 500 connections opened, 500 requests sent, then every answer read.
+void BM_FiveHundredAtOnce(benchmark::State& state) {
+    constexpr int kAtOnce = 500;
+    Server& s = server();
+    const std::string follow = s.request(2, 20, kit::Value{{"op_type", 1}, {"oppos_uid", "20017"}}, "10087");
+    std::int64_t answered = 0;
+    std::int64_t rounds = 0;
+    for (auto _ : state) {
+        std::vector<int> fds;
+        for (int i = 0; i < kAtOnce; ++i) {
+            fds.push_back(s.connect());
+            if (::write(fds.back(), follow.data(), follow.size()) != ssize_t(follow.size())) std::abort();
+        }
+        for (int fd : fds) {
+            std::string answer;
+            char buf[4096];
+            ssize_t n;
+            pollfd p{fd, POLLIN, 0};
+            while (poll(&p, 1, 30000) > 0 && (n = ::read(fd, buf, sizeof buf)) > 0) answer.append(buf, std::size_t(n));
+            if (answer.rfind("HTTP/1.1 200", 0) == 0) ++answered;
+            ::close(fd);
+        }
+        ++rounds;
+    }
+    state.counters["answered_per_500"] = double(answered) / double(rounds);
+}
+BENCHMARK(BM_FiveHundredAtOnce)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_FreshStoreSeeded(benchmark::State& state) {
+    kit::Environment world{[] {
+        kit::EnvironmentOptions o;
+        o.quietLogs = true;
+        return o;
+    }()};
+    const std::string dir = (std::filesystem::temp_directory_path() / "vantrel-seed-bench").string();
+    for (auto _ : state) {
+        state.PauseTiming();
+        std::filesystem::remove_all(dir);
+        state.ResumeTiming();
+        backend::Store store(backend::BackendServer::defaultFixturesDir(), dir + "/store.sqlite");
+        if (!store.isOpen()) std::abort();
+    }
+    std::filesystem::remove_all(dir);
+}
+BENCHMARK(BM_FreshStoreSeeded)->Unit(benchmark::kMillisecond);
+
+}  // namespace

@@ -1,0 +1,47 @@
+// Each id is answered with its own record, and an id the store lacks with
+// the service's own "not found".
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "tests/backend/BackendServerFixture.h"
+
+namespace backend::testing {
+namespace records_by_id_test {
+
+constexpr int kCarData = 5;
+
+class RecordsByIdTest : public BackendServerTest {
+protected:
+    void SetUp() override {
+        BackendServerTest::SetUp();
+        restartOnShippedFixtures();
+    }
+};
+
+TEST_F(RecordsByIdTest, ASeriesIdOpensThatSeries) {
+    struct Case {
+        std::int64_t id;
+        int status;
+        const char* name;
+        bool models;
+    };
+    const Case cases[] = {
+        {2001, 1, "澜岳 S5", true},
+        {2107, 1, "赤骁 C6", false},
+        {2110, 1, "云岚 Mini", false},
+        {999999, 0, "", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.id);
+        const kit::Value r = callAs("10086", kCarData, 3, kit::Value{{"op_type", 1}, {"biz_id", c.id}, {"city_id", 110}});
+        EXPECT_EQ(r["result"]["status"].intValue(), c.status);
+        EXPECT_EQ(r["datas"]["seriesName"].stringValue(), c.name);
+        EXPECT_EQ(!r["datas"]["yearOfModels"].empty(), c.models);
+        if (c.status == 0) EXPECT_EQ(r["result"]["reason"], kit::Value("车系不存在"));
+    }
+}
+
+}  // namespace records_by_id_test
+}  // namespace backend::testing

@@ -1,0 +1,220 @@
+// The stand-in's one store: a database file that a second run opens with
+// everything the first kept, requests that keep all or nothing, a damaged
+// file left alone beside a fresh store, and a kill between commits.
+
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "backend/server/handlers/AccountTable.h"
+#include "backend/server/handlers/FollowTable.h"
+#include "backend/server/handlers/Wallet.h"
+#include "kit/foundation/Log.h"
+#include "tests/backend/BackendServerFixture.h"
+
+extern char** environ;
+
+namespace backend::testing {
+namespace store_test {
+
+constexpr const char* kWriterPath = "VANTREL_STORE_WRITER_PATH";
+
+class StoreTest : public BackendServerTest {
+protected:
+    void SetUp() override {
+        BackendServerTest::SetUp();
+        database_ = home() + "/standin/store.sqlite";
+    }
+    // A server of the shipped fixtures on the test's database file.
+    void run() {
+        kit::HttpClient::cancelAll();
+        if (server_) server_->stop();
+        server_.reset();
+        server_ = std::make_unique<BackendServer>(settings_, BackendServer::defaultFixturesDir(), ServerLimits{},
+                                                  database_);
+        ASSERT_TRUE(server_->start());
+    }
+    kit::Value profileUpdate(const std::string& uid, kit::Value userinfo) {
+        return callAs(uid, 2, 1, kit::Value{{"type", 2}, {"userinfo", std::move(userinfo)}});
+    }
+    kit::Value userInfo(const std::string& asker, const std::string& uid) {
+        return callAs(asker, 0, 4, kit::Value{{"userid", uid}})["user_info"];
+    }
+    std::string database_;
+};
+
+TEST_F(StoreTest, ASecondRunOnTheSameFileHasEveryChangeOfTheFirst) {
+    run();
+    EXPECT_EQ(profileUpdate("10086", kit::Value{{"nickname", "%E6%96%B0%E5%90%8D"}, {"age", 41}})["status"].intValue(),
+              1);
+    EXPECT_EQ(callAs("10086", 2, 20, kit::Value{{"op_type", 1}, {"oppos_uid", "20017"}})["status"].intValue(), 1);
+    EXPECT_EQ(callAs("10086", 1, 15, kit::Value{{"op_type", 11}})["status"].intValue(), 1);
+    const std::int64_t coins = callAs("10086", 1, 2, kit::Value{{"op_type", 1}})["rank_ref_infos"]["assets"].integerValue();
+
+    run();
+    const kit::Value info = userInfo("10086", "10086");
+    EXPECT_EQ(info["nickname"], kit::Value("新名"));
+    EXPECT_EQ(info["age"].intValue(), 41);
+    // The signature the account had is kept, not a fixture's.
+    EXPECT_EQ(info["comment"], kit::Value("开车不喝酒，喝酒不开车"));
+    EXPECT_EQ(userInfo("10086", "20017")["user_extra_info"]["relation"].intValue(), 1);
+    EXPECT_EQ(callAs("10086", 1, 2, kit::Value{{"op_type", 1}})["rank_ref_infos"]["assets"].integerValue(), coins);
+
+    // Starting afresh is removing the file.
+    server_->stop();
+    server_.reset();
+    std::filesystem::remove(database_);
+    run();
+    EXPECT_EQ(userInfo("10086", "10086")["nickname"], kit::Value("老司机阿杰"));
+}
+
+TEST_F(StoreTest, ARefusedRequestKeepsNothingOfWhatItChanged) {
+    run();
+    // A handler that changes a document and a table on its way, then refuses.
+    server_->addHandler("QA_platform", 99, std::nullopt, [](ServiceCall& call) {
+        call.store.at("scratch")["written"] = 1;
+        FollowTable::setFollowing(call.store, "10086", "20023", true);
+        const bool refuse = call.request.data["refuse"].intValue() == 1;
+        return kit::Value{{"result", kit::Value{{"status", 1}, {"reason", ""}}}, {"status", refuse ? 0 : 1}};
+    });
+    auto kept = [&] {
+        bool doc = false;
+        bool row = false;
+        server_->withStore([&](Store& store) {
+            doc = store.has("scratch");
+            row = FollowTable::follows(store, "10086", "20023");
+        });
+        return std::make_pair(doc, row);
+    };
+    callAs("10086", 0, 99, kit::Value{{"refuse", 1}});
+    EXPECT_EQ(kept(), std::make_pair(false, false));
+    callAs("10086", 0, 99, kit::Value{{"refuse", 0}});
+    EXPECT_EQ(kept(), std::make_pair(true, true));
+
+    // A real refusal: an exchange the balance cannot pay takes no coins and no places.
+    std::int64_t before = 0;
+    server_->withStore([&](Store& store) {
+        Wallet::addCoins(store, "10087", 10 - Wallet::figures(store, "10087").coins);
+        before = store.at("goods_mall")["goods"].at(0)["rest"].integerValue();
+    });
+    kit::Value sendInfo{{"consignee", "王"}, {"phone", "13912345678"}, {"address", "深圳"}};
+    const std::int64_t goods = 0;
+    kit::Value refused;
+    server_->withStore([&](Store& store) { refused = store.at("goods_mall")["goods"].at(goods)["id"]; });
+    const kit::Value answer =
+        callAs("10087", 1, 10, kit::Value{{"goods_id", refused}, {"num", 99}, {"sendInfo", sendInfo}});
+    EXPECT_LE(answer["status"].intValue(), 0);
+    server_->withStore([&](Store& store) {
+        EXPECT_EQ(Wallet::figures(store, "10087").coins, 10);
+        EXPECT_EQ(store.at("goods_mall")["goods"].at(0)["rest"].integerValue(), before);
+    });
+}
+
+TEST_F(StoreTest, ADamagedOrForeignFileIsLeftAloneAndAFreshStoreServesBesideIt) {
+    struct Case {
+        const char* name;
+        std::string bytes;
+    };
+    const Case cases[] = {
+        {"not a database", std::string("this is a note, not a store\n")},
+        {"a damaged database", std::string("SQLite format 3\0", 16) + std::string(4080, '\x7f')},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        server_->stop();
+        server_.reset();
+        std::filesystem::remove_all(home() + "/standin");
+        std::filesystem::create_directories(home() + "/standin");
+        ASSERT_TRUE(kit::file::writeAtomically(database_, c.bytes));
+        run();
+        EXPECT_FALSE(server_->storeNote().empty());
+        EXPECT_NE(server_->storeNote().find("damaged"), std::string::npos);
+        EXPECT_EQ(server_->storeNote().find('\n'), std::string::npos);
+        // It serves from the fixtures, and keeps what it is told.
+        EXPECT_EQ(userInfo("10086", "10086")["nickname"], kit::Value("老司机阿杰"));
+        EXPECT_EQ(profileUpdate("10086", kit::Value{{"age", 33}})["status"].intValue(), 1);
+        run();
+        EXPECT_EQ(userInfo("10086", "10086")["age"].intValue(), 33);
+        // The damaged file is as it was.
+        EXPECT_EQ(kit::file::read(database_).value_or(""), c.bytes);
+    }
+}
+
+// Run on its own by the kill test: commits one follow a transaction and
+// says so on standard output, until it is killed.
+TEST(StoreWriter, CommitsAndReportsUntilKilled) {
+    const char* path = std::getenv(kWriterPath);
+    if (!path) GTEST_SKIP() << "run by the kill test";
+    Store store(BackendServer::defaultFixturesDir(), path);
+    for (int i = 0;; ++i) {
+        const bool ok = store.transact([&] {
+            return FollowTable::setFollowing(store, "10088", "w" + std::to_string(i), true);
+        });
+        if (!ok) std::_Exit(3);
+        const std::string line = "commit " + std::to_string(i) + "\n";
+        if (::write(STDOUT_FILENO, line.data(), line.size()) < 0) std::_Exit(4);
+    }
+}
+
+TEST_F(StoreTest, AKillBetweenWritesLosesNothingCommitted) {
+    int out[2];
+    ASSERT_EQ(pipe(out), 0);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+    posix_spawn_file_actions_addclose(&actions, out[0]);
+    std::string filter = "--gtest_filter=StoreWriter.CommitsAndReportsUntilKilled";
+    std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
+    std::string env = std::string(kWriterPath) + "=" + database_;
+    std::vector<char*> envp;
+    for (char** e = environ; *e; ++e) envp.push_back(*e);
+    envp.push_back(env.data());
+    envp.push_back(nullptr);
+    char* argv[] = {self.data(), filter.data(), nullptr};
+    pid_t child = 0;
+    ASSERT_EQ(posix_spawn(&child, self.c_str(), &actions, nullptr, argv, envp.data()), 0);
+    posix_spawn_file_actions_destroy(&actions);
+    close(out[1]);
+
+    // Reads the commits the writer reported until 40 are confirmed, then kills it mid-stream.
+    std::string said;
+    int confirmed = -1;
+    char buf[256];
+    while (confirmed < 40) {
+        const ssize_t n = read(out[0], buf, sizeof buf);
+        if (n <= 0) break;
+        said.append(buf, std::size_t(n));
+        // Whole lines only; the test program's own lines are not commits.
+        std::size_t end;
+        while ((end = said.find('\n')) != std::string::npos) {
+            const std::string line = said.substr(0, end);
+            said.erase(0, end + 1);
+            if (line.rfind("commit ", 0) == 0) confirmed = std::stoi(line.substr(7));
+        }
+    }
+    kill(child, SIGKILL);
+    int status = 0;
+    waitpid(child, &status, 0);
+    close(out[0]);
+    ASSERT_GE(confirmed, 40);
+
+    Store store(BackendServer::defaultFixturesDir(), database_);
+    EXPECT_TRUE(store.openingNote().empty()) << store.openingNote();
+    std::int64_t follows = 0;
+    store.transact([&] {
+        follows = FollowTable::followCount(store, "10088");
+        return true;
+    });
+    // The fixtures' two follows and every confirmed commit (and maybe one more).
+    EXPECT_GE(follows, 2 + confirmed + 1);
+}
+
+}  // namespace store_test
+}  // namespace backend::testing
