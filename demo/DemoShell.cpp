@@ -263,6 +263,8 @@ std::string DemoShell::help() {
            "  hold TEXT              press long on what shows TEXT\n"
            "  hold TEXT SECONDS      keep a finger on the button showing TEXT that long, then lift it\n"
            "  pick ROW               turn a wheel of the picker on screen to the row with that title\n"
+           "                         (a date picker's too: pick 1990年)\n"
+           "  slide VALUE            drag the slider on screen to a value, or to N% of its range\n"
            "  camera TEXT            hold a QR code of TEXT before the camera (e.g. the web editor's page code)\n"
            "  consent wechat|qq [no]  answer the WeChat or QQ stand-in's consent (yes by default)\n"
            "  album FOLDER           the photo album is this folder's pictures\n"
@@ -428,6 +430,13 @@ DemoShell::Outcome DemoShell::act(const std::string& verb, const std::string& re
     }
     if (verb == "camera") return showCamera(rest, out);
     if (verb == "date") return driver_->pickDate(rest) ? Outcome::Done : failed(out);
+    if (verb == "slide") {
+        if (rest.empty()) {
+            out << "slide needs a value: slide 30 or slide 50%\n";
+            return Outcome::Failed;
+        }
+        return driver_->slide(rest) ? Outcome::Done : failed(out);
+    }
     if (verb == "prompt") {
         auto page = driver_->first<kit::WebView>();
         if (!page || rest.empty()) {
@@ -762,7 +771,11 @@ int DemoShell::runInteractive(std::istream& in, std::ostream& out, bool echo) {
 int DemoShell::runScript(std::istream& in, std::ostream& out) {
     banner(out);
     out << tree() << "\n";
-    auto picture = [&](int step) {
+    auto picture = [&](int step, const std::string& command = {}) {
+        if (options_.afterStep) {
+            driver_->settle();
+            options_.afterStep(step, command);
+        }
         if (options_.pngDir.empty()) return true;
         std::string why;
         if (writePicture(stepPicture(options_.pngDir, step), why)) return true;
@@ -784,7 +797,7 @@ int DemoShell::runScript(std::istream& in, std::ostream& out) {
             out << "step " << step << " failed: " << command << "\n";
             return 1;
         }
-        if (!picture(step)) return 1;
+        if (!picture(step, command)) return 1;
     }
     return 0;
 }

@@ -9,6 +9,7 @@
 // moves it, so a run is the same every time.  Requests still take real
 // time, so every command ends when the back end's replies are in (bounded).
 
+#include <functional>
 #include <iosfwd>
 #include <memory>
 #include <optional>
@@ -46,6 +47,9 @@ public:
         // Starts the chat broker and the RTMP server and keeps the stand-in
         // live rooms live (tests that need no live rooms turn it off).
         bool liveServers = true;
+        // Script mode calls this after the start and after every step, with
+        // the step's number and command ("" for the start), the screen settled.
+        std::function<void(int step, const std::string& command)> afterStep;
     };
 
     enum class Outcome { Done, Failed, Quit };

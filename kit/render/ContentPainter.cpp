@@ -5,6 +5,7 @@
 
 #include <cairo.h>
 
+#include "kit/render/ControlPainter.h"
 #include "kit/render/TextPainter.h"
 #include "kit/render/WebPainter.h"
 #include "kit/ui/ActivityIndicator.h"
@@ -13,7 +14,6 @@
 #include "kit/ui/ImageView.h"
 #include "kit/ui/Label.h"
 #include "kit/ui/NavigationBar.h"
-#include "kit/ui/PickerView.h"
 #include "kit/ui/ProgressHUD.h"
 #include "kit/ui/ProgressHUDView.h"
 #include "kit/ui/ProgressView.h"
@@ -39,7 +39,7 @@ void drawLabel(cairo_t* cr, const Label& label) {
     TextBlock block;
     block.text = label.text();
     if (label.hasAttributedText()) block.attributed = &label.attributedText();
-    block.font = label.font;
+    block.font = label.fittedFont();
     block.color = label.highlighted && label.highlightedTextColor ? *label.highlightedTextColor : label.textColor;
     // A disabled label draws its text dimmed.
     if (!label.enabled) block.color = Color::gray(0.56, block.color.a);
@@ -86,10 +86,10 @@ void drawTextField(cairo_t* cr, const TextField& field) {
         block.color = field.textColor;
     } else if (field.attributedPlaceholder) {
         block.attributed = &*field.attributedPlaceholder;
-        block.color = Color::gray(0.7);
+        block.color = field.placeholderColor;
     } else {
         block.text = field.placeholder;
-        block.color = Color::gray(0.7);
+        block.color = field.placeholderColor;
     }
     const Rect area{left, b.y, right - left, b.height};
     if (!field.text().empty()) return TextPainter::draw(cr, block, area);
@@ -268,35 +268,6 @@ void drawCellAccessory(cairo_t* cr, const TableViewCell& cell) {
     cairo_restore(cr);
 }
 
-// Each wheel shows its chosen row in the middle band and its neighbours
-// fading above and below.
-void drawPicker(cairo_t* cr, const PickerView& picker) {
-    constexpr double kRowHeight = 36;
-    const Rect b = picker.bounds();
-    const int components = picker.numberOfComponents();
-    if (components == 0) return;
-    const double width = b.width / components;
-    const double middle = b.y + (b.height - kRowHeight) / 2;
-    fillRect(cr, {b.x, middle, b.width, 0.5}, kHairline);
-    fillRect(cr, {b.x, middle + kRowHeight, b.width, 0.5}, kHairline);
-    for (int c = 0; c < components; ++c) {
-        const int selected = picker.selectedRow(c);
-        if (selected < 0) continue;
-        for (int offset = -2; offset <= 2; ++offset) {
-            const int row = selected + offset;
-            if (row < 0 || row >= picker.numberOfRows(c)) continue;
-            TextBlock block;
-            block.text = picker.shownTitle(row, c);
-            block.font = Font::system(offset == 0 ? 17 : 15);
-            block.color = Color::gray(offset == 0 ? 0 : 0.6, offset == 0 ? 1 : 1 - 0.3 * std::abs(offset));
-            block.alignment = TextAlignment::Center;
-            block.numberOfLines = 1;
-            block.lineBreakMode = LineBreakMode::ByTruncatingTail;
-            TextPainter::draw(cr, block, {b.x + c * width + 4, middle + offset * kRowHeight, width - 8, kRowHeight});
-        }
-    }
-}
-
 void drawCellSeparator(cairo_t* cr, const TableViewCell& cell) {
     auto table = std::dynamic_pointer_cast<TableView>(cell.superview());
     if (!table || table->separatorStyle != TableView::SeparatorStyle::SingleLine) return;
@@ -330,8 +301,7 @@ void ContentPainter::drawBeneath(cairo_t* cr, ImagePainter& images, const View& 
         drawProgressView(cr, images, *progress);
     } else if (auto spinner = as<ActivityIndicator>(view)) {
         drawSpinner(cr, *spinner);
-    } else if (auto picker = as<PickerView>(view)) {
-        drawPicker(cr, *picker);
+    } else if (ControlPainter::draw(cr, images, view)) {
     } else if (auto cell = as<TableViewCell>(view)) {
         bool lit = cell->isSelected() || cell->isHighlighted();
         if (lit && cell->selectionStyle != TableViewCellSelectionStyle::None && !cell->selectedBackgroundView()) {

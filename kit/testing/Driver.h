@@ -183,6 +183,9 @@ public:
     bool pick(const std::string& title);
     // Turns the first visible date picker to a day ("yyyy-MM-dd", local time).
     bool pickDate(const std::string& day);
+    // Drags the thumb of the first visible slider to a value ("42", or "50%"
+    // of its range); values out of range stop at the ends.
+    bool slide(const std::string& value);
 
     // ---- Alerts and action sheets ----
     // The alert or sheet on top, or nullptr.

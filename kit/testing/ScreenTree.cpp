@@ -196,6 +196,9 @@ std::string frameText(const View& v) {
 }  // namespace
 
 std::string ScreenTree::describe(const View& view) {
+    // The system keys print as one line of their own, below the screen.
+    if (view.className() == "KeyboardKeys") return {};
+    if (view.className() == "InputArea" && !InputArea::inputView() && !InputArea::accessoryView()) return {};
     std::string shown = content(view);
     if (!printable(view, shown)) return {};
     std::string line(view.className());

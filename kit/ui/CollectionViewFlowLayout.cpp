@@ -68,8 +68,11 @@ void CollectionViewFlowLayout::prepare(CollectionView& cv) {
             }
             int n = i - first;
             double sum = used - itemGap * (n - 1);
-            double gap = n > 1 ? (crossAvail - sum) / (n - 1) : 0;
-            double c = n > 1 ? crossStart : crossStart + (crossAvail - sum) / 2;
+            // Full lines spread to both edges and a lone item is centred; the
+            // last line keeps the plain gap from the leading edge.
+            const bool last = i == count;
+            double gap = last ? itemGap : n > 1 ? (crossAvail - sum) / (n - 1) : 0;
+            double c = last || n > 1 ? crossStart : crossStart + (crossAvail - sum) / 2;
             for (int k = first; k < i; ++k) {
                 Size sz = sizes[std::size_t(k)];
                 auto& a = attrs[std::size_t(k)];

@@ -21,6 +21,8 @@ public:
     bool highlighted = false;
     // The image shown now (the highlighted one while highlighted).
     ImagePtr currentImage() const { return highlighted && highlightedImage ? highlightedImage : image; }
+    // A picture with words drawn in it reads as its accessibility label.
+    std::string visibleText() const override { return accessibilityLabel; }
 
     std::vector<ImagePtr> animationImages;
     double animationDuration = 0;

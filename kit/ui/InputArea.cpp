@@ -6,6 +6,7 @@
 
 #include "kit/foundation/Screen.h"
 #include "kit/ui/Keyboard.h"
+#include "kit/ui/KeyboardKeysView.h"
 #include "kit/ui/View.h"
 #include "kit/ui/Window.h"
 
@@ -28,6 +29,7 @@ struct InputAreaState {
     std::shared_ptr<InputAreaHost> host;
     std::shared_ptr<View> input;
     std::shared_ptr<View> accessory;
+    std::shared_ptr<KeyboardKeysView> keys;
     bool up = false;
 };
 InputAreaState& areaState() { return Environment::current().get<InputAreaState>(); }
@@ -35,17 +37,13 @@ InputAreaState& areaState() { return Environment::current().get<InputAreaState>(
 void clearAreaHost(InputAreaState& s) {
     if (s.input && s.input->superview().get() == s.host.get()) s.input->removeFromSuperview();
     if (s.accessory && s.accessory->superview().get() == s.host.get()) s.accessory->removeFromSuperview();
+    if (s.keys) s.keys->removeFromSuperview();
     if (s.host) s.host->removeFromSuperview();
 }
 
 void layOutArea(InputAreaState& s) {
     auto window = Window::keyWindow();
     if (!window) return;
-    if (!s.input && !s.accessory) {
-        // The system keys alone are drawn by no view.
-        if (s.host) s.host->removeFromSuperview();
-        return;
-    }
     if (!s.host) s.host = std::make_shared<InputAreaHost>();
     const double width = Screen::main().width;
     const double accessory = InputArea::accessoryHeight();
@@ -57,6 +55,12 @@ void layOutArea(InputAreaState& s) {
     if (s.input) {
         s.input->setFrame({0, accessory, width, InputArea::keysHeight()});
         if (s.input->superview().get() != s.host.get()) s.host->addSubview(s.input);
+        if (s.keys) s.keys->removeFromSuperview();
+    } else {
+        // The system keys, drawn in the input view's place.
+        if (!s.keys) s.keys = std::make_shared<KeyboardKeysView>();
+        s.keys->setFrame({0, accessory, width, InputArea::keysHeight()});
+        if (s.keys->superview().get() != s.host.get()) s.host->insertSubview(s.keys, 0);
     }
     if (s.host->superview().get() != window.get()) window->addOverlay(s.host);
 }
@@ -95,6 +99,7 @@ void InputArea::responderEnded() {
     auto old = std::move(s);
     areaState() = {};
     areaState().host = old.host;
+    areaState().keys = old.keys;
     clearAreaHost(old);
 }
 

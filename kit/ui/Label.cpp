@@ -1,5 +1,6 @@
 #include "kit/ui/Label.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace kit {
@@ -24,11 +25,27 @@ void Label::setAttributedText(AttributedString text) {
     setNeedsLayout();
 }
 
-TextMetrics::Layout Label::layoutFor(double width) const {
+TextMetrics::Layout Label::layoutFor(double width) const { return layoutFor(width, font); }
+
+TextMetrics::Layout Label::layoutFor(double width, const Font& face) const {
     int maxLines = numberOfLines < 0 ? 0 : numberOfLines;
     if (numberOfLines == 1) width = TextMetrics::unlimited;
-    if (hasAttributedText()) return TextMetrics::layout(attributed_, font, width, wrapFor(lineBreakMode), maxLines);
-    return TextMetrics::layout(text_, font, width, wrapFor(lineBreakMode), maxLines);
+    if (hasAttributedText()) return TextMetrics::layout(attributed_, face, width, wrapFor(lineBreakMode), maxLines);
+    return TextMetrics::layout(text_, face, width, wrapFor(lineBreakMode), maxLines);
+}
+
+Font Label::fittedFont() const {
+    if (!adjustsFontSizeToFitWidth || numberOfLines != 1 || text_.empty() || bounds().width <= 0) return font;
+    const double wide = layoutFor(TextMetrics::unlimited).size.width;
+    if (wide <= bounds().width) return font;
+    // Smaller by as much as the width needs, down to the smallest scale allowed.
+    const double least = minimumScaleFactor > 0 ? std::min(1.0, minimumScaleFactor) : 0.1;
+    const double scale = std::max(least, bounds().width / wide);
+    // Measured again: glyph widths do not scale exactly with the size.
+    Font face = font.withSize(std::floor(font.size * scale * 2) / 2);
+    while (face.size > font.size * least + 0.25 && layoutFor(TextMetrics::unlimited, face).size.width > bounds().width)
+        face = face.withSize(face.size - 0.5);
+    return face;
 }
 
 Size Label::sizeThatFits(Size size) const {
@@ -37,10 +54,10 @@ Size Label::sizeThatFits(Size size) const {
     return {std::ceil(s.width - 1e-9), std::ceil(s.height - 1e-9)};
 }
 
-TextMetrics::Layout Label::textLayout() const { return layoutFor(bounds().width); }
+TextMetrics::Layout Label::textLayout() const { return layoutFor(bounds().width, fittedFont()); }
 
 bool Label::isTruncated() const {
-    auto full = layoutFor(numberOfLines == 1 ? TextMetrics::unlimited : bounds().width);
+    auto full = layoutFor(numberOfLines == 1 ? TextMetrics::unlimited : bounds().width, fittedFont());
     if (full.truncated) return true;
     return full.size.width > bounds().width + 1e-6 || (numberOfLines != 1 && full.size.height > bounds().height + 1e-6);
 }

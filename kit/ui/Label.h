@@ -55,6 +55,9 @@ public:
     // Single-line labels measure without a width limit; others wrap at the
     // given width (or preferredMaxLayoutWidth), up to numberOfLines lines.
     Size sizeThatFits(Size size) const override;
+    // The font the text is drawn in: smaller than `font` where a one-line
+    // label adjusts its size to fit its width.
+    Font fittedFont() const;
     // The text as laid out in the current bounds.
     TextMetrics::Layout textLayout() const;
     // Whether the text needs more room than the bounds give it.
@@ -81,6 +84,7 @@ private:
     };
     std::vector<Highlight> highlights_;
     TextMetrics::Layout layoutFor(double width) const;
+    TextMetrics::Layout layoutFor(double width, const Font& face) const;
     std::string text_;
     AttributedString attributed_;
 };

@@ -39,6 +39,8 @@ public:
     PickerView();
     explicit PickerView(const Rect& frame);
     std::string_view className() const override { return "PickerView"; }
+    // The height of a row on a wheel (the chosen one stands in the middle).
+    static constexpr double rowHeight = 36;
 
     void setDataSource(std::weak_ptr<PickerViewDataSource> ds);
     std::shared_ptr<PickerViewDataSource> dataSource() const { return dataSource_.lock(); }

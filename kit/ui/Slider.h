@@ -27,6 +27,11 @@ public:
     void setThumbImage(ImagePtr image, unsigned state = ControlState::Normal) { thumbImages_[state] = std::move(image); }
     ImagePtr thumbImage(unsigned state) const;
 
+    // Where the thumb stands in the bounds (held at the ends for values out
+    // of range), and the value a finger at x (in the bounds) points to.
+    Rect thumbRect() const;
+    double valueAt(double x) const;
+
     // A person drags the thumb to a value (value-changed once it moved).
     bool userSlide(double value);
 

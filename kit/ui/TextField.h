@@ -45,6 +45,8 @@ public:
     const std::string& text() const { return text_; }
     void setText(std::string text);
     std::string placeholder;
+    // The placeholder's colour where its text carries none of its own.
+    Color placeholderColor = Color::gray(0.7);
     std::optional<AttributedString> attributedPlaceholder;
     Font font = Font::system(17);
     Color textColor = Color::black();

@@ -3,7 +3,10 @@
 #include <algorithm>
 #include <cmath>
 
+#include "kit/ui/DatePicker.h"
 #include "kit/ui/GestureRecognizer.h"
+#include "kit/ui/PickerView.h"
+#include "kit/ui/Slider.h"
 #include "kit/ui/ScrollView.h"
 #include "kit/ui/TapDispatch.h"
 #include "kit/ui/Window.h"
@@ -42,7 +45,37 @@ std::shared_ptr<ScrollView> ViewTouches::scrollViewAt(Point at, Point direction)
 
 bool ViewTouches::tap(Point at) { return TapDispatch::tapAt(*window_, at); }
 
+bool ViewTouches::dragControl(Point start, Point translation, bool ended) {
+    const Point at{start.x + translation.x, start.y + translation.y};
+    for (auto v = viewAt(start); v; v = v->superview()) {
+        if (auto slider = std::dynamic_pointer_cast<Slider>(v)) {
+            // The thumb follows the finger; the value comes with every move of a continuous slider.
+            if (ended || slider->continuous) slider->userSlide(slider->valueAt(slider->convertPointFrom(at, nullptr).x));
+            return true;
+        }
+        auto picker = std::dynamic_pointer_cast<PickerView>(v);
+        auto date = std::dynamic_pointer_cast<DatePicker>(v);
+        if (!picker && !date) continue;
+        // A wheel turns by the rows the finger passed, once it lets go.
+        if (!ended) return true;
+        const int wheels = picker ? picker->numberOfComponents() : int(date->wheels().size());
+        if (wheels <= 0 || v->bounds().width <= 0) return true;
+        const double x = v->convertPointFrom(start, nullptr).x - v->bounds().x;
+        const int wheel = std::clamp(int(x / (v->bounds().width / wheels)), 0, wheels - 1);
+        const int rows = int(std::lround(-translation.y / PickerView::rowHeight));
+        if (picker) {
+            const int to = std::clamp(picker->selectedRow(wheel) + rows, 0, std::max(0, picker->numberOfRows(wheel) - 1));
+            if (picker->selectedRow(wheel) >= 0 && to != picker->selectedRow(wheel)) picker->userSelectRow(to, wheel);
+        } else if (rows != 0) {
+            date->userSelectWheelRow(wheel, date->wheels()[std::size_t(wheel)].selected + rows);
+        }
+        return true;
+    }
+    return false;
+}
+
 void ViewTouches::dragMoved(Point start, Point translation) {
+    if (!followingValid_ && dragControl(start, translation, false)) return;
     auto scroll = following_.lock();
     if (!followingValid_) {
         followingValid_ = true;
@@ -67,6 +100,7 @@ Point ViewTouches::coastFor(Point velocity, double rate, double& seconds) {
 }
 
 bool ViewTouches::dragEnded(Point start, Point translation, Point velocity) {
+    if (!followingValid_ && dragControl(start, translation, true)) return true;
     dragMoved(start, translation);
     auto scroll = following_.lock();
     const Point startOffset = followStart_;

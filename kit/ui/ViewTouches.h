@@ -1,6 +1,7 @@
 #pragma once
 // What a finger does to the views of a window: a tap goes through hit
-// testing to what answers it (TapDispatch); a drag moves the scroll view
+// testing to what answers it (TapDispatch); a drag on a slider moves its
+// thumb, one on a picker turns the wheel under it; else it moves the scroll view
 // under it (following the finger live, then handed to the scroll view as one
 // drag or flick with its own deceleration, so its delegates see it whole),
 // or else a pan recognizer; a long press reaches the nearest long-press
@@ -39,6 +40,9 @@ public:
 
 private:
     std::shared_ptr<View> viewAt(Point at) const;
+    // A drag that starts on a slider moves its thumb, one on a picker turns
+    // the wheel under it; false when it started on neither.
+    bool dragControl(Point start, Point translation, bool ended);
 
     std::shared_ptr<Window> window_;
     // The scroll view following the current drag and where it started.

@@ -85,6 +85,7 @@ void FeedViewController::initView() {
     email->backgroundColor = kit::Color::white();
     email->layer().cornerRadius = 7;
     email->placeholder = "请输入您的邮箱，方便我们回复您";
+    email->placeholderColor = kHint;
     emailTextField = email;
 
     auto textCaption = caption({18, 206.5, width - 36, 25}, "补充说明");

@@ -26,7 +26,7 @@ public:
 
 using CollectionViewTest = testsupport::UITest;
 
-TEST_F(CollectionViewTest, FlowLayoutFillsLinesSpreadsThemAndCentresALoneItem) {
+TEST_F(CollectionViewTest, FlowLayoutFillsLinesSpreadsThemAndLeftAlignsTheLastLine) {
     auto flow = std::make_shared<CollectionViewFlowLayout>();
     flow->itemSize = {100, 80};
     flow->minimumInteritemSpacing = 10;
@@ -44,7 +44,7 @@ TEST_F(CollectionViewTest, FlowLayoutFillsLinesSpreadsThemAndCentresALoneItem) {
     EXPECT_EQ(frame(0), (Rect{10, 50, 100, 80}));
     EXPECT_EQ(frame(2), (Rect{230, 50, 100, 80}));
     EXPECT_EQ(frame(3), (Rect{10, 135, 100, 80}));
-    EXPECT_EQ(frame(6), (Rect{120, 220, 100, 80}));  // alone on its line: centred
+    EXPECT_EQ(frame(6), (Rect{10, 220, 100, 80}));  // the last line starts at the leading edge
     EXPECT_EQ(cv->contentSize(), (Size{340, 40 + 10 + 80 * 3 + 5 * 2 + 10}));
 
     // Only items meeting the 200 visible points are made: the first two lines.
