@@ -62,19 +62,25 @@ protected:
         return !driver->findIf([](kit::View& v) { return v.className() == "NoticeView"; }).empty();
     }
     static std::string reminderKey() { return "notice_" + kit::Bundle::main().shortVersion; }
+    // The latest page's first post tapped, its first page arrived.
+    std::shared_ptr<DiscussDetailController> openFirstLatestPost() {
+        showPage("最新");
+        if (!driver->selectRow(home()->focusView->discussTable, kit::IndexPath::forRow(0, 1))) return nullptr;
+        driver->advance(1);
+        waitForReplies();
+        driver->settle();
+        driver->advance(1);
+        return driver->visibleController<DiscussDetailController>();
+    }
 };
 
 TEST_F(DiscoverWritingTest, APostFromTheLatestPageIsTitledWithItsAuthorsName) {
     openTab();
     showPage("最新");
-    const Value& first = home()->focusView->latestArray.at(0);
+    const Value first = home()->focusView->latestArray.at(0);
     const std::string author = first["nickname"].stringValue();
     ASSERT_FALSE(author.empty());
-    ASSERT_TRUE(driver->selectRow(home()->focusView->discussTable, kit::IndexPath::forRow(0, 1)));
-    driver->advance(1);
-    waitForReplies();
-    driver->settle();
-    auto post = driver->visibleController<DiscussDetailController>();
+    auto post = openFirstLatestPost();
     ASSERT_TRUE(post);
     EXPECT_EQ(post->postID, first["id"].intValue());
     EXPECT_TRUE(driver->sees(author + "的主题"));
@@ -85,14 +91,8 @@ TEST_F(DiscoverWritingTest, APostFromTheLatestPageIsTitledWithItsAuthorsName) {
 TEST_F(DiscoverWritingTest, AReplysAwardComesFirstThenTheReminderUnderTheToast) {
     signIn("10086");
     openTab();
-    showPage("最新");
-    ASSERT_TRUE(driver->selectRow(home()->focusView->discussTable, kit::IndexPath::forRow(0, 1)));
-    driver->advance(1);
-    waitForReplies();
-    driver->settle();
-    auto post = driver->visibleController<DiscussDetailController>();
+    auto post = openFirstLatestPost();
     ASSERT_TRUE(post);
-    driver->advance(1);
     ASSERT_TRUE(driver->tap(post->replyBox)) << driver->lastError();
     driver->advance(0.5);
     ASSERT_TRUE(driver->type(post->commentView->textView->textView, "说得对"));
