@@ -14,7 +14,7 @@
 
 #include "kit/foundation/Environment.h"
 #include "kit/ui/Window.h"
-#include "src/forum/PlateTree.h"
+#include "src/session/PlateTree.h"
 #include "src/forum/PlateView.h"
 #include "src/session/CommunityFile.h"
 

@@ -10,7 +10,7 @@
 
 #include "fuzz/FuzzEnvironment.h"
 #include "kit/foundation/Json.h"
-#include "src/forum/PlateTree.h"
+#include "src/session/PlateTree.h"
 #include "src/forum/PlatePickerView.h"
 
 namespace {

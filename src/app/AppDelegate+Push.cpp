@@ -201,14 +201,21 @@ void AppDelegate::gotoIndex(int index) {
         kit::NotificationCenter::defaultCenter().post("topicPostNotification");
         tabBar->setSelectedIndex(index);
     } else {
+        // The tab's root acts on the stored payload as it appears, and what
+        // it opens then must stay: the stack is back at its root first.
+        popToRoot(index);
         tabBar->setSelectedIndex(index);
-        backToRootViewController();
     }
 }
 
 void AppDelegate::backToRootViewController() {
-    if (!tabBar) return;
-    auto nav = std::dynamic_pointer_cast<kit::NavigationController>(tabBar->selectedViewController());
+    if (tabBar) popToRoot(tabBar->selectedIndex());
+}
+
+void AppDelegate::popToRoot(int index) {
+    const auto& tabs = tabBar->viewControllers();
+    if (index < 0 || index >= int(tabs.size())) return;
+    auto nav = std::dynamic_pointer_cast<kit::NavigationController>(tabs[std::size_t(index)]);
     if (nav && nav->viewControllers().size() != 1) nav->popToRootViewController(false);
 }
 

@@ -113,10 +113,12 @@ public:
     // An opened notification's payload: clears the app badge, stores the
     // payload for its tab and brings that tab up at its root.
     void handleNotificateData(const kit::Value& payload);
-    // Selects the tab and pops it to its root; an already selected tab also
+    // Brings the tab up at its root; an already selected tab also
     // hears "topicPostNotification".
     void gotoIndex(int index);
     void backToRootViewController();
+    // Pops the stack of tab `index` to its root, without animation.
+    void popToRoot(int index);
     // Schedules a notification that fires at once; nothing while the app is active.
     void addLocalNotification(const std::string& title, int type, const kit::Value& info);
 

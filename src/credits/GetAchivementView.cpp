@@ -29,7 +29,8 @@ void GetAchivementView::showInView(const std::shared_ptr<kit::View>&, const kit:
     dataDic = data;
     const kit::Value& awards = data["awards"];
     auto window = kit::Application::shared().keyWindow();
-    if (window) window->addSubview(shared_from_this());
+    // Over the screens, under the toast of the reply that earned it.
+    if (window) window->addContentView(shared_from_this());
 
     card_ = std::make_shared<AchieveNoticeView>(bounds());
     card_->delegate = std::dynamic_pointer_cast<AchieveNoticeViewDelegate>(shared_from_this());

@@ -231,8 +231,12 @@ void CommunityPlateController::nextPageArrived(const kit::Value& reply) {
             rows.push(std::move(post));
         }
     }
-    // An empty page is the end of the list, not a page to ask for again.
-    endFooter(count);
+    // An empty page leaves paging open; the counter keeps its step.
+    if (count == 0) {
+        footer->endRefreshing();
+    } else {
+        endFooter(count);
+    }
     discussView->showDiscussViewWithAnimate(false);
     refreshUI();
 }
@@ -344,6 +348,22 @@ void CommunityPlateController::refreshTopData(const kit::Value& info) {
         header.height = kHeaderHeight;
     }
     headerView->setFrame(header);
+}
+
+void CommunityPlateController::noNetworkWithtype(int type) {
+    DiscussBaseController::noNetworkWithtype(type);
+    // Laid out again for its new height.
+    if (placeStateView()) DiscussBaseController::noNetworkWithtype(type);
+}
+
+bool CommunityPlateController::placeStateView() {
+    if (!noNetworkView) return false;
+    const kit::Size screen{kit::Screen::main().width, kit::Screen::main().height};
+    const double top = std::max(kStateTop, headerView->frame().height + kStateTop - kHeaderHeight);
+    const kit::Rect below{0, top, screen.width, screen.height - top};
+    if (noNetworkView->frame() == below) return false;
+    noNetworkView->setFrame(below);
+    return true;
 }
 
 std::shared_ptr<DiscussTopCell> CommunityPlateController::noticeView() {

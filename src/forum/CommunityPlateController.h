@@ -79,6 +79,9 @@ public:
     void setScrollOffY(kit::ScrollView& s);
     void refreshUI();
     virtual void refreshTopData(const kit::Value& info);
+    // The empty and failed states sit under the whole header, the notice
+    // row (or a topic's prize row) included.
+    void noNetworkWithtype(int type) override;
 
     // Where the collapsing header puts things for an offset.
     void layoutHeaderForOffset(double y);
@@ -92,6 +95,8 @@ protected:
     void topImageViewLayout();
     void initSortView();
     std::string boardTitle() const;
+    // Keeps the state view under the header; true when it moved.
+    bool placeStateView();
 
 private:
     void firstPageArrived(const kit::Value& reply, std::uint64_t generation);

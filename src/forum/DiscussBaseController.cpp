@@ -226,13 +226,13 @@ void DiscussBaseController::pushToDiscussDetail(std::int32_t postID, const std::
                                                 const std::string& content, bool isFinePost) {
     auto nav = navigationController();
     if (!nav) return;
-    ScreenRouter::push(*nav, "post", kit::text::format("%s的主题", userName.c_str()),
-                       kit::Value{{"postID", postID},
-                                  {"index", index},
-                                  {"postUID", postUID},
-                                  {"title", title},
-                                  {"content", content},
-                                  {"isFinePost", isFinePost}});
+    ScreenRouter::pushTitled(*nav, "post", kit::text::format("%s的主题", userName.c_str()),
+                              kit::Value{{"postID", postID},
+                                         {"index", index},
+                                         {"postUID", postUID},
+                                         {"title", title},
+                                         {"content", content},
+                                         {"isFinePost", isFinePost}});
 }
 
 void DiscussBaseController::selectTag(std::int64_t id, const std::string& name) {

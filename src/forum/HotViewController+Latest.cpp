@@ -11,9 +11,9 @@
 #include "kit/ui/ProgressHUD.h"
 #include "kit/ui/Window.h"
 #include "src/forum/HotViewController.h"
-#include "src/forum/PlateTree.h"
 #include "src/net/CommonUtils.h"
 #include "src/net/WebService.h"
+#include "src/session/BoardTreeRequest.h"
 #include "src/session/CommunityFile.h"
 #include "src/session/LoginGate.h"
 #include "src/session/Users.h"
@@ -37,23 +37,19 @@ void HotViewController::getCommunityTags() {
     if (tagsInFlight_) return;
     tagsInFlight_ = true;
     std::weak_ptr<HotViewController> weak = self();
-    WebService::getTagsOfCommunityWithOp_type(
-        11, Users::isPlateManager() ? 1 : 0, 0,
-        [weak](kit::Value reply, kit::Value) {
-            if (auto s = weak.lock()) s->tagsInFlight_ = false;
-            // An error reply or a root alone is no tree: the stored one stays.
-            const kit::Value& answer = reply;
-            const kit::Value& list = answer["postTags"];
-            if (answer["result"]["status"].integerValue() != 1 || !list.isArray() || list.size() < 2) return;
-            kit::Array below(list.arr().begin() + 1, list.arr().end());
-            const kit::Value tree = PlateTree::addData(kit::Value(std::move(below)));
+    BoardTreeRequest::fetch(
+        [weak](const kit::Value& tree) {
             // The store's first write makes the file with the built-in tree;
             // the server's tree is written over it.
             CommunityFile::writeCommunityPlate(kit::Value());
             CommunityFile::writeCommunityPlate(tree);
-            if (auto s = weak.lock()) s->plateView->reloadData();
+            if (auto s = weak.lock()) {
+                s->tagsInFlight_ = false;
+                s->plateView->reloadData();
+            }
         },
-        [weak](const kit::HttpError&) {
+        // An error reply or a root alone is no tree: the stored one stays.
+        [weak] {
             if (auto s = weak.lock()) s->tagsInFlight_ = false;
         });
 }

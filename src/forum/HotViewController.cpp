@@ -263,13 +263,13 @@ void HotViewController::pushToDiscussDetail(std::int32_t postID, const std::stri
                                             const std::string& content, bool isFinePost) {
     auto nav = navigationController();
     if (!nav) return;
-    ScreenRouter::push(*nav, "post", userName + "的主题",
-                       kit::Value{{"postID", postID},
-                                  {"index", index},
-                                  {"postUID", postUID},
-                                  {"title", title},
-                                  {"content", content},
-                                  {"isFinePost", isFinePost}});
+    ScreenRouter::pushTitled(*nav, "post", userName + "的主题",
+                              kit::Value{{"postID", postID},
+                                         {"index", index},
+                                         {"postUID", postUID},
+                                         {"title", title},
+                                         {"content", content},
+                                         {"isFinePost", isFinePost}});
 }
 
 void HotViewController::topicPushWithID(std::int64_t topicID, const std::string& topicTitle) {

@@ -1,10 +1,8 @@
 #include "src/forum/PlateChooseController.h"
 
 #include "kit/foundation/Screen.h"
-#include "src/forum/PlateTree.h"
-#include "src/net/WebService.h"
+#include "src/session/BoardTreeRequest.h"
 #include "src/session/CommunityFile.h"
-#include "src/session/Users.h"
 #include "src/ui/ScreenRouter.h"
 #include "src/ui/WeakSelf.h"
 
@@ -26,20 +24,11 @@ void PlateChooseController::viewDidAppear(bool animated) {
 
 void PlateChooseController::getCommunityTags() {
     std::weak_ptr<PlateChooseController> weak = weakSelf<PlateChooseController>(this);
-    WebService::getTagsOfCommunityWithOp_type(
-        11, Users::isPlateManager() ? 1 : 0, 0,
-        [weak](kit::Value reply, kit::Value) {
-            // A server error also reaches here; only a real tree with boards
-            // below its root replaces the stored one.
-            const kit::Value& answer = reply;
-            const kit::Value& list = answer["postTags"];
-            if (answer["result"]["status"].integerValue() != 1 || !list.isArray() || list.size() < 2) return;
-            kit::Array below(list.arr().begin() + 1, list.arr().end());
-            kit::Value tree = PlateTree::addData(kit::Value(std::move(below)));
-            CommunityFile::writeCommunityPlate(tree);
-            if (auto self = weak.lock()) self->platePicker->reloadData(tree);
-        },
-        [](const kit::HttpError&) {});
+    // Only a real tree with boards below its root replaces the stored one.
+    BoardTreeRequest::fetch([weak](const kit::Value& tree) {
+        CommunityFile::writeCommunityPlate(tree);
+        if (auto self = weak.lock()) self->platePicker->reloadData(tree);
+    });
 }
 
 void PlateChooseController::platePick(const PostTag& tag) {

@@ -148,22 +148,6 @@ void TopicHomeController::fitHeader() {
     placeStateView();
 }
 
-void TopicHomeController::noNetworkWithtype(int type) {
-    CommunityPlateController::noNetworkWithtype(type);
-    // Laid out again for its new height.
-    if (placeStateView()) CommunityPlateController::noNetworkWithtype(type);
-}
-
-bool TopicHomeController::placeStateView() {
-    if (!noNetworkView) return false;
-    const kit::Size screen{kit::Screen::main().width, kit::Screen::main().height};
-    const double top = std::max(kStateTop, headerView->frame().height + kStateTop - kHeaderHeight);
-    const kit::Rect below{0, top, screen.width, screen.height - top};
-    if (noNetworkView->frame() == below) return false;
-    noNetworkView->setFrame(below);
-    return true;
-}
-
 void TopicHomeController::noticeTap() {
     if (!model || model->awardArray.empty()) return;
     topicGoodView()->show();

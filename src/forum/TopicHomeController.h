@@ -30,8 +30,6 @@ public:
     void viewDidDisappear(bool animated) override;
     void dropViewDidBeginRefreshing(std::int64_t listType) override;
     void refreshTopData(const kit::Value& info) override;
-    // The empty and failed states sit under the whole header, prize row included.
-    void noNetworkWithtype(int type) override;
     void noticeTap() override;
     void distribute() override;
     void scrollViewDidScroll(kit::ScrollView& s) override;
@@ -54,8 +52,6 @@ private:
     void fitHotLabel();
     // 297 high with the prize row, 251 without.
     void fitHeader();
-    // Keeps the state view under the header; true when it moved.
-    bool placeStateView();
 
     std::shared_ptr<TopicGoodsView> topicGoodView_;
 };

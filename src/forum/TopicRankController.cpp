@@ -97,9 +97,8 @@ void TopicRankController::didSelectRow(kit::TableView& tableView, const kit::Ind
     if (!nav || entry.hotPostID <= 0) return;
     // An anonymous post keeps its author's name to itself.
     const std::string title = (entry.isAnonymous ? std::string("匿名用户") : entry.nickname) + "的主题";
-    auto shown = ScreenRouter::push(
-        *nav, "post", title, kit::Value{{"postID", entry.hotPostID}, {"postUID", entry.uid}, {"index", 0}});
-    shown->setTitle(title);
+    ScreenRouter::pushTitled(*nav, "post", title,
+                             kit::Value{{"postID", entry.hotPostID}, {"postUID", entry.uid}, {"index", 0}});
 }
 
 }  // namespace client

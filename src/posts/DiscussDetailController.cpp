@@ -325,8 +325,8 @@ void DiscussDetailController::pageArrived(std::int32_t page, kit::Value reply) {
         webBodyStarted = webBody != nullptr;
     }
     paging.loaded(page, reply.get("follow_count").integerValue());
-    anonymousFollow = reply.get("anonymousFollow").integerValue() == 1;
-    resetAnonymous();
+    // A post whose replies may not be anonymous offers no toggle.
+    if (reply.get("anonymousFollow").integerValue() == 0) commentView->hideAnonymous();
     updatePageButton();
     if (pagePicker) {
         pagePicker->pages = paging.commentsPages;
@@ -489,6 +489,8 @@ void DiscussDetailController::layoutPage() {
         bottomShown_ = true;
         bottomView->hidden = false;
     }
+    // Replies to such a post start anonymous, whoever writes them.
+    if (post_ && post_->needAnonymousFollow) commentView->setIsAnonymous(1);
     discussDetailTable->reloadData();
     placePage();
     discussDetailTable->alpha = 1;

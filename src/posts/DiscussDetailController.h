@@ -32,6 +32,7 @@
 #include "src/posts/ReportView.h"
 #include "src/ui/BaseViewController.h"
 #include "src/ui/CarChoiceReceiver.h"
+#include "src/ui/GetAchivementViewDelegate.h"
 #include "src/ui/NoDataView.h"
 #include "src/ui/PopupController.h"
 #include "src/ui/TugloadBackNormalFooter.h"
@@ -52,7 +53,8 @@ class DiscussDetailController : public BaseViewController,
                                 public ReportDelegate,
                                 public CarChoiceReceiver,
                                 public CommentViewDelegate,
-                                public DiscussCommentDelegate {
+                                public DiscussCommentDelegate,
+                                public GetAchivementViewDelegate {
 public:
     static constexpr const char* kCellIdentifier = "discussDetailCell";
     enum AlertTag { kDeleteSheet = 810, kDeleteAlert = 910, kAuthorBlockedAlert = 911, kBlockAlert = 912 };
@@ -148,8 +150,6 @@ public:
     // The floor replied to; 0: the post.
     std::int32_t commentIndex = 0;
     bool showCommentView = false;
-    // Replies on this post are anonymous for its author.
-    bool anonymousFollow = false;
     // The recorder, the clip's bubble, its seconds and its file.
     ComposerClip clip;
     void buildCommentView();
@@ -163,9 +163,12 @@ public:
     void playVoiceWithPath();
     void deleteVoiceWithPath(const std::string& name);
     void successCommentWithComments(std::int64_t count) override;
+    // The award pop-up of a reply has closed: the reminder card may follow.
+    void dismissView(kit::View* view) override;
     // Stops every voice, a running recording included.
     void cancelRecord();
-    // The anonymous flag the bar starts a reply with.
+    // The anonymous flag after a reply went through: kept only for the
+    // author of a post whose replies are anonymous.
     void resetAnonymous();
 
     // ---- Table ----
@@ -203,6 +206,8 @@ private:
     const kit::Value& floorAt(const kit::IndexPath& ip) const;
     bool isHotSection(int section) const { return paging.currentPage == 1 && section == 0; }
     void removeFloor(std::int32_t floorNumber);
+    // The comment reminder card, once per app version while notifications are off.
+    void showCommentReminder();
 
     kit::Value carChooseData_;
     kit::ObserverToken stopVoiceToken_;
@@ -212,6 +217,9 @@ private:
     bool loading_ = false;
     // The web page has told its height.
     bool webHeightKnown_ = false;
+    // A reply's award pop-up is open, and the reminder card waits for it.
+    bool awardShown_ = false;
+    bool reminderWaits_ = false;
     std::shared_ptr<DiscussDetailPost> post_;
 };
 

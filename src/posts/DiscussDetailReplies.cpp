@@ -30,7 +30,8 @@ void DiscussDetailController::buildCommentView() {
 }
 
 void DiscussDetailController::resetAnonymous() {
-    if (commentView) commentView->setIsAnonymous(anonymousFollow && !postUID.empty() && postUID == Users::getUID() ? 1 : 0);
+    const bool author = !postUID.empty() && postUID == Users::getUID();
+    commentView->setIsAnonymous(post_ && post_->needAnonymousFollow && author ? 1 : 0);
 }
 
 void DiscussDetailController::commentPost() {
@@ -126,7 +127,10 @@ void DiscussDetailController::didCommentContent(const std::string& text, const s
                                                 awards["experiences"].stringValue(),
                                             55, 2);
             }
-            if (awards.has("achievementTitle")) AwardHook::showAchivement(s->view(), reply);
+            if (awards.has("achievementTitle")) {
+                s->awardShown_ = AwardHook::showAchivement(s->view(), reply,
+                                                           std::static_pointer_cast<GetAchivementViewDelegate>(s));
+            }
             s->successCommentWithComments(reply["follow_count"].integerValue());
         },
         [weak](const kit::HttpError&) {
@@ -138,6 +142,22 @@ void DiscussDetailController::didCommentContent(const std::string& text, const s
 
 void DiscussDetailController::successCommentWithComments(std::int64_t) {
     loadPage(paging.currentPage);
+    // One pop-up at a time: the reminder waits for the award to close.
+    if (awardShown_) {
+        reminderWaits_ = true;
+        return;
+    }
+    showCommentReminder();
+}
+
+void DiscussDetailController::dismissView(kit::View*) {
+    awardShown_ = false;
+    if (!reminderWaits_) return;
+    reminderWaits_ = false;
+    showCommentReminder();
+}
+
+void DiscussDetailController::showCommentReminder() {
     if (auto card = DiscussDistributeController::showCommentReminderOnce(*view())) alertController = card;
 }
 

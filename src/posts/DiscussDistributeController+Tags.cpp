@@ -1,12 +1,14 @@
 // The composer's tag groups: the bar of group buttons, the list of a
 // group's tags that drops down under it, the chips of chosen tags, the
 // fixed tags of the board it was opened from, and the ids a post carries.
+#include <algorithm>
 #include <cmath>
 
 #include "kit/foundation/RunLoop.h"
 #include "kit/foundation/Screen.h"
 #include "kit/ui/CollectionViewFlowLayout.h"
 #include "src/posts/DiscussDistributeController.h"
+#include "src/session/BoardTreeRequest.h"
 #include "src/session/CommunityFile.h"
 #include "src/ui/CoclumnCollectionViewCell.h"
 #include "src/ui/ColorExtensions.h"
@@ -60,6 +62,30 @@ void DiscussDistributeController::getConfigData() {
         plateTitleArray.push_back("选" + head.tagName);
     }
     currentGroup = 0;
+}
+
+void DiscussDistributeController::askForBoardTree() {
+    const kit::Value stored = CommunityFile::getCommunityPlate();
+    if (!stored.empty() && stored != CommunityFile::returnNormalData()) return;
+    std::weak_ptr<DiscussDistributeController> weak = self();
+    BoardTreeRequest::fetch([weak](const kit::Value& tree) {
+        if (auto s = weak.lock()) s->boardTreeArrived(tree);
+    });
+}
+
+void DiscussDistributeController::boardTreeArrived(const kit::Value& tree) {
+    // The store's first write makes the file; the server's tree goes over it.
+    CommunityFile::writeCommunityPlate(kit::Value());
+    CommunityFile::writeCommunityPlate(tree);
+    // A tag already chosen, or a list open, stays as the person left it.
+    const bool untouched = std::all_of(selectTags.begin(), selectTags.end(), [](std::int64_t id) { return id == 0; });
+    if (!topTagView || !untouched || (tagCollection && !tagCollection->hidden)) return;
+    getConfigData();
+    const bool hidden = topTagView->hidden;
+    topTagView->removeFromSuperview();
+    buildTagBar();
+    topTagView->hidden = hidden;
+    platePostWrite();
 }
 
 void DiscussDistributeController::buildTagBar() {

@@ -81,7 +81,10 @@ void DiscussDistributeController::viewDidLoad() {
     imageRadius = (kit::Screen::main().width - 62) / 4;
     topLayout();
     mainLayout();
-    if (!isNoticePost) platePostWrite();
+    if (!isNoticePost) {
+        platePostWrite();
+        askForBoardTree();
+    }
 }
 
 void DiscussDistributeController::viewWillAppear(bool animated) {

@@ -115,6 +115,11 @@ public:
 
     // ---- Tags ----
     void getConfigData();
+    // Asks for the server's board tree when the device holds only the
+    // built-in one, whose ids name no board.
+    void askForBoardTree();
+    // The server's tree stored and, while no tag is chosen, shown.
+    void boardTreeArrived(const kit::Value& tree);
     void platePostWrite();
     void tagChoose(int groupTag);
     void tagCollectionDismiss();

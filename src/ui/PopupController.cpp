@@ -54,8 +54,9 @@ void PopupController::showOver(kit::View& host) {
     release(this);
     shown().list.push_back(self);
     view()->alpha = 1;
+    // Over the screens, under the alerts, the HUD and the toasts.
     auto w = host.window();
-    if (w) w->addSubview(view());
+    if (w) w->addContentView(view());
     else host.addSubview(view());
     // Presenting lays the card out at once, so its content exists right away.
     view()->layoutIfNeeded();

@@ -63,6 +63,17 @@ std::shared_ptr<kit::ViewController> ScreenRouter::push(kit::NavigationControlle
     return screen;
 }
 
+std::shared_ptr<kit::ViewController> ScreenRouter::pushTitled(kit::NavigationController& nav,
+                                                              const std::string& target, const std::string& title,
+                                                              const kit::Value& data) {
+    auto screen = push(nav, target, title, data);
+    if (!screen) return nullptr;
+    // Loaded first, so its own title cannot come after the opener's.
+    screen->view();
+    screen->setTitle(title);
+    return screen;
+}
+
 std::shared_ptr<kit::ViewController> ScreenRouter::present(kit::ViewController& from, const std::string& target,
                                                            const std::string& title, const kit::Value& data,
                                                            bool withNavigation) {

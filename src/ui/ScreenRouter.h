@@ -32,6 +32,10 @@ public:
     // Pushes the target's screen onto nav (or runs its opener).
     static std::shared_ptr<kit::ViewController> push(kit::NavigationController& nav, const std::string& target,
                                                      const std::string& title, const kit::Value& data);
+    // Pushes the target's screen under the opener's heading: `title`
+    // replaces the title the screen gives itself as it loads.
+    static std::shared_ptr<kit::ViewController> pushTitled(kit::NavigationController& nav, const std::string& target,
+                                                           const std::string& title, const kit::Value& data);
     // Presents the target's screen modally over `from`, wrapped in a
     // navigation controller when `withNavigation`.
     static std::shared_ptr<kit::ViewController> present(kit::ViewController& from, const std::string& target,

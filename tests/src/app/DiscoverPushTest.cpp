@@ -6,6 +6,8 @@
 
 #include "kit/foundation/Json.h"
 #include "kit/foundation/NotificationCenter.h"
+#include "kit/ui/Application.h"
+#include "src/app/BaseTabBarController.h"
 #include "src/forum/TopicHomeController.h"
 #include "src/live/LiveViewerController.h"
 #include "src/posts/DiscussDetailController.h"
@@ -50,6 +52,53 @@ TEST_F(DiscoverPushTest, APostMessageOpensItsPostOnceWithTheMessageTitle) {
     kit::NotificationCenter::defaultCenter().post("topicPostNotification");
     driver->advance(0.5);
     EXPECT_EQ(stackDepth(), depth);
+}
+
+// The person is on the news tab when the system hands over an opened
+// message: the discover tab comes up with the message's target open, whether
+// it was never shown or was left two screens deep.
+TEST_F(DiscoverPushTest, AMessageOpenedOnAnotherTabSwitchesToDiscoverAndOpensItsTarget) {
+    signIn("10086");
+    launch();
+    waitForReplies();
+    driver->advance(2);
+    ASSERT_EQ(app->tabBar->selectedIndex(), BaseTabBarController::kNewsTab);
+    const Value payloads[] = {
+        Value{{"type", 2001}, {"bizId", 6002}, {"title", "提车一周小结"}},
+        Value{{"type", 9}, {"op_type", 2}, {"target", 8}, {"title", "#冬季用车#"}},
+        Value{{"type", 9}, {"op_type", 3}, {"target", 15}},
+        Value{{"type", 9}, {"op_type", 1}, {"target", 6001}},
+    };
+    for (const Value& payload : payloads) {
+        SCOPED_TRACE(dump(payload));
+        kit::Application::shared().resignActive();
+        driver->settle();
+        app->didReceiveRemoteNotification(kit::Application::shared(), payload);
+        kit::Application::shared().becomeActive();
+        driver->advance(1);
+        EXPECT_EQ(app->tabBar->selectedIndex(), BaseTabBarController::kDiscoverTab);
+        EXPECT_TRUE(app->topicPushInfo.isNull());
+        ASSERT_EQ(stackDepth(), 2u);
+        const int type = payload["type"].intValue();
+        const int op = payload["op_type"].intValue();
+        if (type == 2001 || op == 1) {
+            auto post = driver->visibleController<DiscussDetailController>();
+            ASSERT_TRUE(post);
+            EXPECT_EQ(post->postID, type == 2001 ? 6002 : 6001);
+        } else if (op == 2) {
+            auto topic = driver->visibleController<TopicHomeController>();
+            ASSERT_TRUE(topic);
+            EXPECT_EQ(topic->topicTempID, 8);
+        } else {
+            auto room = driver->visibleController<LiveViewerController>();
+            ASSERT_TRUE(room);
+            EXPECT_EQ(room->liveID, "15");
+        }
+        waitForReplies();
+        // Back to the news tab, the discover tab left as it is.
+        app->tabBar->userSelectTab(BaseTabBarController::kNewsTab);
+        driver->settle();
+    }
 }
 
 TEST_F(DiscoverPushTest, AVisitorsLiveRoomAsksForALoginAndDropsTheMessage) {

@@ -4,10 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "kit/foundation/NotificationCenter.h"
+#include "kit/render/Render.h"
 #include "kit/ui/ProgressHUD.h"
 #include "src/session/SearchHistoryFile.h"
 #include "src/ui/RoutedScreen.h"
@@ -104,7 +106,8 @@ TEST_F(BoardPageTest, EmptyAndFailedPagesAndWhatTheyLeaveShown) {
     EXPECT_EQ(rows(), 10u);
     EXPECT_TRUE(board->noNetworkView->hidden);
 
-    // A failed next page steps the counter back; an empty one ends paging.
+    // A failed next page steps the counter back; an empty one keeps paging
+    // open, and the next pull asks for the page after it.
     backend().injectFault(kBoardPosts, {backend::Fault::Kind::Http500}, backend::Times::Once);
     board->loadMore();
     ASSERT_TRUE(idle());
@@ -113,8 +116,33 @@ TEST_F(BoardPageTest, EmptyAndFailedPagesAndWhatTheyLeaveShown) {
     backend().script(kBoardPosts, kit::Value{{"result", {{"status", 1}}}, {"postDetail", kit::Value::array()}});
     board->loadMore();
     ASSERT_TRUE(idle());
-    EXPECT_EQ(board->footer->state(), TugloadFooter::NoMoreData);
+    EXPECT_NE(board->footer->state(), TugloadFooter::NoMoreData);
+    EXPECT_EQ(board->discussionPage, 2);
     EXPECT_EQ(rows(), 10u);
+    backend().clearRequests();
+    board->loadMore();
+    ASSERT_TRUE(idle());
+    EXPECT_EQ(listRequests(), (Requests{{1, 3, 1}}));
+}
+
+TEST_F(BoardPageTest, TheEmptyStateLeavesTheNoticeRowInReach) {
+    open(102, "用车养车");
+    ASSERT_TRUE(driver->sees("【用车养车】版规与发帖须知"));
+    // The board has no fine posts.
+    backend().script({"QA_platform", 24, 7}, kit::Value{{"result", {{"status", 1}}}, {"postDetail", kit::Value::array()}});
+    ASSERT_TRUE(driver->tap("精华"));
+    ASSERT_TRUE(idle());
+    ASSERT_TRUE(driver->sees("暂时还没有数据噢～"));
+    const kit::Rect row = board->noticeView()->frameInWindow();
+    EXPECT_GE(board->noNetworkView->frameInWindow().y, row.maxY());
+    auto shot = kit::render::renderWindow(*driver->window(), 1);
+    ASSERT_TRUE(shot);
+    if (const char* dir = std::getenv("VANTREL_PICTURES")) kit::render::writePng(*shot, std::string(dir) + "/board-notice-empty.png");
+    ASSERT_TRUE(driver->tap("【用车养车】版规与发帖须知"));
+    driver->settle();
+    auto notice = driver->visibleController<RoutedScreen>();
+    ASSERT_TRUE(notice);
+    EXPECT_EQ(notice->target, "plateNotice");
 }
 
 TEST_F(BoardPageTest, VisitedBoardsAreToldOncePerChange) {

@@ -127,6 +127,23 @@ TEST_F(CarPlateViewTest, SectionsByWhatTheBrandHas) {
     EXPECT_EQ(line->backgroundColor, kit::Color::rgb(230, 230, 230));
 }
 
+TEST_F(CarPlateViewTest, OnlyAStatusOfOneIsOpen) {
+    kit::Value list = kit::Value::array();
+    const Value statuses[] = {Value(1), Value("1"), Value(2), Value("2"), Value(-1), Value(0)};
+    int i = 0;
+    for (const Value& status : statuses) {
+        list.push(Value{{"name", "车友会" + std::to_string(++i)}, {"id", 2200 + i}, {"bid", 102}, {"ptid", 9200 + i},
+                        {"members", 10}, {"status", status}, {"max", 50}, {"number", 3}});
+    }
+    backend().script({"QA_platform", 32, 1}, Value{{"result", {{"status", 1}}}, {"carClubs", list}});
+    chooseBrand("102");
+    ASSERT_EQ(clubs->openArray.size(), 2u);
+    EXPECT_EQ(clubs->openArray[0]["name"], Value("车友会1"));
+    EXPECT_EQ(clubs->openArray[1]["name"], Value("车友会2"));
+    EXPECT_EQ(clubs->unOpenArray.size(), 4u);
+    EXPECT_TRUE(driver->sees("待开通车友会(4)"));
+}
+
 TEST_F(CarPlateViewTest, AShortDragSpringsBackALongOneHides) {
     chooseBrand("101");
     auto pan = std::dynamic_pointer_cast<kit::PanGestureRecognizer>(clubs->rightTableView->gestureRecognizers().at(0));

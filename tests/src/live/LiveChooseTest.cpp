@@ -163,6 +163,16 @@ TEST_F(LiveChooseTest, TheWheelsBookWithinADay) {
         }
     }
     EXPECT_TRUE(sent(27, 2).empty());
+    // Exactly ten minutes ahead goes out as a booking.
+    pickAhead(10);
+    const double tenAhead = *screen->chosenTime();
+    kit::ProgressHUD::dismiss();
+    ASSERT_TRUE(press());
+    EXPECT_FALSE(driver->sees("您选择的预约时间必须大于10分钟"));
+    const auto booked = sent(27, 2);
+    ASSERT_EQ(booked.size(), 1u);
+    EXPECT_EQ(booked[0].data["time"].integerValue(), std::int64_t(tenAhead) * 1000);
+    EXPECT_TRUE(driver->sees("预约成功"));
 }
 
 TEST_F(LiveChooseTest, ABookingIsForTheClockTimeChosenAndReturnsToTheList) {

@@ -213,6 +213,26 @@ TEST_F(LiveListTest, ComingBackReloadsTheTappedRowsPageInItsOwnTab) {
     EXPECT_EQ(asked(), (std::vector<Ask>{{0, 3}}));
 }
 
+TEST_F(LiveListTest, ThePageReloadedOnReturnIsTheTappedRowsOwnAtItsEdges) {
+    seedRooms(40);
+    open();
+    ASSERT_TRUE(pullUp(screen->liveList));
+    ASSERT_TRUE(pullUp(screen->liveList));
+    ASSERT_EQ(screen->liveList->rowCount(), 40u);
+    using Ask = std::pair<std::int64_t, std::int64_t>;
+    // Pages hold rows 0-14, 15-29 and 30 on.
+    const std::pair<int, std::int64_t> cases[] = {{14, 1}, {15, 2}, {29, 2}, {30, 3}};
+    for (const auto& [row, page] : cases) {
+        SCOPED_TRACE(row);
+        ASSERT_TRUE(tapRow(screen->liveList, row));
+        driver->advance(1);
+        ASSERT_TRUE(driver->visibleController<RoutedScreen>());
+        backend().clearRequests();
+        ASSERT_TRUE(backToList());
+        EXPECT_EQ(asked(), (std::vector<Ask>{{0, page}}));
+    }
+}
+
 TEST_F(LiveListTest, ATapOpensWhatTheRoomsStateAllows) {
     backend().withStore([&](backend::Store& store) {
         Value& rooms = store.at("live")["rooms"];

@@ -184,6 +184,50 @@ TEST_F(NewsHomeTest, LoadingMoreReachesTheShortPageAndAFailedPageIsAskedAgain) {
     EXPECT_EQ(page(0)->bannerDataSource.size(), 7u);
 }
 
+TEST_F(NewsHomeTest, ABlockOfFifteenKeepsPagingAndOneOfFourteenEndsIt) {
+    launch();
+    const auto block = [](int count, int first) {
+        Value list = Value::array();
+        for (int i = first; i < first + count; ++i) {
+            list.push(Value{{"id", i}, {"title", "文章" + std::to_string(i)}, {"type", 1}});
+        }
+        return Value{{"result", {{"status", 1}}}, {"clist", {{"newsList", list}}}};
+    };
+    auto list = page(0)->collection;
+    const std::pair<int, bool> cases[] = {{15, false}, {14, true}};
+    std::size_t rows = page(0)->dataSource.size();
+    int first = 70000;
+    for (const auto& [count, ends] : cases) {
+        SCOPED_TRACE(count);
+        backend().script(backend::Operation(kNews, 1), block(count, first));
+        ASSERT_TRUE(driver->scrollToBottom(list, 60));
+        driver->advance(1);
+        settleReplies();
+        rows += std::size_t(count);
+        first += count;
+        EXPECT_EQ(page(0)->dataSource.size(), rows);
+        EXPECT_EQ(page(0)->footer->state() == TugloadComponent::NoMoreData, ends);
+    }
+}
+
+// The pager's page is the one nearest the offset: half a page past a page
+// already counts as the next.
+TEST_F(NewsHomeTest, ThePagerCountsThePageNearestTheOffset) {
+    launch();
+    auto pager = home->pageView.lock();
+    auto scroll = pager->scrollView.lock();
+    const double w = scroll->frame().width;
+    const std::pair<double, int> cases[] = {
+        {0, 0}, {w / 2 - 0.5, 0}, {w / 2, 1}, {w, 1}, {w * 1.5 - 0.5, 1}, {w * 1.5, 2}, {w * 2.25, 2},
+    };
+    for (const auto& [x, expected] : cases) {
+        SCOPED_TRACE(x);
+        scroll->setContentOffset({x, 0});
+        EXPECT_EQ(pager->page, expected);
+    }
+    settleReplies();
+}
+
 TEST_F(NewsHomeTest, AReplyGoesToThePageThatAskedForIt) {
     backend().injectFault(backend::Operation(kNews, 1), backend::Fault::hold(), backend::Times::Once);
     launch(false);

@@ -1,7 +1,9 @@
 // Replying on the post screen against the stand-in back end.
 #include <gtest/gtest.h>
 
+#include "kit/foundation/Bundle.h"
 #include "kit/foundation/Sandbox.h"
+#include "kit/foundation/UserDefaults.h"
 #include "kit/foundation/Text.h"
 #include "kit/media/AudioFile.h"
 #include "kit/ui/ProgressHUD.h"
@@ -56,8 +58,12 @@ TEST_F(DiscussDetailRepliesTest, AReplyToThePostAndToFloor12AsTheStandInReceives
     signIn("10086");
     CommonUtils::setNotificationPermission(false);
     auto awardPopups = std::make_shared<int>(0);
-    AwardHook::install([awardPopups](const std::shared_ptr<kit::View>&, const kit::Value&,
-                                     std::weak_ptr<GetAchivementViewDelegate>) { ++*awardPopups; },
+    auto awardHost = std::make_shared<std::weak_ptr<GetAchivementViewDelegate>>();
+    AwardHook::install([awardPopups, awardHost](const std::shared_ptr<kit::View>&, const kit::Value&,
+                                                std::weak_ptr<GetAchivementViewDelegate> host) {
+        ++*awardPopups;
+        *awardHost = host;
+    },
                        nullptr);
     open(6002);
     ASSERT_TRUE(driver->tap(screen->replyBox));
@@ -82,6 +88,12 @@ TEST_F(DiscussDetailRepliesTest, AReplyToThePostAndToFloor12AsTheStandInReceives
     EXPECT_EQ(toast(), "评论成功,托凡币+3,经验值+2");
     EXPECT_EQ(*awardPopups, 1);
     ASSERT_TRUE(idle());
+    // The card waits for the award pop-up to close.
+    EXPECT_EQ(reminderCards(), 0);
+    EXPECT_TRUE(kit::UserDefaults::standard().get("notice_" + kit::Bundle::main().shortVersion).isNull());
+    ASSERT_TRUE(awardHost->lock());
+    awardHost->lock()->dismissView(nullptr);
+    driver->advance(0.5);
     EXPECT_EQ(reminderCards(), 1);
     screen->alertController->dismiss();
     driver->advance(0.5);
@@ -109,6 +121,69 @@ TEST_F(DiscussDetailRepliesTest, AReplyToThePostAndToFloor12AsTheStandInReceives
     ASSERT_TRUE(idle());
     // Shown once per version: the second reply brings no card.
     EXPECT_EQ(reminderCards(), 0);
+}
+
+TEST_F(DiscussDetailRepliesTest, PostSixThousandTwoOffersNoAnonymousReply) {
+    signIn("10086");
+    open(6002);
+    ASSERT_TRUE(driver->tap(screen->replyBox));
+    driver->advance(0.5);
+    EXPECT_FALSE(screen->commentView->hidden);
+    EXPECT_FALSE(driver->canSee(*screen->commentView->anonymousBtn));
+    testsupport::drawWindow(*driver, "post-6002-reply-bar.png");
+}
+
+// The toggle by the page's flag (offered), the post's own flag (forced) and
+// who writes; the flag after a reply holds until the page comes back.
+TEST_F(DiscussDetailRepliesTest, TheAnonymousToggleByThePostsFlagsAndItsAuthor) {
+    struct Case {
+        const char* name;
+        int offered, forced;
+        bool ownPost;
+        int sent, afterReply, afterReload;
+    };
+    const Case cases[] = {
+        {"not offered", 0, 0, false, 0, 0, 0},
+        {"offered", 1, 0, false, 0, 0, 0},
+        {"forced, a reader", 1, 1, false, 1, 0, 1},
+        {"forced, the author", 1, 1, true, 1, 1, 1},
+        {"forced but not offered", 0, 1, true, 1, 1, 1},
+        {"offered, the author", 1, 0, true, 0, 0, 0},
+    };
+    CommonUtils::setNotificationPermission(true);
+    signIn("10086");
+    std::size_t sentSoFar = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string author = c.ownPost ? "10086" : "10122";
+        kit::Value first = floorsReply(3);
+        first["anonymousFollow"] = c.offered;
+        first["postDetail"] = kit::Value{{"id", 6001}, {"uid", author}, {"nickname", "楼主"},
+                                         {"topic", "匿名回帖的帖子"}, {"anonymousFollow", c.forced}};
+        backend().script(kFloors, first);
+        open(6001, 0, true, author);
+        ASSERT_TRUE(driver->tap(screen->replyBox));
+        driver->advance(0.5);
+        EXPECT_EQ(driver->canSee(*screen->commentView->anonymousBtn), c.offered == 1);
+        EXPECT_EQ(screen->commentView->anonymousBtn->zanImage->image->name(),
+                  c.sent ? "di_anonymous_selected" : "di_anonymous_unselected");
+        ASSERT_TRUE(driver->type(text(), "同感"));
+        const std::size_t floorsBefore = floorRequests().size();
+        backend().injectFault(kFloors, backend::Fault::hold(), backend::Times::Once);
+        ASSERT_TRUE(driver->tap(screen->commentView->send));
+        // The reply went through and the page is asked for again (and held).
+        ASSERT_TRUE(driver->waitUntil([&] { return floorRequests().size() > floorsBefore; }))
+            << kit::ProgressHUD::history().back();
+        ASSERT_EQ(replies().size(), sentSoFar + 1);
+        driver->advance(0.5);
+        EXPECT_EQ(replies().back()["anonymous"].integerValue(), c.sent);
+        EXPECT_EQ(screen->commentView->isAnonymous(), c.afterReply);
+        backend().releaseHeld();
+        ASSERT_TRUE(idle());
+        EXPECT_EQ(screen->commentView->isAnonymous(), c.afterReload);
+        ++sentSoFar;
+        close();
+    }
 }
 
 TEST_F(DiscussDetailRepliesTest, ARefusedReplyKeepsTheTextAndGivesSendBack) {

@@ -279,6 +279,29 @@ TEST_F(DiscussDistributeControllerTest, TheSendChecksRunInOrder) {
     }
 }
 
+TEST_F(DiscussDistributeControllerTest, OnlyTheBuiltInTreeStoredTheComposerAsksForTheServersAndPostsItsIds) {
+    // As on a device whose discover tab has not yet stored the server's tree.
+    CommunityFile::writeCommunityPlate(CommunityFile::returnNormalData());
+    auto composer = open();
+    ASSERT_TRUE(driver->waitUntil([&] { return CommunityFile::getCommunityPlate() != CommunityFile::returnNormalData(); }));
+    driver->settle();
+    const kit::Value stored = CommunityFile::getCommunityPlate();
+    const kit::Value& firstTag = stored.at(0)["tags"].at(0);
+    ASSERT_TRUE(driver->sees(composer->plateTitleArray[0]));
+    chooseTag(0, firstTag["tag"].stringValue());
+    body(composer, "刚提的车，来报个到，周末一起去千岛湖跑山吧");
+    ASSERT_TRUE(driver->tap(composer->rightButton));
+    ASSERT_TRUE(waitForPost());
+    EXPECT_EQ(ids(posted()[0]["tags"]), "[" + std::to_string(firstTag["id"].integerValue()) + "]");
+    EXPECT_NE(firstTag["id"].integerValue(), 1);
+
+    // A server tree already stored: nothing is asked for.
+    backend().clearRequests();
+    auto again = open();
+    driver->advance(1);
+    for (const auto& r : backend().requests()) EXPECT_FALSE(r.funid == 24 && r.opType() == 11);
+}
+
 TEST_F(DiscussDistributeControllerTest, APostCarriesItsPicturesTagsAndClipAndComesBackToast) {
     auto composer = open();
     chooseTag(2, "地区1");

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "kit/foundation/Json.h"
-#include "src/forum/PlateTree.h"
+#include "src/session/PlateTree.h"
 
 namespace client {
 namespace {

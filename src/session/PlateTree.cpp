@@ -1,4 +1,4 @@
-#include "src/forum/PlateTree.h"
+#include "src/session/PlateTree.h"
 
 #include <algorithm>
 #include <cstddef>

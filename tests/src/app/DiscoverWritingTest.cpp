@@ -1,0 +1,161 @@
+// Writing from the discover tab as a person does: a post opened from the
+// latest page carries its author's name in the title, a reply brings its
+// pop-ups one at a time under the reward toast, and the write button's post
+// leaves the reminder card where the person sees it.
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "kit/foundation/Bundle.h"
+#include "kit/foundation/UserDefaults.h"
+#include "kit/render/Render.h"
+#include "kit/ui/ProgressHUD.h"
+#include "kit/ui/Window.h"
+#include "src/credits/GetAchivementView.h"
+#include "src/net/CommonUtils.h"
+#include "src/posts/DiscussDetailController.h"
+#include "src/posts/DiscussDistributeController.h"
+#include "src/posts/NoticeView.h"
+#include "src/session/CommunityFile.h"
+#include "tests/src/app/DiscoverTabTest.h"
+
+namespace client {
+namespace {
+
+using kit::Value;
+using testsupport::DiscoverTabTest;
+
+class DiscoverWritingTest : public DiscoverTabTest {
+protected:
+    void SetUp() override {
+        DiscoverTabTest::SetUp();
+        CommonUtils::setNotificationPermission(false);
+    }
+    // The window drawn; written to $VANTREL_PICTURES when it is set.
+    kit::ImagePtr picture(const std::string& name) {
+        driver->advance(1);
+        auto shot = kit::render::renderWindow(*driver->window(), 1);
+        if (const char* dir = std::getenv("VANTREL_PICTURES"); dir && shot) {
+            kit::render::writePng(*shot, std::string(dir) + "/" + name);
+        }
+        return shot;
+    }
+    static bool holds(const kit::View& view, std::string_view className) {
+        if (view.className() == className) return true;
+        for (const auto& sub : view.subviews()) {
+            if (holds(*sub, className)) return true;
+        }
+        return false;
+    }
+    // The window's layers holding a view of this class, bottom to top.
+    std::vector<std::size_t> layers(std::string_view className) const {
+        std::vector<std::size_t> out;
+        const auto& views = driver->window()->subviews();
+        for (std::size_t i = 0; i < views.size(); ++i) {
+            if (holds(*views[i], className)) out.push_back(i);
+        }
+        return out;
+    }
+    bool reminderShown() const {
+        return !driver->findIf([](kit::View& v) { return v.className() == "NoticeView"; }).empty();
+    }
+    static std::string reminderKey() { return "notice_" + kit::Bundle::main().shortVersion; }
+    // The latest page's first post tapped, its first page arrived.
+    std::shared_ptr<DiscussDetailController> openFirstLatestPost() {
+        showPage("最新");
+        if (!driver->selectRow(home()->focusView->discussTable, kit::IndexPath::forRow(0, 1))) return nullptr;
+        driver->advance(1);
+        waitForReplies();
+        driver->settle();
+        driver->advance(1);
+        return driver->visibleController<DiscussDetailController>();
+    }
+};
+
+TEST_F(DiscoverWritingTest, APostFromTheLatestPageIsTitledWithItsAuthorsName) {
+    openTab();
+    showPage("最新");
+    const Value first = home()->focusView->latestArray.at(0);
+    const std::string author = first["nickname"].stringValue();
+    ASSERT_FALSE(author.empty());
+    auto post = openFirstLatestPost();
+    ASSERT_TRUE(post);
+    EXPECT_EQ(post->postID, first["id"].intValue());
+    EXPECT_TRUE(driver->sees(author + "的主题"));
+    EXPECT_FALSE(driver->sees("帖子详情"));
+    ASSERT_TRUE(picture("discover-post-title.png"));
+}
+
+TEST_F(DiscoverWritingTest, AReplysAwardComesFirstThenTheReminderUnderTheToast) {
+    signIn("10086");
+    openTab();
+    auto post = openFirstLatestPost();
+    ASSERT_TRUE(post);
+    ASSERT_TRUE(driver->tap(post->replyBox)) << driver->lastError();
+    driver->advance(0.5);
+    ASSERT_TRUE(driver->type(post->commentView->textView->textView, "说得对"));
+    ASSERT_TRUE(driver->tap(post->commentView->send));
+    ASSERT_TRUE(driver->waitUntil([&] { return !layers("GetAchivementView").empty(); }));
+    driver->advance(1);
+    waitForReplies();
+    driver->settle();
+
+    // The award alone, with the toast above it.
+    EXPECT_FALSE(reminderShown());
+    EXPECT_TRUE(kit::UserDefaults::standard().get(reminderKey()).isNull());
+    const auto award = layers("GetAchivementView");
+    const auto toast = layers("KexToast");
+    ASSERT_EQ(award.size(), 1u);
+    ASSERT_EQ(toast.size(), 1u);
+    EXPECT_GT(toast[0], award[0]);
+    ASSERT_TRUE(picture("reply-award.png"));
+
+    // Closed: the reminder card follows, one pop-up on screen.
+    ASSERT_TRUE(driver->tap("暂不领取"));
+    driver->advance(1);
+    EXPECT_TRUE(layers("GetAchivementView").empty());
+    EXPECT_TRUE(reminderShown());
+    EXPECT_TRUE(driver->sees("开启评论提醒"));
+    EXPECT_EQ(layers("NoticeView").size(), 1u);
+    EXPECT_EQ(kit::UserDefaults::standard().get(reminderKey()).stringValue(), "YES");
+    ASSERT_TRUE(picture("reply-reminder.png"));
+}
+
+TEST_F(DiscoverWritingTest, APostFromTheWriteButtonShowsTheReminderOverTheTab) {
+    signIn("10086");
+    openTab();
+    ASSERT_TRUE(driver->tap(home()->distributeBtn));
+    driver->settle();
+    auto composer = driver->visibleController<DiscussDistributeController>();
+    ASSERT_TRUE(composer);
+    // The first topic tag, as the tag list would choose it.
+    ASSERT_FALSE(composer->topicArray.empty());
+    composer->selectTags[0] = composer->topicArray[0].tagID;
+    ASSERT_TRUE(driver->type(composer->contentText, "周末去千岛湖跑山，有一起的车友吗？来报名吧"));
+    driver->advance(1);
+    ASSERT_TRUE(driver->tap(composer->rightButton)) << driver->lastError();
+    ASSERT_TRUE(driver->waitUntil([&] { return !received(24, 3).empty(); }))
+        << (kit::ProgressHUD::history().empty() ? "" : kit::ProgressHUD::history().back()) << composer->contentText->text();
+    driver->advance(1);
+    waitForReplies();
+    driver->advance(1);
+    ASSERT_EQ(driver->visibleController(), home()) << kit::ProgressHUD::history().back();
+    waitForReplies();
+    driver->settle();
+    // Closing an award pop-up, when the post earned one.
+    if (driver->sees("暂不领取")) {
+        ASSERT_TRUE(driver->tap("暂不领取"));
+        driver->advance(1);
+    }
+    EXPECT_TRUE(driver->sees("开启评论提醒"));
+    EXPECT_EQ(kit::UserDefaults::standard().get(reminderKey()).stringValue(), "YES");
+    ASSERT_TRUE(picture("composer-reminder.png"));
+    ASSERT_TRUE(driver->tap("暂不开启"));
+    driver->advance(1);
+    EXPECT_FALSE(driver->sees("开启评论提醒"));
+}
+
+}  // namespace
+}  // namespace client
