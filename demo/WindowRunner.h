@@ -6,6 +6,7 @@
 #include <string>
 
 #include "kit/window/DesktopWindow.h"
+#include "kit/window/Speaker.h"
 #include "kit/window/ViewInput.h"
 
 namespace client {
@@ -16,7 +17,10 @@ class WindowRunner {
 public:
     // The shell must have started.
     WindowRunner(DemoShell& shell, kit::window::DesktopWindow::Options options);
-    // Sets the clock running and opens the window; false (error() says why)
+    // The players' sound goes back to the null output.
+    ~WindowRunner();
+    // Sets the clock running and opens the window, and the speaker when
+    // there is one (the players' sound is heard); false (error() says why)
     // without a display.
     bool open();
     const std::string& error() const { return window_.error(); }
@@ -27,6 +31,7 @@ public:
 private:
     kit::window::ViewInput input_;
     kit::window::DesktopWindow window_;
+    std::shared_ptr<kit::window::Speaker> speaker_;
 };
 
 }  // namespace client

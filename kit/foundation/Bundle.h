@@ -14,6 +14,9 @@ struct Bundle {
     std::string machineName = "x86_64";
     std::string bundleIdentifier = "com.vantrel.client";
 
+    // The device is a tablet (by its model's name).
+    bool isTablet() const { return deviceModel.rfind("iPad", 0) == 0; }
+
     static Bundle& main();
 };
 

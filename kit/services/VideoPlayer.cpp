@@ -10,6 +10,8 @@ extern "C" {
 #include "kit/foundation/Log.h"
 #include "kit/foundation/RunLoop.h"
 #include "kit/foundation/Settings.h"
+#include "kit/media/SoundOutput.h"
+#include "kit/services/StreamSound.h"
 #include "kit/services/VideoCodec.h"
 #include "kit/ui/Image.h"
 #include "kit/ui/ImageView.h"
@@ -39,6 +41,8 @@ std::string avError(int code) {
 struct VideoPlayer::Shared {
     std::string url;
     bool live = true;
+    // Where the stream's sound goes (the process's output, found on the main thread).
+    SoundOutput* sound = nullptr;
     std::shared_ptr<bool> alive;
     std::atomic<bool> stop{false};
     std::atomic<bool> finished{false};
@@ -113,6 +117,8 @@ void VideoPlayer::halt() {
         shared_->cv.notify_all();
     }
     if (thread_.joinable()) thread_.join();
+    // What was queued for the speaker stops with the player.
+    if (shared_ && shared_->sound) shared_->sound->clear();
     shared_.reset();
     paused_ = false;
 }
@@ -134,6 +140,7 @@ void VideoPlayer::play(std::function<void()> completion) {
         auto shared = std::make_shared<Shared>();
         shared->url = url_;
         shared->live = mode_ == Mode::Live;
+        shared->sound = &SoundOutput::shared();
         shared->alive = alive_;
         shared_ = shared;
         pictures_ = 0;
@@ -151,6 +158,8 @@ void VideoPlayer::pause() {
         shared_->paused = true;
     }
     paused_ = true;
+    // Paused is silent at once, not after what was queued.
+    if (shared_->sound) shared_->sound->clear();
 }
 
 void VideoPlayer::stop(std::function<void()> completion) {
@@ -210,9 +219,11 @@ void VideoPlayer::readLoop(std::shared_ptr<Shared> shared) {
     // A live stream starts at its first picture: its streams show up with
     // their first packets, so nothing is probed ahead.
     int index = -1;
+    int soundIndex = -1;
     if (!s.live) {
         rc = avformat_find_stream_info(in, nullptr);
         index = rc < 0 ? rc : av_find_best_stream(in, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
+        if (index >= 0) soundIndex = av_find_best_stream(in, AVMEDIA_TYPE_AUDIO, -1, -1, nullptr, 0);
         if (index < 0) {
             failed(index, "no video in " + s.url);
             avformat_close_input(&in);
@@ -236,6 +247,9 @@ void VideoPlayer::readLoop(std::shared_ptr<Shared> shared) {
         }
         return decoder != nullptr;
     };
+    // The sound decoder opens at the first sound packet, as the picture's does.
+    std::unique_ptr<StreamSound> sound;
+    bool soundFailed = false;
     const std::int64_t duration = s.live || in->duration <= 0 ? 0 : in->duration / AV_TIME_BASE;
     post([](VideoPlayer& p) { p.event(VideoPlayerEvent::BufferingEnded); });
     post([](VideoPlayer& p) {
@@ -264,6 +278,8 @@ void VideoPlayer::readLoop(std::shared_ptr<Shared> shared) {
             rc = avformat_seek_file(in, -1, INT64_MIN, target, target, AVSEEK_FLAG_BACKWARD);
             if (rc < 0) rc = av_seek_frame(in, -1, target, AVSEEK_FLAG_BACKWARD | AVSEEK_FLAG_ANY);
             if (decoder) decoder->reset();
+            if (sound) sound->reset();
+            if (s.sound) s.sound->clear();
             mediaStart = -1;
             lastSecond = -1;
             post([seekDone](VideoPlayer& p) {
@@ -288,8 +304,14 @@ void VideoPlayer::readLoop(std::shared_ptr<Shared> shared) {
             }
             break;
         }
-        if (index < 0 && in->streams[packet->stream_index]->codecpar->codec_type == AVMEDIA_TYPE_VIDEO) {
-            index = packet->stream_index;
+        const AVCodecParameters* par = in->streams[packet->stream_index]->codecpar;
+        if (index < 0 && par->codec_type == AVMEDIA_TYPE_VIDEO) index = packet->stream_index;
+        if (soundIndex < 0 && par->codec_type == AVMEDIA_TYPE_AUDIO) soundIndex = packet->stream_index;
+        if (packet->stream_index == soundIndex && s.sound && !soundFailed) {
+            if (!sound || StreamSound::bringsSetUp(packet)) sound = StreamSound::open(par, packet);
+            // A stream whose sound cannot be decoded still shows its pictures.
+            if (sound) sound->play(packet, *s.sound);
+            else soundFailed = true;
         }
         if (packet->stream_index != index) {
             av_packet_unref(packet);

@@ -21,6 +21,7 @@
 namespace kit {
 class AlertBase;
 class CollectionView;
+class PanGestureRecognizer;
 class PickerView;
 class Slider;
 class ScrollView;
@@ -206,6 +207,11 @@ public:
     // A finger from the left edge of the screen, at mid height, moving
     // right by `distance` in `steps` moves, on the visible screen's edge pan.
     bool edgePan(double distance, int steps = 4);
+    // The same finger held: it goes down at the edge and moves right by
+    // `distance`, then moves on or lifts.
+    bool edgePanHold(double distance);
+    bool edgePanMove(double distance);
+    bool edgePanLift();
     // Pushes onto the navigation controller of the visible screen (animated).
     bool push(std::shared_ptr<ViewController> vc, bool animated = true);
 
@@ -237,6 +243,8 @@ private:
     // The control a finger is holding, and whether the finger is over it.
     std::weak_ptr<View> held_;
     bool heldInside_ = false;
+    // The edge pan a finger is holding.
+    std::weak_ptr<PanGestureRecognizer> heldPan_;
 };
 
 }  // namespace kit::testing

@@ -1,6 +1,7 @@
 #include "kit/ui/GestureRecognizer.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "kit/foundation/RunLoop.h"
 #include "kit/ui/View.h"
@@ -119,6 +120,29 @@ bool PanGestureRecognizer::drag(Point start, Point translation, int steps, doubl
     }
     setState(State::Ended);
     return true;
+}
+
+bool PanGestureRecognizer::press(Point start, Point firstMove) {
+    translation_ = firstMove;
+    velocity_ = {};
+    if (!canBegin(start)) return false;
+    translation_ = {};
+    held_ = true;
+    setState(State::Began);
+    moveBy(firstMove);
+    return true;
+}
+
+void PanGestureRecognizer::moveBy(Point delta) {
+    if (!held_) return;
+    translation_ = translation_ + delta;
+    location_ = location_ + delta;
+    setState(State::Changed);
+}
+
+void PanGestureRecognizer::lift() {
+    if (!std::exchange(held_, false)) return;
+    setState(State::Ended);
 }
 
 bool PinchGestureRecognizer::pinch(double toScale) {

@@ -126,11 +126,19 @@ public:
     Point velocityInView(const View* = nullptr) const { return velocity_; }
     // Began at the start point, Changed in `steps` equal moves, then Ended.
     bool drag(Point startInView, Point translation, int steps = 4, double seconds = 0.3);
+    // A finger that stays down: it goes down at the start point and makes
+    // its first move (Began, Changed), moves on by `moveBy` (Changed) and
+    // lifts with `lift` (Ended).  press is false when the pan cannot begin.
+    bool press(Point startInView, Point firstMove);
+    void moveBy(Point delta);
+    void lift();
+    bool isHeld() const { return held_; }
     void recognize() override;
 
 private:
     Point translation_;
     Point velocity_;
+    bool held_ = false;
 };
 
 class PinchGestureRecognizer : public GestureRecognizer {

@@ -1,10 +1,13 @@
 #pragma once
-// A transition that a gesture drives by the fraction done.  While the
-// gesture moves nothing animates; finishing runs the animator from where
-// the gesture left it, and cancelling undoes the transition at once.
+// A transition that a gesture drives by the fraction done.  The animator
+// runs at once with its animations held: the gesture's fraction places
+// them, so the views follow the finger.  Finishing lets them run on from
+// there; cancelling takes them back over the time they had run, and the
+// container then undoes the transition.
 
 #include <memory>
 
+#include "kit/ui/AnimationHold.h"
 #include "kit/ui/ViewControllerTransitioning.h"
 
 namespace kit {
@@ -24,7 +27,8 @@ public:
 
 private:
     TransitionContextPtr context_;
-    std::shared_ptr<ViewControllerAnimatedTransitioning> animator_;
+    std::shared_ptr<AnimationHold> hold_;
+    double duration_ = 0;
     double percent_ = 0;
 };
 

@@ -16,4 +16,9 @@ bool ScreenEdgePanGestureRecognizer::dragFromEdge(Point startInView, Point trans
     return drag(startInView, translation, steps, seconds);
 }
 
+bool ScreenEdgePanGestureRecognizer::pressAtEdge(Point startInView, Point firstMove) {
+    if (!view() || !startsAtEdge(view()->convertPoint(startInView, nullptr))) return false;
+    return press(startInView, firstMove);
+}
+
 }  // namespace kit

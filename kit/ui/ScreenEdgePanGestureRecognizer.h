@@ -22,6 +22,8 @@ public:
     bool startsAtEdge(Point inWindow) const;
     // As a pan's drag, from a start point that must lie at one of the edges.
     bool dragFromEdge(Point startInView, Point translation, int steps = 4, double seconds = 0.3);
+    // As a pan's press, from a start point at one of the edges.
+    bool pressAtEdge(Point startInView, Point firstMove);
 };
 
 }  // namespace kit

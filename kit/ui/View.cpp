@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "kit/foundation/RunLoop.h"
+#include "kit/ui/AnimationHold.h"
 #include "kit/ui/GestureRecognizer.h"
 #include "kit/ui/InputArea.h"
 #include "kit/ui/ViewController.h"
@@ -394,6 +395,10 @@ void View::animate(double duration, double delay, unsigned options, std::functio
                    std::function<void(bool)> completion) {
     if (animations) recordAnimations(duration, delay, options, animations);
     if (options & AnimationOption::Repeat) return;  // runs until removed
+    if (auto* hold = AnimationHold::capturing()) {
+        hold->adopt(std::max(0.0, delay) + std::max(0.0, duration), std::move(completion));
+        return;
+    }
     auto id = RunLoop::main().schedule(std::max(0.0, delay) + std::max(0.0, duration),
                                        [completion = std::move(completion)] {
                                            if (completion) completion(true);

@@ -232,6 +232,7 @@ protected:
 private:
     friend class Window;
     friend class ViewController;
+    friend class AnimationHold;
     Point toSuperview(Point p) const;
     Point fromSuperview(Point p) const;
     Point toRoot(Point p) const;
@@ -245,11 +246,13 @@ private:
 
     // An animation block's change to this view's properties.
     struct PropertyAnimation {
-        double begin = 0;  // clock time its delay ends
+        double begin = 0;  // clock time its delay ends (held: seconds into the hold)
         double duration = 0;
         unsigned options = 0;
         Presentation from;  // as drawn when the block ran
         Presentation to;    // the values the block set
+        // While a gesture holds it: how many seconds into the hold it stands.
+        std::shared_ptr<const double> held;
     };
     static void recordAnimations(double duration, double delay, unsigned options,
                                  const std::function<void()>& animations);

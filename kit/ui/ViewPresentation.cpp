@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "kit/foundation/Clock.h"
+#include "kit/ui/AnimationHold.h"
 #include "kit/ui/View.h"
 #include "kit/ui/Window.h"
 
@@ -99,13 +100,16 @@ void View::recordAnimations(double duration, double delay, unsigned options, con
     eachShownView([&](View& v) { before.push_back({v.weak_from_this(), v.model(), v.presentation()}); });
     animations();
     if (!(duration > 0)) return;
-    const double begin = Clock::now() + std::max(0.0, delay);
+    // Held animations count their time from the hold, not from the clock.
+    AnimationHold* hold = (options & AnimationOption::Repeat) ? nullptr : AnimationHold::capturing();
+    const double begin = (hold ? 0 : Clock::now()) + std::max(0.0, delay);
     for (auto& b : before) {
         auto v = b.view.lock();
         if (!v) continue;
         const Presentation now = v->model();
         if (now == b.model) continue;
-        v->inFlight_.push_back({begin, duration, options, b.drawn, now});
+        v->inFlight_.push_back({begin, duration, options, b.drawn, now, hold ? hold->clock() : nullptr});
+        if (hold) hold->track(v);
     }
 }
 
@@ -116,14 +120,15 @@ View::Presentation View::presentation() const {
         const Presentation m = out;
         // A value set again since (without animation) is drawn as set.
         std::erase_if(inFlight_, [&](const PropertyAnimation& a) {
-            const bool repeats = a.options & AnimationOption::Repeat;
-            return (!repeats && now >= a.begin + a.duration) || !(a.to.center == m.center || a.to.size == m.size ||
+            const bool runs = !(a.options & AnimationOption::Repeat) && !a.held;
+            return (runs && now >= a.begin + a.duration) || !(a.to.center == m.center || a.to.size == m.size ||
                                                                 a.to.boundsOrigin == m.boundsOrigin ||
                                                                 a.to.transform == m.transform || a.to.alpha == m.alpha ||
                                                                 a.to.backgroundColor == m.backgroundColor);
         });
         for (const auto& a : inFlight_) {
-            double p = now < a.begin ? 0 : (now - a.begin) / a.duration;
+            const double at = a.held ? *a.held : now;
+            double p = at < a.begin ? 0 : (at - a.begin) / a.duration;
             if (a.options & AnimationOption::Repeat) {
                 const double cycle = (a.options & AnimationOption::Autoreverse) ? 2 : 1;
                 p = std::fmod(std::max(0.0, p), cycle);

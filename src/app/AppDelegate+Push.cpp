@@ -10,6 +10,7 @@
 #include "kit/foundation/NotificationCenter.h"
 #include "kit/foundation/UserDefaults.h"
 #include "kit/ui/NavigationController.h"
+#include "kit/ui/UserNotificationCenter.h"
 #include "src/app/AppDelegate.h"
 #include "src/app/BaseTabBarController.h"
 #include "src/net/CommonUtils.h"
@@ -55,6 +56,15 @@ std::string hexToken(const kit::Bytes& token) {
 
 void AppDelegate::registerRemoteNotification() {
     auto& app = kit::Application::shared();
+    if (CommonUtils::getIOSVersion() >= kUnifiedNotificationsVersion) {
+        auto& center = kit::UserNotificationCenter::current();
+        center.delegate = std::static_pointer_cast<kit::ApplicationDelegate>(shared_from_this());
+        center.requestAuthorization(
+            kit::UserNotificationCenter::Badge | kit::UserNotificationCenter::Sound | kit::UserNotificationCenter::Alert,
+            [](bool, const std::string& error) {
+                if (error.empty()) kit::log::line("request authorization succeeded!");
+            });
+    }
     // From version 10 on the same settings carry the badge, sound and alert permission.
     if (CommonUtils::getIOSVersion() >= kSettingsRegistrationVersion) {
         app.registerForRemoteNotifications();

@@ -11,7 +11,7 @@ std::shared_ptr<AchievementCardPopup> AchievementCardPopup::make(const kit::Valu
     auto card = std::make_shared<AchievementInfoView>(kit::Rect{0, 0, 268, 385});
     auto popup = std::make_shared<AchievementCardPopup>(card);
     card->delegate = std::static_pointer_cast<achievementDelegate>(popup);
-    card->setImgWithUrl(details["iconPrompt"].stringValue(), details["achievementType"].stringValue());
+    card->setImgWithUrl(details["iconPrompt"].stringValue(), details["title"].stringValue());
     card->setDataSource(details["ranksStatus"].isArray() ? details["ranksStatus"] : kit::Value::array());
     card->reloadData();
     return popup;

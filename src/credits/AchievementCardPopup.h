@@ -1,6 +1,6 @@
 #pragma once
-// Another user's achievement ("titleDetails": "iconPrompt",
-// "achievementType", "ranksStatus") as its card in a pop-up that a tap on
+// Another user's achievement (its "titleDetails": "iconPrompt" and
+// "ranksStatus", with the achievement's "title") as its card in a pop-up that a tap on
 // the background or the card's own button closes.
 
 #include <memory>

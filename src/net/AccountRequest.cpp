@@ -105,12 +105,8 @@ void AccountRequest::RegisterUserInfo(const std::string& ID, const std::string& 
 
 void AccountRequest::certificatePhonenumber(const std::string& phone, const std::string& password, int op_type,
                                             const std::string& old_pwd, Success success, Failure failure) {
-    // The old password is hashed like every other password, never sent in the clear.
-    send(4,
-         {{"phone", phone},
-          {"password", hashedPassword(password)},
-          {"op_type", op_type},
-          {"old_pwd", hashedPassword(old_pwd)}},
+    // The old password goes as typed; the service digests it itself.
+    send(4, {{"phone", phone}, {"password", hashedPassword(password)}, {"op_type", op_type}, {"old_pwd", old_pwd}},
          std::move(success), std::move(failure));
 }
 

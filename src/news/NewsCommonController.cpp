@@ -4,6 +4,7 @@
 
 #include "kit/media/ImageLoader.h"
 #include "src/news/Animator.h"
+#include "src/news/DetailsViewController.h"
 #include "src/news/PrivateTransitionContext.h"
 
 namespace client {
@@ -21,6 +22,17 @@ void NewsCommonController::pushToController(const std::shared_ptr<kit::ViewContr
     if (!animator) animator = std::make_shared<PopAnimator>();
     animator->writePan(vc);
     nav->pushViewController(vc, true);
+}
+
+void NewsCommonController::pushArticlePage(const kit::Value& uiInfo, const kit::Value& dataInfo, int newsType,
+                                           int fatherType) {
+    prepareZoomPicture(uiInfo);
+    auto page = std::make_shared<DetailsViewController>();
+    page->newsInfo = dataInfo;
+    page->newsType = newsType;
+    page->fatherType = fatherType;
+    page->popController = std::static_pointer_cast<NewsCommonController>(shared_from_this());
+    pushToController(page, 1);
 }
 
 void NewsCommonController::popToControllerWithType(int) {

@@ -32,6 +32,10 @@ public:
     // "image" (a name or a loaded address) at its "frame" ({"x", "y",
     // "width", "height"}), held hidden outside the views.
     void prepareZoomPicture(const kit::Value& uiInfo);
+    // The article page for a tapped item, pushed with the zoom from its
+    // picture: `newsType` 0 for a carousel's article, 1 for a list's;
+    // `fatherType` says which kind of screen opened it.
+    void pushArticlePage(const kit::Value& uiInfo, const kit::Value& dataInfo, int newsType, int fatherType);
     // Pushes with the page transition (the type is not used).
     void pushToController(const std::shared_ptr<kit::ViewController>& vc, int type);
     // Pops the top screen of this screen's stack (the type is not used).

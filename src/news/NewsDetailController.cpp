@@ -8,10 +8,11 @@
 namespace client {
 
 void NewsDetailController::viewWillAppear(bool animated) {
-    kit::ViewController::viewWillAppear(animated);
+    NewsCommonController::viewWillAppear(animated);
     if (auto nav = navigationController()) nav->setNavigationBarHidden(false, true);
 }
 
+// Built here alone: the base screens' own set-up does not run.
 void NewsDetailController::viewDidLoad() {
     const auto& root = view();
     imageView = std::make_shared<kit::ImageView>(kit::Rect{0, 0, 375, 500});
@@ -27,15 +28,6 @@ void NewsDetailController::viewDidLoad() {
     root->addSubview(back);
 }
 
-// Back to the opener wherever it stands on the stack (or one step back without it).
-void NewsDetailController::back() {
-    auto nav = navigationController();
-    if (!nav) return;
-    if (auto opener = popController.lock()) {
-        nav->popToViewController(opener, true);
-        return;
-    }
-    nav->popViewController(true);
-}
+void NewsDetailController::back() { gotoViewController(popController.lock(), 2); }
 
 }  // namespace client

@@ -1,25 +1,24 @@
 #pragma once
-// A stand-in article screen: a picture on cyan and a button that returns to
-// the screen that opened it.  Nothing opens it yet.
+// A stand-in article screen: a picture on cyan and a button that swaps it,
+// within its parent, for the screen that opened it (sliding that one in
+// from the left).  Nothing opens it yet.
 
 #include <memory>
 
-#include "kit/ui/ImageView.h"
-#include "kit/ui/ViewController.h"
+#include "src/news/NewsCommonController.h"
 
 namespace client {
 
-class NewsDetailController : public kit::ViewController {
+class NewsDetailController : public NewsCommonController {
 public:
     std::string_view className() const override { return "NewsDetailController"; }
 
-    std::shared_ptr<kit::ImageView> imageView;
     // The screen to return to.
-    std::weak_ptr<kit::ViewController> popController;
+    std::weak_ptr<NewsCommonController> popController;
 
     void viewWillAppear(bool animated) override;
     void viewDidLoad() override;
-    void back();
+    void back() override;
 };
 
 }  // namespace client

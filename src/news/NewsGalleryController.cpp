@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <utility>
 
+#include "kit/foundation/Bundle.h"
 #include "kit/foundation/Screen.h"
 #include "kit/media/ImageLoader.h"
 #include "kit/media/PhotoLibrary.h"
+#include "kit/ui/Application.h"
 #include "kit/ui/AttributedString.h"
 #include "kit/ui/Font.h"
 #include "kit/ui/Image.h"
@@ -49,7 +51,8 @@ void NewsGalleryController::viewDidLoad() {
     const double H = screen.height;
     root->setClipsToBounds(true);
 
-    browser = kit::PhotoBrowser::make({0, 0, W, H});
+    // A tablet's larger screen zooms a photo further.
+    browser = kit::PhotoBrowser::make({0, 0, W, H}, kit::Bundle::main().isTablet() ? 4 : 3);
     browser->delayToHideElements = kHideControlsAfter;
     browser->autoresizingMask = kit::Autoresize::FlexibleSize;
     browser->delegate = self();
@@ -79,12 +82,53 @@ void NewsGalleryController::viewDidLoad() {
         if (auto s = weak.lock()) s->savePhoto();
     });
     navigationView->addSubview(downloadBtn);
+    laidOutFor_ = {W, H};
     refreshCounts();
+}
+
+void NewsGalleryController::viewWillAppear(bool animated) {
+    BaseViewController::viewWillAppear(animated);
+    // A phone's status bar is light over the photos while the gallery shows.
+    if (kit::Bundle::main().isTablet()) return;
+    auto& app = kit::Application::shared();
+    if (!previousStatusBar_) previousStatusBar_ = app.statusBarStyle();
+    app.setStatusBarStyle(kit::StatusBarStyle::LightContent, animated);
 }
 
 void NewsGalleryController::viewDidAppear(bool animated) {
     BaseViewController::viewDidAppear(animated);
     browser->hideControlsAfterDelay();
+}
+
+void NewsGalleryController::viewWillDisappear(bool animated) {
+    BaseViewController::viewWillDisappear(animated);
+    if (auto previous = std::exchange(previousStatusBar_, std::nullopt)) {
+        kit::Application::shared().setStatusBarStyle(*previous, animated);
+    }
+}
+
+void NewsGalleryController::viewDidLayoutSubviews() {
+    BaseViewController::viewDidLayoutSubviews();
+    const kit::Screen& screen = kit::Screen::main();
+    if (!browser || laidOutFor_ == kit::Size{screen.width, screen.height}) return;
+    laidOutFor_ = {screen.width, screen.height};
+    layoutForScreen();
+}
+
+// The panel, the dark band and the download button where the new width and
+// height put them; a raised panel comes back to rest with its caption refitted.
+void NewsGalleryController::layoutForScreen() {
+    const kit::Screen& screen = kit::Screen::main();
+    const double W = screen.width;
+    const double H = screen.height;
+    maxHeight = H / 2;
+    maskView->setFrame({0, H - 44, W, 44});
+    resetContentView();
+    contentlabel->setFrame({14, 46, W - 28, 0});
+    applyCaptionSize(fitCaption(), true);
+    if (navigationView) navigationView->setFrame({0, 0, W, kNavigationHeight});
+    downloadBtn->setFrame({W - 60, 20, 60, 44});
+    commentView->setFrame({0, 0, W, H});
 }
 
 void NewsGalleryController::buildPanel() {

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -69,7 +70,11 @@ public:
     const std::vector<kit::BrowserPhotoPtr>& photos() const { return photos_; }
 
     void viewDidLoad() override;
+    void viewWillAppear(bool animated) override;
     void viewDidAppear(bool animated) override;
+    void viewWillDisappear(bool animated) override;
+    // After a rotation the caption panel is laid out again for the new screen.
+    void viewDidLayoutSubviews() override;
     void keyboardHide(kit::GestureRecognizer&) override {}
     bool prefersStatusBarHidden() const override { return browser && browser->controlsHidden(); }
     kit::StatusBarStyle preferredStatusBarStyle() const override { return kit::StatusBarStyle::LightContent; }
@@ -112,8 +117,14 @@ private:
     void setCollected(bool collected);
     std::shared_ptr<NewsGalleryController> self();
 
+    void layoutForScreen();
+
     std::vector<kit::BrowserPhotoPtr> photos_;
     double captionHeight_ = 0;
+    // The screen size the panel was last laid out for.
+    kit::Size laidOutFor_;
+    // The status bar style to give back when the gallery leaves.
+    std::optional<kit::StatusBarStyle> previousStatusBar_;
 };
 
 }  // namespace client

@@ -3,12 +3,15 @@
 #include "kit/foundation/Screen.h"
 #include "src/net/NewsRequest.h"
 #include "src/news/NewsItemOpener.h"
+#include "src/news/NewsLocalModel.h"
 #include "src/ui/WeakSelf.h"
 
 namespace client {
 
 void NewsGroupController::viewDidLoad() {
-    BaseViewController::viewDidLoad();
+    NewsCommonController::viewDidLoad();
+    // Unlike the other news screens this one keeps the base's bar.
+    if (navigationView) navigationView->hidden = false;
     setTitle(groupTitle);
     const kit::Screen& s = kit::Screen::main();
     newsView = HomeNewsView::initWithFrame({0, kNavigationHeight, s.width, s.height - kNavigationHeight}, "");
@@ -16,6 +19,12 @@ void NewsGroupController::viewDidLoad() {
     view()->addSubview(newsView);
     view()->bringSubviewToFront(navigationView);
     newsView->beginPullRefresh();
+}
+
+void NewsGroupController::viewDidAppear(bool animated) {
+    NewsCommonController::viewDidAppear(animated);
+    // The page transition comes back only with this screen's next push.
+    if (auto nav = navigationController()) NewsCommonController::releaseNavigationDelegate(*nav);
 }
 
 void NewsGroupController::requestData() {
@@ -44,7 +53,10 @@ void NewsGroupController::pushToNextControllerWithType(std::int64_t type, const 
                                                        const kit::Value& dataInfo) {
     switch (type) {
         case 0:
-        case 6: NewsItemOpener::openArticle(*this, uiInfo, dataInfo); break;
+        case 6:
+            NewsLocalModel::writeLocalNewshistoryID(dataInfo.get("id").intValue(), dataInfo.get("title").stringValue());
+            pushArticlePage(uiInfo, dataInfo, uiInfo.has("cycle") ? 0 : 1, 1);
+            break;
         case 1: NewsItemOpener::openWebPage(*this, uiInfo, dataInfo); break;
         case 2: NewsItemOpener::openLive(*this, uiInfo); break;
         case 3: NewsItemOpener::openPost(*this, dataInfo); break;

@@ -1,19 +1,19 @@
 #pragma once
 // One news group's items as a feed (the news home's list view), paged 15 at
-// a time, opening whatever is tapped; a group item inside a group opens
-// the article page.
+// a time, opening whatever is tapped; articles (a group item inside a group
+// among them) open with the zoom from their picture.
 
 #include <cstdint>
 #include <memory>
 #include <string>
 
 #include "src/news/HomeNewsView.h"
-#include "src/ui/BaseViewController.h"
+#include "src/news/NewsCommonController.h"
 #include "src/ui/HotViewDelegate.h"
 
 namespace client {
 
-class NewsGroupController : public BaseViewController, public HotViewDelegate {
+class NewsGroupController : public NewsCommonController, public HotViewDelegate {
 public:
     std::string_view className() const override { return "NewsGroupController"; }
 
@@ -22,6 +22,7 @@ public:
     std::shared_ptr<HomeNewsView> newsView;
 
     void viewDidLoad() override;
+    void viewDidAppear(bool animated) override;
     void requestData();
 
     void dropViewWillBeginRefreshing() override { requestData(); }

@@ -5,25 +5,12 @@
 
 #include "kit/services/Analytics.h"
 #include "kit/ui/NavigationController.h"
-#include "src/news/NewsLocalModel.h"
 #include "src/news/ShowPhoto.h"
 #include "src/session/LoginGate.h"
 #include "src/ui/AdvertViewController.h"
 #include "src/ui/ScreenRouter.h"
 
 namespace client {
-
-void NewsItemOpener::openArticle(kit::ViewController& from, const kit::Value& uiInfo, const kit::Value& dataInfo) {
-    auto nav = from.navigationController();
-    if (!nav) return;
-    NewsLocalModel::writeLocalNewshistoryID(dataInfo.get("id").intValue(), dataInfo.get("title").stringValue());
-    kit::Value data{{"newsInfo", dataInfo},
-                    {"newsType", uiInfo.has("cycle") ? 0 : 1},
-                    {"fatherType", 1},
-                    {"frame", uiInfo.get("frame")},
-                    {"image", uiInfo.get("image")}};
-    ScreenRouter::push(*nav, "article", "文章", data);
-}
 
 void NewsItemOpener::openWebPage(kit::ViewController& from, const kit::Value& uiInfo, const kit::Value& dataInfo) {
     auto nav = from.navigationController();

@@ -1,7 +1,7 @@
 #pragma once
 // What a tapped news feed item or banner opens, shared by the news home and
-// the news group list: the article page, a web page, a live room, a post or
-// an image-news gallery.
+// the news group list: a web page, a live room, a post or an image-news
+// gallery.
 
 #include "kit/foundation/Value.h"
 #include "kit/ui/ViewController.h"
@@ -10,9 +10,6 @@ namespace client {
 
 class NewsItemOpener {
 public:
-    // The article page, with the item as its article; a banner's tap (uiInfo
-    // with "cycle") names the article by its online id.
-    static void openArticle(kit::ViewController& from, const kit::Value& uiInfo, const kit::Value& dataInfo);
     // An advert's page ("adUrl"), else the item's own "url"; with neither, nothing.
     static void openWebPage(kit::ViewController& from, const kit::Value& uiInfo, const kit::Value& dataInfo);
     // A live room, after the login gate; status 5 is a replay.

@@ -10,10 +10,10 @@
 #include "kit/foundation/Text.h"
 #include "kit/media/ImageLoader.h"
 #include "kit/services/Analytics.h"
+#include "kit/ui/Application.h"
 #include "kit/ui/NavigationController.h"
 #include "kit/ui/TabBarController.h"
 #include "src/net/NewsRequest.h"
-#include "src/news/DetailsViewController.h"
 #include "src/news/NewsItemOpener.h"
 #include "src/news/NewsLocalModel.h"
 #include "src/session/CommunityFile.h"
@@ -134,8 +134,28 @@ void NewsViewController::viewDidLoad() {
 
 void NewsViewController::viewWillAppear(bool animated) {
     NewsCommonController::viewWillAppear(animated);
+    kit::Application::shared().setStatusBarStyle(kit::StatusBarStyle::LightContent, false);
     // Pushes from here use the page transition only through pushToController.
     if (auto nav = navigationController()) NewsCommonController::releaseNavigationDelegate(*nav);
+}
+
+void NewsViewController::backToRootViewController() {
+    auto nav = navigationController();
+    if (!nav) return;
+    auto visible = nav->visibleViewController();
+    if (!visible || visible.get() == this) return;
+    auto weak = weakSelf<NewsViewController>(this);
+    if (visible->presentingViewController()) {
+        visible->dismissViewController(false, [weak] {
+            if (auto self = weak.lock()) self->backToRootViewController();
+        });
+        return;
+    }
+    // A screen that cannot be popped ends the unwinding rather than looping.
+    auto owner = visible->navigationController();
+    if (!owner || owner->viewControllers().size() < 2) return;
+    owner->popViewController(false);
+    backToRootViewController();
 }
 
 void NewsViewController::viewDidAppear(bool animated) {
@@ -384,13 +404,7 @@ void NewsViewController::openArticle(const kit::Value& uiInfo, const kit::Value&
     if (fromCarousel) {
         if (auto shown = pageAt(shownPage())) currentCycleView = shown->bannerCarousel();
     }
-    prepareZoomPicture(uiInfo);
-    auto page = std::make_shared<DetailsViewController>();
-    page->newsInfo = dataInfo;
-    page->newsType = fromCarousel ? 0 : 1;
-    page->fatherType = 1;
-    page->popController = std::static_pointer_cast<NewsCommonController>(shared_from_this());
-    pushToController(page, 1);
+    pushArticlePage(uiInfo, dataInfo, fromCarousel ? 0 : 1, 1);
 }
 
 void NewsViewController::pushToNextControllerWithType(std::int64_t type, const kit::Value& uiInfo,

@@ -71,6 +71,9 @@ public:
     // Acts on the stored news push payload, once.
     void clickNotificate();
     void handlePushInfo() { clickNotificate(); }
+    // Unwinds the tab down to this screen: presented screens are dismissed,
+    // pushed ones popped, all without animation.
+    void backToRootViewController();
     // Measures the caches in the background and clears them above the limit.
     static void checkCaches();
     static void clearCachesIfAbove(double megabytes);

@@ -7,7 +7,6 @@
 #include "kit/ui/NavigationController.h"
 #include "kit/ui/ProgressHUD.h"
 #include "src/net/WebService.h"
-#include "src/news/DetailsViewController.h"
 #include "src/news/SearchResultLists.h"
 #include "src/ui/ScreenRouter.h"
 #include "src/ui/WeakSelf.h"
@@ -161,16 +160,7 @@ void SearchViewController::pushToNextControllerWithType(std::int64_t type, const
     auto nav = navigationController();
     if (!nav) return;
     switch (type) {
-        case 1: {
-            prepareZoomPicture(uiInfo);
-            auto page = std::make_shared<DetailsViewController>();
-            page->newsInfo = dataInfo;
-            page->newsType = 1;
-            page->fatherType = 2;
-            page->popController = std::static_pointer_cast<NewsCommonController>(shared_from_this());
-            pushToController(page, 1);
-            break;
-        }
+        case 1: pushArticlePage(uiInfo, dataInfo, 1, 2); break;
         case 2: {
             const std::string id = dataInfo.get("id").stringValue();
             const std::string series = dataInfo.get("series").stringValue();

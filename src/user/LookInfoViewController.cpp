@@ -417,7 +417,10 @@ void LookInfoViewController::applyHonour(const kit::Value& reply) {
                                             kit::Image::named("ach_icon_default"));
         if (!reached) achTitleArr[i]->textColor = lookHex("#b3b3b3");
         achTitleArr[i]->setText(a["title"].stringValue());
-        achDataArr.push(a["titleDetails"]);
+        // The card is titled by the achievement's name; "achievementType" is its number.
+        kit::Value details = a["titleDetails"];
+        if (details.isDict()) details["title"] = a["title"];
+        achDataArr.push(std::move(details));
     }
 }
 

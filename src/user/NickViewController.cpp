@@ -3,6 +3,7 @@
 #include "kit/foundation/Screen.h"
 #include "kit/foundation/Text.h"
 #include "kit/services/Analytics.h"
+#include "kit/ui/Keyboard.h"
 #include "kit/ui/NavigationController.h"
 #include "kit/ui/ProgressHUD.h"
 #include "src/net/AccountRequest.h"
@@ -54,6 +55,8 @@ void NickViewController::viewDidDisappear(bool animated) {
 }
 
 void NickViewController::textFiledEditChanged() {
+    // Pinyin still being composed is not cut: the cut waits for the chosen text.
+    if (kit::Keyboard::inputModeLanguage() == "zh-Hans" && nickTextField->markedTextRange()) return;
     // Cut whole characters: an emoji across the limit goes as a whole.
     const std::string& text = nickTextField->text();
     if (FieldChecks::length(text) > kLimit) nickTextField->setText(kit::text::utf16Prefix(text, kLimit));

@@ -276,6 +276,8 @@ void UserViewController::userLogin() {
 void UserViewController::userLogout() {
     // Replies still in flight belong to the user who left.
     ++profileGeneration_;
+    // The visitor's login line is at the top: a tab left scrolled would cut it.
+    rootScrollVew->setContentOffset({0, -rootScrollVew->contentInset().top});
     view()->sendSubviewToBack(_refreshHeader);
     userNameLabel->textColor = colorWithHexString("#666666", 1);
     userNameLabel->setText("手机号登录/注册");

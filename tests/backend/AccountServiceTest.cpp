@@ -187,6 +187,21 @@ TEST_F(AccountServiceTest, ChangePasswordNeedsTheOldOne) {
 
     EXPECT_EQ(modify(2, "13800138000", "newpass", "secret1", uid)["status"].intValue(), 1);
     EXPECT_EQ(accounts()["users"][uid]["password"].stringValue(), digestOf("newpass"));
+
+    // The certify form sends the old password as typed; the service digests
+    // it with the salt the client digests passwords with.
+    const std::string salt = service(0)["salt"].stringValue();
+    auto real = [&](const std::string& p) { return kit::digest::md5Hex(salt + p + salt); };
+    auto change = [&](const kit::Value& old, const std::string& next) {
+        return call(4,
+                    kit::Value{{"op_type", 2}, {"phone", "13800138000"}, {"password", real(next)}, {"old_pwd", old}},
+                    uid);
+    };
+    ASSERT_EQ(change(kit::Value(digestOf("newpass")), "typed1")["status"].intValue(), 1);
+    EXPECT_EQ(change(kit::Value("wrong1"), "typed2")["status"].intValue(), -1);
+    EXPECT_EQ(change(kit::Value(""), "typed2")["status"].intValue(), -1);
+    EXPECT_EQ(change(kit::Value("typed1"), "typed2")["status"].intValue(), 1);
+    EXPECT_EQ(accounts()["users"][uid]["password"].stringValue(), real("typed2"));
 }
 
 TEST_F(AccountServiceTest, ResetNeedsARegisteredNumberThatWasSentACode) {

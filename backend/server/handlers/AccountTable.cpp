@@ -149,6 +149,11 @@ bool AccountTable::plausibleDigest(const std::string& digest) {
     return true;
 }
 
+std::string AccountTable::passwordDigest(const kit::Value& settings, const std::string& plain) {
+    const std::string salt = settings["backend"]["services"].at(0)["salt"].stringValue();
+    return kit::digest::md5Hex(salt + plain + salt);
+}
+
 std::optional<std::string> AccountTable::percentDecoded(const std::string& text) {
     std::string decoded = kit::text::urlDecode(text);
     if (!wellFormedUtf8(decoded)) return std::nullopt;

@@ -49,6 +49,9 @@ public:
     static bool plausiblePhone(const std::string& phone);
     // The lower-case hexadecimal MD5 text clients send for a password.
     static bool plausibleDigest(const std::string& digest);
+    // The digest a client sends for a password typed as `plain` (the salt
+    // of the first service around it).
+    static std::string passwordDigest(const kit::Value& settings, const std::string& plain);
     // Percent escapes decoded ("+" stays); nothing when the result is not UTF-8.
     static std::optional<std::string> percentDecoded(const std::string& text);
     // A text field as clients encode it: percent escapes, then the

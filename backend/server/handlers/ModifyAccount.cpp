@@ -1,7 +1,7 @@
 // The account service's account-modify operation, by "op_type": 1 checks
 // whether a phone number is registered (top-level status -2 when it is),
-// 2 changes the signed-in user's password (the old digest must match,
-// else -1), 3 resets the password of a registered number, 4 moves the
+// 2 changes the signed-in user's password (the old password, as its
+// digest or as typed, must match, else -1), 3 resets the password of a registered number, 4 moves the
 // signed-in user to a new number (the password digest must match), 5 binds
 // a number and a password to an outside account that has none.  A number
 // taken by another account is refused with -2.
@@ -41,6 +41,13 @@ struct Modify {
     // The signed-in user the request comes from, or nullptr.
     kit::Value* signedInUser() { return account.isNull() ? nullptr : &account; }
 
+    // The change-password screen sends the old password's digest; the
+    // certify request sends it as typed.
+    bool oldPasswordMatches(const std::string& stored) const {
+        if (stored.empty()) return false;
+        return oldPassword == stored || AccountTable::passwordDigest(call.settings, oldPassword) == stored;
+    }
+
     kit::Value checkPhone() {
         if (!AccountTable::plausiblePhone(phone)) return AccountTable::reply(0, kBadPhone);
         if (!AccountTable::uidOfPhone(call.store, phone).empty()) return AccountTable::reply(-2, kTaken);
@@ -51,7 +58,7 @@ struct Modify {
         kit::Value* user = signedInUser();
         if (!user) return AccountTable::reply(0, kNoUser);
         if (phone.empty() || (*user)["phone"].stringValue() != phone) return AccountTable::reply(0, "手机号与账号不符");
-        if ((*user)["password"].stringValue() != oldPassword) return AccountTable::reply(-1, "原密码错误");
+        if (!oldPasswordMatches((*user)["password"].stringValue())) return AccountTable::reply(-1, "原密码错误");
         if (!AccountTable::plausibleDigest(password)) return AccountTable::reply(0, kBadPassword);
         (*user)["password"] = password;
         save();

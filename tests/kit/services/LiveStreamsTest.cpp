@@ -12,6 +12,7 @@
 
 #include "kit/foundation/RunLoop.h"
 #include "kit/foundation/Settings.h"
+#include "kit/media/SoundOutput.h"
 #include "kit/services/LivePublisher.h"
 #include "kit/services/VideoPlayer.h"
 #include "kit/ui/ImageView.h"
@@ -99,6 +100,18 @@ TEST_F(LiveStreamsTest, TheCameraIsPlayedLiveAndSwitchingCamerasShows) {
     auto first = player->videoView()->image;
     ASSERT_TRUE(loop.runUntil([&] { return player->videoView()->image != first && player->picturesShown() > 5; }, 5));
     EXPECT_NE(player->videoView()->image->pixels(), first->pixels());
+
+    // Its sound reaches the output; paused, none does; played again, it does.
+    auto& sound = kit::SoundOutput::shared();
+    ASSERT_TRUE(loop.runUntil([&] { return sound.framesPlayed() > kit::SoundOutput::kRate / 4; }, 5))
+        << sound.framesPlayed();
+    player->pause();
+    loop.runUntil([] { return false; }, 0.3);  // a packet being decoded may still come out
+    const std::int64_t paused = sound.framesPlayed();
+    loop.runUntil([] { return false; }, 0.7);
+    EXPECT_EQ(sound.framesPlayed(), paused) << "silent while paused";
+    player->play({});
+    EXPECT_TRUE(loop.runUntil([&] { return sound.framesPlayed() > paused + kit::SoundOutput::kRate / 4; }, 5));
 
     // The rear camera's first bar is near white; the front camera's is dark blue.
     EXPECT_GT(topLeft(*player).r, 0.8);
@@ -200,6 +213,8 @@ TEST_F(LiveStreamsTest, ARecordingBecomesAReplayThatPlaysAndSeeks) {
     player.seek(2, [&] { sought = true; });
     ASSERT_TRUE(loop.runUntil([&] { return sought && log->saw(VideoPlayerEvent::SeekCompleted); }, 5));
     ASSERT_TRUE(loop.runUntil([&] { return log->saw(VideoPlayerEvent::Ended); }, 5));
+    // The recording keeps its sound.
+    EXPECT_GT(kit::SoundOutput::shared().framesPlayed(), kit::SoundOutput::kRate / 2);
     // Positions after the seek start near 2 seconds, not back at 0.
     ASSERT_FALSE(log->positions.empty());
     EXPECT_GE(log->positions.back(), 2);

@@ -29,15 +29,20 @@ private:
     std::string name_;
 };
 
-// Slides the incoming view in over a second, then completes.
+// Slides the incoming view in from the left over a second, evenly, then completes.
 class Slide : public ViewControllerAnimatedTransitioning {
 public:
     double transitionDuration(const TransitionContextPtr&) const override { return 1; }
     void animateTransition(const TransitionContextPtr& context) override {
         auto to = context->viewForKey(TransitionKey::To);
-        context->containerView()->addSubview(to);
+        auto container = context->containerView();
+        const Rect bounds = container->bounds();
+        to->setFrame(bounds.offsetBy(-bounds.width, 0));
+        container->addSubview(to);
         ++runs;
-        View::animate(1, [] {}, [context](bool) { context->completeTransition(!context->transitionWasCancelled()); });
+        View::animate(
+            1, 0, AnimationOption::CurveLinear, [to, bounds] { to->setFrame(bounds); },
+            [context](bool) { context->completeTransition(!context->transitionWasCancelled()); });
     }
     int runs = 0;
 };
@@ -106,12 +111,24 @@ TEST_F(NavigationTransitionTest, AFingerFinishesOrUndoesAPop) {
     log->clear();
     steering->interactive = true;
 
-    // Let go back: the pop is undone at once.
+    // The incoming view follows the finger and stands still on the clock.
     nav->popViewController(true);
     EXPECT_TRUE(steering->finger->isDriving());
-    EXPECT_EQ(steering->slide->runs, 1) << "nothing animates while the finger holds it";
+    EXPECT_EQ(steering->slide->runs, 2);
+    const double w = nav->view()->bounds().width;
+    EXPECT_DOUBLE_EQ(root->view()->presentation().center.x, -w / 2);
     steering->finger->updateInteractiveTransition(0.3);
+    EXPECT_DOUBLE_EQ(root->view()->presentation().center.x, -w / 2 + 0.3 * w);
+    RunLoop::main().advance(5);
+    EXPECT_DOUBLE_EQ(root->view()->presentation().center.x, -w / 2 + 0.3 * w);
+    EXPECT_TRUE(log->empty());
+
+    // Let go back: the view slides back out over the 0.3 s it ran, then the pop is undone.
     steering->finger->cancelInteractiveTransition();
+    EXPECT_EQ(root->view()->frame().x, -w);
+    RunLoop::main().advance(0.15);
+    EXPECT_NEAR(root->view()->presentation().center.x, -w / 2 + 0.15 * w, 1e-3);
+    RunLoop::main().advance(0.2);
     EXPECT_EQ(nav->topViewController(), top);
     EXPECT_EQ(nav->viewControllers().size(), 2u);
     EXPECT_EQ(top->view()->superview(), nav->view());
@@ -123,7 +140,7 @@ TEST_F(NavigationTransitionTest, AFingerFinishesOrUndoesAPop) {
     steering->finger->updateInteractiveTransition(1.7);
     EXPECT_DOUBLE_EQ(steering->finger->percentComplete(), 1);
     steering->finger->finishInteractiveTransition();
-    EXPECT_EQ(steering->slide->runs, 2);
+    EXPECT_EQ(steering->slide->runs, 3);
     RunLoop::main().advance(1);
     EXPECT_EQ(nav->topViewController(), root);
     EXPECT_EQ(root->appearance(), ViewController::Appearance::Appeared);

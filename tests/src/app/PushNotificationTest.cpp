@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -16,6 +17,7 @@
 #include "kit/services/PushClient.h"
 #include "kit/testing/Driver.h"
 #include "kit/ui/Application.h"
+#include "kit/ui/UserNotificationCenter.h"
 #include "src/app/AppDelegate.h"
 #include "src/app/BaseNavigationController.h"
 #include "src/app/BaseTabBarController.h"
@@ -126,6 +128,34 @@ TEST_F(PushNotificationTest, RegistersForBadgeSoundAndAlertThenForRemoteNotifica
     EXPECT_EQ(a.currentUserNotificationSettings().types, kit::NotificationSettings::Badge |
                                                              kit::NotificationSettings::Sound |
                                                              kit::NotificationSettings::Alert);
+    EXPECT_FALSE(kit::UserNotificationCenter::current().isAsking()) << "no such prompt before version 10";
+}
+
+TEST_F(PushNotificationTest, FromVersionTenThePersonIsAskedAndAnAnswerIsLogged) {
+    struct Case {
+        bool granted;
+        std::string error;
+        bool logged;
+    };
+    for (const Case& c : std::vector<Case>{{true, "", true}, {false, "", true}, {false, "prompt failed", false}}) {
+        SCOPED_TRACE(c.error + (c.granted ? " granted" : " refused"));
+        kit::Bundle::main().systemVersion = "10.3";
+        kit::UserNotificationCenter::current() = kit::UserNotificationCenter();
+        kit::log::clearCaptured();
+        app->registerRemoteNotification();
+        auto& center = kit::UserNotificationCenter::current();
+        ASSERT_TRUE(center.isAsking());
+        EXPECT_EQ(center.requestedOptions(), kit::UserNotificationCenter::Badge | kit::UserNotificationCenter::Sound |
+                                                 kit::UserNotificationCenter::Alert);
+        EXPECT_EQ(center.delegate.lock(), std::static_pointer_cast<kit::ApplicationDelegate>(app));
+        // Remote registration goes on while the prompt shows.
+        EXPECT_TRUE(kit::Application::shared().remoteRegistrationRequested());
+        ASSERT_TRUE(center.answerAuthorization(c.granted, c.error));
+        const auto lines = kit::log::captured();
+        const bool logged =
+            std::find(lines.begin(), lines.end(), "request authorization succeeded!") != lines.end();
+        EXPECT_EQ(logged, c.logged);
+    }
 }
 
 struct Arrival {

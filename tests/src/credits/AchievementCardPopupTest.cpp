@@ -19,7 +19,8 @@ class AchievementCardPopupTest : public CreditsTest {};
 TEST_F(AchievementCardPopupTest, TheDetailsFillTheCardAndItsButtonClosesIt) {
     registerCreditsScreens();
     const Value details{{"iconPrompt", ""},
-                        {"achievementType", "签到达人"},
+                        {"title", "签到达人"},
+                        {"achievementType", 10},
                         {"ranksStatus", Value::array({Value{{"rank", "V1"}, {"title", "新手"}, {"status", 1}},
                                                       Value{{"rank", "V2"}, {"title", "熟手"}, {"status", 0}}})}};
     auto popup = std::dynamic_pointer_cast<AchievementCardPopup>(ScreenRouter::make("achievementCard", "", details));

@@ -52,6 +52,8 @@ TEST_F(TopicRankTest, SectionsFollowTheEntriesReceived) {
                                            {Value(), 1, 7}}) {
         if (!c.list.isNull()) backend().script(kHeatRanking, heatReply(c.list));
         auto ranking = openRanking();
+        ASSERT_TRUE(ranking);
+        ASSERT_FALSE(received(24, 19).empty());
         EXPECT_EQ(received(24, 19).back(), (Value{{"op_type", 19}, {"theme_id", 7}}));
         EXPECT_TRUE(driver->sees("热度排名"));
         EXPECT_TRUE(driver->sees("我的最高排名"));
@@ -66,6 +68,7 @@ TEST_F(TopicRankTest, SectionsFollowTheEntriesReceived) {
 TEST_F(TopicRankTest, TheOwnRowShowsThePlaceInOrangeOnTheRight) {
     signIn("10086");
     auto ranking = openRanking();
+    ASSERT_TRUE(ranking);
     auto own = rowAt(*ranking, 0, 0);
     ASSERT_TRUE(own);
     EXPECT_EQ(own->ranking->text(), "第4名");
@@ -85,6 +88,7 @@ TEST_F(TopicRankTest, TheOwnRowShowsThePlaceInOrangeOnTheRight) {
     // A visitor is not ranked: nothing opens.
     Users::logout();
     auto visitor = openRanking();
+    ASSERT_TRUE(visitor);
     auto none = rowAt(*visitor, 0, 0);
     ASSERT_TRUE(none);
     EXPECT_EQ(none->ranking->text(), "未上榜");
@@ -94,6 +98,7 @@ TEST_F(TopicRankTest, TheOwnRowShowsThePlaceInOrangeOnTheRight) {
 
 TEST_F(TopicRankTest, MedalsForTheFirstThreeAndAPlainFourth) {
     auto ranking = openRanking();
+    ASSERT_TRUE(ranking);
     struct Case {
         int row;
         const char* medal;  // nullptr: none
@@ -122,6 +127,7 @@ TEST_F(TopicRankTest, ReusedRowsKeepAnonymityAndTheirOwnAwardTags) {
     }
     backend().script(kHeatRanking, heatReply(list));
     auto ranking = openRanking();
+    ASSERT_TRUE(ranking);
     ASSERT_TRUE(answered());  // the avatars too
     for (int target : {29, 0, 15}) {
         ranking->table->scrollToRow({1, target}, kit::TableView::ScrollPosition::Middle, false);
@@ -160,6 +166,7 @@ TEST_F(TopicRankTest, TheAwardTagFollowsANameCutAtTheRowsLimit) {
         e["ptpid"] = 7;
         backend().script(kHeatRanking, heatReply(Value::array({heatEntry(0, ""), e})));
         auto ranking = openRanking();
+        ASSERT_TRUE(ranking);
         auto cell = rowAt(*ranking, 1, 0);
         ASSERT_TRUE(cell);
         const kit::Rect name = cell->nickName->frame();
@@ -175,6 +182,7 @@ TEST_F(TopicRankTest, TheAwardTagFollowsANameCutAtTheRowsLimit) {
 TEST_F(TopicRankTest, ARowOpensItsPostUnlessThePostIsGone) {
     signIn("10086");
     auto ranking = openRanking();
+    ASSERT_TRUE(ranking);
     ASSERT_TRUE(driver->selectRow(ranking->table, {1, 0}));
     ASSERT_TRUE(routedOnTop());
     EXPECT_EQ(routedOnTop()->target, "post");
@@ -205,6 +213,7 @@ TEST_F(TopicRankTest, ARowWithoutAPostOpensNothing) {
     backend().script(kHeatRanking,
                      heatReply(Value::array({heatEntry(0, ""), noPid, heatEntry(2, "帖子为零", 0)})));
     auto ranking = openRanking();
+    ASSERT_TRUE(ranking);
     for (int row : {0, 1}) {
         ASSERT_TRUE(driver->selectRow(ranking->table, {1, row}));
         EXPECT_EQ(nav->topViewController(), ranking) << row;
@@ -215,6 +224,7 @@ TEST_F(TopicRankTest, ARefusedOrLostReplyLeavesTheHeadersAlone) {
     for (const backend::Fault& fault : {backend::Fault::resultStatus(0), backend::Fault::http500()}) {
         backend().injectFault(kHeatRanking, fault, backend::Times::Once);
         auto ranking = openRanking();
+        ASSERT_TRUE(ranking);
         EXPECT_TRUE(driver->sees("我的最高排名"));
         EXPECT_EQ(ranking->table->numberOfRows(0), 0);
         EXPECT_EQ(ranking->table->numberOfRows(1), 0);

@@ -9,6 +9,7 @@
 #include "kit/ui/NavigationController.h"
 #include "src/news/ArticleCollectCell.h"
 #include "src/news/ArticleViewController.h"
+#include "src/news/NewsCommonController.h"
 #include "src/news/NewsDetailController.h"
 #include "tests/src/support/ClientTest.h"
 
@@ -82,23 +83,31 @@ TEST_F(ArticleListScreensTest, TheRelatedArticlesListShowsFiveEmptyRows) {
     EXPECT_EQ(driver.visibleController(), list);
 }
 
-TEST_F(ArticleListScreensTest, TheStandInArticleReturnsToItsOpener) {
-    auto opener = std::make_shared<kit::ViewController>();
-    auto nav = std::make_shared<kit::NavigationController>(opener);
-    kit::testing::Driver driver(nav);
-    auto middle = std::make_shared<kit::ViewController>();
-    nav->pushViewController(middle, false);
+TEST_F(ArticleListScreensTest, TheStandInArticleSwapsItsOpenerInFromTheLeft) {
+    // The stand-in and its opener are children of one container screen.
+    auto container = std::make_shared<kit::ViewController>();
+    auto opener = std::make_shared<NewsCommonController>();
     auto page = std::make_shared<NewsDetailController>();
     page->popController = opener;
-    nav->pushViewController(page, false);
+    container->addChildViewController(page);
+    container->view()->addSubview(page->view());
+    page->view()->setFrame(container->view()->bounds());
+    kit::testing::Driver driver(container);
     driver.settle();
     EXPECT_TRUE(page->imageView);
     EXPECT_EQ(page->view()->backgroundColor, kit::Color::rgb(0, 255, 255));
-    // Its button lies under the navigation bar it shows again, so its action is run directly.
-    ASSERT_TRUE(driver.find(kit::testing::Query::picture("us_store_plus_normal")));
-    page->back();
-    driver.advance(1);
-    EXPECT_EQ(driver.visibleController(), opener);
+
+    ASSERT_TRUE(driver.tap(kit::testing::Query::picture("us_store_plus_normal"))) << driver.lastError();
+    EXPECT_TRUE(page->isBeginTransition);
+    driver.advance(0.25);
+    EXPECT_EQ(opener->view()->superview(), container->view());
+    EXPECT_LT(opener->view()->presentation().center.x, 375.0 / 2) << "coming in from the left";
+    EXPECT_EQ(page->parentViewController(), container);
+    driver.advance(0.5);
+    EXPECT_EQ(opener->parentViewController(), container);
+    EXPECT_FALSE(page->parentViewController());
+    EXPECT_FALSE(page->view()->superview());
+    EXPECT_EQ(opener->view()->frame(), container->view()->bounds());
 }
 
 }  // namespace

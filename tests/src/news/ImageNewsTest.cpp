@@ -7,11 +7,15 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "backend/server/Operation.h"
+#include "kit/foundation/Bundle.h"
 #include "kit/foundation/Sandbox.h"
 #include "kit/media/PhotoLibrary.h"
+#include "kit/ui/Application.h"
+#include "kit/ui/DeviceOrientation.h"
 #include "kit/ui/ProgressHUD.h"
 #include "kit/ui/Toast.h"
 #include "src/news/ArticleFavorites.h"
@@ -259,6 +263,65 @@ TEST_F(ImageNewsTest, ALongCaptionRisesScrollsInsideAndComesBackWithAPhotoChange
     EXPECT_TRUE(gallery->maskView->layer().shadowColor.isClear());
     // A short caption cannot be dragged.
     EXPECT_FALSE(driver->drag(panel, {0, -150}) && panel->contentOffset().y > 0);
+}
+
+TEST_F(ImageNewsTest, TurnedSidewaysTheCaptionIsLaidOutForTheWideScreen) {
+    kit::Application::shared().setStatusBarStyle(kit::StatusBarStyle::Default);
+    serve(article(3));
+    auto gallery = open(article(3));
+    ASSERT_TRUE(gallery);
+    EXPECT_EQ(kit::Application::shared().statusBarStyle(), kit::StatusBarStyle::LightContent);
+    swipe(*gallery);
+    ASSERT_EQ(gallery->indexLab->text(), "2/3");
+
+    ASSERT_TRUE(kit::DeviceOrientation::force(kit::InterfaceOrientation::LandscapeLeft));
+    driver->settle();
+    const double W = 667, H = 375;
+    EXPECT_EQ(gallery->rootScrollView->frame(), (kit::Rect{0, H / 2 + 110, W, H / 2 - 154}));
+    EXPECT_EQ(gallery->titleLab->frame(), (kit::Rect{16, H / 2 + 110, W - 106, 40}));
+    EXPECT_EQ(gallery->indexLab->frame(), (kit::Rect{W - 90, H / 2 + 110, 70, 30}));
+    EXPECT_EQ(gallery->maskView->frame(), (kit::Rect{0, H - 44, W, 44}));
+    EXPECT_EQ(gallery->contentlabel->frame().width, W - 28);
+    EXPECT_EQ(gallery->contentBg->frame().width, W);
+    EXPECT_EQ(gallery->maxHeight, H / 2);
+    EXPECT_EQ(gallery->downloadBtn->frameInWindow().x, W - 60);
+    EXPECT_EQ(gallery->indexLab->text(), "2/3") << "the page is kept";
+    EXPECT_EQ(gallery->contentlabel->text(), "第2张：展台");
+
+    ASSERT_TRUE(kit::DeviceOrientation::force(kit::InterfaceOrientation::Portrait));
+    driver->settle();
+    EXPECT_EQ(gallery->rootScrollView->frame(), (kit::Rect{0, kH / 2 + 110, 375, kH / 2 - 154}));
+    // Leaving gives the status bar back (a screen over it sets none of its own)...
+    nav->pushViewController(std::make_shared<kit::ViewController>(), false);
+    driver->settle();
+    EXPECT_EQ(kit::Application::shared().statusBarStyle(), kit::StatusBarStyle::Default);
+    driver->back();
+    driver->advance(1);
+    EXPECT_EQ(kit::Application::shared().statusBarStyle(), kit::StatusBarStyle::LightContent);
+    // ...and the news home sets its own light one again.
+    driver->back();
+    driver->advance(1);
+    EXPECT_EQ(driver->visibleController(), home);
+    EXPECT_EQ(kit::Application::shared().statusBarStyle(), kit::StatusBarStyle::LightContent);
+}
+
+TEST_F(ImageNewsTest, APhotoZoomsToThreeTimesOnAPhoneAndFourOnATablet) {
+    for (const auto& [model, zoom] : std::vector<std::pair<std::string, double>>{{"iPhone", 3}, {"iPad", 4}}) {
+        SCOPED_TRACE(model);
+        kit::Bundle::main().deviceModel = model;
+        kit::Application::shared().setStatusBarStyle(kit::StatusBarStyle::Default);
+        serve(article(2));
+        auto gallery = open(article(2));
+        ASSERT_TRUE(gallery);
+        auto page = gallery->browser->pageAt(0);
+        ASSERT_TRUE(page);
+        ASSERT_TRUE(page->imageView()->image);
+        EXPECT_GE(page->maximumZoomScale, zoom);
+        EXPECT_LT(page->maximumZoomScale, zoom + 0.5);
+        EXPECT_EQ(kit::Application::shared().statusBarStyle() == kit::StatusBarStyle::LightContent, model == "iPhone");
+        driver->back();
+        driver->advance(1);
+    }
 }
 
 TEST_F(ImageNewsTest, ControlsHideAfter45SecondsAndATapShowsThem) {

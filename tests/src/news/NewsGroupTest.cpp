@@ -3,14 +3,20 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "backend/server/Operation.h"
+#include "kit/render/Render.h"
 #include "kit/ui/ProgressHUD.h"
+#include "kit/ui/Window.h"
+#include "src/news/DetailsViewController.h"
 #include "src/news/ImageNewsScreens.h"
 #include "src/news/NewsGalleryController.h"
+#include "src/news/NewsCollectionCell.h"
 #include "src/news/NewsGroupController.h"
+#include "src/news/NewsImageView.h"
 #include "src/ui/RoutedScreen.h"
 #include "src/ui/ScreenRouter.h"
 #include "tests/src/news/NewsTabTest.h"
@@ -81,10 +87,27 @@ TEST_F(NewsGroupTest, EachCodeOpensItsScreen) {
         std::string key;
         Value value;
     };
+    // Articles (a group item among them) open the article page itself.
+    const std::vector<Case> articles{
+        {"article", 0, Value::dict(), Value{{"id", 20001}, {"title", "文章"}}, "", "", Value(1)},
+        {"banner article", 0, Value{{"cycle", true}}, Value{{"id", 8001}}, "", "", Value(0)},
+        {"group item", 6, Value::dict(), Value{{"id", 20004}, {"bizId", 9007}}, "", "", Value(1)},
+    };
+    for (const Case& c : articles) {
+        group->pushToNextControllerWithType(c.code, c.uiInfo, c.data);
+        driver->advance(1);
+        auto page = driver->visibleController<DetailsViewController>();
+        ASSERT_TRUE(page) << c.name;
+        EXPECT_EQ(page->newsType, c.value.intValue()) << c.name;
+        EXPECT_EQ(page->fatherType, 1) << c.name;
+        EXPECT_EQ(page->newsInfo, c.data) << c.name;
+        EXPECT_EQ(page->popController, group) << c.name;
+        settleReplies();
+        driver->back();
+        driver->advance(1);
+        ASSERT_EQ(driver->visibleController(), group) << c.name;
+    }
     const std::vector<Case> cases{
-        {"article", 0, Value::dict(), Value{{"id", 20001}, {"title", "文章"}}, "article", "newsType", Value(1)},
-        {"banner article", 0, Value{{"cycle", true}}, Value{{"id", 8001}}, "article", "newsType", Value(0)},
-        {"group item", 6, Value::dict(), Value{{"id", 20004}, {"bizId", 9007}}, "article", "fatherType", Value(1)},
         {"post", 3, Value::dict(), Value{{"bizId", 6001}}, "post", "id", Value(6001)},
     };
     for (const Case& c : cases) {
@@ -94,7 +117,6 @@ TEST_F(NewsGroupTest, EachCodeOpensItsScreen) {
         ASSERT_TRUE(opened) << c.name;
         EXPECT_EQ(opened->target, c.target) << c.name;
         EXPECT_EQ(opened->data.get(c.key), c.value) << c.name;
-        if (c.code == 6) EXPECT_EQ(opened->data.get("newsInfo").get("bizId").intValue(), 9007);
         driver->back();
         driver->settle();
     }
@@ -122,6 +144,59 @@ TEST_F(NewsGroupTest, EachCodeOpensItsScreen) {
         driver->back();
         driver->settle();
     }
+}
+
+TEST_F(NewsGroupTest, ATappedArticleZoomsFromItsPictureAndSlidesBack) {
+    useAssets();
+    auto group = open();
+    ASSERT_TRUE(group);
+    auto& list = *group->newsView;
+    int row = -1;
+    std::shared_ptr<NewsCollectionCell> cell;
+    // The first article row on screen.
+    for (int r = 0; r < 6 && !cell; ++r) {
+        auto shown = std::dynamic_pointer_cast<NewsCollectionCell>(list.collection->cellForItem({0, r}));
+        if (shown && shown->model.articleType == 1) {
+            cell = shown;
+            row = r;
+        }
+    }
+    ASSERT_TRUE(cell);
+    ASSERT_TRUE(driver->waitUntil([&] { return cell->imageView->imageView->image != nullptr; }));
+    const kit::Rect tapped = cell->imageView->frameInWindow();
+    ASSERT_TRUE(driver->selectItem(list.collection, {0, row}));
+    driver->settle();
+
+    // The picture flies from the row to the article, which fades in after it.
+    auto page = std::dynamic_pointer_cast<DetailsViewController>(nav->topViewController());
+    ASSERT_TRUE(page);
+    ASSERT_TRUE(group->imageView);
+    EXPECT_EQ(group->imageView->frame(), tapped);
+    EXPECT_TRUE(group->isBeginTransition);
+    std::shared_ptr<NewsImageView> flying;
+    for (const auto& v : driver->window()->subviews()) {
+        if (auto p = std::dynamic_pointer_cast<NewsImageView>(v)) flying = p;
+    }
+    ASSERT_TRUE(flying) << "no zoom: the platform's slide ran";
+    EXPECT_EQ(flying->presentation().bounds().size(), tapped.size());
+    EXPECT_DOUBLE_EQ(page->view()->alpha, 0);
+    driver->advance(0.3);
+    EXPECT_GT(flying->presentation().bounds().width, tapped.width);
+    auto shot = kit::render::renderWindow(*driver->window(), 1);
+    ASSERT_TRUE(shot);
+    if (const char* dir = std::getenv("VANTREL_PICTURE_DIR")) {
+        kit::render::writePng(*shot, std::string(dir) + "/news-group-zoom.png");
+    }
+    driver->advance(0.5);
+    EXPECT_EQ(driver->visibleController(), page);
+    settleReplies();
+
+    // Back slides the group in from the left; the pushed page has the edge pan.
+    page->popToControllerWithType(1);
+    driver->advance(0.25);
+    EXPECT_LT(group->view()->presentation().center.x, 375.0 / 2);
+    driver->advance(1);
+    EXPECT_EQ(driver->visibleController(), group);
 }
 
 TEST_F(NewsGroupTest, AReplayBannerOpensTheViewerInReplayModeAfterTheLoginGate) {

@@ -385,6 +385,34 @@ TEST_F(NewsHomeTest, FeedItemsOfEveryKindOpenTheirScreen) {
     EXPECT_EQ(web->adUrl, odd.get("url").stringValue());
 }
 
+TEST_F(NewsHomeTest, UnwindingDismissesAndPopsBackToTheHomeWithItsLightStatusBar) {
+    launch();
+    EXPECT_EQ(kit::Application::shared().statusBarStyle(), kit::StatusBarStyle::LightContent);
+    // An article, a web page over it, and something presented over both.
+    ASSERT_TRUE(driver->selectItem(page(0)->collection, {0, 1}));
+    driver->advance(1);
+    ASSERT_TRUE(driver->visibleController<DetailsViewController>());
+    auto web = std::make_shared<AdvertViewController>();
+    web->adUrl = "http://www.vantrel.test/ad";
+    nav->pushViewController(web, false);
+    driver->settle();
+    kit::Application::shared().setStatusBarStyle(kit::StatusBarStyle::Default);
+    auto sheet = std::make_shared<kit::NavigationController>(std::make_shared<kit::ViewController>());
+    ASSERT_TRUE(web->presentViewController(sheet, false));
+    driver->settle();
+    ASSERT_EQ(nav->viewControllers().size(), 3u);
+
+    home->backToRootViewController();
+    EXPECT_FALSE(nav->presentedViewController());
+    EXPECT_EQ(nav->viewControllers().size(), 1u);
+    driver->settle();
+    EXPECT_EQ(driver->visibleController(), home);
+    EXPECT_EQ(kit::Application::shared().statusBarStyle(), kit::StatusBarStyle::LightContent);
+    home->backToRootViewController();  // already there: nothing changes
+    EXPECT_EQ(nav->viewControllers().size(), 1u);
+    settleReplies();
+}
+
 TEST_F(NewsHomeTest, OddFeedRepliesAreNoCrash) {
     const std::vector<Value> clists{
         Value{{"newsList", "x"}, {"banners", 3}},

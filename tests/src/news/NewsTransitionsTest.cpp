@@ -157,6 +157,39 @@ TEST_F(NewsTransitionsTest, AnEdgePanLiftedEarlyStillPops) {
     EXPECT_EQ(edgePans(*page->view()), 1);
 }
 
+TEST_F(NewsTransitionsTest, DuringAnEdgePanTheListFollowsTheFinger) {
+    auto page = pushArticle();
+    driver->advance(1);
+    ASSERT_TRUE(driver->edgePanHold(75));
+    EXPECT_TRUE(list->animator->isActing);
+    ASSERT_EQ(list->view()->superview(), nav->view()) << "the list comes in under the finger";
+    const double startX = -375.0 / 2;
+    const double at20 = list->view()->presentation().center.x;
+    EXPECT_GT(at20, startX);
+    EXPECT_LT(at20, 375.0 / 2);
+    // Held, it stays where the finger is, whatever the clock does.
+    driver->advance(3);
+    EXPECT_DOUBLE_EQ(list->view()->presentation().center.x, at20);
+    EXPECT_EQ(page->view()->superview(), nav->view()) << "the page stays under the finger";
+    EXPECT_EQ(list->appeared, 1);
+
+    ASSERT_TRUE(driver->edgePanMove(150));
+    const double at60 = list->view()->presentation().center.x;
+    EXPECT_GT(at60, at20);
+    EXPECT_DOUBLE_EQ(list->animator->percentComplete(), 0.6);
+
+    // Lifted, it runs on from there and the pop completes.
+    ASSERT_TRUE(driver->edgePanLift());
+    EXPECT_FALSE(list->animator->isActing);
+    driver->advance(0.1);
+    EXPECT_GT(list->view()->presentation().center.x, at60);
+    driver->advance(0.5);
+    EXPECT_EQ(nav->topViewController(), list);
+    EXPECT_EQ(list->appeared, 2);
+    EXPECT_EQ(list->view()->frame(), kit::Rect(0, 0, 375, 667));
+    EXPECT_FALSE(page->view()->superview());
+}
+
 TEST_F(NewsTransitionsTest, OtherScreensUseThePlatformsTransition) {
     auto plain = std::make_shared<kit::ViewController>();
     list->pushToController(plain, 1);

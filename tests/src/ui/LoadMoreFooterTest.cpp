@@ -5,6 +5,7 @@
 
 #include "kit/ui/CollectionView.h"
 #include "kit/ui/CollectionViewFlowLayout.h"
+#include "src/ui/TugloadCustomBackFooter.h"
 #include "src/ui/TugloadFrameBackFooter.h"
 #include "tests/src/ui/RefreshListFixture.h"
 
@@ -261,6 +262,49 @@ TEST_F(LoadMoreFooterTest, TheFrameFooterFollowsThePullThenLoopsItsLoadingFrames
     driver->advance(0.5);
     EXPECT_TRUE(frames->hidden);
     EXPECT_EQ(footer->stateLabel()->text(), "暂时没有更多数据啦...");
+}
+
+TEST_F(LoadMoreFooterTest, TheLogoFooterShowsEachStatesTextSwitchAndSpinner) {
+    auto screen = open(30);
+    int loads = 0;
+    auto footer = TugloadFooter::footerWithRefreshingBlock<TugloadCustomBackFooter>([&] { ++loads; });
+    screen->table->setRefreshFooter(footer);
+    driver->settle();
+    const auto& parts = footer->parts();
+    EXPECT_EQ(footer->frame().height, 50);
+    EXPECT_EQ(parts.logo->center().y, 50 + parts.logo->frame().height / 2) << "the logo hangs below the footer";
+    EXPECT_EQ(parts.loading->center(), (kit::Point{375 - 30, 25}));
+
+    struct Case {
+        int state;
+        const char* text;
+        bool on, spinning;
+    };
+    const Case cases[] = {{TugloadComponent::Pulling, "赶紧放开我吧(开关是打酱油滴)", true, false},
+                          {TugloadComponent::Refreshing, "加载数据中(开关是打酱油滴)", true, true},
+                          {TugloadComponent::NoMoreData, "木有数据了(开关是打酱油滴)", false, false},
+                          {TugloadComponent::Idle, "赶紧上拉吖(开关是打酱油滴)", false, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        footer->setState(c.state);
+        EXPECT_EQ(parts.label->text(), c.text);
+        EXPECT_EQ(parts.toggle->isOn(), c.on);
+        EXPECT_EQ(parts.loading->isAnimating(), c.spinning);
+    }
+
+    // A real pull past the end and a release loads, with the loading look.
+    driver->advance(0.6);
+    const int before = loads;
+    ASSERT_TRUE(driver->scrollToBottom(screen->table, footer->frame().height + 1));
+    EXPECT_EQ(footer->state(), TugloadComponent::Refreshing);
+    EXPECT_EQ(parts.label->text(), "加载数据中(开关是打酱油滴)");
+    EXPECT_TRUE(parts.loading->isAnimating());
+    driver->advance(0.6);
+    EXPECT_EQ(loads, before + 1);
+    footer->endRefreshingWithNoMoreData();
+    driver->advance(0.5);
+    EXPECT_EQ(parts.label->text(), "木有数据了(开关是打酱油滴)");
+    EXPECT_FALSE(parts.loading->isAnimating());
 }
 
 TEST_F(LoadMoreFooterTest, ArrowAndSpinnerFollowTheState) {

@@ -130,11 +130,22 @@ TEST_F(FeedViewControllerTest, OddTypeListsOfferWhatCanBeRead) {
         auto page = open<FeedViewController>("feedback");
         ASSERT_TRUE(driver->waitUntil([&] { return received(kReport, 4, 1) > 0 && kit::HttpClient::inFlight() == 0; }));
         EXPECT_EQ(page->titArr, c.names);
-        if (!c.names.empty()) {
+        if (c.names.empty()) {
+            driver->back();
+        } else {
             chooseType(c.names[0]);
             EXPECT_EQ(page->feedbackType(), c.firstId);  // 0 counts as chosen
+            ASSERT_TRUE(driver->type(page->emailTextField.lock(), "ajie@vantrel.test"));
+            ASSERT_TRUE(driver->type(page->feedbackTextField.lock(), "夜间模式"));
+            // The checks let it through: the chosen type goes out.
+            finish();
+            ASSERT_TRUE(driver->waitUntil([&] { return received(kReport, 4, 2) > 0 && kit::HttpClient::inFlight() == 0; }))
+                << kit::ProgressHUD::status();
+            for (const auto& r : backend().requests()) {
+                if (r.prefix == kReport && r.opType() == 2) EXPECT_EQ(r.data["feedback_info"]["type"], Value(c.firstId));
+            }
+            driver->back();
         }
-        driver->back();
         backend().clearRequests();
     }
 }

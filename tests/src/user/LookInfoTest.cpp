@@ -234,10 +234,13 @@ TEST_F(LookInfoTest, AnAchievementOpensItsCard) {
         shown = details;
         return std::make_shared<PopupController>(std::make_shared<kit::View>(kit::Rect{0, 0, 268, 385}));
     });
-    page->achievementClicked(1);
+    ASSERT_TRUE(driver->tap(page->achImgArr[1])) << driver->lastError();
     driver->advance(1);
     EXPECT_EQ(shown, page->achDataArr.arr()[1]);
     EXPECT_TRUE(shown["ranksStatus"].isArray());
+    // The card is titled by the achievement's name, not by its type number.
+    EXPECT_EQ(shown["title"], Value("签到达人"));
+    EXPECT_EQ(shown["achievementType"], Value(10));
 }
 
 TEST_F(LookInfoTest, BlockAndUnblockOnThisDevice) {

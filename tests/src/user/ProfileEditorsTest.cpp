@@ -5,7 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "kit/foundation/Text.h"
+#include "kit/ui/Keyboard.h"
 #include "kit/ui/NavigationController.h"
 #include "src/ui/KexToast.h"
 #include "src/user/NickViewController.h"
@@ -99,6 +103,34 @@ TEST_F(ProfileEditorsTest, TheNicknameIsCutAtTwelveUnitsNeverInsideAnEmoji) {
         ASSERT_TRUE(driver->paste(editor->nickTextField, row.typed));
         EXPECT_EQ(editor->nickTextField->text(), row.kept);
     }
+}
+
+TEST_F(ProfileEditorsTest, PinyinBeingComposedIsCutOnlyOnceChosen) {
+    seedUser(kit::Value::dict());
+    auto editor = openEditor<NickViewController>("昵称");
+    ASSERT_TRUE(editor);
+    struct Row {
+        const char* language;
+        std::vector<std::string> steps;
+        const char* whileComposing;
+    };
+    const Row rows[] = {{"zh-Hans", {"j", "ji", "jia", "jian", "jiang"}, "一二三四五六七八九十jiang"},
+                        {"en-US", {"j", "ji", "jia"}, "一二三四五六七八九十ji"}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.language);
+        kit::Keyboard::setInputModeLanguage(row.language);
+        ASSERT_TRUE(driver->clearText(editor->nickTextField));
+        ASSERT_TRUE(driver->paste(editor->nickTextField, "一二三四五六七八九十"));
+        ASSERT_TRUE(driver->compose(editor->nickTextField, row.steps));
+        EXPECT_EQ(editor->nickTextField->text(), row.whileComposing);
+    }
+    // The chosen characters are cut to the limit once committed.
+    kit::Keyboard::setInputModeLanguage("zh-Hans");
+    ASSERT_TRUE(driver->clearText(editor->nickTextField));
+    ASSERT_TRUE(driver->paste(editor->nickTextField, "一二三四五六七八九十"));
+    ASSERT_TRUE(driver->compose(editor->nickTextField, {"j", "ji", "jiang"}));
+    ASSERT_TRUE(driver->commit(editor->nickTextField, "江山如画"));
+    EXPECT_EQ(editor->nickTextField->text(), "一二三四五六七八九十江山");
 }
 
 TEST_F(ProfileEditorsTest, TheStandInRefusesHiddenReservedNamesAndOddCharactersWithItsMessage) {

@@ -169,6 +169,10 @@ TEST_F(SetViewControllerTest, SigningOutLeavesTheVisitorsTabAndKeepsTheStreakAnd
     driver->settle();
     ASSERT_EQ(messaging.status(), kit::MessagingStatus::Connected);
 
+    // The settings row is reached with the tab scrolled down.
+    ASSERT_TRUE(driver->drag(tab->rootScrollVew, {0, -300}));
+    driver->settle();
+    ASSERT_GT(tab->rootScrollVew->contentOffset().y, 0);
     openSettings();
     ASSERT_TRUE(driver->sees("退出登录"));
     ASSERT_TRUE(driver->tap("退出登录"));
@@ -183,6 +187,10 @@ TEST_F(SetViewControllerTest, SigningOutLeavesTheVisitorsTabAndKeepsTheStreakAnd
     EXPECT_FALSE(fs::exists(kit::Sandbox::documentPath("me.plist")));
     EXPECT_EQ(Users::getUID(), "");
     EXPECT_NE(tab->userNameLabel->text(), signedInName);
+    // Back at the top, so the visitor's login line shows whole under the bar.
+    EXPECT_EQ(tab->rootScrollVew->contentOffset().y, -tab->rootScrollVew->contentInset().top);
+    EXPECT_EQ(tab->userNameLabel->text(), "手机号登录/注册");
+    EXPECT_GE(tab->userNameLabel->frameInWindow().y, 64);
     EXPECT_TRUE(defaults.get("userCarInfo").isNull());
     EXPECT_TRUE(defaults.get("exper_rank").isNull());
     EXPECT_TRUE(defaults.get("assets").isNull());
