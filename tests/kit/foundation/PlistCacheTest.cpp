@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <cstdio>
 #include <functional>
 #include <fcntl.h>
 #include <string>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include "kit/foundation/FileIO.h"
@@ -220,6 +222,42 @@ TEST_F(PlistCacheTest, AFolderOrMissingFileReadsAsNothing) {
     EXPECT_FALSE(kit::plist::readFile(path("missing.plist")));
     EXPECT_FALSE(kit::plist::readFile(kit::Sandbox::documents()));
     EXPECT_EQ(kit::plist::readDict(kit::Sandbox::documents()), Value::dict());
+}
+
+}  // namespace
+
+namespace {
+
+// A store written over and over by another process that is killed part-way:
+// what is left on disk is always one whole version or the other.
+TEST_F(PlistCacheTest, AWriteCutShortLeavesTheOldFileOrTheNewOneWhole) {
+    auto version = [](const char* mark) {
+        Value list = Value::array();
+        for (int i = 0; i < 8000; ++i) list.push(std::string(mark) + std::to_string(i));
+        return Value{{"mark", mark}, {"list", list}};
+    };
+    const Value a = version("old"), b = version("new");
+    const std::string xmlA = kit::plist::toXml(a).value(), xmlB = kit::plist::toXml(b).value();
+    const std::string p = path();
+    ASSERT_TRUE(kit::plist::writeFile(p, a));
+    for (int round = 0; round < 16; ++round) {
+        const pid_t writer = ::fork();
+        ASSERT_GE(writer, 0);
+        if (writer == 0) {
+            for (int i = 0;; ++i) kit::plist::writeFile(p, i % 2 ? a : b);
+        }
+        // Real time for the writer to be somewhere inside a write.
+        ::usleep(useconds_t(1000 + round * 700));
+        ::kill(writer, SIGKILL);
+        ::waitpid(writer, nullptr, 0);
+        const auto left = kit::file::read(p);
+        ASSERT_TRUE(left) << round;
+        EXPECT_TRUE(*left == xmlA || *left == xmlB) << "round " << round << ": " << left->size() << " bytes";
+        kit::plist::clearCache();
+        const auto read = kit::plist::readFile(p);
+        ASSERT_TRUE(read) << round;
+        EXPECT_TRUE(*read == a || *read == b) << round;
+    }
 }
 
 }  // namespace
