@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 
 #include "backend/server/HttpListener.h"
 #include "backend/server/MultipartForm.h"
@@ -121,7 +123,13 @@ BackendServer::BackendServer(kit::Value settings, std::string fixturesDir, Serve
       routeCalls_(limits.logEntries, limits.logBytes),
       impl_(std::make_unique<Impl>(*this)) {}
 
-BackendServer::~BackendServer() { stop(); }
+BackendServer::~BackendServer() {
+    stop();
+    if (!ownObjectsDir_.empty()) {
+        std::error_code ec;
+        std::filesystem::remove_all(ownObjectsDir_, ec);
+    }
+}
 
 std::string BackendServer::defaultFixturesDir() { return std::string(VANTREL_SOURCE_DIR) + "/backend/fixtures"; }
 
@@ -207,6 +215,16 @@ void BackendServer::addRoute(const std::string& method, const std::string& path,
 void BackendServer::withStore(const std::function<void(Store&)>& fn) {
     std::lock_guard<std::mutex> lock(mu_);
     fn(store_);
+}
+
+void BackendServer::setObjectsDir(const std::string& dir) {
+    std::lock_guard<std::mutex> lock(mu_);
+    objectsDir_ = dir;
+}
+
+std::string BackendServer::objectsDir() const {
+    std::lock_guard<std::mutex> lock(mu_);
+    return objectsDir_;
 }
 
 std::string BackendServer::prefixOf(int serviceIndex) const {
@@ -377,7 +395,11 @@ HttpReply BackendServer::serveRoute(const HttpCall& call) {
     if (verbose_) std::fprintf(stderr, "%s %s\n", call.method.c_str(), call.path.c_str());
     const RouteHandler* h = registry_.findRoute(call.method, call.path);
     if (!h) return HttpReply::text("Not Found", 404);
-    RouteCall rc{call, store_, settings_};
+    if (objectsDir_.empty()) {
+        std::string pattern = (std::filesystem::temp_directory_path() / "stand-in-objects-XXXXXX").string();
+        if (::mkdtemp(pattern.data())) objectsDir_ = ownObjectsDir_ = pattern;
+    }
+    RouteCall rc{call, store_, settings_, objectsDir_};
     return (*h)(rc);
 }
 

@@ -68,6 +68,10 @@ public:
     void addRoute(const std::string& method, const std::string& path, RouteHandler handler);
     // Runs fn on the store under the server's lock (seeding or reading state).
     void withStore(const std::function<void(Store&)>& fn);
+    // Where uploaded objects are kept: a temporary folder of this server's
+    // own (removed with it) until another is set.
+    void setObjectsDir(const std::string& dir);
+    std::string objectsDir() const;
     const kit::Value& settings() const { return settings_; }
     std::string prefixOf(int serviceIndex) const;
 
@@ -140,6 +144,8 @@ private:
     int heldCount_ = 0;
     Registry registry_;
     Store store_;
+    std::string objectsDir_;
+    std::string ownObjectsDir_;  // made on first use, removed with the server
     std::vector<Scripted> scripts_;
     std::vector<InjectedFault> faults_;
     RequestLog<ReceivedRequest> requests_;
