@@ -81,7 +81,8 @@ TEST_F(ObjectStorageTest, AnObjectIsItsBytesAndOnlyPicturesAndClipsAreKept) {
     const Case cases[] = {
         {"other bytes under the victim's key", victim, kHtml, "text/html", 400},
         {"a picture under the victim's key", victim, kPng, "image/png", 400},
-        {"a key naming no hash", "post/avatar-10086.jpg", kJpeg, "image/jpeg", 400},
+        {"another user's avatar", "avatar/10086.jpg", kJpeg, "image/jpeg", 400},
+        {"a short hash", "avatar/10086-" + kit::digest::md5Hex(kJpeg).substr(0, 12) + ".jpg", kJpeg, "image/jpeg", 400},
         {"a key outside one folder", "../" + kit::digest::md5Hex(kJpeg), kJpeg, "image/jpeg", 400},
         {"a page under its own hash", "post/" + kit::digest::md5Hex(kHtml), kHtml, "text/html", 415},
         {"a page that says it is a picture", "post/" + kit::digest::md5Hex(kHtml), kHtml, "image/jpeg", 415},
