@@ -5,6 +5,7 @@
 #include <functional>
 #include <fcntl.h>
 #include <string>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -228,36 +229,41 @@ TEST_F(PlistCacheTest, AFolderOrMissingFileReadsAsNothing) {
 
 namespace {
 
-// A store written over and over by another process that is killed part-way:
-// what is left on disk is always one whole version or the other.
+// A process writing a store dies part-way through the write (here: when the
+// file grows past the size it may write, as on a full disk): the store on
+// disk is still the old version, whole, and a write that completes leaves
+// the new one, whole.
 TEST_F(PlistCacheTest, AWriteCutShortLeavesTheOldFileOrTheNewOneWhole) {
     auto version = [](const char* mark) {
         Value list = Value::array();
-        for (int i = 0; i < 8000; ++i) list.push(std::string(mark) + std::to_string(i));
+        for (int i = 0; i < 4000; ++i) list.push(std::string(mark) + std::to_string(i));
         return Value{{"mark", mark}, {"list", list}};
     };
     const Value a = version("old"), b = version("new");
     const std::string xmlA = kit::plist::toXml(a).value(), xmlB = kit::plist::toXml(b).value();
     const std::string p = path();
     ASSERT_TRUE(kit::plist::writeFile(p, a));
-    for (int round = 0; round < 16; ++round) {
+    auto writeInChild = [&](std::size_t allowedBytes) {
         const pid_t writer = ::fork();
-        ASSERT_GE(writer, 0);
         if (writer == 0) {
-            for (int i = 0;; ++i) kit::plist::writeFile(p, i % 2 ? a : b);
+            const rlimit limit{rlim_t(allowedBytes), rlim_t(allowedBytes)};
+            ::setrlimit(RLIMIT_FSIZE, &limit);
+            kit::plist::writeFile(p, b);
+            ::_exit(0);
         }
-        // Real time for the writer to be somewhere inside a write.
-        ::usleep(useconds_t(1000 + round * 700));
-        ::kill(writer, SIGKILL);
-        ::waitpid(writer, nullptr, 0);
-        const auto left = kit::file::read(p);
-        ASSERT_TRUE(left) << round;
-        EXPECT_TRUE(*left == xmlA || *left == xmlB) << "round " << round << ": " << left->size() << " bytes";
+        int status = 0;
+        ::waitpid(writer, &status, 0);
+        return status;
+    };
+    for (std::size_t allowed : {std::size_t(0), std::size_t(1), xmlB.size() / 3, xmlB.size() - 1}) {
+        const int status = writeInChild(allowed);
+        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGXFSZ) << allowed;
+        EXPECT_EQ(kit::file::read(p), xmlA) << "cut after " << allowed << " bytes";
         kit::plist::clearCache();
-        const auto read = kit::plist::readFile(p);
-        ASSERT_TRUE(read) << round;
-        EXPECT_TRUE(*read == a || *read == b) << round;
+        EXPECT_EQ(kit::plist::readFile(p), a) << allowed;
     }
+    EXPECT_EQ(writeInChild(xmlB.size() * 2), 0);
+    EXPECT_EQ(kit::file::read(p), xmlB);
 }
 
 }  // namespace
