@@ -101,8 +101,9 @@ DemoShell::~DemoShell() {
     driver_.reset();
     app_.reset();
     rooms_.reset();
-    live_.reset();
+    // The back end's workers grant chat tokens on the live servers: they stop first.
     if (backend_) backend_->stop();
+    live_.reset();
     if (env_) kit::dispatch::drainBackground();
     if (ownsHome_ && env_) {
         std::error_code ec;
@@ -157,6 +158,7 @@ bool DemoShell::start() {
         return false;
     }
     kit::Settings::set(backend::StandInSettings::pointedAt(std::move(*settings), backend_->hostAndPort()));
+    if (options_.liveServers) live_ = std::make_unique<backend::LiveServers>();
     issueMessagingTokens();
     if (options_.liveServers) startLive(std::cerr);
     // The device stands in Shenzhen and lets the app locate it.
@@ -177,20 +179,22 @@ bool DemoShell::start() {
     return true;
 }
 
-// The messaging service knows the tokens the app's server registers with
-// it.  Here both sides are stand-ins in one process, so every token the
-// account service hands out for messaging is registered as it is issued,
-// before the reply can reach the client.
+// The messaging service and its chat broker know the tokens the app's
+// server registers with them.  Here both sides are stand-ins in one
+// process, so every token the account service hands out for messaging is
+// registered as it is issued, before the reply can reach the client.
 void DemoShell::issueMessagingTokens() {
     const backend::ServiceHandler* builtIn =
         backend::Registry::builtIn().findHandler(kAccountService, kTokenFunction, std::nullopt);
     if (!builtIn) return;
-    backend_->addHandler(kAccountService, kTokenFunction, std::nullopt, [issue = *builtIn](backend::ServiceCall& call) {
+    backend::LiveServers* live = live_.get();
+    backend_->addHandler(kAccountService, kTokenFunction, std::nullopt, [issue = *builtIn, live](backend::ServiceCall& call) {
         kit::Value reply = issue(call);
         const kit::Value& data = call.request.data;
         const std::string token = reply["token"].stringValue();
         const std::string uid = data["phead"]["uid"].stringValue();
         if (data["ttype"].intValue() != kUploadTokenKind && !token.empty() && !uid.empty()) {
+            if (live) live->grantChat(uid, token);
             kit::RunLoop::main().post([token, uid] { kit::MessagingClient::shared().issueToken(token, uid); });
         }
         return reply;

@@ -6,6 +6,7 @@
 
 #include "backend/server/BackendServer.h"
 #include "backend/server/LiveServers.h"
+#include "backend/server/RandomToken.h"
 #include "demo/DemoShell.h"
 #include "demo/LiveCheckScreen.h"
 #include "demo/StandInRooms.h"
@@ -33,12 +34,10 @@ bool stillRecording(backend::BackendServer& backend) {
 }  // namespace
 
 void DemoShell::startLive(std::ostream& out) {
-    live_ = std::make_unique<backend::LiveServers>();
     backend::LiveServerOptions options;
     options.recordDoneUrl = "http://" + backend_->hostAndPort() + "/live/record_done";
     if (!live_->start(options)) {
         out << "live rooms are off: " << live_->error() << "\n";
-        live_.reset();
         return;
     }
     kit::Value all = kit::Settings::all();
@@ -52,6 +51,7 @@ void DemoShell::startLive(std::ostream& out) {
     backend_->withStore([&](backend::Store& s) {
         kit::Value& live = s.at("live");
         live["record_dir"] = live_->recordDir();
+        live["record_secret"] = live_->recordSecret();
         store = live;
     });
     rooms_ = std::make_unique<StandInRooms>(*live_, store);
@@ -60,9 +60,11 @@ void DemoShell::startLive(std::ostream& out) {
         const kit::Value& first = rooms_->rooms().front();
         const std::string uid = first["uid"].stringValue();
         StandInRooms* rooms = rooms_.get();
+        const std::string visitorToken = backend::randomToken();
+        live_->grantChat(LiveCheckScreen::kVisitorId, visitorToken);
         LiveCheckScreen::registerTarget(LiveCheckScreen::Room{rooms_->streamUrl(uid), uid,
                                                               first["title"].stringValue(), "127.0.0.1",
-                                                              live_->brokerPort(),
+                                                              live_->brokerPort(), visitorToken,
                                                               [rooms, uid] { return rooms->sentTo(uid); }, first});
     }
     if (!kit::RunLoop::main().runUntil([&] { return rooms_->publishing(); }, kLiveStartSeconds)) {

@@ -11,8 +11,6 @@
 namespace client {
 namespace {
 
-constexpr const char* kVisitorToken = "live-check-visitor";
-constexpr const char* kVisitorId = "visitor";
 
 struct PlayerEvents : kit::VideoPlayerDelegate {
     std::weak_ptr<kit::Label> state;
@@ -96,10 +94,10 @@ void LiveCheckScreen::buildTopBar() {
 // A visitor has no messaging sign-in of the app's own; the page makes one.
 void LiveCheckScreen::signInMessaging() {
     auto& im = kit::MessagingClient::shared();
-    im.issueToken(kVisitorToken, kVisitorId);
+    im.issueToken(room_.visitorToken, kVisitorId);
     auto weak = weakSelf<LiveCheckScreen>(this);
     im.connect(
-        kVisitorToken,
+        room_.visitorToken,
         [weak](const std::string&) {
             auto self = weak.lock();
             if (!self) return;

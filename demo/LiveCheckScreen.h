@@ -32,12 +32,16 @@ public:
         std::string title;
         std::string brokerHost;
         int brokerPort = 0;
+        // The chat token the broker takes for kVisitorId.
+        std::string visitorToken;
         // Lines sent to the room so far (the stand-in rooms count them).
         std::function<std::int64_t()> sentSoFar;
         // The room as the back end describes it.
         kit::Value record;
     };
     static void registerTarget(Room room);
+    // Who the page chats as when the app has no messaging sign-in.
+    static constexpr const char* kVisitorId = "visitor";
 
     explicit LiveCheckScreen(Room room);
     std::string_view className() const override { return "LiveCheckScreen"; }

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "backend/server/LiveServers.h"
+#include "backend/server/RandomToken.h"
 #include "kit/foundation/Json.h"
 #include "kit/render/Render.h"
 #include "kit/services/ChatRoomConnection.h"
@@ -70,9 +71,14 @@ struct StandInRooms::Room {
     std::int64_t sent = 0;
 };
 
-StandInRooms::StandInRooms(const backend::LiveServers& servers, kit::Value live)
+StandInRooms::StandInRooms(backend::LiveServers& servers, kit::Value live)
     : rtmpBase_(servers.rtmpBase()), brokerHost_("127.0.0.1"), brokerPort_(servers.brokerPort()),
       live_(std::move(live)) {
+    for (const kit::Value& m : live_["members"].arr()) {
+        const std::string userId = m["userId"].stringValue();
+        const std::string token = backend::randomToken();
+        if (servers.grantChat(userId, token)) tokens_[userId] = token;
+    }
     for (const kit::Value& room : live_["rooms"].arr()) {
         if (room["uid"].stringValue().empty()) continue;
         if (room["status"].intValue() == 2 && !room["anchorAway"].boolValue()) rooms_.push_back(room);
@@ -106,7 +112,8 @@ void StandInRooms::start() {
         room->publisher->setLoopFrames(titledCard(info["title"].stringValue(), info["nickname"].stringValue()));
         room->publisher->startPublishing(streamUrl(room->uid));
         for (const kit::Value& m : live_["members"].arr()) {
-            auto c = std::make_unique<kit::ChatRoomConnection>(brokerHost_, brokerPort_, m["userId"].stringValue());
+            const std::string userId = m["userId"].stringValue();
+            auto c = std::make_unique<kit::ChatRoomConnection>(brokerHost_, brokerPort_, userId, tokens_[userId]);
             c->connect();
             c->join(room->uid, {}, {});
             room->members.push_back(std::move(c));

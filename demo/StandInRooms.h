@@ -7,6 +7,7 @@
 // server records and the back end turns into the room's replay.
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -29,7 +30,8 @@ public:
     static constexpr double kChatSeconds = 4;
 
     // live: the store's "live" value (rooms, members, lines).
-    StandInRooms(const backend::LiveServers& servers, kit::Value live);
+    // Grants each member a chat token of its own on the servers' broker.
+    StandInRooms(backend::LiveServers& servers, kit::Value live);
     ~StandInRooms();
     StandInRooms(const StandInRooms&) = delete;
     StandInRooms& operator=(const StandInRooms&) = delete;
@@ -51,6 +53,7 @@ private:
 
     std::string rtmpBase_;
     std::string brokerHost_;
+    std::map<std::string, std::string> tokens_;  // member user id -> chat token
     int brokerPort_ = 0;
     kit::Value live_;
     std::vector<kit::Value> rooms_;

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 
 #include "backend/server/HttpListener.h"
 #include "backend/server/MultipartForm.h"
@@ -130,7 +132,9 @@ BackendServer::BackendServer(kit::Value settings, std::string fixturesDir, Serve
       routeCalls_(limits.logEntries, limits.logBytes),
       impl_(std::make_unique<Impl>(*this)) {}
 
-BackendServer::~BackendServer() { stop(); }
+BackendServer::~BackendServer() {
+    stop();
+}
 
 std::string BackendServer::defaultFixturesDir() { return std::string(VANTREL_SOURCE_DIR) + "/backend/fixtures"; }
 
@@ -221,6 +225,16 @@ void BackendServer::withStore(const std::function<void(Store&)>& fn) {
         fn(store_);
         return true;
     });
+}
+
+void BackendServer::setObjectsDir(const std::string& dir) {
+    std::lock_guard<std::mutex> lock(mu_);
+    objectsDir_ = dir;
+}
+
+std::string BackendServer::objectsDir() const {
+    std::lock_guard<std::mutex> lock(mu_);
+    return objectsDir_;
 }
 
 std::string BackendServer::prefixOf(int serviceIndex) const {
@@ -402,7 +416,9 @@ HttpReply BackendServer::serveRoute(const HttpCall& call) {
     if (verbose_) std::fprintf(stderr, "%s %s\n", call.method.c_str(), call.path.c_str());
     const RouteHandler* h = registry_.findRoute(call.method, call.path);
     if (!h) return HttpReply::text("Not Found", 404);
-    RouteCall rc{call, store_, settings_};
+    // Uploads are kept below the store's folder unless another was set.
+    if (objectsDir_.empty()) objectsDir_ = store_.folder() + "/objects";
+    RouteCall rc{call, store_, settings_, objectsDir_};
     HttpReply reply;
     store_.transact([&] {
         reply = (*h)(rc);

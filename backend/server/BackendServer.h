@@ -80,6 +80,10 @@ public:
     // One line when the database file given was damaged or not a store and
     // a fresh one beside it is used instead; else empty.
     const std::string& storeNote() const { return store_.openingNote(); }
+    // Where uploaded objects are kept: "objects" below the store's folder
+    // until another is set.
+    void setObjectsDir(const std::string& dir);
+    std::string objectsDir() const;
     const kit::Value& settings() const { return settings_; }
     std::string prefixOf(int serviceIndex) const;
 
@@ -152,6 +156,7 @@ private:
     int heldCount_ = 0;
     Registry registry_;
     Store store_;
+    std::string objectsDir_;
     std::vector<Scripted> scripts_;
     std::vector<InjectedFault> faults_;
     RequestLog<ReceivedRequest> requests_;

@@ -75,11 +75,22 @@ struct HttpCall {
 std::size_t recordedBytes(const ReceivedRequest& r);
 std::size_t recordedBytes(const HttpCall& c);
 
+// A run of a file's bytes that a reply carries in place of a body: sent
+// from the file in pieces, never read whole.
+struct FileSlice {
+    std::string path;
+    std::uint64_t offset = 0;
+    std::uint64_t length = 0;
+};
+
 struct HttpReply {
     int status = 200;
     std::string contentType = "text/plain; charset=utf-8";
     std::string body;
     std::vector<std::pair<std::string, std::string>> headers;
+    // When set, the body is these bytes of the file (a file that cannot be
+    // opened then is answered 404).
+    std::optional<FileSlice> file;
 
     static HttpReply json(const kit::Value& v, int status = 200);
     static HttpReply text(std::string body, int status = 200);

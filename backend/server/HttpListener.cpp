@@ -1,6 +1,8 @@
 #include "backend/server/HttpListener.h"
 
+#include <fcntl.h>
 #include <malloc.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <array>
@@ -45,6 +47,63 @@ std::chrono::steady_clock::duration after(double seconds) {
 }
 
 void returnFreedMemory() { malloc_trim(0); }
+
+// The library opens sockets inheritable; programs this process starts get none.
+void closeOnExec(int fd) { ::fcntl(fd, F_SETFD, ::fcntl(fd, F_GETFD) | FD_CLOEXEC); }
+
+// The answer to a request that cannot be read, as HTTP servers give it; none
+// when the client went away or timed out.
+std::optional<http::status> refusalFor(const beast::error_code& ec) {
+    if (ec == http::error::header_limit) return http::status::request_header_fields_too_large;
+    if (ec == http::error::body_limit) return http::status::payload_too_large;
+    if (ec.category() != http::make_error_code(http::error::bad_method).category()) return std::nullopt;
+    if (ec == http::error::end_of_stream || ec == http::error::partial_message || ec == http::error::short_read ||
+        ec == http::error::need_more || ec == http::error::stale_parser) {
+        return std::nullopt;
+    }
+    return http::status::bad_request;
+}
+
+// A reply body that is a run of a file's bytes, read a piece at a time as
+// the socket takes them.
+struct FileSliceBody {
+    struct value_type {
+        std::shared_ptr<int> fd;  // closed when the last copy goes
+        std::uint64_t offset = 0;
+        std::uint64_t length = 0;
+    };
+
+    static std::uint64_t size(const value_type& v) { return v.length; }
+
+    class writer {
+    public:
+        using const_buffers_type = asio::const_buffer;
+
+        template <bool isRequest, class Fields>
+        writer(const http::header<isRequest, Fields>&, const value_type& body) : body_(body) {}
+
+        void init(beast::error_code& ec) { ec = {}; }
+
+        boost::optional<std::pair<const_buffers_type, bool>> get(beast::error_code& ec) {
+            ec = {};
+            if (sent_ >= body_.length) return boost::none;
+            const std::size_t want = std::size_t(std::min<std::uint64_t>(piece_.size(), body_.length - sent_));
+            const ssize_t n = ::pread(*body_.fd, piece_.data(), want, off_t(body_.offset + sent_));
+            if (n <= 0) {
+                // The file shrank or went: the reply cannot be finished.
+                ec = beast::errc::make_error_code(beast::errc::io_error);
+                return boost::none;
+            }
+            sent_ += std::uint64_t(n);
+            return std::make_pair(asio::const_buffer(piece_.data(), std::size_t(n)), sent_ < body_.length);
+        }
+
+    private:
+        const value_type& body_;
+        std::uint64_t sent_ = 0;
+        std::array<char, 64 << 10> piece_{};
+    };
+};
 
 }  // namespace
 
@@ -110,13 +169,17 @@ private:
     }
 
     void onHead(beast::error_code ec) {
-        // Timed out, closed, evicted or not HTTP.
-        if (ec || closed_) return close();
+        if (closed_) return;
+        if (ec) {
+            if (auto status = refusalFor(ec)) return refuse(*status);
+            // Timed out, closed or evicted.
+            return close();
+        }
         const auto& req = parser_->get();
         const std::size_t limit = owner_.bodyLimit(std::string(req.method_string()), pathOf(std::string(req.target())));
         const auto declared = parser_->content_length();
         // A body declared too large is refused before any of it is read.
-        if (declared && *declared > limit) return refuse();
+        if (declared && *declared > limit) return refuse(http::status::payload_too_large);
         parser_->body_limit(limit);
         if (beast::iequals(req[http::field::expect], "100-continue") && !parser_->is_done()) {
             auto go = std::make_shared<http::response<http::empty_body>>(http::status::continue_, req.version());
@@ -135,8 +198,11 @@ private:
     }
 
     void onRequest(beast::error_code ec) {
-        if (ec == http::error::body_limit && !closed_) return refuse();
-        if (ec || closed_) return close();
+        if (closed_) return;
+        if (ec) {
+            if (auto status = refusalFor(ec)) return refuse(*status);
+            return close();
+        }
         receiving_ = false;
         stream_.expires_never();
         auto req = parser_->release();
@@ -169,6 +235,7 @@ private:
 
     void answer(HttpReply reply) {
         if (closed_) return;
+        if (reply.file) return answerFromFile(std::move(reply));
         auto res = std::make_shared<http::response<http::string_body>>();
         res->version(version_);
         res->result(static_cast<unsigned>(reply.status));
@@ -180,15 +247,37 @@ private:
         send(res, keepAlive_);
     }
 
-    void refuse() {
+    void answerFromFile(HttpReply reply) {
+        const int fd = ::open(reply.file->path.c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0) {
+            HttpReply missing = HttpReply::text("Not Found", 404);
+            return answer(std::move(missing));
+        }
+        auto res = std::make_shared<http::response<FileSliceBody>>();
+        res->version(version_);
+        res->result(static_cast<unsigned>(reply.status));
+        res->set(http::field::content_type, reply.contentType);
+        for (const auto& [name, value] : reply.headers) res->set(name, value);
+        res->body().fd = std::shared_ptr<int>(new int(fd), [](int* p) {
+            ::close(*p);
+            delete p;
+        });
+        res->body().offset = reply.file->offset;
+        res->body().length = reply.file->length;
+        res->keep_alive(keepAlive_);
+        res->prepare_payload();
+        send(res, keepAlive_);
+    }
+
+    void refuse(http::status status) {
         const bool large = bodyBytes() >= kTrimAfterBytes;
         receiving_ = false;
         parser_.reset();
         buffer_.clear();
         if (large) returnFreedMemory();
-        auto res = std::make_shared<http::response<http::string_body>>(http::status::payload_too_large, 11);
+        auto res = std::make_shared<http::response<http::string_body>>(status, 11);
         res->set(http::field::content_type, "text/plain; charset=utf-8");
-        res->body() = "Payload Too Large";
+        res->body() = std::string(http::obsolete_reason(status));
         res->keep_alive(false);
         res->prepare_payload();
         send(res, false);
@@ -251,6 +340,7 @@ void HttpListener::Impl::accept() {
 }
 
 void HttpListener::Impl::admit(tcp::socket socket) {
+    closeOnExec(socket.native_handle());
     beast::error_code ec;
     const auto peer = socket.remote_endpoint(ec).address();
     if (ec) return;
@@ -304,6 +394,7 @@ int HttpListener::bind(int port) {
     const tcp::endpoint at(asio::ip::make_address_v4("127.0.0.1"), static_cast<std::uint16_t>(port));
     auto& acceptor = impl_->acceptor;
     acceptor.open(at.protocol(), ec);
+    if (!ec) closeOnExec(acceptor.native_handle());
     if (!ec) acceptor.set_option(asio::socket_base::reuse_address(true), ec);
     if (!ec) acceptor.bind(at, ec);
     if (!ec) acceptor.listen(asio::socket_base::max_listen_connections, ec);

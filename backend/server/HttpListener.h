@@ -10,6 +10,8 @@
 //    trickles; a slower one is closed;
 //  - a body is refused with 413 as soon as it passes its limit, declared or
 //    chunked, before any of a declared one is read;
+//  - a request that is not HTTP is answered 400, and a head over its limit
+//    431, and the connection closed;
 //  - one address holds at most connectionsPerPeer connections: one more
 //    closes that address's oldest connection still sending its request, or
 //    is refused when every one of them is being served.

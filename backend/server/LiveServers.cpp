@@ -13,10 +13,15 @@
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <netinet/in.h>
+#include <poll.h>
 #include <sys/prctl.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+#include "backend/server/RandomToken.h"
 
 namespace backend {
 namespace {
@@ -60,9 +65,99 @@ double msSince(Clock::time_point t) {
     return std::chrono::duration<double, std::milli>(Clock::now() - t).count();
 }
 
+// A process by its id and start time, so a recycled id is another process.
+std::string processIdentity(pid_t pid) {
+    std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+    std::string stat((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const auto close = stat.rfind(')');
+    if (close == std::string::npos) return {};
+    std::istringstream fields(stat.substr(close + 1));
+    std::string field;
+    // Fields after the name: state is the third of the line, the start time the 22nd.
+    for (int i = 3; i <= 22 && fields >> field; ++i) {
+    }
+    return std::to_string(pid) + " " + field;
+}
+
+// One MQTT 3.1.1 CONNECT as the user and the broker's answer: true when it
+// signs the user in.
+bool signsIn(int port, const std::string& userId, const std::string& token) {
+    auto str = [](const std::string& t) {
+        return std::string{char(t.size() >> 8), char(t.size() & 0xff)} + t;
+    };
+    const std::string body = str("MQTT") + std::string{4, char(0xC2), 0, 10} + str("grant-check-" + randomToken()) +
+                             str(userId) + str(token);
+    std::string packet{char(0x10)};
+    for (std::size_t n = body.size();;) {
+        char byte = char(n % 128);
+        n /= 128;
+        packet += n > 0 ? char(byte | 0x80) : byte;
+        if (n == 0) break;
+    }
+    packet += body;
+    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0) return false;
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_port = htons(std::uint16_t(port));
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    unsigned char answer[4] = {};
+    std::size_t got = 0;
+    if (::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0 &&
+        ::send(fd, packet.data(), packet.size(), MSG_NOSIGNAL) == ssize_t(packet.size())) {
+        while (got < sizeof answer) {
+            pollfd p{fd, POLLIN, 0};
+            if (::poll(&p, 1, 500) <= 0) break;
+            const ssize_t n = ::recv(fd, answer + got, sizeof answer - got, 0);
+            if (n <= 0) break;
+            got += std::size_t(n);
+        }
+    }
+    const bool accepted = got == sizeof answer && answer[0] == 0x20 && answer[3] == 0;
+    if (accepted) {
+        const char disconnect[2] = {char(0xE0), 0};
+        ::send(fd, disconnect, sizeof disconnect, MSG_NOSIGNAL);
+    }
+    ::close(fd);
+    return accepted;
+}
+
 }  // namespace
 
 LiveServers::~LiveServers() { stop(); }
+
+void LiveServers::removeLeftovers() {
+    std::error_code ec;
+    for (const auto& entry : fs::directory_iterator(fs::temp_directory_path(ec), ec)) {
+        const std::string name = entry.path().filename().string();
+        struct stat st {};
+        if (name.rfind(kFolderPrefix, 0) != 0 || ::lstat(entry.path().c_str(), &st) != 0 || !S_ISDIR(st.st_mode) ||
+            st.st_uid != ::getuid()) {
+            continue;
+        }
+        std::ifstream in(entry.path() / "owner");
+        std::string owner;
+        if (!std::getline(in, owner)) continue;  // being made, or not one of ours
+        const auto space = owner.find(' ');
+        const pid_t pid = pid_t(std::atoi(owner.substr(0, space).c_str()));
+        if (pid <= 0 || processIdentity(pid) == owner) continue;
+        std::error_code removeEc;
+        fs::remove_all(entry.path(), removeEc);
+    }
+}
+
+bool LiveServers::grantChat(const std::string& userId, const std::string& token) {
+    if (!accounts_.grant(userId, token)) return false;
+    const int port = brokerPort_;
+    if (reloadPid_ <= 0 || port <= 0) return true;
+    // The broker rereads its files on its next turn: wait until it has.
+    const auto deadline = Clock::now() + std::chrono::seconds(3);
+    while (Clock::now() < deadline) {
+        if (signsIn(port, userId, token)) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return false;
+}
 
 int LiveServers::freePort() {
     int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
@@ -92,12 +187,19 @@ bool LiveServers::start(const LiveServerOptions& options) {
             return false;
         }
     }
-    std::string pattern = (fs::temp_directory_path() / "live-servers-XXXXXX").string();
+    removeLeftovers();
+    std::string pattern = (fs::temp_directory_path() / (std::string(kFolderPrefix) + "XXXXXX")).string();
     if (!::mkdtemp(pattern.data())) {
         error_ = "cannot make a temporary folder: " + std::string(std::strerror(errno));
         return false;
     }
     dir_ = pattern;
+    if (!writeFile(dir_ + "/owner", processIdentity(::getpid()) + "\n")) {
+        error_ = "cannot write " + dir_ + "/owner";
+        stop();
+        return false;
+    }
+    recordSecret_ = randomToken();
     recordDir_ = dir_ + "/recordings";
     std::error_code ec;
     fs::create_directories(recordDir_, ec);
@@ -124,8 +226,16 @@ bool LiveServers::start(const LiveServerOptions& options) {
 bool LiveServers::startBroker(const LiveServerOptions& options) {
     brokerPort_ = freePort();
     const std::string conf = dir_ + "/mosquitto.conf";
+    const std::string passwords = dir_ + "/chat.passwd";
+    const std::string rules = dir_ + "/chat.acl";
+    if (!accounts_.writeTo(passwords) || !writeFile(rules, BrokerAccounts::accessRules())) {
+        error_ = "cannot write the broker's accounts in " + dir_;
+        return false;
+    }
     std::string text = "listener " + std::to_string(brokerPort_) + " 127.0.0.1\n" +
-                       "allow_anonymous true\n"
+                       "allow_anonymous false\n"
+                       "password_file " + passwords + "\n" +
+                       "acl_file " + rules + "\n" +
                        "persistence false\n"
                        "log_dest stderr\n"
                        "log_type error\n"
@@ -143,7 +253,12 @@ bool LiveServers::startBroker(const LiveServerOptions& options) {
     if (!spawn("mosquitto", kBroker, {"mosquitto", "-c", conf}, dir_ + "/logs/mosquitto.log", brokerPid_)) {
         return false;
     }
-    return waitAccepting("mosquitto", brokerPort_, brokerPid_, options.startTimeoutSeconds, brokerStartMs_);
+    if (!waitAccepting("mosquitto", brokerPort_, brokerPid_, options.startTimeoutSeconds, brokerStartMs_)) return false;
+    reloadPid_ = brokerPid_;
+    accounts_.onWritten([this] {
+        if (const pid_t pid = reloadPid_; pid > 0) ::kill(pid, SIGHUP);
+    });
+    return true;
 }
 
 bool LiveServers::startRtmp(const LiveServerOptions& options) {
@@ -168,7 +283,10 @@ bool LiveServers::startRtmp(const LiveServerOptions& options) {
                        "      record all;\n"
                        "      record_path " + recordDir_ + ";\n"
                        "      record_unique on;\n";
-    if (!options.recordDoneUrl.empty()) text += "      on_record_done " + options.recordDoneUrl + ";\n";
+    if (!options.recordDoneUrl.empty()) {
+        const char* joint = options.recordDoneUrl.find('?') == std::string::npos ? "?" : "&";
+        text += "      on_record_done " + options.recordDoneUrl + joint + "secret=" + recordSecret_ + ";\n";
+    }
     text += "    }\n  }\n}\n";
     if (!writeFile(conf, text)) {
         error_ = "cannot write " + conf;
@@ -203,6 +321,11 @@ bool LiveServers::spawn(const std::string& what, const std::string& program, con
         if (log >= 0) {
             ::dup2(log, 1);
             ::dup2(log, 2);
+        }
+        // Nothing else of this process goes along: not its listening
+        // sockets, not a library's pipe that lacks close-on-exec.
+        if (::syscall(SYS_close_range, 3u, ~0u, 0u) != 0) {
+            for (int fd = 3; fd < 65536; ++fd) ::close(fd);
         }
         ::execv(program.c_str(), argv.data());
         ::_exit(127);
@@ -258,6 +381,7 @@ void LiveServers::stopChild(pid_t& pid) {
 
 void LiveServers::killBroker() {
     if (brokerPid_ <= 0) return;
+    reloadPid_ = -1;
     ::kill(brokerPid_, SIGKILL);
     ::waitpid(brokerPid_, nullptr, 0);
     brokerPid_ = -1;
@@ -271,6 +395,7 @@ void LiveServers::killRtmp() {
 }
 
 void LiveServers::stop() {
+    reloadPid_ = -1;
     stopChild(rtmpPid_);
     stopChild(brokerPid_);
     if (!dir_.empty()) {

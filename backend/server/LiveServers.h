@@ -6,17 +6,26 @@
 // and die with the thread that started them (a parent-death signal), so no
 // system service is ever involved.  start() and stop() belong on the main
 // thread: the death signal follows the starting thread.
+//
+// The broker takes only users granted a chat token (see BrokerAccounts);
+// the RTMP server's report of a finished recording carries a secret made at
+// each start.  Both servers start with no descriptor of this process but
+// their standard ones, and a start removes the folders that earlier runs,
+// killed before they could clean up, left behind.
 
+#include <atomic>
 #include <string>
 #include <vector>
 
 #include <sys/types.h>
 
+#include "backend/server/BrokerAccounts.h"
+
 namespace backend {
 
 struct LiveServerOptions {
     // Where nginx reports a finished recording ("http://127.0.0.1:PORT/..."),
-    // empty for none.
+    // empty for none.  The report carries "secret" in its query.
     std::string recordDoneUrl;
     // Largest MQTT packet the broker takes.
     int maxPacketBytes = 64 * 1024;
@@ -49,6 +58,21 @@ public:
     double brokerStartMs() const { return brokerStartMs_; }
     double rtmpStartMs() const { return rtmpStartMs_; }
 
+    // Lets the user connect to the broker with the token (the latest token
+    // of a user replaces the earlier one).  Thread-safe; callable before
+    // start().  While the broker runs, returns once it takes the pair
+    // (within a bound); false for an id or token it cannot hold.
+    bool grantChat(const std::string& userId, const std::string& token);
+    // What the recording report must carry as "secret", made at start().
+    const std::string& recordSecret() const { return recordSecret_; }
+    // The servers' process ids, -1 when not running.
+    pid_t brokerPid() const { return brokerPid_; }
+    pid_t rtmpPid() const { return rtmpPid_; }
+    // The temporary folder of this start, empty when stopped.
+    const std::string& folder() const { return dir_; }
+    // Names the folders start() makes in the system's temporary folder.
+    static constexpr const char* kFolderPrefix = "live-servers-";
+
     // Kills the broker or the RTMP server outright (tests of a server dying).
     void killBroker();
     void killRtmp();
@@ -63,13 +87,18 @@ private:
                const std::string& logFile, pid_t& pid);
     bool waitAccepting(const std::string& what, int port, pid_t& pid, double timeoutSeconds, double& ms);
     static void stopChild(pid_t& pid);
+    // Removes the folders of earlier starts whose process is gone.
+    static void removeLeftovers();
 
     std::string dir_;
     std::string recordDir_;
     std::string error_;
+    std::string recordSecret_;
+    BrokerAccounts accounts_;
+    std::atomic<pid_t> reloadPid_{-1};  // the broker, for workers that grant
     pid_t brokerPid_ = -1;
     pid_t rtmpPid_ = -1;
-    int brokerPort_ = 0;
+    std::atomic<int> brokerPort_{0};
     int rtmpPort_ = 0;
     double brokerStartMs_ = 0;
     double rtmpStartMs_ = 0;

@@ -36,6 +36,8 @@ struct RouteCall {
     const HttpCall& http;
     Store& store;
     const kit::Value& settings;
+    // The folder uploaded objects are kept in.
+    std::string objectsDir = {};
 };
 using RouteHandler = std::function<HttpReply(RouteCall&)>;
 

@@ -84,10 +84,17 @@ void registerSecret(const std::string& secret) {
 
 bool isSecretKey(const std::string& key) {
     std::string lower = text::toLower(key);
-    // Device identifiers ("imei", "imsi", the push client id) are personal too.
+    // Personal data too: device identifiers ("imei", "imsi", the push client
+    // id), where a person is, their birthday, age and address, and what
+    // they are called.
     for (const char* word : {"password", "passwd", "pwd", "token", "salt", "sign", "pkey", "secret", "key", "phone",
-                             "mobile", "imei", "imsi", "pushcid"}) {
+                             "mobile", "imei", "imsi", "pushcid", "coordinate", "latitude", "longitude", "birth",
+                             "address", "nickname", "realname", "truename", "username"}) {
         if (lower.find(word) != std::string::npos) return true;
+    }
+    // Short names that are parts of other words: whole keys only.
+    for (const char* whole : {"lat", "lng", "lon", "age", "addr", "nick"}) {
+        if (lower == whole) return true;
     }
     return false;
 }

@@ -1,8 +1,8 @@
 #pragma once
 // Console logging.  Every line goes to standard error and to a capture that
 // tests can read.  Secrets are redacted: dictionary values under keys that
-// name passwords, tokens, salts, keys, signatures, phone numbers or device
-// identifiers, and any
+// name passwords, tokens, salts, keys, signatures, phone numbers, device
+// identifiers, positions, birthdays, ages, addresses or people's names, and any
 // text registered as a secret (the deployment's salts and keys).
 
 #include <string>

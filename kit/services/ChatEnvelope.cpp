@@ -83,8 +83,40 @@ std::optional<std::vector<std::string>> decodePresence(std::string_view bytes) {
 
 std::string escapeRoomId(std::string_view roomId) { return text::urlEncode(roomId); }
 
-std::string roomTopic(std::string_view roomId) { return "rooms/" + escapeRoomId(roomId) + "/messages"; }
+std::string roomTopic(std::string_view roomId, std::string_view userId) {
+    return "rooms/" + escapeRoomId(roomId) + "/messages/" + escapeRoomId(userId);
+}
 
-std::string presenceTopic(std::string_view clientId) { return "presence/" + escapeRoomId(clientId); }
+std::string roomFilter(std::string_view roomId) { return "rooms/" + escapeRoomId(roomId) + "/messages/+"; }
+
+std::string presenceTopic(std::string_view userId, std::string_view clientId) {
+    return "presence/" + escapeRoomId(userId) + "/" + escapeRoomId(clientId);
+}
+
+std::optional<TopicSender> senderOfRoomTopic(std::string_view topic) {
+    // rooms/<room>/messages/<user>
+    const auto last = topic.rfind('/');
+    if (topic.substr(0, 6) != "rooms/" || last == std::string_view::npos) return std::nullopt;
+    const std::string_view head = topic.substr(0, last);
+    const std::string_view user = topic.substr(last + 1);
+    const std::string_view suffix = "/messages";
+    if (user.empty() || head.size() <= 6 + suffix.size() || head.substr(head.size() - suffix.size()) != suffix ||
+        head.substr(6, head.size() - 6 - suffix.size()).find('/') != std::string_view::npos) {
+        return std::nullopt;
+    }
+    return TopicSender{std::string(head), text::urlDecode(user), {}};
+}
+
+std::optional<TopicSender> senderOfPresenceTopic(std::string_view topic) {
+    // presence/<user>/<client>
+    if (topic.substr(0, 9) != "presence/") return std::nullopt;
+    const std::string_view rest = topic.substr(9);
+    const auto slash = rest.find('/');
+    if (slash == 0 || slash == std::string_view::npos || slash + 1 >= rest.size() ||
+        rest.find('/', slash + 1) != std::string_view::npos) {
+        return std::nullopt;
+    }
+    return TopicSender{"presence", text::urlDecode(rest.substr(0, slash)), std::string(rest.substr(slash + 1))};
+}
 
 }  // namespace kit::chat

@@ -1,8 +1,13 @@
 #pragma once
 // What travels through the chat broker: a room message as a small JSON
 // envelope, a connection's presence (the rooms it is in), and the topics
-// both live under.  Room ids are escaped into a single topic level, so
-// "+", "#" and "/" in an id stay inside their own room.
+// both live under.  Room ids and user ids are escaped into a single topic
+// level each, so "+", "#" and "/" in an id stay inside their own room.
+//
+// The sender's user id is a level of the topic ("rooms/<room>/messages/
+// <user>", "presence/<user>/<client>"): the broker lets a connection
+// publish only under its own user, so that level, not the envelope's text,
+// says who sent it.
 
 #include <cstddef>
 #include <optional>
@@ -37,8 +42,21 @@ std::optional<std::vector<std::string>> decodePresence(std::string_view bytes);
 
 // Every byte outside letters, digits and "-._~" as %XX.
 std::string escapeRoomId(std::string_view roomId);
-std::string roomTopic(std::string_view roomId);
-inline constexpr const char* kPresenceFilter = "presence/+";
-std::string presenceTopic(std::string_view clientId);
+// Where the user publishes into the room.
+std::string roomTopic(std::string_view roomId, std::string_view userId);
+// What a member subscribes to: every sender's messages of the room.
+std::string roomFilter(std::string_view roomId);
+inline constexpr const char* kPresenceFilter = "presence/+/+";
+std::string presenceTopic(std::string_view userId, std::string_view clientId);
+
+// The topic's levels before the sender's, and the sender's user id; nothing
+// when the topic is not a room message or a presence.
+struct TopicSender {
+    std::string head;    // "rooms/<room>/messages" or "presence"
+    std::string userId;  // unescaped
+    std::string rest;    // the client id of a presence, else empty
+};
+std::optional<TopicSender> senderOfRoomTopic(std::string_view topic);
+std::optional<TopicSender> senderOfPresenceTopic(std::string_view topic);
 
 }  // namespace kit::chat

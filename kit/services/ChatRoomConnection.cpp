@@ -3,6 +3,7 @@
 #include <mosquitto.h>
 #include <mqtt_protocol.h>
 
+#include <algorithm>
 #include <deque>
 #include <mutex>
 #include <random>
@@ -45,6 +46,8 @@ struct ChatRoomConnection::State : std::enable_shared_from_this<State> {
     std::string host;
     int port = 0;
     std::string userId;
+    std::string token;
+    ChatHandOverLimits limits;
     std::string clientId;
     RunLoop* loop = nullptr;
     mosquitto* mosq = nullptr;
@@ -57,16 +60,21 @@ struct ChatRoomConnection::State : std::enable_shared_from_this<State> {
     Failed onConnectFailed;
     std::set<std::string> joined;
     std::set<std::string> lost;
-    std::map<std::string, std::string> topicRooms;  // topic -> room id
+    std::map<std::string, std::string> topicRooms;  // "rooms/<room>/messages" -> room id
     std::map<int, PendingJoin> joins;
     std::map<int, PendingJoin> quits;
     std::map<int, PendingSend> sends;
-    std::map<std::string, std::vector<std::string>> presences;  // other client id -> rooms
+    // "<user>/<client id>" of other connections -> (user, rooms)
+    std::map<std::string, std::pair<std::string, std::vector<std::string>>> presences;
     Receiver receiver;
 
-    // Network thread -> main loop: messages batched so that a burst is one delivery.
-    std::mutex inboxMu;
+    // Network thread -> main loop: messages batched so that a burst is one
+    // delivery, within the limits.
+    mutable std::mutex inboxMu;
     std::deque<Incoming> inbox;
+    std::size_t inboxBytes = 0;
+    std::size_t dropped = 0;
+    std::size_t droppedLogged = 0;  // main loop
 
     ~State() {
         if (!mosq) return;
@@ -108,11 +116,24 @@ struct ChatRoomConnection::State : std::enable_shared_from_this<State> {
         auto* self = static_cast<State*>(obj);
         if (!m->topic || m->payloadlen < 0 || std::size_t(m->payloadlen) > chat::kMaxPacketBytes) return;
         Incoming in{m->topic, std::string(static_cast<const char*>(m->payload), std::size_t(m->payloadlen))};
+        const std::size_t size = in.topic.size() + in.payload.size();
         bool first = false;
         {
             std::lock_guard<std::mutex> lock(self->inboxMu);
             first = self->inbox.empty();
+            // The oldest make way: a main loop that is behind sees the latest.
+            while (!self->inbox.empty() && (self->inbox.size() + 1 > self->limits.messages ||
+                                            self->inboxBytes + size > self->limits.bytes)) {
+                self->inboxBytes -= self->inbox.front().topic.size() + self->inbox.front().payload.size();
+                self->inbox.pop_front();
+                ++self->dropped;
+            }
+            if (size > self->limits.bytes || self->limits.messages == 0) {
+                ++self->dropped;
+                return;
+            }
             self->inbox.push_back(std::move(in));
+            self->inboxBytes += size;
         }
         if (first) self->toMain([](State& s) { s.drainMain(); });
     }
@@ -120,6 +141,9 @@ struct ChatRoomConnection::State : std::enable_shared_from_this<State> {
     // --- main loop ---
     void connectedMain(int rc) {
         if (rc != 0) {
+            // Refused (not this user's token, say): no point in trying again.
+            log::printf("chat broker %s:%d refused the connection: %s", host.c_str(), port, mosquitto_reason_string(rc));
+            if (phase == Phase::Connecting) mosquitto_disconnect(mosq);
             failConnect();
             return;
         }
@@ -210,29 +234,44 @@ struct ChatRoomConnection::State : std::enable_shared_from_this<State> {
 
     void drainMain() {
         std::deque<Incoming> batch;
+        std::size_t droppedNow = 0;
         {
             std::lock_guard<std::mutex> lock(inboxMu);
             batch.swap(inbox);
+            inboxBytes = 0;
+            droppedNow = dropped;
+        }
+        if (droppedNow > droppedLogged) {
+            log::printf("chat rooms: %zu messages dropped while the main loop was busy", droppedNow - droppedLogged);
+            droppedLogged = droppedNow;
         }
         std::vector<ChatRoomMessage> messages;
         for (Incoming& in : batch) {
-            if (in.topic.rfind("presence/", 0) == 0) {
-                const std::string id = in.topic.substr(9);
+            if (auto sender = chat::senderOfPresenceTopic(in.topic)) {
+                const std::string key = sender->userId + "/" + sender->rest;
                 auto rooms = chat::decodePresence(in.payload);
-                if (!rooms || rooms->empty() || id == chat::escapeRoomId(clientId)) {
-                    presences.erase(id);
+                if (!rooms || rooms->empty() || sender->rest == chat::escapeRoomId(clientId)) {
+                    presences.erase(key);
                 } else {
-                    presences[id] = std::move(*rooms);
+                    presences[key] = {sender->userId, std::move(*rooms)};
                 }
                 continue;
             }
-            auto room = topicRooms.find(in.topic);
+            auto sender = chat::senderOfRoomTopic(in.topic);
+            if (!sender) continue;
+            auto room = topicRooms.find(sender->head);
             if (room == topicRooms.end() || joined.count(room->second) == 0) continue;
             auto envelope = chat::decodeEnvelope(in.payload);
             if (!envelope) {
                 log::printf("chat room %s: a message that is not an envelope was dropped", room->second.c_str());
                 continue;
             }
+            if (!envelope->senderUserId.empty() && envelope->senderUserId != sender->userId) {
+                log::printf("chat room %s: a message from one user naming another as its sender was dropped",
+                            room->second.c_str());
+                continue;
+            }
+            envelope->senderUserId = sender->userId;
             messages.push_back(ChatRoomMessage{room->second, std::move(*envelope)});
         }
         Receiver r = receiver;
@@ -245,7 +284,7 @@ struct ChatRoomConnection::State : std::enable_shared_from_this<State> {
         if (phase != Phase::Connected) return;
         const std::vector<std::string> rooms(joined.begin(), joined.end());
         const std::string body = chat::encodePresence(userId, rooms);
-        const std::string topic = chat::presenceTopic(clientId);
+        const std::string topic = chat::presenceTopic(userId, clientId);
         // An empty retained message clears the presence rather than listing nothing.
         mosquitto_publish_v5(mosq, nullptr, topic.c_str(), rooms.empty() ? 0 : int(body.size()),
                              rooms.empty() ? nullptr : body.data(), 1, true, nullptr);
@@ -264,11 +303,14 @@ struct ChatRoomConnection::State : std::enable_shared_from_this<State> {
     }
 };
 
-ChatRoomConnection::ChatRoomConnection(std::string host, int port, std::string userId)
+ChatRoomConnection::ChatRoomConnection(std::string host, int port, std::string userId, std::string token,
+                                       ChatHandOverLimits limits)
     : state_(std::make_shared<State>()) {
     state_->host = std::move(host);
     state_->port = port;
     state_->userId = std::move(userId);
+    state_->token = std::move(token);
+    state_->limits = limits;
     state_->loop = &RunLoop::main();
     // Unique across the broker's clients, whatever the app's random seed.
     static const char* hex = "0123456789abcdef";
@@ -303,7 +345,8 @@ void ChatRoomConnection::connect(Done connected, Failed failed) {
     mosquitto_publish_v5_callback_set(s.mosq, &State::onPublish);
     mosquitto_message_v5_callback_set(s.mosq, &State::onMessage);
     mosquitto_reconnect_delay_set(s.mosq, 1, 2, false);
-    const std::string will = chat::presenceTopic(s.clientId);
+    mosquitto_username_pw_set(s.mosq, s.userId.c_str(), s.token.c_str());
+    const std::string will = chat::presenceTopic(s.userId, s.clientId);
     mosquitto_will_set_v5(s.mosq, will.c_str(), 0, nullptr, 1, true, nullptr);
     mosquitto_property* props = nullptr;
     mosquitto_property_add_int32(&props, MQTT_PROP_MAXIMUM_PACKET_SIZE, std::uint32_t(chat::kMaxPacketBytes));
@@ -334,16 +377,16 @@ void ChatRoomConnection::join(const std::string& roomId, Done success, Failed er
             if (error) error(ChatRoomError::NotConnected);
             return;
         }
-        const std::string topic = chat::roomTopic(roomId);
+        const std::string filter = chat::roomFilter(roomId);
         int mid = 0;
-        const int rc = mosquitto_subscribe_v5(s.mosq, &mid, topic.c_str(), 1, MQTT_SUB_OPT_NO_LOCAL, nullptr);
+        const int rc = mosquitto_subscribe_v5(s.mosq, &mid, filter.c_str(), 1, MQTT_SUB_OPT_NO_LOCAL, nullptr);
         if (rc != MOSQ_ERR_SUCCESS) {
             s.toMain([error](State&) {
                 if (error) error(ChatRoomError::NotConnected);
             });
             return;
         }
-        s.topicRooms[topic] = roomId;
+        s.topicRooms[filter.substr(0, filter.size() - 2)] = roomId;
         s.joins[mid] = PendingJoin{roomId, success, error};
     });
 }
@@ -359,9 +402,9 @@ void ChatRoomConnection::quit(const std::string& roomId, Done success, Failed er
     }
     s.joined.erase(roomId);
     s.publishPresence();
-    const std::string topic = chat::roomTopic(roomId);
+    const std::string filter = chat::roomFilter(roomId);
     int mid = 0;
-    if (mosquitto_unsubscribe_v5(s.mosq, &mid, topic.c_str(), nullptr) != MOSQ_ERR_SUCCESS) {
+    if (mosquitto_unsubscribe_v5(s.mosq, &mid, filter.c_str(), nullptr) != MOSQ_ERR_SUCCESS) {
         s.toMain([error](State&) {
             if (error) error(ChatRoomError::MembershipLost);
         });
@@ -388,7 +431,7 @@ void ChatRoomConnection::send(const std::string& roomId, const chat::Envelope& e
         failLater(ChatRoomError::MessageTooLarge);
         return;
     }
-    const std::string topic = chat::roomTopic(roomId);
+    const std::string topic = chat::roomTopic(roomId, s.userId);
     int mid = 0;
     const int rc = mosquitto_publish_v5(s.mosq, &mid, topic.c_str(), int(body.size()), body.data(), 1, false, nullptr);
     if (rc != MOSQ_ERR_SUCCESS) {
@@ -400,16 +443,19 @@ void ChatRoomConnection::send(const std::string& roomId, const chat::Envelope& e
 
 int ChatRoomConnection::memberCount(const std::string& roomId) const {
     const State& s = *state_;
-    int n = s.joined.count(roomId) ? 1 : 0;
-    for (const auto& [id, rooms] : s.presences) {
-        for (const std::string& r : rooms) {
-            if (r == roomId) {
-                ++n;
-                break;
-            }
-        }
+    // Users, not connections: one user's many presences are one member.
+    std::set<std::string> users;
+    if (s.joined.count(roomId)) users.insert(s.userId);
+    for (const auto& [key, presence] : s.presences) {
+        const auto& [user, rooms] = presence;
+        if (std::find(rooms.begin(), rooms.end(), roomId) != rooms.end()) users.insert(user);
     }
-    return n;
+    return int(users.size());
+}
+
+ChatHandOverCounts ChatRoomConnection::handOver() const {
+    std::lock_guard<std::mutex> lock(state_->inboxMu);
+    return ChatHandOverCounts{state_->inbox.size(), state_->inboxBytes, state_->dropped};
 }
 
 bool ChatRoomConnection::inRoom(const std::string& roomId) const { return state_->joined.count(roomId) != 0; }

@@ -3,11 +3,16 @@
 // library's network thread does the I/O; every result and message is handed
 // to the main loop, where all callbacks run and all state lives.
 //
-// A room is a topic the connection subscribes to at QoS 1 with no-local (a
-// member does not hear itself).  Each connection keeps one retained presence
-// listing its rooms; its last will clears it, so a connection that dies
-// leaves every room it was in.  A room's member count is the number of
-// presences naming it.  When the connection drops, its rooms are lost:
+// The connection signs in with the user id and the user's chat token; the
+// broker lets it publish only under that user.  A room is a topic filter
+// the connection subscribes to at QoS 1 with no-local (a member does not
+// hear itself); a message's sender is the user level of its topic, and a
+// message whose envelope names anyone else is dropped.  Each connection
+// keeps one retained presence listing its rooms; its last will clears it,
+// so a connection that dies leaves every room it was in.  A room's member
+// count is the number of users whose presences name it.  Messages wait for
+// the main loop within HandOverLimits: past them the oldest are dropped
+// (and counted in the log).  When the connection drops, its rooms are lost:
 // sends to them fail with ChatRoomError::MembershipLost until they are
 // joined again (the library reconnects by itself).
 
@@ -35,7 +40,19 @@ struct ChatRoomError {
 
 struct ChatRoomMessage {
     std::string roomId;
-    chat::Envelope envelope;
+    chat::Envelope envelope;  // senderUserId: the user the broker let publish it
+};
+
+// What the network thread holds for a busy main loop at most.
+struct ChatHandOverLimits {
+    std::size_t messages = 2000;
+    std::size_t bytes = std::size_t(16) << 20;
+};
+
+struct ChatHandOverCounts {
+    std::size_t waiting = 0;
+    std::size_t waitingBytes = 0;
+    std::size_t dropped = 0;  // since the connection was made
 };
 
 class ChatRoomConnection {
@@ -45,8 +62,9 @@ public:
     // Each message of a delivery with the number of its messages still to come.
     using Receiver = std::function<void(const ChatRoomMessage& message, int left)>;
 
-    // Nothing happens until connect().
-    ChatRoomConnection(std::string host, int port, std::string userId);
+    // Nothing happens until connect().  token: the user's chat token.
+    ChatRoomConnection(std::string host, int port, std::string userId, std::string token,
+                       ChatHandOverLimits limits = {});
     // Leaves the broker; the will clears the presence.  Never blocks for
     // longer than the library's thread takes to notice.
     ~ChatRoomConnection();
@@ -64,6 +82,8 @@ public:
     int memberCount(const std::string& roomId) const;
     bool inRoom(const std::string& roomId) const;
     void setReceiver(Receiver receiver);
+    // Any thread.
+    ChatHandOverCounts handOver() const;
 
     // Cuts the network connection without saying goodbye, as a crash or a
     // lost network would: the broker fires the will and the library

@@ -64,7 +64,7 @@ void MessagingClient::connect(const std::string& token, std::function<void(const
         }
         // A new connection starts outside every room.
         userId_ = it->second;
-        openChatRooms();
+        openChatRooms(token);
         setStatus(MessagingStatus::Connected);
         if (success) success(userId_);
     });
@@ -81,18 +81,19 @@ void MessagingClient::logout() {
     setStatus(MessagingStatus::SignedOut);
 }
 
-void MessagingClient::openChatRooms() {
+void MessagingClient::openChatRooms(const std::string& token) {
     rooms_.reset();
     const std::string server = Settings::string("messaging.chat_server");
     const auto colon = server.rfind(':');
     if (colon == std::string::npos) return;
     const int port = int(leadingInteger(server.substr(colon + 1)));
     if (port <= 0) return;
-    rooms_ = std::make_unique<ChatRoomConnection>(server.substr(0, colon), port, userId_);
+    rooms_ = std::make_unique<ChatRoomConnection>(server.substr(0, colon), port, userId_, token);
     rooms_->setReceiver([this](const ChatRoomMessage& m, int left) {
         if (status_ != MessagingStatus::Connected) return;
         auto d = receiveDelegate_.lock();
         if (!d) return;
+        // The user id is the one the broker let send it.
         const chat::Envelope& e = m.envelope;
         d->messagingMessageReceived(
             MessagingMessage{m.roomId, MessagingUserInfo{e.senderUserId, e.senderName, e.senderPortraitUri}, e.text,

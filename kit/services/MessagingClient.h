@@ -39,7 +39,8 @@ struct MessagingError {
     static constexpr int MembershipLost = ChatRoomError::MembershipLost;
 };
 
-// Who sent a message, as the sender gave it.
+// Who sent a message: the user id as the broker enforced it, the name and
+// portrait as the sender gave them.
 struct MessagingUserInfo {
     std::string userId;
     std::string name;
@@ -118,7 +119,8 @@ private:
     friend class ::kit::Environment;
     MessagingClient() = default;
     void setStatus(MessagingStatus s);
-    void openChatRooms();
+    // Signs in to the chat broker as the user, with the user's token.
+    void openChatRooms(const std::string& token);
     // Runs error(NotConnected) on the loop when there is no chat connection.
     bool needRooms(const std::function<void(int)>& error);
     // Runs fn on the loop unless the client was reset in between.

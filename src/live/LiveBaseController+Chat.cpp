@@ -295,7 +295,15 @@ void LiveBaseController::messagingMessageReceived(const kit::MessagingMessage& m
     bool flies = false;
     if (extra && extra->isDict() && (*extra)["userInfo"].isDict()) {
         const kit::Value& info = (*extra)["userInfo"];
-        m.sender = {info["userId"].stringValue(), info["name"].stringValue(), info["portraitUri"].stringValue()};
+        // The user id is the one the chat service vouches for; an extra
+        // naming someone else is another member speaking in their name.
+        const std::string named = info["userId"].stringValue();
+        if (!named.empty() && named != message.sender.userId) {
+            kit::log::line("chat room: a message whose extra names another sender was dropped");
+            if (left == 0) updateRoomUI();
+            return;
+        }
+        m.sender = {message.sender.userId, info["name"].stringValue(), info["portraitUri"].stringValue()};
         m.hasSender = true;
         const kit::Value& barrage = (*extra)["barrage"];
         flies = barrage.isString() && barrage.stringValue() == "YES";

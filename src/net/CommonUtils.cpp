@@ -86,7 +86,8 @@ int CommonUtils::getAgeWithBirthday(const std::string& birthday) {
     std::string todayText = kit::DateFormat::format(kit::Clock::now(), kDay);
     auto today = kit::DateFormat::parse(todayText, kDay);
     auto birth = kit::DateFormat::parse(birthday, kDay);
-    kit::log::printf("currentDate %s birthDay %s", todayText.c_str(), birthday.c_str());
+    // A birthday is personal: the line says only that one was read.
+    kit::log::printf("currentDate %s birthDay %s", todayText.c_str(), "<redacted>");
     if (!today || !birth) return 0;
     // Divided before the cut: the seconds of 69 years and more do not fit an int.
     return static_cast<int>((*today - *birth) / 31536000);

@@ -10,26 +10,15 @@
 #include "kit/foundation/Digest.h"
 #include "kit/foundation/Text.h"
 #include "tests/backend/BackendServerFixture.h"
+#include "tests/backend/ProcessMemory.h"
 #include "tests/backend/RawConnection.h"
 
 namespace {
 
 using backend::ServerLimits;
-
-// The resident memory of this process (the server runs in it).
-long residentKilobytes() {
-    std::FILE* f = std::fopen("/proc/self/status", "r");
-    if (!f) return 0;
-    char line[256];
-    long kb = 0;
-    while (std::fgets(line, sizeof line, f)) {
-        if (std::sscanf(line, "VmRSS: %ld kB", &kb) == 1) break;
-    }
-    std::fclose(f);
-    return kb;
-}
 using backend::testing::BackendServerTest;
 using backend::testing::RawConnection;
+using backend::testing::residentKilobytes;
 
 class BackendLimitsTest : public BackendServerTest {
 protected:
@@ -149,6 +138,35 @@ TEST_F(BackendLimitsTest, OversizeBodyIsRefusedWithoutReadingItAll) {
         EXPECT_TRUE(conn.closedByPeer());
     }
     EXPECT_TRUE(server_->requests().empty());
+}
+
+TEST_F(BackendLimitsTest, AMalformedOrOversizedHeadIsAnsweredThenClosed) {
+    const std::string host = "Host: " + server_->hostAndPort() + "\r\n";
+    struct Case {
+        const char* name;
+        std::string bytes;
+        const char* status;
+    };
+    const Case cases[] = {
+        {"not a request line", "HELLO THERE\r\n\r\n", "HTTP/1.1 400"},
+        {"no version", "GET /\r\n" + host + "\r\n", "HTTP/1.1 400"},
+        {"unknown version", "GET / HTTP/7.5\r\n" + host + "\r\n", "HTTP/1.1 400"},
+        {"control byte in the target", "GET /a\x01b HTTP/1.1\r\n" + host + "\r\n", "HTTP/1.1 400"},
+        {"field without a colon", "GET / HTTP/1.1\r\n" + host + "Broken field\r\n\r\n", "HTTP/1.1 400"},
+        {"oversized header", "GET / HTTP/1.1\r\n" + host + "X-Pad: " + std::string(100 << 10, 'p') + "\r\n\r\n",
+         "HTTP/1.1 431"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        RawConnection conn(server_->port());
+        ASSERT_TRUE(conn.connected());
+        conn.send(c.bytes);
+        const std::string answer = conn.readUntilClosed(5);
+        EXPECT_TRUE(kit::text::startsWith(answer, c.status)) << answer.substr(0, 80);
+        EXPECT_TRUE(conn.closedByPeer());
+    }
+    // And the server serves on.
+    EXPECT_EQ(reply(*exchange(signedRequest(3, 7, newsData(1))))["list"].at(0).stringValue(), "one");
 }
 
 TEST_F(BackendLimitsTest, RequestLogKeepsTheNewestWithinItsBounds) {

@@ -5,13 +5,19 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "kit/foundation/FileIO.h"
+#include "kit/foundation/Text.h"
 #include "tests/backend/BackendServerFixture.h"
+#include "tests/backend/ProcessMemory.h"
+#include "tests/backend/RawConnection.h"
 
 namespace backend::testing {
 namespace {
+
+const std::string kSecret = "9f2c51e07ab34d6e8c1f0a5b7d3e2c4f";
 
 class LiveRecordingsTest : public BackendServerTest {
 protected:
@@ -29,14 +35,16 @@ protected:
         server_->withStore([&](Store& store) {
             kit::Value& live = store.at("live");
             live["record_dir"] = recordDir;
+            live["record_secret"] = kSecret;
             live["rooms"] = kit::Value::array({kit::Value{{"uid", "20017"}, {"status", 4}},
                                                kit::Value{{"uid", "20017"}, {"status", 2}},
                                                kit::Value{{"uid", "30001"}, {"status", 4}}});
         });
     }
-    std::shared_ptr<Answer> recordDone(const std::string& name, const std::string& path) {
+    std::shared_ptr<Answer> recordDone(const std::string& name, const std::string& path,
+                                       const std::string& query = "?secret=" + kSecret) {
         kit::HttpRequest req;
-        req.url = "http://" + server_->hostAndPort() + "/live/record_done";
+        req.url = "http://" + server_->hostAndPort() + "/live/record_done" + query;
         req.form = {{"call", "record_done"}, {"name", name}, {"path", path}};
         return exchange(req);
     }
@@ -68,6 +76,21 @@ TEST_F(LiveRecordingsTest, AReportedRecordingTurnsItsRecordingRoomsIntoReplays) 
     EXPECT_NE(recordDone("20017", recording)->body.find("rec2"), std::string::npos);
 }
 
+TEST_F(LiveRecordingsTest, OnlyTheStreamServersReportWithItsSecretIsTaken) {
+    for (const std::string& query : {std::string(""), std::string("?secret="), "?secret=" + kSecret.substr(1),
+                                     "?secret=" + kSecret + "0", "?key=" + kSecret,
+                                     "?secret=" + std::string(kSecret.size(), '0')}) {
+        EXPECT_EQ(recordDone("20017", recording, query)->status, 403) << query;
+    }
+    server_->withStore([&](Store& store) {
+        EXPECT_EQ(store.at("live")["rooms"].at(0)["status"].intValue(), 4);
+        EXPECT_FALSE(store.at("live")["videos"].isDict());
+    });
+    // A store without a secret takes no report at all.
+    server_->withStore([&](Store& store) { store.at("live")["record_secret"] = ""; });
+    EXPECT_EQ(recordDone("20017", recording, "?secret=")->status, 403);
+}
+
 TEST_F(LiveRecordingsTest, ReplaysAreServedByAccountAndVideoIdWithRanges) {
     ASSERT_EQ(recordDone("20017", recording)->status, 200);
     const std::string path = "/replay/" + account() + "/rec1";
@@ -96,6 +119,38 @@ TEST_F(LiveRecordingsTest, ReplaysAreServedByAccountAndVideoIdWithRanges) {
                                    "/replay/" + account() + "/../../etc/passwd", "/replay/" + account()}) {
         EXPECT_EQ(fetch(bad)->status, 404) << bad;
     }
+}
+
+// A recording of the given size, almost all of it a hole, ending in tail.
+void writeSparse(const std::string& path, std::uintmax_t size, const std::string& tail) {
+    std::ofstream out(path, std::ios::binary);
+    out.seekp(std::streamoff(size - tail.size()));
+    out << tail;
+}
+
+TEST_F(LiveRecordingsTest, ALargeReplayIsServedFromTheFileInPieces) {
+    const std::string tail = "the last bytes of a long drive";
+    // Past 256 MiB: a small range of it is served all the same.
+    const std::uintmax_t hugeSize = std::uintmax_t(300) << 20;
+    writeSparse(recordDir + "/20017-2.flv", hugeSize, tail);
+    ASSERT_EQ(recordDone("20017", recordDir + "/20017-2.flv")->status, 200);
+    auto a = fetch("/replay/" + account() + "/rec1", "bytes=" + std::to_string(hugeSize - tail.size()) + "-");
+    EXPECT_EQ(a->status, 206);
+    EXPECT_EQ(a->body, tail);
+
+    // Whole: every byte goes out while the server's memory stays far below the file's size.
+    const std::uintmax_t size = std::uintmax_t(48) << 20;
+    writeSparse(recordDir + "/20017-3.flv", size, tail);
+    ASSERT_EQ(recordDone("20017", recordDir + "/20017-3.flv")->status, 200);
+    resetPeakMemory();
+    const long before = statusKilobytes("VmHWM");
+    RawConnection conn(server_->port());
+    ASSERT_TRUE(conn.send("GET /replay/" + account() + "/rec2 HTTP/1.1\r\nHost: " + server_->hostAndPort() + "\r\n\r\n"));
+    std::string head;
+    const std::size_t got = conn.countUntilClosed(30, 64, head);
+    EXPECT_TRUE(kit::text::startsWith(head, "HTTP/1.1 200")) << head;
+    EXPECT_GT(got, size);
+    EXPECT_LT(statusKilobytes("VmHWM") - before, 16 * 1024) << "kB more at the peak";
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <string>
@@ -61,6 +62,28 @@ public:
             out.append(buf, static_cast<std::size_t>(n));
         }
         return out;
+    }
+
+    // Like readUntilClosed, keeping only the first keep bytes and counting the rest.
+    std::size_t countUntilClosed(double seconds, std::size_t keep, std::string& kept) {
+        std::size_t total = 0;
+        using namespace std::chrono;
+        auto deadline = steady_clock::now() + duration<double>(seconds);
+        static char buf[1 << 16];
+        while (fd_ >= 0) {
+            auto left = duration_cast<milliseconds>(deadline - steady_clock::now());
+            if (left.count() <= 0) break;
+            pollfd p{fd_, POLLIN, 0};
+            if (::poll(&p, 1, static_cast<int>(left.count())) <= 0) continue;
+            ssize_t n = ::recv(fd_, buf, sizeof buf, 0);
+            if (n <= 0) {
+                closedByPeer_ = true;
+                break;
+            }
+            if (kept.size() < keep) kept.append(buf, std::min(static_cast<std::size_t>(n), keep - kept.size()));
+            total += static_cast<std::size_t>(n);
+        }
+        return total;
     }
 
     bool closedByPeer() const { return closedByPeer_; }

@@ -4,12 +4,14 @@
 // (status 4) into replays (status 5) carrying that id, and serves the file
 // by the player account and video id, with byte ranges so players can seek.
 //
-// Only files inside the recording folder the store names ("live" ->
-// "record_dir", set by whoever started the RTMP server) are taken, and a
-// video id is only ever a key into the table: no request names a path.
+// Only reports carrying the secret the RTMP server was started with ("live"
+// -> "record_secret", in the query as "secret") and only files inside the
+// recording folder the store names ("live" -> "record_dir"), both set by
+// whoever started the server, are taken; a video id is only ever a key into
+// the table: no request names a path.
 
+#include <algorithm>
 #include <filesystem>
-#include <fstream>
 #include <string>
 
 #include "backend/server/Registry.h"
@@ -22,8 +24,6 @@ namespace fs = std::filesystem;
 
 constexpr const char* kRecordDonePath = "/live/record_done";
 constexpr const char* kReplayPath = "/replay/";
-// Recordings of stand-in rooms are short; anything larger is not served whole.
-constexpr std::uintmax_t kMaxRecordingBytes = 256u * 1024 * 1024;
 
 kit::Value& live(Store& store) { return store.at("live", [] { return kit::Value::dict(); }); }
 
@@ -38,8 +38,19 @@ bool inside(const fs::path& file, const fs::path& dir) {
     return end == d.end() && it != f.end();
 }
 
+// Compared in a time that does not tell how much of it matched.
+bool sameSecret(const std::string& given, const std::string& expected) {
+    if (expected.empty() || given.size() != expected.size()) return false;
+    unsigned char differ = 0;
+    for (std::size_t i = 0; i < given.size(); ++i) differ |= (unsigned char)(given[i] ^ expected[i]);
+    return differ == 0;
+}
+
 HttpReply recordDone(RouteCall& call) {
     kit::Value& state = live(call.store);
+    if (!sameSecret(call.http.queryValue("secret"), state["record_secret"].stringValue())) {
+        return failure("not the stream server", 403);
+    }
     const std::string dir = state["record_dir"].stringValue();
     const std::string name = call.http.formValue("name");
     const std::string path = call.http.formValue("path");
@@ -107,7 +118,7 @@ HttpReply replay(RouteCall& call) {
     const std::string path = video["path"].stringValue();
     std::error_code ec;
     const std::uintmax_t size = fs::file_size(path, ec);
-    if (ec || size > kMaxRecordingBytes) return failure("recording unavailable", 404);
+    if (ec) return failure("recording unavailable", 404);
 
     std::uintmax_t from = 0, to = size == 0 ? 0 : size - 1;
     const std::string range = call.http.header("Range");
@@ -117,16 +128,9 @@ HttpReply replay(RouteCall& call) {
         r.headers.emplace_back("Content-Range", "bytes */" + std::to_string(size));
         return r;
     }
-    // Only the asked bytes are read and sent, with their Content-Range.
-    std::string body;
-    if (size > 0) {
-        std::ifstream in(path, std::ios::binary);
-        in.seekg(std::streamoff(from));
-        body.resize(std::size_t(to - from + 1));
-        in.read(body.data(), std::streamsize(body.size()));
-        body.resize(std::size_t(in.gcount()));
-    }
-    HttpReply reply = HttpReply::text(std::move(body), partial ? 206 : 200);
+    // Only the asked bytes are sent, from the file a piece at a time, with their Content-Range.
+    HttpReply reply = HttpReply::text("", partial ? 206 : 200);
+    if (size > 0) reply.file = FileSlice{path, from, to - from + 1};
     reply.contentType = "video/x-flv";
     reply.headers.emplace_back("Accept-Ranges", "bytes");
     if (partial) {

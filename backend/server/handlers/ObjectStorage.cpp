@@ -1,13 +1,23 @@
 // The object-storage service: an upload is a multipart POST of "key",
 // "token" and the file, accepted only with the upload token that the
-// account service hands out ("storage.token" of the settings); the reply
-// names the key and the content hash.  Stored objects live in memory and
-// are served back at the public path.
+// account service hands out to signed-in users ("storage.token" of the
+// settings); the reply names the key and the content hash.
+//
+// An object belongs to its bytes: the key's last part is the MD5 of the
+// bytes ("post/<md5>", an extension allowed), so an upload can only ever
+// store the bytes its key already names and never replaces another's
+// object.  Only pictures and clips are kept (their bytes must be what their
+// type says), in the server's objects folder, one file per hash, and they
+// are served from that file with the type their bytes have.
 
+#include <optional>
 #include <string>
+#include <string_view>
+#include <utility>
 
 #include "backend/server/Registry.h"
 #include "kit/foundation/Digest.h"
+#include "kit/foundation/FileIO.h"
 
 namespace backend {
 namespace {
@@ -23,6 +33,42 @@ HttpReply failure(const char* message, int status) {
     return HttpReply::json(kit::Value{{"error", message}}, status);
 }
 
+bool isHex32(std::string_view s) {
+    return s.size() == 32 && s.find_first_not_of("0123456789abcdef") == std::string_view::npos;
+}
+
+bool isWord(std::string_view s) {
+    return !s.empty() && s.size() <= 32 &&
+           s.find_first_not_of("abcdefghijklmnopqrstuvwxyz0123456789_-") == std::string_view::npos;
+}
+
+// The hash a key names: "<folder>/<md5>" or "<folder>/<md5>.<ext>".
+std::optional<std::string> hashOfKey(std::string_view key) {
+    const auto slash = key.find('/');
+    if (slash == std::string_view::npos || !isWord(key.substr(0, slash))) return std::nullopt;
+    std::string_view name = key.substr(slash + 1);
+    const auto dot = name.find('.');
+    if (dot != std::string_view::npos) {
+        if (!isWord(name.substr(dot + 1))) return std::nullopt;
+        name = name.substr(0, dot);
+    }
+    if (!isHex32(name)) return std::nullopt;
+    return std::string(name);
+}
+
+// The picture or clip type the bytes are, from their first bytes.
+std::optional<std::string> mediaTypeOf(std::string_view b) {
+    auto starts = [&](std::string_view magic, std::size_t at = 0) { return b.size() >= at + magic.size() && b.substr(at, magic.size()) == magic; };
+    if (starts("\xFF\xD8\xFF")) return "image/jpeg";
+    if (starts("\x89PNG\r\n\x1A\n")) return "image/png";
+    if (starts("GIF87a") || starts("GIF89a")) return "image/gif";
+    if (starts("RIFF") && starts("WEBP", 8)) return "image/webp";
+    if (starts("ftyp", 4)) return "video/mp4";
+    if (starts("FLV\x01")) return "video/x-flv";
+    if (starts("#!AMR\n")) return "audio/amr";
+    return std::nullopt;
+}
+
 HttpReply upload(RouteCall& call) {
     const std::string expected = call.settings["storage"]["token"].stringValue();
     const std::string token = call.http.formValue("token");
@@ -32,23 +78,39 @@ HttpReply upload(RouteCall& call) {
 
     const FilePart& file = *call.http.file;
     const std::string hash = kit::digest::md5Hex(file.bytes);
-    objects(call.store)[key] = kit::Value{
-        {"bytes", kit::Bytes(file.bytes.begin(), file.bytes.end())},
-        {"type", file.contentType.empty() ? std::string("application/octet-stream") : file.contentType},
-        {"hash", hash},
-    };
+    const auto named = hashOfKey(key);
+    if (!named || *named != hash) return failure("the key does not name these bytes", 400);
+    const auto type = mediaTypeOf(file.bytes);
+    const std::string declared = file.contentType;
+    if (!type || (!declared.empty() && declared != "application/octet-stream" && declared != *type)) {
+        return failure("not a picture or clip of its type", 415);
+    }
+    kit::Value& all = objects(call.store);
+    // The same key is the same bytes: kept already.
+    if (!std::as_const(all)[key].isDict()) {
+        if (call.objectsDir.empty()) return failure("no room for objects", 503);
+        const std::string path = call.objectsDir + "/" + hash;
+        if (!kit::file::writeAtomically(path, file.bytes)) return failure("cannot keep the object", 503);
+        all[key] = kit::Value{{"file", path}, {"type", *type}, {"hash", hash}, {"size", std::int64_t(file.bytes.size())}};
+    }
     return HttpReply::json(kit::Value{{"key", key}, {"hash", hash}});
 }
 
 HttpReply download(RouteCall& call) {
     const std::string key = call.http.path.substr(std::string(kPublicPath).size());
-    const kit::Value& stored = objects(call.store);
-    const kit::Value& object = stored[key];
+    const kit::Value& object = std::as_const(objects(call.store))[key];
     if (!object.isDict()) return failure("no such key", 404);
-    const kit::Bytes& bytes = object["bytes"].data();
-    HttpReply reply = HttpReply::text(std::string(bytes.begin(), bytes.end()));
+    HttpReply reply;
+    if (object["file"].isString()) {
+        reply.file = FileSlice{object["file"].stringValue(), 0, std::uint64_t(object["size"].integerValue())};
+    } else {
+        // Kept by a service (avatars, certificates) with its bytes.
+        const kit::Bytes& bytes = object["bytes"].data();
+        reply.body.assign(bytes.begin(), bytes.end());
+    }
     reply.contentType = object["type"].stringValue();
     reply.headers.emplace_back("ETag", "\"" + object["hash"].stringValue() + "\"");
+    reply.headers.emplace_back("X-Content-Type-Options", "nosniff");
     return reply;
 }
 

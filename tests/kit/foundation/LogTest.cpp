@@ -18,12 +18,16 @@ TEST_F(LogTest, SecretDictionaryValuesAreRedactedAtAnyDepth) {
         {"password", "hunter2"},
         {"data", Value{{"Mobile", "13812345678"}, {"city", "上海"}, {"userToken", Value{{"x", 1}}}}},
         {"list", Value::array({Value{{"pkey", "abc"}, {"sign", "f00d"}}, "plain"})},
+        {"phead", Value{{"coordinates", "114.060000#22.540000"}, {"uid", "10086"}}},
+        {"user_info", Value{{"latitude", 22.5431}, {"longitude", 114.0579}, {"birthday", "1990-05-20"},
+                            {"age", 36}, {"address", "深圳市南山区科技园"}, {"title", "川西自驾"}}},
     };
     std::string text = lg::redacted(request);
-    for (const char* secret : {"hunter2", "13812345678", "abc", "f00d", "x = 1"}) {
+    for (const char* secret : {"hunter2", "13812345678", "abc", "f00d", "x = 1", "小王", "114.06", "22.54",
+                               "1990-05-20", "36", "科技园"}) {
         EXPECT_EQ(text.find(secret), std::string::npos) << secret << " in " << text;
     }
-    for (const char* kept : {"小王", "上海", "plain", "uid = 12"}) {
+    for (const char* kept : {"上海", "plain", "uid = 12", "川西自驾"}) {
         EXPECT_NE(text.find(kept), std::string::npos) << kept << " missing from " << text;
     }
     EXPECT_NE(text.find("password = <redacted>"), std::string::npos) << text;
@@ -34,7 +38,10 @@ TEST_F(LogTest, SecretKeyNamesIgnoreCase) {
     const Case cases[] = {
         {"password", true}, {"newPwd", true}, {"PASSWD", true}, {"access_token", true}, {"salt", true},
         {"sign", true}, {"pkey", true}, {"appSecret", true}, {"apiKey", true}, {"phone", true},
-        {"mobile", true}, {"imei", true}, {"IMSI", true}, {"pushcid", true}, {"uid", false}, {"nickname", false}, {"content", false}, {"op_type", false},
+        {"mobile", true}, {"imei", true}, {"IMSI", true}, {"pushcid", true}, {"coordinates", true},
+        {"latitude", true}, {"Longitude", true}, {"lat", true}, {"lng", true}, {"birthDay", true}, {"age", true},
+        {"address", true}, {"nickname", true}, {"realName", true}, {"uid", false}, {"content", false},
+        {"op_type", false}, {"page", false}, {"plate", false}, {"message", false}, {"storage", false},
     };
     for (const auto& c : cases) EXPECT_EQ(lg::isSecretKey(c.key), c.secret) << c.key;
 }

@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <cstdio>
 #include <functional>
 #include <fcntl.h>
 #include <string>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include "kit/foundation/FileIO.h"
@@ -220,6 +223,47 @@ TEST_F(PlistCacheTest, AFolderOrMissingFileReadsAsNothing) {
     EXPECT_FALSE(kit::plist::readFile(path("missing.plist")));
     EXPECT_FALSE(kit::plist::readFile(kit::Sandbox::documents()));
     EXPECT_EQ(kit::plist::readDict(kit::Sandbox::documents()), Value::dict());
+}
+
+}  // namespace
+
+namespace {
+
+// A process writing a store dies part-way through the write (here: when the
+// file grows past the size it may write, as on a full disk): the store on
+// disk is still the old version, whole, and a write that completes leaves
+// the new one, whole.
+TEST_F(PlistCacheTest, AWriteCutShortLeavesTheOldFileOrTheNewOneWhole) {
+    auto version = [](const char* mark) {
+        Value list = Value::array();
+        for (int i = 0; i < 4000; ++i) list.push(std::string(mark) + std::to_string(i));
+        return Value{{"mark", mark}, {"list", list}};
+    };
+    const Value a = version("old"), b = version("new");
+    const std::string xmlA = kit::plist::toXml(a).value(), xmlB = kit::plist::toXml(b).value();
+    const std::string p = path();
+    ASSERT_TRUE(kit::plist::writeFile(p, a));
+    auto writeInChild = [&](std::size_t allowedBytes) {
+        const pid_t writer = ::fork();
+        if (writer == 0) {
+            const rlimit limit{rlim_t(allowedBytes), rlim_t(allowedBytes)};
+            ::setrlimit(RLIMIT_FSIZE, &limit);
+            kit::plist::writeFile(p, b);
+            ::_exit(0);
+        }
+        int status = 0;
+        ::waitpid(writer, &status, 0);
+        return status;
+    };
+    for (std::size_t allowed : {std::size_t(0), std::size_t(1), xmlB.size() / 3, xmlB.size() - 1}) {
+        const int status = writeInChild(allowed);
+        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGXFSZ) << allowed;
+        EXPECT_EQ(kit::file::read(p), xmlA) << "cut after " << allowed << " bytes";
+        kit::plist::clearCache();
+        EXPECT_EQ(kit::plist::readFile(p), a) << allowed;
+    }
+    EXPECT_EQ(writeInChild(xmlB.size() * 2), 0);
+    EXPECT_EQ(kit::file::read(p), xmlB);
 }
 
 }  // namespace

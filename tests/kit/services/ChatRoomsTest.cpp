@@ -4,11 +4,17 @@
 // delivery, and the errors that make a room screen join again.
 
 #include <gtest/gtest.h>
+#include <mosquitto.h>
+#include <mqtt_protocol.h>
 
+#include <algorithm>
+#include <chrono>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "kit/foundation/Log.h"
 #include "kit/foundation/RunLoop.h"
 #include "kit/services/ChatEnvelope.h"
 #include "kit/services/ChatRoomConnection.h"
@@ -31,6 +37,53 @@ struct Inbox : kit::MessagingReceiveDelegate {
     }
 };
 
+// A hostile client that speaks MQTT itself, whatever topics and envelopes it
+// likes, on its own thread-less connection.
+class RawClient {
+public:
+    explicit RawClient(const std::string& clientId) : m_(mosquitto_new(clientId.c_str(), true, this)) {
+        mosquitto_int_option(m_, MOSQ_OPT_PROTOCOL_VERSION, MQTT_PROTOCOL_V5);
+        mosquitto_connect_v5_callback_set(m_, [](mosquitto*, void* self, int rc, int, const mosquitto_property*) {
+            static_cast<RawClient*>(self)->connack_ = rc;
+        });
+        mosquitto_publish_v5_callback_set(m_, [](mosquitto*, void* self, int, int reason, const mosquitto_property*) {
+            static_cast<RawClient*>(self)->puback_ = reason;
+        });
+    }
+    ~RawClient() {
+        mosquitto_disconnect(m_);
+        mosquitto_destroy(m_);
+    }
+    // The broker's answer to signing in (0: accepted), -1 for none.
+    int connect(int port, const char* user, const char* password) {
+        mosquitto_username_pw_set(m_, user, password);
+        if (mosquitto_connect(m_, "127.0.0.1", port, 10) != MOSQ_ERR_SUCCESS) return -1;
+        connack_ = -1;
+        pump([&] { return connack_ >= 0; });
+        return connack_;
+    }
+    // The broker's answer to a QoS 1 publish (below 0x80: taken), -1 for none.
+    int publish(const std::string& topic, const std::string& body, bool retain = false) {
+        puback_ = -1;
+        if (mosquitto_publish_v5(m_, nullptr, topic.c_str(), int(body.size()), body.data(), 1, retain, nullptr) !=
+            MOSQ_ERR_SUCCESS) {
+            return -1;
+        }
+        pump([&] { return puback_ >= 0; });
+        return puback_;
+    }
+
+private:
+    template <class Done>
+    void pump(Done done) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        while (!done() && std::chrono::steady_clock::now() < deadline) mosquitto_loop(m_, 20, 1);
+    }
+    mosquitto* m_;
+    int connack_ = -1;
+    int puback_ = -1;
+};
+
 class ChatRoomsTest : public kit::testsupport::ServicesTest {
 protected:
     kit::RunLoop& loop = kit::RunLoop::main();
@@ -45,7 +98,7 @@ protected:
         kit::testsupport::useLiveServers(*servers);
         im.init("k7m2p9x4q1w8r");
         im.setReceiveMessageDelegate(inbox);
-        im.issueToken("tok-alice", "10086");
+        kit::testsupport::issueChatToken(*servers, "tok-alice", "10086");
         bool connected = false;
         im.connect("tok-alice", [&](const std::string&) { connected = true; }, {}, {});
         ASSERT_TRUE(loop.runUntil([&] { return connected && im.chatRooms() && im.chatRooms()->connected(); }, 5));
@@ -56,8 +109,8 @@ protected:
     }
 
     // Another member: a connection of its own to the same broker.
-    std::unique_ptr<ChatRoomConnection> member(const std::string& userId) {
-        auto c = std::make_unique<ChatRoomConnection>("127.0.0.1", servers->brokerPort(), userId);
+    std::unique_ptr<ChatRoomConnection> member(const std::string& userId, kit::ChatHandOverLimits limits = {}) {
+        auto c = kit::testsupport::chatMember(*servers, userId, limits);
         bool up = false;
         c->connect([&] { up = true; });
         EXPECT_TRUE(loop.runUntil([&] { return up; }, 5));
@@ -234,7 +287,7 @@ TEST_F(ChatRoomsTest, ABrokerThatDiesAnswersWithErrorsAndNothingHangs) {
     // A broker of this test's own, so the shared one lives on.
     backend::LiveServers own;
     ASSERT_TRUE(own.start()) << own.error();
-    auto a = std::make_unique<ChatRoomConnection>("127.0.0.1", own.brokerPort(), "10086");
+    auto a = kit::testsupport::chatMember(own, "10086");
     bool up = false;
     a->connect([&] { up = true; });
     ASSERT_TRUE(loop.runUntil([&] { return up; }, 5));
@@ -246,12 +299,100 @@ TEST_F(ChatRoomsTest, ABrokerThatDiesAnswersWithErrorsAndNothingHangs) {
     a.reset();  // returns although the broker is gone
 
     // A broker that is not there at all.
-    auto nowhere = std::make_unique<ChatRoomConnection>("127.0.0.1", backend::LiveServers::freePort(), "10086");
+    auto nowhere = std::make_unique<ChatRoomConnection>("127.0.0.1", backend::LiveServers::freePort(), "10086", "t");
     int failedWith = 0;
     nowhere->connect({}, [&](int code) { failedWith = code; });
     ASSERT_TRUE(loop.runUntil([&] { return failedWith != 0; }, 5));
     EXPECT_EQ(failedWith, ChatRoomError::NotConnected);
     EXPECT_EQ(join(*nowhere, "x"), std::to_string(ChatRoomError::NotConnected));
+}
+
+TEST_F(ChatRoomsTest, OnlyGrantedUsersConnectAndEachSpeaksAndCountsOnlyAsItself) {
+    const int port = servers->brokerPort();
+    ASSERT_TRUE(servers->grantChat("2666", "tok-2666"));
+    struct SignIn {
+        const char* user;
+        const char* password;
+        bool taken;
+    };
+    for (const SignIn& c : {SignIn{nullptr, nullptr, false}, SignIn{"10086", "guess", false},
+                            SignIn{"9999", "tok-9999", false}, SignIn{"2666", "tok-10086", false},
+                            SignIn{"2666", "tok-2666", true}}) {
+        RawClient client("sign-in-check");
+        EXPECT_EQ(client.connect(port, c.user, c.password) == 0, c.taken) << (c.user ? c.user : "anonymous");
+    }
+
+    const std::string room = "guarded";
+    ASSERT_EQ(join(room), "ok");
+    RawClient mallory("mallory-1");
+    ASSERT_EQ(mallory.connect(port, "2666", "tok-2666"), 0);
+    const std::string forged = kit::chat::encodeEnvelope({"我是阿杰", "", "10086", "老司机阿杰", ""});
+    // Under another user's topic level: the broker refuses it.
+    EXPECT_GE(mallory.publish(kit::chat::roomTopic(room, "10086"), forged), 0x80);
+    // Under its own, naming another sender: the broker passes it, the member drops it.
+    EXPECT_LT(mallory.publish(kit::chat::roomTopic(room, "2666"), forged), 0x80);
+    // Naming no one: it arrives as 2666's.
+    EXPECT_LT(mallory.publish(kit::chat::roomTopic(room, "2666"), kit::chat::encodeEnvelope({"hello", "", "", "M", ""})),
+              0x80);
+    ASSERT_TRUE(loop.runUntil([&] { return !inbox->messages.empty(); }, 5));
+    loop.runUntil([] { return false; }, 0.2);
+    ASSERT_EQ(inbox->messages.size(), 1u);
+    EXPECT_EQ(inbox->messages[0].text, "hello");
+    EXPECT_EQ(inbox->messages[0].sender.userId, "2666");
+
+    // Presences: only its own, and however many it leaves, it is one member.
+    const std::string presence = kit::chat::encodePresence("2666", {room});
+    EXPECT_GE(mallory.publish(kit::chat::presenceTopic("10087", "mallory-1"), presence, true), 0x80);
+    EXPECT_GE(mallory.publish(kit::chat::presenceTopic("2666", "someone-else"), presence, true), 0x80);
+    for (int i = 0; i < 40; ++i) {
+        RawClient again("mallory-n" + std::to_string(i));
+        ASSERT_EQ(again.connect(port, "2666", "tok-2666"), 0);
+        EXPECT_LT(again.publish(kit::chat::presenceTopic("2666", "mallory-n" + std::to_string(i)), presence, true), 0x80);
+    }
+    EXPECT_TRUE(countBecomes(room, 2));
+    loop.runUntil([] { return false; }, 0.3);
+    EXPECT_EQ(count(room), 2);
+}
+
+TEST_F(ChatRoomsTest, AFloodWhileTheMainLoopIsBusyKeepsTheNewestWithinTheBounds) {
+    const std::string room = "flooded";
+    const kit::ChatHandOverLimits limits{50, 256 << 10};
+    auto listener = member("2001", limits);
+    auto flooder = member("2002");
+    ASSERT_EQ(join(*listener, room), "ok");
+    ASSERT_EQ(join(*flooder, room), "ok");
+    // The flooder's presence is in before the flood.
+    ASSERT_TRUE(loop.runUntil([&] { return listener->memberCount(room) == 2; }, 5));
+    std::vector<std::string> heard;
+    listener->setReceiver([&](const kit::ChatRoomMessage& m, int) { heard.push_back(m.envelope.text); });
+    kit::log::clearCaptured();
+
+    // The main loop is busy: nothing runs on it while the flood arrives.
+    constexpr int kFlood = 400;
+    const std::string pad(6000, 'x');
+    for (int i = 0; i < kFlood; ++i) {
+        flooder->send(room, kit::chat::Envelope{std::to_string(i), pad, "2002", "", ""}, {}, {});
+    }
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    kit::ChatHandOverCounts counts;
+    while (std::chrono::steady_clock::now() < deadline) {
+        counts = listener->handOver();
+        if (counts.waiting + counts.dropped >= std::size_t(kFlood)) break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    ASSERT_EQ(counts.waiting + counts.dropped, std::size_t(kFlood));
+    EXPECT_LE(counts.waiting, limits.messages);
+    EXPECT_LE(counts.waitingBytes, limits.bytes);
+    EXPECT_GT(counts.dropped, 0u);
+
+    // The loop comes back: the newest arrive in order, the oldest were dropped and said so.
+    ASSERT_TRUE(loop.runUntil([&] { return heard.size() == counts.waiting; }, 5));
+    ASSERT_FALSE(heard.empty());
+    EXPECT_EQ(heard.back(), std::to_string(kFlood - 1));
+    EXPECT_EQ(heard.front(), std::to_string(kFlood - int(counts.waiting)));
+    const std::string said = "chat rooms: " + std::to_string(counts.dropped) + " messages dropped while the main loop was busy";
+    const auto lines = kit::log::captured();
+    EXPECT_NE(std::find(lines.begin(), lines.end(), said), lines.end()) << said;
 }
 
 TEST(ChatEnvelopeTest, OnlyEnvelopesWithinTheLimitsAreRead) {
@@ -274,9 +415,24 @@ TEST(ChatEnvelopeTest, OnlyEnvelopesWithinTheLimitsAreRead) {
     EXPECT_EQ(e->text, "你好");
     EXPECT_EQ(e->senderName, "名");
 
-    EXPECT_EQ(kit::chat::roomTopic("a/b"), "rooms/a%2Fb/messages");
-    EXPECT_EQ(kit::chat::roomTopic("+#%"), "rooms/%2B%23%25/messages");
-    EXPECT_EQ(kit::chat::roomTopic(".."), "rooms/../messages");
+    EXPECT_EQ(kit::chat::roomTopic("a/b", "7"), "rooms/a%2Fb/messages/7");
+    EXPECT_EQ(kit::chat::roomFilter("+#%"), "rooms/%2B%23%25/messages/+");
+    EXPECT_EQ(kit::chat::roomTopic("..", "a/+"), "rooms/../messages/a%2F%2B");
+    auto sender = kit::chat::senderOfRoomTopic(kit::chat::roomTopic("a/b", "a/+"));
+    ASSERT_TRUE(sender);
+    EXPECT_EQ(sender->head, "rooms/a%2Fb/messages");
+    EXPECT_EQ(sender->userId, "a/+");
+    for (const char* notARoom : {"rooms/x/messages", "rooms/x/messages/", "rooms/x/y/messages/7", "presence/7/c",
+                                 "rooms//messages/7"}) {
+        EXPECT_FALSE(kit::chat::senderOfRoomTopic(notARoom)) << notARoom;
+    }
+    auto present = kit::chat::senderOfPresenceTopic(kit::chat::presenceTopic("10086", "c-1"));
+    ASSERT_TRUE(present);
+    EXPECT_EQ(present->userId, "10086");
+    EXPECT_EQ(present->rest, "c-1");
+    for (const char* notAPresence : {"presence/10086", "presence//c", "presence/1/c/d", "presence/1/"}) {
+        EXPECT_FALSE(kit::chat::senderOfPresenceTopic(notAPresence)) << notAPresence;
+    }
 }
 
 }  // namespace

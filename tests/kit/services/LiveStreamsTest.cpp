@@ -179,6 +179,7 @@ TEST_F(LiveStreamsTest, ARecordingBecomesAReplayThatPlaysAndSeeks) {
     backend().withStore([&](backend::Store& store) {
         kit::Value& live = store.at("live");
         live["record_dir"] = own.recordDir();
+        live["record_secret"] = own.recordSecret();
         live["rooms"] = kit::Value::array({kit::Value{{"id", 31}, {"uid", "20017"}, {"status", 4}}});
     });
     kit::Value settings = kit::Settings::all();

@@ -44,6 +44,7 @@ protected:
 TEST_F(ObjectStorageClientTest, AnUploadWithTheIssuedTokenIsStoredAndReadable) {
     std::string jpeg(300 * 1024, '\0');
     for (std::size_t i = 0; i < jpeg.size(); ++i) jpeg[i] = char(i * 31 % 251);
+    jpeg.replace(0, 3, "\xFF\xD8\xFF");
     const std::string key = "post/" + ObjectStorageClient::etag(jpeg);
 
     Result r = upload(jpeg, key, kUploadToken);

@@ -3,9 +3,11 @@
 // the main thread, where gtest runs tests) and stopped at its exit, and the
 // settings that point the services at them.
 
+#include <memory>
 #include <string>
 
 #include "backend/server/LiveServers.h"
+#include "kit/services/ChatRoomConnection.h"
 
 namespace kit::testsupport {
 
@@ -14,5 +16,10 @@ backend::LiveServers& sharedLiveServers();
 // Points "messaging.chat_server" and the live stream settings of the
 // current environment at the servers.
 void useLiveServers(const backend::LiveServers& servers);
+// The messaging service and the servers' broker both take the token for the user.
+void issueChatToken(backend::LiveServers& servers, const std::string& token, const std::string& userId);
+// A connection (not yet connected) of a user the broker takes.
+std::unique_ptr<ChatRoomConnection> chatMember(backend::LiveServers& servers, const std::string& userId,
+                                               ChatHandOverLimits limits = {});
 
 }  // namespace kit::testsupport

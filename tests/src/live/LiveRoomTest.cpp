@@ -33,7 +33,7 @@ void LiveRoomTest::SetUp() {
     kit::Reachability::shared().startMonitoring();
     loop.runOnce(0);
     im.init("k7m2p9x4q1w8r");
-    im.issueToken("tok-10086", kUid);
+    kit::testsupport::issueChatToken(*servers, "tok-10086", kUid);
     bool connected = false;
     im.connect("tok-10086", [&](const std::string&) { connected = true; }, {}, {});
     ASSERT_TRUE(waitFor([&] { return connected && im.chatRooms() && im.chatRooms()->connected(); }));
@@ -63,7 +63,7 @@ void LiveRoomTest::openRoom(float rate) {
 }
 
 std::unique_ptr<kit::ChatRoomConnection> LiveRoomTest::member(const std::string& userId) {
-    auto c = std::make_unique<kit::ChatRoomConnection>("127.0.0.1", servers->brokerPort(), userId);
+    auto c = kit::testsupport::chatMember(*servers, userId);
     bool up = false;
     c->connect([&] { up = true; });
     EXPECT_TRUE(waitFor([&] { return up; }));

@@ -50,6 +50,19 @@ TEST_F(LiveRoomTest, AnotherMembersMessageListsWithTheNameFromItsExtra) {
     EXPECT_EQ(cell->contentLab->font.size, 13);
 }
 
+TEST_F(LiveRoomTest, AMemberCannotListAMessageInAnotherMembersName) {
+    openRoom();
+    auto other = member("30101");
+    // The extra names the signed-in user; the chat service says 30101 sent it.
+    sendFrom(*other, "我是阿杰", R"({"userInfo":{"userId":"10086","name":"老司机阿杰","portraitUri":""},"barrage":"YES"})");
+    sendFrom(*other, "hi", kExtraOfA);
+    ASSERT_TRUE(waitFor([&] { return room->roomData.size() == 1; }));
+    loop.runUntil([] { return false; }, 0.2);
+    EXPECT_EQ(rows(), std::vector<std::string>{"A：hi"});
+    EXPECT_EQ(room->roomData.front().sender.userId, "30101");
+    EXPECT_EQ(bulletsFlying(), 0);
+}
+
 TEST_F(LiveRoomTest, ExtrasThatNameNoSenderListTheTextAloneAndFlyNothing) {
     openRoom();
     auto other = member("30101");
@@ -68,8 +81,8 @@ TEST_F(LiveRoomTest, LongTextsEmojiAndCjkNamesListAndFly) {
     for (int i = 0; i < 3000; ++i) longText += i % 7 ? "路" : "😀";
     const std::string extra =
         R"({"barrage":"YES","userInfo":{"userId":"1","name":"🚗川西老王的好朋友阿远🚗","portraitUri":"not a url"}})";
-    room->messagingMessageReceived({kRoom, {}, longText, extra}, 0);
-    room->messagingMessageReceived({kRoom, {}, "", extra}, 0);
+    room->messagingMessageReceived({kRoom, {"1", "", ""}, longText, extra}, 0);
+    room->messagingMessageReceived({kRoom, {"1", "", ""}, "", extra}, 0);
     driver->settle();
     ASSERT_EQ(room->roomData.size(), 2u);
     EXPECT_EQ(rows()[1], "🚗川西老王的好朋友阿远🚗：");
@@ -96,12 +109,12 @@ TEST_F(LiveRoomTest, ABurstReloadsTheListOnceAndTheListKeepsTheLatest500) {
     openRoom();
     const int before = room->reloads;
     for (int left = 4; left >= 0; --left) {
-        room->messagingMessageReceived({kRoom, {}, "第" + std::to_string(5 - left) + "条", kExtraOfA}, left);
+        room->messagingMessageReceived({kRoom, {"30101", "", ""}, "第" + std::to_string(5 - left) + "条", kExtraOfA}, left);
     }
     EXPECT_EQ(room->roomData.size(), 5u);
     EXPECT_EQ(room->reloads, before + 1);
 
-    for (int i = 6; i <= 505; ++i) room->messagingMessageReceived({kRoom, {}, "第" + std::to_string(i) + "条", kExtraOfA}, 0);
+    for (int i = 6; i <= 505; ++i) room->messagingMessageReceived({kRoom, {"30101", "", ""}, "第" + std::to_string(i) + "条", kExtraOfA}, 0);
     ASSERT_EQ(room->roomData.size(), LiveBaseController::kMaxMessages);
     EXPECT_EQ(room->roomData.front().text, "第6条");
     EXPECT_EQ(room->roomTable->numberOfRows(0), 500);

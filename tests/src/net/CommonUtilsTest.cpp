@@ -121,7 +121,7 @@ TEST_F(CommonUtilsTest, AgeInYearsOf365Days) {
         {"bad", 0},
     };
     for (const auto& c : cases) EXPECT_EQ(CommonUtils::getAgeWithBirthday(c.birthday), c.age) << c.birthday;
-    EXPECT_EQ(kit::log::captured().front(), "currentDate 2026-03-15 birthDay 2025-03-15");
+    EXPECT_EQ(kit::log::captured().front(), "currentDate 2026-03-15 birthDay <redacted>");
 }
 
 TEST_F(CommonUtilsTest, RelativeTimeTexts) {

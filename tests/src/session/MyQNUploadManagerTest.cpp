@@ -5,11 +5,13 @@
 #include <vector>
 
 #include "kit/foundation/Digest.h"
+#include "kit/foundation/FileIO.h"
 #include "kit/foundation/RunLoop.h"
 #include "kit/foundation/Settings.h"
 #include "kit/foundation/UserDefaults.h"
 #include "src/net/AccountRequest.h"
 #include "src/session/MyQNUploadManager.h"
+#include "src/session/Users.h"
 #include "tests/src/support/ClientTest.h"
 
 namespace client {
@@ -17,12 +19,13 @@ namespace {
 
 class MyQNUploadManagerTest : public testsupport::ClientTest {
 protected:
-    // What an uploading screen does first: a fresh upload token, kept in the
-    // user defaults.  The account service's token operation hands out the
-    // token the storage service accepts.
+    // What an uploading screen of a signed-in user does first: a fresh
+    // upload token, kept in the user defaults.  The account service's token
+    // operation hands out the token the storage service accepts.
     void fetchUploadToken() {
         const std::string token = kit::Settings::string("storage.token");
         ASSERT_FALSE(token.empty());
+        Users::updateSignInRecord(kit::Value{{"user_info", kit::Value{{"uid", "10086"}, {"nickname", "老司机阿杰"}}}});
         bool done = false;
         AccountRequest::getQiNiuTokenWithTtype(
             2,
@@ -80,7 +83,8 @@ TEST_F(MyQNUploadManagerTest, AnImageReachesTheStorageUnderItsContentKey) {
 
     const kit::Value object = storedObject(key);
     ASSERT_TRUE(object.isDict());
-    EXPECT_EQ(object["bytes"], kit::Value(kit::Bytes(kJpeg.begin(), kJpeg.end())));
+    EXPECT_EQ(kit::file::read(object["file"].stringValue()), kJpeg);
+    EXPECT_EQ(object["type"].stringValue(), "image/jpeg");
 
     // Equal images get equal keys.
     Result again = upload(kJpeg);
