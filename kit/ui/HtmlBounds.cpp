@@ -34,6 +34,10 @@ constexpr std::array<std::string_view, 33> kClosesParagraph = {
 constexpr std::array<std::string_view, 9> kScope = {"table", "td",     "th",   "caption", "button",
                                                     "html",  "object", "applet", "template"};
 
+// Elements a start tag may close by itself.
+constexpr std::array<std::string_view, 11> kClosable = {"p",  "li",    "dd",    "dt",    "td",    "th",
+                                                        "tr", "tbody", "thead", "tfoot", "option"};
+
 struct Open {
     std::string name;
     int levels = 1;       // the elements the parser makes for it (a table gets its body too)
@@ -175,15 +179,25 @@ private:
         return n;
     }
 
+    // Elements a start tag may close by itself, counted while open, so
+    // that most start tags need not look through the open elements.
+    static int closable(std::string_view tag) {
+        auto it = std::find(kClosable.begin(), kClosable.end(), tag);
+        return it == kClosable.end() ? -1 : int(it - kClosable.begin());
+    }
+
     void push(std::string tag, int levels) {
         if (tag == "svg" || tag == "math") ++foreign_;
+        if (int k = closable(tag); k >= 0) ++open_[std::size_t(k)];
         stack_.push_back({std::move(tag), levels, depth_});
         depth_ += levels;
     }
 
     void popTo(std::size_t index) {
         while (stack_.size() > index) {
-            if (stack_.back().name == "svg" || stack_.back().name == "math") --foreign_;
+            const std::string& name = stack_.back().name;
+            if (name == "svg" || name == "math") --foreign_;
+            if (int k = closable(name); k >= 0) --open_[std::size_t(k)];
             depth_ = stack_.back().depthBefore;
             stack_.pop_back();
         }
@@ -193,6 +207,7 @@ private:
     // not past one of `stops`; `top` when there is none.
     template <std::size_t N>
     std::size_t find(std::size_t top, std::string_view tag, const std::array<std::string_view, N>& stops) const {
+        if (int k = closable(tag); k >= 0 && open_[std::size_t(k)] == 0) return top;
         for (std::size_t k = top; k-- > 0;) {
             if (stack_[k].name == tag) return k;
             if (oneOf(stack_[k].name, stops)) return top;
@@ -289,6 +304,7 @@ private:
     std::vector<Open> stack_;
     int depth_ = 2;  // html and body
     int foreign_ = 0;  // open drawings and formulas
+    std::array<int, kClosable.size()> open_{};  // of each closable name
 };
 
 }  // namespace
