@@ -65,27 +65,35 @@ public:
 
 private:
     // Counts one element at the current depth; false once the page is over its cost.
-    bool element(int extraDepth = 0) {
-        const double cost = 1 + double(depth_ + extraDepth) / 16;
+    // Counts an element (or a share of one) at the current depth; false
+    // once the page is over its cost.
+    bool element(int extraDepth = 0, double share = 1) {
+        const double cost = share * (1 + double(depth_ + extraDepth) / 16);
         if (out_.cost + cost > HtmlBounds::kMaxCost) {
             out_.cut = true;
             return false;
         }
         out_.cost += cost;
-        ++out_.elements;
+        out_.elements += share == 1;
         return true;
     }
 
     void text(std::size_t from, std::size_t to) {
         std::size_t kept = from;
         std::size_t i = from;
+        bool afterWide = false;
         while (i < to) {
             const auto c = static_cast<unsigned char>(in_[i]);
             std::size_t next = i + 1;
+            double share = 1;
+            bool wide = false;
             if (isSpace(char(c))) {
                 next = i + 1;
             } else if (c >= 0x80 && HtmlBounds::isWide(decode(i, next))) {
-                // each wide character stands alone
+                // A run of them is one element, laid out in a piece a line;
+                // the page may end between any two of them.
+                share = afterWide ? 1.0 / 16 : 1;
+                wide = true;
             } else {
                 next = i;
                 while (next < to && !isSpace(in_[next])) {
@@ -94,7 +102,8 @@ private:
                     next = static_cast<unsigned char>(in_[next]) >= 0x80 ? after : next + 1;
                 }
             }
-            if (!element()) break;
+            if (!element(0, share)) break;
+            afterWide = wide;
             i = next;
             kept = i;
         }

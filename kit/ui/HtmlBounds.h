@@ -6,9 +6,9 @@
 // than kMaxDepth is left out (its text is kept), and once the elements the
 // page would make, weighted by their depth, pass kMaxCost, the rest of the
 // page is left out.  Text elements count too: every word and every
-// white-space character becomes one, and every wide character is counted
-// as one (a run of them is laid out in as many pieces as it takes lines,
-// one a character where a table's columns are measured).
+// white-space character becomes one, and a run of wide characters is one
+// that counts a sixteenth more for each character after its first (it is
+// laid out in a piece a line).
 //
 // The nesting is followed as HTML parsers do for well-formed pages and the
 // usual omitted end tags (p, li, dd, dt, td, th, tr, option); where a page
@@ -25,7 +25,7 @@ class HtmlBounds {
 public:
     static constexpr int kMaxDepth = 64;
     // In elements of a shallow page; an element at depth d costs 1 + d / 16.
-    static constexpr double kMaxCost = 250000;
+    static constexpr double kMaxCost = 100000;
 
     struct Result {
         std::string html;

@@ -131,7 +131,7 @@ double layoutsOfContent(const litehtml::element::ptr& el) {
 // the most times is left out, until the whole page costs at most
 // kMaxLayouts element layouts.  Returns the elements left out.
 std::size_t boundLayout(const litehtml::element::ptr& root) {
-    constexpr double kMaxLayouts = 1'000'000;
+    constexpr double kMaxLayouts = 300'000;
     constexpr double kCeiling = 1e12;
     if (!root) return 0;
     // What each number of layouts costs, over the whole page.

@@ -60,7 +60,7 @@ TEST(HtmlBoundsTest, TagsPastTheDepthLimitGoAndTheirTextAndEndTagsWithThem) {
 }
 
 TEST(HtmlBoundsTest, APageThatMakesTooManyElementsIsCutAtAnElement) {
-    // Every word, wide character and white-space character is an element.
+    // Every word, run of wide characters and white-space character is an element.
     struct Case {
         std::string name;
         std::string unit;
@@ -69,7 +69,7 @@ TEST(HtmlBoundsTest, APageThatMakesTooManyElementsIsCutAtAnElement) {
     const std::vector<Case> cases = {
         {"paragraphs", "<p>ab</p>", {0, 3}},
         {"words", "ab ", {0, 2}},
-        {"wide characters", "车", {0}},
+        {"wide characters", "车车车车车车车车车车车车车车车车 ", {0, 3, 6, 9, 12, 15, 18, 21, 24, 27, 30, 33, 36, 39, 42, 45, 48}},
         {"spaces", " ", {0}},
     };
     // Deep in the page, where each element costs the most, the bound comes soonest.
