@@ -1,8 +1,9 @@
 // The credit mall's own work: the address hook on a typical address and on
 // an 8 KB one (a word at its end, and none), against one plain search for
 // one word; and what a finished 300 KB mall page is asked for (its title,
-// its share description and its links), against parsing and laying out the
-// page, which the web view does before any of it.
+// its share description and its links; the links as the document finds
+// them, and as the whole outline held them before), against parsing and
+// laying out the page, which the web view does before any of it.
 
 #include <benchmark/benchmark.h>
 
@@ -76,13 +77,25 @@ void BM_TitleShareAndLinksOf300KBPage(benchmark::State& state) {
         benchmark::DoNotOptimize(doc.title());
         auto share = doc.attribute("duiba-share-url", "content");
         benchmark::DoNotOptimize(client::CreditShareDescription::parse(share.value_or("")));
-        links = 0;
-        for (const auto& node : doc.outline()) links += node.kind == kit::WebNode::Kind::Link;
+        links = doc.links().size();
     }
     state.counters["links"] = double(links);
     state.counters["page_kb"] = double(html.size()) / 1024;
 }
 BENCHMARK(BM_TitleShareAndLinksOf300KBPage)->Unit(benchmark::kMillisecond);
+
+void BM_BaselineLinksFromTheWholeOutline(benchmark::State& state) {
+    kit::Environment env(quiet());
+    const std::string html = mallPage();
+    kit::WebDocument doc(html, "http://mall.test/mall/index.html");
+    doc.layout(375);
+    for (auto _ : state) {
+        std::size_t links = 0;
+        for (const auto& node : doc.outline()) links += node.kind == kit::WebNode::Kind::Link;
+        benchmark::DoNotOptimize(links);
+    }
+}
+BENCHMARK(BM_BaselineLinksFromTheWholeOutline)->Unit(benchmark::kMillisecond);
 
 void BM_BaselineParseAndLayOut300KBPage(benchmark::State& state) {
     kit::Environment env(quiet());

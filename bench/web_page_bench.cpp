@@ -2,9 +2,12 @@
 // a table) loaded by a web view from a local server and laid out at 375
 // points, the same page parsed and laid out from memory, drawn at scale 2,
 // and one 10-point scroll step.  The baselines: the bare HTTP round trip of
-// the same bytes, and the same view drawn without a page.
+// the same bytes, and the same view drawn without a page.  Then hostile
+// pages the loader accepts (under its 8 MiB): each parsed and laid out
+// once, with the memory the document holds afterwards.
 
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 
 #include <memory>
 #include <string>
@@ -144,5 +147,55 @@ void BM_ScrollStep10Points(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_ScrollStep10Points)->Unit(benchmark::kMicrosecond);
+
+std::string repeated(const std::string& unit, std::size_t bytes, std::string head = "", std::string tail = "") {
+    std::string out = std::move(head);
+    out.reserve(bytes);
+    while (out.size() + unit.size() + tail.size() <= bytes) out += unit;
+    return out + tail;
+}
+
+struct Hostile {
+    const char* name;
+    std::string html;
+};
+
+Hostile hostile(int kind) {
+    constexpr std::size_t k8MB = 8u * 1000 * 1000;
+    const std::string floats = "<style>.f{float:left}</style>";
+    switch (kind) {
+        case 0: return {"200,000 nested divs", repeated("<div>", 200000 * 5)};
+        case 1: return {"20,000 nested table/tr/td", repeated("<table><tr><td>", 20000 * 15)};
+        case 2: return {"8 MB of short paragraphs", repeated("<p>a</p>", k8MB)};
+        case 3: return {"8 MB of paragraphs in 40 nested floats", repeated("<p>a</p>", k8MB, floats + repeated("<div class=\"f\">", 40 * 15))};
+        case 4: return {"8 MB of paragraphs in 12 nested tables", repeated("<p>a</p>", k8MB, repeated("<table><tr><td>", 12 * 15))};
+        case 5: return {"8 MB of wide characters", repeated("车", k8MB, "<p>", "</p>")};
+        default: return {"8 MB of spaces", repeated(" ", k8MB, "<p>", "x</p>")};
+    }
+}
+
+std::size_t heapInUse() {
+    struct mallinfo2 m = mallinfo2();
+    return m.uordblks + m.hblkhd;
+}
+
+void BM_HostilePageParsedAndLaidOut(benchmark::State& state) {
+    kit::EnvironmentOptions options;
+    options.quietLogs = true;
+    kit::Environment env(options);
+    const Hostile page = hostile(int(state.range(0)));
+    double held = 0;
+    for (auto _ : state) {
+        const std::size_t before = heapInUse();
+        kit::WebDocument doc(page.html, "http://h.example/");
+        doc.layout(375);
+        benchmark::DoNotOptimize(doc.height());
+        held = double(heapInUse() - before) / (1024 * 1024);
+    }
+    state.SetLabel(page.name);
+    state.counters["page_kb"] = double(page.html.size()) / 1024;
+    state.counters["held_mb"] = held;
+}
+BENCHMARK(BM_HostilePageParsedAndLaidOut)->DenseRange(0, 6)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -3,7 +3,8 @@
 // the link under a point and the queries pages are asked must answer.
 //
 // Input: the page, bytes as they come (cut at 256 KB: the loader's own
-// bound is 8 MiB, larger inputs only slow the search).
+// bound is 8 MiB, larger inputs only slow the search).  A page slower than
+// the time-out in fuzz/options/web_page is a finding.
 
 #include <cmath>
 #include <cstddef>
@@ -55,6 +56,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         fuzzsupport::check(std::isfinite(node.frame.x) && std::isfinite(node.frame.y), "outline frames are finite");
         (void)doc.linkAt(node.frame.center());
     }
+    for (const auto& link : doc.links())
+        fuzzsupport::check(std::isfinite(link.frame.x) && std::isfinite(link.frame.y), "link frames are finite");
     (void)doc.attribute("a", "href");
     (void)doc.innerText("a");
     (void)doc.title();

@@ -31,4 +31,11 @@ inline std::size_t sequenceLength(const unsigned char* p, const unsigned char* e
     return 0;
 }
 
+// The code point of the n-byte well-formed sequence at p (n from sequenceLength).
+inline char32_t decode(const unsigned char* p, std::size_t n) {
+    char32_t c = n == 1 ? p[0] : n == 2 ? (p[0] & 0x1F) : n == 3 ? (p[0] & 0x0F) : (p[0] & 0x07);
+    for (std::size_t k = 1; k < n; ++k) c = (c << 6) | (p[k] & 0x3F);
+    return c;
+}
+
 }  // namespace kit::utf8

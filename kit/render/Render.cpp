@@ -21,7 +21,9 @@ namespace {
 // Pictures bigger than this are refused rather than allocated.
 constexpr int kMaxPixels = 8192;
 
-// cairo's premultiplied native-endian ARGB back to straight RGBA.
+// cairo's premultiplied native-endian ARGB back to straight RGBA.  Only
+// pixels that are partly transparent need a division; opaque and clear ones
+// (nearly all of a screen) are moved as they are.
 std::vector<std::uint8_t> toRgba(cairo_surface_t* surface, int w, int h) {
     cairo_surface_flush(surface);
     const unsigned char* data = cairo_image_surface_get_data(surface);
@@ -31,12 +33,17 @@ std::vector<std::uint8_t> toRgba(cairo_surface_t* surface, int w, int h) {
         auto* row = reinterpret_cast<const std::uint32_t*>(data + std::size_t(y) * std::size_t(stride));
         std::uint8_t* o = out.data() + std::size_t(y) * std::size_t(w) * 4;
         for (int x = 0; x < w; ++x, o += 4) {
-            std::uint32_t p = row[x];
-            std::uint32_t a = p >> 24;
-            auto un = [a](std::uint32_t c) { return a == 0 ? 0u : std::min(255u, (c * 255 + a / 2) / a); };
-            o[0] = std::uint8_t(un((p >> 16) & 0xFF));
-            o[1] = std::uint8_t(un((p >> 8) & 0xFF));
-            o[2] = std::uint8_t(un(p & 0xFF));
+            const std::uint32_t p = row[x];
+            const std::uint32_t a = p >> 24;
+            std::uint32_t r = (p >> 16) & 0xFF, g = (p >> 8) & 0xFF, b = p & 0xFF;
+            if (a != 255 && a != 0) {
+                r = std::min(255u, (r * 255 + a / 2) / a);
+                g = std::min(255u, (g * 255 + a / 2) / a);
+                b = std::min(255u, (b * 255 + a / 2) / a);
+            }
+            o[0] = std::uint8_t(r);
+            o[1] = std::uint8_t(g);
+            o[2] = std::uint8_t(b);
             o[3] = std::uint8_t(a);
         }
     }

@@ -1,19 +1,22 @@
 #include "kit/ui/WebDocument.h"
 
-#include <gumbo.h>
 #include <litehtml.h>
 
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <unordered_map>
 #include <utility>
 
 #include "kit/foundation/HtmlText.h"
+#include "kit/foundation/Log.h"
 #include "kit/foundation/Text.h"
 #include "kit/foundation/Utf8.h"
 #include "kit/ui/Font.h"
+#include "kit/ui/HtmlBounds.h"
 #include "kit/ui/TextMetrics.h"
 #include "kit/ui/WebCanvas.h"
+#include "kit/ui/WebTextRuns.h"
 
 namespace kit {
 
@@ -66,108 +69,87 @@ col { display: table-column; }
 colgroup { display: table-column-group; }
 )";
 
-std::string tagName(const GumboElement& e) {
-    if (e.tag != GUMBO_TAG_UNKNOWN) return gumbo_normalized_tagname(e.tag);
-    GumboStringPiece piece = e.original_tag;
-    gumbo_tag_from_original_text(&piece);
-    std::string name(piece.data ? piece.data : "", piece.length);
-    // Only a plain name survives; anything odd becomes a span.
-    bool plain = !name.empty() && std::all_of(name.begin(), name.end(), [](char c) {
-        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-';
-    });
-    return plain ? text::toLower(name) : "span";
-}
-
-// Depth of the deepest element, walked without recursion.
-int deepest(const GumboNode* root) {
-    int most = 0;
-    std::vector<std::pair<const GumboNode*, int>> todo{{root, 0}};
+// Every element in document order, without recursion.
+template <typename Visit>
+void eachElement(const litehtml::element::ptr& root, Visit visit) {
+    if (!root) return;
+    std::vector<litehtml::element::ptr> todo{root};
     while (!todo.empty()) {
-        auto [node, depth] = todo.back();
+        auto el = todo.back();
         todo.pop_back();
-        most = std::max(most, depth);
-        if (node->type != GUMBO_NODE_ELEMENT && node->type != GUMBO_NODE_TEMPLATE &&
-            node->type != GUMBO_NODE_DOCUMENT)
-            continue;
-        const GumboVector& kids =
-            node->type == GUMBO_NODE_DOCUMENT ? node->v.document.children : node->v.element.children;
-        for (unsigned i = 0; i < kids.length; ++i) todo.emplace_back(static_cast<const GumboNode*>(kids.data[i]), depth + 1);
-    }
-    return most;
-}
-
-// The text under a node, in order, without recursion.
-void textOf(const GumboNode* root, std::string& out) {
-    std::vector<const GumboNode*> todo{root};
-    while (!todo.empty()) {
-        const GumboNode* node = todo.back();
-        todo.pop_back();
-        if (node->type == GUMBO_NODE_TEXT || node->type == GUMBO_NODE_WHITESPACE || node->type == GUMBO_NODE_CDATA) {
-            html::appendEscaped(out, node->v.text.text, false);
-        } else if (node->type == GUMBO_NODE_ELEMENT || node->type == GUMBO_NODE_TEMPLATE) {
-            const GumboVector& kids = node->v.element.children;
-            for (unsigned i = kids.length; i-- > 0;) todo.push_back(static_cast<const GumboNode*>(kids.data[i]));
-        }
+        if (!visit(el)) return;
+        for (std::size_t i = el->get_children_count(); i-- > 0;) todo.push_back(el->get_child(static_cast<int>(i)));
     }
 }
 
-// The tree written back as HTML, elements past the depth limit reduced to their text.
-void writeNode(const GumboNode* node, int depth, std::string& out) {
-    switch (node->type) {
-        case GUMBO_NODE_TEXT:
-        case GUMBO_NODE_WHITESPACE:
-        case GUMBO_NODE_CDATA: html::appendEscaped(out, node->v.text.text, false); return;
-        case GUMBO_NODE_COMMENT: return;
-        case GUMBO_NODE_DOCUMENT: {
-            const GumboVector& kids = node->v.document.children;
-            for (unsigned i = 0; i < kids.length; ++i) writeNode(static_cast<const GumboNode*>(kids.data[i]), depth, out);
-            return;
-        }
-        case GUMBO_NODE_ELEMENT:
-        case GUMBO_NODE_TEMPLATE: break;
-    }
-    if (depth >= WebDocument::kMaxDepth) return textOf(node, out);
-    const GumboElement& e = node->v.element;
-    const std::string name = tagName(e);
-    out += '<';
-    out += name;
-    for (unsigned i = 0; i < e.attributes.length; ++i) {
-        auto* a = static_cast<const GumboAttribute*>(e.attributes.data[i]);
-        std::string_view attr = a->name;
-        if (attr.empty() || attr.find_first_of("\"'<>/= \t\n") != std::string_view::npos) continue;
-        out += ' ';
-        out += attr;
-        out += "=\"";
-        html::appendEscaped(out, a->value, true);
-        out += '"';
-    }
-    out += '>';
-    for (unsigned i = 0; i < e.children.length; ++i) writeNode(static_cast<const GumboNode*>(e.children.data[i]), depth + 1, out);
-    out += "</";
-    out += name;
-    out += '>';
-}
-
-// The page as litehtml may take it: well-formed, and no deeper than the limit.
+// The page as litehtml may take it: well-formed, and bounded in depth and
+// in the elements it makes (see HtmlBounds); the log says what was left out.
 std::string bounded(std::string_view html) {
-    std::string text = html::wellFormed(html);
-    GumboOptions options = kGumboDefaultOptions;
-    options.max_errors = 0;
-    GumboOutput* parsed = gumbo_parse_with_options(&options, text.data(), text.size());
-    if (!parsed) return {};
-    if (deepest(parsed->document) > WebDocument::kMaxDepth) {
-        std::string flat;
-        flat.reserve(text.size());
-        writeNode(parsed->document, 0, flat);
-        text = std::move(flat);
-    }
-    gumbo_destroy_output(&options, parsed);
-    return text;
+    HtmlBounds::Result page = HtmlBounds::apply(html::wellFormed(html));
+    if (page.flattened > 0)
+        log::printf("Web page: %zu elements nested deeper than %d were left out, their text kept", page.flattened,
+                    HtmlBounds::kMaxDepth);
+    if (page.cut)
+        log::printf("Web page: the page was cut after %zu elements; the rest of its %zu bytes was left out",
+                    page.elements, html.size());
+    return std::move(page.html);
 }
 
-bool isWide(char32_t c) {
-    return (c >= 0x2E80 && c <= 0x9FFF) || (c >= 0xAC00 && c <= 0xD7AF) || (c >= 0xF900 && c <= 0xFAFF) ||
-           (c >= 0xFE30 && c <= 0xFE4F) || (c >= 0xFF00 && c <= 0xFFEF) || (c >= 0x20000 && c <= 0x3FFFF);
+// How many times litehtml lays out what an element holds, for each time it
+// lays out the element: a table cell's content is measured for its column
+// several times, a float or an inline block is sized to its content first.
+double layoutsOfContent(const litehtml::element::ptr& el) {
+    if (el->get_display() == litehtml::display_table_cell) return 6;
+    if (el->get_float() != litehtml::float_none || el->get_display() == litehtml::display_inline_block ||
+        el->get_display() == litehtml::display_inline_table)
+        return 2;
+    const auto position = el->get_element_position();
+    if (position == litehtml::element_position_absolute || position == litehtml::element_position_fixed) return 2;
+    return 1;
+}
+
+// Layout repeats nested content a number of times that grows as a power of
+// the nesting (cells in cells, floats in floats), so the content laid out
+// the most times is left out, until the whole page costs at most
+// kMaxLayouts element layouts.  Returns the elements left out.
+std::size_t boundLayout(const litehtml::element::ptr& root) {
+    constexpr double kMaxLayouts = 300'000;
+    constexpr double kCeiling = 1e12;
+    if (!root) return 0;
+    // What each number of layouts costs, over the whole page.
+    std::map<double, double> costs;
+    std::vector<std::pair<litehtml::element::ptr, double>> todo{{root, 1}};
+    while (!todo.empty()) {
+        auto [el, times] = todo.back();
+        todo.pop_back();
+        costs[times] += times;
+        const double inner = std::min(kCeiling, times * layoutsOfContent(el));
+        for (std::size_t i = el->get_children_count(); i-- > 0;) todo.emplace_back(el->get_child(int(i)), inner);
+    }
+    double total = 0, allowed = 0;
+    for (const auto& [times, cost] : costs) {
+        if (total + cost > kMaxLayouts) break;
+        total += cost;
+        allowed = times;
+    }
+    if (allowed == costs.rbegin()->first) return 0;
+    std::size_t removed = 0;
+    todo.assign({{root, 1}});
+    while (!todo.empty()) {
+        auto [el, times] = todo.back();
+        todo.pop_back();
+        const double inner = std::min(kCeiling, times * layoutsOfContent(el));
+        if (inner > allowed) {
+            if (el->get_children_count() == 0) continue;
+            std::size_t n = 0;
+            eachElement(el, [&](const litehtml::element::ptr&) { return ++n, true; });
+            removed += n - 1;
+            el->clearRecursive();
+            continue;
+        }
+        for (std::size_t i = el->get_children_count(); i-- > 0;) todo.emplace_back(el->get_child(int(i)), inner);
+    }
+    return removed;
 }
 
 Color colorOf(const litehtml::web_color& c) { return Color::rgb(c.red, c.green, c.blue, c.alpha / 255.0); }
@@ -221,8 +203,34 @@ public:
     }
 
     int text_width(const litehtml::tchar_t* text, litehtml::uint_ptr h) override {
+        std::string_view t(text ? text : "");
+        // A run of wide characters is as wide as its characters one by one (see WebTextRuns).
+        if (WebTextRuns::isRun(t) && t.size() > 4) {
+            int sum = 0;
+            auto* p = reinterpret_cast<const unsigned char*>(t.data());
+            for (std::size_t i = 0; i < t.size();) {
+                const std::size_t n = std::max<std::size_t>(1, utf8::sequenceLength(p + i, p + t.size()));
+                sum += width(t.substr(i, n), h);
+                i += n;
+            }
+            return sum;
+        }
+        return width(t, h);
+    }
+
+    // A text's width in a font, measured once per page.
+    int width(std::string_view t, litehtml::uint_ptr h) {
         const WebFont& f = font(h);
-        return static_cast<int>(std::ceil(TextMetrics::width(text ? text : "", Font{"System", f.size, f.bold})));
+        if (h < 1 || h > fonts.size()) return measure(t, f);
+        if (widths_.size() < fonts.size()) widths_.resize(fonts.size());
+        auto& known = widths_[h - 1];
+        if (auto it = known.find(t); it != known.end()) return it->second;
+        const int w = measure(t, f);
+        known.emplace(std::string(t), w);
+        return w;
+    }
+    static int measure(std::string_view text, const WebFont& f) {
+        return static_cast<int>(std::ceil(TextMetrics::width(text, Font{"System", f.size, f.bold})));
     }
 
     void draw_text(litehtml::uint_ptr hdc, const litehtml::tchar_t* text, litehtml::uint_ptr h,
@@ -341,37 +349,49 @@ public:
         culture = "zh-CN";
     }
 
-    // Wide characters each stand as a word, so Chinese text wraps between any two of them.
+    // A run of wide characters is a word of its own, which becomes one run
+    // element that breaks between any two of them (see WebTextRuns).
     void split_text(const char* text, const std::function<void(const litehtml::tchar_t*)>& on_word,
                     const std::function<void(const litehtml::tchar_t*)>& on_space) override {
-        std::string word;
-        auto flush = [&] {
-            if (!word.empty()) on_word(word.c_str());
-            word.clear();
-        };
         std::string_view s(text ? text : "");
-        auto* p = reinterpret_cast<const unsigned char*>(s.data());
-        auto* end = p + s.size();
-        while (p < end) {
-            std::size_t n = std::max<std::size_t>(1, utf8::sequenceLength(p, end));
-            n = std::min<std::size_t>(n, static_cast<std::size_t>(end - p));
-            std::string piece(reinterpret_cast<const char*>(p), n);
-            p += n;
-            if (piece == " " || piece == "\t" || piece == "\n" || piece == "\r" || piece == "\f") {
-                flush();
-                on_space(piece.c_str());
+        std::string piece;  // the word or space handed over, ended by a zero
+        auto emit = [&](const std::function<void(const litehtml::tchar_t*)>& sink, std::size_t from, std::size_t until) {
+            piece.assign(s.data() + from, until - from);
+            sink(piece.c_str());
+        };
+        auto* begin = reinterpret_cast<const unsigned char*>(s.data());
+        auto* end = begin + s.size();
+        std::size_t word = 0;   // where the word being gathered starts
+        bool wideWord = false;  // whether it is a run of wide characters
+        std::size_t i = 0;
+        while (i < s.size()) {
+            const unsigned char c = begin[i];
+            if (c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f') {
+                if (word < i) emit(on_word, word, i);
+                emit(on_space, i, i + 1);
+                word = ++i;
                 continue;
             }
-            char32_t c = text::codePoints(piece).front();
-            if (isWide(c)) {
-                flush();
-                on_word(piece.c_str());
-            } else {
-                word += piece;
+            const std::size_t n = std::min<std::size_t>(std::max<std::size_t>(1, utf8::sequenceLength(begin + i, end)),
+                                                        s.size() - i);
+            const bool wide = c >= 0x80 && HtmlBounds::isWide(utf8::decode(begin + i, n));
+            if (word < i && wide != wideWord) {
+                emit(on_word, word, i);
+                word = i;
             }
+            wideWord = wide;
+            i += n;
         }
-        flush();
+        if (word < s.size()) emit(on_word, word, s.size());
     }
+
+private:
+    struct TextHash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>()(s); }
+    };
+    // Widths measured so far, by font: a page repeats its characters and words.
+    std::vector<std::unordered_map<std::string, int, TextHash, std::equal_to<>>> widths_;
 };
 
 struct WebDocument::Impl {
@@ -385,6 +405,14 @@ WebDocument::WebDocument(std::string_view html, std::string baseURL) : impl_(std
     impl_->context.load_master_stylesheet(kDefaultStyle);
     std::string page = bounded(html);
     impl_->document = litehtml::document::createFromUTF8(page.c_str(), &impl_->container, &impl_->context);
+    if (impl_->document) {
+        WebTextRuns::gather(impl_->document->root(), [this](std::string_view character, std::uintptr_t font) {
+            return impl_->container.width(character, font);
+        });
+        if (std::size_t removed = boundLayout(impl_->document->root()))
+            log::printf("Web page: %zu elements nested in too many tables, floats or inline blocks were left out",
+                        removed);
+    }
 }
 
 WebDocument::~WebDocument() {
@@ -408,19 +436,6 @@ double WebDocument::height() const { return impl_->document ? impl_->document->h
 const std::string& WebDocument::title() const { return impl_->container.title; }
 
 namespace {
-
-// Every element in document order, without recursion.
-template <typename Visit>
-void eachElement(const litehtml::element::ptr& root, Visit visit) {
-    if (!root) return;
-    std::vector<litehtml::element::ptr> todo{root};
-    while (!todo.empty()) {
-        auto el = todo.back();
-        todo.pop_back();
-        if (!visit(el)) return;
-        for (std::size_t i = el->get_children_count(); i-- > 0;) todo.push_back(el->get_child(static_cast<int>(i)));
-    }
-}
 
 litehtml::element::ptr byId(const litehtml::document::ptr& doc, const std::string& id) {
     litehtml::element::ptr found;
@@ -489,6 +504,25 @@ std::optional<std::string> WebDocument::linkAt(Point p) const {
     return hit;
 }
 
+namespace {
+
+// The extent of a link: an inline link's placement is its first box; its words tell the whole extent.
+Rect linkFrame(const litehtml::element::ptr& link) {
+    Rect all = rectOf(link->get_placement());
+    bool first = true;
+    eachElement(link, [&](const litehtml::element::ptr& leaf) {
+        if (leaf->get_children_count() == 0) {
+            Rect r = rectOf(leaf->get_placement());
+            all = first ? r : all.unionWith(r);
+            first = false;
+        }
+        return true;
+    });
+    return all;
+}
+
+}  // namespace
+
 std::vector<WebNode> WebDocument::outline() const {
     std::vector<WebNode> nodes;
     if (!impl_->document) return nodes;
@@ -515,53 +549,27 @@ std::vector<WebNode> WebDocument::outline() const {
         }
         if (!el->is_visible()) return true;
         if (node.kind != WebNode::Kind::Picture) node.text = textOf(el);
-        node.frame = rectOf(el->get_placement());
-        if (node.kind == WebNode::Kind::Link) {
-            // An inline link's placement is its first box; its words tell the whole extent.
-            Rect all = node.frame;
-            bool first = true;
-            eachElement(el, [&](const litehtml::element::ptr& leaf) {
-                if (leaf->get_children_count() == 0) {
-                    Rect r = rectOf(leaf->get_placement());
-                    all = first ? r : all.unionWith(r);
-                    first = false;
-                }
-                return true;
-            });
-            node.frame = all;
-        }
+        node.frame = node.kind == WebNode::Kind::Link ? linkFrame(el) : rectOf(el->get_placement());
         nodes.push_back(std::move(node));
         return true;
     });
     return nodes;
 }
 
-std::optional<std::string> WebDocument::attributeAt(Point p, const std::string& name) const {
-    std::optional<std::string> hit;
-    if (!impl_->document) return hit;
-    std::vector<std::pair<litehtml::element::ptr, const char*>> todo{{impl_->document->root(), nullptr}};
-    while (!todo.empty() && !hit) {
-        auto [el, value] = todo.back();
-        todo.pop_back();
-        if (const char* v = el->get_attr(name.c_str())) value = v;
-        const std::size_t n = el->get_children_count();
-        if (n == 0) {
-            if (value && el->is_visible() && rectOf(el->get_placement()).contains(p)) hit = value;
-            continue;
-        }
-        for (std::size_t i = n; i-- > 0;) todo.emplace_back(el->get_child(static_cast<int>(i)), value);
+std::vector<WebNode> WebDocument::links() const {
+    std::vector<WebNode> nodes;
+    if (!impl_->document) return nodes;
+    // litehtml's own walk finds them without copying every element's pointer.
+    for (const auto& el : impl_->document->root()->select_all(litehtml::tstring("a[href]"))) {
+        if (!el->is_visible()) continue;
+        WebNode node;
+        node.kind = WebNode::Kind::Link;
+        node.url = resolve(impl_->container.base, el->get_attr("href"));
+        node.text = textOf(el);
+        node.frame = linkFrame(el);
+        nodes.push_back(std::move(node));
     }
-    return hit;
-}
-
-std::optional<Rect> WebDocument::frameWhere(const std::string& name, const std::string& value) const {
-    std::optional<Rect> frame;
-    eachElement(impl_->document ? impl_->document->root() : nullptr, [&](const litehtml::element::ptr& el) {
-        const char* v = el->get_attr(name.c_str());
-        if (v && value == v) frame = rectOf(el->get_placement());
-        return !frame;
-    });
-    return frame;
+    return nodes;
 }
 
 const std::vector<std::string>& WebDocument::pictureURLs() const { return impl_->container.pictureURLs; }

@@ -6,8 +6,10 @@
 // text rule.  Pictures are asked for by address and laid out again once
 // given.
 //
-// Hostile input is bounded: bytes that are not UTF-8 are replaced, and
-// elements nested deeper than kMaxDepth keep only their text.
+// Hostile input is bounded: bytes that are not UTF-8 are replaced, the
+// markup's depth and elements are bounded before it is parsed (HtmlBounds),
+// and content that layout would repeat too often (cells in cells, floats in
+// floats) is left out before the first layout.  The log says what went.
 
 #include <functional>
 #include <memory>
@@ -33,8 +35,6 @@ struct WebNode {
 
 class WebDocument {
 public:
-    static constexpr int kMaxDepth = 160;
-
     // baseURL resolves the page's relative addresses.
     WebDocument(std::string_view html, std::string baseURL);
     ~WebDocument();
@@ -59,6 +59,8 @@ public:
     // attribute has a value.
     std::optional<std::string> attributeAt(Point p, const std::string& name) const;
     std::optional<Rect> frameWhere(const std::string& name, const std::string& value) const;
+    // The outline's links alone, found without building the rest of it.
+    std::vector<WebNode> links() const;
 
     // Addresses of the pictures the page shows, resolved, each once.
     const std::vector<std::string>& pictureURLs() const;

@@ -2,9 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <memory>
+#include <string>
 
 #include "kit/foundation/RunLoop.h"
+#include "kit/foundation/Text.h"
 #include "kit/render/Render.h"
 #include "kit/ui/WebView.h"
 #include "kit/ui/Window.h"
@@ -42,6 +45,56 @@ TEST_F(WebPageRender, ThePageIsDrawnInsideTheViewAndScrollsWithIt) {
     EXPECT_TRUE(near(at(*picture, {160, 40 + 25}), kBand)) << "scrolled up by 100 points";
     EXPECT_TRUE(near(at(*picture, {160, 40 + 75}), kWhite));
     EXPECT_FALSE(near(at(*picture, {160, 20}), kBand)) << "nothing of the page above the view";
+}
+
+// Chinese text is laid out in runs that break between any two characters;
+// drawn, it looks as it does with every character an element of its own
+// (here each in a span), highlighted spans and links included.
+TEST_F(WebPageRender, WideTextLooksAsWithOneElementACharacter) {
+    const std::string body =
+        "车友会的朋友们周末一起去千岛湖，早上七点从上海出发，走沪昆高速转杭千高速。"
+        "<span style=\"background:#1e6ec8;color:#fff\">一路上车不多，开着定速巡航听着歌</span>，"
+        "三个多小时就到了淳安。<a href=\"/route\">查看路线和沿途的加油站</a> Average fuel 6.8 L/100km, 312 km.";
+    auto spans = [](const std::string& html) {
+        std::string out;
+        bool inTag = false;
+        for (char32_t c : text::codePoints(html)) {
+            const std::string one = text::fromCodePoints(std::u32string(1, c));
+            if (c == '<') inTag = true;
+            out += !inTag && c >= 0x80 ? "<span>" + one + "</span>" : one;
+            if (c == '>') inTag = false;
+        }
+        return out;
+    };
+    auto draw = [&](const std::string& html, const char* name) {
+        auto window = std::make_shared<Window>(Rect{0, 0, 320, 300});
+        auto web = std::make_shared<WebView>(Rect{0, 0, 320, 300});
+        window->addSubview(web);
+        web->loadHTMLString("<body style=\"font-size:16px;line-height:24px\"><p>" + html + "</p></body>", "http://h.example/");
+        RunLoop::main().advance(0);
+        window->layoutIfNeeded();
+        auto picture = render::renderWindow(*window, 2);
+        // VANTREL_PICTURES=DIR keeps the pictures for a look.
+        if (const char* dir = std::getenv("VANTREL_PICTURES")) render::writePng(*picture, std::string(dir) + "/" + name);
+        return std::make_pair(picture, web->scrollView()->contentSize().height);
+    };
+    auto [runs, runsHeight] = draw(body, "wide-text-runs.png");
+    auto [single, singleHeight] = draw(spans(body), "wide-text-one-element-a-character.png");
+    EXPECT_EQ(runsHeight, singleHeight);
+    int differ = 0, inked = 0;
+    for (double y = 0; y < 300; y += 0.5) {
+        for (double x = 0; x < 320; x += 0.5) {
+            const Rgb a = at(*runs, {x, y}), b = at(*single, {x, y});
+            differ += !near(a, b, 60);
+            inked += !near(a, kWhite, 60);
+        }
+    }
+    EXPECT_GT(inked, 5000) << "the text is drawn";
+    EXPECT_LT(differ, inked / 20) << "the same glyphs in the same places";
+    int band = 0;
+    for (double y = 0; y < 300; y += 1)
+        for (double x = 0; x < 320; x += 1) band += near(at(*runs, {x, y}), kBand, 30);
+    EXPECT_GT(band, 500) << "the highlighted span's background is drawn";
 }
 
 }  // namespace

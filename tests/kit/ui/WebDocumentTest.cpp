@@ -7,7 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "kit/foundation/Log.h"
 #include "kit/foundation/RunLoop.h"
+#include "kit/foundation/Text.h"
 #include "kit/ui/WebDocument.h"
 #include "kit/ui/WebView.h"
 #include "tests/kit/ui/UITest.h"
@@ -86,6 +88,122 @@ TEST_F(WebDocumentTest, HostilePagesStayBoundedAndLayOut) {
     EXPECT_EQ(d.innerText("bottom"), std::nullopt) << "past the depth limit only text is kept";
     WebDocument u(badUtf8, "http://h.example/");
     EXPECT_EQ(u.innerText("t"), "\uFFFD\uFFFD\uFFFD(\uFFFD\uFFFD");
+}
+
+// A run of wide characters wraps exactly as the same characters would,
+// each an element of its own (here each in a span): between any two of
+// them, around Latin words kept whole, and not at all where wrapping is off.
+TEST_F(WebDocumentTest, WideTextWrapsBetweenAnyTwoCharactersAndKeepsLatinWordsWhole) {
+    auto spans = [](const std::string& text) {
+        std::string out;
+        for (char32_t c : text::codePoints(text)) {
+            std::string one = text::fromCodePoints(std::u32string(1, c));
+            out += c < 0x80 ? one : "<span>" + one + "</span>";
+        }
+        return out;
+    };
+    const std::string style = "<style>body{margin:0;font-size:16px;line-height:20px} p{margin:0}</style>";
+    std::string wide;
+    for (int i = 0; i < 47; ++i) wide += i % 2 ? "车" : "友";
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"wide only", wide},
+        {"latin word after wide", wide.substr(0, 3 * 11) + "Average" + wide},
+        {"latin words between", "Fuel 6.8 L/100km," + wide + "312 km" + wide.substr(0, 30)},
+        {"punctuation", "车友会，周末一起去千岛湖。" + wide},
+    };
+    for (const auto& [name, text] : cases) {
+        for (double width : {200.0, 131.0, 375.0}) {
+            WebDocument runs(style + "<p>" + text + "<a href=\"/end\">尾</a></p>", "http://h.example/");
+            WebDocument single(style + "<p>" + spans(text) + "<a href=\"/end\">尾</a></p>", "http://h.example/");
+            runs.layout(width);
+            single.layout(width);
+            ASSERT_EQ(runs.links().size(), 1u);
+            ASSERT_EQ(single.links().size(), 1u);
+            EXPECT_EQ(runs.links()[0].frame, single.links()[0].frame) << name << " at " << width;
+            EXPECT_EQ(runs.height(), single.height()) << name << " at " << width;
+            EXPECT_GT(runs.height(), 20) << name << " wraps at " << width;
+        }
+    }
+    // Without wrapping the run stays on its line.
+    WebDocument nowrap(style + "<p style=\"white-space:nowrap\">" + wide + "<a href=\"/end\">尾</a></p>",
+                       "http://h.example/");
+    nowrap.layout(200);
+    EXPECT_LT(nowrap.links()[0].frame.y, 20) << "on the first line";
+    EXPECT_GT(nowrap.links()[0].frame.x, 200);
+}
+
+TEST_F(WebDocumentTest, ALinkOfWideTextIsFoundOnEveryLineItTakes) {
+    const std::string style = "<style>body{margin:0;font-size:16px;line-height:20px} p{margin:0}</style>";
+    WebDocument doc(style + "<p>车友会的朋友们<a href=\"/x\">点这里报名参加周末的千岛湖自驾游活动</a>。</p>",
+                    "http://h.example/");
+    doc.layout(120);
+    auto links = doc.links();
+    ASSERT_EQ(links.size(), 1u);
+    EXPECT_EQ(links[0].url, "http://h.example/x");
+    EXPECT_EQ(links[0].text, "点这里报名参加周末的千岛湖自驾游活动");
+    EXPECT_GE(links[0].frame.height, 60) << "three lines or more";
+    for (double y : {10.0, 30.0, 50.0}) EXPECT_EQ(doc.linkAt({20, y}).value_or(""), y < 20 ? "" : "http://h.example/x") << y;
+    EXPECT_EQ(doc.outline().size(), 2u) << "the paragraph and its link";
+}
+
+bool logged(const std::string& words) {
+    for (const auto& line : log::captured())
+        if (line.find(words) != std::string::npos) return true;
+    return false;
+}
+
+std::string nested(int levels, const std::string& open, const std::string& inside) {
+    std::string html = "<p id=\"top\">顶层</p>";
+    for (int i = 0; i < levels; ++i) html += open;
+    return html + inside;
+}
+
+// Layout repeats what a cell, a float or an inline block holds for each
+// level around it; past a bound the deepest content is left out before the
+// first layout (which would not end otherwise).
+TEST_F(WebDocumentTest, ContentLayoutWouldRepeatWithoutEndIsLeftOut) {
+    const std::string bottom = "<p id=\"bottom\">最深处</p>";
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"tables in tables", nested(12, "<table><tr><td>", bottom)},
+        {"floats in floats", nested(40, "<div style=\"float:left\">", bottom)},
+        {"inline blocks in inline blocks", nested(40, "<span style=\"display:inline-block\">", bottom)},
+        {"floats by a style sheet", "<style>.f{float:right}</style>" + nested(40, "<div class=\"f\">", bottom)},
+    };
+    for (const auto& [name, html] : cases) {
+        log::clearCaptured();
+        WebDocument doc(html, "http://h.example/");
+        ASSERT_EQ(doc.innerText("bottom"), std::nullopt) << name;
+        EXPECT_EQ(doc.innerText("top"), "顶层") << name;
+        EXPECT_TRUE(logged("were left out")) << name;
+        doc.layout(375);
+        EXPECT_GT(doc.height(), 0) << name;
+    }
+    // A few levels, as pages use them, stay whole.
+    WebDocument ordinary(nested(2, "<table><tr><td>", bottom) + nested(3, "<div style=\"float:left\">", ""),
+                         "http://h.example/");
+    EXPECT_EQ(ordinary.innerText("bottom"), "最深处");
+}
+
+TEST_F(WebDocumentTest, MarkupPastTheDepthLimitKeepsOnlyItsTextAndTheLogSaysSo) {
+    std::string html;
+    for (int i = 0; i < 200; ++i) html += "<div id=\"d" + std::to_string(i) + "\">";
+    html += "最深处";
+    log::clearCaptured();
+    WebDocument doc(html, "http://h.example/");
+    EXPECT_EQ(doc.innerText("d10"), "最深处");
+    EXPECT_TRUE(doc.attribute("d40", "id"));
+    EXPECT_EQ(doc.attribute("d100", "id"), std::nullopt);
+    EXPECT_TRUE(logged("nested deeper than"));
+}
+
+TEST_F(WebDocumentTest, APageOfTooManyElementsIsCutAndTheLogSaysSo) {
+    // Every white-space character is an element of its own.
+    const std::string html = "<p id=\"first\">开头</p>" + std::string(300000, ' ') + "<p id=\"last\">结尾</p>";
+    log::clearCaptured();
+    WebDocument doc(html, "http://h.example/");
+    EXPECT_EQ(doc.innerText("first"), "开头");
+    EXPECT_EQ(doc.innerText("last"), std::nullopt);
+    EXPECT_TRUE(logged("the rest of its"));
 }
 
 }  // namespace

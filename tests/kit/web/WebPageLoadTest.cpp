@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -85,6 +86,11 @@ protected:
         if (name == "hop1") return redirect("/t/hop2", 301);
         if (name == "hop2") return redirect(url("page"));
         if (name == "loop") return redirect("/t/loop");
+        // chain-N: N more hops to the page.
+        if (name.rfind("chain-", 0) == 0) {
+            const int left = std::stoi(name.substr(6));
+            return redirect(left > 1 ? "/t/chain-" + std::to_string(left - 1) : "/t/page");
+        }
         if (name == "nowhere") return redirect("");
         if (name == "to-file") return redirect("file:///etc/passwd");
         if (name == "to-script") return redirect("javascript:alert(1)");
@@ -166,6 +172,18 @@ TEST_F(WebPageLoadTest, EachRedirectHopGoesThroughShouldStartAndTheTappedLinkIsF
     ASSERT_TRUE(load(url("hop1")));
     EXPECT_EQ(nav->log, (std::vector<std::string>{"should " + url("hop1"), "should " + url("hop2")}));
     EXPECT_EQ(web->url(), url("hop1"));
+}
+
+TEST_F(WebPageLoadTest, APageIsFollowedThroughTwentyRedirectsAndNoMore) {
+    ASSERT_TRUE(load(url("chain-20")));
+    EXPECT_EQ(lastLog(), "finish 目的地");
+    EXPECT_EQ(nav->log.size(), 1u + 20 + 1) << "the first request, twenty hops, the end";
+    EXPECT_EQ(web->url(), url("page"));
+
+    ASSERT_TRUE(load(url("chain-21")));
+    EXPECT_EQ(lastLog(), "fail Too many redirects.");
+    EXPECT_EQ(nav->log.size(), 1u + 20 + 1) << "the twenty-first hop is not asked for";
+    EXPECT_EQ(std::count(nav->log.begin(), nav->log.end(), "should " + url("page")), 0);
 }
 
 TEST_F(WebPageLoadTest, BadRepliesEndAsAFailedLoadOrAPlainPage) {
