@@ -217,13 +217,14 @@ private:
         }
         incoming->body = std::move(req.body());
         asio::post(*owner_.workers, [self = shared_from_this(), incoming]() mutable {
+            // Read before serving: the handler may move the body away.
+            const bool large = incoming->body.size() >= kTrimAfterBytes;
             HttpReply reply;
             try {
                 reply = self->owner_.serve(*incoming);
             } catch (...) {
                 reply = HttpReply::text("Internal Server Error", 500);
             }
-            const bool large = incoming->body.capacity() >= kTrimAfterBytes;
             incoming.reset();
             if (large) returnFreedMemory();
             auto executor = self->stream_.get_executor();
