@@ -247,7 +247,8 @@ void DemoShell::letTimePass(double seconds) {
 
 std::string DemoShell::help() {
     return "commands:\n"
-           "  tap TEXT               tap what shows TEXT (exactly, else containing it, else a button's picture)\n"
+           "  tap TEXT               tap what shows TEXT (exactly or as its accessibility label, else a link,\n"
+           "                         else containing it, else a button's picture)\n"
            "  type TEXT              type into the field being edited\n"
            "  type FIELD = TEXT      type into the field showing FIELD (its text or placeholder)\n"
            "  clear FIELD            empty the field showing FIELD (its text or placeholder)\n"
@@ -264,6 +265,8 @@ std::string DemoShell::help() {
            "                         e.g. notification {\"type\":6} (a reply: the message centre opens)\n"
            "  open TARGET [JSON]     open a screen by its router name over the current one, with its data\n"
            "                         (open posts: the post list; open posts {\"tag_id\":103,\"role\":1} a board as its moderator)\n"
+           "                         (open controls: the shared pop-up controls, the zones page and the hot boards)\n"
+           "                         (open liveCheck: a stand-in live room's video, count, chat, bullets and comment bar)\n"
            "  hold TEXT              press long on what shows TEXT\n"
            "  hold TEXT SECONDS      keep a finger on the button showing TEXT that long, then lift it\n"
            "  pick ROW               turn a wheel of the picker on screen to the row with that title\n"
@@ -272,8 +275,6 @@ std::string DemoShell::help() {
            "  camera TEXT            hold a QR code of TEXT before the camera (e.g. the web editor's page code)\n"
            "  consent wechat|qq [no]  answer the WeChat or QQ stand-in's consent (yes by default)\n"
            "  album FOLDER           the photo album is this folder's pictures\n"
-           "                         (open controls: the shared pop-up controls, the zones page and the hot boards)\n"
-           "                         (open liveCheck: a stand-in live room's video, count, chat, bullets and comment bar)\n"
            "  date YYYY-MM-DD        turn the date picker on screen to that day\n"
            "  prompt TEXT [= ARG]    the web page on screen calls prompt(TEXT, ARG); prints the answer\n"
            "  message NAME [= JSON]  the web page on screen posts a script message; without JSON it posts\n"
@@ -281,7 +282,8 @@ std::string DemoShell::help() {
            "  call OBJECT.METHOD     the web page on screen calls a method of an object the app published,\n"
            "                         e.g. call vantrel.plateCheerUp on a club's cheer page\n"
            "  turn landscape|portrait  turn the device (only the comparison table follows)\n"
-           "  png FILE               write the screen to a PNG file\n"
+           "  png FILE               write the screen to a PNG file (a relative name goes under --png-dir,\n"
+           "                         else under the sandbox's pictures folder)\n"
            "  tree                   show the screen again\n"
            "  placeholders           the picture names drawn as placeholders so far (no asset)\n"
            "  help                   this list\n"
@@ -289,6 +291,21 @@ std::string DemoShell::help() {
 }
 
 std::string DemoShell::tree() const { return driver_->tree(); }
+
+// A script's relative picture name never lands in the folder the demo was
+// started from (often the checkout): it goes under --pictures, else
+// --png-dir, else the sandbox's "pictures" folder.
+std::string DemoShell::picturePath(const std::string& name) const {
+    const std::filesystem::path given(name);
+    if (given.is_absolute()) return name;
+    const std::filesystem::path dir = !options_.picturesDir.empty() ? std::filesystem::path(options_.picturesDir)
+                                      : !options_.pngDir.empty()    ? std::filesystem::path(options_.pngDir)
+                                                                    : std::filesystem::path(kit::Sandbox::home()) / "pictures";
+    const std::filesystem::path path = dir / given;
+    std::error_code ec;
+    std::filesystem::create_directories(path.parent_path(), ec);
+    return path.string();
+}
 
 bool DemoShell::writePicture(const std::string& path, std::string& why) const {
     driver_->settle();
@@ -345,11 +362,12 @@ DemoShell::Outcome DemoShell::execute(const std::string& line, std::ostream& out
             return Outcome::Failed;
         }
         std::string why;
-        if (!writePicture(rest, why)) {
+        const std::string path = picturePath(rest);
+        if (!writePicture(path, why)) {
             out << why << "\n";
             return Outcome::Failed;
         }
-        out << "wrote " << rest << "\n";
+        out << "wrote " << path << "\n";
         return Outcome::Done;
     }
     const kit::Value textedBefore = textedCodes();
@@ -546,11 +564,13 @@ DemoShell::Outcome DemoShell::openTarget(const std::string& command, std::ostrea
 }
 
 DemoShell::Outcome DemoShell::tapText(const std::string& text) {
-    // An exact match wins; otherwise the first text that contains it, so
-    // long titles can be tapped by a word; else a button showing a picture
-    // of that name (the tree shows picture names).
+    // An exact text or accessibility label wins; otherwise the first text
+    // that contains it, so long titles can be tapped by a word; else a button
+    // showing a picture of that name (the tree shows picture names).
     using kit::testing::Query;
     if (driver_->find(Query::text(text))) return driver_->tap(text) ? Outcome::Done : Outcome::Failed;
+    // A control showing only a picture, by what a screen reader says of it.
+    if (driver_->find(Query::label(text))) return driver_->tap(Query::label(text)) ? Outcome::Done : Outcome::Failed;
     if (driver_->tapLink(text)) return Outcome::Done;  // a link of the page on screen
     // A link inside a label's text (a post's topic), where the finger lands on it.
     if (driver_->find(Query::textContaining(text)) && driver_->tapSubstring(text)) return Outcome::Done;

@@ -44,6 +44,9 @@ public:
         kit::Size screen{375, 667};
         // Script mode writes the screen after every step here (step-NN.png).
         std::string pngDir;
+        // Where a `png` command's relative name goes; empty: pngDir, else the
+        // sandbox's "pictures" folder.
+        std::string picturesDir;
         // Starts the chat broker and the RTMP server and keeps the stand-in
         // live rooms live (tests that need no live rooms turn it off).
         bool liveServers = true;
@@ -76,6 +79,7 @@ public:
     static std::string help();
     std::string tree() const;
     // The current screen as a PNG file; false (with why) when it cannot.
+    std::string picturePath(const std::string& name) const;
     bool writePicture(const std::string& path, std::string& why) const;
 
     backend::BackendServer& backend() { return *backend_; }

@@ -1,7 +1,8 @@
 // The demo: the client against the stand-in back end in the same process,
 // as a terminal program.
 //
-//   vantrel_demo [--settings FILE] [--home DIR] [--script FILE] [--png-dir DIR] [--size WxH] [--window]
+//   vantrel_demo [--settings FILE] [--home DIR] [--script FILE] [--png-dir DIR] [--pictures DIR] [--size WxH]
+//                [--window]
 //
 // Without --script it reads commands from standard input until quit or the
 // end of input; with it, it runs the file's commands unattended.  With
@@ -24,7 +25,7 @@ namespace {
 
 int usage() {
     std::fprintf(stderr,
-                 "usage: vantrel_demo [--settings FILE] [--home DIR] [--script FILE] [--png-dir DIR] [--size WxH] "
+                 "usage: vantrel_demo [--settings FILE] [--home DIR] [--script FILE] [--png-dir DIR] [--pictures DIR] [--size WxH] "
                  "[--window]\n");
     return 2;
 }
@@ -61,6 +62,7 @@ int main(int argc, char** argv) {
         else if (arg == "--home") options.home = value;
         else if (arg == "--script") script = value;
         else if (arg == "--png-dir") options.pngDir = value;
+        else if (arg == "--pictures") options.picturesDir = value;
         else if (arg == "--size") {
             if (!parseSize(value, options.screen)) return usage();
         } else return usage();

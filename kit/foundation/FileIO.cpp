@@ -1,12 +1,15 @@
 #include "kit/foundation/FileIO.h"
 
 #include <atomic>
+#include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <mutex>
 #include <sstream>
-#include <cerrno>
 #include <fcntl.h>
+#include <unordered_set>
 #include <unistd.h>
 
 namespace kit::file {
@@ -20,9 +23,48 @@ std::optional<std::string> read(const std::string& path) {
     return ss.str();
 }
 
-bool writeAtomically(const std::string& path, const std::string& bytes, int mode) {
+namespace {
+
+bool processIsGone(const std::string& pid) {
+    if (pid.empty() || pid.find_first_not_of("0123456789") != std::string::npos || pid.size() > 9) return false;
+    return ::kill(pid_t(std::stol(pid)), 0) != 0 && errno == ESRCH;
+}
+
+// "<name>.tmp.<pid>.<n>" left beside `path` by a process that is gone.
+void removeStaleTemporaries(const std::string& path) {
+    const std::filesystem::path target(path);
+    const std::string prefix = target.filename().string() + ".tmp.";
+    std::error_code ec;
+    std::filesystem::directory_iterator it(target.parent_path().empty() ? "." : target.parent_path(), ec);
+    for (; !ec && it != std::filesystem::directory_iterator(); it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        if (name.compare(0, prefix.size(), prefix) != 0) continue;
+        const std::string rest = name.substr(prefix.size());
+        const auto dot = rest.find('.');
+        if (dot == std::string::npos || !processIsGone(rest.substr(0, dot))) continue;
+        std::error_code removeError;
+        std::filesystem::remove(it->path(), removeError);
+    }
+}
+
+}  // namespace
+
+std::string temporaryPathFor(const std::string& path) {
     static std::atomic<unsigned> counter{0};
-    std::string tmp = path + ".tmp." + std::to_string(::getpid()) + "." + std::to_string(counter++);
+    // Paths already swept in this process; leftovers only come from processes before it.
+    static std::mutex sweptLock;
+    static std::unordered_set<std::string> swept;
+    bool sweep = false;
+    {
+        std::lock_guard lock(sweptLock);
+        sweep = swept.insert(path).second;
+    }
+    if (sweep) removeStaleTemporaries(path);
+    return path + ".tmp." + std::to_string(::getpid()) + "." + std::to_string(counter++);
+}
+
+bool writeAtomically(const std::string& path, const std::string& bytes, int mode) {
+    const std::string tmp = temporaryPathFor(path);
     const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, mode);
     if (fd < 0) return false;
     std::size_t done = 0;

@@ -1,13 +1,13 @@
 #include "kit/foundation/Plist.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "kit/foundation/FileIO.h"
 #include "kit/foundation/PlistBinary.h"
 #include "kit/foundation/PlistCache.h"
 #include "kit/foundation/PlistXml.h"
@@ -64,8 +64,7 @@ bool writeAll(int fd, const std::string& bytes) {
 bool writeShared(const std::string& path, std::shared_ptr<Value> v) {
     auto xml = writeXml(*v);
     if (!xml) return false;
-    static std::atomic<unsigned> counter{0};
-    const std::string tmp = path + ".tmp." + std::to_string(::getpid()) + "." + std::to_string(counter++);
+    const std::string tmp = file::temporaryPathFor(path);
     std::uint64_t inode = 0;
     {
         Fd out(::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644));

@@ -531,6 +531,18 @@ bool Driver::waitUntil(const std::function<bool()>& pred, double seconds) {
     return ok;
 }
 
+bool Driver::advanceUntilIdle(const std::function<bool()>& busy, IdlePace pace) {
+    for (int i = 0; i < pace.rounds; ++i) {
+        advance(pace.step);
+        if (!busy()) {
+            advance(pace.after);
+            return true;
+        }
+        waitUntil([&] { return !busy(); }, pace.wait);
+    }
+    return false;
+}
+
 bool Driver::waitForText(const std::string& s, double seconds) {
     return waitUntil([&] { return sees(s); }, seconds) || fail("\"" + s + "\" did not show");
 }

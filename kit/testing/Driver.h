@@ -225,6 +225,18 @@ public:
     // (for real I/O such as the back end's replies).
     bool waitUntil(const std::function<bool()>& pred, double seconds = 5);
     bool waitForText(const std::string& text, double seconds = 5);
+    // Steps the clock until `busy` turns false (a list refreshing, a page's
+    // replies): up to `rounds` steps of `step` seconds, after each waiting at
+    // most `wait` seconds of real time; then `after` seconds more, so what the
+    // last reply started ends.  False when still busy.
+    struct IdlePace {
+        double step = 0.2;
+        int rounds = 12;
+        double wait = 0.4;
+        double after = 0.5;
+    };
+    bool advanceUntilIdle(const std::function<bool()>& busy, IdlePace pace);
+    bool advanceUntilIdle(const std::function<bool()>& busy) { return advanceUntilIdle(busy, IdlePace{}); }
 
     // ---- The screen as text ----
     std::string tree() const;

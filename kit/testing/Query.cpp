@@ -11,6 +11,7 @@ Query Query::textContaining(std::string part) { return {Kind::TextContaining, st
 Query Query::className(std::string name) { return {Kind::ClassName, std::move(name), 0}; }
 Query Query::tag(int tag) { return {Kind::Tag, {}, tag}; }
 Query Query::identifier(std::string id) { return {Kind::Identifier, std::move(id), 0}; }
+Query Query::label(std::string label) { return {Kind::Label, std::move(label), 0}; }
 Query Query::picture(std::string name) { return {Kind::Picture, std::move(name), 0}; }
 
 Query Query::includingHidden() const {
@@ -49,6 +50,8 @@ bool Query::matches(const View& view) const {
         return view.tag == tag_;
     case Kind::Identifier:
         return !value_.empty() && view.accessibilityIdentifier == value_;
+    case Kind::Label:
+        return !value_.empty() && view.accessibilityLabel == value_;
     case Kind::Picture: {
         auto* b = dynamic_cast<const Button*>(&view);
         if (!b || value_.empty()) return false;
@@ -67,6 +70,7 @@ std::string Query::describe() const {
     case Kind::ClassName: d = "class " + value_; break;
     case Kind::Tag: d = "tag " + std::to_string(tag_); break;
     case Kind::Identifier: d = "identifier \"" + value_ + "\""; break;
+    case Kind::Label: d = "label \"" + value_ + "\""; break;
     case Kind::Picture: d = "picture \"" + value_ + "\""; break;
     }
     if (includeHidden_) d += " (hidden too)";

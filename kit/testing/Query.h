@@ -1,6 +1,6 @@
 #pragma once
 // What the driver looks for on the screen: a view by the text it shows, by
-// its class name, by tag or by accessibility identifier.  Only views a
+// its class name, by tag, by accessibility identifier or label.  Only views a
 // person can see are found unless the query asks for hidden ones too.
 
 #include <string>
@@ -13,7 +13,7 @@ namespace kit::testing {
 
 class Query {
 public:
-    enum class Kind { Text, TextContaining, ClassName, Tag, Identifier, Picture };
+    enum class Kind { Text, TextContaining, ClassName, Tag, Identifier, Label, Picture };
 
     // Exactly this text: a label's text, a button's title, a field's text or
     // placeholder, a tab's title.
@@ -22,6 +22,9 @@ public:
     static Query className(std::string name);
     static Query tag(int tag);
     static Query identifier(std::string id);
+    // Exactly this accessibility label: what a screen reader says of a
+    // control that shows only a picture.
+    static Query label(std::string label);
     // A button showing the picture of this name (its image or background).
     static Query picture(std::string name);
 

@@ -21,8 +21,6 @@ namespace client {
 namespace {
 
 constexpr int kShareAction = 4;
-constexpr double kToastBottom = 55;
-constexpr double kToastSeconds = 2;
 
 // A reply of WeChat's web interface as a dictionary; nothing for a failed
 // fetch, text that is not JSON, or one of WeChat's error answers.
@@ -81,7 +79,7 @@ void AppDelegate::userHonourIncrease() {
             const kit::Value& awards = reply["awards"];
             const kit::Value& assets = awards["assets"];
             if (!assets.isNull() && assets.integerValue() != 0) {
-                KexToast::showToastWithText("分享成功，托凡币+" + assets.stringValue(), kToastBottom, kToastSeconds);
+                KexToast::showEarnedToast("分享成功，托凡币+" + assets.stringValue());
             }
             auto self = weak.lock();
             if (self && self->window) AwardHook::showAchivement(self->window, reply);

@@ -10,6 +10,7 @@
 #include "kit/ui/NavigationController.h"
 #include "kit/ui/ProgressHUD.h"
 #include "kit/ui/Toast.h"
+#include "src/cars/AreaCell.h"
 #include "src/cars/CarInfoCell.h"
 #include "src/net/CarRequest.h"
 #include "src/session/CollectionData.h"
@@ -336,10 +337,8 @@ std::shared_ptr<kit::TableViewCell> CarInfoViewController::cellForRow(kit::Table
     if (&table != carInfoTab.get()) {
         const bool provinces = areaTableView && &table == areaTableView->tableView.get();
         const std::string id = provinces ? "areaID" : "cityID";
-        auto cell = table.dequeueReusableCell(id);
-        if (!cell) cell = std::make_shared<kit::TableViewCell>(kit::TableViewCellStyle::Default, id);
-        cell->textLabel()->font = kit::Font::system(14);
-        cell->textLabel()->textColor = kit::Color::rgb(51, 51, 51);
+        auto cell = std::dynamic_pointer_cast<AreaCell>(table.dequeueReusableCell(id));
+        if (!cell) cell = std::make_shared<AreaCell>(id);
         std::string name;
         if (provinces) {
             const kit::Value& p = city.areaArr.at(std::size_t(ip.section))["provinces"].at(std::size_t(ip.row));
@@ -347,7 +346,7 @@ std::shared_ptr<kit::TableViewCell> CarInfoViewController::cellForRow(kit::Table
         } else if (std::size_t(ip.row) < cityArr.size()) {
             name = cityArr.at(std::size_t(ip.row)).get("name").stringValue();
         }
-        cell->textLabel()->setText(name);
+        cell->areaLab->setText(name);
         return cell;
     }
     auto cell = std::static_pointer_cast<CarInfoCell>(table.dequeueReusableCell("carInfoCell", ip));

@@ -14,8 +14,6 @@ namespace client {
 
 namespace {
 
-constexpr double kToastBottom = 55;
-constexpr double kToastSeconds = 2;
 const kit::Color kPageGrey = kit::Color::rgb(245, 245, 245);
 
 }  // namespace
@@ -241,7 +239,7 @@ void AchievementManagerController::claimed(const std::shared_ptr<AchievementMode
     }
     if (fresh->priceID == 0) CommunityFile::catchAchievement();
     if (reply.has("prizes")) {
-        KexToast::showToastWithText(reply["prizes"]["actionDesc"].stringValue(), kToastBottom, kToastSeconds);
+        KexToast::showEarnedToast(reply["prizes"]["actionDesc"].stringValue());
     }
 }
 

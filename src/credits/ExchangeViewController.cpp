@@ -1,7 +1,7 @@
 #include "src/credits/ExchangeViewController.h"
 
 #include "kit/foundation/Screen.h"
-#include "kit/foundation/Settings.h"
+#include "src/net/CommonUtils.h"
 #include "kit/ui/CollectionViewFlowLayout.h"
 #include "kit/ui/GestureRecognizer.h"
 #include "kit/ui/NavigationController.h"
@@ -23,7 +23,7 @@ constexpr const char* kGoodsCellId = "cell";
 constexpr const char* kHeadId = "ExchangeHeadView";
 
 // The service's web pages: its web address followed by "/QA_platform".
-std::string webBase() { return "http://" + kit::Settings::string("backend.web_host") + "/QA_platform"; }
+std::string webBase() { return CommonUtils::serviceWebBase(); }
 
 // The array under `key`, or an empty one when the reply holds anything else there.
 const kit::Value& arrayAt(const kit::Value& dict, const char* key) {

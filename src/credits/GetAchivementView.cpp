@@ -12,13 +12,6 @@
 
 namespace client {
 
-namespace {
-
-constexpr double kToastBottom = 55;
-constexpr double kToastSeconds = 2;
-
-}  // namespace
-
 GetAchivementView::GetAchivementView(const kit::Rect&)
     : kit::View(kit::Rect{0, 0, kit::Screen::main().width, kit::Screen::main().height}) {
     backgroundColor = kit::Color::clear();
@@ -73,8 +66,7 @@ void GetAchivementView::claim() {
             }
             CommunityFile::catchAchievement();
             if (reply.has("prizes")) {
-                KexToast::showToastWithText(reply["prizes"]["actionDesc"].stringValue(), kToastBottom,
-                                            kToastSeconds);
+                KexToast::showEarnedToast(reply["prizes"]["actionDesc"].stringValue());
             }
         },
         [](const kit::HttpError&) {});

@@ -1,6 +1,6 @@
 #include "src/forum/PlateCheerController.h"
 
-#include "kit/foundation/Settings.h"
+#include "src/net/CommonUtils.h"
 #include "kit/ui/Image.h"
 #include "kit/ui/ProgressHUD.h"
 #include "src/forum/CarPlateCheerView.h"
@@ -24,7 +24,7 @@ std::shared_ptr<PlateCheerController> PlateCheerController::make(const kit::Valu
 }
 
 std::string PlateCheerController::cheerPageUrl(const std::string& page, const CarPlateModel& club) {
-    return "http://" + kit::Settings::string("backend.web_host") + "/QA_platform/" + page +
+    return CommonUtils::serviceWebBase() + "/" + page +
            "?userId=" + Users::getUID() + "&carId=" + std::to_string(club.carID) +
            "&max=" + std::to_string(club.maxCheerNumber);
 }

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "kit/foundation/Screen.h"
-#include "kit/foundation/Settings.h"
+#include "src/net/CommonUtils.h"
 #include "kit/foundation/Text.h"
 #include "kit/media/ImageLoader.h"
 #include "kit/ui/AlertView.h"
@@ -283,7 +283,7 @@ void PlateDetailController::cancelFocus(kit::Button& button) {
 void PlateDetailController::pushDutyPage(kit::NavigationController& nav) {
     auto page = std::make_shared<AdvertViewController>();
     page->titleName = "查看权限与职责";
-    page->adUrl = "http://" + kit::Settings::string("backend.web_host") + "/QA_platform/duty.html";
+    page->adUrl = CommonUtils::serviceWebBase() + "/duty.html";
     nav.pushViewController(page, true);
 }
 

@@ -6,7 +6,7 @@
 
 #include "kit/foundation/Log.h"
 #include "kit/foundation/Screen.h"
-#include "kit/foundation/Settings.h"
+#include "src/net/CommonUtils.h"
 #include "kit/ui/Image.h"
 #include "kit/ui/ImageView.h"
 #include "kit/ui/Keyboard.h"
@@ -274,7 +274,7 @@ void LiveBaseController::setFocusStatus() {
 }
 
 std::string LiveBaseController::shareUrl(const std::string& id) {
-    const std::string base = "http://" + kit::Settings::string("backend.web_host") + "/QA_platform";
+    const std::string base = CommonUtils::serviceWebBase();
     return base + "/live_room.html?id=" + id;
 }
 

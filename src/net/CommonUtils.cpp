@@ -14,6 +14,7 @@
 #include "kit/foundation/Json.h"
 #include "kit/foundation/Log.h"
 #include "kit/foundation/Regex.h"
+#include "kit/foundation/Settings.h"
 #include "kit/foundation/Text.h"
 #include "kit/ui/Font.h"
 #include "kit/ui/TextMetrics.h"
@@ -91,6 +92,14 @@ int CommonUtils::getAgeWithBirthday(const std::string& birthday) {
     if (!today || !birth) return 0;
     // Divided before the cut: the seconds of 69 years and more do not fit an int.
     return static_cast<int>((*today - *birth) / 31536000);
+}
+
+const kit::Value& CommonUtils::bizIdOrId(const kit::Value& data) {
+    return data.has("bizId") ? data.get("bizId") : data.get("id");
+}
+
+std::string CommonUtils::serviceWebBase() {
+    return "http://" + kit::Settings::string("backend.web_host") + "/QA_platform";
 }
 
 std::optional<std::string> CommonUtils::relativeTimeText(std::int64_t timeGapMs) {

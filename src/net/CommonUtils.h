@@ -68,6 +68,14 @@ public:
     // nothing for items older than 360 days.
     static std::optional<std::string> relativeTimeText(std::int64_t timeGapMs);
 
+    // The id a feed, notice or search entry names: its "bizId" when it has
+    // one, else its "id".
+    static const kit::Value& bizIdOrId(const kit::Value& data);
+
+    // The address the service's own web pages lie under: "http://" + the
+    // settings' web host + "/QA_platform".
+    static std::string serviceWebBase();
+
     // The system version as a number (10.3 for "10.3.1").
     static float getIOSVersion();
     // True when the user allows notifications.

@@ -5,30 +5,7 @@
 
 namespace client {
 
-namespace {
-
-struct AgeBand {
-    std::int64_t lastMs;
-    const char* format;
-    std::int64_t unitSeconds;
-};
-
-// A month is 30 days, and the last band ends at 360 days.
-constexpr AgeBand kAgeBands[] = {{59'999, "%lld秒前", 1},
-                                 {3'599'999, "%lld分钟前", 60},
-                                 {86'399'999, "%lld小时前", 3'600},
-                                 {2'591'999'999, "%lld天前", 86'400},
-                                 {31'103'999'999, "%lld个月前", 2'592'000}};
-
-}  // namespace
-
-std::optional<std::string> CommentModel::ageText(std::int64_t ageMs) {
-    const std::int64_t seconds = ageMs / 1000;
-    for (const AgeBand& band : kAgeBands) {
-        if (ageMs <= band.lastMs) return kit::text::format(band.format, static_cast<long long>(seconds / band.unitSeconds));
-    }
-    return std::nullopt;
-}
+std::optional<std::string> CommentModel::ageText(std::int64_t ageMs) { return CommonUtils::relativeTimeText(ageMs); }
 
 CommentModel::CommentModel(kit::Value& data) {
     if (!data.isDict()) data = kit::Value::dict();

@@ -5,7 +5,7 @@
 #include <cmath>
 
 #include "kit/foundation/Screen.h"
-#include "kit/foundation/Settings.h"
+#include "src/net/CommonUtils.h"
 #include "kit/foundation/Text.h"
 #include "kit/foundation/UserDefaults.h"
 #include "kit/media/ImageLoader.h"
@@ -72,7 +72,7 @@ std::shared_ptr<DetailsViewController> DetailsViewController::self() {
 }
 
 std::string DetailsViewController::webBase() {
-    return "http://" + kit::Settings::string("backend.web_host") + "/QA_platform";
+    return CommonUtils::serviceWebBase();
 }
 
 void DetailsViewController::viewDidLoad() {

@@ -43,10 +43,7 @@ HomeNewsView::HomeNewsView(const kit::Rect& frame, std::string identifier_) : WK
 void HomeNewsView::mainLayout() {
     auto self = std::static_pointer_cast<HomeNewsView>(shared_from_this());
     currentPage = 1;
-    flowLayout = std::make_shared<kit::CollectionViewFlowLayout>();
-    flowLayout->sectionInset = {0, 6, 6, 6};
-    flowLayout->minimumInteritemSpacing = 6;
-    flowLayout->minimumLineSpacing = 10;
+    flowLayout = std::make_shared<HomeNewsFlowLayout>();
     collection = std::make_shared<kit::CollectionView>(bounds(), flowLayout);
     collection->autoresizingMask = kit::Autoresize::FlexibleWidth | kit::Autoresize::FlexibleHeight;
     collection->registerCellClass<TopNewsCollectionCell>(TopNewsCollectionCell::kReuseIdentifier);

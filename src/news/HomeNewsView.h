@@ -11,7 +11,7 @@
 #include <string>
 
 #include "kit/ui/CollectionView.h"
-#include "kit/ui/CollectionViewFlowLayout.h"
+#include "src/news/HomeNewsFlowLayout.h"
 #include "src/news/WKPageCell.h"
 #include "src/ui/Bannerloop.h"
 #include "src/ui/BannerloopDelegate.h"
@@ -37,7 +37,7 @@ public:
     std::string_view className() const override { return "HomeNewsView"; }
 
     std::shared_ptr<kit::CollectionView> collection;
-    std::shared_ptr<kit::CollectionViewFlowLayout> flowLayout;
+    std::shared_ptr<HomeNewsFlowLayout> flowLayout;
     std::shared_ptr<TugloadFrameHeader> header;
     std::shared_ptr<TugloadFrameBackFooter> footer;
     // Made on first use.

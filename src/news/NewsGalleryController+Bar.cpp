@@ -4,7 +4,7 @@
 
 #include "kit/foundation/Clock.h"
 #include "kit/foundation/Screen.h"
-#include "kit/foundation/Settings.h"
+#include "src/net/CommonUtils.h"
 #include "kit/foundation/Text.h"
 #include "kit/media/ImageLoader.h"
 #include "kit/services/Analytics.h"
@@ -206,7 +206,7 @@ void NewsGalleryController::collectionClicked() {
 
 void NewsGalleryController::shareBtnClicked() {
     kit::Analytics::event("Share", "News");
-    const std::string base = "http://" + kit::Settings::string("backend.web_host") + "/QA_platform";
+    const std::string base = CommonUtils::serviceWebBase();
     const std::string url =
         kit::text::format("%s/photo_detail.html?time=%f&tag_id=%d", base.c_str(), kit::Clock::now(), articleID);
     const std::string title = photoDic.get("title").stringValue();

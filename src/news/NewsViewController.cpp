@@ -13,6 +13,7 @@
 #include "kit/ui/Application.h"
 #include "kit/ui/NavigationController.h"
 #include "kit/ui/TabBarController.h"
+#include "src/net/CommonUtils.h"
 #include "src/net/NewsRequest.h"
 #include "src/news/NewsItemOpener.h"
 #include "src/news/NewsLocalModel.h"
@@ -33,9 +34,6 @@ constexpr double kCloseSeconds = 0.3;
 const kit::Color kNewsBar = kit::Color::rgb(4, 19, 27);
 
 std::string pageKey(int index) { return kit::text::format("%d", index); }
-
-// The id a group, image news or post entry names: "bizId" when there is one.
-int bizOrId(const kit::Value& data) { return data.has("bizId") ? data.get("bizId").intValue() : data.get("id").intValue(); }
 
 NewsTagList tagsOf(const kit::Value& records) {
     NewsTagList out;
@@ -419,7 +417,7 @@ void NewsViewController::pushToNextControllerWithType(std::int64_t type, const k
         case 5: NewsItemOpener::openImageNews(weakSelf<NewsViewController>(this).lock(), dataInfo); break;
         case 6:
             ScreenRouter::push(*nav, "newsGroup", dataInfo.get("title").stringValue(),
-                               kit::Value{{"groupTitle", dataInfo.get("title")}, {"groupID", bizOrId(dataInfo)}});
+                               kit::Value{{"groupTitle", dataInfo.get("title")}, {"groupID", CommonUtils::bizIdOrId(dataInfo).intValue()}});
             break;
         default: break;
     }

@@ -6,6 +6,7 @@
 #include "kit/foundation/Text.h"
 #include "kit/ui/NavigationController.h"
 #include "kit/ui/ProgressHUD.h"
+#include "src/net/CommonUtils.h"
 #include "src/net/WebService.h"
 #include "src/news/SearchResultLists.h"
 #include "src/ui/ScreenRouter.h"
@@ -176,7 +177,7 @@ void SearchViewController::pushToNextControllerWithType(std::int64_t type, const
         }
         case 4: ScreenRouter::push(*nav, "imageNews", "", kit::Value{{"id", dataInfo.get("id").intValue()}}); break;
         case 6: {
-            const kit::Value& group = dataInfo.has("bizId") ? dataInfo.get("bizId") : dataInfo.get("id");
+            const kit::Value& group = CommonUtils::bizIdOrId(dataInfo);
             ScreenRouter::push(*nav, "newsGroup", dataInfo.get("title").stringValue(),
                                kit::Value{{"groupTitle", dataInfo.get("title")}, {"groupID", group.intValue()}});
             break;

@@ -4,6 +4,7 @@
 
 #include "kit/ui/NavigationController.h"
 #include "kit/ui/ProgressHUD.h"
+#include "src/net/CommonUtils.h"
 #include "src/net/NewsRequest.h"
 #include "src/news/ArticleFavorites.h"
 #include "src/news/NewsGalleryController.h"
@@ -79,7 +80,7 @@ void ShowPhoto::open(const std::shared_ptr<kit::ViewController>& from, const kit
         loader->showImageNewsWithDic(item);
         return;
     }
-    loader->photoActicleID = item.has("bizId") ? item.get("bizId").intValue() : item.get("id").intValue();
+    loader->photoActicleID = CommonUtils::bizIdOrId(item).intValue();
     loader->loadPhotoData();
 }
 

@@ -4,7 +4,7 @@
 #include <algorithm>
 
 #include "kit/foundation/Screen.h"
-#include "kit/foundation/Settings.h"
+#include "src/net/CommonUtils.h"
 #include "kit/foundation/Text.h"
 #include "kit/media/ImageLoader.h"
 #include "kit/services/Analytics.h"
@@ -115,7 +115,7 @@ void DiscussDetailController::collectPost() {
 // ---- Share ----
 
 std::string DiscussDetailController::shareUrl() const {
-    const std::string base = "http://" + kit::Settings::string("backend.web_host") + "/QA_platform";
+    const std::string base = CommonUtils::serviceWebBase();
     return kit::text::format("%s/content.html?rd=0&cid=%d&uid=%s", base.c_str(), postID, postUID.c_str());
 }
 

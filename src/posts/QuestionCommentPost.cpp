@@ -18,14 +18,6 @@ QuestionCommentPost::QuestionCommentPost(const kit::Value& row) {
     timeLast = relativeTime(d["time_gap"].integerValue());
 }
 
-std::optional<std::string> QuestionCommentPost::relativeTime(std::int64_t g) {
-    const std::int64_t s = g / 1000;
-    if (g <= 59999) return std::to_string(s) + "秒前";
-    if (g <= 3599999) return std::to_string(s / 60) + "分钟前";
-    if (g <= 86399999) return std::to_string(s / 3600) + "小时前";
-    if (g <= 2591999999) return std::to_string(s / 86400) + "天前";
-    if (g <= 31103999999) return std::to_string(s / 2592000) + "个月前";
-    return std::nullopt;
-}
+std::optional<std::string> QuestionCommentPost::relativeTime(std::int64_t g) { return CommonUtils::relativeTimeText(g); }
 
 }  // namespace client

@@ -1,7 +1,6 @@
 #include "src/session/LicenceViewController.h"
 
 #include "kit/foundation/Screen.h"
-#include "kit/foundation/Settings.h"
 #include "kit/ui/Button.h"
 #include "kit/ui/Label.h"
 #include "kit/ui/ProgressHUD.h"
@@ -16,7 +15,7 @@ LicenceViewController::~LicenceViewController() {
 }
 
 std::string LicenceViewController::agreementURL() {
-    return "http://" + kit::Settings::string("backend.web_host") + "/QA_platform/pages/user's_agreement.html?rd=" +
+    return CommonUtils::serviceWebBase() + "/pages/user's_agreement.html?rd=" +
            CommonUtils::getTimestamp();
 }
 

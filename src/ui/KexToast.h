@@ -17,6 +17,8 @@ public:
     // Shows a toast `bottomOffset` points above the screen's bottom; the bar
     // stays `duration` seconds before it shrinks.
     static void showToastWithText(const std::string& text, double bottomOffset, double duration);
+    // The toast of coins a claimed prize or a share earned: 55 points up, 2 seconds.
+    static void showEarnedToast(const std::string& text) { showToastWithText(text, 55, 2); }
 
     explicit KexToast(const kit::Rect& frame);
     std::string_view className() const override { return "KexToast"; }

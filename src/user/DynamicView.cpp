@@ -1,10 +1,12 @@
 #include "src/user/DynamicView.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <limits>
 
 #include "kit/media/ImageLoader.h"
 #include "kit/ui/Image.h"
+#include "src/net/CommonUtils.h"
 #include "src/ui/ColorExtensions.h"
 
 namespace client {
@@ -109,19 +111,12 @@ void DynamicView::setDynamicDiscussNumber(const std::string& number, const std::
 }
 
 std::string DynamicView::returnTimeWithTime_gap(const std::string& timeGap) {
-    // Text that is not a number, or a negative age, reads as 0; an age past
-    // 64 bits is held at the largest one, and seconds past 32 bits at the
-    // largest 32-bit count, so no step overflows.
-    const std::int64_t t = std::max<std::int64_t>(0, kit::Value(timeGap).integerValue());
-    const std::int64_t seconds = t / 1000;
-    const auto s = static_cast<std::int32_t>(std::min<std::int64_t>(seconds, std::numeric_limits<std::int32_t>::max()));
-    const auto text = [](std::int32_t n, const char* unit) { return std::to_string(n) + unit; };
-    if (t <= 59'999) return text(s, "秒前");
-    if (t <= 3'599'999) return text(s / 60, "分钟前");
-    if (t <= 86'399'999) return text(s / 3600, "小时前");
-    if (t <= 2'591'999'999) return text(s / 86400, "天前");
-    if (t <= 31'103'999'999) return text(s / 2592000, "个月前");
-    return text(s / 31104000, "年前");
+    // Text that is not a number reads as 0; past the last band the age goes
+    // on in years of 360 days, its seconds held at the largest 32-bit count.
+    const std::int64_t t = kit::Value(timeGap).integerValue();
+    if (auto text = CommonUtils::relativeTimeText(t)) return *text;
+    const std::int64_t seconds = std::min<std::int64_t>(t / 1000, std::numeric_limits<std::int32_t>::max());
+    return std::to_string(seconds / 31104000) + "年前";
 }
 
 void DynamicView::toDiscussBtnClicked() {

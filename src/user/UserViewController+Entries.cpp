@@ -1,7 +1,7 @@
 // The user tab's entries: each behind the login gate where it needs a user,
 // each pushing its screen on the tab's stack.
 
-#include "kit/foundation/Settings.h"
+#include "src/net/CommonUtils.h"
 #include "kit/services/Analytics.h"
 #include "kit/ui/NavigationController.h"
 #include "src/session/LoginGate.h"
@@ -20,7 +20,7 @@ namespace client {
 
 namespace {
 
-std::string userWebBase() { return "http://" + kit::Settings::string("backend.web_host") + "/QA_platform"; }
+std::string userWebBase() { return CommonUtils::serviceWebBase(); }
 
 }  // namespace
 

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -121,6 +122,26 @@ TEST_F(DemoShellTest, AScriptedTourLandsOnTheTabsSwitchesOneReceivesAPushAndTake
         EXPECT_NE(kit::ImageCodec::decode(*stepBytes), nullptr) << step;
     }
     EXPECT_FALSE(kit::file::exists(pictures + "/step-05.png"));
+}
+
+// A script's relative picture name never lands in the folder the demo runs
+// in: it goes under --png-dir, else under the sandbox.
+TEST_F(DemoShellTest, RelativePictureNamesGoUnderThePictureFolderNeverTheCurrentOne) {
+    const std::string pictures = home() + "/given";
+    const auto cwd = std::filesystem::current_path();
+    std::filesystem::create_directories(home() + "/cwd");
+    std::filesystem::current_path(home() + "/cwd");
+    start(pictures);
+    EXPECT_NE(run("png first.png").find(pictures + "/first.png"), std::string::npos);
+    EXPECT_NE(run("png sub/second.png").find(pictures + "/sub/second.png"), std::string::npos);
+    shell.reset();
+    start();
+    EXPECT_NE(run("png third.png").find(home() + "/pictures/third.png"), std::string::npos);
+    std::filesystem::current_path(cwd);
+    for (const auto& written : {pictures + "/first.png", pictures + "/sub/second.png", home() + "/pictures/third.png"}) {
+        EXPECT_TRUE(kit::file::exists(written)) << written;
+    }
+    EXPECT_TRUE(std::filesystem::is_empty(home() + "/cwd"));
 }
 
 // Typed text is corrected, screens drawing their own bar are left with back,

@@ -24,7 +24,8 @@ TEST_P(ScriptsRunTest, RunsToItsEnd) {
     EXPECT_TRUE(kit::missingImageNames().empty()) << kit::missingImageNames().front();
 }
 INSTANTIATE_TEST_SUITE_P(Scripts, ScriptsRunTest,
-                         ::testing::Values("discover.txt", "favourites.txt", "myposts.txt", "users.txt"),
+                         ::testing::Values("discover.txt", "favourites.txt", "myposts.txt", "users.txt", "signin.txt",
+                                           "pictures.txt"),
                          [](const ::testing::TestParamInfo<const char*>& info) {
                              std::string name = info.param;
                              return name.substr(0, name.find('.'));

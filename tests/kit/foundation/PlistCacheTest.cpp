@@ -267,3 +267,25 @@ TEST_F(PlistCacheTest, AWriteCutShortLeavesTheOldFileOrTheNewOneWhole) {
 }
 
 }  // namespace
+
+// A write stopped before its rename leaves "<store>.tmp.<pid>.<n>": the next
+// write to that store removes those of processes that are gone, and leaves a
+// live writer's alone.
+TEST_F(PlistCacheTest, LeftoversOfInterruptedWritesGoAtTheNextWriteToThatStore) {
+    const pid_t child = ::fork();
+    if (child == 0) ::_exit(0);
+    ASSERT_GT(child, 0);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    const std::string gone = path("kept.plist") + ".tmp." + std::to_string(child) + ".3";
+    const std::string live = path("kept.plist") + ".tmp." + std::to_string(::getppid()) + ".0";
+    const std::string other = path("other.plist") + ".tmp." + std::to_string(child) + ".1";
+    for (const auto& p : {gone, live, other}) ASSERT_TRUE(kit::file::writeAtomically(p, "<half"));
+
+    ASSERT_TRUE(kit::plist::writeFile(path("kept.plist"), Value{{"uid", "1"}}));
+    EXPECT_FALSE(kit::file::exists(gone));
+    EXPECT_TRUE(kit::file::exists(live));
+    EXPECT_TRUE(kit::file::exists(other));
+    ASSERT_TRUE(kit::file::writeAtomically(path("other.plist"), "x"));
+    EXPECT_FALSE(kit::file::exists(other));
+}

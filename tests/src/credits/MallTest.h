@@ -49,17 +49,7 @@ protected:
     }
     // The refresh controls act and end a little later on the clock, so the
     // clock moves in small steps between waits for the replies.
-    bool idle(const std::function<bool()>& busy) {
-        for (int i = 0; i < 12; ++i) {
-            driver->advance(0.2);
-            if (!busy()) {
-                driver->advance(0.5);
-                return true;
-            }
-            driver->waitUntil([&] { return !busy(); }, 0.4);
-        }
-        return false;
-    }
+    bool idle(const std::function<bool()>& busy) { return driver->advanceUntilIdle(busy); }
     // A goods page once both of its replies have been handled.
     std::shared_ptr<GoodsViewController> openGoods(const std::string& id) {
         auto goods = std::make_shared<GoodsViewController>();

@@ -50,19 +50,12 @@ protected:
     }
     // Until the page's requests came back and its refresh controls rest.
     bool idle() {
-        auto busy = [&] {
-            return !shownPage || !shownPage->refreshHeader || shownPage->refreshHeader->isRefreshing ||
-                   shownPage->footer->isRefreshing() || kit::HttpClient::inFlight() > 0;
-        };
-        for (int i = 0; i < 20; ++i) {
-            driver->advance(0.25);
-            if (!busy()) {
-                driver->advance(1);
-                return true;
-            }
-            driver->waitUntil([&] { return !busy(); }, 0.5);
-        }
-        return false;
+        return driver->advanceUntilIdle(
+            [&] {
+                return !shownPage || !shownPage->refreshHeader || shownPage->refreshHeader->isRefreshing ||
+                       shownPage->footer->isRefreshing() || kit::HttpClient::inFlight() > 0;
+            },
+            {.step = 0.25, .rounds = 20, .wait = 0.5, .after = 1});
     }
     // The list requests the page sent: {op_type, pageid, order}.
     std::vector<std::vector<std::int64_t>> listRequests() {

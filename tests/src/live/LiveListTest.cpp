@@ -59,16 +59,7 @@ protected:
         });
     }
     bool idle(const std::shared_ptr<LiveListView>& list) {
-        auto busy = [&] { return list->header->isRefreshing() || list->footer->isRefreshing(); };
-        for (int i = 0; i < 12; ++i) {
-            driver->advance(0.2);
-            if (!busy()) {
-                driver->advance(0.5);
-                return true;
-            }
-            driver->waitUntil([&] { return !busy(); }, 0.4);
-        }
-        return false;
+        return driver->advanceUntilIdle([&] { return list->header->isRefreshing() || list->footer->isRefreshing(); });
     }
     bool pullUp(const std::shared_ptr<LiveListView>& list) {
         const bool ok = driver->scrollToBottom(list->table, 60);

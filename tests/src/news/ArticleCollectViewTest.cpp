@@ -140,16 +140,8 @@ protected:
     // Waits for the list's reply; a control ends its refreshing a little
     // later on the clock, so the clock moves in small steps between waits.
     bool idle() {
-        auto busy = [&] { return (list().header && list().header->isRefreshing()) || list().footer->isRefreshing(); };
-        for (int i = 0; i < 12; ++i) {
-            driver->advance(0.2);
-            if (!busy()) {
-                driver->advance(0.5);
-                return true;
-            }
-            driver->waitUntil([&] { return !busy(); }, 0.4);
-        }
-        return false;
+        return driver->advanceUntilIdle(
+            [&] { return (list().header && list().header->isRefreshing()) || list().footer->isRefreshing(); });
     }
     std::vector<std::int64_t> pagesAsked() {
         std::vector<std::int64_t> out;

@@ -134,7 +134,7 @@ TEST_F(ArticleStoresTest, AgeTextsEndAt360Days) {
     };
     const Case cases[] = {
         {0, "0秒前"},
-        {-1'500, "-1秒前"},
+        {-1'500, "0秒前"},  // a server clock ahead of ours
         {59'999, "59秒前"},
         {60'000, "1分钟前"},
         {3'599'999, "59分钟前"},

@@ -57,19 +57,12 @@ protected:
     }
     // Waits until the screen's request has come back and its page is laid out.
     bool idle() {
-        auto resting = [&] {
-            return !screen->isLoading() && !screen->header->isRefreshing() &&
-                   (!screen->footer || !screen->footer->isRefreshing());
-        };
-        for (int i = 0; i < 20; ++i) {
-            driver->advance(0.2);
-            if (resting()) {
-                driver->advance(0.5);
-                return true;
-            }
-            driver->waitUntil(resting, 0.5);
-        }
-        return false;
+        return driver->advanceUntilIdle(
+            [&] {
+                return screen->isLoading() || screen->header->isRefreshing() ||
+                       (screen->footer && screen->footer->isRefreshing());
+            },
+            {.rounds = 20, .wait = 0.5});
     }
     void pull() {
         ASSERT_TRUE(driver->pullDown(screen->scroll, 120));

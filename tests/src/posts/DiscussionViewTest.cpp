@@ -111,18 +111,9 @@ protected:
     }
     // Waits until the list's request has come back and its controls rest.
     bool idle() {
-        auto busy = [&] {
-            return !host->list || host->list->header->isRefreshing() || host->list->footer->isRefreshing();
-        };
-        for (int i = 0; i < 12; ++i) {
-            driver->advance(0.2);
-            if (!busy()) {
-                driver->advance(1);
-                return true;
-            }
-            driver->waitUntil([&] { return !busy(); }, 0.5);
-        }
-        return false;
+        return driver->advanceUntilIdle(
+            [&] { return !host->list || host->list->header->isRefreshing() || host->list->footer->isRefreshing(); },
+            {.after = 1});
     }
     std::vector<std::int64_t> pagesAsked() {
         std::vector<std::int64_t> out;
