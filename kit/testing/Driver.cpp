@@ -27,6 +27,7 @@
 #include "kit/ui/TextView.h"
 #include "kit/ui/Toast.h"
 #include "kit/testing/WebPageQuery.h"
+#include "kit/ui/WebDocument.h"
 #include "kit/ui/WebView.h"
 #include "kit/ui/Window.h"
 
@@ -454,6 +455,26 @@ bool Driver::tapLink(const std::string& text) {
                 if (node.kind != WebNode::Kind::Link) continue;
                 if (exact ? node.text != text : node.text.find(text) == std::string::npos) continue;
                 return tapAt(node.frame.center());
+            }
+        }
+    }
+    // A link out of sight: the page is scrolled to it, as a person would,
+    // then it is tapped.
+    for (bool exact : {true, false}) {
+        for (auto& found : findAll(Query::className("WebView"))) {
+            auto& web = static_cast<WebView&>(*found);
+            if (!web.document()) continue;
+            for (const auto& node : web.document()->outline()) {
+                if (node.kind != WebNode::Kind::Link) continue;
+                if (exact ? node.text != text : node.text.find(text) == std::string::npos) continue;
+                const auto& scroll = web.scrollView();
+                const double top = scroll->minimumContentOffset().y, bottom = scroll->maximumContentOffset().y;
+                const double y = node.frame.y - (scroll->bounds().height - node.frame.height) / 2;
+                scroll->setContentOffset({scroll->contentOffset().x, std::clamp(y, top, bottom)});
+                settle();
+                for (const auto& shown : WebPageQuery::visibleNodes(web)) {
+                    if (shown.kind == WebNode::Kind::Link && shown.text == node.text) return tapAt(shown.frame.center());
+                }
             }
         }
     }

@@ -75,7 +75,8 @@ WebView::WebView(const Rect& frame) : View(frame) {
     scrollView_->addGestureRecognizer(tap);
 }
 
-WebView::~WebView() { retireScriptPage(); }
+// A page's script holds its view while it runs, so the view never goes under it.
+WebView::~WebView() = default;
 
 void WebView::retireScriptPage() {
     if (!script_) return;
@@ -409,6 +410,10 @@ std::string WebView::stringByEvaluatingJavaScript(const std::string& script) {
 
 Value WebView::evaluate(const std::string& script, std::string& error) {
     if (scriptEvaluator) return scriptEvaluator(script);
+    if (!script_ && !loading_ && scriptEngine()) {
+        // A view with no page yet answers as a blank page does.
+        if (auto engine = scriptEngine(); (script_ = engine->open(*this))) script_->start();
+    }
     if (!script_) return Value();
     auto keep = weak_from_this().lock();
     return script_->evaluate(script, error);

@@ -758,6 +758,11 @@ PageScript::PageScript(WebView& view, PageScriptLimits limits, std::shared_ptr<c
 }
 
 PageScript::~PageScript() {
+    if (ScriptRuntime::isShutDown()) {
+        // Dropped after the engine ended: its roots are gone with it.
+        (void)impl_.release();
+        return;
+    }
     *impl_->alive = false;
     impl_->alive.reset();
     for (auto& [id, slot] : impl_->timers) RunLoop::main().cancel(slot.id);

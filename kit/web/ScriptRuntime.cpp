@@ -40,13 +40,30 @@ std::size_t residentBytes() {
 
 }  // namespace
 
+namespace {
+std::atomic<JSContext*> firstContext{nullptr};
+std::atomic<bool> shutDown{false};
+
+// The engine's own threads hold locks that its static destructors would
+// find busy: it is shut down before them, with the first thread's context.
+void shutDownAtExit() {
+    shutDown = true;
+    if (JSContext* cx = firstContext.exchange(nullptr)) JS_DestroyContext(cx);
+    JS_ShutDown();
+}
+}  // namespace
+
+bool ScriptRuntime::isShutDown() { return shutDown; }
+
 ScriptRuntime& ScriptRuntime::forThisThread() {
     static std::once_flag started;
     std::call_once(started, [] {
         if (!JS_Init()) std::abort();
     });
-    // Never destroyed: page contexts dropped late at exit still find it.
+    // Kept for the thread's life and beyond: page contexts dropped late still find it.
     thread_local ScriptRuntime* runtime = new ScriptRuntime();
+    JSContext* none = nullptr;
+    if (firstContext.compare_exchange_strong(none, runtime->cx_)) std::atexit(shutDownAtExit);
     return *runtime;
 }
 

@@ -4,6 +4,7 @@
 // context per thread for the process's life: that is how the library works
 // (one JS_Init, one context on each thread that runs scripts), and the
 // context holds no state of the app; each page has a global of its own.
+// The first thread's context is shut down with the engine at exit.
 //
 // Every entry into scripts is a turn under limits: a watchdog thread asks
 // the running script to stop once the turn's time is up, or once the
@@ -28,6 +29,8 @@ public:
 
     // The calling thread's engine, started on first use.
     static ScriptRuntime& forThisThread();
+    // The process is ending and the engine has shut down: nothing may touch it.
+    static bool isShutDown();
     ScriptRuntime(const ScriptRuntime&) = delete;
     ScriptRuntime& operator=(const ScriptRuntime&) = delete;
 

@@ -8,11 +8,15 @@
 #include "kit/services/PerformanceAgent.h"
 #include "kit/ui/WebView.h"
 #include "kit/web/HttpWebFetcher.h"
+#include "kit/web/ScriptEngine.h"
 #include "src/app/AppDelegate.h"
 
 namespace client {
 
-void loadWebPagesOverHttp() { kit::WebView::setFetcher(std::make_shared<kit::HttpWebFetcher>()); }
+void loadWebPagesOverHttp() {
+    kit::WebView::setFetcher(std::make_shared<kit::HttpWebFetcher>());
+    kit::WebView::setScriptEngine(std::make_shared<kit::ScriptEngine>());
+}
 
 std::shared_ptr<AppDelegate> startApplication(std::shared_ptr<kit::Window> window, const kit::Value& launchOptions) {
     kit::PerformanceAgent::startWithAppId(kit::Settings::string("performance.app_id"));

@@ -19,7 +19,7 @@ std::shared_ptr<AppDelegate> startApplication(std::shared_ptr<kit::Window> windo
                                               const kit::Value& launchOptions = {});
 // The same with a window of the main screen's size.
 std::shared_ptr<AppDelegate> startApplication(const kit::Value& launchOptions = {});
-// Web views fetch their pages over HTTP from now on (the app and the demo;
+// Web views fetch their pages over HTTP and run their scripts from now on (the app and the demo;
 // tests that launch the app play their pages or keep the default).
 void loadWebPagesOverHttp();
 // loadWebPagesOverHttp and startApplication, then the main run loop until it is stopped; returns the exit code.

@@ -1,9 +1,10 @@
 #include "src/forum/PlateCheerController.h"
 
-#include "src/net/CommonUtils.h"
+#include "kit/foundation/Log.h"
 #include "kit/ui/Image.h"
 #include "kit/ui/ProgressHUD.h"
 #include "src/forum/CarPlateCheerView.h"
+#include "src/net/CommonUtils.h"
 #include "src/net/WebService.h"
 #include "src/session/ShareView.h"
 #include "src/session/Users.h"
@@ -33,6 +34,7 @@ void PlateCheerController::webViewDidFinishLoad(kit::WebView& view) {
     AdvertViewController::webViewDidFinishLoad(view);
     // Every load, so a reloaded page keeps its buttons working.
     publishScriptBridge(view);
+    view.scriptErrorHandler = [](const std::string& error) { kit::log::printf("异常信息：%s", error.c_str()); };
 }
 
 void PlateCheerController::plateCheerUp() {

@@ -3,7 +3,8 @@
 // image-news item and a group of the same channel) and its floors with reply
 // buttons, all from the article as the news service keeps it.  The page's
 // script posts the article page's six messages and defines "ajaxCricle()"
-// and "scrollHeight()".  An unknown or malformed id gets a short notice.
+// and "scrollHeight()"; "ajaxCricle()" asks "news_floors.html" for the floors
+// again.  An unknown or malformed id gets a short notice.
 #include <algorithm>
 #include <cctype>
 #include <cstdint>
@@ -88,14 +89,18 @@ std::string articleFloors(Store& store, std::int64_t aid) {
     return out;
 }
 
+std::int64_t articleIdOf(const RouteCall& call) {
+    const std::string tag = call.http.queryValue("tag_id");
+    const bool digits = !tag.empty() && tag.size() <= 12 &&
+                        std::all_of(tag.begin(), tag.end(), [](unsigned char c) { return std::isdigit(c); });
+    return digits ? std::stoll(tag) : 0;
+}
+
 HttpReply newsDetailPage(RouteCall& call) {
     const std::string dir = std::string(VANTREL_SOURCE_DIR) + "/backend/pages/";
     auto html = kit::file::read(dir + "news_detail.html");
     if (!html) return HttpReply::text("not found", 404);
-    const std::string tag = call.http.queryValue("tag_id");
-    const bool digits = !tag.empty() && tag.size() <= 12 &&
-                        std::all_of(tag.begin(), tag.end(), [](unsigned char c) { return std::isdigit(c); });
-    const std::int64_t aid = digits ? std::stoll(tag) : 0;
+    const std::int64_t aid = articleIdOf(call);
     auto article = news::articleRecord(call.store, aid);
     HttpReply reply;
     if (!article) {
@@ -118,7 +123,17 @@ HttpReply newsDetailPage(RouteCall& call) {
     return reply;
 }
 
+// The floors alone, for the page's script to show them again after a comment.
+HttpReply newsFloors(RouteCall& call) {
+    const std::int64_t aid = articleIdOf(call);
+    HttpReply reply = news::articleRecord(call.store, aid) ? HttpReply::text(articleFloors(call.store, aid))
+                                                           : HttpReply::text("not found", 404);
+    reply.contentType = "text/html; charset=utf-8";
+    return reply;
+}
+
 const RouteRegistration newsDetailRoute("GET", "/QA_platform/news_detail.html", newsDetailPage);
+const RouteRegistration newsFloorsRoute("GET", "/QA_platform/news_floors.html", newsFloors);
 
 }  // namespace
 }  // namespace backend

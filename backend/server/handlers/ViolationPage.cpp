@@ -1,5 +1,6 @@
 // The violation service's lookup page, "/carillegal.html".  It asks the app
-// for the user id through the prompt bridge, lists the user's violations and
+// for the user id through the prompt bridge, lists the user's violations when
+// 查询 is tapped and
 // hands a paid order to the app with prompt("weixinPay", order); the app
 // answers by calling weixinPayCallback("1") or ("0").
 
@@ -25,22 +26,31 @@ button { background: #44b549; color: #ffffff; padding: 8px 20px; border: 0; }
 <body>
 <h3>违章查询</h3>
 <img src="http://img.vantrel.test/car/D3721.jpg" alt="车辆照片" width="120" height="80">
-<div id="car">沪A·D3721 · 2 条未处理违章 · 罚款 300 元</div>
-<table id="records">
-<tr><th>时间</th><th>地点</th><th>行为</th><th>罚款</th><th>扣分</th></tr>
-<tr><td>2016-09-21 08:42</td><td>延安高架 近石门一路</td><td>不按规定车道行驶</td><td>100元</td><td>2</td></tr>
-<tr><td>2016-10-03 17:15</td><td>沪闵路 虹梅路口</td><td>闯红灯</td><td>200元</td><td>6</td></tr>
-</table>
-<p class="total">合计：罚款 300 元，扣 8 分</p>
-<input id="name" placeholder="联系人"><input id="tel" placeholder="联系电话">
+<div id="car">沪A·D3721</div>
+<p><button id="query">查询</button></p>
+<div id="found"></div>
+<p>联系人 <span id="name">车主</span> · 电话 <span id="tel">021-61875200</span></p>
 <button id="pay">微信缴费</button>
 <div id="outcome"></div>
 <script>
 var uid = prompt("getUid");
+var records = [["2016-09-21 08:42", "延安高架 近石门一路", "不按规定车道行驶", 100, 2],
+               ["2016-10-03 17:15", "沪闵路 虹梅路口", "闯红灯", 200, 6]];
+document.getElementById("query").onclick = function () {
+  var rows = "<tr><th>时间</th><th>地点</th><th>行为</th><th>罚款</th><th>扣分</th></tr>";
+  var fine = 0, points = 0;
+  records.forEach(function (r) {
+    rows += "<tr><td>" + r[0] + "</td><td>" + r[1] + "</td><td>" + r[2] + "</td><td>" + r[3] + "元</td><td>" + r[4] + "</td></tr>";
+    fine += r[3]; points += r[4];
+  });
+  document.getElementById("car").textContent = "沪A·D3721 · 车主 " + uid + " · " + records.length + " 条未处理违章";
+  document.getElementById("found").innerHTML = '<table id="records">' + rows + '</table>' +
+      '<p class="total">合计：罚款 ' + fine + ' 元，扣 ' + points + ' 分</p>';
+};
 document.getElementById("pay").onclick = function () {
   var order = {uid: uid, car_no: "沪A·D3721", idx: "1,2",
-               contact_name: document.getElementById("name").value,
-               contact_tel: document.getElementById("tel").value};
+               contact_name: document.getElementById("name").textContent,
+               contact_tel: document.getElementById("tel").textContent};
   prompt("weixinPay", JSON.stringify(order));
 };
 function weixinPayCallback(ok) {

@@ -1,8 +1,9 @@
 // The page of a web post ("displayType" 1, its "url"):
 // "/QA_platform/posts/<post id>.html", one made-up article with three
-// pictures from the picture host, whatever the id.  The article element
-// ("post") declares the page's height in "data-height", for players that
-// stand in for the page's script.
+// pictures from the picture host, whatever the id.  Its script hands the
+// app the pictures' addresses and each tapped picture's index.  The article
+// element ("post") declares the page's height in "data-height", for players
+// that stand in for the page.
 #include <algorithm>
 #include <cctype>
 #include <string>

@@ -69,6 +69,8 @@ protected:
         WebView::setFetcher(std::make_shared<kit::HttpWebFetcher>());
         kit::PageScriptLimits limits;
         limits.memoryGrowth = 16u * 1024 * 1024;
+        // Room for a slow, shared machine running sanitized code; still under the second a page may take.
+        limits.seconds = 1;
         WebView::setScriptEngine(std::make_shared<kit::ScriptEngine>(limits));
         root = std::make_shared<kit::ViewController>();
         driver = std::make_unique<kit::testing::Driver>(root);
@@ -197,6 +199,13 @@ TEST_F(PageScriptTest, TheAppsScriptsAreAnsweredFromTheLaidOutPage) {
     }
     EXPECT_EQ(web->evaluatedScripts().size(), cases.size());
     EXPECT_EQ(web->title(), "车友会公告");
+}
+
+TEST_F(PageScriptTest, AViewWithoutAPageAnswersAsABlankPage) {
+    auto fresh = std::make_shared<WebView>(kit::Rect{});
+    EXPECT_EQ(fresh->stringByEvaluatingJavaScript("navigator.userAgent"), fresh->userAgent());
+    EXPECT_EQ(fresh->stringByEvaluatingJavaScript("document.title"), "");
+    EXPECT_EQ(fresh->stringByEvaluatingJavaScript("typeof webkit.messageHandlers"), "object");
 }
 
 TEST_F(PageScriptTest, AJavaScriptLinkRunsInThePageAndNeverNavigates) {

@@ -269,7 +269,7 @@ TEST_F(WebPageLoadTest, TheServicePagesLoadWithTheirPicturesAndTable) {
         EXPECT_TRUE(picture) << c.address;
         EXPECT_EQ(web->document()->pictureURLs().size(), 1u) << c.address;
     }
-    EXPECT_EQ(web->document()->attribute("records", "id"), "records");
+    EXPECT_EQ(web->document()->attribute("query", "id"), "query");
     ASSERT_TRUE(load(base + "/QA_platform/approve.html?userId=10086"));
     EXPECT_EQ(web->document()->attribute("user", "data-user"), "10086");
 }

@@ -1,14 +1,19 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <memory>
 #include <string>
 
 #include "kit/foundation/Settings.h"
+#include "kit/render/Render.h"
 #include "kit/services/WeChatApi.h"
 #include "kit/testing/Driver.h"
 #include "kit/ui/NavigationController.h"
 #include "kit/ui/ProgressHUD.h"
+#include "kit/ui/WebDocument.h"
+#include "kit/web/HttpWebFetcher.h"
+#include "kit/web/ScriptEngine.h"
 #include "src/compare/RegulationsController.h"
 #include "src/compare/ViolationBridge.h"
 #include "src/session/Users.h"
@@ -106,6 +111,31 @@ TEST_F(ViolationPageTest, NetworkFailureAndBadOrdersStillAnswerThePage) {
     screen->webView->pagePrompt("weixinPay", kOrder);
     ASSERT_TRUE(driver->waitUntil([&] { return callbacks("weixinPayCallback(\"0\")") == 2; }));
     EXPECT_FALSE(kit::WeChatApi::pendingPay());
+}
+
+// The served page as a person uses it: its script asks for the user id,
+// 查询 lists the violations, 微信缴费 hands the order over and the page
+// shows what the app answered.
+TEST_F(ViolationPageTest, TheServedPageAsksForTheUserAndPaysByTaps) {
+    kit::WebView::setFetcher(std::make_shared<kit::HttpWebFetcher>());
+    kit::WebView::setScriptEngine(std::make_shared<kit::ScriptEngine>());
+    open();
+    ASSERT_TRUE(driver->waitUntil([&] { return screen->webView->document() && !screen->webView->isLoading(); }, 10));
+    driver->settle();
+    ASSERT_TRUE(driver->tapLink("查询"));
+    const auto& page = screen->webView->document();
+    EXPECT_NE(page->innerText("car").value_or("").find("车主 501"), std::string::npos) << "the page asked getUid";
+    EXPECT_NE(page->innerText("found").value_or("").find("闯红灯"), std::string::npos);
+    EXPECT_NE(page->innerText("found").value_or("").find("合计：罚款 300 元，扣 8 分"), std::string::npos);
+    if (const char* dir = std::getenv("VANTREL_PICTURES")) {
+        auto picture = kit::render::renderWindow(*driver->window(), 2);
+        if (picture) kit::render::writePng(*picture, std::string(dir) + "/violation_query.png");
+    }
+    ASSERT_TRUE(driver->tapLink("微信缴费"));
+    ASSERT_TRUE(waitForCallback());
+    EXPECT_EQ(callbacks("weixinPayCallback(\"1\")"), 1);
+    ASSERT_TRUE(kit::WeChatApi::pendingPay());
+    EXPECT_EQ(screen->webView->document()->innerText("outcome"), "已发起微信支付");
 }
 
 struct PaymentCase {

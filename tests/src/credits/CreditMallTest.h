@@ -11,6 +11,7 @@
 #include "kit/ui/Label.h"
 #include "kit/ui/WebView.h"
 #include "kit/web/HttpWebFetcher.h"
+#include "kit/web/ScriptEngine.h"
 #include "src/credits/CreditWebViewController.h"
 #include "src/ui/ScreenRouter.h"
 #include "tests/src/credits/CreditsTest.h"
@@ -22,6 +23,7 @@ protected:
     void SetUp() override {
         CreditsTest::SetUp();
         kit::WebView::setFetcher(std::make_shared<kit::HttpWebFetcher>());
+        kit::WebView::setScriptEngine(std::make_shared<kit::ScriptEngine>());
     }
 
     std::string base() { return "http://" + backend().hostAndPort(); }

@@ -14,6 +14,7 @@
 #include "kit/ui/ProgressHUD.h"
 #include "kit/ui/WebView.h"
 #include "kit/web/HttpWebFetcher.h"
+#include "kit/web/ScriptEngine.h"
 #include "src/forum/ManagerApplyController.h"
 #include "src/forum/PlateManagerController.h"
 #include "src/net/WebService.h"
@@ -217,6 +218,7 @@ TEST_F(BoardRolesTest, ARefusalKeepsTheFormUsable) {
 TEST_F(BoardRolesTest, TheDutiesRowOpensTheServicePage) {
     signIn("10999");
     kit::WebView::setFetcher(std::make_shared<kit::HttpWebFetcher>());
+    kit::WebView::setScriptEngine(std::make_shared<kit::ScriptEngine>());
     openForm("会长");
     ASSERT_TRUE(driver->tap("查看会长职责"));
     driver->settle();

@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <numbers>
 
+#include "kit/foundation/Log.h"
 #include "kit/foundation/Plist.h"
 #include "kit/foundation/Sandbox.h"
 #include "kit/foundation/Settings.h"
@@ -11,6 +13,7 @@
 #include "kit/ui/NavigationController.h"
 #include "kit/ui/ProgressHUD.h"
 #include "kit/web/HttpWebFetcher.h"
+#include "kit/web/ScriptEngine.h"
 #include "src/forum/CarPlateCheerView.h"
 #include "src/forum/PlateCheerController.h"
 #include "src/forum/ZoneScreens.h"
@@ -33,6 +36,7 @@ protected:
         registerZoneScreens();
         // Pages come from the stand-in's web host over HTTP.
         kit::WebView::setFetcher(std::make_shared<kit::HttpWebFetcher>());
+        kit::WebView::setScriptEngine(std::make_shared<kit::ScriptEngine>());
         root = std::make_shared<kit::ViewController>();
         nav = std::make_shared<kit::NavigationController>(root);
         driver = std::make_unique<kit::testing::Driver>(nav);
@@ -61,10 +65,10 @@ protected:
         for (const auto& r : backend().requests()) n += r.funid == 32 && r.opType() == 2;
         return n;
     }
-    // The page's cheer button, then the server's answer.
+    // The page's cheer button tapped, then the server's answer.
     void cheer() {
         const int before = cheerRequests();
-        ASSERT_TRUE(screen->webView->callScriptObject("vantrel", "plateCheerUp").has_value());
+        ASSERT_TRUE(driver->tapLink("为它助力"));
         ASSERT_TRUE(driver->waitUntil([&] { return cheerRequests() > before && !screen->isCheering(); }));
         driver->settle();
     }
@@ -101,12 +105,15 @@ TEST_F(PlateCheerControllerTest, ACheerReloadsThePageAndSwingsTheDial) {
     EXPECT_TRUE(screen->webView->hasScriptObject("vantrel"));
     EXPECT_EQ(screen->model.cheerNumber, 41) << "the cheer counts in the model";
 
-    // The same user's second cheer is refused with the server's words.
+    // A tap beside the card closes the pop-up; the same user's second cheer
+    // is refused with the server's words.
+    ASSERT_TRUE(driver->tapAt({20, 620}));
+    driver->advance(1);
+    ASSERT_FALSE(driver->first<CarPlateCheerView>());
     cheer();
     EXPECT_EQ(kit::ProgressHUD::kind(), kit::ProgressHUD::Kind::Error);
     EXPECT_EQ(kit::ProgressHUD::status(), "您已经助力过该车友会了");
-    EXPECT_EQ(driver->findIf([](kit::View& v) { return dynamic_cast<CarPlateCheerView*>(&v) != nullptr; }).size(), 1u)
-        << "no second pop-up";
+    EXPECT_FALSE(driver->first<CarPlateCheerView>()) << "no pop-up for a refused cheer";
 }
 
 TEST_F(PlateCheerControllerTest, OneCheerAtATime) {
@@ -149,7 +156,7 @@ TEST_F(PlateCheerControllerTest, TheLastCheerAndClubsThatNeedNone) {
 
 TEST_F(PlateCheerControllerTest, ShareHandsOverThePageForBrowsers) {
     open();
-    ASSERT_TRUE(screen->webView->callScriptObject("vantrel", "plateCheerUpShare").has_value());
+    ASSERT_TRUE(driver->tapLink("邀请好友"));
     auto panel = driver->first<ShareView>();
     ASSERT_TRUE(panel);
     EXPECT_EQ(panel->shareUrl, "http://" + kit::Settings::string("backend.web_host") +
@@ -157,6 +164,18 @@ TEST_F(PlateCheerControllerTest, ShareHandsOverThePageForBrowsers) {
     EXPECT_EQ(panel->shareTitle, "助力开通【澜岳 E3 纯电】车友会，找到车型同款的车友！");
     EXPECT_EQ(panel->shareDescription, "在这个信息共享的时代，前人走过的坑，不需要再走一遍。");
     EXPECT_NE(screen->webView->url().find("help_app.html"), std::string::npos) << "the app keeps its own page";
+}
+
+TEST_F(PlateCheerControllerTest, AScriptErrorInThePageIsLoggedAndThePageGoesOn) {
+    open();
+    kit::log::clearCaptured();
+    screen->webView->evaluateJavaScript("vantrel.noSuchOperation()");
+    auto lines = kit::log::captured();
+    EXPECT_TRUE(std::any_of(lines.begin(), lines.end(),
+                            [](const std::string& l) { return l.rfind("异常信息：TypeError", 0) == 0; }))
+        << testing::PrintToString(lines);
+    cheer();
+    EXPECT_TRUE(driver->first<CarPlateCheerView>());
 }
 
 TEST_F(PlateCheerControllerTest, APageOfAnotherHostGetsNoBridge) {

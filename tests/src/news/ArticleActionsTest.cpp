@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "kit/foundation/Text.h"
+#include "kit/ui/WebDocument.h"
 #include "kit/ui/ProgressHUD.h"
 #include "kit/ui/Toast.h"
 #include "src/news/ArticleFavorites.h"
@@ -69,6 +70,9 @@ TEST_F(ArticleActionsTest, ACommentAndAReplyWithTheirRewards) {
     EXPECT_EQ(kit::text::urlDecode(asked["comments"]["comment"].stringValue()), words);
     EXPECT_EQ(page->commentLab->text(), std::to_string(comments + 1));
     EXPECT_EQ(page->wkWebView->evaluatedScripts().back(), "ajaxCricle()");
+    // The page's script fetched the floors again: the comment shows in the body.
+    EXPECT_TRUE(driver->waitUntil(
+        [&] { return page->wkWebView->document()->innerText("floors").value_or("").find("写得好") != std::string::npos; }, 10));
     EXPECT_EQ(text()->text(), "");
     EXPECT_EQ(toast(), "评论成功,托凡币+2,经验值+5");
     EXPECT_EQ(*popups, 1) << "the first comment earns an achievement";

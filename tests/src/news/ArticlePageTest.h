@@ -13,6 +13,7 @@
 #include "kit/ui/NavigationController.h"
 #include "kit/ui/WebView.h"
 #include "kit/web/HttpWebFetcher.h"
+#include "kit/web/ScriptEngine.h"
 #include "src/news/DetailsViewController.h"
 #include "src/news/NewsCommonController.h"
 #include "src/session/Users.h"
@@ -28,6 +29,7 @@ protected:
     void SetUp() override {
         ClientTest::SetUp();
         kit::WebView::setFetcher(std::make_shared<kit::HttpWebFetcher>());
+        kit::WebView::setScriptEngine(std::make_shared<kit::ScriptEngine>());
         list = std::make_shared<NewsCommonController>();
         list->imageView = std::make_shared<kit::ImageView>(kit::Image::named("ne_white", {4, 4}));
         list->imageView->setFrame({16, 140, 110, 80});

@@ -14,6 +14,7 @@
 #include "kit/ui/ScrollView.h"
 #include "kit/ui/ViewController.h"
 #include "kit/web/HttpWebFetcher.h"
+#include "kit/web/ScriptEngine.h"
 #include "src/posts/PostWebBody.h"
 #include "tests/src/support/ClientTest.h"
 
@@ -46,6 +47,7 @@ protected:
 
 TEST_F(PostWebBodyTest, TheServedPageReportsItsHeightAndGrowsWithItsPictures) {
     kit::WebView::setFetcher(std::make_shared<kit::HttpWebFetcher>());
+    kit::WebView::setScriptEngine(std::make_shared<kit::ScriptEngine>());
     body->load("http://www.vantrel.test/QA_platform/posts/9001.html");
     ASSERT_TRUE(driver->waitUntil([&] { return !body->webView()->isLoading() && !heights.empty(); }, 10));
     const auto& view = body->webView();
@@ -121,6 +123,23 @@ TEST_F(PostWebBodyTest, ScriptMessagesGoodAndBad) {
                                "file:///etc/passwd", "tel:10086", "http:", "", 42, "vantrel://post/1"};
     for (const kit::Value& url : urls) view->postScriptMessage(PostWebBody::kOpenUrl, url);
     EXPECT_EQ(opened, (std::vector<std::string>{"https://m.vantrel.test/article/1", "HTTP://www.vantrel.test/a"}));
+}
+
+TEST_F(PostWebBodyTest, ThePagesScriptHandsOverItsPicturesAndItsSourceLink) {
+    kit::WebView::setFetcher(std::make_shared<kit::HttpWebFetcher>());
+    kit::WebView::setScriptEngine(std::make_shared<kit::ScriptEngine>());
+    body->load("http://www.vantrel.test/QA_platform/posts/9001.html");
+    ASSERT_TRUE(driver->waitUntil([&] { return !body->webView()->isLoading() && !heights.empty(); }, 10));
+    EXPECT_EQ(body->urlImageArray(),
+              (std::vector<std::string>{"http://img.vantrel.test/post/web_9001_1.jpg", "http://img.vantrel.test/post/web_9001_2.jpg",
+                                        "http://img.vantrel.test/post/web_9001_3.jpg"}));
+    // The reader shows the whole body, as the post screen does with the height it hears.
+    const auto& view = body->webView();
+    view->setFrame({0, 0, 375, 667});
+    driver->settle();
+    // Its link at the end asks the app to open the post's source.
+    ASSERT_TRUE(driver->tapLink("查看原帖出处"));
+    EXPECT_EQ(opened, (std::vector<std::string>{"http://www.vantrel.test/QA_platform/duty.html"}));
 }
 
 }  // namespace post_web_body_test

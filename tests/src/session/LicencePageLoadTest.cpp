@@ -11,6 +11,7 @@
 #include "kit/ui/ViewController.h"
 #include "kit/ui/WebView.h"
 #include "kit/web/HttpWebFetcher.h"
+#include "kit/web/ScriptEngine.h"
 #include "src/session/LicenceViewController.h"
 #include "tests/src/support/ClientTest.h"
 
@@ -31,6 +32,7 @@ protected:
     }
     std::shared_ptr<LicenceViewController> open() {
         kit::WebView::setFetcher(std::make_shared<kit::HttpWebFetcher>());
+        kit::WebView::setScriptEngine(std::make_shared<kit::ScriptEngine>());
         auto page = std::make_shared<LicenceViewController>();
         host->presentViewController(page, false);
         driver->settle();
