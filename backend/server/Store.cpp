@@ -6,6 +6,7 @@
 #include <system_error>
 
 #include "backend/server/StoreSchema.h"
+#include "kit/foundation/Digest.h"
 #include "kit/foundation/FileIO.h"
 #include "kit/foundation/Json.h"
 
@@ -37,8 +38,8 @@ bool safeRelativePath(const std::string& path) {
     return true;
 }
 
-// Data and dates have no JSON form: they are kept as {"$data": [bytes]} and
-// {"$date": seconds}.
+// Data and dates have no JSON form: they are kept as {"$data": base64 text}
+// and {"$date": seconds}.
 constexpr const char* kDataTag = "$data";
 constexpr const char* kDateTag = "$date";
 
@@ -54,9 +55,9 @@ bool holdsTagged(const kit::Value& v) {
 
 kit::Value tagged(const kit::Value& v) {
     if (v.isData()) {
-        kit::Value bytes = kit::Value::array();
-        for (std::uint8_t b : v.data()) bytes.push(std::int64_t(b));
-        return kit::Value{{kDataTag, std::move(bytes)}};
+        const auto& bytes = v.data();
+        return kit::Value{{kDataTag, kit::digest::base64Encode(std::string_view(
+                                         reinterpret_cast<const char*>(bytes.data()), bytes.size()))}};
     }
     if (v.isDate()) return kit::Value{{kDateTag, v.date().seconds}};
     if (v.isArray()) {
@@ -76,10 +77,9 @@ void untag(kit::Value& v) {
     if (v.isArray()) {
         for (std::size_t i = 0; i < v.size(); ++i) untag(v.at(i));
     } else if (v.isDict()) {
-        if (v.size() == 1 && v.has(kDataTag) && v[kDataTag].isArray()) {
-            kit::Bytes bytes;
-            for (const auto& b : std::as_const(v)[kDataTag].arr()) bytes.push_back(std::uint8_t(b.integerValue()));
-            v = kit::Value(std::move(bytes));
+        if (v.size() == 1 && v.has(kDataTag) && v[kDataTag].isString()) {
+            const std::string bytes = kit::digest::base64Decode(std::as_const(v)[kDataTag].str());
+            v = kit::Value(kit::Bytes(bytes.begin(), bytes.end()));
             return;
         }
         if (v.size() == 1 && v.has(kDateTag) && v[kDateTag].isNumber()) {

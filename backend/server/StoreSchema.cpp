@@ -10,15 +10,15 @@ namespace backend {
 namespace {
 
 constexpr const char* kSchemaName = "vantrel-standin-store-1";
-constexpr std::int64_t kFirstUid = 10100;
+constexpr std::int64_t kFirstAccountUid = 10100;
 
 
-kit::Value document(Database& db, const std::string& name) {
+kit::Value seedDocument(Database& db, const std::string& name) {
     auto body = db.one("SELECT body FROM documents WHERE name = ?", {name});
     return body ? Store::decode(body->stringValue()) : kit::Value::dict();
 }
 
-bool putUser(Database& db, const std::string& uid, const kit::Value& record, bool account) {
+bool seedUser(Database& db, const std::string& uid, const kit::Value& record, bool account) {
     kit::Value extra = kit::Value::dict();
     if (auto old = db.one("SELECT extra FROM users WHERE uid = ?", {uid})) extra = Store::decode(old->stringValue());
     kit::Value fields = kit::Value::dict();
@@ -102,17 +102,17 @@ bool StoreSchema::isOurs(Database& db) {
 
 bool StoreSchema::seed(Database& db) {
     bool ok = true;
-    const kit::Value accounts = document(db, "accounts");
-    const kit::Value profiles = document(db, "user_profiles");
-    const kit::Value mall = document(db, "goods_mall");
-    const kit::Value growth = document(db, "growth");
+    const kit::Value accounts = seedDocument(db, "accounts");
+    const kit::Value profiles = seedDocument(db, "user_profiles");
+    const kit::Value mall = seedDocument(db, "goods_mall");
+    const kit::Value growth = seedDocument(db, "growth");
 
-    std::int64_t nextUid = std::max<std::int64_t>(kFirstUid, accounts["next_uid"].integerValue());
+    std::int64_t nextUid = std::max<std::int64_t>(kFirstAccountUid, accounts["next_uid"].integerValue());
     for (const auto& [uid, user] : accounts["users"].dict_()) {
-        ok = ok && putUser(db, uid, user, true);
+        ok = ok && seedUser(db, uid, user, true);
     }
     for (const auto& [uid, profile] : profiles["profiles"].dict_()) {
-        ok = ok && putUser(db, uid, profile, false);
+        ok = ok && seedUser(db, uid, profile, false);
     }
     std::int64_t seq = 0;
     for (const auto& [uid, list] : profiles["follows"].dict_()) {

@@ -6,13 +6,13 @@ namespace backend {
 
 namespace {
 
-std::vector<std::string> uids(Store& store, const std::string& sql, const std::string& uid) {
+std::vector<std::string> relationUids(Store& store, const std::string& sql, const std::string& uid) {
     std::vector<std::string> out;
     for (const auto& row : store.db().rows(sql, {uid})) out.push_back(row[0].stringValue());
     return out;
 }
 
-std::int64_t count(Store& store, const std::string& sql, const std::string& uid) {
+std::int64_t relationCount(Store& store, const std::string& sql, const std::string& uid) {
     auto n = store.db().one(sql, {uid});
     return n ? n->integerValue() : 0;
 }
@@ -29,19 +29,19 @@ kit::Value FollowTable::profile(Store& store, const std::string& uid) {
 }
 
 std::vector<std::string> FollowTable::followsOf(Store& store, const std::string& uid) {
-    return uids(store, "SELECT other FROM follows WHERE uid = ? ORDER BY seq", uid);
+    return relationUids(store, "SELECT other FROM follows WHERE uid = ? ORDER BY seq", uid);
 }
 
 std::vector<std::string> FollowTable::fansOf(Store& store, const std::string& uid) {
-    return uids(store, "SELECT uid FROM follows WHERE other = ? ORDER BY uid", uid);
+    return relationUids(store, "SELECT uid FROM follows WHERE other = ? ORDER BY uid", uid);
 }
 
 std::int64_t FollowTable::followCount(Store& store, const std::string& uid) {
-    return count(store, "SELECT count(*) FROM follows WHERE uid = ?", uid);
+    return relationCount(store, "SELECT count(*) FROM follows WHERE uid = ?", uid);
 }
 
 std::int64_t FollowTable::fansCount(Store& store, const std::string& uid) {
-    return count(store, "SELECT count(*) FROM follows WHERE other = ?", uid);
+    return relationCount(store, "SELECT count(*) FROM follows WHERE other = ?", uid);
 }
 
 bool FollowTable::follows(Store& store, const std::string& uid, const std::string& other) {

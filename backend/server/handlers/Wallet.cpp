@@ -9,7 +9,7 @@ std::int64_t metaNumber(Store& store, const char* key) {
     return v ? v->integerValue() : 0;
 }
 
-void ensure(Store& store, const std::string& uid) {
+void ensureWallet(Store& store, const std::string& uid) {
     store.db().run("INSERT OR IGNORE INTO wallets(uid, coins, experience) VALUES(?, ?, ?)",
                    {uid, metaNumber(store, "starting_coins"), metaNumber(store, "starting_experience")});
 }
@@ -42,7 +42,7 @@ Figures Wallet::figures(Store& store, const std::string& uid) {
 
 bool Wallet::addCoins(Store& store, const std::string& uid, std::int64_t delta) {
     if (uid.empty()) return false;
-    ensure(store, uid);
+    ensureWallet(store, uid);
     if (!store.db().run("UPDATE wallets SET coins = coins + ? WHERE uid = ? AND coins + ? >= 0", {delta, uid, delta})) {
         return false;
     }
@@ -51,7 +51,7 @@ bool Wallet::addCoins(Store& store, const std::string& uid, std::int64_t delta) 
 
 void Wallet::addExperience(Store& store, const std::string& uid, std::int64_t delta) {
     if (uid.empty() || delta == 0) return;
-    ensure(store, uid);
+    ensureWallet(store, uid);
     store.db().run("UPDATE wallets SET experience = max(0, experience + ?) WHERE uid = ?", {delta, uid});
 }
 

@@ -73,7 +73,7 @@ TEST_F(UserTabEntriesTest, EveryEntryOpensItsScreenForASignedInUser) {
         {"Lv.6", "我的等级 " + web + "experience.html?userId=10086"},
         {"托凡币", "托凡币 " + web + "car_icon.html?userId=10086"},
         {"关注", "SocialListController follows"},
-        {"40", "SocialListController fans"},
+        {"粉丝", "SocialListController fans"},
     };
     for (const auto& [entry, screen] : entries) {
         SCOPED_TRACE(entry);

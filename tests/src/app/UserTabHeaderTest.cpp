@@ -111,8 +111,9 @@ TEST_F(UserTabHeaderTest, SigningInByPhoneFillsTheHeaderFromTheProfileAndHonour)
     EXPECT_EQ(t->statusLab->text(), "用车养车专区版主 改装天地专区副版主 ");
     EXPECT_EQ(t->levelLabelNumber->text(), "Lv.6");
     EXPECT_EQ(t->integralLabelNumber->text(), "3000");
-    EXPECT_EQ(t->attentionLabelNumber->text(), "3");
-    EXPECT_EQ(t->fansLabelNumber->text(), "40");
+    // The counts of the stand-in's relation rows, the lengths of the follows and fans lists.
+    EXPECT_EQ(t->attentionLabelNumber->text(), "0");
+    EXPECT_EQ(t->fansLabelNumber->text(), "7");
     EXPECT_EQ(t->_userView->defaultsCarLab->text(), "途岳 2016款 1.8T 朗行 2017款 1.6L ");
     EXPECT_EQ(t->avatarImg->image->name(), "us_gender_male");
     EXPECT_TRUE(t->qqBtn->hidden && t->wechatBtn->hidden && t->lineView->hidden);

@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "backend/server/handlers/Wallet.h"
 #include "kit/foundation/Value.h"
 #include "src/credits/ExchangeViewController.h"
 #include "src/credits/GoodsViewController.h"
@@ -69,7 +70,12 @@ protected:
         backend().withStore([&](backend::Store& store) { state = store.at("goods_mall")["users"][uid]; });
         return state;
     }
-    std::int64_t coins() { return userState()["coins"].integerValue(); }
+    // The user's one balance, as every screen and page reads it.
+    std::int64_t coins(const std::string& uid = kUid) {
+        std::int64_t kept = 0;
+        backend().withStore([&](backend::Store& store) { kept = backend::Wallet::figures(store, uid).coins; });
+        return kept;
+    }
     // A page-1 reply with these modules.
     static kit::Value mallReply(kit::Value modules, kit::Value buyInfo = kit::Value{{"assets", 120}, {"exRecord", 1}}) {
         return kit::Value{{"result", kit::Value{{"status", 1}, {"reason", ""}}},
