@@ -146,12 +146,25 @@ class Painter:
         cr.fill()
 
     def gradient(self, cr, arg, fg, bg, w, h, index):
+        """A top-to-bottom blend; 'glyph*ratio' puts a white glyph (ratio of the
+        height, default 0.5) in its upper part, over the app's caption below."""
         g = cairo.LinearGradient(0, 0, 0, h)
         g.add_color_stop_rgba(0, *fg)
         g.add_color_stop_rgba(1, *colour(bg))
         cr.set_source(g)
         cr.rectangle(0, 0, w, h)
         cr.fill()
+        if arg in ("", "-"):
+            return
+        name, _, ratio = arg.partition("*")
+        if name not in self.glyphs:
+            raise ValueError("no glyph " + name)
+        size = h * (float(ratio) if ratio else 0.5)
+        cr.set_source_rgba(1, 1, 1, 1)
+        cr.select_font_face(ICON_FONT)
+        cr.set_font_size(size)
+        cr.move_to((w - size) / 2, h * 0.42 - size / 2 + size * 0.875)
+        cr.show_text(self.glyphs[name])
 
     def round(self, cr, arg, fg, bg, w, h, index):
         cr.set_source_rgba(*fg)
@@ -391,7 +404,9 @@ class Painter:
         centred_text(cr, arg, h * 0.4, 0, 0, w, h, bold=True)
 
     def captioned(self, cr, arg, fg, bg, w, h, index):
-        """A glyph over a short caption: 'glyph*ratio|caption' (ratio of the glyph's box, default 1)."""
+        """A glyph over a short caption: 'glyph*ratio|caption' (ratio of the glyph's box, default 1),
+        on the background when one is given."""
+        self.background(cr, bg, w, h)
         icon, _, caption = arg.partition("|")
         name, _, ratio = icon.partition("*")
         if name not in self.glyphs:
@@ -404,6 +419,32 @@ class Painter:
         cr.move_to((w - size) / 2, box - size + size * 0.875)
         cr.show_text(self.glyphs[name])
         centred_text(cr, caption, h * 0.22, 0, box, w, h - box)
+
+    def gauge(self, cr, arg, fg, bg, w, h, index):
+        """A half-round dial open inside: 'band|lift', a band of that width with
+        ticks round a pivot at the bottom middle, lift points above the bottom
+        edge; the band goes from the background colour at the left to the
+        foreground at the right."""
+        band, _, lift = arg.partition("|")
+        band = float(band)
+        cx, cy = w / 2, h - float(lift or 0)
+        r = min(w / 2, cy) - band / 2 - 0.5
+        cr.set_line_width(band)
+        ramp = cairo.LinearGradient(cx - r, 0, cx + r, 0)
+        ramp.add_color_stop_rgba(0, *colour(bg))
+        ramp.add_color_stop_rgba(1, *fg)
+        cr.set_source(ramp)
+        cr.arc(cx, cy, r, math.pi, 2 * math.pi)
+        cr.stroke()
+        cr.set_source_rgba(*fg)
+        cr.set_line_width(1)
+        for i in range(11):
+            a = math.pi + i * math.pi / 10
+            cr.move_to(cx + math.cos(a) * (r - band), cy + math.sin(a) * (r - band))
+            cr.line_to(cx + math.cos(a) * (r - band - 4), cy + math.sin(a) * (r - band - 4))
+        cr.stroke()
+        cr.arc(cx, cy, 4, 0, 2 * math.pi)
+        cr.fill()
 
     def caret(self, cr, arg, fg, bg, w, h, index):
         """A small filled triangle pointing 'down' or 'up'."""

@@ -44,6 +44,7 @@ void TopicCollectionCell::resetTitle() {
 
 void TopicCollectionCell::load(const std::string& address, bool fadeIn) {
     wanted_ = address;
+    imageView->accessibilityLabel.clear();
     imageView->image = nullptr;
     imageView->alpha = 1;
     if (address.empty()) return;
@@ -96,6 +97,8 @@ void TopicCollectionCell::setLiveEntrance() {
     imageView->setFrame({0, 0, kSquareWidth, kTileHeight});
     imageView->alpha = 1;
     imageView->image = kit::Image::named("di_live_entrance_bg");
+    // The picture says 直播 in words.
+    imageView->accessibilityLabel = "直播";
     resetTitle();
     titleLabel->setText("");
     discussNumLabel->setText("");

@@ -76,8 +76,12 @@ void QRUploadView::instanceDevice() {
 
     contentView = std::make_shared<kit::View>(kit::Rect{0, kBanner, w, p - kSendHeight});
     contentView->addSubview(text({12, 12, w - 24, 20}, "你可以将手机上的图片同步至编辑器", 15, 1));
-    contentView->addSubview(text({12, 44, w - 24, 30},
-                                 "(同步的素材在云端保存24小时，每个用户最多能上传200M素材/只能保存100张图片素材)", 12, 2));
+    auto note = text({12, 44, w - 24, 30}, "(同步的素材在云端保存24小时，每个用户最多能上传200M素材/只能保存100张图片素材)",
+                     12, 2);
+    // Its two lines keep their middle where the 30-point box has it, however tall the font's lines are.
+    const double noteHeight = std::max(30.0, note->sizeThatFits({w - 24, 0}).height);
+    note->setFrame({12, 44 + 15 - noteHeight / 2, w - 24, noteHeight});
+    contentView->addSubview(note);
     const double gridHeight = p - kGridTop - kSendHeight;
     scroll = std::make_shared<kit::ScrollView>(kit::Rect{0, kGridTop, w, gridHeight});
     contentView->addSubview(scroll);

@@ -98,6 +98,9 @@ void DiscussDetailCell::mainLayout() {
     zanBtn->number->setFrame({20, 0, 25, 20});
     zanBtn->number->font = kit::Font::system(13);
     zanBtn->number->textColor = kit::Color::lightGray();
+    // An abbreviated count ("1.2k", "3.4w") is wider than its 25 points: it shrinks to fit.
+    zanBtn->number->adjustsFontSizeToFitWidth = true;
+    zanBtn->number->minimumScaleFactor = 0.7;
     zanBtn->addTarget(this, kit::ControlEvent::TouchUpInside, [this] { dianzan(); });
     for (auto& v : std::initializer_list<std::shared_ptr<kit::View>>{timeDistance, commentBtn, zanBtn}) {
         bottomView->addSubview(v);

@@ -1,5 +1,6 @@
 #include "src/posts/ExpertViewController.h"
 
+#include <algorithm>
 #include <optional>
 #include <string>
 
@@ -46,11 +47,14 @@ void ExpertViewController::viewDidLoad() {
     view()->addSubview(phoneTextField);
     auto note = std::make_shared<kit::Label>(kit::Rect{16, kNavigationHeight + 96, w - 32, 40});
     note->font = kit::Font::system(14);
-    note->numberOfLines = 2;
+    note->numberOfLines = 0;
     note->textColor = kit::Color::grayColor();
     note->setText("请上传能证明您是专家的相关证件（如技师证、从业资格证）");
+    // As tall as its lines need; the photo follows it.
+    note->setFrame({16, kNavigationHeight + 96, w - 32, note->sizeThatFits({w - 32, 0}).height});
     view()->addSubview(note);
-    photoImg = std::make_shared<kit::ImageView>(kit::Rect{16, kNavigationHeight + 146, 120, 120});
+    photoImg = std::make_shared<kit::ImageView>(
+        kit::Rect{16, std::max(kNavigationHeight + 146, note->frame().maxY() + 10), 120, 120});
     photoImg->userInteractionEnabled = true;
     photoImg->setClipsToBounds(true);
     auto weak = weakSelf<ExpertViewController>(this);

@@ -74,7 +74,12 @@ void KexToast::showWithDuration(double duration, double bottomOffset, const std:
                 kit::dispatch::after(duration, [self, bottomOffset] {
                     kit::View::animateSpring(
                         kShrink, 0, 1.0, 1.0, kit::AnimationOption::CurveLinear,
-                        [self, bottomOffset] { self->setFrame(dotFrame(bottomOffset)); },
+                        // The text is gone by now: the bar fades as it shrinks
+                        // rather than showing an empty strip.
+                        [self, bottomOffset] {
+                            self->setFrame(dotFrame(bottomOffset));
+                            self->alpha = 0;
+                        },
                         [self](bool) {
                             self->layer().cornerRadius = kCornerRadius;
                             self->alpha = 0;

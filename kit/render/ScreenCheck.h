@@ -1,0 +1,51 @@
+#pragma once
+// Looks at a drawn screen the way a reviewer would, from the view tree and
+// the picture together, and reports what a person could not read or see:
+//
+//   overlap    two visible texts drawn over each other
+//   cut        a text drawn cut ("…" or clipped) because its view is too small
+//   contrast   a picture or glyph that stands out from what is around it by
+//              less than 3:1
+//   covered    a text with an opaque view (a box or a picture) drawn over it
+//   empty      a view that shows something but has no width or height
+//   offscreen  a view that shows something drawn past the screen's edge
+//
+// A pop-up's layer (a view covering the whole window, dimming what is
+// below) may cover the screen under it; the keyboard may cover what it
+// rises over.
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "kit/ui/Geometry.h"
+#include "kit/ui/Image.h"
+
+namespace kit {
+class Window;
+class View;
+}  // namespace kit
+
+namespace kit::render {
+
+class ScreenCheck {
+public:
+    struct Finding {
+        std::string kind;    // see above
+        std::string screen;  // the visible controller's class
+        std::string view;    // the view's class and what it shows
+        Rect frame;          // in the window
+        std::string detail;  // the other view, or the contrast found
+        // "kind screen view (frame) detail" on one line.
+        std::string line() const;
+    };
+
+    // Checks the window as it stands; the picture is drawn here at scale 1.
+    static std::vector<Finding> run(const std::shared_ptr<Window>& window);
+    // What a finding names its view by: the class and its text or picture.
+    static std::string describe(const View& view);
+    // The contrast ratio of two colours (1 to 21), by relative luminance.
+    static double contrast(const Color& a, const Color& b);
+};
+
+}  // namespace kit::render
