@@ -1,6 +1,7 @@
 // A featured question's page: 20 turns (texts and pictures) and 300 comments
-// laid out, every comment row measured (target: under 20 ms), and its two
-// parts alone (the turns with their drawn bubbles; the rows).  And a
+// laid out, every comment row measured (target: under 10 ms), and its two
+// parts alone (the turns with their bubbles' outlines; the rows), and the
+// page laid out and drawn at scale 2 as the window shows it.  And a
 // 5-minute bullet pass over 300 comments on the manual clock: the time per
 // launch and the most bullets alive at once (never more than the lanes).
 
@@ -13,6 +14,7 @@
 
 #include "kit/foundation/Environment.h"
 #include "kit/foundation/RunLoop.h"
+#include "kit/render/Render.h"
 #include "kit/ui/Window.h"
 #include "src/posts/ConversationView.h"
 #include "src/posts/QuestionDetailPost.h"
@@ -83,6 +85,25 @@ void BM_QuestionTurnsOnly(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_QuestionTurnsOnly)->Unit(benchmark::kMillisecond);
+
+// The page laid out and drawn at scale 2, as the window shows it: the
+// bubbles are filled by the renderer only where the page shows them.
+void BM_QuestionPageLaidOutAndDrawn(benchmark::State& state) {
+    kit::Environment world(quietQuestionWorld());
+    const kit::Value turns = benchTurns();
+    const kit::Value comments = benchComments(300);
+    for (auto _ : state) {
+        auto page = client::ConversationView::initWithFrame({0, 64, 375, 559});
+        page->comments = "300";
+        page->setPost(client::QuestionDetailPost(turns));
+        page->dataArray = comments;
+        page->table->reloadData();
+        page->overallUIWithComments(true);
+        page->layoutIfNeeded();
+        benchmark::DoNotOptimize(kit::render::renderView(*page, 2));
+    }
+}
+BENCHMARK(BM_QuestionPageLaidOutAndDrawn)->Unit(benchmark::kMillisecond);
 
 void BM_QuestionCommentRowsOnly(benchmark::State& state) {
     kit::Environment world(quietQuestionWorld());

@@ -96,6 +96,7 @@ DemoShell::DemoShell(Options options) : options_(std::move(options)) {
 }
 
 DemoShell::~DemoShell() {
+    stopWaitingForLive();
     // Requests in flight are dropped before their server goes away.
     kit::HttpClient::cancelAll();
     driver_.reset();
@@ -153,6 +154,7 @@ bool DemoShell::start() {
     backend_ = std::make_unique<backend::BackendServer>(*settings, backend::BackendServer::defaultFixturesDir(),
                                                         backend::ServerLimits{},
                                                         backend::BackendServer::databaseIn(home));
+    if (options_.liveServers) startLiveOnDemand();
     if (!backend_->start()) {
         error_ = "cannot start the stand-in back end on 127.0.0.1";
         return false;
@@ -160,7 +162,12 @@ bool DemoShell::start() {
     kit::Settings::set(backend::StandInSettings::pointedAt(std::move(*settings), backend_->hostAndPort()));
     if (options_.liveServers) live_ = std::make_unique<backend::LiveServers>();
     issueMessagingTokens();
-    if (options_.liveServers) startLive(std::cerr);
+    if (options_.liveServers) {
+        // The chat rooms' broker has no address until it runs.
+        kit::Value all = kit::Settings::all();
+        all["messaging"]["chat_server"] = "";
+        kit::Settings::set(all);
+    }
     // The device stands in Shenzhen and lets the app locate it.
     auto& places = kit::LocationServices::shared();
     places.setPosition(kit::Coordinate{22.54, 114.06});
@@ -235,14 +242,26 @@ DemoShell::Outcome DemoShell::holdFor(const std::string& text, double seconds, s
 
 void DemoShell::letTimePass(double seconds) {
     const double end = kit::Clock::now() + seconds;
+    waitForQuiet();
+    kit::RunLoop& loop = kit::RunLoop::main();
     for (int stops = 0;; ++stops) {
-        waitForQuiet();
         const double now = kit::Clock::now();
         if (now >= end) break;
-        const double next = kit::RunLoop::main().nextFireTime();
+        // Time jumps to the next timer (or the end); the timers due then fire in order.
+        const double next = loop.nextFireTime();
         const double to = next < 0 || next > end || stops >= kMaxTimerStops ? end : std::max(next, now);
-        driver_->advance(to - now);
+        loop.advance(to - now);
+        // What a burst of timers started (requests, background work, chat lines
+        // to a room on screen) completes before time goes on; the screen is laid
+        // out then, or once at the end.
+        if (startedWork()) waitForQuiet();
     }
+    waitForQuiet();
+}
+
+bool DemoShell::startedWork() const {
+    if (kit::HttpClient::inFlight() > 0 || kit::dispatch::backgroundBusy()) return true;
+    return rooms_ && rooms_->inFlight() > 0 && liveOnScreen();
 }
 
 std::string DemoShell::help() {
@@ -530,6 +549,8 @@ DemoShell::Outcome DemoShell::openTarget(const std::string& command, std::ostrea
             return Outcome::Failed;
         }
     }
+    // The live check page watches a stand-in room: the live servers start first.
+    if (target == LiveCheckScreen::kTarget) startLiveNow();
     if (!ScreenRouter::hasScreen(target)) {
         out << "no screen is registered as \"" << target << "\"\n";
         return Outcome::Failed;

@@ -24,6 +24,7 @@ class LiveServers;
 }
 namespace kit {
 class Environment;
+class RunLoop;
 class ScrollView;
 }
 namespace kit::testing {
@@ -48,7 +49,9 @@ public:
         // sandbox's "pictures" folder.
         std::string picturesDir;
         // Starts the chat broker and the RTMP server and keeps the stand-in
-        // live rooms live (tests that need no live rooms turn it off).
+        // live rooms live once something first needs them: the room list, a
+        // room check, a broadcast, `open liveCheck` (tests that need no live
+        // rooms turn it off).
         bool liveServers = true;
         // Script mode calls this after the start and after every step, with
         // the step's number and command ("" for the start), the screen settled.
@@ -83,15 +86,21 @@ public:
     bool writePicture(const std::string& path, std::string& why) const;
 
     backend::BackendServer& backend() { return *backend_; }
+    // Starts the live servers and the stand-in rooms now, if not yet, as a
+    // first need of them would (on the main thread); whether they run.
+    bool startLiveNow();
     kit::testing::Driver& driver() { return *driver_; }
 
 private:
     void banner(std::ostream& out) const;
     // Runs the loop until no request is in flight and posted work is done.
     bool waitForQuiet();
-    // Moves the clock, stopping at every timer so that what it starts
-    // (requests included) completes before time goes on.
+    // Moves the clock from timer to timer so that what they start (requests
+    // included) completes before time goes on.
     void letTimePass(double seconds);
+    bool startedWork() const;
+    // A live check page or a room's viewer is on screen.
+    bool liveOnScreen() const;
     // "hold TEXT SECONDS": the seconds at the end, when there are some.
     static std::optional<double> trailingSeconds(const std::string& rest);
     Outcome holdFor(const std::string& text, double seconds, std::ostream& out);
@@ -99,6 +108,16 @@ private:
     // The live servers, the settings pointing at them and the stand-in rooms;
     // a failure is only reported (the rest of the demo works without them).
     void startLive(std::ostream& out);
+    // Has the back end wait, before it answers an operation of the live
+    // rooms, until the main loop has started them (and, for the room list or
+    // a room still recording, until the recordings are replays).
+    void startLiveOnDemand();
+    // startLive, then tells the waiting workers how it went.
+    void runLiveStart();
+    void awaitLive(kit::RunLoop& loop, bool recordings);
+    bool roomRecording(const std::string& id);
+    // Lets workers waiting for the live start go (the shell is closing).
+    void stopWaitingForLive();
     // Waits (bounded) for the chat lines and pictures the stand-in rooms sent
     // to reach an open live check page.
     void settleLive();
@@ -132,6 +151,8 @@ private:
     std::unique_ptr<kit::Environment> env_;
     std::unique_ptr<backend::BackendServer> backend_;
     std::unique_ptr<backend::LiveServers> live_;
+    struct LiveDemand;
+    std::shared_ptr<LiveDemand> demand_;
     std::unique_ptr<class StandInRooms> rooms_;
     std::unique_ptr<kit::testing::Driver> driver_;
     std::shared_ptr<AppDelegate> app_;

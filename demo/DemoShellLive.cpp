@@ -1,7 +1,12 @@
 // The demo shell's live rooms: the local chat broker and RTMP server, the
 // settings that point the client at them, and the stand-in rooms.
 
+#include <chrono>
+#include <condition_variable>
+#include <iostream>
+#include <mutex>
 #include <ostream>
+#include <thread>
 #include <utility>
 
 #include "backend/server/BackendServer.h"
@@ -12,6 +17,7 @@
 #include "demo/StandInRooms.h"
 #include "kit/foundation/RunLoop.h"
 #include "kit/foundation/Settings.h"
+#include "kit/services/MessagingClient.h"
 #include "kit/testing/Driver.h"
 #include "src/live/LiveViewerController.h"
 
@@ -21,17 +27,127 @@ constexpr double kLiveStartSeconds = 5;
 constexpr double kLiveSettleSeconds = 3;
 // The recording rooms' clips last three seconds; the server then reports them.
 constexpr double kRecordingsSeconds = 10;
+// How long an operation waits for the main loop to start the live servers.
+constexpr double kLiveDemandSeconds = 20;
+constexpr auto kRecordingsPoll = std::chrono::milliseconds(20);
+// The live rooms' service and the operations that need the servers: the
+// room list (which shows the replays), a new show, a show's status and the
+// room check.
+constexpr const char* kLiveService = "QA_platform";
+constexpr std::int64_t kLiveFunction = 27;
+constexpr std::int64_t kRoomList = 1;
+constexpr std::int64_t kRoomCheck = 4;
+constexpr int kRecordingStatus = 4;
 
 bool stillRecording(backend::BackendServer& backend) {
     bool recording = false;
     backend.withStore([&](backend::Store& s) {
         for (const kit::Value& room : std::as_const(s.at("live"))["rooms"].arr()) {
-            recording = recording || room["status"].intValue() == 4;
+            recording = recording || room["status"].intValue() == kRecordingStatus;
         }
     });
     return recording;
 }
 }  // namespace
+
+// What the back end's workers and the main loop share about the live start.
+struct DemoShell::LiveDemand {
+    std::mutex mu;
+    std::condition_variable cv;
+    bool asked = false;    // a start is posted or done
+    bool settled = false;  // the start has run, well or not
+    bool running = false;
+    bool closing = false;
+};
+
+void DemoShell::startLiveOnDemand() {
+    demand_ = std::make_shared<LiveDemand>();
+    kit::RunLoop& loop = kit::RunLoop::main();
+    backend_->setBeforeAnswering([this, &loop](const backend::ReceivedRequest& r) {
+        if (r.prefix != kLiveService || r.funid != kLiveFunction) return;
+        const auto op = r.opType();
+        if (!op || *op < kRoomList || *op > kRoomCheck) return;
+        awaitLive(loop, *op == kRoomList || (*op == kRoomCheck && roomRecording(r.data["id"].stringValue())));
+    });
+}
+
+void DemoShell::stopWaitingForLive() {
+    if (!demand_) return;
+    std::lock_guard<std::mutex> lock(demand_->mu);
+    demand_->closing = true;
+    demand_->cv.notify_all();
+}
+
+bool DemoShell::roomRecording(const std::string& id) {
+    bool recording = false;
+    backend_->withStore([&](backend::Store& s) {
+        for (const kit::Value& room : std::as_const(s.at("live"))["rooms"].arr()) {
+            if (room["id"].stringValue() == id) recording = room["status"].intValue() == kRecordingStatus;
+        }
+    });
+    return recording;
+}
+
+// On a worker of the back end, before it answers.
+void DemoShell::awaitLive(kit::RunLoop& loop, bool recordings) {
+    std::shared_ptr<LiveDemand> demand = demand_;
+    std::unique_lock<std::mutex> lock(demand->mu);
+    if (!demand->asked) {
+        demand->asked = true;
+        loop.post([this, demand] {
+            {
+                std::lock_guard<std::mutex> closing(demand->mu);
+                if (demand->closing) return;
+            }
+            runLiveStart();
+        });
+    }
+    demand->cv.wait_for(lock, std::chrono::duration<double>(kLiveDemandSeconds),
+                        [&] { return demand->settled || demand->closing; });
+    if (!recordings || !demand->running) return;
+    lock.unlock();
+    // The rooms that were recording at the start become replays as the stream server reports them.
+    const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(kRecordingsSeconds);
+    while (stillRecording(*backend_) && std::chrono::steady_clock::now() < end) {
+        {
+            std::lock_guard<std::mutex> closing(demand->mu);
+            if (demand->closing) return;
+        }
+        std::this_thread::sleep_for(kRecordingsPoll);
+    }
+}
+
+bool DemoShell::startLiveNow() {
+    if (!demand_) return false;
+    std::shared_ptr<LiveDemand> demand = demand_;
+    bool here = false;
+    {
+        std::lock_guard<std::mutex> lock(demand->mu);
+        here = !demand->asked;
+        demand->asked = true;
+    }
+    if (here) {
+        runLiveStart();
+    } else {
+        // A worker's start is posted to this loop.
+        kit::RunLoop::main().runUntil(
+            [&] {
+                std::lock_guard<std::mutex> lock(demand->mu);
+                return demand->settled;
+            },
+            kLiveDemandSeconds);
+    }
+    std::lock_guard<std::mutex> lock(demand->mu);
+    return demand->running;
+}
+
+void DemoShell::runLiveStart() {
+    startLive(std::cerr);
+    std::lock_guard<std::mutex> lock(demand_->mu);
+    demand_->settled = true;
+    demand_->running = live_ != nullptr;
+    demand_->cv.notify_all();
+}
 
 void DemoShell::startLive(std::ostream& out) {
     backend::LiveServerOptions options;
@@ -46,6 +162,8 @@ void DemoShell::startLive(std::ostream& out) {
     all["live"]["pull_base"] = live_->rtmpBase();
     all["live"]["replay_base"] = "http://" + backend_->hostAndPort() + "/replay";
     kit::Settings::set(all);
+    // A user signed in before has no chat rooms yet.
+    kit::MessagingClient::shared().chatServerMoved();
 
     kit::Value store;
     backend_->withStore([&](backend::Store& s) {
@@ -70,10 +188,11 @@ void DemoShell::startLive(std::ostream& out) {
     if (!kit::RunLoop::main().runUntil([&] { return rooms_->publishing(); }, kLiveStartSeconds)) {
         out << "the stand-in rooms are not publishing yet\n";
     }
-    // A script may open a replay at once: wait until the recordings are replays.
-    if (!kit::RunLoop::main().runUntil([&] { return !stillRecording(*backend_); }, kRecordingsSeconds)) {
-        out << "the stand-in recordings are not replays yet\n";
-    }
+}
+
+bool DemoShell::liveOnScreen() const {
+    auto shown = driver_ ? driver_->visibleController() : nullptr;
+    return std::dynamic_pointer_cast<LiveCheckScreen>(shown) || std::dynamic_pointer_cast<LiveViewerController>(shown);
 }
 
 void DemoShell::settleLive() {

@@ -219,6 +219,10 @@ void BackendServer::addRoute(const std::string& method, const std::string& path,
     registry_.addRoute(method, path, std::move(handler));
 }
 
+void BackendServer::setBeforeAnswering(std::function<void(const ReceivedRequest&)> hook) {
+    beforeAnswering_ = std::move(hook);
+}
+
 void BackendServer::withStore(const std::function<void(Store&)>& fn) {
     std::lock_guard<std::mutex> lock(mu_);
     store_.transact([&] {
@@ -369,6 +373,7 @@ void BackendServer::holdFor(const Fault& f, std::uint64_t generation) {
 
 HttpReply BackendServer::serveService(int index, ReceivedRequest r) {
     checkServiceRequest(services_[std::size_t(index)], r);
+    if (beforeAnswering_ && r.rejection.empty()) beforeAnswering_(r);
     kit::Value reply;
     std::optional<Fault> fault;
     bool verbose;

@@ -71,6 +71,10 @@ public:
     void addHandler(const std::string& prefix, std::int64_t funid, std::optional<std::int64_t> opType,
                     ServiceHandler handler);
     void addRoute(const std::string& method, const std::string& path, RouteHandler handler);
+    // Called on the worker with each checked service request before it is
+    // answered, outside the server's lock: it may wait for something the
+    // operation needs (the demo starts its live servers so).  Set it before start().
+    void setBeforeAnswering(std::function<void(const ReceivedRequest&)> hook);
     // Runs fn on the store under the server's lock as one transaction, kept
     // when fn returns (seeding or reading state).
     void withStore(const std::function<void(Store&)>& fn);
@@ -143,6 +147,7 @@ private:
 
     kit::Value settings_;
     ServerLimits limits_;
+    std::function<void(const ReceivedRequest&)> beforeAnswering_;
     std::vector<ServiceKey> services_;
     int port_ = 0;
     bool started_ = false;  // a server serves once

@@ -47,6 +47,11 @@ public:
         idle_.wait(lock, [this] { return pending_ == 0; });
     }
 
+    bool busy() {
+        std::lock_guard<std::mutex> lock(mu_);
+        return pending_ != 0;
+    }
+
 private:
     static constexpr int kThreads = 2;
     struct Job {
@@ -102,5 +107,7 @@ void background(std::function<void()> work, std::function<void()> done) {
 }
 
 void drainBackground() { Pool::shared().drain(); }
+
+bool backgroundBusy() { return Pool::shared().busy(); }
 
 }  // namespace kit::dispatch

@@ -15,5 +15,7 @@ TimerId after(double delaySeconds, std::function<void()> fn);
 void background(std::function<void()> work, std::function<void()> done = {});
 // Blocks until every background job handed out so far has finished (tests).
 void drainBackground();
+// Whether a background job handed out has not finished yet.
+bool backgroundBusy();
 
 }  // namespace kit::dispatch

@@ -25,6 +25,7 @@ private:
     void drawShadow(const View& view);
     void drawSublayers(const View& view);
     void drawMirror(const View& view);
+    void drawShape(const LayerShape& shape);
     // A view kept beside the tree, drawn at the top left of the visible bounds.
     void drawBackgroundView(const View& view, const Rect& visible);
     bool skipsSubview(const View& parent, const View& child) const;

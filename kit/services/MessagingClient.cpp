@@ -103,6 +103,10 @@ void MessagingClient::openChatRooms(const std::string& token) {
     rooms_->connect();
 }
 
+void MessagingClient::chatServerMoved() {
+    if (status_ == MessagingStatus::Connected && !userId_.empty()) openChatRooms();
+}
+
 bool MessagingClient::needRooms(const std::function<void(int)>& error) {
     if (status_ == MessagingStatus::Connected && rooms_) return true;
     later([error] {

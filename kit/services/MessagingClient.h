@@ -113,6 +113,9 @@ public:
     void failNextConnect(int code);
     const std::vector<std::string>& connectTokens() const { return connectTokens_; }
     bool inChatRoom(const std::string& roomId) const { return rooms_ && rooms_->inRoom(roomId); }
+    // The setting "messaging.chat_server" changed (a broker started later):
+    // a signed-in client opens its chat rooms' connection there.
+    void chatServerMoved();
     void reset();
 
 private:

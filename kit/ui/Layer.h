@@ -18,6 +18,7 @@
 #include "kit/ui/Color.h"
 #include "kit/ui/Geometry.h"
 #include "kit/ui/Image.h"
+#include "kit/ui/LayerShape.h"
 
 namespace kit {
 
@@ -76,6 +77,8 @@ public:
     Rect frame;
     std::optional<Color> backgroundColor;
     ImagePtr contents;
+    // An outline drawn over the contents (a bubble with an arrow).
+    std::shared_ptr<const LayerShape> shape;
     std::optional<LayerMirror> mirror;
     Value properties;
     void addSublayer(std::shared_ptr<Layer> layer);

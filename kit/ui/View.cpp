@@ -109,6 +109,7 @@ void View::addSubview(std::shared_ptr<View> view) { insertSubview(std::move(view
 void View::insertSubview(std::shared_ptr<View> view, std::size_t index) {
     if (!view || isDescendantOf(view.get())) return;
     bool sameParent = view->superview_ == this;
+    const Window* before = sameParent ? nullptr : view->windowAbove();
     if (sameParent) {
         auto it = std::find(subviews_.begin(), subviews_.end(), view);
         std::size_t old = std::size_t(it - subviews_.begin());
@@ -123,7 +124,9 @@ void View::insertSubview(std::shared_ptr<View> view, std::size_t index) {
     view->superview_ = this;
     didAddSubview(view.get());
     view->didMoveToSuperview();
-    view->moveToWindow();
+    // Only a tree that changes windows hears of it: building a tree off
+    // screen, or moving one within its window, walks nothing.
+    if (view->windowAbove() != before) view->moveToWindow();
     setNeedsLayout();
     view->setNeedsLayout();
 }
@@ -161,9 +164,10 @@ void View::removeFromSuperview() {
         fr->resignFirstResponder();
         state().forcing = false;
     }
+    const Window* before = windowAbove();
     superview_->detach(this);
     didMoveToSuperview();
-    moveToWindow();
+    if (windowAbove() != before) moveToWindow();
 }
 
 void View::removeAllSubviews() {
@@ -187,6 +191,12 @@ void View::sendSubviewToBack(const std::shared_ptr<View>& view) {
     auto it = std::find(subviews_.begin(), subviews_.end(), view);
     if (it == subviews_.end()) return;
     std::rotate(subviews_.begin(), it, it + 1);
+}
+
+const Window* View::windowAbove() const {
+    const View* v = this;
+    while (v->superview_) v = v->superview_;
+    return dynamic_cast<const Window*>(v);
 }
 
 std::shared_ptr<Window> View::window() const {

@@ -239,6 +239,8 @@ private:
     Point fromRoot(Point p) const;
     void detach(View* child);
     void moveToWindow();
+    // The window at the top of the view's tree, if its top is one.
+    const Window* windowAbove() const;
     void autoresize(Size oldSize, Size newSize);
     void resizeTo(Size s);
     virtual void requestLayoutPass() {}

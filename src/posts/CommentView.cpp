@@ -301,7 +301,7 @@ void CommentView::checkSendStatus() {
     const std::string& text = textView->textView->text();
     const bool blank = PlaceholderTextView::isBlank(text);
     const bool pictures = collectionView && !collectionView->dataArray.empty();
-    sendUsable(!blank || pictures || !voice_Base64.empty());
+    sendUsable(!voicePending && (!blank || pictures || !voice_Base64.empty()));
     textView->placeholder->hidden = !blank;
 }
 

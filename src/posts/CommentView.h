@@ -62,6 +62,8 @@ public:
     std::function<void()> showRecorderView;
     // The clip as base64 AMR, written by the host; empty: no clip.
     std::string voice_Base64;
+    // A clip is being converted: sending waits for it.
+    bool voicePending = false;
     void setMaxImageCount(std::int64_t count);
     int isAnonymous() const { return isAnonymous_; }
     void setIsAnonymous(int value);

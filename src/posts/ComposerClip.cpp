@@ -1,7 +1,9 @@
 #include "src/posts/ComposerClip.h"
 
+#include <optional>
 #include <utility>
 
+#include "kit/foundation/Dispatch.h"
 #include "kit/foundation/FileIO.h"
 #include "kit/foundation/Log.h"
 #include "kit/foundation/Sandbox.h"
@@ -39,23 +41,48 @@ bool ComposerClip::attach(CommentView& composer, const std::string& name, int se
                           std::function<void(std::int64_t event)> event) {
     if (playView) playView->removeFromSuperview();
     playView = nullptr;
+    converting_.reset();
     if (alertController) alertController->dismiss();
     if (name.empty() || seconds <= 0) return false;
-    auto clip = VoiceClipData::base64FromFile(kit::Sandbox::caches() + "/" + name);
-    if (!clip) {
-        kit::ProgressHUD::showErrorWithStatus("录音无法读取");
-        return false;
-    }
     playView = PlayVoiceBubble::initWithFrame({22, 48, PlayVoiceBubble::editableWidth(seconds), 37});
     playView->setPlayVoiceTime(seconds);
     playView->eventType = std::move(event);
     composer.editView->addSubview(playView);
     composer.addVoiceView();
-    composer.send->backgroundColor = kClipSendOrange;
-    composer.send->userInteractionEnabled = true;
-    composer.voice_Base64 = std::move(*clip);
+    composer.voice_Base64.clear();
+    composer.voicePending = true;
+    composer.checkSendStatus();
     voice_flag = seconds;
     voice_Path = name;
+
+    // The encoder runs at its own speed (about 0.15 s a minute of speech): off the main thread.
+    auto ticket = std::make_shared<int>(0);
+    converting_ = ticket;
+    auto clip = std::make_shared<std::optional<std::string>>();
+    std::weak_ptr<int> current = ticket;
+    std::weak_ptr<CommentView> bar = std::static_pointer_cast<CommentView>(composer.shared_from_this());
+    kit::dispatch::background(
+        [clip, path = kit::Sandbox::caches() + "/" + name] { *clip = VoiceClipData::base64FromFile(path); },
+        [this, clip, current, bar] {
+            // This clip holder (and its conversion) still stands only while the ticket lives.
+            if (!current.lock()) return;
+            converting_.reset();
+            auto composer = bar.lock();
+            if (!composer) return;
+            composer->voicePending = false;
+            if (!*clip) {
+                kit::ProgressHUD::showErrorWithStatus("录音无法读取");
+                if (playView) playView->removeFromSuperview();
+                playView = nullptr;
+                voice_flag = 0;
+                voice_Path.clear();
+                composer->checkSendStatus();
+                return;
+            }
+            composer->voice_Base64 = std::move(**clip);
+            composer->send->backgroundColor = kClipSendOrange;
+            composer->send->userInteractionEnabled = true;
+        });
     return true;
 }
 
@@ -68,6 +95,8 @@ bool ComposerClip::remove(CommentView& composer, const std::string& clipName) {
     const std::string name = clipName;
     auto tool = ZHRecordTool::shareZHRecordTool();
     if (tool->isPlaying) tool->stopPlayAudio();
+    converting_.reset();
+    composer.voicePending = false;
     composer.voice_Base64.clear();
     voice_flag = 0;
     voice_Path.clear();

@@ -32,16 +32,24 @@ public:
     void showRecorder(CommentView& composer, kit::View& host,
                       std::function<void(const std::string& name, int seconds)> finished);
     // Puts a recording into the composer (replacing an earlier one); the
-    // bubble's taps reach `event` (PlayVoiceBubble::kPlay, kDelete).  False,
-    // with nothing attached, when the file cannot be read as a clip.
+    // bubble's taps reach `event` (PlayVoiceBubble::kPlay, kDelete).  The
+    // clip becomes AMR off the main thread; the composer's send button
+    // waits for it, and a file that cannot be read as a clip takes the
+    // bubble away again.  False, with nothing attached, for no recording.
     bool attach(CommentView& composer, const std::string& name, int seconds,
                 std::function<void(std::int64_t event)> event);
+    // Whether the clip is still being converted.
+    bool converting() const { return converting_ != nullptr; }
     // Plays the clip, or stops it while it plays.
     void play() const;
     // Takes the clip out of the composer and removes its file; the bubble
     // goes either way, so no bubble stands for a clip that would not be
     // sent.  False when the file could not be removed.
     bool remove(CommentView& composer, const std::string& name);
+
+private:
+    // Which conversion is the current one; a later attach or a removal lets go of it.
+    std::shared_ptr<int> converting_;
 };
 
 }  // namespace client

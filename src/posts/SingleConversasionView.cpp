@@ -26,33 +26,6 @@ double pictureSide(const std::string& text) {
     return std::isfinite(v) ? std::clamp(v, 0.0, kLargestPictureSide) : 0;
 }
 
-// The picture under the bubble's fill, drawn into the frame (nearest pixel).
-kit::ImagePtr pictureBeneath(const kit::ImagePtr& shape, const kit::ImagePtr& picture, const kit::Rect& frame,
-                             double scale) {
-    if (!shape || !picture || picture->pixels().empty() || frame.width <= 0 || frame.height <= 0) return shape;
-    const int w = shape->pixelWidth(), h = shape->pixelHeight();
-    std::vector<std::uint8_t> out = shape->pixels();
-    if (out.size() != std::size_t(w) * std::size_t(h) * 4) return shape;
-    const int x0 = std::max(0, int(std::floor(frame.x * scale)));
-    const int y0 = std::max(0, int(std::floor(frame.y * scale)));
-    const int x1 = std::min(w, int(std::ceil(frame.maxX() * scale)));
-    const int y1 = std::min(h, int(std::ceil(frame.maxY() * scale)));
-    const int pw = picture->pixelWidth(), ph = picture->pixelHeight();
-    const auto& src = picture->pixels();
-    for (int y = y0; y < y1; ++y) {
-        const int sy = std::clamp(int((y / scale - frame.y) / frame.height * ph), 0, ph - 1);
-        for (int x = x0; x < x1; ++x) {
-            const int sx = std::clamp(int((x / scale - frame.x) / frame.width * pw), 0, pw - 1);
-            const std::uint8_t* p = &src[(std::size_t(sy) * std::size_t(pw) + std::size_t(sx)) * 4];
-            std::uint8_t* d = &out[(std::size_t(y) * std::size_t(w) + std::size_t(x)) * 4];
-            const double a = d[3] / 255.0;
-            for (int c = 0; c < 3; ++c) d[c] = std::uint8_t(std::lround(d[c] * a + p[c] * (1 - a)));
-            d[3] = std::uint8_t(std::lround(255 * (a + (p[3] / 255.0) * (1 - a))));
-        }
-    }
-    return kit::Image::fromPixels(w, h, std::move(out), scale)->renamed(shape->description());
-}
-
 }  // namespace
 
 SingleConversasionView::SingleConversasionView(const kit::Rect& frame, unsigned type)
@@ -212,10 +185,12 @@ void SingleConversasionView::drawBubble() {
         path.lineTo({R - 10, A - 10});
         path.close();
     }
-    const double scale = kit::Screen::main().scale;
-    kit::ImagePtr bubble = path.render(bounds().size(), scale, style, asker ? "bubble_right" : "bubble_left");
+    // Filled by the renderer when the turn is drawn, not ahead over the whole turn.
+    auto bubble = path.layerShape(style, asker ? "bubble_right" : "bubble_left");
     if (asker && contentType) {
-        bubble = pictureBeneath(bubble, currentImage_, f, scale);
+        // The picture lies under the bubble's fill, in the bubble's frame.
+        bubble->picture = currentImage_;
+        bubble->pictureFrame = f;
         if (!pictureMoved_ && contentImage) {
             // Once only: the picture steps aside so the drawn arrow shows beside it.
             kit::Rect moved = contentImage->frame();
@@ -224,7 +199,7 @@ void SingleConversasionView::drawBubble() {
             pictureMoved_ = true;
         }
     }
-    layer().contents = bubble;
+    layer().shape = std::move(bubble);
 }
 
 }  // namespace client

@@ -192,6 +192,18 @@ bool ShapePath::contains(kit::Point p) const {
     return winding != 0;
 }
 
+std::shared_ptr<kit::LayerShape> ShapePath::layerShape(const Style& style, const std::string& name) const {
+    auto shape = std::make_shared<kit::LayerShape>();
+    for (const auto& c : contours_) {
+        if (c.size() >= 2) shape->contours.push_back(c);
+    }
+    shape->fill = style.fill;
+    shape->stroke = style.stroke;
+    shape->strokeWidth = style.strokeWidth;
+    shape->name = name;
+    return shape;
+}
+
 kit::ImagePtr ShapePath::render(kit::Size size, double scale, const Style& style, const std::string& name) const {
     int w = int(std::ceil(size.width * scale)), h = int(std::ceil(size.height * scale));
     if (w <= 0 || h <= 0 || w > kMaxSide || h > kMaxSide || !std::isfinite(scale)) return nullptr;

@@ -4,6 +4,7 @@
 // layer draws nothing itself, so views with a drawn shape (bubbles with an
 // arrow) keep the shape as their layer's contents.
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -11,6 +12,7 @@
 #include "kit/ui/Color.h"
 #include "kit/ui/Geometry.h"
 #include "kit/ui/Image.h"
+#include "kit/ui/LayerShape.h"
 
 namespace client {
 
@@ -42,6 +44,8 @@ public:
     // A picture `size` points large at `scale` pixels a point: the fill, then
     // the stroke over it, on a clear background.
     kit::ImagePtr render(kit::Size size, double scale, const Style& style, const std::string& name) const;
+    // The outline for a layer to draw when it is shown (the renderer fills it).
+    std::shared_ptr<kit::LayerShape> layerShape(const Style& style, const std::string& name) const;
 
 private:
     kit::Point current() const;

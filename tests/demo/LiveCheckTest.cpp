@@ -13,6 +13,7 @@
 #include "backend/server/BackendServer.h"
 #include "demo/DemoShell.h"
 #include "demo/LiveCheckScreen.h"
+#include "kit/foundation/Settings.h"
 #include "kit/testing/Driver.h"
 #include "kit/ui/ImageView.h"
 #include "tests/src/app/AppTest.h"
@@ -41,19 +42,23 @@ TEST_F(LiveCheckTest, TheLiveCheckPagePlaysAStandInRoomWithItsCountAndChat) {
     shell = std::make_unique<DemoShell>(options);
     ASSERT_TRUE(shell->start()) << shell->error();
     run("wait 3");
+    // Nothing has needed the live servers yet: the chat broker has no address.
+    EXPECT_EQ(kit::Settings::string("messaging.chat_server"), "");
     std::string screen = run("open liveCheck");
+    EXPECT_NE(kit::Settings::string("messaging.chat_server"), "");
     EXPECT_NE(screen.find("周末自驾川西 实时路况"), std::string::npos) << screen;
     // The three made-up members and the page itself, at the room's rate of 1.5.
     EXPECT_NE(screen.find("当前观看人数:6"), std::string::npos) << screen;
     EXPECT_NE(screen.find("直播中"), std::string::npos) << screen;
 
-    // Members write every 4 seconds of the shell's clock; each line has arrived when the step ends.
-    screen = run("wait 9");
+    // Members write every 4 seconds of the shell's clock from the rooms' start;
+    // each line has arrived when the step ends.
+    screen = run("wait 13");
     EXPECT_NE(screen.find("晴川：主播好！"), std::string::npos) << screen;
     EXPECT_NE(screen.find("阿远："), std::string::npos) << screen;
     auto page = std::dynamic_pointer_cast<LiveCheckScreen>(shell->driver().visibleController());
     ASSERT_NE(page, nullptr);
-    EXPECT_EQ(page->received(), 3);  // at 4, 8 and 12 seconds
+    EXPECT_EQ(page->received(), 3);  // 4, 8 and 12 seconds after the page opened
     EXPECT_GT(page->picturesShown(), 0);
 
     screen = run("back");

@@ -9,6 +9,7 @@
 
 #include "backend/server/BackendServer.h"
 #include "demo/DemoShell.h"
+#include "kit/foundation/Clock.h"
 #include "kit/foundation/FileIO.h"
 #include "src/session/Users.h"
 #include "tests/src/app/AppTest.h"
@@ -66,6 +67,15 @@ TEST_F(SignInScriptTest, TheScriptSignsTheDemoAccountInAndTheUserTabShowsIt) {
     const auto next = output.find("> back", notified);
     EXPECT_NE(output.substr(notified, next - notified).find("CommunityNotiController"), std::string::npos)
         << output.substr(notified);
+
+    // A whole day on an idle screen passes (time jumps from timer to timer),
+    // and the next day's sign-in continues the streak.
+    const double before = kit::Clock::now();
+    std::istringstream nextDay("wait 86400\ntap 签到\nwait 1\n");
+    std::ostringstream day2;
+    ASSERT_EQ(shell->runScript(nextDay, day2), 0) << day2.str();
+    EXPECT_DOUBLE_EQ(kit::Clock::now(), before + 86401);
+    EXPECT_NE(day2.str().find("第2天", day2.str().find("> tap 签到")), std::string::npos) << day2.str();
 }
 
 }  // namespace signin_script_test

@@ -108,5 +108,49 @@ TEST_F(TabBarTest, TappingTheSelectedNavigationTabPopsToItsRootAndHidesBarForPus
     EXPECT_FALSE(tabs->tabBar()->hidden);
 }
 
+// Views that count what they hear of windows.
+class Listener : public View {
+public:
+    void didMoveToWindow() override {
+        ++told;
+        inWindow = window() != nullptr;
+    }
+    int told = 0;
+    bool inWindow = false;
+};
+
+TEST_F(TabBarTest, OnlyViewsWhoseWindowChangesHearOfIt) {
+    // A tree built off screen hears nothing, however it grows.
+    auto root = std::make_shared<Listener>();
+    auto child = std::make_shared<Listener>();
+    auto leaf = std::make_shared<Listener>();
+    child->addSubview(leaf);
+    root->addSubview(child);
+    EXPECT_EQ(root->told + child->told + leaf->told, 0);
+    car->view()->addSubview(root);
+    EXPECT_EQ(leaf->told, 0);  // the tab is not shown
+
+    // Shown with its tab: each view once; moved within the window: nothing.
+    ASSERT_TRUE(tabs->userSelectTab(1));
+    EXPECT_EQ(root->told, 1);
+    EXPECT_EQ(leaf->told, 1);
+    EXPECT_TRUE(leaf->inWindow);
+    root->addSubview(leaf);
+    car->view()->insertSubview(child, 0);
+    EXPECT_EQ(leaf->told, 1);
+    EXPECT_EQ(child->told, 1);
+
+    // Another tab: the tree leaves the window once; taken out of it off screen, nothing more.
+    ASSERT_TRUE(tabs->userSelectTab(0));
+    EXPECT_EQ(leaf->told, 2);
+    EXPECT_FALSE(leaf->inWindow);
+    leaf->removeFromSuperview();
+    EXPECT_EQ(leaf->told, 2);
+    // Straight into the window: told again.
+    window->addSubview(leaf);
+    EXPECT_EQ(leaf->told, 3);
+    EXPECT_TRUE(leaf->inWindow);
+}
+
 }  // namespace
 }  // namespace kit

@@ -36,7 +36,10 @@ TEST_F(ConversationLayoutTest, AOneLineTurnHasA45PointBubbleIn80Points) {
     EXPECT_DOUBLE_EQ(turn.contentLabel->frame().height, 25);
     EXPECT_DOUBLE_EQ(turn.frame().height, 80);
     EXPECT_DOUBLE_EQ(turn.contentLabel->frame().maxX(), 375 - 10 - 55);
-    EXPECT_TRUE(turn.layer().contents);
+    // The bubble is an outline the renderer fills when the turn is drawn.
+    ASSERT_TRUE(turn.layer().shape);
+    EXPECT_EQ(turn.layer().shape->name, "bubble_right");
+    EXPECT_FALSE(turn.layer().contents);
     // A long text wraps at the widest bubble.
     turn.setContent(std::string(300, 'x'));
     EXPECT_DOUBLE_EQ(turn.contentLabel->frame().width, 375 - 130);

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "kit/foundation/Bundle.h"
+#include "kit/foundation/Dispatch.h"
 #include "kit/foundation/Sandbox.h"
 #include "kit/foundation/UserDefaults.h"
 #include "kit/foundation/Text.h"
@@ -106,6 +107,17 @@ TEST_F(DiscussDetailRepliesTest, AReplyToThePostAndToFloor12AsTheStandInReceives
     screen->recordFinishPlayWithPath(clipOf(10), 10);
     ASSERT_TRUE(screen->clip.playView);
     EXPECT_EQ(screen->clip.playView->frame(), (kit::Rect{22, 48, 90, 37}));
+    // The clip becomes AMR off the main thread: meanwhile the screen answers
+    // taps and typing, and send waits for the clip, text or not.
+    ASSERT_TRUE(screen->clip.converting());
+    EXPECT_FALSE(screen->commentView->send->userInteractionEnabled);
+    ASSERT_TRUE(driver->type(text(), "听"));
+    EXPECT_EQ(text()->text(), "听");
+    EXPECT_TRUE(screen->clip.converting());
+    EXPECT_FALSE(screen->commentView->send->userInteractionEnabled);
+    kit::dispatch::drainBackground();
+    driver->settle();
+    EXPECT_FALSE(screen->clip.converting());
     EXPECT_TRUE(screen->commentView->send->userInteractionEnabled);
     ASSERT_TRUE(driver->tap(screen->commentView->send));
     ASSERT_TRUE(driver->waitUntil([&] { return replies().size() == 2 && !screen->commentView->isKeyboard; }));

@@ -1,6 +1,7 @@
 // Answering notices from the message centre against the stand-in: a post
 // reply with text, a picture, a clip and a car; refusals; an article reply.
 #include "kit/foundation/Digest.h"
+#include "kit/foundation/Dispatch.h"
 #include "kit/foundation/FileIO.h"
 #include "kit/foundation/Log.h"
 #include "kit/foundation/Sandbox.h"
@@ -25,6 +26,11 @@ protected:
     void TearDown() override {
         AwardHook::install(nullptr, nullptr);
         MessageCentreTest::TearDown();
+    }
+    // The clip's conversion off the main thread has handed its text back.
+    void clipConverted() {
+        kit::dispatch::drainBackground();
+        driver->settle();
     }
     // The reply button of a notice's floor, tapped with its list in view.
     template <class List>
@@ -65,6 +71,7 @@ TEST_F(NoticeRepliesTest, ATextAPictureAClipAndACarReachTheStandInAsOneReply) {
     driver->advance(0.5);
     ASSERT_TRUE(list.clip.alertController);
     list.recordFinishPlayWithPath(recordClip("tone.caf", 3), 3);
+    clipConverted();
     ASSERT_TRUE(list.clip.playView);
     EXPECT_EQ(list.clip.playView->frame(), (kit::Rect{22, 48, 76, 37}));
     EXPECT_EQ(list.clip.playView->superview(), composer()->editView);
@@ -121,6 +128,7 @@ TEST_F(NoticeRepliesTest, ARefusalKeepsTextPictureAndClipForAnotherTry) {
     driver->advance(0.4);
     pickFromAlbum(1);
     list.recordFinishPlayWithPath(recordClip("again.caf", 2), 2);
+    clipConverted();
     for (const kit::Value& refusal : {kit::Value{{"result", {{"status", 1}}}, {"status", 0}, {"message", "评论过于频繁"}},
                                       kit::Value{{"result", {{"status", 1}}}, {"status", 0}}}) {
         backend().script({"QA_platform", 24, 4}, refusal);

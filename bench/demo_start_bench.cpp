@@ -1,0 +1,158 @@
+// The demo's start: from nothing to the first command (the stand-in back
+// end, the sandbox, the client launched and quiet) and the memory the
+// process holds then, beside the start that also brings up the live
+// servers and the stand-in rooms at once and waits until the recording
+// rooms are replays, as every run did before they started on first need.
+// And the first live room opened in a fresh demo: the servers' start on the
+// room check, then the room until its first picture shows (goal under 2 s).
+
+#include <benchmark/benchmark.h>
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "backend/server/BackendServer.h"
+#include "demo/DemoShell.h"
+#include "kit/foundation/Environment.h"
+#include "kit/foundation/RunLoop.h"
+#include "kit/testing/Driver.h"
+#include "src/live/LiveViewerController.h"
+
+namespace {
+
+double residentMiB() {
+    std::ifstream statm("/proc/self/statm");
+    long pages = 0, resident = 0;
+    statm >> pages >> resident;
+    return double(resident) * double(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
+}
+
+bool stillRecording(backend::BackendServer& backend) {
+    bool recording = false;
+    backend.withStore([&](backend::Store& s) {
+        for (const kit::Value& room : std::as_const(s.at("live"))["rooms"].arr()) {
+            recording = recording || room["status"].intValue() == 4;
+        }
+    });
+    return recording;
+}
+
+std::unique_ptr<client::DemoShell> newShell() {
+    client::DemoShell::Options options;
+    options.settingsFile = backend::BackendServer::defaultSettingsFile();
+    return std::make_unique<client::DemoShell>(options);
+}
+
+void runStart(benchmark::State& state, bool liveAtOnce) {
+    kit::Environment process;
+    double resident = 0;
+    for (auto _ : state) {
+        auto shell = newShell();
+        if (!shell->start()) {
+            state.SkipWithError(shell->error().c_str());
+            return;
+        }
+        if (liveAtOnce) {
+            if (!shell->startLiveNow()) {
+                state.SkipWithError("the live servers did not start");
+                return;
+            }
+            kit::RunLoop::main().runUntil([&] { return !stillRecording(shell->backend()); }, 10);
+        }
+        state.PauseTiming();
+        resident = std::max(resident, residentMiB());
+        shell.reset();
+        state.ResumeTiming();
+    }
+    // The process's resident memory at the first command (the highest seen).
+    state.counters["resident_MiB"] = resident;
+}
+
+void BM_DemoStart(benchmark::State& state) { runStart(state, false); }
+BENCHMARK(BM_DemoStart)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+
+// Baseline: the live servers, the rooms publishing and the replays recorded at the start.
+void BM_DemoStartWithLiveRooms(benchmark::State& state) { runStart(state, true); }
+BENCHMARK(BM_DemoStartWithLiveRooms)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+std::string run(client::DemoShell& shell, const std::string& script) {
+    std::istringstream in(script);
+    std::ostringstream out;
+    shell.runScript(in, out);
+    return out.str();
+}
+
+void BM_FirstLiveRoom(benchmark::State& state) {
+    kit::Environment process;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto shell = newShell();
+        if (!shell->start()) {
+            state.SkipWithError(shell->error().c_str());
+            return;
+        }
+        // A room is for signed-in users.
+        run(*shell,
+            "wait 5\ntab 3\ntap 手机号登录/注册\nwait 1\ntype 请输入手机号 = 13800138000\n"
+            "type 请输入密码 = demo1234\ntap 登录\nwait 1\n");
+        state.ResumeTiming();
+        std::ostringstream out;
+        shell->execute(R"(open live {"liveID":"31","vodStyle":0,"chatRoomId":"20017"})", out);
+        state.PauseTiming();
+        auto viewer = std::dynamic_pointer_cast<client::LiveViewerController>(shell->driver().visibleController());
+        if (!viewer || !viewer->videoPlayer || viewer->loadIndicatorView->isAnimating()) {
+            state.SkipWithError("the live room showed no picture");
+            return;
+        }
+        shell.reset();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_FirstLiveRoom)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+// Keeps each run's wall time per iteration and its counters.
+class WallReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        for (const Run& r : runs) {
+            if (r.run_type != Run::RT_Iteration) continue;
+            wall[r.run_name.function_name] = r.GetAdjustedRealTime();
+            auto it = r.counters.find("resident_MiB");
+            if (it != r.counters.end()) resident[r.run_name.function_name] = it->second.value;
+        }
+        ConsoleReporter::ReportRuns(runs);
+    }
+    std::map<std::string, double> wall;
+    std::map<std::string, double> resident;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    WallReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    const char* lazy = "BM_DemoStart";
+    const char* eager = "BM_DemoStartWithLiveRooms";
+    if (reporter.wall.count(lazy) && reporter.wall.count(eager)) {
+        std::printf("start to first command %.0f ms, %.0f MiB (goal under 500 ms and 60 MiB); with the live rooms "
+                    "at once %.0f ms, %.0f MiB; ratio %.1f\n",
+                    reporter.wall[lazy], reporter.resident[lazy], reporter.wall[eager], reporter.resident[eager],
+                    reporter.wall[eager] / reporter.wall[lazy]);
+    }
+    if (reporter.wall.count("BM_FirstLiveRoom")) {
+        std::printf("first live room to its picture, servers started on the way: %.0f ms (goal under 2000 ms)\n",
+                    reporter.wall["BM_FirstLiveRoom"]);
+    }
+    benchmark::Shutdown();
+    return 0;
+}
