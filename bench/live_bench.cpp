@@ -47,8 +47,12 @@ struct Members {
 Members members(const std::string& room) {
     Members m;
     auto& loop = kit::RunLoop::main();
-    m.a = std::make_unique<kit::ChatRoomConnection>("127.0.0.1", servers().brokerPort(), "1");
-    m.b = std::make_unique<kit::ChatRoomConnection>("127.0.0.1", servers().brokerPort(), "2");
+    // The broker lets in only users with the token granted to them.
+    for (const char* user : {"1", "2"}) {
+        if (!servers().grantChat(user, std::string("bench-token-") + user)) std::abort();
+    }
+    m.a = std::make_unique<kit::ChatRoomConnection>("127.0.0.1", servers().brokerPort(), "1", "bench-token-1");
+    m.b = std::make_unique<kit::ChatRoomConnection>("127.0.0.1", servers().brokerPort(), "2", "bench-token-2");
     int joined = 0;
     for (auto* c : {m.a.get(), m.b.get()}) {
         c->connect();

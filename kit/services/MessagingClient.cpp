@@ -64,6 +64,7 @@ void MessagingClient::connect(const std::string& token, std::function<void(const
         }
         // A new connection starts outside every room.
         userId_ = it->second;
+        chatToken_ = token;
         openChatRooms(token);
         setStatus(MessagingStatus::Connected);
         if (success) success(userId_);
@@ -78,6 +79,7 @@ void MessagingClient::disconnect() {
 void MessagingClient::logout() {
     rooms_.reset();
     userId_.clear();
+    chatToken_.clear();
     setStatus(MessagingStatus::SignedOut);
 }
 
@@ -104,7 +106,7 @@ void MessagingClient::openChatRooms(const std::string& token) {
 }
 
 void MessagingClient::chatServerMoved() {
-    if (status_ == MessagingStatus::Connected && !userId_.empty()) openChatRooms();
+    if (status_ == MessagingStatus::Connected && !userId_.empty()) openChatRooms(chatToken_);
 }
 
 bool MessagingClient::needRooms(const std::function<void(int)>& error) {

@@ -133,6 +133,7 @@ private:
     std::string appKey_;
     MessagingStatus status_ = MessagingStatus::Disconnected;
     std::string userId_;
+    std::string chatToken_;  // the token the connection signed in with, for a broker that moves
     std::weak_ptr<MessagingConnectionDelegate> statusDelegate_;
     std::weak_ptr<MessagingReceiveDelegate> receiveDelegate_;
     std::vector<std::pair<std::string, std::string>> tokens_;  // token, user id

@@ -572,6 +572,34 @@ std::vector<WebNode> WebDocument::links() const {
     return nodes;
 }
 
+std::optional<std::string> WebDocument::attributeAt(Point p, const std::string& name) const {
+    std::optional<std::string> hit;
+    if (!impl_->document) return hit;
+    std::vector<std::pair<litehtml::element::ptr, const char*>> todo{{impl_->document->root(), nullptr}};
+    while (!todo.empty() && !hit) {
+        auto [el, value] = todo.back();
+        todo.pop_back();
+        if (const char* v = el->get_attr(name.c_str())) value = v;
+        const std::size_t n = el->get_children_count();
+        if (n == 0) {
+            if (value && el->is_visible() && rectOf(el->get_placement()).contains(p)) hit = value;
+            continue;
+        }
+        for (std::size_t i = n; i-- > 0;) todo.emplace_back(el->get_child(static_cast<int>(i)), value);
+    }
+    return hit;
+}
+
+std::optional<Rect> WebDocument::frameWhere(const std::string& name, const std::string& value) const {
+    std::optional<Rect> frame;
+    eachElement(impl_->document ? impl_->document->root() : nullptr, [&](const litehtml::element::ptr& el) {
+        const char* v = el->get_attr(name.c_str());
+        if (v && value == v) frame = rectOf(el->get_placement());
+        return !frame;
+    });
+    return frame;
+}
+
 const std::vector<std::string>& WebDocument::pictureURLs() const { return impl_->container.pictureURLs; }
 
 void WebDocument::setPicture(const std::string& url, ImagePtr image) {
