@@ -422,7 +422,11 @@ HttpReply BackendServer::serveRoute(const HttpCall& call) {
     const RouteHandler* h = registry_.findRoute(call.method, call.path);
     if (!h) return HttpReply::text("Not Found", 404);
     // Uploads are kept below the store's folder unless another was set.
-    if (objectsDir_.empty()) objectsDir_ = store_.folder() + "/objects";
+    if (objectsDir_.empty()) {
+        objectsDir_ = store_.folder() + "/objects";
+        std::error_code ec;
+        std::filesystem::create_directories(objectsDir_, ec);
+    }
     RouteCall rc{call, store_, settings_, objectsDir_};
     HttpReply reply;
     store_.transact([&] {

@@ -67,7 +67,9 @@ VideoPlayer::VideoPlayer(Mode mode) : mode_(mode), loop_(&RunLoop::main()), aliv
 
 VideoPlayer::~VideoPlayer() {
     *alive_ = false;
-    halt();
+    // The sound output may be gone with its environment by now: a player
+    // going away only stops its thread.
+    halt(false);
 }
 
 void VideoPlayer::later(std::function<void(VideoPlayer&)> fn) {
@@ -111,14 +113,14 @@ void VideoPlayer::unregister() {
     url_.clear();
 }
 
-void VideoPlayer::halt() {
+void VideoPlayer::halt(bool silence) {
     if (shared_) {
         shared_->stop = true;
         shared_->cv.notify_all();
     }
     if (thread_.joinable()) thread_.join();
     // What was queued for the speaker stops with the player.
-    if (shared_ && shared_->sound) shared_->sound->clear();
+    if (silence && shared_ && shared_->sound) shared_->sound->clear();
     shared_.reset();
     paused_ = false;
 }

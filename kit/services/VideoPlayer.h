@@ -87,7 +87,7 @@ private:
     void later(std::function<void(VideoPlayer&)> fn);
     void event(int code, int error = 0, const std::string& description = {});
     void readLoop(std::shared_ptr<Shared> shared);
-    void halt();
+    void halt(bool silence = true);
 
     Mode mode_;
     RunLoop* loop_;

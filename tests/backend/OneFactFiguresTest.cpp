@@ -231,7 +231,6 @@ TEST_F(OneFactFiguresTest, AVisitorChangesNothingThatNeedsASignedInUser) {
         {"settings", kAccount, 21,
          kit::Value{{"op_type", 1},
                     {"alerts", kit::Value{{"comment", 0}, {"like", 0}, {"follow", 0}, {"system", 0}, {"live", 0}}}}},
-        {"post like", kQa, 24, kit::Value{{"op_type", 5}, {"pid", 5001}, {"index", 0}}},
         {"post favourite", kQa, 30, kit::Value{{"op_type", 2}, {"type", 1}, {"id", 5001}}},
         {"series favourite", 5, 4, kit::Value{{"op_type", 1}, {"biz_id", 2001}}},
         {"article comment", kNews, 4, kit::Value{{"comments", kit::Value{{"aid", 8000}, {"comment", "hi"}}}, {"ctype", 1}}},

@@ -1,11 +1,10 @@
 // Likes of posts and floors (community function 24, op_type 5): "pid" and
 // "index" (0 the post itself) name what is liked, the sender's "phead" uid
-// who likes it (a visitor likes nothing).  Kept for the run in the store under "post_likes"
+// who likes it.  Kept for the run in the store under "post_likes"
 // ({"<pid>:<index>": [uids]}); a second like of the same user is refused.
 #include <string>
 
 #include "backend/server/Registry.h"
-#include "backend/server/handlers/AccountTable.h"
 
 namespace backend {
 namespace {
@@ -13,8 +12,8 @@ namespace {
 kit::Value likePost(ServiceCall& call) {
     const kit::Value& data = call.request.data;
     const std::string key = std::to_string(data["pid"].integerValue()) + ":" + std::to_string(data["index"].integerValue());
-    const std::string uid = AccountTable::signedInUid(call.request);
-    if (uid.empty()) return {{"result", {{"status", 0}, {"reason", "请先登录"}}}, {"status", 0}};
+    // A visitor may like posts too; the client keeps its likes on the device.
+    const std::string uid = data["phead"]["uid"].stringValue();
     kit::Value& likes = call.store.at("post_likes", [] { return kit::Value::dict(); });
     kit::Value& list = likes[key];
     if (!list.isArray()) list = kit::Value::array();

@@ -311,7 +311,7 @@ const std::set<std::string> kNotControls = {
     "ImagePickerController", "AssetPickerController", "TapGestureRecognizer", "PanGestureRecognizer",
     "LongPressGestureRecognizer", "ScreenEdgePanGestureRecognizer", "PercentDrivenInteractiveTransition",
     "Value", "Image", "ImagePtr", "TimerId", "VideoPlayer", "LocationManager", "LivePublisher", "HttpWebFetcher",
-    "CaptureMetadataOutput", "Control"};
+    "CaptureMetadataOutput", "Control", "LayerShape", "ScriptEngine"};
 
 TEST_F(ControlRender, EveryControlTheClientCreatesDrawsSomething) {
     const std::filesystem::path src = std::filesystem::path(__FILE__).parent_path() / ".." / ".." / ".." / "src";

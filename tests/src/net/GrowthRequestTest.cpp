@@ -1,5 +1,7 @@
 #include "src/net/GrowthRequest.h"
 
+#include "kit/foundation/Plist.h"
+#include "kit/foundation/Sandbox.h"
 #include "tests/src/net/RequestCase.h"
 #include "tests/src/support/ClientTest.h"
 
@@ -76,8 +78,13 @@ TEST_F(GrowthRequestTest, EachOperationSendsItsFunctionAndKeys) {
          Value{{"op_type", 1}}, "all_rankings"},
         {"one ranking", [](Success s, Failure f) { GrowthRequest::getCommunityDetailRankWithType(2, s, f); }, svc, 14,
          Value{{"op_type", 2}}, "rankings"},
-        {"bullet comment", [](Success s, Failure f) { GrowthRequest::barrageExpendAssetsWithOp_type(11, s, f); }, svc,
-         15, Value{{"op_type", 11}}, "assets"},
+        {"bullet comment",
+         [](Success s, Failure f) {
+             // Coins are spent by a signed-in user: the demo account.
+             kit::plist::writeFile(kit::Sandbox::documentPath("me.plist"), Value{{"uid", "10201"}});
+             GrowthRequest::barrageExpendAssetsWithOp_type(11, s, f);
+         },
+         svc, 15, Value{{"op_type", 11}}, "assets"},
     };
     for (const auto& row : rows) testsupport::runRequestCase(backend(), row);
 }

@@ -44,8 +44,8 @@ TEST_F(WebServiceTest, EachOperationSendsItsFunctionAndKeys) {
 
     const std::vector<RequestCase> rows = {
         // ---- users, questions, experts, certification ----
-        {"user information", [](Success s, Failure f) { WebService::getUserInfomationWithUserID("u42", s, f); }, qa,
-         4, Value{{"userid", "u42"}}, "user_info"},
+        {"user information", [](Success s, Failure f) { WebService::getUserInfomationWithUserID("10088", s, f); }, qa,
+         4, Value{{"userid", "10088"}}, "user_info"},
         {"ask a question as a man",
          [](Success s, Failure f) {
              kit::plist::writeFile(kit::Sandbox::documentPath("me.plist"), Value{{"uid", "u42"}, {"sex", 1}});

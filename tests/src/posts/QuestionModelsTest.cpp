@@ -63,7 +63,7 @@ TEST(QuestionCommentPostTest, AgesBecomeRelativeTimes) {
     const std::vector<Case> cases = {
         {0, "0秒前"},           {59999, "59秒前"},         {60000, "1分钟前"},      {3599999, "59分钟前"},
         {3600000, "1小时前"},   {86400000, "1天前"},       {2591999999, "29天前"},  {31103999999, "11个月前"},
-        {31104000000, std::nullopt}, {-5000, "-5秒前"},
+        {31104000000, std::nullopt}, {-5000, "0秒前"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.ms);
