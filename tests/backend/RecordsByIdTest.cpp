@@ -29,8 +29,8 @@ TEST_F(RecordsByIdTest, ASeriesIdOpensThatSeries) {
     };
     const Case cases[] = {
         {2001, 1, "澜岳 S5", true},
-        {2107, 1, "赤骁 C6", false},
-        {2110, 1, "云岚 Mini", false},
+        {2107, 1, "赤骁 C6", true},
+        {2110, 1, "云岚 Mini", true},
         {999999, 0, "", false},
     };
     for (const Case& c : cases) {
@@ -39,6 +39,12 @@ TEST_F(RecordsByIdTest, ASeriesIdOpensThatSeries) {
         EXPECT_EQ(r["result"]["status"].intValue(), c.status);
         EXPECT_EQ(r["datas"]["seriesName"].stringValue(), c.name);
         EXPECT_EQ(!r["datas"]["yearOfModels"].empty(), c.models);
+        // A series lists its own models, never another series'.
+        for (const kit::Value& group : r["datas"]["yearOfModels"].arr()) {
+            for (const kit::Value& model : group["models"].arr()) {
+                EXPECT_EQ(model["name"].stringValue().rfind(c.name, 0), 0u) << model["name"].stringValue();
+            }
+        }
         if (c.status == 0) EXPECT_EQ(r["result"]["reason"], kit::Value("车系不存在"));
     }
 }

@@ -83,7 +83,7 @@ TEST_F(DemoPlaceholdersTest, AReplyWithAPictureACarAndAClipBecomesTheLastFloor) 
     // After the reward is dismissed, the reloaded page ends on the new floor.
     const auto end = out.rfind("> scroll bottom");
     ASSERT_NE(std::string::npos, end);
-    EXPECT_NE(std::string::npos, out.find("CopyLabel \"同款车，油耗差不多@澜岳 S5 2026款 1.5T 自动豪华型", end)) << out.substr(end);
+    EXPECT_NE(std::string::npos, out.find("CopyLabel \"同款车，油耗差不多@赤骁 C6 2026款 1.5T 自动豪华型", end)) << out.substr(end);
 }
 
 TEST_F(DemoPlaceholdersTest, ReadingAnArticleDrawsNoPlaceholderAndEndsOnTheFeed) {
@@ -91,7 +91,9 @@ TEST_F(DemoPlaceholdersTest, ReadingAnArticleDrawsNoPlaceholderAndEndsOnTheFeed)
     EXPECT_TRUE(kit::missingImageNames().empty()) << kit::missingImageNames().front();
     EXPECT_NE(std::string::npos, out.find("no placeholders")) << out.substr(out.size() > 2000 ? out.size() - 2000 : 0);
     // The related article came with its own title, and the walk ends on the news tab.
-    EXPECT_NE(std::string::npos, out.find("posted postNewsDetail"));
+    const auto related = out.find("Window 375x667 RelatedViewController");
+    ASSERT_NE(std::string::npos, related);
+    EXPECT_NE(std::string::npos, out.find("WebView \"城市通勤百公里电耗实测\"", related));
     const auto last = out.rfind("Window 375x667 ");
     ASSERT_NE(std::string::npos, last);
     EXPECT_EQ(out.substr(last, out.find('\n', last) - last), "Window 375x667 NewsViewController");

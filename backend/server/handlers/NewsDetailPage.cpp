@@ -47,15 +47,19 @@ std::string articleBody(const kit::Value& article) {
     return body;
 }
 
-std::string relatedReading(std::int64_t aid) {
+std::string relatedReading(Store& store, std::int64_t aid) {
     // Neighbours in the same channel: the feeds lay out ids as 10000 + channel × 100 + item.
     const std::int64_t channel = aid >= 10000 ? (aid - 10000) / 100 : 39;
     const std::int64_t base = 10000 + channel * 100;
     std::string out;
     const std::int64_t article = base + (aid == base + 1 ? 2 : 1);
-    out += "<p class=\"rel\"><a href=\"javascript:openRelated(1, " + std::to_string(article) +
-           ", 'http://img.vantrel.test/news/" + std::to_string(article) + "-m.jpg', '')\" id=\"related-article\">" +
-           "同级对比：三款热门SUV怎么选</a></p>\n";
+    // The link reads the neighbour's own title, so the page it opens is the one named.
+    const auto record = news::articleRecord(store, article);
+    if (record) {
+        out += "<p class=\"rel\"><a href=\"javascript:openRelated(1, " + std::to_string(article) +
+               ", 'http://img.vantrel.test/news/" + std::to_string(article) + "-m.jpg', '')\" id=\"related-article\">" +
+               pageText((*record)["title"].stringValue()) + "</a></p>\n";
+    }
     out += "<p class=\"rel\"><a href=\"javascript:openRelated(2, " + std::to_string(base + 3) +
            ", '', '')\" id=\"related-photos\">图集：实拍细节一览</a></p>\n";
     out += "<p class=\"rel\"><a href=\"javascript:openRelated(4, 9010, '', '春季车展专题')\" id=\"related-group\">" +
@@ -113,7 +117,7 @@ HttpReply newsDetailPage(RouteCall& call) {
         page = kit::text::replaceAll(std::move(page), "{{source}}", pageText((*article)["source"].stringValue()));
         page = kit::text::replaceAll(std::move(page), "{{aid}}", std::to_string(aid));
         page = kit::text::replaceAll(std::move(page), "{{writer}}", std::to_string(20000 + aid % 17));
-        page = kit::text::replaceAll(std::move(page), "{{related}}", relatedReading(aid));
+        page = kit::text::replaceAll(std::move(page), "{{related}}", relatedReading(call.store, aid));
         page = kit::text::replaceAll(std::move(page), "{{body}}", articleBody(*article));
         // The readers' floors go in last, so nothing they wrote is taken for a slot.
         page = kit::text::replaceAll(std::move(page), "{{floors}}", articleFloors(call.store, aid));

@@ -1,12 +1,17 @@
 // A series with its models priced for a city (car data, function 3,
-// op_type 1): the fixture's series, with each model's "dealPrice" taken from
-// "dealPrices_by_city" for the "city_id" asked when the city is listed there.
-// The series' car club is the one the club store keeps for "biz_id", when
-// it has one.
+// op_type 1): the series "biz_id" names, as the catalogue of series knows it
+// (SeriesCatalogue.h).  The fixture holds one series in full, with each
+// model's "dealPrice" taken from "dealPrices_by_city" for the "city_id" asked
+// when the city is listed there; any other known series is answered with its
+// own name, price range and picture and the models "models_by_series" keeps
+// for it (none when it keeps nothing); an id no series has is answered
+// "车系不存在".  The series' car club is the one the club store keeps for
+// "biz_id", when it has one.
 // Model parameters (op_type 2): the model in "biz_id" from
 // "params_by_model", else the fixture's own model.
 #include "backend/server/Registry.h"
 #include "backend/server/handlers/CarClubs.h"
+#include "backend/server/handlers/SeriesCatalogue.h"
 
 namespace {
 
@@ -17,6 +22,19 @@ const backend::HandlerRegistration seriesByCity(
         reply = *call.fixture;
         const kit::Value prices = reply["dealPrices_by_city"];
         reply.erase("dealPrices_by_city");
+        const kit::Value modelsBySeries = reply["models_by_series"];
+        reply.erase("models_by_series");
+        const std::int64_t id = call.request.data["biz_id"].integerValue();
+        const auto series = backend::SeriesCatalogue(call.store).find(id);
+        if (!series) return kit::Value{{"result", {{"status", 0}, {"reason", "车系不存在"}}}};
+        if ((*series)["series"].stringValue() != reply["datas"]["seriesName"].stringValue()) {
+            reply["datas"] = kit::Value{{"seriesName", (*series)["series"]},
+                                        {"guidePrice", (*series)["priceRange"]},
+                                        {"images", kit::Value::array({(*series)["image"]})},
+                                        {"yearOfModels", kit::Value::array()}};
+            const kit::Value own = modelsBySeries[std::to_string(id)];
+            if (own["yearOfModels"].isArray()) reply["datas"]["yearOfModels"] = own["yearOfModels"];
+        }
         if (auto club = backend::clubOfSeries(call.store, call.request.data["biz_id"].integerValue())) {
             reply["datas"]["carClub"] = *club;
         }

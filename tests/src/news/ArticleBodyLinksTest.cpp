@@ -36,7 +36,7 @@ TEST_F(ArticleBodyLinksTest, EachLinkOfTheBodyReachesItsScreen) {
         std::string opens;
     };
     const Case cases[] = {
-        {"同级对比：三款热门SUV怎么选", "RelatedViewController"},
+        {"小保养自己做：机油滤芯更换全过程", "RelatedViewController"},
         {"图集：实拍细节一览", "imageNews"},
         {"专题：春季车展专题", "newsGroup"},
         {"作者主页", "userInfo"},
