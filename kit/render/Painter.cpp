@@ -30,6 +30,9 @@ void Painter::drawRoot(const View& view) {
 void Painter::drawChild(const View& view) {
     const View::Presentation p = view.presentation();
     if (invisible(view, p) || &view == mirroring_) return;
+    // A view scaled to nothing covers no pixel; handing its matrix to cairo
+    // would put the context in an error state that draws nothing after it.
+    if (!p.transform.isInvertible()) return;
     cairo_save(cr_);
     // A point of the view's bounds lands at center + transform(point - anchor).
     Point c = p.center;
@@ -112,7 +115,7 @@ void Painter::drawMirror(const View& view) {
     const auto& mirror = view.layer().mirror;
     if (!mirror || mirroring_) return;
     auto source = mirror->source.lock();
-    if (!source) return;
+    if (!source || !(mirror->scale > 0)) return;
     mirroring_ = &view;
     cairo_save(cr_);
     cairo_translate(cr_, mirror->at.x, mirror->at.y);

@@ -116,6 +116,7 @@ ImagePtr renderScreen(double scale) {
         for (const auto& window : Window::windows()) {
             const View::Presentation p = window->presentation();
             const Point anchor = window->layer().anchorPoint;
+            if (!p.transform.isInvertible()) continue;
             cairo_save(cr);
             cairo_translate(cr, p.center.x, p.center.y);
             cairo_matrix_t m;

@@ -58,9 +58,14 @@ AffineTransform AffineTransform::concat(const AffineTransform& t) const {
             tx * t.a + ty * t.c + t.tx, tx * t.b + ty * t.d + t.ty};
 }
 
+bool AffineTransform::isInvertible() const {
+    const double det = a * d - b * c;
+    return std::isfinite(det) && std::fabs(det) >= 1e-12 && std::isfinite(tx) && std::isfinite(ty);
+}
+
 AffineTransform AffineTransform::inverted() const {
-    double det = a * d - b * c;
-    if (std::fabs(det) < 1e-12) return {};
+    if (!isInvertible()) return {};
+    const double det = a * d - b * c;
     return {d / det, -b / det, -c / det, a / det, (c * ty - d * tx) / det, (b * tx - a * ty) / det};
 }
 

@@ -84,6 +84,8 @@ struct AffineTransform {
     AffineTransform translated(double dx, double dy) const { return translation(dx, dy).concat(*this); }
     AffineTransform scaled(double sx, double sy) const { return scale(sx, sy).concat(*this); }
     AffineTransform rotated(double radians) const { return rotation(radians).concat(*this); }
+    // False for a transform that flattens everything onto a line or a point.
+    bool isInvertible() const;
     // The identity when the transform cannot be inverted.
     AffineTransform inverted() const;
     Point apply(Point p) const { return {a * p.x + c * p.y + tx, b * p.x + d * p.y + ty}; }

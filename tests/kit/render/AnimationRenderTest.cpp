@@ -76,5 +76,17 @@ TEST_F(AnimationRender, AValueSetAgainWithoutAnimationIsDrawnAsSet) {
     EXPECT_FALSE(View::anythingMoving());
 }
 
+// A pop-up that grows from nothing starts at scale zero: it draws nothing,
+// and what is drawn after it still shows.
+TEST_F(AnimationRender, AViewScaledToNothingHidesNothingDrawnAfterIt) {
+    auto collapsed = std::make_shared<View>(Rect{0, 0, 100, 100});
+    collapsed->backgroundColor = Color::blue();
+    collapsed->setTransform(AffineTransform::scale(0, 0));
+    window->insertSubview(collapsed, 0);
+    const auto picture = render::renderWindow(*window, 1);
+    EXPECT_PRED3(near, at(*picture, {50, 150}), kRed, 3);
+    EXPECT_PRED3(near, at(*picture, {50, 50}), kPage, 3);
+}
+
 }  // namespace animation_render
 }  // namespace kit::testsupport
