@@ -151,7 +151,7 @@ bool Store::openAt(const std::string& path) {
     if (!db_.open(path, !ownsFolder_)) return false;
     if (kind == FileKind::Sqlite) {
         auto check = db_.one("PRAGMA quick_check");
-        if (!check || check->stringValue() != "ok" || !StoreSchema::isOurs(db_)) {
+        if (!check || check->stringValue() != "ok" || !StoreSchema::isOurs(db_) || !StoreSchema::upgrade(db_)) {
             db_.close();
             return false;
         }

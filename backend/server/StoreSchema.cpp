@@ -92,7 +92,14 @@ CREATE TABLE sign_ins(uid TEXT PRIMARY KEY, day REAL NOT NULL, keep INTEGER NOT 
 CREATE TABLE sms_codes(phone TEXT PRIMARY KEY, code TEXT NOT NULL, sent_at REAL NOT NULL, used INTEGER NOT NULL);
 CREATE TABLE uploads(name TEXT PRIMARY KEY, owner TEXT NOT NULL, kind TEXT NOT NULL, bytes INTEGER NOT NULL,
   created REAL NOT NULL);
-)") && db.run("INSERT INTO meta(key, value) VALUES('schema', ?)", {kSchemaName});
+)") && upgrade(db) && db.run("INSERT INTO meta(key, value) VALUES('schema', ?)", {kSchemaName});
+}
+
+bool StoreSchema::upgrade(Database& db) {
+    // Tables added after the first stores were written; a store without them
+    // gains them empty.
+    return db.run("CREATE TABLE IF NOT EXISTS upload_tokens(token TEXT PRIMARY KEY, uid TEXT NOT NULL, "
+                  "issued REAL NOT NULL)");
 }
 
 bool StoreSchema::isOurs(Database& db) {

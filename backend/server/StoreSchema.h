@@ -15,7 +15,8 @@
 //   sign_ins(uid, day, keep)  the last signed day and its streak;
 //   sms_codes(phone, code, sent_at, used)   the last code texted to a number;
 //   uploads(name, owner, kind, bytes, created)   the files kept below the
-//                             store's folder.
+//                             store's folder;
+//   upload_tokens(token, uid, issued)   the upload tokens handed to users.
 
 #include <string>
 
@@ -32,6 +33,8 @@ public:
                                                    "age",     "comment",  "icon",     "third_party_id"};
 
     static bool create(Database& db);
+    // Adds to a store of this schema the tables it may lack.
+    static bool upgrade(Database& db);
     // Writes a user's row: the column fields from `fields`, the rest as
     // `extra`; a row once an account stays one.
     static bool writeUser(Database& db, const std::string& uid, const kit::Value& fields, const kit::Value& extra,

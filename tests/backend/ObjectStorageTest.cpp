@@ -1,6 +1,7 @@
 // Object storage as a hostile uploader meets it: no upload token for a
-// visitor (and no chat token anyone could work out), and for a signed-in user no way to put other bytes under a key
-// that names someone's picture, nor to keep what is not a picture or clip;
+// visitor (and no token anyone could work out), and for a signed-in user no
+// way to put other bytes under a key that names someone's picture, nor to
+// keep what is not a picture or clip, nor more than the limits allow;
 // objects come back with the type their bytes have.
 
 #include <gtest/gtest.h>
@@ -9,6 +10,7 @@
 
 #include "kit/foundation/Digest.h"
 #include "kit/foundation/Text.h"
+#include "backend/server/handlers/UploadRecords.h"
 #include "tests/backend/BackendServerFixture.h"
 
 namespace backend::testing {
@@ -25,11 +27,12 @@ protected:
         return callAs(uid, kAccount, 16, kit::Value{{"ttype", 2}})["token"].stringValue();
     }
     std::shared_ptr<Answer> upload(const std::string& key, const std::string& bytes,
-                                   const std::string& type = "application/octet-stream") {
+                                   const std::string& type = "application/octet-stream", std::string token = "") {
+        if (token.empty()) token = uploadToken("10086");
         kit::HttpRequest up;
         up.url = "http://" + server_->hostAndPort() + "/storage/upload";
         up.multipart = true;
-        up.form = {{"key", key}, {"token", settings_["storage"]["token"].stringValue()}};
+        up.form = {{"key", key}, {"token", token}};
         up.file = kit::HttpFilePart{"file", "a", type, bytes};
         return exchange(up);
     }
@@ -52,10 +55,16 @@ protected:
     }
 };
 
-TEST_F(ObjectStorageTest, OnlyASignedInUserGetsTheUploadTokenAndNoOneCanGuessAChatToken) {
+TEST_F(ObjectStorageTest, OnlyASignedInUserGetsAnUploadTokenAndNoOneCanGuessAToken) {
     EXPECT_EQ(uploadToken("visit"), "");
     EXPECT_EQ(uploadToken(""), "");
-    EXPECT_EQ(uploadToken("10086"), settings_["storage"]["token"].stringValue());
+    const std::string mine = uploadToken("10086");
+    EXPECT_EQ(mine.size(), 32u);
+    EXPECT_NE(mine, uploadToken("10086"));
+    EXPECT_EQ(mine.find("10086"), std::string::npos);
+    const std::string png = "post/" + kit::digest::md5Hex(kPng);
+    EXPECT_EQ(upload(png, kPng, "image/png", "0123456789abcdef0123456789abcdef")->status, 401);
+    EXPECT_EQ(upload(png, kPng, "image/png", mine)->status, 200);
 
     // The chat broker takes a user's chat token as the user: it is no function of the user id.
     auto chatToken = [&](const std::string& uid) {
@@ -115,6 +124,32 @@ TEST_F(ObjectStorageTest, ObjectsAreKeptInTheObjectsFolderNotInMemory) {
         EXPECT_EQ(object["size"].integerValue(), std::int64_t(kJpeg.size()));
     });
     EXPECT_EQ(fetch(key)->body, kJpeg);
+}
+
+TEST_F(ObjectStorageTest, AnUploadPastItsLimitsIsRefusedAndNothingIsKept) {
+    const std::string dir = home() + "/objects";
+    std::filesystem::create_directories(dir);
+    settings_["storage"]["max_file_bytes"] = std::int64_t(kJpeg.size());
+    settings_["storage"]["max_user_bytes"] = std::int64_t(kJpeg.size() + 100);
+    restartWith({});
+    server_->setObjectsDir(dir);
+    const std::string jpeg = "post/" + kit::digest::md5Hex(kJpeg), png = "post/" + kit::digest::md5Hex(kPng);
+    const std::string big = std::string("\xFF\xD8\xFF\xE0", 4) + std::string(kJpeg.size(), 'b');
+    const std::string bigKey = "post/" + kit::digest::md5Hex(big);
+
+    EXPECT_EQ(upload(bigKey, big)->status, 413) << "a file over the file limit";
+    ASSERT_EQ(upload(jpeg, kJpeg)->status, 200);
+    EXPECT_EQ(upload(png, kPng)->status, 413) << "a second file past the user's room";
+    EXPECT_EQ(upload(jpeg, kJpeg)->status, 200) << "what is kept already costs nothing";
+    for (const std::string& refused : {bigKey, png}) EXPECT_EQ(fetch(refused)->status, 404) << refused;
+    EXPECT_FALSE(std::filesystem::exists(dir + "/" + kit::digest::md5Hex(kPng)));
+    EXPECT_FALSE(std::filesystem::exists(dir + "/" + kit::digest::md5Hex(big)));
+    // The room is each user's own.
+    EXPECT_EQ(upload(png, kPng, "image/png", uploadToken("2666"))->status, 200);
+    server_->withStore([&](Store& store) {
+        EXPECT_EQ(UploadRecords::bytesOf(store, "10086"), std::int64_t(kJpeg.size()));
+        EXPECT_EQ(UploadRecords::bytesOf(store, "2666"), std::int64_t(kPng.size()));
+    });
 }
 
 }  // namespace

@@ -1,7 +1,9 @@
 // The object-storage service: an upload is a multipart POST of "key",
-// "token" and the file, accepted only with the upload token that the
-// account service hands out to signed-in users ("storage.token" of the
-// settings); the reply names the key and the content hash.
+// "token" and the file, accepted only with an upload token that the account
+// service handed to a signed-in user, whose upload it then is; the reply
+// names the key and the content hash.  A file may be at most
+// "storage.max_file_bytes" long and a user may keep at most
+// "storage.max_user_bytes" in all (413 past either; nothing is kept).
 //
 // An object belongs to its bytes: the key's last part is the MD5 of the
 // bytes ("post/<md5>", an extension allowed), so an upload can only ever
@@ -10,12 +12,14 @@
 // type says), in the server's objects folder, one file per hash, and they
 // are served from that file with the type their bytes have.
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
 
 #include "backend/server/Registry.h"
+#include "backend/server/handlers/UploadRecords.h"
 #include "kit/foundation/Digest.h"
 #include "kit/foundation/FileIO.h"
 
@@ -24,6 +28,13 @@ namespace {
 
 constexpr const char* kUploadPath = "/storage/upload";
 constexpr const char* kPublicPath = "/storage/files/";
+constexpr std::int64_t kMaxFileBytes = 16 << 20;
+constexpr std::int64_t kMaxUserBytes = 256 << 20;
+
+std::int64_t limit(const kit::Value& settings, const char* name, std::int64_t fallback) {
+    const kit::Value& v = settings["storage"][name];
+    return v.isNumber() && v.integerValue() > 0 ? v.integerValue() : fallback;
+}
 
 kit::Value& objects(Store& store) {
     return store.at("storage_objects", [] { return kit::Value::dict(); });
@@ -70,13 +81,14 @@ std::optional<std::string> mediaTypeOf(std::string_view b) {
 }
 
 HttpReply upload(RouteCall& call) {
-    const std::string expected = call.settings["storage"]["token"].stringValue();
-    const std::string token = call.http.formValue("token");
-    if (expected.empty() || token != expected) return failure("bad token", 401);
+    const std::string owner = UploadRecords::ownerOfToken(call.store, call.http.formValue("token"));
+    if (owner.empty()) return failure("bad token", 401);
     const std::string key = call.http.formValue("key");
     if (key.empty() || !call.http.file) return failure("key or file missing", 400);
 
     const FilePart& file = *call.http.file;
+    const auto size = std::int64_t(file.bytes.size());
+    if (size > limit(call.settings, "max_file_bytes", kMaxFileBytes)) return failure("the file is too large", 413);
     const std::string hash = kit::digest::md5Hex(file.bytes);
     const auto named = hashOfKey(key);
     if (!named || *named != hash) return failure("the key does not name these bytes", 400);
@@ -89,9 +101,15 @@ HttpReply upload(RouteCall& call) {
     // The same key is the same bytes: kept already.
     if (!std::as_const(all)[key].isDict()) {
         if (call.objectsDir.empty()) return failure("no room for objects", 503);
+        if (UploadRecords::bytesOf(call.store, owner) + size > limit(call.settings, "max_user_bytes", kMaxUserBytes)) {
+            return failure("the user's room is full", 413);
+        }
         const std::string path = call.objectsDir + "/" + hash;
+        if (!UploadRecords::keep(call.store, key, owner, key.substr(0, key.find('/')), size)) {
+            return failure("cannot keep the object", 503);
+        }
         if (!kit::file::writeAtomically(path, file.bytes)) return failure("cannot keep the object", 503);
-        all[key] = kit::Value{{"file", path}, {"type", *type}, {"hash", hash}, {"size", std::int64_t(file.bytes.size())}};
+        all[key] = kit::Value{{"file", path}, {"type", *type}, {"hash", hash}, {"size", size}};
     }
     return HttpReply::json(kit::Value{{"key", key}, {"hash", hash}});
 }

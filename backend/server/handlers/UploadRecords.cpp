@@ -3,9 +3,14 @@
 #include <filesystem>
 #include <system_error>
 
+#include "backend/server/RandomToken.h"
 #include "kit/foundation/Clock.h"
 
 namespace backend {
+
+namespace {
+constexpr double kTokenLife = 24 * 3600;
+}
 
 std::string UploadRecords::folderFor(Store& store, const std::string& kind) {
     const std::string dir = store.folder() + "/uploads/" + kind;
@@ -32,6 +37,23 @@ std::int64_t UploadRecords::bytesOf(Store& store, const std::string& owner) {
 
 bool UploadRecords::has(Store& store, const std::string& name) {
     return store.db().one("SELECT 1 FROM uploads WHERE name = ?", {name}).has_value();
+}
+
+std::string UploadRecords::issueToken(Store& store, const std::string& uid) {
+    const double now = kit::Clock::now();
+    const std::string token = randomToken();
+    if (!store.db().run("DELETE FROM upload_tokens WHERE issued < ?", {now - kTokenLife}) ||
+        !store.db().run("INSERT INTO upload_tokens(token, uid, issued) VALUES(?, ?, ?)", {token, uid, now})) {
+        return "";
+    }
+    return token;
+}
+
+std::string UploadRecords::ownerOfToken(Store& store, const std::string& token) {
+    if (token.empty()) return "";
+    auto uid = store.db().one("SELECT uid FROM upload_tokens WHERE token = ? AND issued >= ?",
+                              {token, kit::Clock::now() - kTokenLife});
+    return uid ? uid->stringValue() : "";
 }
 
 }  // namespace backend

@@ -1,8 +1,10 @@
 #pragma once
 // What the store knows of the files kept below its folder: one row a file in
 // the "uploads" table, named by the store (never by the request), with its
-// owner, kind and size, so per-user limits can be read from one place.  The
-// files themselves are written by the upload handlers.
+// owner, kind and size, so per-user limits can be read from one place; and
+// the upload tokens, each handed to one signed-in user, which tell the
+// storage service whose an upload is.  The files themselves are written by
+// the upload handlers.
 
 #include <cstdint>
 #include <string>
@@ -22,6 +24,11 @@ public:
     // Bytes kept for an owner, over every kind.
     static std::int64_t bytesOf(Store& store, const std::string& owner);
     static bool has(Store& store, const std::string& name);
+
+    // A new token for the user, good for a day; tokens past their day go.
+    static std::string issueToken(Store& store, const std::string& uid);
+    // The user a token was issued to, while it is good; empty otherwise.
+    static std::string ownerOfToken(Store& store, const std::string& token);
 };
 
 }  // namespace backend

@@ -47,7 +47,7 @@ TEST_F(ObjectStorageClientTest, AnUploadWithTheIssuedTokenIsStoredAndReadable) {
     jpeg.replace(0, 3, "\xFF\xD8\xFF");
     const std::string key = "post/" + ObjectStorageClient::etag(jpeg);
 
-    Result r = upload(jpeg, key, kUploadToken);
+    Result r = upload(jpeg, key, uploadToken());
     EXPECT_EQ(r.info.statusCode, 200);
     EXPECT_TRUE(r.info.ok());
     EXPECT_EQ(r.key, key);

@@ -1,5 +1,6 @@
 #include "tests/kit/services/ServicesTest.h"
 
+#include "backend/server/handlers/UploadRecords.h"
 #include "kit/foundation/Settings.h"
 #include "kit/net/HttpClient.h"
 #include "kit/services/Analytics.h"
@@ -18,9 +19,9 @@ void ServicesHttpTest::SetUp() {
     Value settings = Settings::all();
     settings["wechat"]["app_id"] = kAppId;
     settings["wechat"]["app_secret"] = kAppSecret;
-    settings["storage"]["token"] = kUploadToken;
     backend_ = std::make_unique<backend::BackendServer>(settings, backend::BackendServer::defaultFixturesDir());
     ASSERT_TRUE(backend_->start());
+    backend_->withStore([&](backend::Store& store) { uploadToken_ = backend::UploadRecords::issueToken(store, "10086"); });
     settings["wechat"]["api_base"] = baseUrl();
     settings["storage"]["upload_url"] = baseUrl() + "/storage/upload";
     settings["storage"]["public_base"] = baseUrl() + "/storage/files/";

@@ -49,6 +49,12 @@ protected:
         const auto h = kit::ProgressHUD::history();
         return std::find(h.begin(), h.end(), text) != h.end();
     }
+    // What the HUD showed last: a result stays in the history after the
+    // HUD has timed it out, however long the page's reload took.
+    std::string lastHud() {
+        const auto h = kit::ProgressHUD::history();
+        return h.empty() ? "" : h.back();
+    }
 };
 
 TEST_F(BoardActionsTest, FollowThenOneCheerADay) {
@@ -126,7 +132,7 @@ TEST_F(BoardActionsTest, TheHeadsSheetAndEachActionsEffect) {
     ASSERT_TRUE(driver->answerAlert("删帖"));
     ASSERT_TRUE(idle());
     EXPECT_TRUE(hudSaid("spinner:删帖中..."));
-    EXPECT_EQ(kit::ProgressHUD::status(), "删帖成功");
+    EXPECT_EQ(lastHud(), "success:删帖成功");
     EXPECT_FALSE(shows(second));
     const auto sent = requestsOf(15).back().data;
     EXPECT_EQ(sent["etype"].integerValue(), 4);
@@ -137,7 +143,7 @@ TEST_F(BoardActionsTest, TheHeadsSheetAndEachActionsEffect) {
     sheetFor(1);
     ASSERT_TRUE(driver->answerAlert("加精"));
     ASSERT_TRUE(idle());
-    EXPECT_EQ(kit::ProgressHUD::status(), "加精成功");
+    EXPECT_EQ(lastHud(), "success:加精成功");
     ASSERT_TRUE(cellOf(1));
     EXPECT_FALSE(cellOf(1)->goodPost->hidden);
 
@@ -146,7 +152,7 @@ TEST_F(BoardActionsTest, TheHeadsSheetAndEachActionsEffect) {
     sheetFor(1);
     ASSERT_TRUE(driver->answerAlert("置顶"));
     ASSERT_TRUE(idle());
-    EXPECT_EQ(kit::ProgressHUD::status(), "置顶成功");
+    EXPECT_EQ(lastHud(), "success:置顶成功");
     const auto pages = listRequests().size();
     EXPECT_EQ(sheetFor(1).front(), "取消置顶");
     ASSERT_TRUE(driver->answerAlert("取消置顶"));
@@ -159,13 +165,13 @@ TEST_F(BoardActionsTest, TheHeadsSheetAndEachActionsEffect) {
     sheetFor(1);
     ASSERT_TRUE(driver->answerAlert("删帖"));
     ASSERT_TRUE(idle());
-    EXPECT_EQ(kit::ProgressHUD::status(), "该帖已被删除");
+    EXPECT_EQ(lastHud(), "error:该帖已被删除");
     EXPECT_TRUE(shows(idAt(0)));
     backend().injectFault(kModerate, {backend::Fault::Kind::Http500}, backend::Times::Once);
     sheetFor(1);
     ASSERT_TRUE(driver->answerAlert("删帖"));
     ASSERT_TRUE(idle());
-    EXPECT_EQ(kit::ProgressHUD::status(), "网络异常");
+    EXPECT_EQ(lastHud(), "error:网络异常");
 }
 
 TEST_F(BoardActionsTest, ADeputyCannotPinAndAResultReachesThePostChosen) {
@@ -187,7 +193,7 @@ TEST_F(BoardActionsTest, ADeputyCannotPinAndAResultReachesThePostChosen) {
     driver->advance(0.5);
     backend().releaseHeld();
     ASSERT_TRUE(idle());
-    EXPECT_EQ(kit::ProgressHUD::status(), action + "成功");
+    EXPECT_EQ(lastHud(), "success:" + action + "成功");
     ASSERT_EQ(idAt(1), chosen);
     EXPECT_EQ(cellOf(2)->goodPost->hidden, !fine) << "the mark as the action left it";
     EXPECT_EQ(board->discussView->latestArray.at(1)["isFine"].integerValue(), fine ? 1 : 0);

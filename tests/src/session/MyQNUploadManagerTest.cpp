@@ -21,10 +21,9 @@ class MyQNUploadManagerTest : public testsupport::ClientTest {
 protected:
     // What an uploading screen of a signed-in user does first: a fresh
     // upload token, kept in the user defaults.  The account service's token
-    // operation hands out the token the storage service accepts.
+    // operation hands out a token of the user's own, which the storage
+    // service accepts.
     void fetchUploadToken() {
-        const std::string token = kit::Settings::string("storage.token");
-        ASSERT_FALSE(token.empty());
         Users::updateSignInRecord(kit::Value{{"user_info", kit::Value{{"uid", "10086"}, {"nickname", "老司机阿杰"}}}});
         bool done = false;
         AccountRequest::getQiNiuTokenWithTtype(
@@ -36,7 +35,7 @@ protected:
             },
             [&](const kit::HttpError&) { done = true; });
         ASSERT_TRUE(kit::RunLoop::main().runUntil([&] { return done; }, 5));
-        EXPECT_EQ(kit::UserDefaults::standard().stringForKey("QiNiuToken"), token);
+        EXPECT_EQ(kit::UserDefaults::standard().stringForKey("QiNiuToken").size(), 32u);
     }
 
     struct Result {
