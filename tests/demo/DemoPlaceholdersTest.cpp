@@ -83,7 +83,7 @@ TEST_F(DemoPlaceholdersTest, AReplyWithAPictureACarAndAClipBecomesTheLastFloor) 
     // After the reward is dismissed, the reloaded page ends on the new floor.
     const auto end = out.rfind("> scroll bottom");
     ASSERT_NE(std::string::npos, end);
-    EXPECT_NE(std::string::npos, out.find("CopyLabel \"同款车，油耗差不多@赤骁 C6 2026款 1.5T 自动豪华型", end)) << out.substr(end);
+    EXPECT_NE(std::string::npos, out.find("CopyLabel \"同款车，油耗差不多@赤骁 C6 2026款 1.5T 豪华版", end)) << out.substr(end);
 }
 
 TEST_F(DemoPlaceholdersTest, ReadingAnArticleDrawsNoPlaceholderAndEndsOnTheFeed) {

@@ -8,7 +8,8 @@
 // "车系不存在".  The series' car club is the one the club store keeps for
 // "biz_id", when it has one.
 // Model parameters (op_type 2): the model in "biz_id" from
-// "params_by_model", else the fixture's own model.
+// "params_by_model", else from the comparison table's models; an id neither
+// has is answered "车型不存在".
 #include "backend/server/Registry.h"
 #include "backend/server/handlers/CarClubs.h"
 #include "backend/server/handlers/SeriesCatalogue.h"
@@ -49,16 +50,38 @@ const backend::HandlerRegistration seriesByCity(
         return reply;
     });
 
+// The guide price a comparison record lists among its parameters.
+kit::Value guidePrice(const kit::Value& model) {
+    for (const kit::Value& group : model["params"].arr()) {
+        for (const kit::Value& row : group["details"].arr()) {
+            if (row["name"].stringValue() == "厂商指导价") return row["value"];
+        }
+    }
+    return kit::Value("");
+}
+
 const backend::HandlerRegistration modelParams(
     "vantrel_cardata", 3, 2, [](backend::ServiceCall& call) {
         kit::Value reply{{"result", {{"status", 1}, {"reason", ""}}}};
         if (!call.fixture) return reply;
-        reply = *call.fixture;
-        const kit::Value byModel = reply["params_by_model"];
-        reply.erase("params_by_model");
-        const std::string id = std::to_string(call.request.data["biz_id"].integerValue());
-        if (byModel[id].isDict()) reply["datas"] = byModel[id];
-        return reply;
+        const std::int64_t id = call.request.data["biz_id"].integerValue();
+        const kit::Value& own = (*call.fixture)["params_by_model"][std::to_string(id)];
+        if (own.isDict()) {
+            reply["datas"] = own;
+            return reply;
+        }
+        // A model the comparison table knows is answered with its record there.
+        if (const auto compared = call.store.fixture("vantrel_cardata", 3, 6)) {
+            for (const kit::Value& m : (*compared)["models"].arr()) {
+                if (m["id"].integerValue() != id) continue;
+                reply["datas"] = kit::Value{{"name", m["name"]},
+                                            {"price", guidePrice(m)},
+                                            {"image", "http://img.vantrel.test/model/" + std::to_string(id) + ".jpg"},
+                                            {"params", m["params"]}};
+                return reply;
+            }
+        }
+        return kit::Value{{"result", {{"status", 0}, {"reason", "车型不存在"}}}};
     });
 
 }  // namespace
