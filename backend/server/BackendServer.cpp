@@ -241,6 +241,16 @@ std::string BackendServer::objectsDir() const {
     return objectsDir_;
 }
 
+// Under mu_.  Uploads are kept below the store's folder unless another was set.
+const std::string& BackendServer::objectsFolder() {
+    if (objectsDir_.empty()) {
+        objectsDir_ = store_.folder() + "/objects";
+        std::error_code ec;
+        std::filesystem::create_directories(objectsDir_, ec);
+    }
+    return objectsDir_;
+}
+
 std::string BackendServer::prefixOf(int serviceIndex) const {
     if (serviceIndex < 0 || serviceIndex >= int(services_.size())) return {};
     return services_[serviceIndex].prefix;
@@ -335,7 +345,7 @@ kit::Value BackendServer::replyFor(ReceivedRequest& r) {
     if (auto s = takeMatching(scripts_, r)) return s->reply;
     auto fixture = store_.fixture(r.prefix, r.funid, r.opType());
     if (const ServiceHandler* h = registry_.findHandler(r.prefix, r.funid, r.opType())) {
-        ServiceCall call{r, store_, fixture, settings_, hostAndPort()};
+        ServiceCall call{r, store_, fixture, settings_, hostAndPort(), objectsFolder()};
         kit::Value reply;
         // One transaction a request: a refusal keeps nothing of what the
         // handler changed on its way.
@@ -421,13 +431,7 @@ HttpReply BackendServer::serveRoute(const HttpCall& call) {
     if (verbose_) std::fprintf(stderr, "%s %s\n", call.method.c_str(), call.path.c_str());
     const RouteHandler* h = registry_.findRoute(call.method, call.path);
     if (!h) return HttpReply::text("Not Found", 404);
-    // Uploads are kept below the store's folder unless another was set.
-    if (objectsDir_.empty()) {
-        objectsDir_ = store_.folder() + "/objects";
-        std::error_code ec;
-        std::filesystem::create_directories(objectsDir_, ec);
-    }
-    RouteCall rc{call, store_, settings_, objectsDir_};
+    RouteCall rc{call, store_, settings_, objectsFolder()};
     HttpReply reply;
     store_.transact([&] {
         reply = (*h)(rc);

@@ -139,6 +139,7 @@ private:
     int serviceIndexFor(const std::string& method, const std::string& path) const;
     std::size_t bodyLimitFor(const std::string& method, const std::string& path) const;
     kit::Value replyFor(ReceivedRequest& r);
+    const std::string& objectsFolder();
     std::optional<Fault> takeFault(const ReceivedRequest& r);
     // Holds until a release later than `generation`, the release count when
     // the request was recorded (a release between the two still lets it go).

@@ -28,6 +28,8 @@ struct ServiceCall {
     const kit::Value& settings;
     // Where this server listens ("127.0.0.1:port"), for addresses it serves itself.
     std::string hostAndPort = {};
+    // The folder uploaded objects are kept in.
+    std::string objectsDir = {};
 };
 // Returns the whole reply ("result" beside the payload).
 using ServiceHandler = std::function<kit::Value(ServiceCall&)>;

@@ -5,10 +5,15 @@
 #include <gtest/gtest.h>
 
 #include "backend/server/handlers/AccountTable.h"
+#include "backend/server/handlers/UploadRecords.h"
 
+#include <filesystem>
 #include <functional>
 #include <string>
+#include <utility>
 
+#include "kit/foundation/Digest.h"
+#include "kit/foundation/FileIO.h"
 #include "kit/foundation/Log.h"
 #include "kit/foundation/RunLoop.h"
 #include "tests/backend/BackendServerFixture.h"
@@ -147,6 +152,33 @@ TEST_F(AccountServiceTest, RegistrationRefusesWhatItCannotStoreWhole) {
         EXPECT_FALSE(r.has("user_info"));
     }
     EXPECT_EQ(accounts()["users"].size(), 0u);
+}
+
+TEST_F(AccountServiceTest, AnAvatarIsAFileOfItsOwnerHeldToTheUploadLimits) {
+    const std::string dir = home() + "/objects";
+    std::filesystem::create_directories(dir);
+    const std::string avatar = "\xFF\xD8jpeg-bytes";
+    settings_["storage"]["max_file_bytes"] = std::int64_t(avatar.size() - 1);
+    restartWith({});
+    server_->setObjectsDir(dir);
+    kit::Value refused = registerPhone("13800138002", "secret1", "abc");
+    EXPECT_EQ(refused["message"].stringValue(), "头像上传失败，请重新选择图片");
+    EXPECT_EQ(accounts()["users"].size(), 0u) << "nothing of a refused registration is kept";
+    EXPECT_TRUE(std::filesystem::is_empty(dir));
+
+    settings_["storage"]["max_file_bytes"] = std::int64_t(avatar.size());
+    restartWith({});
+    server_->setObjectsDir(dir);
+    kit::Value kept = registerPhone("13800138002", "secret1", "abc");
+    ASSERT_EQ(kept["status"].intValue(), 1);
+    const std::string uid = kept["user_info"]["uid"].stringValue();
+    EXPECT_EQ(kit::file::read(dir + "/" + kit::digest::md5Hex(avatar)).value_or(""), avatar);
+    server_->withStore([&](Store& store) {
+        EXPECT_EQ(UploadRecords::bytesOf(store, uid), std::int64_t(avatar.size()));
+        for (const auto& [key, object] : std::as_const(UploadRecords::objects(store)).dict_()) {
+            EXPECT_FALSE(object.has("bytes")) << key << " is a file, not bytes in the database";
+        }
+    });
 }
 
 TEST_F(AccountServiceTest, OutsideAccountsSignInToTheSameUserEachTime) {

@@ -2,6 +2,7 @@
 
 #include "backend/server/StoreSchema.h"
 #include "backend/server/handlers/FollowTable.h"
+#include "backend/server/handlers/UploadRecords.h"
 #include "kit/foundation/Digest.h"
 #include "kit/foundation/Text.h"
 #include "kit/foundation/Utf8.h"
@@ -171,14 +172,13 @@ std::optional<std::string> AccountTable::requestText(const kit::Value& field) {
     return out;
 }
 
-std::string AccountTable::keepAvatar(Store& store, const kit::Value& settings, const std::string& key,
-                                     const FilePart& file) {
-    store.at("storage_objects")[key] = kit::Value{
-        {"bytes", kit::Bytes(file.bytes.begin(), file.bytes.end())},
-        {"type", std::string("image/jpeg")},
-        {"hash", kit::digest::md5Hex(file.bytes)},
-    };
-    return settings["storage"]["public_base"].stringValue() + key;
+std::optional<std::string> AccountTable::keepAvatar(ServiceCall& call, const std::string& uid, const std::string& key,
+                                                    const FilePart& file) {
+    if (UploadRecords::keepObject(call.store, call.settings, call.objectsDir, key, uid, file.bytes, "image/jpeg") !=
+        UploadRecords::Kept::Yes) {
+        return std::nullopt;
+    }
+    return call.settings["storage"]["public_base"].stringValue() + key;
 }
 
 }  // namespace backend

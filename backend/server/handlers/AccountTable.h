@@ -11,6 +11,7 @@
 #include <string>
 
 #include "backend/server/Exchange.h"
+#include "backend/server/Registry.h"
 #include "backend/server/Store.h"
 
 namespace backend {
@@ -57,10 +58,11 @@ public:
     // A text field as clients encode it: percent escapes, then the
     // backslash escapes of "\" and the double quote.
     static std::optional<std::string> requestText(const kit::Value& field);
-    // Keeps an uploaded avatar where the object-storage stand-in serves it;
-    // returns its public address.
-    static std::string keepAvatar(Store& store, const kit::Value& settings, const std::string& key,
-                                  const FilePart& file);
+    // Keeps an uploaded avatar of `uid` where the object-storage stand-in
+    // serves it, as a file held to the upload limits; returns its public
+    // address, or nothing when it cannot be kept.
+    static std::optional<std::string> keepAvatar(ServiceCall& call, const std::string& uid, const std::string& key,
+                                                 const FilePart& file);
 };
 
 }  // namespace backend

@@ -13,7 +13,7 @@
 #include "backend/server/Registry.h"
 #include "backend/server/handlers/AccountTable.h"
 #include "backend/server/handlers/SeriesCatalogue.h"
-#include "kit/foundation/Digest.h"
+#include "backend/server/handlers/UploadRecords.h"
 
 namespace backend {
 namespace {
@@ -80,11 +80,10 @@ struct Followed {
         if (!call.request.multipart || !file || file->bytes.empty()) return answer(0, "请上传相关图片");
         // Kept for the reviewers where the object-storage stand-in serves it.
         const std::string key = "cert/" + uid + "-" + std::to_string(carId) + ".jpg";
-        call.store.at("storage_objects")[key] = kit::Value{
-            {"bytes", kit::Bytes(file->bytes.begin(), file->bytes.end())},
-            {"type", std::string("image/jpeg")},
-            {"hash", kit::digest::md5Hex(file->bytes)},
-        };
+        if (UploadRecords::keepObject(call.store, call.settings, call.objectsDir, key, uid, file->bytes,
+                                      "image/jpeg") != UploadRecords::Kept::Yes) {
+            return answer(0, "上传失败");
+        }
         car["cert_status"] = kWaiting;
         return answer(1, "上传成功");
     }

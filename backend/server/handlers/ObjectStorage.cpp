@@ -28,17 +28,6 @@ namespace {
 
 constexpr const char* kUploadPath = "/storage/upload";
 constexpr const char* kPublicPath = "/storage/files/";
-constexpr std::int64_t kMaxFileBytes = 16 << 20;
-constexpr std::int64_t kMaxUserBytes = 256 << 20;
-
-std::int64_t limit(const kit::Value& settings, const char* name, std::int64_t fallback) {
-    const kit::Value& v = settings["storage"][name];
-    return v.isNumber() && v.integerValue() > 0 ? v.integerValue() : fallback;
-}
-
-kit::Value& objects(Store& store) {
-    return store.at("storage_objects", [] { return kit::Value::dict(); });
-}
 
 HttpReply failure(const char* message, int status) {
     return HttpReply::json(kit::Value{{"error", message}}, status);
@@ -87,8 +76,6 @@ HttpReply upload(RouteCall& call) {
     if (key.empty() || !call.http.file) return failure("key or file missing", 400);
 
     const FilePart& file = *call.http.file;
-    const auto size = std::int64_t(file.bytes.size());
-    if (size > limit(call.settings, "max_file_bytes", kMaxFileBytes)) return failure("the file is too large", 413);
     const std::string hash = kit::digest::md5Hex(file.bytes);
     const auto named = hashOfKey(key);
     if (!named || *named != hash) return failure("the key does not name these bytes", 400);
@@ -97,35 +84,21 @@ HttpReply upload(RouteCall& call) {
     if (!type || (!declared.empty() && declared != "application/octet-stream" && declared != *type)) {
         return failure("not a picture or clip of its type", 415);
     }
-    kit::Value& all = objects(call.store);
-    // The same key is the same bytes: kept already.
-    if (!std::as_const(all)[key].isDict()) {
-        if (call.objectsDir.empty()) return failure("no room for objects", 503);
-        if (UploadRecords::bytesOf(call.store, owner) + size > limit(call.settings, "max_user_bytes", kMaxUserBytes)) {
-            return failure("the user's room is full", 413);
-        }
-        const std::string path = call.objectsDir + "/" + hash;
-        if (!UploadRecords::keep(call.store, key, owner, key.substr(0, key.find('/')), size)) {
-            return failure("cannot keep the object", 503);
-        }
-        if (!kit::file::writeAtomically(path, file.bytes)) return failure("cannot keep the object", 503);
-        all[key] = kit::Value{{"file", path}, {"type", *type}, {"hash", hash}, {"size", size}};
+    switch (UploadRecords::keepObject(call.store, call.settings, call.objectsDir, key, owner, file.bytes, *type)) {
+    case UploadRecords::Kept::Yes: break;
+    case UploadRecords::Kept::FileTooLarge: return failure("the file is too large", 413);
+    case UploadRecords::Kept::RoomFull: return failure("the user's room is full", 413);
+    case UploadRecords::Kept::Failed: return failure("cannot keep the object", 503);
     }
     return HttpReply::json(kit::Value{{"key", key}, {"hash", hash}});
 }
 
 HttpReply download(RouteCall& call) {
     const std::string key = call.http.path.substr(std::string(kPublicPath).size());
-    const kit::Value& object = std::as_const(objects(call.store))[key];
+    const kit::Value& object = std::as_const(UploadRecords::objects(call.store))[key];
     if (!object.isDict()) return failure("no such key", 404);
     HttpReply reply;
-    if (object["file"].isString()) {
-        reply.file = FileSlice{object["file"].stringValue(), 0, std::uint64_t(object["size"].integerValue())};
-    } else {
-        // Kept by a service (avatars, certificates) with its bytes.
-        const kit::Bytes& bytes = object["bytes"].data();
-        reply.body.assign(bytes.begin(), bytes.end());
-    }
+    reply.file = FileSlice{object["file"].stringValue(), 0, std::uint64_t(object["size"].integerValue())};
     reply.contentType = object["type"].stringValue();
     reply.headers.emplace_back("ETag", "\"" + object["hash"].stringValue() + "\"");
     reply.headers.emplace_back("X-Content-Type-Options", "nosniff");

@@ -95,7 +95,9 @@ std::optional<kit::Value> ProfileUpdate::apply(ServiceCall& call) {
         }
         // A new address for every picture, so nobody is shown the old one from a cache.
         const std::string key = "avatar/" + uid + "-" + kit::digest::md5Hex(file->bytes).substr(0, 12) + ".jpg";
-        user["icon"] = AccountTable::keepAvatar(call.store, call.settings, key, *file);
+        auto icon = AccountTable::keepAvatar(call, uid, key, *file);
+        if (!icon) return AccountTable::reply(0, "头像上传失败，请重新选择图片");
+        user["icon"] = *icon;
         AccountTable::save(call.store, uid, user);
         return acceptedReply(call.store, user, "头像修改成功");
     }

@@ -58,7 +58,9 @@ kit::Value registerPhone(ServiceCall& call, const kit::Value& userinfo) {
         call.store, kit::Value{{"phone", phone}, {"password", password}, {"nickname", *nickname}, {"sex", sexOf(userinfo)}});
     // The avatar is kept where the object-storage stand-in serves it.
     kit::Value user = AccountTable::user(call.store, uid);
-    user["icon"] = AccountTable::keepAvatar(call.store, call.settings, kAvatarPrefix + uid + ".jpg", *call.request.file);
+    auto icon = AccountTable::keepAvatar(call, uid, kAvatarPrefix + uid + ".jpg", *call.request.file);
+    if (!icon) return AccountTable::reply(0, "头像上传失败，请重新选择图片");
+    user["icon"] = *icon;
     AccountTable::save(call.store, uid, user);
     return signedIn(call.store, user, "注册成功");
 }

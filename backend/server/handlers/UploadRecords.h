@@ -10,6 +10,7 @@
 #include <string>
 
 #include "backend/server/Store.h"
+#include "kit/foundation/Value.h"
 
 namespace backend {
 
@@ -24,6 +25,18 @@ public:
     // Bytes kept for an owner, over every kind.
     static std::int64_t bytesOf(Store& store, const std::string& owner);
     static bool has(Store& store, const std::string& name);
+
+    enum class Kept { Yes, FileTooLarge, RoomFull, Failed };
+    // Keeps `bytes` as the object `key` for `owner`: a file named by the
+    // bytes' hash in `dir`, its row here (the kind is the key's first
+    // folder), and the storage entry that serves it with `type`.  The file
+    // and the user's room are held to "storage.max_file_bytes" and
+    // "storage.max_user_bytes"; nothing is kept when either is passed.  A
+    // key kept already keeps its bytes.
+    static Kept keepObject(Store& store, const kit::Value& settings, const std::string& dir, const std::string& key,
+                           const std::string& owner, const std::string& bytes, const std::string& type);
+    // The storage entries by key: {"file", "type", "hash", "size"}.
+    static kit::Value& objects(Store& store);
 
     // A new token for the user, good for a day; tokens past their day go.
     static std::string issueToken(Store& store, const std::string& uid);

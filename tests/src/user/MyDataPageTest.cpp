@@ -151,8 +151,8 @@ protected:
         const std::string key = address.substr(address.find("avatar/"));
         kit::ImagePtr image;
         backend().withStore([&](backend::Store& store) {
-            const kit::Bytes& bytes = store.at("storage_objects")[key]["bytes"].data();
-            image = kit::ImageCodec::decode(std::string(bytes.begin(), bytes.end()));
+            auto bytes = kit::file::read(store.at("storage_objects")[key]["file"].stringValue());
+            if (bytes) image = kit::ImageCodec::decode(*bytes);
         });
         return image;
     }
@@ -262,8 +262,9 @@ TEST_F(MyAvatarTest, APictureThatCannotBeEncodedIsNeverSentAndAHugeOneIsKept) {
     ASSERT_TRUE(sent.file);
     const std::string icon = Users::headString();
     backend().withStore([&](backend::Store& store) {
-        const kit::Bytes& kept = store.at("storage_objects")[icon.substr(icon.find("avatar/"))]["bytes"].data();
-        EXPECT_EQ(std::string(kept.begin(), kept.end()), sent.file->bytes);
+        // Kept as a file below the store's folder, not in the database.
+        const std::string path = store.at("storage_objects")[icon.substr(icon.find("avatar/"))]["file"].stringValue();
+        EXPECT_EQ(kit::file::read(path).value_or(""), sent.file->bytes);
     });
     EXPECT_EQ(page->headView->userHeadImg.lock()->image->size(), (kit::Size{8000, 8000}));
 }
