@@ -4,7 +4,9 @@
 // here is a few system calls, so nearly all of it is the stand-in's); a
 // request reading the largest document (a page of the recommended posts) for
 // comparison; 500 requests sent at once on 500 connections, all answered;
-// and a fresh database seeded from the shipped fixtures (goal: under 200 ms).
+// a fresh database seeded from the shipped fixtures (goal: under 200 ms); and
+// the memory the server holds once thirty signed 7.5 MB posts and forty
+// 15 MB uploads are done (goal: back within 100 MB of where it started).
 
 #include <benchmark/benchmark.h>
 
@@ -15,18 +17,22 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <fstream>
+#include <thread>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "backend/server/BackendServer.h"
 #include "backend/server/StandInSettings.h"
 #include "kit/foundation/Digest.h"
 #include "kit/foundation/Environment.h"
+#include "kit/foundation/Gzip.h"
 #include "kit/foundation/Json.h"
 #include "kit/foundation/Text.h"
 
@@ -77,8 +83,24 @@ struct Server {
         return fd;
     }
 
+    // A multipart upload of `bytes` as the object `key`.
+    static std::string upload(const std::string& key, const std::string& token, const std::string& bytes) {
+        const std::string b = "vantrelbench";
+        std::string body;
+        for (const auto& [name, value] : {std::pair<std::string, std::string>{"key", key}, {"token", token}}) {
+            body += "--" + b + "\r\nContent-Disposition: form-data; name=\"" + name + "\"\r\n\r\n" + value + "\r\n";
+        }
+        body += "--" + b + "\r\nContent-Disposition: form-data; name=\"file\"; filename=\"a\"\r\n"
+                "Content-Type: application/octet-stream\r\n\r\n" + bytes + "\r\n--" + b + "--\r\n";
+        return "POST /storage/upload HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: multipart/form-data; boundary=" + b +
+               "\r\nContent-Length: " + std::to_string(body.size()) + "\r\nConnection: close\r\n\r\n" + body;
+    }
+
     // Sends and reads the whole answer; true for a 200.
     bool exchange(const std::string& bytes) const {
+        return answer(bytes).rfind("HTTP/1.1 200", 0) == 0;
+    }
+    std::string answer(const std::string& bytes) const {
         const int fd = connect();
         if (::write(fd, bytes.data(), bytes.size()) != ssize_t(bytes.size())) std::abort();
         std::string answer;
@@ -86,7 +108,7 @@ struct Server {
         ssize_t n;
         while ((n = ::read(fd, buf, sizeof buf)) > 0) answer.append(buf, std::size_t(n));
         ::close(fd);
-        return answer.rfind("HTTP/1.1 200", 0) == 0;
+        return answer;
     }
 };
 
@@ -182,5 +204,47 @@ void BM_FreshStoreSeeded(benchmark::State& state) {
     std::filesystem::remove_all(dir);
 }
 BENCHMARK(BM_FreshStoreSeeded)->Unit(benchmark::kMillisecond);
+
+double residentMegabytes() {
+    std::ifstream statm("/proc/self/statm");
+    double size = 0, resident = 0;
+    statm >> size >> resident;
+    return resident * double(sysconf(_SC_PAGESIZE)) / (1 << 20);
+}
+
+// Thirty signed posts of 7.5 MB (accepted, then refused by the service for
+// their length) and forty 15 MB uploads of one picture (kept as a file); the
+// resident memory two seconds later against the memory before.
+void BM_LargeBodiesHandMemoryBack(benchmark::State& state) {
+    Server& s = server();
+    const std::string token = [&] {
+        const std::string a = s.answer(s.request(2, 16, kit::Value{{"ttype", 2}}, "10089"));
+        const auto body = a.find("\r\n\r\n");
+        if (body == std::string::npos) return std::string();
+        auto reply = kit::json::parse(kit::gzip::inflate(std::string_view(a).substr(body + 4)).value_or(""));
+        return reply ? (*reply)["token"].stringValue() : std::string();
+    }();
+    if (token.empty()) std::abort();
+    double before = 0, after = 0;
+    for (auto _ : state) {
+        before = residentMegabytes();
+        for (int i = 0; i < 30; ++i) {
+            std::string post = s.request(0, 24, kit::Value{{"op_type", 3}, {"topic", "长帖"},
+                                                           {"content", std::string(7'500'000, 'a' + i % 26)}},
+                                         "10089");
+            s.answer(post);
+        }
+        // One picture, so the disk keeps one file; every upload's body is still read whole.
+        const std::string jpeg = std::string("\xFF\xD8\xFF\xE0", 4) + std::string(15'000'000, 'j');
+        const std::string key = "post/" + kit::digest::md5Hex(jpeg);
+        for (int i = 0; i < 40; ++i) s.answer(Server::upload(key, token, jpeg));
+        std::this_thread::sleep_for(std::chrono::seconds(2));
+        after = residentMegabytes();
+    }
+    state.counters["rss_before_mb"] = before;
+    state.counters["rss_after_mb"] = after;
+    state.counters["rss_growth_mb"] = after - before;
+}
+BENCHMARK(BM_LargeBodiesHandMemoryBack)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace
