@@ -19,12 +19,14 @@
 #include "kit/foundation/Settings.h"
 #include "kit/services/MessagingClient.h"
 #include "kit/testing/Driver.h"
+#include "src/live/LiveAnchorController.h"
 #include "src/live/LiveViewerController.h"
 
 namespace client {
 namespace {
 constexpr double kLiveStartSeconds = 5;
 constexpr double kLiveSettleSeconds = 3;
+constexpr double kBroadcastStartSeconds = 10;
 // The recording rooms' clips last three seconds; the server then reports them.
 constexpr double kRecordingsSeconds = 10;
 // How long an operation waits for the main loop to start the live servers.
@@ -201,8 +203,18 @@ void DemoShell::settleLive() {
     // A room being watched has its first picture (or has given up) before the step ends.
     auto viewer = std::dynamic_pointer_cast<LiveViewerController>(driver_->visibleController());
     auto loading = [&] { return viewer && viewer->videoPlayer && viewer->loadIndicatorView->isAnimating(); };
+    // A broadcast on air has a second of pictures at the stream server (or has
+    // given up), so that what it records does not hang on how busy the machine is.
+    auto anchor = std::dynamic_pointer_cast<LiveAnchorController>(driver_->visibleController());
+    auto starting = [&] {
+        const kit::LivePublisher* p = anchor ? anchor->manager.get() : nullptr;
+        if (!p) return false;
+        return p->state() == kit::LivePublisherState::Connecting ||
+               (p->state() == kit::LivePublisherState::Started && p->framesSent() < p->frameRate());
+    };
     driver_->waitUntil(
         [&] { return rooms_->inFlight() == 0 && (!screen || screen->caughtUp()) && !loading(); }, kLiveSettleSeconds);
+    if (starting()) driver_->waitUntil([&] { return !starting(); }, kBroadcastStartSeconds);
 }
 
 }  // namespace client

@@ -8,12 +8,14 @@ namespace kit {
 
 SoundOutput& SoundOutput::shared() { return Environment::current().get<SoundOutput>(); }
 
+SoundOutput::~SoundOutput() { setSink(nullptr); }
+
 void SoundOutput::setSink(std::shared_ptr<SoundSink> sink) {
-    std::lock_guard<std::mutex> lock(mu_);
-    sink_ = std::move(sink);
+    std::lock_guard<std::mutex> lock(line_->mu_);
+    line_->sink_ = std::move(sink);
 }
 
-void SoundOutput::write(const std::int16_t* samples, std::size_t frames) {
+void SoundLine::write(const std::int16_t* samples, std::size_t frames) {
     if (!samples || frames == 0) return;
     std::shared_ptr<SoundSink> sink;
     {
@@ -24,7 +26,7 @@ void SoundOutput::write(const std::int16_t* samples, std::size_t frames) {
     frames_ += std::int64_t(frames);
 }
 
-void SoundOutput::clear() {
+void SoundLine::clear() {
     std::shared_ptr<SoundSink> sink;
     {
         std::lock_guard<std::mutex> lock(mu_);

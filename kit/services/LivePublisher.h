@@ -78,6 +78,7 @@ public:
 
     // Frames written since publishing started.
     std::int64_t framesSent() const { return framesSent_.load(); }
+    int frameRate() const { return frameRate_; }
 
     // A camera's test card at a moment (RGBA, width x height).
     static std::vector<std::uint8_t> testCard(int camera, int width, int height, std::int64_t frameIndex);

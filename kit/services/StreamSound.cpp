@@ -36,7 +36,7 @@ struct StreamSound::Impl {
         return rc >= 0 && swr_init(swr) >= 0;
     }
 
-    std::size_t drain(SoundOutput& sink) {
+    std::size_t drain(SoundLine& sink) {
         std::size_t written = 0;
         while (avcodec_receive_frame(codec, frame) >= 0) {
             if (frame->nb_samples > 0 && frame->sample_rate > 0 && converterFor(*frame)) {
@@ -91,7 +91,7 @@ std::unique_ptr<StreamSound> StreamSound::open(const void* codecParameters, cons
     return std::unique_ptr<StreamSound>(new StreamSound(std::move(impl)));
 }
 
-std::size_t StreamSound::play(const void* packet, SoundOutput& out) {
+std::size_t StreamSound::play(const void* packet, SoundLine& out) {
     const auto* p = static_cast<const AVPacket*>(packet);
     if (!p || avcodec_send_packet(impl_->codec, p) < 0) return 0;
     return impl_->drain(out);

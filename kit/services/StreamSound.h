@@ -8,7 +8,7 @@
 
 namespace kit {
 
-class SoundOutput;
+class SoundLine;
 
 class StreamSound {
 public:
@@ -21,7 +21,7 @@ public:
     ~StreamSound();
 
     // Decodes one packet (an AVPacket) into the output; the frames written.
-    std::size_t play(const void* packet, SoundOutput& out);
+    std::size_t play(const void* packet, SoundLine& out);
     // Forgets what was decoded ahead (after a seek).
     void reset();
 

@@ -42,7 +42,7 @@ struct VideoPlayer::Shared {
     std::string url;
     bool live = true;
     // Where the stream's sound goes (the process's output, found on the main thread).
-    SoundOutput* sound = nullptr;
+    std::shared_ptr<SoundLine> sound;
     std::shared_ptr<bool> alive;
     std::atomic<bool> stop{false};
     std::atomic<bool> finished{false};
@@ -68,7 +68,7 @@ VideoPlayer::VideoPlayer(Mode mode) : mode_(mode), loop_(&RunLoop::main()), aliv
 VideoPlayer::~VideoPlayer() {
     *alive_ = false;
     // The sound output may be gone with its environment by now: a player
-    // going away only stops its thread.
+    // going away only stops its thread (whose line to the speaker outlives it).
     halt(false);
 }
 
@@ -142,7 +142,7 @@ void VideoPlayer::play(std::function<void()> completion) {
         auto shared = std::make_shared<Shared>();
         shared->url = url_;
         shared->live = mode_ == Mode::Live;
-        shared->sound = &SoundOutput::shared();
+        shared->sound = SoundOutput::shared().line();
         shared->alive = alive_;
         shared_ = shared;
         pictures_ = 0;

@@ -1,6 +1,7 @@
 // demo/broadcast.txt on the live servers: the room list, a broadcast from
-// the stand-in camera with its timer, its end and summary and the way back
-// to the list, every picture drawn from an asset.
+// the stand-in camera with its timer, its end and summary, the way back to
+// the list, and the broadcast's recording played as a replay; every picture
+// drawn from an asset.
 
 #include <gtest/gtest.h>
 
@@ -36,8 +37,6 @@ TEST_F(BroadcastScriptTest, TheListABroadcastAndItsEnd) {
     std::stringstream script;
     script << file.rdbuf();
     std::string text = script.str();
-    // The replay's part waits on the stream server's real time; the walk up to it is checked here.
-    text = text.substr(0, text.find("# Back on the list"));
     // The pictures are the person's to keep, not the test's.
     for (auto at = text.find("png "); at != std::string::npos; at = text.find("png ", at)) {
         text.erase(at, text.find('\n', at) - at + 1);
@@ -53,6 +52,10 @@ TEST_F(BroadcastScriptTest, TheListABroadcastAndItsEnd) {
     const auto done = shown.rfind("> tap 完成");
     ASSERT_NE(std::string::npos, done);
     EXPECT_NE(std::string::npos, shown.find("Window 375x667 LiveListController", done));
+    // The recording came back as a replay under 回放, and it opened.
+    const auto replay = shown.rfind("> tap    周末自驾 西湖夜景");
+    ASSERT_NE(std::string::npos, replay);
+    EXPECT_EQ(shown.find("Window 375x667 LiveViewerController", replay), shown.find("Window", replay));
 }
 
 }  // namespace
