@@ -7,6 +7,7 @@
 #include <js/Conversions.h>
 #include <js/ErrorReport.h>
 #include <js/Exception.h>
+#include <js/experimental/JSStencil.h>
 #include <js/GlobalObject.h>
 #include <js/Object.h>
 #include <js/PropertyAndElement.h>
@@ -17,6 +18,7 @@
 #pragma clang diagnostic pop
 
 #include <cmath>
+#include <cstring>
 #include <map>
 #include <optional>
 #include <utility>
@@ -45,6 +47,39 @@ const JSClass kPageGlobal = {"global", JSCLASS_GLOBAL_FLAGS_WITH_SLOTS(1), &JS::
 constexpr std::size_t kMaxRequestBytes = 8u * 1024 * 1024;
 // A repeating timer fires no more often than this, as in browsers.
 constexpr double kMinInterval = 0.004;
+
+constexpr const char* kPreludeFile = "kit:page";
+
+// The page's world, compiled once per thread (a stencil belongs to the
+// thread's engine) and instantiated into each page's fresh global.
+JS::Stencil* preludeStencil(JSContext* cx) {
+    thread_local RefPtr<JS::Stencil> stencil;
+    if (!stencil) {
+        JS::CompileOptions options(cx);
+        options.setFileAndLine(kPreludeFile, 1);
+        const char* code = pageScriptPrelude();
+        JS::SourceText<mozilla::Utf8Unit> source;
+        if (!source.init(cx, code, std::strlen(code), JS::SourceOwnership::Borrowed)) return nullptr;
+        stencil = JS::CompileGlobalScriptToStencil(cx, options, source);
+    }
+    return stencil.get();
+}
+
+// The zone the thread's pages share: a zone of their own would cost each
+// page more than the rest of its start (the engine sets up and protects code
+// pages per zone).  Each page still has its own compartment and global, so
+// pages reach nothing of one another.
+JSObject* pageZone(JSContext* cx) {
+    static const JSClass anchorClass = {"anchor", JSCLASS_GLOBAL_FLAGS, &JS::DefaultGlobalClassOps, nullptr, nullptr, nullptr};
+    thread_local std::unique_ptr<JS::PersistentRootedObject> anchor;
+    if (!anchor) {
+        JS::RealmOptions options;
+        JSObject* made = JS_NewGlobalObject(cx, &anchorClass, nullptr, JS::FireOnNewGlobalHook, options);
+        if (!made) return nullptr;
+        anchor = std::make_unique<JS::PersistentRootedObject>(cx, made);
+    }
+    return *anchor;
+}
 
 std::string hostOf(const std::string& url) {
     auto a = WebAddress::parse(url);
@@ -171,6 +206,15 @@ struct PageScript::Impl {
         JS::SourceText<mozilla::Utf8Unit> source;
         if (!source.init(cx, code.data(), code.size(), JS::SourceOwnership::Borrowed)) return false;
         return JS::Evaluate(cx, options, source, out);
+    }
+
+    bool runPrelude(JS::MutableHandleValue out) {
+        JS::Stencil* stencil = preludeStencil(cx);
+        if (!stencil) return false;
+        JS::CompileOptions options(cx);
+        options.setFileAndLine(kPreludeFile, 1);
+        JS::RootedScript script(cx, JS::InstantiateGlobalStencil(cx, JS::InstantiateOptions(options), stencil));
+        return script && JS_ExecuteScript(cx, script, out);
     }
 
     bool callHook(const char* name, const JS::HandleValueArray& args, JS::MutableHandleValue out) {
@@ -710,7 +754,10 @@ void PageScript::Impl::request(int id, const std::string& method, const std::str
 }
 
 bool PageScript::Impl::open() {
+    JSObject* zone = pageZone(cx);
+    if (!zone) return false;
     JS::RealmOptions options;
+    options.creationOptions().setNewCompartmentInExistingZone(zone);
     JS::RootedObject g(cx, JS_NewGlobalObject(cx, &kPageGlobal, nullptr, JS::FireOnNewGlobalHook, options));
     if (!g) {
         JS_ClearPendingException(cx);
@@ -726,7 +773,7 @@ bool PageScript::Impl::open() {
         JS::RootedValue nativesValue(cx, JS::ObjectValue(*natives));
         if (!JS_DefineProperty(cx, g, "__kitNatives", nativesValue, JSPROP_ENUMERATE)) return false;
         JS::RootedValue made(cx);
-        if (!run(pageScriptPrelude(), "kit:page", 1, &made) || !made.isObject()) return false;
+        if (!runPrelude(&made) || !made.isObject()) return false;
         hooks = &made.toObject();
         return true;
     });
