@@ -266,8 +266,8 @@ bool DemoShell::startedWork() const {
 
 std::string DemoShell::help() {
     return "commands:\n"
-           "  tap TEXT               tap what shows TEXT (exactly or as its accessibility label, else a link,\n"
-           "                         else containing it, else a button's picture)\n"
+           "  tap TEXT               tap what shows TEXT (exactly or as its accessibility label, else a page's\n"
+           "                         link or picture, else containing it, else a button's picture)\n"
            "  type TEXT              type into the field being edited\n"
            "  type FIELD = TEXT      type into the field showing FIELD (its text or placeholder)\n"
            "  clear FIELD            empty the field showing FIELD (its text or placeholder)\n"
@@ -593,6 +593,7 @@ DemoShell::Outcome DemoShell::tapText(const std::string& text) {
     // A control showing only a picture, by what a screen reader says of it.
     if (driver_->find(Query::label(text))) return driver_->tap(Query::label(text)) ? Outcome::Done : Outcome::Failed;
     if (driver_->tapLink(text)) return Outcome::Done;  // a link of the page on screen
+    if (driver_->tapPicture(text)) return Outcome::Done;  // a picture of the page, by its alternative text
     // A link inside a label's text (a post's topic), where the finger lands on it.
     if (driver_->find(Query::textContaining(text)) && driver_->tapSubstring(text)) return Outcome::Done;
     if (driver_->find(Query::textContaining(text))) {

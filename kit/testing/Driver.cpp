@@ -20,6 +20,7 @@
 #include "kit/ui/Keyboard.h"
 #include "kit/ui/NavigationController.h"
 #include "kit/ui/ProgressHUD.h"
+#include "kit/ui/ScrollView.h"
 #include "kit/ui/TableView.h"
 #include "kit/ui/TapDispatch.h"
 #include "kit/ui/TextEntry.h"
@@ -447,34 +448,55 @@ bool Driver::followLink(const std::string& url) {
     return ok || fail("the page does not follow " + url);
 }
 
-bool Driver::tapLink(const std::string& text) {
+bool Driver::tapLink(const std::string& text) { return tapPageNode(false, text); }
+
+bool Driver::tapPicture(const std::string& text) { return tapPageNode(true, text); }
+
+bool Driver::tapPageNode(bool picture, const std::string& text) {
+    const WebNode::Kind kind = picture ? WebNode::Kind::Picture : WebNode::Kind::Link;
+    auto matches = [&](const WebNode& node, bool exact) {
+        return node.kind == kind && (exact ? node.text == text : node.text.find(text) != std::string::npos);
+    };
+    // The node's part that the screen shows (the page may reach past it).
+    auto tapSeen = [&](const WebView& web, const std::string& shownText) -> std::optional<bool> {
+        auto seen = ScreenScope(window_).visibleRect(web);
+        if (!seen) return std::nullopt;
+        for (const auto& node : WebPageQuery::visibleNodes(web)) {
+            if (node.kind != kind || node.text != shownText) continue;
+            const Rect part = node.frame.intersection(*seen);
+            if (!part.isEmpty()) return tapAt(part.center());
+        }
+        return std::nullopt;
+    };
     settle();
     for (bool exact : {true, false}) {
         for (auto& web : findAll(Query::className("WebView"))) {
             for (const auto& node : WebPageQuery::visibleNodes(static_cast<const WebView&>(*web))) {
-                if (node.kind != WebNode::Kind::Link) continue;
-                if (exact ? node.text != text : node.text.find(text) == std::string::npos) continue;
-                return tapAt(node.frame.center());
+                if (!matches(node, exact)) continue;
+                if (auto tapped = tapSeen(static_cast<const WebView&>(*web), node.text)) return *tapped;
             }
         }
     }
-    // A link out of sight: the page is scrolled to it, as a person would,
-    // then it is tapped.
+    // A node out of sight: the page is scrolled to it, then the scroll views
+    // around the page, as a person would, then it is tapped.
     for (bool exact : {true, false}) {
         for (auto& found : findAll(Query::className("WebView"))) {
             auto& web = static_cast<WebView&>(*found);
             if (!web.document()) continue;
             for (const auto& node : web.document()->outline()) {
-                if (node.kind != WebNode::Kind::Link) continue;
-                if (exact ? node.text != text : node.text.find(text) == std::string::npos) continue;
+                if (!matches(node, exact)) continue;
                 const auto& scroll = web.scrollView();
                 const double top = scroll->minimumContentOffset().y, bottom = scroll->maximumContentOffset().y;
                 const double y = node.frame.y - (scroll->bounds().height - node.frame.height) / 2;
                 scroll->setContentOffset({scroll->contentOffset().x, std::clamp(y, top, bottom)});
-                settle();
-                for (const auto& shown : WebPageQuery::visibleNodes(web)) {
-                    if (shown.kind == WebNode::Kind::Link && shown.text == node.text) return tapAt(shown.frame.center());
+                for (auto around = web.superview(); around; around = around->superview()) {
+                    auto* outer = dynamic_cast<ScrollView*>(around.get());
+                    if (!outer) continue;
+                    const Rect inWindow = scroll->convertRect(node.frame, nullptr);
+                    outer->scrollRectToVisible(outer->convertRectFrom(inWindow, nullptr), false);
                 }
+                settle();
+                if (auto tapped = tapSeen(web, node.text)) return *tapped;
             }
         }
     }

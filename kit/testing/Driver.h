@@ -196,8 +196,11 @@ public:
     // ---- Web pages ----
     // A person follows a link on the first visible web page.
     bool followLink(const std::string& url);
-    // A tap on the middle of a visible page link with this text (exactly, else containing it).
+    // A tap on the middle of the shown part of a page link with this text
+    // (exactly, else containing it); one out of sight is scrolled to first.
     bool tapLink(const std::string& text);
+    // The same for a page picture, by its alternative text.
+    bool tapPicture(const std::string& text);
 
     // ---- Navigation ----
     // The back button of the visible navigation bar, else the edge swipe;
@@ -249,6 +252,8 @@ private:
     bool reachable(const View& view) const;
     bool tapView(const std::shared_ptr<View>& view, const ScreenScope& scope, std::optional<Point> at = {});
     bool beginEditing(const std::shared_ptr<View>& field);
+    // A page's link, or picture, by its text (alternative text), scrolled into sight if need be.
+    bool tapPageNode(bool picture, const std::string& text);
 
     std::shared_ptr<Window> window_;
     mutable std::string lastError_;

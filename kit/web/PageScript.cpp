@@ -7,6 +7,7 @@
 #include <js/Conversions.h>
 #include <js/ErrorReport.h>
 #include <js/Exception.h>
+#include <js/experimental/JSStencil.h>
 #include <js/GlobalObject.h>
 #include <js/Object.h>
 #include <js/PropertyAndElement.h>
@@ -17,6 +18,7 @@
 #pragma clang diagnostic pop
 
 #include <cmath>
+#include <cstring>
 #include <map>
 #include <optional>
 #include <utility>
@@ -33,6 +35,7 @@
 #include "kit/ui/WebDocument.h"
 #include "kit/ui/WebView.h"
 #include "kit/web/PageScriptPrelude.h"
+#include "kit/web/PageScriptSources.h"
 #include "kit/web/ScriptRuntime.h"
 #include "kit/web/WebDom.h"
 
@@ -43,8 +46,42 @@ namespace {
 const JSClass kPageGlobal = {"global", JSCLASS_GLOBAL_FLAGS_WITH_SLOTS(1), &JS::DefaultGlobalClassOps, nullptr, nullptr, nullptr};
 
 constexpr std::size_t kMaxRequestBytes = 8u * 1024 * 1024;
+constexpr std::size_t kMaxScriptBytes = 2u * 1024 * 1024;
 // A repeating timer fires no more often than this, as in browsers.
 constexpr double kMinInterval = 0.004;
+
+constexpr const char* kPreludeFile = "kit:page";
+
+// The page's world, compiled once per thread (a stencil belongs to the
+// thread's engine) and instantiated into each page's fresh global.
+JS::Stencil* preludeStencil(JSContext* cx) {
+    thread_local RefPtr<JS::Stencil> stencil;
+    if (!stencil) {
+        JS::CompileOptions options(cx);
+        options.setFileAndLine(kPreludeFile, 1);
+        const char* code = pageScriptPrelude();
+        JS::SourceText<mozilla::Utf8Unit> source;
+        if (!source.init(cx, code, std::strlen(code), JS::SourceOwnership::Borrowed)) return nullptr;
+        stencil = JS::CompileGlobalScriptToStencil(cx, options, source);
+    }
+    return stencil.get();
+}
+
+// The zone the thread's pages share: a zone of their own would cost each
+// page more than the rest of its start (the engine sets up and protects code
+// pages per zone).  Each page still has its own compartment and global, so
+// pages reach nothing of one another.
+JSObject* pageZone(JSContext* cx) {
+    static const JSClass anchorClass = {"anchor", JSCLASS_GLOBAL_FLAGS, &JS::DefaultGlobalClassOps, nullptr, nullptr, nullptr};
+    thread_local std::unique_ptr<JS::PersistentRootedObject> anchor;
+    if (!anchor) {
+        JS::RealmOptions options;
+        JSObject* made = JS_NewGlobalObject(cx, &anchorClass, nullptr, JS::FireOnNewGlobalHook, options);
+        if (!made) return nullptr;
+        anchor = std::make_unique<JS::PersistentRootedObject>(cx, made);
+    }
+    return *anchor;
+}
 
 std::string hostOf(const std::string& url) {
     auto a = WebAddress::parse(url);
@@ -173,6 +210,15 @@ struct PageScript::Impl {
         return JS::Evaluate(cx, options, source, out);
     }
 
+    bool runPrelude(JS::MutableHandleValue out) {
+        JS::Stencil* stencil = preludeStencil(cx);
+        if (!stencil) return false;
+        JS::CompileOptions options(cx);
+        options.setFileAndLine(kPreludeFile, 1);
+        JS::RootedScript script(cx, JS::InstantiateGlobalStencil(cx, JS::InstantiateOptions(options), stencil));
+        return script && JS_ExecuteScript(cx, script, out);
+    }
+
     bool callHook(const char* name, const JS::HandleValueArray& args, JS::MutableHandleValue out) {
         if (!hooks) return true;
         JS::RootedObject h(cx, hooks);
@@ -180,9 +226,15 @@ struct PageScript::Impl {
     }
 
     bool open();
-    void runPageScripts();
+    void runPageScripts(std::size_t from);
     void request(int id, const std::string& method, const std::string& target, const std::string& body,
                  const std::string& headers);
+    // A request to the page's own host, the only one its scripts may reach;
+    // done hears the status and body (status 0 when refused or failed).
+    void fetchOwn(const std::string& method, const std::string& target, const std::string& body,
+                  const std::string& headers, std::size_t maxBytes, std::function<void(int, std::string)> done);
+
+    std::vector<PageScriptSource> scripts;  // the page's own, in document order
 };
 
 namespace {
@@ -624,51 +676,13 @@ const JSFunctionSpec kNatives[] = {
     JS_FN("call", nCall, 3, 0),           JS_FN("request", nRequest, 4, 0),
     JS_FS_END};
 
-// The inline scripts of a page, in order, with the line each starts on.
-struct InlineScript {
-    std::string code;
-    unsigned line;
-};
-
-std::vector<InlineScript> inlineScripts(const std::string& html) {
-    std::vector<InlineScript> out;
-    const std::string lower = text::toLower(html);
-    std::size_t at = 0;
-    unsigned line = 1;
-    std::size_t counted = 0;
-    while (true) {
-        const std::size_t comment = lower.find("<!--", at);
-        const std::size_t open = lower.find("<script", at);
-        if (open == std::string::npos) break;
-        if (comment != std::string::npos && comment < open) {
-            const std::size_t end = lower.find("-->", comment + 4);
-            if (end == std::string::npos) break;
-            at = end + 3;
-            continue;
-        }
-        const std::size_t tagEnd = lower.find('>', open);
-        if (tagEnd == std::string::npos) break;
-        const std::size_t close = lower.find("</script", tagEnd);
-        const std::size_t codeEnd = close == std::string::npos ? html.size() : close;
-        const std::string tag = lower.substr(open, tagEnd - open);
-        const bool external = tag.find(" src") != std::string::npos;
-        const auto type = tag.find("type=");
-        const bool script = type == std::string::npos || tag.find("javascript", type) != std::string::npos;
-        for (; counted < tagEnd; ++counted) line += html[counted] == '\n';
-        if (!external && script) out.push_back({html.substr(tagEnd + 1, codeEnd - tagEnd - 1), line});
-        if (close == std::string::npos) break;
-        at = close + 8;
-    }
-    return out;
-}
-
 }  // namespace
 
 void PageScript::Impl::request(int id, const std::string& method, const std::string& target, const std::string& body,
                                const std::string& headers) {
     std::weak_ptr<bool> alive = this->alive;
     Impl* self = this;
-    auto deliver = [self, alive, id](int status, std::string text) {
+    fetchOwn(method, target, body, headers, kMaxRequestBytes, [self, alive, id](int status, std::string text) {
         if (alive.expired() || self->stopped) return;
         self->enter([&] {
             JS::RootedValueArray<3> argv(self->cx);
@@ -678,17 +692,23 @@ void PageScript::Impl::request(int id, const std::string& method, const std::str
             JS::RootedValue ignored(self->cx);
             return self->callHook("reply", argv, &ignored);
         });
-    };
+    });
+}
+
+void PageScript::Impl::fetchOwn(const std::string& method, const std::string& target, const std::string& body,
+                                const std::string& headers, std::size_t maxBytes,
+                                std::function<void(int, std::string)> done) {
     auto address = WebAddress::parse(target);
-    // A page's requests go to its own host only.
     if (!address || hostOf(target) != hostOf(url) || (method != "GET" && method != "POST")) {
         log::printf("web page %s: refused a request to %s", url.substr(0, 200).c_str(), target.substr(0, 200).c_str());
-        RunLoop::main().post([deliver] { deliver(0, ""); });
+        RunLoop::main().post([done] { done(0, ""); });
         return;
     }
     HttpRequest http;
     http.method = method == "POST" ? HttpRequest::Method::Post : HttpRequest::Method::Get;
     http.url = address->fetched(WebAddress::aliases(Settings::get("web.hosts")));
+    // A redirect would lead past the own-host rule: it answers as itself.
+    http.followRedirects = false;
     if (http.method == HttpRequest::Method::Post) {
         http.body = body;
         http.contentType = "application/x-www-form-urlencoded";
@@ -703,14 +723,18 @@ void PageScript::Impl::request(int id, const std::string& method, const std::str
         }
     }
     if (auto v = viewPtr()) http.headers.emplace_back("User-Agent", v->userAgent());
-    http.maxResponseBytes = kMaxRequestBytes;
-    HttpClient::send(std::move(http), [deliver](const HttpResponse* r, const HttpError&) {
-        deliver(r ? r->status : 0, r ? r->body : std::string());
+    http.maxResponseBytes = maxBytes;
+    HttpClient::send(std::move(http), [done](const HttpResponse* r, const HttpError& e) {
+        if (!r || e.kind == HttpError::Kind::TooLarge) return done(0, std::string());
+        done(r->status, r->body);
     });
 }
 
 bool PageScript::Impl::open() {
+    JSObject* zone = pageZone(cx);
+    if (!zone) return false;
     JS::RealmOptions options;
+    options.creationOptions().setNewCompartmentInExistingZone(zone);
     JS::RootedObject g(cx, JS_NewGlobalObject(cx, &kPageGlobal, nullptr, JS::FireOnNewGlobalHook, options));
     if (!g) {
         JS_ClearPendingException(cx);
@@ -726,18 +750,38 @@ bool PageScript::Impl::open() {
         JS::RootedValue nativesValue(cx, JS::ObjectValue(*natives));
         if (!JS_DefineProperty(cx, g, "__kitNatives", nativesValue, JSPROP_ENUMERATE)) return false;
         JS::RootedValue made(cx);
-        if (!run(pageScriptPrelude(), "kit:page", 1, &made) || !made.isObject()) return false;
+        if (!runPrelude(&made) || !made.isObject()) return false;
         hooks = &made.toObject();
         return true;
     });
 }
 
-void PageScript::Impl::runPageScripts() {
-    auto v = viewPtr();
-    if (!v) return;
-    const std::string html = v->html();
-    for (const auto& script : inlineScripts(html)) {
-        if (stopped || alive.use_count() == 0) return;
+// The scripts from the given one on, in order; an external script holds
+// the ones after it until its fetch ends (a failed one is logged and skipped).
+void PageScript::Impl::runPageScripts(std::size_t from) {
+    for (std::size_t i = from; i < scripts.size(); ++i) {
+        if (stopped || !viewPtr()) return;
+        const PageScriptSource& script = scripts[i];
+        if (!script.src.empty()) {
+            std::weak_ptr<bool> alive = this->alive;
+            Impl* self = this;
+            const std::string src = script.src;
+            fetchOwn("GET", src, {}, {}, kMaxScriptBytes, [self, alive, i, src](int status, std::string code) {
+                if (alive.expired()) return;
+                if (status < 200 || status > 299) {
+                    log::printf("web page %s: skipped the script %s (%s)", self->url.substr(0, 200).c_str(),
+                                src.substr(0, 200).c_str(),
+                                status ? ("status " + std::to_string(status)).c_str() : "not fetched");
+                } else if (!self->stopped) {
+                    self->enter([&] {
+                        JS::RootedValue ignored(self->cx);
+                        return self->run(code, src, 1, &ignored);
+                    });
+                }
+                self->runPageScripts(i + 1);
+            });
+            return;
+        }
         enter([&] {
             JS::RootedValue ignored(cx);
             return run(script.code, url, script.line, &ignored);
@@ -781,7 +825,10 @@ void PageScript::start() {
     if (auto v = impl_->viewPtr()) {
         for (const auto& name : v->scriptObjectNames()) publish(name);
     }
-    impl_->runPageScripts();
+    if (auto v = impl_->viewPtr()) {
+        impl_->scripts = pageScriptSources(v->html(), impl_->url);
+        impl_->runPageScripts(0);
+    }
 }
 
 bool PageScript::listensAt(Point inPage) {

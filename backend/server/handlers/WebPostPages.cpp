@@ -1,9 +1,10 @@
 // The page of a web post ("displayType" 1, its "url"):
 // "/QA_platform/posts/<post id>.html", one made-up article with three
-// pictures from the picture host, whatever the id.  Its script hands the
-// app the pictures' addresses and each tapped picture's index.  The article
-// element ("post") declares the page's height in "data-height", for players
-// that stand in for the page.
+// pictures from the picture host, whatever the id.  Its script, a file of
+// its own ("/QA_platform/js/web_post.js"), hands the app the pictures'
+// addresses and each tapped picture's index.  The article element ("post")
+// declares the page's height in "data-height", for players that stand in
+// for the page.
 #include <algorithm>
 #include <cctype>
 #include <string>
@@ -37,7 +38,16 @@ HttpReply webPost(RouteCall& call) {
     return reply;
 }
 
+HttpReply webPostScript(RouteCall&) {
+    auto js = kit::file::read(std::string(VANTREL_SOURCE_DIR) + "/backend/pages/web_post.js");
+    if (!js) return HttpReply::text("not found", 404);
+    HttpReply reply = HttpReply::text(std::move(*js));
+    reply.contentType = "application/javascript; charset=utf-8";
+    return reply;
+}
+
 const RouteRegistration webPostPage("GET", std::string(kWebPostPath) + "*", webPost);
+const RouteRegistration webPostScriptFile("GET", "/QA_platform/js/web_post.js", webPostScript);
 
 }  // namespace
 }  // namespace backend

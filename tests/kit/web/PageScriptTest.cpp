@@ -331,6 +331,40 @@ TEST_F(PageScriptTest, ARequestToThePagesOwnHostAnswersAndOthersAreRefused) {
     EXPECT_NE(std::find(texts.begin(), texts.end(), "3楼 新评论"), texts.end());
 }
 
+TEST_F(PageScriptTest, ExternalScriptsOfThePagesOwnHostRunInDocumentOrderAndFailedOnesAreSkipped) {
+    int fetched = 0;
+    server->addRoute("GET", "/js/b.js", [&](backend::RouteCall&) {
+        ++fetched;
+        return backend::HttpReply::text("order.push('b:' + typeof later);");
+    });
+    server->addRoute("GET", "/js/big.js", [&](backend::RouteCall&) {
+        ++fetched;
+        return backend::HttpReply::text("order.push('big');" + std::string(3 * 1024 * 1024, ' '));
+    });
+    server->addRoute("GET", "/js/moved.js", [&](backend::RouteCall&) {
+        ++fetched;
+        backend::HttpReply moved = backend::HttpReply::text("", 302);
+        moved.headers.emplace_back("Location", "http://elsewhere.example/c.js");
+        return moved;
+    });
+    open("<p>页</p><script>var order = ['a'];"
+         "document.addEventListener('DOMContentLoaded', function () { order.push('loaded'); });</script>"
+         "<script src=\"/js/b.js\">order.push('never');</script>"
+         "<script src=\"/js/missing.js\"></script>"
+         "<script src=\"http://elsewhere.example/c.js\"></script>"
+         "<script src=\"/js/big.js\"></script>"
+         "<script src=\"/js/moved.js\"></script>"
+         "<script type=\"text/template\" src=\"/js/b.js\"></script>"
+         "<script>var later = 1; order.push('d');</script>");
+    ASSERT_TRUE(driver->waitUntil([&] { return eval("order.indexOf('loaded')").integerValue() > 0; }, 20));
+    EXPECT_EQ(eval("order.join()"), Value("a,b:undefined,d,loaded"));
+    EXPECT_EQ(fetched, 3) << "b.js, big.js and moved.js once each; the template is no script";
+    EXPECT_TRUE(logged("skipped the script http://www.vantrel.test/js/missing.js (status 404)"));
+    EXPECT_TRUE(logged("refused a request to http://elsewhere.example/c.js"));
+    EXPECT_TRUE(logged("skipped the script http://www.vantrel.test/js/big.js (not fetched)"));
+    EXPECT_TRUE(logged("skipped the script http://www.vantrel.test/js/moved.js (status 302)"));
+}
+
 // Scripts that throw, loop, recurse or allocate without end: the page stops
 // or the call is ignored, with a log line, and the app goes on.
 TEST_F(PageScriptTest, BadScriptsStopOrAreIgnoredAndTheAppGoesOn) {

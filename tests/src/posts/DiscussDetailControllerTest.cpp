@@ -15,6 +15,8 @@
 #include "kit/testing/Driver.h"
 #include "kit/ui/NavigationController.h"
 #include "kit/ui/ProgressHUD.h"
+#include "kit/web/HttpWebFetcher.h"
+#include "kit/web/ScriptEngine.h"
 #include "src/posts/DiscussDetailCell.h"
 #include "src/posts/DiscussDetailController.h"
 #include "src/posts/PostScreens.h"
@@ -360,6 +362,21 @@ TEST_F(DiscussDetailWebTest, PictureTapsOpenTheViewerAndAddressesOpenInTheApp) {
     web.postScriptMessage("originalArticleGetUrl", kit::Value("https://www.vantrel.test/QA_platform/posts/6015.html"));
     driver->advance(1);
     EXPECT_EQ(nav->viewControllers().size(), depth + 1);
+}
+
+// The stand-in's page of the web post with its own script, as a reader meets it.
+TEST_F(DiscussDetailControllerTest, ATapOnAPictureOfAWebPostsPageOpensTheViewerOnThatPicture) {
+    kit::WebView::setFetcher(std::make_shared<kit::HttpWebFetcher>());
+    kit::WebView::setScriptEngine(std::make_shared<kit::ScriptEngine>());
+    open(6004);
+    ASSERT_TRUE(screen->webBody);
+    ASSERT_TRUE(driver->waitUntil([&] { return screen->webBody->urlImageArray().size() == 3; }, 10));
+    driver->advance(1);
+    ASSERT_TRUE(driver->tapPicture("新都桥的早晨")) << driver->lastError();
+    auto viewer = driver->first<DisplayImageView>();
+    ASSERT_TRUE(viewer);
+    EXPECT_EQ(viewer->pageCount, 3);
+    EXPECT_EQ(viewer->imagePage, 1);
 }
 
 }  // namespace discuss_detail

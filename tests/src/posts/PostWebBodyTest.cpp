@@ -129,7 +129,8 @@ TEST_F(PostWebBodyTest, ThePagesScriptHandsOverItsPicturesAndItsSourceLink) {
     kit::WebView::setFetcher(std::make_shared<kit::HttpWebFetcher>());
     kit::WebView::setScriptEngine(std::make_shared<kit::ScriptEngine>());
     body->load("http://www.vantrel.test/QA_platform/posts/9001.html");
-    ASSERT_TRUE(driver->waitUntil([&] { return !body->webView()->isLoading() && !heights.empty(); }, 10));
+    // The page's script comes in a file of its own, fetched after the page.
+    ASSERT_TRUE(driver->waitUntil([&] { return !body->urlImageArray().empty(); }, 10));
     EXPECT_EQ(body->urlImageArray(),
               (std::vector<std::string>{"http://img.vantrel.test/post/web_9001_1.jpg", "http://img.vantrel.test/post/web_9001_2.jpg",
                                         "http://img.vantrel.test/post/web_9001_3.jpg"}));
