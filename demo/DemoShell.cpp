@@ -53,6 +53,7 @@
 #include "src/app/AppDelegate.h"
 #include "src/app/ApplicationMain.h"
 #include "src/app/BaseTabBarController.h"
+#include "src/media/QRCodeReaderView.h"
 #include "src/ui/ScreenRouter.h"
 
 namespace client {
@@ -510,9 +511,18 @@ DemoShell::Outcome DemoShell::act(const std::string& verb, const std::string& re
 
 DemoShell::Outcome DemoShell::showCamera(const std::string& text, std::ostream& out) {
     const auto& screen = kit::Screen::main();
-    // The code fills the middle of what the camera sees, as a phone held up to a page.
+    // A phone held up to a page frames the code, quiet zone and all, in the reader's
+    // scan window: the camera's picture lies under the reader, at two pixels a point.
     const int w = static_cast<int>(screen.width * 2), h = static_cast<int>((screen.height - 64) * 2);
-    auto frame = text.empty() ? nullptr : kit::testing::qrPicture(text, 5, w, h, w / 2 - 200, h / 3 - 100);
+    const auto window = QRCodeReaderView::geometryFor(screen.width, screen.height);
+    auto alone = text.empty() ? nullptr : kit::testing::qrPicture(text, 1);
+    kit::ImagePtr frame;
+    if (alone) {
+        const int modules = static_cast<int>(alone->pixelWidth()), side = static_cast<int>(window.side * 2);
+        const int module = std::max(1, side * 4 / 5 / modules), drawn = modules * module;
+        frame = kit::testing::qrPicture(text, module, w, h, static_cast<int>(window.x * 2) + (side - drawn) / 2,
+                                        static_cast<int>(window.originY * 2) + (side - drawn) / 2);
+    }
     if (!frame) {
         out << "camera needs a text to show as a QR code: camera vantrel-edit:7Hq2Lm9x\n";
         return Outcome::Failed;

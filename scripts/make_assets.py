@@ -201,17 +201,14 @@ class Painter:
         cr.fill()
 
     def frame(self, cr, arg, fg, bg, w, h, index):
-        """A scan window: dimmed surroundings, a clear square with corner marks."""
-        cr.set_source_rgba(*colour(bg))
-        side = min(w, h) * 0.65
-        x, y = (w - side) / 2, (h - side) / 2.6
-        cr.rectangle(0, 0, w, h)
-        cr.rectangle(x + side, y, -side, side)
-        cr.fill()
+        """A scan window: corner marks at the edges of a clear square, the size of the
+        picture (the reader dims the screen around it with views of its own)."""
         cr.set_source_rgba(*fg)
-        cr.set_line_width(3)
-        arm = side * 0.12
-        for cx, cy, dx, dy in ((x, y, 1, 1), (x + side, y, -1, 1), (x, y + side, 1, -1), (x + side, y + side, -1, -1)):
+        width = 3
+        cr.set_line_width(width)
+        arm = min(w, h) * 0.12
+        x, y, right, bottom = width / 2, width / 2, w - width / 2, h - width / 2
+        for cx, cy, dx, dy in ((x, y, 1, 1), (right, y, -1, 1), (x, bottom, 1, -1), (right, bottom, -1, -1)):
             cr.move_to(cx + dx * arm, cy)
             cr.line_to(cx, cy)
             cr.line_to(cx, cy + dy * arm)

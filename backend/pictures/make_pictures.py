@@ -32,8 +32,11 @@ PICTURES = {
     "rank": ("png", 48, 48, (240, 100, 40)),
     "series": ("jpg", 240, 160, (90, 110, 130)),
     "theme": ("jpg", 240, 120, (110, 170, 90)),
-    "title": ("png", 72, 24, (230, 80, 80)),
+    "title": ("png", 48, 48, (230, 80, 80)),
 }
+# Folders of emblems rather than photos: a round medal with a star on a clear
+# ground, as an achievement title's icon is drawn beside its name.
+MEDALS = {"title"}
 # Folders whose pictures differ by name: <folder>-<k> for k below the count,
 # each a turn of the base colour (the picture host picks one per name).
 VARIANTS = {"banner": 4, "news": 4}
@@ -57,14 +60,48 @@ def pixels(width, height, colour):
     return rows
 
 
+def medal(width, height, colour):
+    """A disc of the colour with a light rim and a white five-pointed star, clear around."""
+    cx, cy, radius = width / 2, height / 2, min(width, height) / 2 - 1
+    star = []
+    for k in range(10):
+        a = -math.pi / 2 + k * math.pi / 5
+        r = radius * (0.62 if k % 2 == 0 else 0.26)
+        star.append((cx + r * math.cos(a), cy + r * math.sin(a)))
+
+    def inside(x, y):
+        hit = False
+        for (x1, y1), (x2, y2) in zip(star, star[1:] + star[:1]):
+            if (y1 > y) != (y2 > y) and x < x1 + (y - y1) * (x2 - x1) / (y2 - y1):
+                hit = not hit
+        return hit
+
+    rows = []
+    for y in range(height):
+        row = []
+        for x in range(width):
+            d = math.hypot(x + 0.5 - cx, y + 0.5 - cy)
+            if d > radius:
+                row.append((0, 0, 0, 0))
+            elif d > radius * 0.84:
+                row.append(tuple(min(255, c + 70) for c in colour) + (255,))
+            elif inside(x + 0.5, y + 0.5):
+                row.append((255, 255, 255, 255))
+            else:
+                row.append(tuple(colour) + (255,))
+        rows.append(row)
+    return rows
+
+
 def png(rows):
     height, width = len(rows), len(rows[0])
     raw = b"".join(b"\x00" + bytes(c for px in row for c in px) for row in rows)
+    kind = 6 if len(rows[0][0]) == 4 else 2  # with alpha, or plain RGB
 
     def chunk(kind, data):
         return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data) & 0xFFFFFFFF)
 
-    return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 2, 0, 0, 0)) +
+    return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, kind, 0, 0, 0)) +
             chunk(b"IDAT", zlib.compress(raw, 9)) + chunk(b"IEND", b""))
 
 
@@ -205,7 +242,7 @@ def main():
             turned = [(r, g, b), (g, b, r), (b, r, g), (r, b, g)][k % 4]
             todo[f"{folder}-{k}.{ext}"] = (w, h, turned)
     for name, (w, h, colour) in sorted(todo.items()):
-        rows = pixels(w, h, colour)
+        rows = medal(w, h, colour) if name.split(".")[0] in MEDALS else pixels(w, h, colour)
         data = png(rows) if name.endswith(".png") else jpeg(rows)
         with open(os.path.join(HERE, name), "wb") as f:
             f.write(data)

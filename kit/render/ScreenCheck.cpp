@@ -186,6 +186,62 @@ struct Checker {
         return total ? double(opaque) / total * (over.width * over.height) / (area.width * area.height) : 0;
     }
 
+    // A panel: a view with content of its own (a list, a page, a drop-down) on an opaque
+    // ground.  A text wholly under one is not on the screen: the panel lies over it.
+    static bool isPanel(const View* v) {
+        if (viewAs<Label>(v) || viewAs<ImageView>(v) || viewAs<Button>(v) || viewAs<TextField>(v)) return false;
+        if (v->backgroundColor.a < 0.98) return false;
+        return std::any_of(v->subviews().begin(), v->subviews().end(), [](const auto& s) { return !s->hidden; });
+    }
+
+    bool hidesWhole(const Drawn& cover, const Rect& ink) { return opaqueShare(cover, ink) >= 0.95; }
+
+    // Whether views drawn after `text` (and before `before`) hide all of it: one picture or
+    // box alone, or opaque boxes together (a bar and the strip under it).
+    bool hiddenBelow(const Drawn& text, const Rect& ink, std::size_t before, bool panelsOnly) {
+        std::vector<Point> open;
+        constexpr int across = 12, down = 4;
+        for (int j = 0; j < down; ++j) {
+            for (int i = 0; i < across; ++i)
+                open.push_back({ink.x + ink.width * (i + 0.5) / across, ink.y + ink.height * (j + 0.5) / down});
+        }
+        for (std::size_t k = std::size_t(text.order) + 1; k < before; ++k) {
+            const Drawn& cover = drawn[k];
+            if (cover.visible.isEmpty() || !cover.visible.intersects(ink) || isAncestor(text.view, cover.view)) continue;
+            if (panelsOnly && !isPanel(cover.view)) continue;
+            if (hidesWhole(cover, ink)) return true;
+            if (cover.alpha < 0.98 || cover.view->backgroundColor.a < 0.98 || viewAs<Label>(cover.view)) continue;
+            std::erase_if(open, [&](const Point& p) { return cover.visible.contains(p); });
+            if (open.empty()) return true;
+        }
+        return false;
+    }
+
+    // A strip across the list that holds the text (a bar over one of its ends) which the
+    // list can scroll the text out from under: rows pass under such bars.
+    bool scrollsFromUnder(const View* text, const Rect& ink, const Drawn& cover) const {
+        const ScrollView* list = nullptr;
+        for (auto p = text->superview(); p && !list; p = p->superview()) list = viewAs<ScrollView>(p.get());
+        if (!list || isAncestor(list, cover.view) || !list->scrollEnabled) return false;
+        const Rect seen = list->frameInWindow();
+        const Rect bar = cover.visible.intersection(seen);
+        if (bar.isEmpty()) return false;
+        const EdgeInsets in = list->contentInset();
+        const Point at = list->contentOffset();
+        const Size content = list->contentSize(), box = list->bounds().size();
+        if (bar.width >= seen.width - 1 && bar.height <= seen.height / 2) {
+            const double least = -in.top, most = std::max(least, content.height + in.bottom - box.height);
+            if (bar.midY() > seen.midY()) return most - at.y >= ink.maxY() - bar.y;
+            return at.y - least >= bar.maxY() - ink.y;
+        }
+        if (bar.height >= seen.height - 1 && bar.width <= seen.width / 2) {
+            const double least = -in.left, most = std::max(least, content.width + in.right - box.width);
+            if (bar.midX() > seen.midX()) return most - at.x >= ink.maxX() - bar.x;
+            return at.x - least >= bar.maxX() - ink.x;
+        }
+        return false;
+    }
+
     void checkTexts() {
         struct Text {
             const Drawn* d;
@@ -208,11 +264,14 @@ struct Checker {
                 const Rect both = texts[i].ink.intersection(texts[j].ink);
                 if (both.width < 3 || both.height < 3) continue;
                 if (isAncestor(lower.view, upper.view) || separateLayer(upper.view, lower.view)) continue;
+                // Two texts are over each other only where both show.
+                if (hiddenBelow(lower, texts[i].ink, std::size_t(upper.order), false)) continue;
                 report("overlap", upper, "over " + ScreenCheck::describe(*lower.view) + " " + rectText(lower.frame));
             }
         }
         for (const auto& t : texts) {
             const Drawn& text = *t.d;
+            if (hiddenBelow(text, t.ink, drawn.size(), true)) continue;
             for (std::size_t k = std::size_t(text.order) + 1; k < drawn.size(); ++k) {
                 const Drawn& cover = drawn[k];
                 if (isAncestor(text.view, cover.view) || cover.visible.isEmpty()) continue;
@@ -220,7 +279,7 @@ struct Checker {
                 if (isBar(cover.view) || inKeyboard(cover.view) || separateLayer(cover.view, text.view)) continue;
                 // A list's pinned parts (section headers) lie over the rows scrolling under them.
                 if (viewAs<ScrollView>(sharedAncestor(cover.view, text.view))) continue;
-                if (opaqueShare(cover, t.ink) < 0.25) continue;
+                if (opaqueShare(cover, t.ink) < 0.25 || scrollsFromUnder(text.view, t.ink, cover)) continue;
                 report("covered", text, "under " + ScreenCheck::describe(*cover.view) + " " + rectText(cover.frame));
                 break;
             }
@@ -232,18 +291,16 @@ struct Checker {
         return 0.2126 * lin(c.r) + 0.7152 * lin(c.g) + 0.0722 * lin(c.b);
     }
 
-    // Whether an opaque view drawn later hides most of the picture.
+    // Whether an opaque view or picture drawn later hides most of the picture.
     bool hidden(const Drawn& d) {
         for (std::size_t k = std::size_t(d.order) + 1; k < drawn.size(); ++k) {
             const Drawn& cover = drawn[k];
             if (isAncestor(d.view, cover.view) || cover.visible.isEmpty() || !cover.visible.intersects(d.visible))
                 continue;
-            const bool opaque = (cover.view->backgroundColor.a >= 0.98 && cover.alpha >= 0.98) ||
-                                viewAs<NavigationBar>(cover.view) || viewAs<TabBar>(cover.view);
-            if (opaque &&
-                cover.visible.intersection(d.visible).width * cover.visible.intersection(d.visible).height >
-                    0.5 * d.visible.width * d.visible.height)
-                return true;
+            const Rect over = cover.visible.intersection(d.visible);
+            const bool bar = viewAs<NavigationBar>(cover.view) || viewAs<TabBar>(cover.view);
+            if (bar && over.width * over.height > 0.5 * d.visible.width * d.visible.height) return true;
+            if (opaqueShare(cover, d.visible) > 0.5) return true;
         }
         return false;
     }
@@ -303,8 +360,12 @@ struct Checker {
                 if (shown) report("empty", d);
                 continue;
             }
-            // Drawn (no clipping ancestor took it away) but not all on the screen.
-            if (!d.visible.isEmpty() && !screenRect.contains(d.visible)) report("offscreen", d);
+            // Drawn (no clipping ancestor took it away) and cut by the screen's edge; a text
+            // is where its letters are, and a view wholly off the screen is parked, not shown.
+            Rect shown = d.visible;
+            if (auto ink = textInk(d.view)) shown = ink->intersection(d.visible);
+            if (shown.isEmpty() || !shown.intersects(window->bounds())) continue;
+            if (!screenRect.contains(shown)) report("offscreen", d);
         }
     }
 };

@@ -8,11 +8,13 @@
 //              less than 3:1
 //   covered    a text with an opaque view (a box or a picture) drawn over it
 //   empty      a view that shows something but has no width or height
-//   offscreen  a view that shows something drawn past the screen's edge
+//   offscreen  a view that shows something cut by the screen's edge
 //
 // A pop-up's layer (a view covering the whole window, dimming what is
 // below) may cover the screen under it; the keyboard may cover what it
-// rises over.
+// rises over.  A text wholly under a panel (a list, a page or a drop-down
+// on its own opaque ground) is not on the screen, and rows pass under a bar
+// across their list as long as scrolling can bring them out.
 
 #include <memory>
 #include <string>

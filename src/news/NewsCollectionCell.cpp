@@ -15,6 +15,7 @@ namespace {
 
 constexpr double kCommonGap = 9;
 constexpr double kIconHeight = 13;
+constexpr double kIconGap = 5;
 const kit::Color kCommonGrey = kit::Color::rgb(153, 153, 153);
 
 }  // namespace
@@ -100,15 +101,44 @@ void NewsCollectionCell::layoutSubviews() {
     titleLabel->setFrame({left, 8, textWidth, title.height});
     const kit::Size time = timeLabel->sizeThatFits({1e6, 1e6});
     timeLabel->setFrame({left, b.height - 6 - time.height, time.width, time.height});
-    const double commentsLeft = left + time.width + 10;
-    commentsLabel->setFrame(
-        {commentsLeft, timeLabel->frame().y, std::max(0.0, b.width - kCommonGap - commentsLeft), time.height});
-    double x = left;
+    double commentsLeft = left + time.width + 10;
+    const double timeY = timeLabel->frame().y;
+
+    // The label icons stand in a row above the date.  A title of two lines reaches down
+    // to that row: the icons then follow its last line when they fit there, or else the
+    // date, as many as fit whole beside the counts.
+    std::vector<kit::Size> sizes;
+    double all = 0;
     for (const auto& icon : placed_) {
         const kit::Size p = icon->image->size();
-        const double w = kIconHeight * p.width / p.height;
-        icon->setFrame({x, timeLabel->frame().y - 3 - kIconHeight, w, kIconHeight});
-        x += w + 5;
+        sizes.push_back({kIconHeight * p.width / p.height, kIconHeight});
+        all += sizes.back().width + (sizes.size() > 1 ? kIconGap : 0);
+    }
+    double x = left, y = timeY - 3 - kIconHeight;
+    std::size_t shown = placed_.size();
+    if (!placed_.empty() && titleLabel->frame().maxY() > y) {
+        const auto lines = titleLabel->textLayout().lines;
+        const double last = lines.empty() ? 0 : lines.back().width;
+        const double lastHeight = lines.empty() ? 0 : lines.back().height;
+        if (last + kIconGap + all <= textWidth) {
+            x = left + last + kIconGap;
+            y = titleLabel->frame().maxY() - lastHeight / 2 - kIconHeight / 2;
+        } else {
+            x = left + time.width + kIconGap;
+            y = timeY + (time.height - kIconHeight) / 2;
+            const double counts = commentsLabel->sizeThatFits({1e6, 1e6}).width;
+            const double room = b.width - kCommonGap - counts - 10;
+            double end = x;
+            shown = 0;
+            while (shown < sizes.size() && end + sizes[shown].width <= room) end += sizes[shown++].width + kIconGap;
+            if (shown > 0) commentsLeft = end - kIconGap + 10;
+        }
+    }
+    commentsLabel->setFrame({commentsLeft, timeY, std::max(0.0, b.width - kCommonGap - commentsLeft), time.height});
+    for (std::size_t i = 0; i < placed_.size(); ++i) {
+        placed_[i]->hidden = i >= shown;
+        placed_[i]->setFrame({x, y, sizes[i].width, kIconHeight});
+        if (i < shown) x += sizes[i].width + kIconGap;
     }
 }
 

@@ -11,6 +11,7 @@
 #include "kit/render/ScreenCheck.h"
 #include "kit/ui/ImageView.h"
 #include "kit/ui/Label.h"
+#include "kit/ui/ScrollView.h"
 #include "kit/ui/Window.h"
 #include "tests/kit/render/RenderFixture.h"
 
@@ -100,7 +101,7 @@ TEST_F(ScreenCheckTest, EachFaultIsFound) {
     page->addSubview(dial);
     // A text of no width, and one past the screen's right edge.
     page->addSubview(textAt({20, 300, 0, 22}, "无宽"));
-    page->addSubview(textAt({340, 340, 100, 22}, "出界"));
+    page->addSubview(textAt({340, 340, 100, 22}, "出界的文字"));
 
     const auto found = ScreenCheck::run(window);
     std::vector<std::string> lines;
@@ -113,12 +114,49 @@ TEST_F(ScreenCheckTest, EachFaultIsFound) {
     EXPECT_TRUE(has("contrast  ImageView image=<pixels 24x24> (20,612 24x24) 1."));
     EXPECT_TRUE(has("covered  Label \"99/100\" (20,220 200x22) under ImageView"));
     EXPECT_TRUE(has("empty  Label \"无宽\" (20,300 0x22)"));
-    EXPECT_TRUE(has("offscreen  Label \"出界\" (340,340 100x22)"));
+    EXPECT_TRUE(has("offscreen  Label \"出界的文字\" (340,340 100x22)"));
     EXPECT_EQ(lines.size(), 6u) << ::testing::PrintToString(lines);
 
     // The same glyph in white reads on the bar.
     dark->image = roundGlyph(Color::white());
     for (const auto& f : ScreenCheck::run(window)) EXPECT_NE(f.kind, "contrast") << f.line();
+}
+
+// What the screen does not show is no fault: a text wholly under a panel, a
+// text under a panel's own text, a picture under an opaque picture, a narrow
+// text in a box wider than the screen's edge, a page parked off the screen,
+// and rows under a bar that their list can scroll them out from.
+TEST_F(ScreenCheckTest, WhatTheScreenDoesNotShowIsNoFault) {
+    page->addSubview(textAt({20, 100, 200, 22}, "浏览记录"));
+    auto hiddenIcon = std::make_shared<ImageView>(Rect{250, 160, 24, 24});
+    hiddenIcon->image = roundGlyph(Color::rgb(250, 250, 250));
+    page->addSubview(hiddenIcon);
+    auto panel = std::make_shared<View>(Rect{0, 90, 375, 60});
+    panel->backgroundColor = Color::white();
+    panel->addSubview(textAt({30, 14, 200, 22}, "澜岳"));
+    page->addSubview(panel);
+    auto photo = std::make_shared<ImageView>(Rect{240, 152, 40, 40});
+    photo->image = Image::filled(Color::rgb(30, 120, 200), {40, 40});
+    page->addSubview(photo);
+    auto index = textAt({340, 200, 45, 15}, "A");
+    index->textAlignment = TextAlignment::Center;
+    page->addSubview(index);
+    page->addSubview(textAt({400, 240, 100, 22}, "停在屏外"));
+
+    auto list = std::make_shared<ScrollView>(Rect{0, 300, 375, 300});
+    list->setContentSize({375, 600});
+    list->addSubview(textAt({20, 280, 200, 22}, "第八行"));
+    page->addSubview(list);
+    auto bar = std::make_shared<View>(Rect{0, 560, 375, 40});
+    bar->backgroundColor = Color::rgb(245, 245, 245);
+    page->addSubview(bar);
+    EXPECT_EQ(kinds(), std::vector<std::string>{});
+
+    // At the list's end the row stays under the bar: that one is covered.
+    list->setContentSize({375, 610});
+    list->setContentOffset({0, 310});
+    list->subviews().front()->setFrame({20, 580, 200, 22});
+    EXPECT_EQ(kinds(), std::vector<std::string>{"covered Label \"第八行\""});
 }
 
 TEST_F(ScreenCheckTest, ContrastFollowsTheStandardRatio) {

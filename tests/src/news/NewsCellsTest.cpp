@@ -59,6 +59,61 @@ TEST_F(NewsCellsTest, LabelIconsLineUpWithoutGapsForFailedOnes) {
     EXPECT_EQ(pictureViews, 2);
 }
 
+// Label icons, a title of one or two lines and the counts share the cell's text
+// column: whatever the title's length, each shows whole and apart.
+TEST_F(NewsCellsTest, LabelIconsLeaveTheTitleAndTheCountsWhole) {
+    enum Row { AboveDate, TitleEnd, DateRow };
+    const struct {
+        const char* title;
+        Row row;
+    } cases[] = {
+        {"标题", AboveDate},
+        {"澜岳S5对比北辰X3：空间谁更实用", TitleEnd},              // a short last line
+        {"小保养自己做：机油滤芯更换全过程，老师傅手把手教你", DateRow},  // a full last line
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.title);
+        auto cell = shown<NewsCollectionCell>(81);
+        cell->setModel(NewsModel(Value{{"id", 1},
+                                       {"title", c.title},
+                                       {"commentsCount", 71},
+                                       {"readCount", 270000},
+                                       {"refIconTags", Value::array({label("http://img.vantrel.test/label/a.png"),
+                                                                     label("http://img.vantrel.test/label/c.png")})}}));
+        ASSERT_TRUE(driver.waitUntil([&] { return cell->placedIcons().size() == 2u; }));
+        settleLoads();
+        cell->layoutIfNeeded();
+        // The title's lines as drawn, each as wide as its own text.
+        std::vector<kit::Rect> lines;
+        kit::Rect title = cell->titleLabel->frame();
+        for (const auto& line : cell->titleLabel->textLayout().lines) {
+            lines.push_back({title.x, title.y, line.width, line.height});
+            title.y += line.height;
+        }
+        EXPECT_FALSE(cell->titleLabel->isTruncated());
+        EXPECT_FALSE(cell->commentsLabel->isTruncated());
+        const kit::Rect counts = cell->commentsLabel->frame();
+        const double countsText = cell->commentsLabel->sizeThatFits({1e6, 1e6}).width;
+        std::size_t drawn = 0;
+        for (const auto& icon : cell->placedIcons()) {
+            if (icon->hidden) continue;
+            ++drawn;
+            const kit::Rect f = icon->frame();
+            for (const auto& line : lines) EXPECT_FALSE(f.intersects(line));
+            EXPECT_FALSE(f.intersects(cell->timeLabel->frame()));
+            const kit::Rect date = cell->timeLabel->frame();
+            if (c.row == AboveDate) EXPECT_LE(f.maxY(), date.y);
+            if (c.row == TitleEnd) EXPECT_TRUE(f.midY() > lines.back().y && f.midY() < lines.back().maxY());
+            if (c.row == DateRow) {
+                EXPECT_TRUE(f.midY() > date.y && f.midY() < date.maxY());
+                EXPECT_LE(f.maxX(), counts.maxX() - countsText);  // clear of the right-aligned counts
+            }
+        }
+        EXPECT_GE(drawn, 1u);
+        cell->removeFromSuperview();
+    }
+}
+
 TEST_F(NewsCellsTest, ALateIconOfAReusedCellTouchesNothing) {
     auto cell = shown<NewsCollectionCell>(81);
     cell->setModel(NewsModel(Value{{"id", 1}, {"refIconTags", Value::array({label("http://img.vantrel.test/label/a.png")})}}));
