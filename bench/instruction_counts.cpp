@@ -11,8 +11,8 @@
 //
 // The stores run as bench_store_bench times them: a one-key update of a
 // store of n entries, a cold read (the cache forgotten before each run,
-// uncounted), a whole write; the JSON reader parses list replies of 2, 32
-// and 200 KB.
+// uncounted), a warm read handing out a copy, a whole write; the JSON
+// reader parses list replies of 2, 32 and 200 KB.
 
 #include <cstdio>
 #include <filesystem>
@@ -73,6 +73,10 @@ std::vector<Operation> operations() {
                            client::PlistStore::write(kStore, entries(n));
                            prepare = [] { kit::plist::clearCache(); };
                            run = [] { client::PlistStore::readShared(kStore); };
+                       }});
+        ops.push_back({"store_warm_read_copy/" + size, 5, [n](auto&, auto& run) {
+                           client::PlistStore::write(kStore, entries(n));
+                           run = [] { client::PlistStore::read(kStore); };
                        }});
         ops.push_back({"store_write/" + size, 5, [n](auto& prepare, auto& run) {
                            auto dict = std::make_shared<kit::Value>(entries(n));
