@@ -53,15 +53,20 @@ std::unique_ptr<client::DemoShell> newShell() {
     return std::make_unique<client::DemoShell>(options);
 }
 
+// A shell started; none (the run skipped, saying why) when it cannot start.
+std::unique_ptr<client::DemoShell> startedShell(benchmark::State& state) {
+    auto shell = newShell();
+    if (shell->start()) return shell;
+    state.SkipWithError(shell->error().c_str());
+    return nullptr;
+}
+
 void runStart(benchmark::State& state, bool liveAtOnce) {
     kit::Environment process;
     double resident = 0;
     for (auto _ : state) {
-        auto shell = newShell();
-        if (!shell->start()) {
-            state.SkipWithError(shell->error().c_str());
-            return;
-        }
+        auto shell = startedShell(state);
+        if (!shell) return;
         if (liveAtOnce) {
             if (!shell->startLiveNow()) {
                 state.SkipWithError("the live servers did not start");
@@ -96,11 +101,8 @@ void BM_FirstLiveRoom(benchmark::State& state) {
     kit::Environment process;
     for (auto _ : state) {
         state.PauseTiming();
-        auto shell = newShell();
-        if (!shell->start()) {
-            state.SkipWithError(shell->error().c_str());
-            return;
-        }
+        auto shell = startedShell(state);
+        if (!shell) return;
         // A room is for signed-in users.
         run(*shell,
             "wait 5\ntab 3\ntap 手机号登录/注册\nwait 1\ntype 请输入手机号 = 13800138000\n"
@@ -127,11 +129,8 @@ void BM_WaitOneDay(benchmark::State& state) {
     kit::Environment process;
     for (auto _ : state) {
         state.PauseTiming();
-        auto shell = newShell();
-        if (!shell->start()) {
-            state.SkipWithError(shell->error().c_str());
-            return;
-        }
+        auto shell = startedShell(state);
+        if (!shell) return;
         state.ResumeTiming();
         std::ostringstream out;
         shell->execute("wait 86400", out);
