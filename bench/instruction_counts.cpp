@@ -85,8 +85,12 @@ std::vector<Operation> operations() {
                            run = [copy] { client::PlistStore::write(kStore, std::move(*copy)); };
                        }});
     }
-    for (const auto& [label, bytes] : {std::pair{"2KB", 2 << 10}, {"32KB", 32 << 10}, {"200KB", 200 << 10}}) {
-        ops.push_back({std::string("json_parse/") + label, 5, [bytes](auto&, auto& run) {
+    struct Reply {
+        const char* label;
+        std::size_t bytes;
+    };
+    for (const Reply& reply : {Reply{"2KB", 2 << 10}, Reply{"32KB", 32 << 10}, Reply{"200KB", 200 << 10}}) {
+        ops.push_back({std::string("json_parse/") + reply.label, 5, [bytes = reply.bytes](auto&, auto& run) {
                            auto text = std::make_shared<std::string>(benchsupport::reply::replyText(bytes));
                            run = [text] {
                                if (!kit::json::parse(*text)) std::fprintf(stderr, "the reply did not parse\n");
