@@ -5,6 +5,7 @@
 // rooms are replays, as every run did before they started on first need.
 // And the first live room opened in a fresh demo: the servers' start on the
 // room check, then the room until its first picture shows (goal under 2 s).
+// And a day of the demo's clock waited on the home screen.
 
 #include <benchmark/benchmark.h>
 
@@ -52,15 +53,20 @@ std::unique_ptr<client::DemoShell> newShell() {
     return std::make_unique<client::DemoShell>(options);
 }
 
+// A shell started; none (the run skipped, saying why) when it cannot start.
+std::unique_ptr<client::DemoShell> startedShell(benchmark::State& state) {
+    auto shell = newShell();
+    if (shell->start()) return shell;
+    state.SkipWithError(shell->error().c_str());
+    return nullptr;
+}
+
 void runStart(benchmark::State& state, bool liveAtOnce) {
     kit::Environment process;
     double resident = 0;
     for (auto _ : state) {
-        auto shell = newShell();
-        if (!shell->start()) {
-            state.SkipWithError(shell->error().c_str());
-            return;
-        }
+        auto shell = startedShell(state);
+        if (!shell) return;
         if (liveAtOnce) {
             if (!shell->startLiveNow()) {
                 state.SkipWithError("the live servers did not start");
@@ -95,11 +101,8 @@ void BM_FirstLiveRoom(benchmark::State& state) {
     kit::Environment process;
     for (auto _ : state) {
         state.PauseTiming();
-        auto shell = newShell();
-        if (!shell->start()) {
-            state.SkipWithError(shell->error().c_str());
-            return;
-        }
+        auto shell = startedShell(state);
+        if (!shell) return;
         // A room is for signed-in users.
         run(*shell,
             "wait 5\ntab 3\ntap 手机号登录/注册\nwait 1\ntype 请输入手机号 = 13800138000\n"
@@ -118,6 +121,25 @@ void BM_FirstLiveRoom(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_FirstLiveRoom)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+// A day of the demo's clock on the home screen ("wait 86400", the next day
+// of the sign-in streak): time jumps over idle stretches, so the day passes
+// in the timers that fire in it (goal under 5 s).
+void BM_WaitOneDay(benchmark::State& state) {
+    kit::Environment process;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto shell = startedShell(state);
+        if (!shell) return;
+        state.ResumeTiming();
+        std::ostringstream out;
+        shell->execute("wait 86400", out);
+        state.PauseTiming();
+        shell.reset();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_WaitOneDay)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
 
 // Keeps each run's wall time per iteration and its counters.
 class WallReporter : public benchmark::ConsoleReporter {
@@ -152,6 +174,9 @@ int main(int argc, char** argv) {
     if (reporter.wall.count("BM_FirstLiveRoom")) {
         std::printf("first live room to its picture, servers started on the way: %.0f ms (goal under 2000 ms)\n",
                     reporter.wall["BM_FirstLiveRoom"]);
+    }
+    if (reporter.wall.count("BM_WaitOneDay")) {
+        std::printf("wait 86400 on the home screen: %.0f ms (goal under 5000 ms)\n", reporter.wall["BM_WaitOneDay"]);
     }
     benchmark::Shutdown();
     return 0;

@@ -1,7 +1,8 @@
 // The demo's desktop window (SDL's offscreen driver, so no display is
-// needed): one frame, a redraw of the whole 375 x 667 screen at scale 2 and
-// its upload to the window, whole; a typical frame after a small change (a
-// tab's badge), drawn whole and uploaded where it changed; and a tap's
+// needed), on the home screen once it stands still: one frame, a redraw of
+// the whole 375 x 667 screen at scale 2 and its upload to the window, whole;
+// a typical frame after a small change (a tab's badge), drawn whole and
+// uploaded where it changed; five seconds of frames with nothing done; and a tap's
 // latency, from the mouse events entering SDL's queue to the first frame
 // that shows the tab it switched to: queued before the frame starts, and
 // pushed from another thread while the window waits for input, as a
@@ -56,9 +57,32 @@ struct Demo {
         while (kit::Clock::realSeconds() < end) {
             runner->window().frame();
             tabs = std::dynamic_pointer_cast<kit::TabBarController>(shell->driver().window()->rootViewController());
-            if (tabs && shell->driver().canSee(*tabs->tabBar())) return true;
+            if (tabs && shell->driver().canSee(*tabs->tabBar())) return settle(state);
         }
         state.SkipWithError("the tabs never showed");
+        return false;
+    }
+    // When the tabs show, the advert is still dissolving into them and the
+    // news page's first load (its pull-down header turning) is on the way:
+    // the frames measured start once the window has sent nothing for a
+    // second.  (The banner carousel turns every few seconds, so such a
+    // second comes.)
+    bool settle(benchmark::State& state) {
+        auto& window = runner->window();
+        const double end = kit::Clock::realSeconds() + 20;
+        double quietSince = kit::Clock::realSeconds();
+        long uploads = window.framesUploaded();
+        while (kit::Clock::realSeconds() < end) {
+            window.frame();
+            const double now = kit::Clock::realSeconds();
+            if (window.framesUploaded() != uploads) {
+                uploads = window.framesUploaded();
+                quietSince = now;
+            } else if (now - quietSince >= 1) {
+                return true;
+            }
+        }
+        state.SkipWithError("the home screen never stood still");
         return false;
     }
     ~Demo() {
@@ -90,6 +114,29 @@ void BM_FrameAfterBadgeChange(benchmark::State& state) {
     state.counters["uploaded_px"] = benchmark::Counter(uploaded, benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_FrameAfterBadgeChange)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The settled home screen left alone: the window's own frames (60 a
+// second), each waiting for input, running the loop's due work and drawing
+// when something may have changed.  A screen that does not change sends
+// nothing; what is sent is the banner carousel turning its page.
+void BM_IdleFrames(benchmark::State& state) {
+    Demo demo;
+    if (!demo.start(state)) return;
+    auto& window = demo.runner->window();
+    double uploads = 0, uploaded = 0;
+    for (auto _ : state) {
+        const long before = window.framesUploaded();
+        window.frame();
+        if (window.framesUploaded() != before) {
+            ++uploads;
+            uploaded += double(window.pixelsLastUploaded());
+        }
+    }
+    // Frames that sent anything, and the pixels sent per frame, of 750 x 1334.
+    state.counters["uploads"] = uploads;
+    state.counters["uploaded_px"] = benchmark::Counter(uploaded, benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(BM_IdleFrames)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(300);
 
 void push(Uint32 type, kit::Point at) {
     SDL_Event e{};

@@ -6,6 +6,7 @@
 #include "kit/foundation/Clock.h"
 #include "kit/foundation/Log.h"
 #include "kit/foundation/NotificationCenter.h"
+#include "kit/foundation/PictureMemory.h"
 #include "kit/foundation/Random.h"
 #include "kit/foundation/RunLoop.h"
 #include "kit/foundation/Sandbox.h"
@@ -33,6 +34,7 @@ Environment::Environment(EnvironmentOptions options)
     // The core is made first so that it is torn down last: whatever a later
     // slot does in its destructor (log, cancel a timer, post) still works.
     log::setQuiet(options_.quietLogs);
+    memory::keepPictureSizedBlocks();
     Clock::isManual();
     Sandbox::home();
     Settings::all();

@@ -1,0 +1,130 @@
+// Instructions spent by the property-list store and the JSON reader, counted
+// by callgrind (bench/instructions.sh runs this program): a count does not
+// depend on what else the machine is doing, so a change of a few percent in
+// how the code is compiled shows, where times on a shared machine hide it.
+//
+//   bench_instruction_counts list        the operations and their runs
+//   bench_instruction_counts OPERATION   sets the operation up, runs it once
+//                                        to warm it, then `runs` times, each
+//                                        run inside countedRun(), the only
+//                                        function the script counts
+//
+// The stores run as bench_store_bench times them: a one-key update of a
+// store of n entries, a cold read (the cache forgotten before each run,
+// uncounted), a warm read handing out a copy, a whole write; the JSON
+// reader parses list replies of 2, 32 and 200 KB.
+
+#include <cstdio>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <unistd.h>
+#include <vector>
+
+#include "bench/ListReply.h"
+#include "kit/foundation/Json.h"
+#include "kit/foundation/Plist.h"
+#include "kit/foundation/Sandbox.h"
+#include "kit/foundation/Text.h"
+#include "src/session/PlistStore.h"
+
+namespace benchcount {
+
+// The counted part of one run; kept out of line so callgrind can toggle on it.
+[[gnu::noinline]] void countedRun(const std::function<void()>& run) {
+    run();
+    asm volatile("" ::: "memory");
+}
+
+}  // namespace benchcount
+
+namespace {
+
+struct Operation {
+    std::string name;
+    int runs;
+    // Sets up and returns the run; `prepare` (uncounted) goes before each run.
+    std::function<void(std::function<void()>& prepare, std::function<void()>& run)> setUp;
+};
+
+kit::Value entries(int n) {
+    kit::Value dict = kit::Value::dict();
+    for (int i = 0; i < n; ++i) {
+        dict[kit::text::format("post_%d", i)] = kit::Value{{"id", i}, {"title", "帖子标题"}, {"liked", i % 2 == 0}};
+    }
+    return dict;
+}
+
+const char* const kStore = "sized.plist";
+
+std::vector<Operation> operations() {
+    std::vector<Operation> ops;
+    for (int n : {1000, 10000}) {
+        const std::string size = std::to_string(n);
+        ops.push_back({"store_one_key_update/" + size, 10, [n](auto& prepare, auto& run) {
+                           client::PlistStore::write(kStore, entries(n));
+                           auto value = std::make_shared<kit::Value>();
+                           auto i = std::make_shared<int>(0);
+                           prepare = [value, i] { *value = kit::Value(kit::text::format("v%d", (*i)++)); };
+                           run = [value] { client::PlistStore::setValue(kStore, "post_7", *value); };
+                       }});
+        ops.push_back({"store_cold_read/" + size, 5, [n](auto& prepare, auto& run) {
+                           client::PlistStore::write(kStore, entries(n));
+                           prepare = [] { kit::plist::clearCache(); };
+                           run = [] { client::PlistStore::readShared(kStore); };
+                       }});
+        ops.push_back({"store_warm_read_copy/" + size, 5, [n](auto&, auto& run) {
+                           client::PlistStore::write(kStore, entries(n));
+                           run = [] { client::PlistStore::read(kStore); };
+                       }});
+        ops.push_back({"store_write/" + size, 5, [n](auto& prepare, auto& run) {
+                           auto dict = std::make_shared<kit::Value>(entries(n));
+                           auto copy = std::make_shared<kit::Value>();
+                           prepare = [dict, copy] { *copy = *dict; };
+                           run = [copy] { client::PlistStore::write(kStore, std::move(*copy)); };
+                       }});
+    }
+    struct Reply {
+        const char* label;
+        std::size_t bytes;
+    };
+    for (const Reply& reply : {Reply{"2KB", 2 << 10}, Reply{"32KB", 32 << 10}, Reply{"200KB", 200 << 10}}) {
+        ops.push_back({std::string("json_parse/") + reply.label, 5, [bytes = reply.bytes](auto&, auto& run) {
+                           auto text = std::make_shared<std::string>(benchsupport::reply::replyText(bytes));
+                           run = [text] {
+                               if (!kit::json::parse(*text)) std::fprintf(stderr, "the reply did not parse\n");
+                           };
+                       }});
+    }
+    return ops;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const std::vector<Operation> ops = operations();
+    const std::string_view asked = argc == 2 ? argv[1] : "";
+    if (asked == "list") {
+        for (const Operation& op : ops) std::printf("%s %d\n", op.name.c_str(), op.runs);
+        return 0;
+    }
+    for (const Operation& op : ops) {
+        if (op.name != asked) continue;
+        const auto home = std::filesystem::temp_directory_path() / ("instruction_counts." + std::to_string(::getpid()));
+        kit::Sandbox::setHome(home.string());
+        std::function<void()> prepare = [] {}, run;
+        op.setUp(prepare, run);
+        prepare();
+        run();
+        for (int i = 0; i < op.runs; ++i) {
+            prepare();
+            benchcount::countedRun(run);
+        }
+        std::error_code ec;
+        std::filesystem::remove_all(home, ec);
+        return 0;
+    }
+    std::fprintf(stderr, "usage: %s list | OPERATION\n", argv[0]);
+    return 2;
+}
