@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <array>
-#include <mutex>
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/post.hpp>
@@ -48,18 +47,6 @@ std::chrono::steady_clock::duration after(double seconds) {
 }
 
 void returnFreedMemory() { malloc_trim(0); }
-
-// Left to itself the allocator raises its mapping threshold after the first
-// large block is freed, and later bodies then land in the workers' arenas,
-// whose free tops no trim returns.  A fixed threshold maps blocks of a body's
-// size apart and unmaps them when freed; a screen's bitmap stays below it.
-void mapLargeBlocksApart() {
-    static std::once_flag once;
-    std::call_once(once, [] {
-        mallopt(M_MMAP_THRESHOLD, 4 << 20);
-        mallopt(M_TRIM_THRESHOLD, 1 << 20);
-    });
-}
 
 // The library opens sockets inheritable; programs this process starts get none.
 void closeOnExec(int fd) { ::fcntl(fd, F_SETFD, ::fcntl(fd, F_GETFD) | FD_CLOEXEC); }
@@ -422,7 +409,6 @@ int HttpListener::bind(int port) {
 
 void HttpListener::start() {
     if (impl_->thread.joinable() || !impl_->acceptor.is_open()) return;
-    mapLargeBlocksApart();
     impl_->workers = std::make_unique<asio::thread_pool>(std::max<std::size_t>(impl_->limits.workers, 1));
     impl_->accept();
     impl_->thread = std::thread([impl = impl_.get()] { impl->io.run(); });
