@@ -3,7 +3,6 @@
 #include "kit/foundation/FileIO.h"
 #include "kit/foundation/Sandbox.h"
 #include "kit/media/CaptureDevice.h"
-#include "kit/media/ImageCodec.h"
 #include "kit/ui/Application.h"
 #include "kit/ui/ProgressHUD.h"
 #include "src/session/PhotoSources.h"
@@ -88,16 +87,9 @@ void CarCertifyPhoto::imagePickerDidFinishPicking(kit::ImagePickerController& pi
 void CarCertifyPhoto::imagePickerDidCancel(kit::ImagePickerController& picker) { picker.dismissViewController(true); }
 
 bool CarCertifyPhoto::saveImage(const kit::Image& image) {
-    const std::string path = stagedPath();
-    if (kit::file::exists(path)) kit::file::remove(path);
-    auto jpeg = kit::ImageCodec::encodeJpeg(image, kQuality);
-    const bool written = jpeg && kit::file::writeAtomically(path, *jpeg);
-    auto bytes = written ? kit::file::read(path) : std::nullopt;
-    kit::ImagePtr staged = bytes ? kit::ImageCodec::decode(*bytes) : nullptr;
+    kit::ImagePtr staged = PhotoSources::stageJpeg(image, stagedPath(), kQuality);
     auto photoView = photoView_.lock();
     if (!staged) {
-        // Whatever is left at the path is not this photo: it must not go out.
-        kit::file::remove(path);
         if (photoView) resetPhoto(*photoView, addPicture);
         kit::ProgressHUD::showErrorWithStatus("图片保存失败，请重新选择");
         return false;

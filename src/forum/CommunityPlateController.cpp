@@ -210,12 +210,7 @@ void CommunityPlateController::discussRequestWithType(int type, DiscussionView& 
 }
 
 void CommunityPlateController::endFooter(std::size_t count) {
-    if (count > kFullPage) {
-        footer->resetNoMoreData();
-        footer->endRefreshing();
-    } else {
-        footer->endRefreshingWithNoMoreData();
-    }
+    footer->endRefreshingForPage(count);
 }
 
 void CommunityPlateController::nextPageArrived(const kit::Value& reply) {

@@ -30,7 +30,6 @@ public:
     static constexpr double kHalfSnap = 32;
     static constexpr double kBar = 64;
     static constexpr double kFirstPageDelay = 0.2;
-    static constexpr std::size_t kFullPage = 14;
 
     std::string_view className() const override { return "CommunityPlateController"; }
 

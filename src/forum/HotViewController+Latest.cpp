@@ -208,12 +208,7 @@ void HotViewController::latestRequestWithType(int type) {
 
 void HotViewController::endFooter(TugloadBackFooter* footer, std::size_t count) {
     if (!footer) return;
-    if (count > kLastPageSize) {
-        footer->resetNoMoreData();
-        footer->endRefreshing();
-    } else {
-        footer->endRefreshingWithNoMoreData();
-    }
+    footer->endRefreshingForPage(count);
 }
 
 void HotViewController::handleLatestData(const HomeListRequests::Ticket& ticket, const kit::Value& reply) {

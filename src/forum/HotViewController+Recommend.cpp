@@ -7,6 +7,7 @@
 #include "kit/foundation/Screen.h"
 #include "kit/services/Analytics.h"
 #include "src/forum/HotViewController.h"
+#include "src/net/PageRows.h"
 #include "src/net/WebService.h"
 #include "src/session/CommunityFile.h"
 #include "src/ui/ScreenRouter.h"
@@ -81,7 +82,7 @@ void HotViewController::recommendFailed(std::int64_t page) {
         list.loadMoreFailed();
         return;
     }
-    if (list.dataArray.size() <= kLastPageSize) list.getCacheData();
+    if (isLastPage(list.dataArray.size())) list.getCacheData();
     list.showDiscussViewWithAnimate(false);
     if (list.dataArray.empty() && list.topArray.empty()) list.noNetworkWithtype(PostRecommendView::kFailed);
 }

@@ -53,8 +53,6 @@ public:
     static constexpr int kAllFilterTag = 300;
     static constexpr int kFocusFilterTag = 301;
     static constexpr double kFilterHeight = 40;
-    // A page of this many posts or fewer is the last one.
-    static constexpr std::size_t kLastPageSize = 14;
     static constexpr double kBubbleSeconds = 7;
     static constexpr const char* kBubbleText = "发帖成功，可在”最新“查看";
 

@@ -4,6 +4,7 @@
 #include "kit/services/Analytics.h"
 #include "kit/ui/NavigationController.h"
 #include "src/forum/CommunityTopicCell.h"
+#include "src/net/PageRows.h"
 #include "src/net/WebService.h"
 #include "src/ui/ScreenRouter.h"
 #include "src/ui/WeakSelf.h"
@@ -40,7 +41,7 @@ void TopicBaseController::viewDidLoad() {
     footer->setNormalRefreshOffY(kLoadEarly);
     table->setRefreshFooter(footer);
     // Fewer than a page handed over is all there is.
-    if (page == 1 && std::int64_t(dataSource.size()) < kTopicPage) footer->endRefreshingWithNoMoreData();
+    if (page == 1 && isLastPage(dataSource.size())) footer->endRefreshingWithNoMoreData();
     view()->addSubview(table);
 }
 
@@ -78,12 +79,7 @@ void TopicBaseController::requestData() {
 }
 
 void TopicBaseController::endFooterFor(std::size_t count) {
-    if (std::int64_t(count) < kTopicPage) {
-        footer->endRefreshingWithNoMoreData();
-    } else {
-        footer->resetNoMoreData();
-        footer->endRefreshing();
-    }
+    footer->endRefreshingForPage(count);
 }
 
 void TopicBaseController::pageArrived(const kit::Value& reply, std::int64_t asked) {

@@ -18,7 +18,6 @@ class TopicBaseController : public BaseViewController,
                             public kit::TableViewDataSource,
                             public kit::TableViewDelegate {
 public:
-    static constexpr std::int64_t kTopicPage = 15;
     static constexpr double kLoadEarly = 100;
 
     std::string_view className() const override { return "TopicBaseController"; }

@@ -209,12 +209,7 @@ void LiveCommentView::requestData() {
             if (s->noDataView) s->noDataView->hidden = true;
             kit::Value list = rowsOf(reply["liveShowCommentDetails"]);
             const std::size_t count = reply["liveShowCommentDetails"].arr().size();
-            if (count < kPageSize) {
-                s->footer_->endRefreshingWithNoMoreData();
-            } else {
-                s->footer_->endRefreshing();
-                s->footer_->resetNoMoreData();
-            }
+            s->footer_->endRefreshingForPage(count);
             if (asked == 1) {
                 const bool empty = list.arr().empty();
                 if (s->dataSource_) {

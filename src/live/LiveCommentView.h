@@ -29,7 +29,6 @@ class LiveCommentView : public kit::View,
                         public FavouritesSuccess {
 public:
     static constexpr const char* kCellIdentifier = "liveCommentCell";
-    static constexpr std::size_t kPageSize = 15;
     static constexpr double kSheetTop = 158;
 
     // The sheet over `frame` (the viewer gives the whole screen), laid out.

@@ -160,11 +160,7 @@ void LiveListController::pageArrived(LiveListView& list, std::int64_t page, cons
     }
     const kit::Value& rooms = reply.get("liveShowDetails");
     const std::size_t count = rooms.isArray() ? rooms.size() : 0;
-    if (count < std::size_t(kPageSize)) {
-        list.footer->endRefreshingWithNoMoreData();
-    } else {
-        list.footer->endRefreshing();
-    }
+    list.footer->endRefreshingForPage(count);
     if (list.page == 1) {
         list.dataArray = rooms.isArray() ? rooms : kit::Value::array();
         if (list.dataArray.empty()) list.noNetworkWithtype(0);

@@ -13,6 +13,7 @@
 #include "kit/ui/AlertView.h"
 #include "kit/ui/Button.h"
 #include "kit/ui/ScrollView.h"
+#include "src/net/PageRows.h"
 #include "src/live/LiveListView.h"
 #include "src/ui/BaseViewController.h"
 #include "src/ui/HotViewDelegate.h"
@@ -26,7 +27,7 @@ class LiveListController : public BaseViewController,
                            public virtual kit::ScrollViewDelegate,
                            public kit::AlertViewDelegate {
 public:
-    static constexpr std::int64_t kPageSize = 15;
+    static constexpr std::int64_t kPageSize = std::int64_t(kPageRows);
     static constexpr int kFirstListTag = 300;
     static constexpr int kLiveAlertTag = 900;
     static constexpr int kOrderAlertTag = 901;

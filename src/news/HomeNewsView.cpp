@@ -80,11 +80,7 @@ void HomeNewsView::setData(const kit::Value& block) {
         showEmptyState();
     } else {
         if (noNetworkView) noNetworkView->hidden = true;
-        if (items.size() <= kFullPage) {
-            footer->endRefreshingWithNoMoreData();
-        } else {
-            footer->endRefreshing();
-        }
+        footer->endRefreshingForPage(items.size());
     }
     if (currentPage == 1) {
         dataSource = items;

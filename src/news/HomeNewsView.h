@@ -26,8 +26,6 @@ class HomeNewsView : public WKPageCell,
                      public kit::CollectionViewDelegate,
                      public BannerloopDelegate {
 public:
-    // A block of more than this many items means more may follow.
-    static constexpr std::size_t kFullPage = 14;
     static constexpr double kEarlyLoad = 300;
 
     // A page of the news tab, sized under the bars.

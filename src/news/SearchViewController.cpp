@@ -135,11 +135,7 @@ void SearchViewController::handleReply(std::int64_t kind, std::int64_t page, con
     const std::size_t count = rows.isArray() ? rows.size() : 0;
     list->hideEmptyState();
     if (TugloadFooter* footer = list->footer()) {
-        if (count >= kFullPage) {
-            footer->endRefreshing();
-        } else {
-            footer->endRefreshingWithNoMoreData();
-        }
+        footer->endRefreshingForPage(count);
     }
     list->setRows(rows.isArray() ? dictionaryRows(rows) : kit::Value::array(), page != 1);
     if (list->rowCount() == 0) showEmptyResult(*list);

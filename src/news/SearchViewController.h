@@ -22,8 +22,6 @@ public:
     static constexpr std::int64_t kArticles = 1;
     static constexpr std::int64_t kPosts = 2;
     static constexpr std::int64_t kCars = 3;
-    // A page this full may have a next one.
-    static constexpr std::size_t kFullPage = 15;
 
     std::string_view className() const override { return "SearchViewController"; }
 

@@ -7,11 +7,13 @@
 
 #include <cstdint>
 
+#include "src/net/PageRows.h"
+
 namespace client {
 
 class DetailPaging {
 public:
-    static constexpr std::int32_t kPageSize = 15;
+    static constexpr std::int32_t kPageSize = std::int32_t(kPageRows);
 
     // Opening at floor `index` (0: the top).  The first pull steps one page
     // back, so the first request is for the page holding the floor.

@@ -130,14 +130,8 @@ void ExpertViewController::imagePickerDidCancel(kit::ImagePickerController& pick
 bool ExpertViewController::saveImage(const kit::Image& image) {
     const std::string path = expertPhotoPath();
     kit::log::line("imageFile->>" + path);
-    if (kit::file::exists(path) && kit::file::remove(path)) kit::log::line("原有照片删除成功");
-    auto jpeg = kit::ImageCodec::encodeJpeg(image, kQuality);
-    const bool written = jpeg && kit::file::writeAtomically(path, *jpeg);
-    auto bytes = written ? kit::file::read(path) : std::nullopt;
-    kit::ImagePtr stored = bytes ? kit::ImageCodec::decode(*bytes) : nullptr;
+    kit::ImagePtr stored = PhotoSources::stageJpeg(image, path, kQuality);
     if (!stored) {
-        // Only a photo that was written and reads back counts as chosen.
-        kit::file::remove(path);
         photoImg->image = kit::Image::named("us_cer_add");
         photoImg->tag = 0;
         return false;

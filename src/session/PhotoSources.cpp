@@ -139,10 +139,18 @@ kit::ImagePtr PhotoSources::saveCameraPhoto(const kit::ImagePtr& picture) {
     }
     const std::string path = kit::Sandbox::documents() + "/" + name;
     kit::log::line("imageFile->>" + path);
-    auto jpeg = picture ? kit::ImageCodec::encodeJpeg(*picture, 1.0) : std::nullopt;
-    if (!jpeg || !kit::file::writeAtomically(path, *jpeg)) return nullptr;
-    auto bytes = kit::file::read(path);
-    return bytes ? kit::ImageCodec::decode(*bytes) : nullptr;
+    return picture ? stageJpeg(*picture, path, 1.0) : nullptr;
+}
+
+kit::ImagePtr PhotoSources::stageJpeg(const kit::Image& image, const std::string& path, double quality) {
+    if (kit::file::exists(path) && kit::file::remove(path)) kit::log::line("原有照片删除成功");
+    auto jpeg = kit::ImageCodec::encodeJpeg(image, quality);
+    const bool written = jpeg && kit::file::writeAtomically(path, *jpeg);
+    auto bytes = written ? kit::file::read(path) : std::nullopt;
+    kit::ImagePtr staged = bytes ? kit::ImageCodec::decode(*bytes) : nullptr;
+    // Whatever is left at the path is not this photo: it must not go out.
+    if (!staged) kit::file::remove(path);
+    return staged;
 }
 
 }  // namespace client

@@ -44,15 +44,20 @@ public:
     static std::shared_ptr<kit::ImagePickerController> editingCameraPicker();
     // A picker of one still picture from the photo library, editing allowed.
     static std::shared_ptr<kit::ImagePickerController> albumPicker();
-    // Closes the picker after a pick; once it has closed, a photo taken with
-    // the camera is also kept, as taken, in the album, and `stage` hears the
-    // still picture (the edited one when `edited` and there is one) half a
-    // second later.
+    // Writes `image` as a JPEG of `quality` at `path` in place of what was
+    // there and answers the picture read back from the file; when it could
+    // not be written or read, nothing is left at the path and the answer is
+    // null, so only a photo that is really there counts as chosen.
+    static kit::ImagePtr stageJpeg(const kit::Image& image, const std::string& path, double quality);
     // Keeps a camera photo in the documents folder as "<Unix seconds>.jpg"
     // (a counter added when that second already has one, so two photos of
     // one second both stay) and answers the picture read back from the
     // file, or null when it could not be written or read.
     static kit::ImagePtr saveCameraPhoto(const kit::ImagePtr& picture);
+    // Closes the picker after a pick; once it has closed, a photo taken with
+    // the camera is also kept, as taken, in the album, and `stage` hears the
+    // still picture (the edited one when `edited` and there is one) half a
+    // second later.
     static void closeAndStage(kit::ImagePickerController& picker, const kit::PickedMedia& media, bool edited,
                               std::function<void(kit::ImagePtr)> stage);
 };

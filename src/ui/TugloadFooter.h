@@ -5,6 +5,7 @@
 
 #include <memory>
 
+#include "src/net/PageRows.h"
 #include "src/ui/TugloadComponent.h"
 
 namespace client {
@@ -41,6 +42,17 @@ public:
     // The older name: under a collection view it waits 0.1 s first.
     void noticeNoMoreData();
     void resetNoMoreData() { setState(Idle); }
+    // A load that brought `rows` rows ends: after the last page the list is
+    // complete, after a full one (a refresh of a complete list too) the
+    // footer can load again.
+    void endRefreshingForPage(std::size_t rows) {
+        if (isLastPage(rows)) {
+            endRefreshingWithNoMoreData();
+            return;
+        }
+        if (state() == NoMoreData) resetNoMoreData();
+        endRefreshing();
+    }
 
 protected:
     void prepare() override;

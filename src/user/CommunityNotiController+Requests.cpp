@@ -10,9 +10,6 @@ namespace client {
 
 namespace {
 
-// More rows than this on a page: the server may have another one.
-constexpr std::size_t kLastPageRows = 14;
-
 // Statuses -1 and -2: the service failed (the transport has said so).
 bool serverError(const kit::Value& reply) { return reply["result"]["status"].intValue() < 0; }
 
@@ -29,11 +26,7 @@ void CommunityNotiController::fillList(NoticeListView& list, const kit::Value& r
     // A page without a list of rows wipes nothing: only a list never
     // filled takes it as empty.
     if (!rows.isArray() && (append || !list.dataSource.isNull())) return keepNoticeList(list, append);
-    if (rows.isArray() && rows.size() > kLastPageRows) {
-        list.footer->endRefreshing();
-    } else {
-        list.footer->endRefreshingWithNoMoreData();
-    }
+    list.footer->endRefreshingForPage(rows.isArray() ? rows.size() : 0);
     if (append) {
         if (!list.dataSource.isArray()) list.dataSource = kit::Value::array();
         for (const kit::Value& row : rows.arr()) list.dataSource.push(row);

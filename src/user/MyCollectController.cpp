@@ -438,11 +438,7 @@ void MyCollectController::pageArrived(CarCollectView& list, std::int64_t page, c
     list.header->endRefreshing();
     if (list.noDataView) list.noDataView->hidden = true;
     const kit::Value& datas = reply["datas"];
-    if (datas.size() < kPageSize || !datas.isArray()) {
-        list.footer->endRefreshingWithNoMoreData();
-    } else {
-        list.footer->endRefreshing();
-    }
+    list.footer->endRefreshingForPage(datas.isArray() ? datas.size() : 0);
     if (page == 1) list.dataSource = kit::Value::array();
     if (datas.isArray()) {
         for (const kit::Value& record : datas.arr()) {

@@ -39,7 +39,6 @@ class MyCollectController : public NewsCommonController,
                             public virtual kit::ScrollViewDelegate,
                             public CommunityTagDelegate {
 public:
-    static constexpr std::size_t kPageSize = 15;
     static constexpr double kSegmentBarHeight = 40;
     static constexpr double kEditBarHeight = 48;
     static constexpr double kEditBarDuration = 0.2;

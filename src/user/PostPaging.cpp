@@ -19,11 +19,7 @@ void PostPaging::send(int type, const std::function<void(Success, Failure)>& req
 }
 
 void PostPaging::endFooter(TugloadFooter& footer, const kit::Value& rows) {
-    if (rows.isArray() && rows.size() > kLastPageRows) {
-        footer.endRefreshing();
-    } else {
-        footer.endRefreshingWithNoMoreData();
-    }
+    footer.endRefreshingForPage(rows.isArray() ? rows.size() : 0);
 }
 
 void PostPaging::arrived(DiscussionView& list, const kit::Value& posts, int type, bool clean) {

@@ -18,9 +18,6 @@ namespace client {
 
 class PostPaging {
 public:
-    // More rows than this on a page: the server may have another one.
-    static constexpr std::size_t kLastPageRows = 14;
-
     // type 0 a first page, 1 the next one.  `request` sends it with the two
     // blocks; the reply reaches `arrived` or `failed` only while no later
     // first page was asked for.

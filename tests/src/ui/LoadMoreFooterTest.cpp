@@ -183,6 +183,23 @@ TEST_F(LoadMoreFooterTest, NoMoreDataStopsLoadingUntilResetOrEnd) {
     EXPECT_TRUE(screen->footer->isRefreshing());
 }
 
+TEST_F(LoadMoreFooterTest, APageOfFourteenRowsOrFewerEndsPaging) {
+    struct Case {
+        std::size_t rows;
+        int state;
+    };
+    const Case cases[] = {{0, TugloadComponent::NoMoreData},
+                          {14, TugloadComponent::NoMoreData},
+                          {15, TugloadComponent::Idle},
+                          {16, TugloadComponent::Idle}};
+    auto screen = open(30);
+    for (const Case& c : cases) {
+        // A full page after a last one (a pull-down) makes loading possible again.
+        screen->footer->endRefreshingForPage(c.rows);
+        EXPECT_EQ(screen->footer->state(), c.state) << c.rows << " rows";
+    }
+}
+
 TEST_F(LoadMoreFooterTest, ReloadWithoutRowsHidesTheFooterAndScrollingDoesNothing) {
     shell->status = 0;
     auto screen = open(0);

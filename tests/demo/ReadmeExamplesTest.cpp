@@ -1,0 +1,107 @@
+// The README's demo examples work as written: each example below is a run
+// of command lines that the README gives (each must still be found in it,
+// so an example changed there is changed here too), after the steps that
+// bring the screen it is meant for, and the shell runs it to its end.
+// Every demo script the README names is a file of demo/, which the screen
+// check runs to its end.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <regex>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "tests/demo/ScriptShellTest.h"
+
+namespace client {
+namespace {
+
+std::string checkoutRoot() {
+    return std::filesystem::path(__FILE__).parent_path().parent_path().parent_path().string();
+}
+
+// The README's text with its line breaks as spaces: an example may wrap.
+std::string readme() {
+    std::string text = kit::file::read(checkoutRoot() + "/README.md").value_or("");
+    for (char& c : text) {
+        if (c == '\n') c = ' ';
+    }
+    return text;
+}
+
+struct Example {
+    const char* name;
+    // Steps that reach the screen the example is for; not the README's.
+    const char* before;
+    // The README's lines, one command each.
+    std::vector<const char*> lines;
+    // A second after each line: what a screen shows after its first reply
+    // comes on a timer (the refresh icon's turn), as the scripts wait for it.
+    bool settle = false;
+};
+
+constexpr const char* kSignedIn =
+    "wait 5\ntab 3\ntap 手机号登录/注册\ntype 请输入手机号 = 13800138000\ntype 请输入密码 = demo1234\ntap 登录\nwait 1\n";
+
+const Example kExamples[] = {
+    {"SignIn", "",
+     {"wait 5", "tab 3", "tap 手机号登录/注册", "type 请输入手机号 = 13800138000", "type 请输入密码 = demo1234",
+      "tap 登录", "wait 1"}},
+    {"DiscoverTour", "wait 5\n",
+     {"tab 1", "tap 自驾318", "back", "tapat 308 41", "back", "tap 最新", "tap 新车资讯专区", "back", "tap 专区",
+      "tap 北辰", "tap 北辰 X3"},
+     true},
+    {"PushOpensNothing", "wait 5\n", {R"(push {"type":10,"content":"hello"})", R"(push {"type":6})"}},
+    {"NotificationOpensMessages", "wait 5\n", {R"(notification {"type":6})"}},
+    {"SearchByLabel", "wait 5\n", {"tap 搜索"}},
+    {"WebPostAfterScroll", "wait 5\nopen posts\nwait 1\n", {"scroll down", "tap 改装控阿飞"}},
+    {"ModeratorSheet", "wait 5\n", {R"(open posts {"tag_id":103,"role":1})", "hold 山城车友老周"}, true},
+    {"UserPage", "wait 5\n", {R"(open userInfo {"userID":"10088"})"}},
+    {"ClubCheer", kSignedIn,
+     {R"(open carSeries {"seriesId":"2003"})", "tap 车友会(点我开通)", "call vantrel.plateCheerUp"},
+     true},
+    {"ExpertPhoto", "wait 5\n", {"album demo/album", "open expertCertify"}},
+    {"Picture", "", {"wait 5", "tab 3", "png user.png"}},
+};
+
+class ReadmeExamplesTest : public testsupport::ScriptShellTest, public ::testing::WithParamInterface<Example> {};
+
+TEST_P(ReadmeExamplesTest, RunsAsWritten) {
+    const Example& example = GetParam();
+    const std::string text = readme();
+    ASSERT_FALSE(text.empty());
+    std::string script = example.before;
+    for (const char* line : example.lines) {
+        EXPECT_NE(text.find(line), std::string::npos) << "the README no longer gives: " << line;
+        std::string command = line;
+        // The album folder is named from the checkout's root.
+        if (command.rfind("album ", 0) == 0) command = "album " + checkoutRoot() + "/" + command.substr(6);
+        script += command + "\n";
+        if (example.settle) script += "wait 1\n";
+    }
+    ASSERT_TRUE(startShell()) << shell->error();
+    std::istringstream in(script);
+    std::ostringstream out;
+    EXPECT_EQ(0, shell->runScript(in, out)) << lastOf(out.str());
+}
+INSTANTIATE_TEST_SUITE_P(Readme, ReadmeExamplesTest, ::testing::ValuesIn(kExamples),
+                         [](const ::testing::TestParamInfo<Example>& info) { return std::string(info.param.name); });
+
+TEST(ReadmeScriptsTest, EveryNamedScriptIsInTheDemoFolder) {
+    const std::string text = readme();
+    const std::regex named(R"(demo/([a-z]+)\.txt)");
+    std::set<std::string> names;
+    for (auto it = std::sregex_iterator(text.begin(), text.end(), named); it != std::sregex_iterator(); ++it) {
+        names.insert((*it)[1].str());
+    }
+    EXPECT_GE(names.size(), 10u);
+    for (const std::string& name : names) {
+        EXPECT_TRUE(std::filesystem::is_regular_file(checkoutRoot() + "/demo/" + name + ".txt")) << name;
+    }
+}
+
+}  // namespace
+}  // namespace client
