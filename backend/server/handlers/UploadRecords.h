@@ -31,8 +31,9 @@ public:
     // bytes' hash in `dir`, its row here (the kind is the key's first
     // folder), and the storage entry that serves it with `type`.  The file
     // and the user's room are held to "storage.max_file_bytes" and
-    // "storage.max_user_bytes"; nothing is kept when either is passed.  A
-    // key kept already keeps its bytes.
+    // "storage.max_user_bytes"; nothing is kept when either is passed.
+    // The same bytes under a key kept already cost nothing; other bytes
+    // replace them.
     static Kept keepObject(Store& store, const kit::Value& settings, const std::string& dir, const std::string& key,
                            const std::string& owner, const std::string& bytes, const std::string& type);
     // The storage entries by key: {"file", "type", "hash", "size"}.
