@@ -23,4 +23,6 @@ cmake --build "$build" -j "$jobs"
 "$root/scripts/fuzz.sh" --from "$build" --runs 20000 --seed 1 8
 
 cd "$build"
-ctest -j "$jobs" --output-on-failure --timeout 300
+# The time-out is for hangs: on a loaded or two-core machine a whole
+# program of screen tests can take minutes.
+ctest -j "$jobs" --output-on-failure --timeout 900

@@ -17,6 +17,8 @@ PICTURES = {
     "ach": ("png", 64, 64, (250, 180, 40)),
     "ad": ("jpg", 375, 559, (40, 90, 170)),
     "avatar": ("jpg", 96, 96, (90, 150, 210)),
+    "badge": ("png", 144, 240, (215, 120, 0)),
+    "badgeoff": ("png", 144, 240, (140, 140, 140)),
     "banner": ("jpg", 375, 211, (30, 120, 200)),
     "board": ("jpg", 240, 120, (70, 160, 120)),
     "brand": ("png", 80, 80, (200, 60, 60)),
@@ -37,6 +39,11 @@ PICTURES = {
 # Folders of emblems rather than photos: a round medal with a star on a clear
 # ground, as an achievement title's icon is drawn beside its name.
 MEDALS = {"title"}
+# Medals for a 72 x 120 point slot of a user's page, drawn at twice that: the
+# slot's caption crosses its top and the title sits under the medal, so both
+# bands stay clear (reached, and grey for not yet reached).  Their rim is darker,
+# so that a slot half off the screen still stands out from the white strip.
+SLOT_MEDALS = {"badge": (72, 124, 54), "badgeoff": (72, 124, 54)}
 # Folders whose pictures differ by name: <folder>-<k> for k below the count,
 # each a turn of the base colour (the picture host picks one per name).
 VARIANTS = {"banner": 4, "news": 4}
@@ -60,9 +67,10 @@ def pixels(width, height, colour):
     return rows
 
 
-def medal(width, height, colour):
-    """A disc of the colour with a light rim and a white five-pointed star, clear around."""
-    cx, cy, radius = width / 2, height / 2, min(width, height) / 2 - 1
+def medal(width, height, colour, centre=None, rim=70):
+    """A disc of the colour with a rim lighter by `rim` (darker when negative) and a white
+    five-pointed star, clear around; centred unless (x, y, radius) is given."""
+    cx, cy, radius = centre or (width / 2, height / 2, min(width, height) / 2 - 1)
     star = []
     for k in range(10):
         a = -math.pi / 2 + k * math.pi / 5
@@ -84,7 +92,7 @@ def medal(width, height, colour):
             if d > radius:
                 row.append((0, 0, 0, 0))
             elif d > radius * 0.84:
-                row.append(tuple(min(255, c + 70) for c in colour) + (255,))
+                row.append(tuple(max(0, min(255, c + rim)) for c in colour) + (255,))
             elif inside(x + 0.5, y + 0.5):
                 row.append((255, 255, 255, 255))
             else:
@@ -242,7 +250,13 @@ def main():
             turned = [(r, g, b), (g, b, r), (b, r, g), (r, b, g)][k % 4]
             todo[f"{folder}-{k}.{ext}"] = (w, h, turned)
     for name, (w, h, colour) in sorted(todo.items()):
-        rows = medal(w, h, colour) if name.split(".")[0] in MEDALS else pixels(w, h, colour)
+        folder = name.split(".")[0]
+        if folder in SLOT_MEDALS:
+            rows = medal(w, h, colour, SLOT_MEDALS[folder], rim=-45)
+        elif folder in MEDALS:
+            rows = medal(w, h, colour)
+        else:
+            rows = pixels(w, h, colour)
         data = png(rows) if name.endswith(".png") else jpeg(rows)
         with open(os.path.join(HERE, name), "wb") as f:
             f.write(data)

@@ -500,7 +500,7 @@ bool Driver::tapPageNode(bool picture, const std::string& text) {
             }
         }
     }
-    return false;
+    return fail(std::string("no page shows a ") + (picture ? "picture" : "link") + " \"" + text + "\"");
 }
 
 // ---- Navigation ----

@@ -57,9 +57,30 @@ Size Label::sizeThatFits(Size size) const {
 TextMetrics::Layout Label::textLayout() const { return layoutFor(bounds().width, fittedFont()); }
 
 bool Label::isTruncated() const {
-    auto full = layoutFor(numberOfLines == 1 ? TextMetrics::unlimited : bounds().width, fittedFont());
-    if (full.truncated) return true;
-    return full.size.width > bounds().width + 1e-6 || (numberOfLines != 1 && full.size.height > bounds().height + 1e-6);
+    if (text_.empty()) return false;
+    // Laid out as the painter lays it out: every line at the text box's width,
+    // then as many as the line limit and the box's height show (always one).
+    const Rect box = textRectForBounds(bounds(), numberOfLines);
+    if (box.width <= 0) return true;
+    const Font face = fittedFont();
+    const auto all = hasAttributedText() ? TextMetrics::layout(attributed_, face, box.width, wrapFor(lineBreakMode))
+                                         : TextMetrics::layout(text_, face, box.width, wrapFor(lineBreakMode));
+    const double spacing = hasAttributedText() ? attributed_.lineSpacing : 0;
+    const std::size_t limit = numberOfLines > 0 ? std::size_t(numberOfLines) : all.lines.size();
+    std::size_t shown = 0;
+    double used = 0;
+    while (shown < std::min(limit, all.lines.size())) {
+        const double h = all.lines[shown].height + (shown ? spacing : 0);
+        if (shown > 0 && used + h > box.height + 0.5) break;
+        used += h;
+        ++shown;
+    }
+    if (shown < all.lines.size()) return true;
+    // A word that cannot break runs past the box, which clips it.
+    for (std::size_t k = 0; k < shown; ++k) {
+        if (all.lines[k].width > box.width + 0.5) return true;
+    }
+    return false;
 }
 
 }  // namespace kit

@@ -60,7 +60,8 @@ public:
     Font fittedFont() const;
     // The text as laid out in the current bounds.
     TextMetrics::Layout textLayout() const;
-    // Whether the text needs more room than the bounds give it.
+    // Whether the text is drawn cut: lines left out, or a line running past
+    // the text box.
     bool isTruncated() const;
     // Where the text is drawn within the bounds; the text is centred
     // vertically in it.  Subclasses move it (a label pinned to the top).

@@ -14,7 +14,6 @@ constexpr double kCornerRadius = 5;
 constexpr double kFadeIn = 0.2;
 constexpr double kTextDelay = 0.3;
 constexpr double kGrow = 0.8;
-constexpr double kTextStays = 2.0;
 constexpr double kShrink = 0.6;
 
 }  // namespace
@@ -68,14 +67,13 @@ void KexToast::showWithDuration(double duration, double bottomOffset, const std:
                 self->setFrame(barFrame(bottomOffset, width));
             },
             [self, duration, bottomOffset](bool) {
-                kit::dispatch::after(kTextStays, [self] { self->hiddenText(); });
                 // The shrink waits out the caller's duration before it starts,
                 // so the bar is seen at full width for that long.
                 kit::dispatch::after(duration, [self, bottomOffset] {
                     kit::View::animateSpring(
                         kShrink, 0, 1.0, 1.0, kit::AnimationOption::CurveLinear,
-                        // The text is gone by now: the bar fades as it shrinks
-                        // rather than showing an empty strip.
+                        // The text stays on the bar, clipped as it narrows, and
+                        // fades with it: a bar never shows as an empty strip.
                         [self, bottomOffset] {
                             self->setFrame(dotFrame(bottomOffset));
                             self->alpha = 0;
@@ -83,6 +81,7 @@ void KexToast::showWithDuration(double duration, double bottomOffset, const std:
                         [self](bool) {
                             self->layer().cornerRadius = kCornerRadius;
                             self->alpha = 0;
+                            self->hiddenText();
                             self->hintLab_->removeFromSuperview();
                             self->removeFromSuperview();
                         });

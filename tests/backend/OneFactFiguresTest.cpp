@@ -151,6 +151,9 @@ TEST_F(OneFactFiguresTest, EveryWaitingAwardIsClaimedOnceAndPaysIntoTheBalance) 
         SCOPED_TRACE(g.name);
         const kit::Value awards = g.earn()["awards"];
         ASSERT_TRUE(awards.has("achievementTitle"));
+        // The award's card has a line and a picture to show.
+        EXPECT_FALSE(awards["achievementDesc"].stringValue().empty());
+        EXPECT_NE(awards["achievementIcon"].stringValue().find("http://img.vantrel.test/"), std::string::npos);
         const std::int64_t id = awards["achievementId"].integerValue();
         const std::int64_t type = awards["actionType"].integerValue();
         ASSERT_NE(id, 0);

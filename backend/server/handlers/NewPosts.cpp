@@ -176,7 +176,10 @@ kit::Value publish(ServiceCall& call) {
         // The first post of a run earns its writer an achievement.
         kit::Value& published = call.store.at("posts_published", [] { return kit::Value(0); });
         published = published.integerValue() + 1;
-        if (published.integerValue() == 1) awards["achievementTitle"] = "初露锋芒";
+        if (published.integerValue() == 1) {
+            awards["achievementTitle"] = "初露锋芒";
+            awards["achievementDesc"] = "第一次发布帖子";
+        }
     }
     Wallet::award(call.store, uid, awards);
     Prizes::grantInAward(call.store, uid, awards, kPostingAchievement, kAchievementPrizeCoins);
@@ -270,7 +273,8 @@ kit::Value reply(ServiceCall& call) {
     kit::Value& sent = call.store.at("replies_sent", [] { return kit::Value(0); });
     sent = sent.integerValue() + 1;
     kit::Value awards{{"assets", 0}, {"experiences", 0}};
-    if (sent.integerValue() == 1) awards = kit::Value{{"assets", 3}, {"experiences", 2}, {"achievementTitle", "热心车友"}};
+    if (sent.integerValue() == 1)
+        awards = kit::Value{{"assets", 3}, {"experiences", 2}, {"achievementTitle", "热心车友"}, {"achievementDesc", "第一次回复帖子"}};
     if (sent.integerValue() % 3 == 0) awards = kit::Value{{"assets", 2}, {"experiences", 1}};
     Wallet::award(call.store, uid, awards);
     Prizes::grantInAward(call.store, uid, awards, kCommentingAchievement, kAchievementPrizeCoins);

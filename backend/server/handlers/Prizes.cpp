@@ -29,6 +29,9 @@ void Prizes::grantInAward(Store& store, const std::string& uid, kit::Value& awar
     kit::Value g{{"actionDesc", "托凡币+" + std::to_string(coins)}, {"coins", coins}};
     awards["achievementId"] = grant(store, uid, actionType, std::move(g));
     awards["actionType"] = actionType;
+    // The award's card shows the achievement's picture.
+    if (!awards.has("achievementIcon"))
+        awards["achievementIcon"] = "http://img.vantrel.test/ach/" + std::to_string(actionType) + "-on.png";
 }
 
 std::int64_t Prizes::waiting(Store& store, const std::string& uid, std::int64_t actionType) {

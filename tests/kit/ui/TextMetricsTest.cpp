@@ -119,5 +119,33 @@ TEST(TextMetricsTest, LabelSizesByItsLinesAndRoundsUp) {
     EXPECT_FALSE(label.isTruncated());
 }
 
+TEST(TextMetricsTest, ALabelIsCutOnlyWhereItsDrawingLosesText) {
+    Label label;
+    label.font = Font::system(15);
+    label.numberOfLines = 0;
+    label.setText("晴川");
+    const double wide = std::ceil(TextMetrics::width("晴川", label.font));
+    const double line = label.font.lineHeight();
+    struct Case {
+        const char* what;
+        Rect frame;
+        int lines;
+        bool cut;
+    };
+    for (const Case& c : {
+             // One line always shows whole, even in a box a little lower than the line.
+             Case{"a box lower than its one line", {0, 0, wide, line - 1}, 0, false},
+             Case{"a box as wide as the text", {0, 0, wide, line}, 1, false},
+             Case{"a box narrower than the text, one line", {0, 0, wide - 4, line}, 1, true},
+             Case{"a second line the box has no room for", {0, 0, wide - 4, line * 1.5}, 0, true},
+             Case{"two lines in a box of two", {0, 0, wide - 4, line * 2}, 0, false},
+         }) {
+        SCOPED_TRACE(c.what);
+        label.numberOfLines = c.lines;
+        label.setFrame(c.frame);
+        EXPECT_EQ(label.isTruncated(), c.cut);
+    }
+}
+
 }  // namespace
 }  // namespace kit

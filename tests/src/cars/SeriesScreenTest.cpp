@@ -72,8 +72,7 @@ protected:
     // Waits for the n-th series request and its reply on the screen.
     void waitForSeries(std::size_t n) {
         ASSERT_TRUE(driver->waitUntil([&] { return seriesRequests().size() == n; }));
-        driver->waitUntil([] { return false; }, 0.3);
-        ASSERT_TRUE(screen->series.has_value());
+        ASSERT_TRUE(driver->waitUntil([&] { return screen->series.has_value(); }));
         driver->settle();
     }
     void openShowing() {

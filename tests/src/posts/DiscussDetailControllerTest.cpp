@@ -371,8 +371,8 @@ TEST_F(DiscussDetailControllerTest, ATapOnAPictureOfAWebPostsPageOpensTheViewerO
     open(6004);
     ASSERT_TRUE(screen->webBody);
     ASSERT_TRUE(driver->waitUntil([&] { return screen->webBody->urlImageArray().size() == 3; }, 10));
-    driver->advance(1);
-    ASSERT_TRUE(driver->tapPicture("新都桥的早晨")) << driver->lastError();
+    // The picture takes its place once it has loaded.
+    ASSERT_TRUE(driver->waitUntil([&] { return driver->tapPicture("新都桥的早晨"); }, 10)) << driver->lastError();
     auto viewer = driver->first<DisplayImageView>();
     ASSERT_TRUE(viewer);
     EXPECT_EQ(viewer->pageCount, 3);

@@ -24,6 +24,12 @@ protected:
         }
         return out;
     }
+    static const kit::Label& labelOf(const KexToast& toast) {
+        static const kit::Label none;
+        if (toast.subviews().empty()) return none;
+        auto label = std::dynamic_pointer_cast<kit::Label>(toast.subviews().front());
+        return label ? *label : none;
+    }
 };
 
 TEST_F(KexToastTest, RisesGrowsStaysShrinksAndGoesOnTheClock) {
@@ -50,10 +56,10 @@ TEST_F(KexToastTest, RisesGrowsStaysShrinksAndGoesOnTheClock) {
     driver->advance(2.4);  // 2.9 s
     EXPECT_TRUE(driver->sees(text));
     EXPECT_EQ(toast->frame(), bar);
-    driver->advance(0.1);  // 3.0 s: the text clears as the bar starts to shrink
-    EXPECT_FALSE(driver->sees(text));
+    driver->advance(0.1);  // 3.0 s: the bar shrinks and fades with its text on it
     EXPECT_EQ(toast->frame(), dot);
     EXPECT_EQ(toasts().size(), 1u);
+    EXPECT_EQ(labelOf(*toast).text(), text) << "the shrinking bar is never an empty strip";
     driver->advance(0.6);  // 3.6 s: gone
     EXPECT_TRUE(toasts().empty());
     EXPECT_EQ(toast->alpha, 0);
@@ -92,16 +98,14 @@ TEST_F(KexToastTest, TwoCallsShowTwoToastsAtTheSamePlaceEachOnItsOwnTimeline) {
     EXPECT_TRUE(toasts().empty());
 }
 
-TEST_F(KexToastTest, ShortDurationShrinksBeforeTheTextClears) {
+TEST_F(KexToastTest, ShortDurationShrinksSoonerWithItsText) {
     KexToast::showToastWithText("经验值+5", 55, 1);
     auto toast = toasts().front();
     driver->advance(2.0);  // the bar starts to shrink after one second at full width
     EXPECT_EQ(toast->frame().width, 10);
-    EXPECT_TRUE(driver->sees("经验值+5") || !toast->subviews().empty());
-    driver->advance(1.0);  // the text clears at 2 s after the bar was full
-    auto label = std::dynamic_pointer_cast<kit::Label>(toast->subviews().front());
-    ASSERT_NE(label, nullptr);
-    EXPECT_EQ(label->text(), "");
+    EXPECT_EQ(labelOf(*toast).text(), "经验值+5");
+    driver->advance(0.6);
+    EXPECT_TRUE(toasts().empty());
 }
 
 }  // namespace
