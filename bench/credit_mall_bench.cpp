@@ -84,6 +84,23 @@ void BM_TitleShareAndLinksOf300KBPage(benchmark::State& state) {
 }
 BENCHMARK(BM_TitleShareAndLinksOf300KBPage)->Unit(benchmark::kMillisecond);
 
+// The first ask after each new layout (the layout itself not timed): the
+// anchors were found before, their frames are measured again.
+void BM_LinksFirstAskedAfterALayout(benchmark::State& state) {
+    kit::Environment env(quiet());
+    const std::string html = mallPage();
+    kit::WebDocument doc(html, "http://mall.test/mall/index.html");
+    doc.layout(375);
+    benchmark::DoNotOptimize(doc.links().size());
+    for (auto _ : state) {
+        state.PauseTiming();
+        doc.layout(375);
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(doc.links().size());
+    }
+}
+BENCHMARK(BM_LinksFirstAskedAfterALayout)->Unit(benchmark::kMillisecond);
+
 void BM_BaselineLinksFromTheWholeOutline(benchmark::State& state) {
     kit::Environment env(quiet());
     const std::string html = mallPage();

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 #include <cairo.h>
@@ -11,6 +12,7 @@
 #include "kit/media/ImageCodec.h"
 #include "kit/foundation/Screen.h"
 #include "kit/render/Painter.h"
+#include "kit/render/PictureBuffers.h"
 #include "kit/ui/ViewSnapshot.h"
 #include "kit/ui/Window.h"
 
@@ -21,50 +23,50 @@ namespace {
 // Pictures bigger than this are refused rather than allocated.
 constexpr int kMaxPixels = 8192;
 
-// cairo's premultiplied native-endian ARGB back to straight RGBA.  Only
-// pixels that are partly transparent need a division; opaque and clear ones
-// (nearly all of a screen) are moved as they are.
-std::vector<std::uint8_t> toRgba(cairo_surface_t* surface, int w, int h) {
-    cairo_surface_flush(surface);
-    const unsigned char* data = cairo_image_surface_get_data(surface);
-    int stride = cairo_image_surface_get_stride(surface);
-    std::vector<std::uint8_t> out(std::size_t(w) * std::size_t(h) * 4);
-    for (int y = 0; y < h; ++y) {
-        auto* row = reinterpret_cast<const std::uint32_t*>(data + std::size_t(y) * std::size_t(stride));
-        std::uint8_t* o = out.data() + std::size_t(y) * std::size_t(w) * 4;
-        for (int x = 0; x < w; ++x, o += 4) {
-            const std::uint32_t p = row[x];
-            const std::uint32_t a = p >> 24;
-            std::uint32_t r = (p >> 16) & 0xFF, g = (p >> 8) & 0xFF, b = p & 0xFF;
-            if (a != 255 && a != 0) {
-                r = std::min(255u, (r * 255 + a / 2) / a);
-                g = std::min(255u, (g * 255 + a / 2) / a);
-                b = std::min(255u, (b * 255 + a / 2) / a);
-            }
-            o[0] = std::uint8_t(r);
-            o[1] = std::uint8_t(g);
-            o[2] = std::uint8_t(b);
-            o[3] = std::uint8_t(a);
+// cairo's premultiplied native-endian ARGB turned, in place, into straight
+// RGBA.  Only pixels that are partly transparent need a division; opaque and
+// clear ones (nearly all of a screen) only have their bytes reordered.
+void toStraightRgba(std::uint8_t* data, std::size_t pixels) {
+    for (std::size_t i = 0; i < pixels; ++i, data += 4) {
+        std::uint32_t p;
+        std::memcpy(&p, data, 4);
+        const std::uint32_t a = p >> 24;
+        std::uint32_t r = (p >> 16) & 0xFF, g = (p >> 8) & 0xFF, b = p & 0xFF;
+        if (a != 255 && a != 0) [[unlikely]] {
+            r = std::min(255u, (r * 255 + a / 2) / a);
+            g = std::min(255u, (g * 255 + a / 2) / a);
+            b = std::min(255u, (b * 255 + a / 2) / a);
         }
+        const std::uint8_t rgba[4] = {std::uint8_t(r), std::uint8_t(g), std::uint8_t(b), std::uint8_t(a)};
+        std::memcpy(data, rgba, 4);
     }
-    return out;
+}
+
+// A picture of w x h pixels drawn by `paint` into cleared memory, which
+// becomes the picture's own (kept for the next picture once it is let go).
+template <typename Paint>
+ImagePtr picture(int w, int h, double scale, Paint paint) {
+    const std::size_t count = std::size_t(w) * std::size_t(h);
+    std::vector<std::uint8_t> pixels = PictureBuffers::take(count * 4);
+    cairo_surface_t* surface =
+        cairo_image_surface_create_for_data(pixels.data(), CAIRO_FORMAT_ARGB32, w, h, w * 4);
+    cairo_t* cr = cairo_create(surface);
+    paint(cr);
+    cairo_destroy(cr);
+    cairo_surface_finish(surface);
+    cairo_surface_destroy(surface);
+    toStraightRgba(pixels.data(), count);
+    return PictureBuffers::picture(w, h, std::move(pixels), scale);
 }
 
 ImagePtr render(const View& view, double scale, bool backdrop) {
     if (!(scale > 0)) scale = 1;
     int w = 0, h = 0;
     if (!pictureSize(view, scale, w, h)) return Image::fromPixels(0, 0, {}, scale);
-
-    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
-    cairo_t* cr = cairo_create(surface);
-    {
+    return picture(w, h, scale, [&](cairo_t* cr) {
         ImagePainter images;
         paintView(cr, view, scale, backdrop, images);
-    }
-    cairo_destroy(cr);
-    auto pixels = toRgba(surface, w, h);
-    cairo_surface_destroy(surface);
-    return Image::fromPixels(w, h, std::move(pixels), scale);
+    });
 }
 
 ImagePtr drawView(const View& view, double scale) { return renderView(view, scale); }
@@ -106,10 +108,8 @@ ImagePtr renderScreen(double scale) {
     const auto& screen = Screen::main();
     const int w = int(std::lround(screen.width * scale)), h = int(std::lround(screen.height * scale));
     if (w <= 0 || h <= 0 || w > kMaxPixels || h > kMaxPixels) return Image::fromPixels(0, 0, {}, scale);
-    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
-    cairo_t* cr = cairo_create(surface);
-    cairo_scale(cr, scale, scale);
-    {
+    return picture(w, h, scale, [&](cairo_t* cr) {
+        cairo_scale(cr, scale, scale);
         ImagePainter images;
         Painter painter(cr, images);
         // Each window where it stands: its centre, transform and anchor point.
@@ -127,11 +127,7 @@ ImagePtr renderScreen(double scale) {
             painter.drawRoot(*window);
             cairo_restore(cr);
         }
-    }
-    cairo_destroy(cr);
-    auto pixels = toRgba(surface, w, h);
-    cairo_surface_destroy(surface);
-    return Image::fromPixels(w, h, std::move(pixels), scale);
+    });
 }
 
 bool writePng(const Image& image, const std::string& path) {

@@ -114,7 +114,19 @@ ImagePtr Image::named(const std::string& name, Size placeholderSize) {
 }
 
 ImagePtr Image::fromPixels(int width, int height, std::vector<std::uint8_t> rgba, double scale) {
-    auto img = std::make_shared<Image>();
+    return fromPixels(width, height, std::move(rgba), scale, nullptr);
+}
+
+ImagePtr Image::fromPixels(int width, int height, std::vector<std::uint8_t> rgba, double scale, Recycle recycle) {
+    std::shared_ptr<Image> img;
+    if (recycle) {
+        img.reset(new Image, [recycle](Image* gone) {
+            recycle(std::move(gone->pixels_));
+            delete gone;
+        });
+    } else {
+        img = std::make_shared<Image>();
+    }
     img->pixelWidth_ = std::max(0, width);
     img->pixelHeight_ = std::max(0, height);
     img->scale_ = scale > 0 ? scale : 1;

@@ -24,6 +24,10 @@ public:
     static ImagePtr named(const std::string& name, Size placeholderSize = {});
     // width * height RGBA pixels (4 bytes each, row by row).
     static ImagePtr fromPixels(int width, int height, std::vector<std::uint8_t> rgba, double scale = 1);
+    // The same, handing the pixels to `recycle` when the last owner lets the
+    // image go, so that a maker of many pictures can reuse their memory.
+    using Recycle = void (*)(std::vector<std::uint8_t>&& rgba);
+    static ImagePtr fromPixels(int width, int height, std::vector<std::uint8_t> rgba, double scale, Recycle recycle);
     // A plain image of one colour.
     static ImagePtr filled(Color color, Size size, double scale = 1);
     // The same pixels with another name (images made by drawing code keep a name for the screen tree).

@@ -398,6 +398,15 @@ struct WebDocument::Impl {
     WebContainer container;
     litehtml::context context;
     litehtml::document::ptr document;
+    // The page's links: their elements, addresses and texts found once; their
+    // frames once per layout.
+    struct Anchor {
+        litehtml::element::ptr element;
+        std::string url;
+        std::string text;
+    };
+    std::optional<std::vector<Anchor>> anchors;
+    std::optional<std::vector<WebNode>> links;
 };
 
 WebDocument::WebDocument(std::string_view html, std::string baseURL) : impl_(std::make_unique<Impl>()) {
@@ -417,7 +426,10 @@ WebDocument::WebDocument(std::string_view html, std::string baseURL) : impl_(std
 
 WebDocument::~WebDocument() {
     // The document calls its container while it goes.
-    if (impl_) impl_->document.reset();
+    if (!impl_) return;
+    impl_->links.reset();
+    impl_->anchors.reset();
+    impl_->document.reset();
 }
 
 void WebDocument::layout(double width) {
@@ -426,6 +438,7 @@ void WebDocument::layout(double width) {
     if (!impl_->document) return;
     int w = std::max(1, static_cast<int>(width));
     impl_->container.viewportWidth = w;
+    impl_->links.reset();
     impl_->document->media_changed();
     impl_->document->render(w);
 }
@@ -506,18 +519,33 @@ std::optional<std::string> WebDocument::linkAt(Point p) const {
 
 namespace {
 
-// The extent of a link: an inline link's placement is its first box; its words tell the whole extent.
+// The extent of a link: an inline link's placement is its first box; its
+// words tell the whole extent.  A placement is the element's position plus
+// its parents' positions, so the words' placements are summed on the way
+// down instead of walking up from each.
 Rect linkFrame(const litehtml::element::ptr& link) {
-    Rect all = rectOf(link->get_placement());
+    const litehtml::position own = link->get_placement();
+    Rect all = rectOf(own);
     bool first = true;
-    eachElement(link, [&](const litehtml::element::ptr& leaf) {
-        if (leaf->get_children_count() == 0) {
-            Rect r = rectOf(leaf->get_placement());
+    std::vector<std::pair<litehtml::element::ptr, litehtml::position>> todo{{link, own}};
+    while (!todo.empty()) {
+        auto [el, placed] = std::move(todo.back());
+        todo.pop_back();
+        const std::size_t n = el->get_children_count();
+        if (n == 0) {
+            const Rect r = rectOf(placed);
             all = first ? r : all.unionWith(r);
             first = false;
+            continue;
         }
-        return true;
-    });
+        for (std::size_t i = n; i-- > 0;) {
+            auto child = el->get_child(static_cast<int>(i));
+            litehtml::position at = child->get_position();
+            at.x += placed.x;
+            at.y += placed.y;
+            todo.emplace_back(std::move(child), at);
+        }
+    }
     return all;
 }
 
@@ -556,18 +584,20 @@ std::vector<WebNode> WebDocument::outline() const {
     return nodes;
 }
 
-std::vector<WebNode> WebDocument::links() const {
-    std::vector<WebNode> nodes;
+const std::vector<WebNode>& WebDocument::links() const {
+    if (impl_->links) return *impl_->links;
+    auto& nodes = impl_->links.emplace();
     if (!impl_->document) return nodes;
-    // litehtml's own walk finds them without copying every element's pointer.
-    for (const auto& el : impl_->document->root()->select_all(litehtml::tstring("a[href]"))) {
-        if (!el->is_visible()) continue;
-        WebNode node;
-        node.kind = WebNode::Kind::Link;
-        node.url = resolve(impl_->container.base, el->get_attr("href"));
-        node.text = textOf(el);
-        node.frame = linkFrame(el);
-        nodes.push_back(std::move(node));
+    if (!impl_->anchors) {
+        auto& anchors = impl_->anchors.emplace();
+        // litehtml's own walk finds them without copying every element's pointer.
+        for (auto& el : impl_->document->root()->select_all(litehtml::tstring("a[href]")))
+            anchors.push_back({el, resolve(impl_->container.base, el->get_attr("href")), textOf(el)});
+    }
+    nodes.reserve(impl_->anchors->size());
+    for (const auto& anchor : *impl_->anchors) {
+        if (!anchor.element->is_visible()) continue;
+        nodes.push_back({WebNode::Kind::Link, anchor.text, anchor.url, linkFrame(anchor.element)});
     }
     return nodes;
 }

@@ -59,8 +59,10 @@ public:
     // attribute has a value.
     std::optional<std::string> attributeAt(Point p, const std::string& name) const;
     std::optional<Rect> frameWhere(const std::string& name, const std::string& value) const;
-    // The outline's links alone, found without building the rest of it.
-    std::vector<WebNode> links() const;
+    // The outline's links alone, found without building the rest of it:
+    // the page's anchors are looked for once, their frames once per layout
+    // (the list holds until the next layout).
+    const std::vector<WebNode>& links() const;
 
     // Addresses of the pictures the page shows, resolved, each once.
     const std::vector<std::string>& pictureURLs() const;

@@ -1,6 +1,7 @@
 #include <cmath>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "kit/foundation/FileIO.h"
 #include "kit/media/ImageCodec.h"
@@ -239,6 +240,35 @@ TEST_F(ScreenRender, DrawsOneViewOnAClearBackground) {
     EXPECT_EQ(at(*shot, {50, 30}), kNavigation);
     EXPECT_EQ(at(*shot, {15, 15}), (Rgb{255, 255, 255}));
     EXPECT_EQ(shot->pixel(100, 60).a, 1);
+}
+
+TEST_F(ScreenRender, APictureLetGoLendsItsMemoryToTheNextWhileOneStillHeldKeepsItsPixels) {
+    ImagePtr first = render::renderWindow(*window, 2);
+    const std::vector<std::uint8_t> firstPixels = first->pixels();
+    const std::uint8_t* firstMemory = first->pixels().data();
+
+    page->backgroundColor = Color::rgb(200, 30, 30);
+    ImagePtr second = render::renderWindow(*window, 2);
+    EXPECT_NE(second->pixels().data(), firstMemory);
+    EXPECT_EQ(at(*second, {200, 300}), (Rgb{200, 30, 30}));
+    EXPECT_EQ(first->pixels(), firstPixels);
+
+    // The memory comes back drawn afresh: the same screen gives the same pixels.
+    first.reset();
+    page->backgroundColor = Color::rgb(245, 245, 245);
+    ImagePtr third = render::renderWindow(*window, 2);
+    EXPECT_EQ(third->pixels().data(), firstMemory);
+    EXPECT_EQ(third->pixels(), firstPixels);
+    EXPECT_EQ(at(*second, {200, 300}), (Rgb{200, 30, 30}));
+
+    // A smaller view's picture, drawn into kept memory, is cleared around it.
+    second.reset();
+    auto card = box({0, 0, 300, 300}, Color::clear());
+    card->addSubview(box({10, 10, 20, 20}, Color::white()));
+    ImagePtr small = render::renderView(*card, 2);
+    EXPECT_EQ(small->pixel(0, 0).a, 0);
+    EXPECT_EQ(small->pixel(599, 599).a, 0);
+    EXPECT_EQ(at(*small, {15, 15}), (Rgb{255, 255, 255}));
 }
 
 }  // namespace

@@ -146,6 +146,21 @@ TEST_F(WebDocumentTest, ALinkOfWideTextIsFoundOnEveryLineItTakes) {
     EXPECT_EQ(doc.outline().size(), 2u) << "the paragraph and its link";
 }
 
+TEST_F(WebDocumentTest, LinksFollowEachNewLayout) {
+    const std::string style = "<style>body{margin:0;font-size:16px;line-height:20px} p{margin:0}</style>";
+    WebDocument doc(style + "<p>车友会的朋友们<a href=\"/x\">点这里报名参加周末的千岛湖自驾游活动</a>。</p>",
+                    "http://h.example/");
+    doc.layout(600);
+    const Rect wide = doc.links().at(0).frame;
+    EXPECT_LT(wide.height, 40) << "one line";
+    doc.layout(120);
+    ASSERT_EQ(doc.links().size(), 1u);
+    EXPECT_GE(doc.links()[0].frame.height, 60) << "three lines or more";
+    EXPECT_EQ(doc.links()[0].text, "点这里报名参加周末的千岛湖自驾游活动");
+    doc.layout(600);
+    EXPECT_EQ(doc.links().at(0).frame, wide);
+}
+
 bool logged(const std::string& words) {
     for (const auto& line : log::captured())
         if (line.find(words) != std::string::npos) return true;
