@@ -257,9 +257,8 @@ private:
 
     std::shared_ptr<Window> window_;
     mutable std::string lastError_;
-    // The control a finger is holding, and whether the finger is over it.
+    // The control a finger is holding.
     std::weak_ptr<View> held_;
-    bool heldInside_ = false;
     // The edge pan a finger is holding.
     std::weak_ptr<PanGestureRecognizer> heldPan_;
 };

@@ -24,60 +24,52 @@ bool Driver::touchDown(const std::shared_ptr<View>& view) {
     if (!control || !control->isEnabled() || !control->userInteractionEnabled) {
         return fail("no enabled control to hold at " + ScreenTree::describe(*view));
     }
+    // The same phases a finger on the window goes through (LiveTouch).
+    if (!control->touchBegan()) return fail("no enabled control to hold at " + ScreenTree::describe(*view));
     held_ = v;
-    heldInside_ = true;
-    control->setHighlighted(true);
-    control->sendActions(ControlEvent::TouchDown);
     settle();
     return true;
 }
 
+namespace {
+
+std::shared_ptr<Control> heldControl(const std::weak_ptr<View>& held) {
+    auto control = std::dynamic_pointer_cast<Control>(held.lock());
+    return control && control->isTouched() ? control : nullptr;
+}
+
+}  // namespace
+
 bool Driver::dragOutside() {
-    auto v = held_.lock();
-    if (!v) return fail("no finger is down");
-    auto& control = dynamic_cast<Control&>(*v);
-    if (heldInside_) {
-        heldInside_ = false;
-        control.setHighlighted(false);
-        control.sendActions(ControlEvent::TouchDragExit);
-    }
-    control.sendActions(ControlEvent::TouchDragOutside);
+    auto control = heldControl(held_);
+    if (!control) return fail("no finger is down");
+    control->touchMoved(false);
     settle();
     return true;
 }
 
 bool Driver::dragInside() {
-    auto v = held_.lock();
-    if (!v) return fail("no finger is down");
-    auto& control = dynamic_cast<Control&>(*v);
-    if (!heldInside_) {
-        heldInside_ = true;
-        control.setHighlighted(true);
-        control.sendActions(ControlEvent::TouchDragEnter);
-    }
-    control.sendActions(ControlEvent::TouchDragInside);
+    auto control = heldControl(held_);
+    if (!control) return fail("no finger is down");
+    control->touchMoved(true);
     settle();
     return true;
 }
 
 bool Driver::lift() {
-    auto v = held_.lock();
+    auto control = heldControl(held_);
     held_.reset();
-    if (!v) return fail("no finger is down");
-    auto& control = dynamic_cast<Control&>(*v);
-    control.setHighlighted(false);
-    control.sendActions(heldInside_ ? ControlEvent::TouchUpInside : ControlEvent::TouchUpOutside);
+    if (!control) return fail("no finger is down");
+    control->touchEnded(control->isTouchInside());
     settle();
     return true;
 }
 
 bool Driver::cancelTouch() {
-    auto v = held_.lock();
+    auto control = heldControl(held_);
     held_.reset();
-    if (!v) return fail("no finger is down");
-    auto& control = dynamic_cast<Control&>(*v);
-    control.setHighlighted(false);
-    control.sendActions(ControlEvent::TouchCancel);
+    if (!control) return fail("no finger is down");
+    control->touchCancelled();
     settle();
     return true;
 }

@@ -67,13 +67,51 @@ void Control::sendActions(unsigned events) {
 }
 
 bool Control::userTap() {
+    auto keep = weak_from_this().lock();
+    if (!touched_ && !touchBegan()) return false;
+    touchEnded(true);
+    return true;
+}
+
+bool Control::touchBegan() {
     if (!enabled_ || !userInteractionEnabled || !isVisible()) return false;
     auto keep = weak_from_this().lock();
+    touched_ = touchInside_ = true;
     setHighlighted(true);
     sendActions(ControlEvent::TouchDown);
-    setHighlighted(false);
-    sendActions(ControlEvent::TouchUpInside);
     return true;
+}
+
+void Control::touchMoved(bool inside) {
+    if (!touched_) return;
+    auto keep = weak_from_this().lock();
+    if (inside != touchInside_) {
+        touchInside_ = inside;
+        setHighlighted(inside);
+        sendActions(inside ? ControlEvent::TouchDragEnter : ControlEvent::TouchDragExit);
+    }
+    sendActions(inside ? ControlEvent::TouchDragInside : ControlEvent::TouchDragOutside);
+}
+
+void Control::touchEnded(bool inside) {
+    if (!touched_) return;
+    auto keep = weak_from_this().lock();
+    touched_ = false;
+    setHighlighted(false);
+    sendActions(inside ? ControlEvent::TouchUpInside : ControlEvent::TouchUpOutside);
+}
+
+void Control::touchCancelled() {
+    if (!touched_) return;
+    auto keep = weak_from_this().lock();
+    touched_ = false;
+    setHighlighted(false);
+    sendActions(ControlEvent::TouchCancel);
+}
+
+void Control::touchReleased() {
+    touched_ = false;
+    setHighlighted(false);
 }
 
 }  // namespace kit

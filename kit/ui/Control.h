@@ -79,8 +79,24 @@ public:
     void sendActions(unsigned events);
 
     // A person's tap: touch down, highlight, touch up inside.  Nothing happens
-    // (and false is returned) when the control is disabled, hidden or not interactive.
+    // (and false is returned) when the control is disabled, hidden or not
+    // interactive.  A finger already down on the control (touchBegan) lifts.
     virtual bool userTap();
+
+    // A finger on the control as it happens (a tap runs it all at once).
+    // Down: highlighted, touch down; false, and nothing, when the control
+    // takes no touches.  Each move: drag enter or exit as the finger crosses
+    // the edge (the highlight follows), then drag inside or outside.  The
+    // lift: touch up inside or outside.  Cancelled: touch cancel.
+    virtual bool touchBegan();
+    void touchMoved(bool inside);
+    virtual void touchEnded(bool inside);
+    void touchCancelled();
+    // The touch ends with no event of its own: what answered the tap (an
+    // alert for its button, the control's own recognizer) spoke for it.
+    void touchReleased();
+    bool isTouched() const { return touched_; }
+    bool isTouchInside() const { return touched_ && touchInside_; }
 
 protected:
     // Called after enabled, selected or highlighted changes.
@@ -104,6 +120,8 @@ private:
     bool enabled_ = true;
     bool selected_ = false;
     bool highlighted_ = false;
+    bool touched_ = false;
+    bool touchInside_ = false;
 };
 
 }  // namespace kit

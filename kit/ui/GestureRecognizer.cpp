@@ -140,8 +140,9 @@ void PanGestureRecognizer::moveBy(Point delta) {
     setState(State::Changed);
 }
 
-void PanGestureRecognizer::lift() {
+void PanGestureRecognizer::lift(Point velocity) {
     if (!std::exchange(held_, false)) return;
+    velocity_ = velocity;
     setState(State::Ended);
 }
 

@@ -1,7 +1,8 @@
 #pragma once
-// Gesture recognizers attached to views.  Nothing tracks real touches: the
-// test driver fires them (fire(), or the drag of a pan), which moves the state
-// through the stages a person's touch would and runs the targets.
+// Gesture recognizers attached to views.  They track no touches themselves:
+// the window's live touches (LiveTouch) and the test driver fire them (fire(),
+// or a pan's press, moves and lift), which moves the state through the
+// stages a person's touch would and runs the targets.
 
 #include <functional>
 #include <memory>
@@ -128,10 +129,11 @@ public:
     bool drag(Point startInView, Point translation, int steps = 4, double seconds = 0.3);
     // A finger that stays down: it goes down at the start point and makes
     // its first move (Began, Changed), moves on by `moveBy` (Changed) and
-    // lifts with `lift` (Ended).  press is false when the pan cannot begin.
+    // lifts with `lift` at a speed in points per second (Ended).  press is
+    // false when the pan cannot begin.
     bool press(Point startInView, Point firstMove);
     void moveBy(Point delta);
-    void lift();
+    void lift(Point velocity = {});
     bool isHeld() const { return held_; }
     void recognize() override;
 

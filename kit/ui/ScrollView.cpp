@@ -136,17 +136,48 @@ void ScrollView::setDragging(bool d) {
 }
 
 bool ScrollView::userDrag(Point translation, int steps) {
+    auto keep = weak_from_this().lock();
+    if (!beginDragging()) return false;
+    steps = std::max(1, steps);
+    for (int i = 1; i <= steps; ++i) dragTo({translation.x * i / steps, translation.y * i / steps});
+    endDragging({-translation.x / 0.3, -translation.y / 0.3});
+    return true;
+}
+
+bool ScrollView::userFling(Point translation, Point coast, double seconds, int steps) {
+    auto keep = weak_from_this().lock();
+    if (!beginDragging()) return false;
+    steps = std::max(1, steps);
+    for (int i = 1; i <= steps; ++i) dragTo({translation.x * i / steps, translation.y * i / steps});
+    endDraggingWithCoast(coast, seconds);
+    return true;
+}
+
+bool ScrollView::beginDragging() {
     if (!scrollEnabled || !userInteractionEnabled || !isVisible()) return false;
     auto keep = weak_from_this().lock();
-    steps = std::max(1, steps);
     decelerating_ = false;  // a finger stops a coast
-    Point start = contentOffset();
-
+    dragStart_ = contentOffset();
     if (auto d = scrollDelegate()) d->scrollViewWillBeginDragging(*this);
     setDragging(true);
-    followFinger(start, translation, steps);
+    return true;
+}
 
-    Point velocity{-translation.x / 0.3, -translation.y / 0.3};
+void ScrollView::dragTo(Point translation) {
+    if (!dragging_) return;
+    const bool canX = bounces && (alwaysBounceHorizontal || contentSize_.width > bounds().width);
+    const bool canY = bounces && (alwaysBounceVertical || contentSize_.height > bounds().height);
+    const Point want{dragStart_.x - translation.x, dragStart_.y - translation.y};
+    const Point inside = clamp(want);
+    // Past an edge the content follows at half the finger's pace while bouncing.
+    setContentOffset({canX ? inside.x + (want.x - inside.x) / 2 : inside.x,
+                      canY ? inside.y + (want.y - inside.y) / 2 : inside.y});
+}
+
+void ScrollView::endDragging(Point velocity) {
+    if (!dragging_) return;
+    auto keep = weak_from_this().lock();
+    const Point start = dragStart_;
     Point target = clamp(contentOffset());
     if (pagingEnabled) {
         Size page = bounds().size();
@@ -169,7 +200,7 @@ bool ScrollView::userDrag(Point translation, int steps) {
     bool decelerate = target != contentOffset();
     setDragging(false);
     if (auto d = scrollDelegate()) d->scrollViewDidEndDragging(*this, decelerate);
-    if (!decelerate) return true;
+    if (!decelerate) return;
 
     decelerating_ = true;
     if (auto d = scrollDelegate()) d->scrollViewWillBeginDecelerating(*this);
@@ -183,28 +214,11 @@ bool ScrollView::userDrag(Point translation, int steps) {
     }
     decelerating_ = false;
     if (auto d = scrollDelegate()) d->scrollViewDidEndDecelerating(*this);
-    return true;
 }
 
-void ScrollView::followFinger(Point start, Point translation, int steps) {
-    bool canX = bounces && (alwaysBounceHorizontal || contentSize_.width > bounds().width);
-    bool canY = bounces && (alwaysBounceVertical || contentSize_.height > bounds().height);
-    for (int i = 1; i <= steps; ++i) {
-        Point want{start.x - translation.x * i / steps, start.y - translation.y * i / steps};
-        Point inside = clamp(want);
-        // Past an edge the content follows at half the finger's pace while bouncing.
-        Point p{canX ? inside.x + (want.x - inside.x) / 2 : inside.x, canY ? inside.y + (want.y - inside.y) / 2 : inside.y};
-        setContentOffset(p);
-    }
-}
-
-bool ScrollView::userFling(Point translation, Point coast, double seconds, int steps) {
-    if (!scrollEnabled || !userInteractionEnabled || !isVisible()) return false;
+void ScrollView::endDraggingWithCoast(Point coast, double seconds) {
+    if (!dragging_) return;
     auto keep = weak_from_this().lock();
-    decelerating_ = false;
-    if (auto d = scrollDelegate()) d->scrollViewWillBeginDragging(*this);
-    setDragging(true);
-    followFinger(contentOffset(), translation, std::max(1, steps));
     setDragging(false);
     if (auto d = scrollDelegate()) d->scrollViewDidEndDragging(*this, true);
     decelerating_ = true;
@@ -222,7 +236,6 @@ bool ScrollView::userFling(Point translation, Point coast, double seconds, int s
             if (i == kFrames) self->endDeceleration();
         });
     }
-    return true;
 }
 
 void ScrollView::endDeceleration() {

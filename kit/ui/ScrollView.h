@@ -1,9 +1,10 @@
 #pragma once
 // A scroll view: its content offset is its bounds' origin, so subviews move
-// as it scrolls.  Nothing tracks real fingers: userDrag() runs a person's
-// drag (will-begin-dragging, offsets step by step, did-end-dragging, the
-// bounce back or the page snap), so refresh headers and load-more footers
-// see the offsets they watch.  Observers (the refresh controls) are told of
+// as it scrolls.  A drag comes in phases (beginDragging, dragTo, endDragging):
+// a finger on the window runs them as it moves, userDrag() runs a person's
+// whole drag (will-begin-dragging, offsets step by step, did-end-dragging,
+// the bounce back or the page snap), so refresh headers and load-more
+// footers see the offsets they watch.  Observers (the refresh controls) are told of
 // offset, size, inset and dragging changes besides the one delegate.  Two
 // refresh slots hold the controls above and below the content, and a reload
 // hook hears the row count after each reload of a table or collection.
@@ -114,6 +115,21 @@ public:
     // A tap on the status bar.
     bool userScrollToTop();
 
+    // A finger's drag as it happens (userDrag and userFling run it at once).
+    // It takes the content (will-begin-dragging, dragging; a coast stops);
+    // false when scrolling is off or the view is not visible.
+    bool beginDragging();
+    // The finger is `translation` from where it took the content: the
+    // content follows, at half the finger's pace past the edges while bouncing.
+    void dragTo(Point translation);
+    // The lift with no throw: will-end-dragging hears `velocity` (content
+    // points per second) and may choose the end; the content settles inside
+    // or snaps to a page.
+    void endDragging(Point velocity);
+    // The lift with a throw: the content coasts `coast` further over `seconds`
+    // on the clock, decelerating, and settles inside.
+    void endDraggingWithCoast(Point coast, double seconds);
+
 protected:
     // Offset changes tell the subclass first (table and collection views make rows here).
     virtual void contentOffsetChanged() {}
@@ -123,8 +139,6 @@ private:
     void notify(Change c);
     void didScroll();
     void setDragging(bool d);
-    // The finger's moves of a drag, from start, at half pace past the edges.
-    void followFinger(Point start, Point translation, int steps);
     void endDeceleration();
     void setSlot(std::shared_ptr<View>& slot, std::shared_ptr<View> control, Change change);
 
@@ -134,6 +148,8 @@ private:
     bool dragging_ = false;
     bool tracking_ = false;
     bool decelerating_ = false;
+    // Where the content was when the finger took it.
+    Point dragStart_;
     std::weak_ptr<ScrollViewDelegate> scrollDelegate_;
     std::shared_ptr<View> refreshHeader_;
     std::shared_ptr<View> refreshFooter_;

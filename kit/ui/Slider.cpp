@@ -38,15 +38,29 @@ ImagePtr Slider::thumbImage(unsigned state) const {
 }
 
 bool Slider::userSlide(double v) {
-    if (!isEnabled() || !userInteractionEnabled || !isVisible()) return false;
-    double before = value_;
-    setHighlighted(true);
-    sendActions(ControlEvent::TouchDown);
-    setValue(v);
-    if (value_ != before) sendActions(ControlEvent::ValueChanged);
-    setHighlighted(false);
-    sendActions(ControlEvent::TouchUpInside);
+    auto keep = weak_from_this().lock();
+    if (!touchBegan()) return false;
+    slideTo(v);
+    touchEnded(true);
     return true;
+}
+
+bool Slider::touchBegan() {
+    valueAtTouch_ = value_;
+    return Control::touchBegan();
+}
+
+void Slider::slideTo(double v) {
+    if (!isTouched()) return;
+    const double before = value_;
+    setValue(v);
+    if (continuous && value_ != before) sendActions(ControlEvent::ValueChanged);
+}
+
+void Slider::touchEnded(bool inside) {
+    if (!isTouched()) return;
+    if (!continuous && value_ != valueAtTouch_) sendActions(ControlEvent::ValueChanged);
+    Control::touchEnded(inside);
 }
 
 }  // namespace kit

@@ -35,8 +35,15 @@ public:
     // A person drags the thumb to a value (value-changed once it moved).
     bool userSlide(double value);
 
+    // A finger holding the thumb (after touchBegan) moves it to a value:
+    // value-changed with each change when continuous, else once at the lift.
+    void slideTo(double value);
+    bool touchBegan() override;
+    void touchEnded(bool inside) override;
+
 private:
     double value_ = 0;
+    double valueAtTouch_ = 0;
     std::map<unsigned, ImagePtr> thumbImages_;
 };
 

@@ -118,6 +118,19 @@ bool TapDispatch::tapAt(Window& window, Point inWindow) {
     return tap(hit, inWindow, &window);
 }
 
+std::shared_ptr<Control> TapDispatch::heldControl(const std::shared_ptr<View>& view, const View* top) {
+    for (auto v = touchedView(view); v && v.get() != top; v = v->superview()) {
+        if (auto control = std::dynamic_pointer_cast<Control>(v); control && control->isEnabled()) return control;
+        if (auto* tv = dynamic_cast<TextView*>(v.get()); tv && tv->editable) return nullptr;
+        if (dynamic_cast<TableViewCell*>(v.get()) || dynamic_cast<CollectionViewCell*>(v.get())) return nullptr;
+        for (auto& g : v->gestureRecognizers()) {
+            auto* tap = dynamic_cast<TapGestureRecognizer*>(g.get());
+            if (tap && tap->enabled && tap->numberOfTapsRequired <= 1) return nullptr;
+        }
+    }
+    return nullptr;
+}
+
 bool TapDispatch::doubleTap(const std::shared_ptr<View>& view, Point at, const View* top) {
     for (auto v = touchedView(view); v && v.get() != top; v = v->superview()) {
         for (auto& g : v->gestureRecognizers()) {

@@ -13,6 +13,7 @@
 
 namespace kit {
 
+class Control;
 class View;
 class Window;
 
@@ -26,6 +27,10 @@ public:
     static bool tap(const std::shared_ptr<View>& view, Point inWindow, const View* top);
     // A tap on whatever a touch at the point hits (the window itself answers nothing).
     static bool tapAt(Window& window, Point inWindow);
+    // The control a finger landing on `view` holds: the nearest enabled one
+    // going up, unless something before it answers a tap itself (a tap
+    // gesture, editable text, a row).  Null when there is none.
+    static std::shared_ptr<Control> heldControl(const std::shared_ptr<View>& view, const View* top);
     // Two quick taps: the double-tap recognizer of the touched view or its
     // nearest ancestor that has one, below `top`.
     static bool doubleTap(const std::shared_ptr<View>& view, Point inWindow, const View* top);

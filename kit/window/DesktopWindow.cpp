@@ -25,7 +25,7 @@ double ticks() { return SDL_GetTicks64() / 1000.0; }
 }  // namespace
 
 DesktopWindow::DesktopWindow(std::shared_ptr<Window> window, WindowInput& input, Options options)
-    : keyWindow_(window), input_(input), options_(std::move(options)), touches_(std::move(window)) {}
+    : keyWindow_(window), input_(input), options_(std::move(options)), touch_(window), touches_(std::move(window)) {}
 
 DesktopWindow::~DesktopWindow() { close(); }
 
@@ -81,7 +81,7 @@ void DesktopWindow::close() {
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         sdlStarted_ = false;
     }
-    tracker_.cancel();
+    touch_.cancelled();
 }
 
 Point DesktopWindow::toPoints(int x, int y) const { return {x / options_.scale, y / options_.scale}; }
@@ -94,29 +94,19 @@ void DesktopWindow::handle(const SDL_Event& e) {
         return;
     case SDL_WINDOWEVENT:
         if (e.window.event == SDL_WINDOWEVENT_CLOSE) close();
-        else if (e.window.event == SDL_WINDOWEVENT_LEAVE && tracker_.isDown()) {
-            // The pointer left holding the button: the touch ends where it was.
-            const Point start = tracker_.start();
-            const Point at{start.x + tracker_.translation().x, start.y + tracker_.translation().y};
-            if (auto g = tracker_.release(at, time); g && g->kind == TouchGesture::Kind::Drag)
-                touches_.dragEnded(g->start, g->translation, g->velocity);
-        }
+        // The pointer left holding the button: the system takes the touch away.
+        else if (e.window.event == SDL_WINDOWEVENT_LEAVE && touch_.isDown()) touch_.cancelled();
         break;
+    // The mouse is a finger, delivered as it goes down, moves and lifts.
     case SDL_MOUSEBUTTONDOWN:
-        if (e.button.button == SDL_BUTTON_LEFT) tracker_.press(toPoints(e.button.x, e.button.y), time);
+        if (e.button.button == SDL_BUTTON_LEFT) touch_.began(toPoints(e.button.x, e.button.y), time);
         break;
     case SDL_MOUSEMOTION:
-        if (tracker_.isDown()) {
-            tracker_.move(toPoints(e.motion.x, e.motion.y), time);
-            if (tracker_.isDragging()) touches_.dragMoved(tracker_.start(), tracker_.translation());
-        }
+        if (!touch_.isDown()) return;
+        touch_.moved(toPoints(e.motion.x, e.motion.y), time);
         break;
     case SDL_MOUSEBUTTONUP:
-        if (e.button.button != SDL_BUTTON_LEFT) break;
-        if (auto g = tracker_.release(toPoints(e.button.x, e.button.y), time)) {
-            if (g->kind == TouchGesture::Kind::Tap) input_.tap(g->start);
-            else touches_.dragEnded(g->start, g->translation, g->velocity);
-        }
+        if (e.button.button == SDL_BUTTON_LEFT) touch_.ended(toPoints(e.button.x, e.button.y), time);
         break;
     case SDL_MOUSEWHEEL: {
         const double flip = e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1 : 1;
@@ -146,7 +136,7 @@ void DesktopWindow::handle(const SDL_Event& e) {
 
 bool DesktopWindow::wantsRedraw(double now) const {
     // Animations play on the system clock: while anything moves, every frame is drawn.
-    return dirty_ || tracker_.isDragging() || View::animationsInFlight() > 0 || now - lastDraw_ >= kIdleRedraw ||
+    return dirty_ || touch_.isDragging() || View::animationsInFlight() > 0 || now - lastDraw_ >= kIdleRedraw ||
            View::anythingMoving();
 }
 
@@ -168,7 +158,7 @@ bool DesktopWindow::frame() {
     SDL_Event e;
     while (window_ && SDL_PollEvent(&e)) handle(e);
     if (!window_) return false;
-    if (auto g = tracker_.held(ticks()); g && touches_.longPress(g->start)) dirty_ = true;
+    if (touch_.held(ticks())) dirty_ = true;
     RunLoop::main().runOnce(0);
     if (wantsRedraw(ticks())) draw(false);
     return window_ != nullptr;

@@ -1,7 +1,7 @@
 #pragma once
 // The key window on a desktop: an SDL window showing kit/render's picture
-// of the screen at a scale, with the mouse as a finger (press, move, lift:
-// tap, long press, drag or flick), the wheel scrolling what is under it,
+// of the screen at a scale, with the mouse as a finger (press, move, lift,
+// each felt as it happens: see LiveTouch), the wheel scrolling what is under it,
 // typed text (input methods included), backspace and return going to what
 // is being edited, and Escape as the back button.  A frame waits for input
 // or the frame's time, then handles the input, runs the main loop's due work
@@ -15,9 +15,9 @@
 
 #include "kit/render/ScreenCanvas.h"
 #include "kit/ui/Image.h"
+#include "kit/ui/LiveTouch.h"
 #include "kit/ui/ViewTouches.h"
 #include "kit/window/SurfaceUpload.h"
-#include "kit/window/TouchTracker.h"
 #include "kit/window/WindowInput.h"
 
 struct SDL_Window;
@@ -87,7 +87,8 @@ private:
     std::string error_;
     SDL_Window* window_ = nullptr;
     bool sdlStarted_ = false;
-    TouchTracker tracker_;
+    // The finger (the mouse) and the wheel.
+    kit::LiveTouch touch_;
     kit::ViewTouches touches_;
     // Something was done since the last redraw.
     bool dirty_ = true;

@@ -1,14 +1,10 @@
 #include "kit/window/ViewInput.h"
 
 #include "kit/ui/BackNavigation.h"
-#include "kit/ui/TapDispatch.h"
 #include "kit/ui/TextEntry.h"
 #include "kit/ui/Window.h"
 
 namespace kit::window {
-
-// A click on nothing that answers does nothing, as a finger would.
-void ViewInput::tap(Point inWindow) { TapDispatch::tapAt(*window_, inWindow); }
 
 // Keys with nothing being edited go nowhere.
 void ViewInput::typeText(const std::string& text) {

@@ -1,7 +1,6 @@
 #pragma once
-// The window's taps and keys delivered to the views the way a finger and a
-// keyboard reach them on the phone: a click through hit testing to what
-// answers it, typed text key by key (a committed word too) to the field
+// The window's keys delivered to the views the way a keyboard reaches them
+// on the phone: typed text key by key (a committed word too) to the field
 // being edited under its delegate's rules, an input method's unfinished
 // text marked there until its word comes, Escape as going back.
 
@@ -18,7 +17,6 @@ namespace kit::window {
 class ViewInput : public WindowInput {
 public:
     explicit ViewInput(std::shared_ptr<Window> window) : window_(std::move(window)) {}
-    void tap(Point inWindow) override;
     void typeText(const std::string& text) override;
     void composeText(const std::string& text) override;
     void deleteBackward() override;

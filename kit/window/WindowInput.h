@@ -1,6 +1,7 @@
 #pragma once
 // What a desktop window hands on to whoever drives the views the way a
-// person's finger and keyboard do: taps, typed text and the system keys.
+// person's keyboard does: typed text and the system keys.  The finger's
+// touches go to the views themselves as they happen (kit::LiveTouch).
 
 #include <string>
 
@@ -11,8 +12,6 @@ namespace kit::window {
 class WindowInput {
 public:
     virtual ~WindowInput() = default;
-    // A tap at a point of the window, in points.
-    virtual void tap(Point inWindow) = 0;
     // Committed text: a typed key or a word from an input method.
     virtual void typeText(const std::string& text) = 0;
     // An input method's unfinished text (marked in the field until a word

@@ -25,6 +25,7 @@
 #include "kit/ui/TextField.h"
 #include "kit/ui/Window.h"
 #include "tests/src/app/AppTest.h"
+#include "tests/support/SdlMouse.h"
 
 namespace client {
 namespace {
@@ -75,23 +76,7 @@ protected:
     }
 
     // Mouse events at points of the screen, in the window's pixels.
-    static void mouse(Uint32 type, kit::Point at) {
-        SDL_Event e{};
-        e.type = type;
-        const int x = int(std::lround(at.x * 2)), y = int(std::lround(at.y * 2));
-        if (type == SDL_MOUSEMOTION) {
-            e.motion.x = x;
-            e.motion.y = y;
-            e.motion.state = SDL_BUTTON_LMASK;
-        } else {
-            e.button.button = SDL_BUTTON_LEFT;
-            e.button.x = x;
-            e.button.y = y;
-            e.button.clicks = 1;
-            e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
-        }
-        ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError();
-    }
+    static void mouse(Uint32 type, kit::Point at) { kit::testsupport::pushMouse(type, at); }
     void click(kit::Point at) {
         mouse(SDL_MOUSEBUTTONDOWN, at);
         mouse(SDL_MOUSEBUTTONUP, at);

@@ -28,6 +28,7 @@
 #include "kit/ui/Keyboard.h"
 #include "kit/ui/Label.h"
 #include "kit/ui/LinearProgressBar.h"
+#include "kit/ui/LiveTouch.h"
 #include "kit/ui/PageControl.h"
 #include "kit/ui/PickerView.h"
 #include "kit/ui/ProgressView.h"
@@ -39,7 +40,6 @@
 #include "kit/ui/TextField.h"
 #include "kit/ui/TextView.h"
 #include "kit/ui/Toolbar.h"
-#include "kit/ui/ViewTouches.h"
 #include "kit/ui/Window.h"
 #include "tests/kit/render/RenderFixture.h"
 
@@ -82,6 +82,13 @@ protected:
         auto picture = render::renderWindow(*window, 2);
         keep(*picture, name);
         return picture;
+    }
+    // A finger goes down at a point, moves by `by` and lifts there.
+    void drag(Point from, Point by) {
+        LiveTouch finger(window);
+        finger.began(from, 0);
+        finger.moved(from + by, 0.1);
+        finger.ended(from + by, 0.6);
     }
     std::shared_ptr<Window> window;
     std::shared_ptr<View> page;
@@ -138,10 +145,11 @@ TEST_F(ControlRender, ASliderFillsUpToItsThumbHeldBetweenItsEnds) {
     slider->setValue(0);
     int changes = 0;
     slider->addTarget(this, ControlEvent::ValueChanged, [&] { ++changes; });
-    ViewTouches touches(window);
-    touches.dragMoved({34, 115}, {100, 0});
+    LiveTouch finger(window);
+    finger.began({34, 115}, 0);
+    finger.moved({134, 115}, 0.1);
     EXPECT_NEAR(slider->value(), 50, 0.01);
-    touches.dragEnded({34, 115}, {150, 0}, {0, 0});
+    finger.ended({184, 115}, 0.2);
     EXPECT_NEAR(slider->value(), 75, 0.01);
     EXPECT_EQ(changes, 2);
 }
@@ -165,10 +173,9 @@ TEST_F(ControlRender, ADatePickerShowsItsDayOnWheelsAndTurnsByDrag) {
 
     // Two rows up on the year wheel: two years on.  A drag on the day wheel
     // past its end stops at the last day.
-    ViewTouches touches(window);
-    touches.dragEnded({60, 290}, {0, -72}, {0, 0});
+    drag({60, 290}, {0, -72});
     EXPECT_EQ(DateFormat::format(picker->date().seconds, "yyyy-MM-dd"), "1992-05-20");
-    touches.dragEnded({310, 290}, {0, -3600}, {0, 0});
+    drag({310, 290}, {0, -3600});
     EXPECT_EQ(DateFormat::format(picker->date().seconds, "yyyy-MM-dd"), "1992-05-31");
 
     // A day before 1900 is held at the first day the wheels show.
@@ -189,8 +196,7 @@ TEST_F(ControlRender, APickerHoldsARowPastItsListAndTurnsByDrag) {
     auto picture = shot("picker.png");
     EXPECT_GT(countUnlike(*picture, {188, 390, 187, 36}, kPageWhite, 120), 30);
 
-    ViewTouches touches(window);
-    touches.dragEnded({300, 408}, {0, 108}, {0, 0});
+    drag({300, 408}, {0, 108});
     EXPECT_EQ(picker->selectedRow(1), 6);
 }
 

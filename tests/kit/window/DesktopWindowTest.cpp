@@ -10,25 +10,13 @@
 #include "kit/render/Render.h"
 #include "kit/ui/Label.h"
 #include "kit/ui/Window.h"
-#include "kit/window/DesktopWindow.h"
-#include "tests/support/FoundationFixture.h"
+#include "tests/kit/window/OffscreenWindowFixture.h"
 
 namespace kit::window::desktop_window_test {
 
-class NoInput : public WindowInput {
-public:
-    void tap(Point) override {}
-    void typeText(const std::string&) override {}
-    void deleteBackward() override {}
-    void pressReturn() override {}
-    void back() override {}
-};
-
-class DesktopWindowTest : public testsupport::FoundationTest {
+class DesktopWindowTest : public OffscreenWindowTest {
 protected:
-    void SetUp() override {
-        FoundationTest::SetUp();
-        screen = std::make_shared<Window>(Rect{0, 0, 320, 480});
+    void fillScreen() override {
         screen->backgroundColor = Color::rgb(240, 242, 245);
         title = std::make_shared<Label>(Rect{20, 20, 280, 30});
         title->setText("车友会");
@@ -37,14 +25,6 @@ protected:
         card->backgroundColor = Color::rgb(30, 120, 220);
         card->layer().cornerRadius = 8;
         screen->addSubview(card);
-        DesktopWindow::Options options;
-        options.videoDriver = "offscreen";
-        desktop = std::make_unique<DesktopWindow>(screen, input, options);
-        ASSERT_TRUE(desktop->open()) << desktop->error();
-    }
-    void TearDown() override {
-        desktop.reset();
-        FoundationTest::TearDown();
     }
 
     void expectShowsTheFreshPicture() {
@@ -57,11 +37,8 @@ protected:
     }
 
     static constexpr long kWholeScreen = 640L * 960L;
-    NoInput input;
-    std::shared_ptr<Window> screen;
     std::shared_ptr<Label> title;
     std::shared_ptr<View> card;
-    std::unique_ptr<DesktopWindow> desktop;
 };
 
 TEST_F(DesktopWindowTest, OpensShowingTheWholeScreen) {

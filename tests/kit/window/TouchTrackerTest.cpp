@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "kit/ui/ViewTouches.h"
-#include "kit/window/TouchTracker.h"
+#include "kit/ui/TouchTracker.h"
 
 namespace kit::window {
 namespace {
@@ -42,7 +42,7 @@ TEST(TouchTrackerTest, ClassifiesWhatTheFingerDid) {
     }
 }
 
-TEST(TouchTrackerTest, AHeldPressBecomesALongPressOnceAndTakesTheLift) {
+TEST(TouchTrackerTest, AHeldPressIsReportedAsALongPressOnceAndItsLiftIsStillATap) {
     TouchTracker t;
     t.press({10, 20}, 1);
     EXPECT_FALSE(t.held(1.4));
@@ -51,7 +51,10 @@ TEST(TouchTrackerTest, AHeldPressBecomesALongPressOnceAndTakesTheLift) {
     EXPECT_EQ(g->kind, TouchGesture::Kind::LongPress);
     EXPECT_EQ(g->start, (Point{10, 20}));
     EXPECT_FALSE(t.held(2));
-    EXPECT_FALSE(t.release({10, 20}, 2.1));
+    // Whoever heard the long press decides whether it took the touch.
+    auto lift = t.release({10, 20}, 2.1);
+    ASSERT_TRUE(lift);
+    EXPECT_EQ(lift->kind, TouchGesture::Kind::Tap);
 }
 
 TEST(TouchTrackerTest, ADragIsNeverALongPress) {

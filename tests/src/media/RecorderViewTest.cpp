@@ -22,57 +22,17 @@
 #include "kit/ui/ViewController.h"
 #include "src/media/RecorderView.h"
 #include "src/media/ZHRecordTool.h"
+#include "tests/src/media/RecorderPanelFixture.h"
 #include "tests/src/support/ClientTest.h"
 #include "tests/src/ui/ControlPicture.h"
 
 namespace {
 
 using client::RecorderView;
+using client::recordertest::PanelOutcome;
+using client::recordertest::RecorderViewTest;
 using client::testsupport::countLike;
 using client::testsupport::Rgb;
-
-struct PanelOutcome {
-    int type;
-    std::string path;
-    int seconds;
-    bool operator==(const PanelOutcome&) const = default;
-};
-
-std::ostream& operator<<(std::ostream& os, const PanelOutcome& o) {
-    return os << "(" << o.type << ", \"" << o.path << "\", " << o.seconds << ")";
-}
-
-class RecorderViewTest : public client::testsupport::ClientTest {
-protected:
-    void SetUp() override {
-        ClientTest::SetUp();
-        kit::Microphone::shared().hearTone(300, 0.4);
-        auto host = std::make_shared<kit::ViewController>();
-        panel = std::make_shared<RecorderView>(kit::Rect{62.5, 200, 250, 200});
-        panel->recordComplete = [this](int type, const std::string& path, int seconds) {
-            outcomes.push_back({type, path, seconds});
-        };
-        host->view()->addSubview(panel);
-        driver = std::make_unique<kit::testing::Driver>(host);
-    }
-    void TearDown() override {
-        driver.reset();
-        panel.reset();
-        ClientTest::TearDown();
-    }
-    std::string status() const { return panel->titleLabel()->text(); }
-    std::string levelImage() const { return panel->voliceView()->image->name(); }
-    int polls() const {
-        int n = 0;
-        for (auto& l : kit::log::captured()) n += l.find("监听已录音时间:") != std::string::npos;
-        return n;
-    }
-    static std::string clipPath() { return kit::Sandbox::caches() + "/Record2026-03-15-10-00-00.caf"; }
-
-    std::shared_ptr<RecorderView> panel;
-    std::unique_ptr<kit::testing::Driver> driver;
-    std::vector<PanelOutcome> outcomes;
-};
 
 TEST_F(RecorderViewTest, TheReadyPanel) {
     EXPECT_TRUE(driver->sees("准备就绪"));

@@ -8,7 +8,7 @@
 
 #include "kit/ui/Geometry.h"
 
-namespace kit::window {
+namespace kit {
 
 struct TouchGesture {
     enum class Kind { Tap, LongPress, Drag };
@@ -28,10 +28,10 @@ public:
 
     void press(Point at, double time);
     void move(Point at, double time);
-    // What the touch was; nothing when no press was down or a long press
-    // already took it.
+    // What the touch was; nothing when no press was down.
     std::optional<TouchGesture> release(Point at, double time);
-    // A press held still long enough becomes a long press, once.
+    // A press held still long enough is reported as a long press, once
+    // (whoever hears it decides whether it takes the touch).
     std::optional<TouchGesture> held(double time);
     // The touch went away without a lift (the window lost the pointer).
     void cancel();
@@ -57,4 +57,4 @@ private:
     std::deque<Sample> samples_;
 };
 
-}  // namespace kit::window
+}  // namespace kit

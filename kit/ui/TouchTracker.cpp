@@ -1,8 +1,8 @@
-#include "kit/window/TouchTracker.h"
+#include "kit/ui/TouchTracker.h"
 
 #include <cmath>
 
-namespace kit::window {
+namespace kit {
 
 namespace {
 // The speed of a lift is read over this much of the end of the drag.
@@ -20,7 +20,7 @@ void TouchTracker::press(Point at, double time) {
 }
 
 void TouchTracker::move(Point at, double time) {
-    if (!down_ || longPressed_) return;
+    if (!down_) return;
     last_ = at;
     if (!dragging_ && std::hypot(at.x - start_.x, at.y - start_.y) > kSlop) dragging_ = true;
     samples_.push_back({at, time});
@@ -41,7 +41,6 @@ std::optional<TouchGesture> TouchTracker::release(Point at, double time) {
     const bool stalled = time - samples_.back().time > kVelocityWindow;
     move(at, time);
     down_ = false;
-    if (longPressed_) return std::nullopt;
     TouchGesture g;
     g.start = start_;
     if (dragging_) {
@@ -68,4 +67,4 @@ void TouchTracker::cancel() {
     samples_.clear();
 }
 
-}  // namespace kit::window
+}  // namespace kit

@@ -1,0 +1,219 @@
+// One finger on a window as it happens: what controls, scroll views, sliders
+// and recognizers under it feel at each down, move and lift.
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "kit/foundation/RunLoop.h"
+#include "kit/ui/Button.h"
+#include "kit/ui/GestureRecognizer.h"
+#include "kit/ui/LiveTouch.h"
+#include "kit/ui/ScrollView.h"
+#include "kit/ui/Slider.h"
+#include "kit/ui/Window.h"
+#include "tests/kit/ui/ScrollAndPadFixture.h"
+
+namespace kit::live_touch_test {
+
+using Log = std::vector<std::string>;
+
+// Every touch event of a control, by name, in order.
+void logTouches(Control& control, Log& log) {
+    const std::pair<unsigned, const char*> events[] = {
+        {ControlEvent::TouchDown, "down"},           {ControlEvent::TouchDragInside, "drag inside"},
+        {ControlEvent::TouchDragOutside, "drag outside"}, {ControlEvent::TouchDragEnter, "enter"},
+        {ControlEvent::TouchDragExit, "exit"},        {ControlEvent::TouchUpInside, "up inside"},
+        {ControlEvent::TouchUpOutside, "up outside"}, {ControlEvent::TouchCancel, "cancel"},
+        {ControlEvent::ValueChanged, "value"},
+    };
+    for (auto [event, name] : events) {
+        control.addTarget(&log, event, [&log, name = std::string(name)] { log.push_back(name); });
+    }
+}
+
+// A button on the pad.
+class LiveTouchTest : public ScrollAndPadTest {
+protected:
+    void SetUp() override {
+        ScrollAndPadTest::SetUp();
+        button = std::make_shared<Button>(Rect{20, 20, 100, 40});
+        pad->addSubview(button);
+        logTouches(*button, log);
+        window->layoutIfNeeded();
+    }
+
+    std::shared_ptr<Button> button;
+    Log log;
+};
+
+TEST_F(LiveTouchTest, AControlFeelsTheFingerAsItGoesDownMovesAndLifts) {
+    struct Case {
+        const char* name;
+        std::vector<Point> moves;  // after going down at the button's middle (70, 340)
+        Point lift;
+        Log whileDown;  // after the down and the moves
+        Log atLift;
+    };
+    const std::vector<Case> cases = {
+        {"a tap", {}, {70, 340}, {"down"}, {"up inside"}},
+        {"a wobble inside the slop", {{73, 342}}, {73, 342}, {"down", "drag inside"}, {"up inside"}},
+        {"off the button and back",
+         {{70, 400}, {72, 345}},
+         {72, 345},
+         {"down", "exit", "drag outside", "enter", "drag inside"},
+         {"up inside"}},
+        {"lifted away from it", {{200, 420}}, {200, 420}, {"down", "exit", "drag outside"}, {"up outside"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        log.clear();
+        LiveTouch touch(window);
+        touch.began({70, 340}, 0);
+        EXPECT_TRUE(button->isHighlighted());
+        double t = 0;
+        for (const Point& p : c.moves) touch.moved(p, t += 0.05);
+        EXPECT_EQ(log, c.whileDown);
+        EXPECT_EQ(button->isHighlighted(), c.whileDown.back() != "drag outside");
+        log.clear();
+        touch.ended(c.lift, t + 0.05);
+        EXPECT_EQ(log, c.atLift);
+        EXPECT_FALSE(button->isHighlighted());
+        EXPECT_FALSE(button->isTouched());
+    }
+}
+
+TEST_F(LiveTouchTest, TheContentFollowsTheFingerPastTheTopWithResistanceAndSettlesAtTheLift) {
+    std::vector<bool> draggingAtOffsets;
+    scroll->addObserver(this, [&](ScrollView& s, ScrollView::Change c) {
+        if (c == ScrollView::Change::ContentOffset) draggingAtOffsets.push_back(s.isDragging());
+    });
+    LiveTouch touch(window);
+    touch.began({160, 100}, 0);
+    touch.moved({160, 140}, 0.1);
+    EXPECT_TRUE(scroll->isDragging());
+    // Past the top the content moves half as far as the finger.
+    EXPECT_DOUBLE_EQ(scroll->contentOffset().y, -20);
+    touch.moved({160, 200}, 0.2);
+    EXPECT_DOUBLE_EQ(scroll->contentOffset().y, -50);
+    EXPECT_EQ(draggingAtOffsets, (std::vector<bool>{true, true}));
+    // A finger that stopped before lifting: the content goes back to the top.
+    touch.ended({160, 200}, 0.6);
+    EXPECT_FALSE(scroll->isDragging());
+    EXPECT_DOUBLE_EQ(scroll->contentOffset().y, 0);
+    scroll->removeObserver(this);
+}
+
+TEST_F(LiveTouchTest, AThrownDragCoastsOnWithTheScrollViewsDeceleration) {
+    LiveTouch touch(window);
+    touch.began({160, 250}, 0);
+    for (int i = 1; i <= 9; ++i) touch.moved({160, 250 - 15.0 * i}, 0.01 * i);
+    EXPECT_DOUBLE_EQ(scroll->contentOffset().y, 135);
+    // Lifted still moving: 150 points in the last tenth of a second.
+    touch.ended({160, 100}, 0.1);
+    EXPECT_TRUE(scroll->isDecelerating());
+    double seconds = 0;
+    const Point coast = ViewTouches::coastFor({0, -1500}, scroll->decelerationRate, seconds);
+    RunLoop::main().advance(seconds + 0.1);
+    EXPECT_FALSE(scroll->isDecelerating());
+    EXPECT_GT(coast.y, 100);
+    EXPECT_NEAR(scroll->contentOffset().y, 150 + coast.y, 1);
+}
+
+TEST_F(LiveTouchTest, AScrollViewThatTakesTheDragCancelsTheControlsTouch) {
+    auto inList = std::make_shared<Button>(Rect{20, 20, 100, 40});
+    scroll->addSubview(inList);
+    Log listLog;
+    logTouches(*inList, listLog);
+    LiveTouch touch(window);
+    touch.began({70, 40}, 0);
+    EXPECT_TRUE(inList->isHighlighted());
+    touch.moved({70, 30}, 0.05);
+    EXPECT_EQ(listLog, (Log{"down", "cancel"}));
+    EXPECT_FALSE(inList->isHighlighted());
+    touch.ended({70, 0}, 0.5);
+    EXPECT_EQ(listLog, (Log{"down", "cancel"}));
+    EXPECT_DOUBLE_EQ(scroll->contentOffset().y, 40);
+}
+
+TEST_F(LiveTouchTest, APanBeginsAndChangesWhileTheFingerMovesAndEndsAtTheLift) {
+    Log panLog;
+    auto pan = std::make_shared<PanGestureRecognizer>([&](GestureRecognizer& g) {
+        auto& p = static_cast<PanGestureRecognizer&>(g);
+        const char* states[] = {"possible", "began", "changed", "ended"};
+        panLog.push_back(std::string(states[int(g.state())]) + " " + std::to_string(int(p.translationInView().x)));
+    });
+    pad->addGestureRecognizer(pan);
+    LiveTouch touch(window);
+    touch.began({200, 400}, 0);
+    touch.moved({220, 400}, 0.05);
+    touch.moved({260, 400}, 0.1);
+    EXPECT_EQ(panLog, (Log{"began 0", "changed 20", "changed 60"}));
+    touch.ended({260, 400}, 0.15);
+    EXPECT_EQ(panLog.back(), "ended 60");
+}
+
+TEST_F(LiveTouchTest, AStillFingerHeldLongReachesALongPressWhichKeepsTheTouch) {
+    // Without a recognizer, a long hold is still a press of the button.
+    LiveTouch touch(window);
+    touch.began({70, 340}, 0);
+    EXPECT_FALSE(touch.held(2));
+    touch.ended({70, 340}, 2.1);
+    EXPECT_EQ(log, (Log{"down", "up inside"}));
+
+    log.clear();
+    int presses = 0;
+    pad->addGestureRecognizer(std::make_shared<LongPressGestureRecognizer>([&](GestureRecognizer& g) {
+        if (g.state() == GestureRecognizer::State::Began) ++presses;
+    }));
+    touch.began({70, 340}, 3);
+    EXPECT_FALSE(touch.held(3.4));
+    EXPECT_TRUE(touch.held(3.5));
+    EXPECT_FALSE(touch.held(4));
+    EXPECT_EQ(presses, 1);
+    touch.ended({70, 340}, 4.1);
+    EXPECT_EQ(log, (Log{"down", "cancel"}));
+}
+
+TEST_F(LiveTouchTest, ASlidersThumbFollowsTheDragBeforeTheLift) {
+    for (bool continuous : {true, false}) {
+        SCOPED_TRACE(continuous ? "continuous" : "at the lift");
+        auto slider = std::make_shared<Slider>(Rect{10, 100, 228, 30});
+        slider->continuous = continuous;
+        pad->addSubview(slider);
+        Log slid;
+        logTouches(*slider, slid);
+        LiveTouch touch(window);
+        // From the thumb at the left end (its middle 14 points in) to the middle of the track.
+        touch.began({24, 415}, 0);
+        touch.moved({74, 415}, 0.05);
+        touch.moved({124, 415}, 0.1);
+        EXPECT_DOUBLE_EQ(slider->value(), 0.5);
+        EXPECT_TRUE(slider->isHighlighted());
+        EXPECT_EQ(slid, continuous ? (Log{"down", "value", "value"}) : (Log{"down"}));
+        touch.ended({124, 415}, 0.15);
+        EXPECT_EQ(slid.back(), "up inside");
+        EXPECT_EQ(std::count(slid.begin(), slid.end(), "value"), continuous ? 2 : 1);
+        slider->removeFromSuperview();
+    }
+}
+
+TEST_F(LiveTouchTest, ATouchTakenAwayCancelsTheControlAndLetsTheContentSettle) {
+    LiveTouch touch(window);
+    touch.began({70, 340}, 0);
+    touch.cancelled();
+    EXPECT_EQ(log, (Log{"down", "cancel"}));
+    EXPECT_FALSE(button->isHighlighted());
+
+    touch.began({160, 100}, 1);
+    touch.moved({160, 180}, 1.1);
+    EXPECT_TRUE(scroll->isDragging());
+    touch.cancelled();
+    EXPECT_FALSE(scroll->isDragging());
+    EXPECT_DOUBLE_EQ(scroll->contentOffset().y, 0);
+    EXPECT_FALSE(touch.isDown());
+}
+
+}  // namespace kit::live_touch_test
