@@ -138,8 +138,9 @@ TEST_F(PostWebBodyTest, ThePagesScriptHandsOverItsPicturesAndItsSourceLink) {
     const auto& view = body->webView();
     view->setFrame({0, 0, 375, 667});
     driver->settle();
-    // Its link at the end asks the app to open the post's source.
-    ASSERT_TRUE(driver->tapLink("查看原帖出处"));
+    // Its link at the end asks the app to open the post's source (once the
+    // pictures above it have loaded and taken their places).
+    ASSERT_TRUE(driver->waitUntil([&] { return driver->tapLink("查看原帖出处"); }, 10)) << driver->lastError();
     EXPECT_EQ(opened, (std::vector<std::string>{"http://www.vantrel.test/QA_platform/duty.html"}));
 }
 
