@@ -37,6 +37,7 @@
 #include "kit/ui/TabBar.h"
 #include "kit/ui/TabBarItem.h"
 #include "kit/ui/TabBarController.h"
+#include "kit/ui/View.h"
 #include "kit/ui/Window.h"
 
 namespace {
@@ -241,27 +242,41 @@ double cpuSecondsOfProcess() {
 }
 
 // Three seconds of the window's frames on a screen left alone, per iteration.
-void idleWindow(benchmark::State& state, const std::vector<std::string>& before) {
+// `moving`: the screen has a view that keeps moving (measured once it does).
+void idleWindow(benchmark::State& state, const std::vector<std::string>& before, bool moving = false) {
     Demo demo;
     if (!demo.start(state, before, false)) return;
     auto& window = demo.runner->window();
     // What the start left moving (a dissolve, a first load) comes to rest.
     const double settleEnd = kit::Clock::realSeconds() + 3;
     while (kit::Clock::realSeconds() < settleEnd) window.frame();
-    double cpu = 0, wall = 0, sleeps = 0, uploads = 0;
+    // The shell's clock ran ahead of the wall clock: what it started runs once the wall clock is there.
+    const double movingEnd = kit::Clock::realSeconds() + 20;
+    while (moving && !kit::View::anythingMoving() && kit::Clock::realSeconds() < movingEnd) window.frame();
+    if (moving && !kit::View::anythingMoving()) {
+        state.SkipWithError("nothing moves on the screen");
+        return;
+    }
+    double cpu = 0, wall = 0, sleeps = 0, uploads = 0, whole = 0, parts = 0;
     for (auto _ : state) {
         const double cpu0 = cpuSecondsOfProcess(), wall0 = kit::Clock::realSeconds();
         const long sleeps0 = sleepsOfThisThread(), uploads0 = window.framesUploaded();
+        const long whole0 = window.wholeFrames(), parts0 = window.partFrames();
         while (kit::Clock::realSeconds() < wall0 + 3) window.frame();
         cpu += cpuSecondsOfProcess() - cpu0;
         wall += kit::Clock::realSeconds() - wall0;
         sleeps += double(sleepsOfThisThread() - sleeps0);
         uploads += double(window.framesUploaded() - uploads0);
+        whole += double(window.wholeFrames() - whole0);
+        parts += double(window.partFrames() - parts0);
     }
-    // Percent of one core, and per second: wake-ups and frames sent to the window.
+    // Percent of one core, and per second: wake-ups, frames sent to the
+    // window, and frames drawn whole or only where things moved.
     state.counters["cpu_pct"] = 100 * cpu / wall;
     state.counters["wakeups_per_s"] = sleeps / wall;
     state.counters["uploads_per_s"] = uploads / wall;
+    state.counters["whole_per_s"] = whole / wall;
+    state.counters["parts_per_s"] = parts / wall;
 }
 
 void BM_IdleWindowNewsTab(benchmark::State& state) { idleWindow(state, {}); }
@@ -269,7 +284,8 @@ BENCHMARK(BM_IdleWindowNewsTab)->Unit(benchmark::kMillisecond)->UseRealTime()->I
 
 void BM_IdleWindowSignedInUserTab(benchmark::State& state) {
     idleWindow(state, {"wait 5", "tab 3", "tap 手机号登录/注册", "wait 1", "type 请输入手机号 = 13800138000",
-                       "type 请输入密码 = demo1234", "tap 登录", "wait 1"});
+                       "type 请输入密码 = demo1234", "tap 登录", "wait 1"},
+               true);
 }
 BENCHMARK(BM_IdleWindowSignedInUserTab)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 
