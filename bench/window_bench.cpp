@@ -6,17 +6,27 @@
 // latency, from the mouse events entering SDL's queue to the first frame
 // that shows the tab it switched to: queued before the frame starts, and
 // pushed from another thread while the window waits for input, as a
-// person's click comes.
+// person's click comes.  Then the window left running on a still screen for
+// a few seconds, as the demo runs it: the share of a core the process uses,
+// and how often the window's thread wakes (the times it went to sleep, as
+// the kernel counts them), on the news tab of a visitor and on the user tab
+// of the signed-in demo account (its managed boards run as a marquee).
 
 #include <benchmark/benchmark.h>
 
 #include <SDL.h>
 
+#include <sys/resource.h>
+
 #include <atomic>
 #include <chrono>
 #include <cmath>
+#include <fstream>
 #include <memory>
+#include <sstream>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include "backend/server/BackendServer.h"
 #include "demo/DemoShell.h"
@@ -27,6 +37,7 @@
 #include "kit/ui/TabBar.h"
 #include "kit/ui/TabBarItem.h"
 #include "kit/ui/TabBarController.h"
+#include "kit/ui/View.h"
 #include "kit/ui/Window.h"
 
 namespace {
@@ -37,13 +48,22 @@ struct Demo {
     std::unique_ptr<client::WindowRunner> runner;
     std::shared_ptr<kit::TabBarController> tabs;
 
-    bool start(benchmark::State& state) {
+    // `before`: shell commands run first, on the shell's clock.  `still`:
+    // returns once the window has sent nothing for a second (else once the tabs show).
+    bool start(benchmark::State& state, const std::vector<std::string>& before = {}, bool still = true) {
         client::DemoShell::Options options;
         options.settingsFile = backend::BackendServer::defaultSettingsFile();
         shell = std::make_unique<client::DemoShell>(options);
         if (!shell->start()) {
             state.SkipWithError(shell->error().c_str());
             return false;
+        }
+        std::ostringstream out;
+        for (const std::string& line : before) {
+            if (shell->execute(line, out) != client::DemoShell::Outcome::Done) {
+                state.SkipWithError(("the step failed: " + line).c_str());
+                return false;
+            }
         }
         kit::window::DesktopWindow::Options window;
         window.videoDriver = "offscreen";
@@ -57,7 +77,7 @@ struct Demo {
         while (kit::Clock::realSeconds() < end) {
             runner->window().frame();
             tabs = std::dynamic_pointer_cast<kit::TabBarController>(shell->driver().window()->rootViewController());
-            if (tabs && shell->driver().canSee(*tabs->tabBar())) return settle(state);
+            if (tabs && shell->driver().canSee(*tabs->tabBar())) return !still || settle(state);
         }
         state.SkipWithError("the tabs never showed");
         return false;
@@ -204,5 +224,69 @@ void BM_TapWhileWaiting(benchmark::State& state) {
     if (demo.tabs->selectedIndex() != tab) state.SkipWithError("the taps did not switch tabs");
 }
 BENCHMARK(BM_TapWhileWaiting)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(20);
+
+// Times this thread went to sleep (voluntary context switches).
+long sleepsOfThisThread() {
+    std::ifstream status("/proc/thread-self/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.rfind("voluntary_ctxt_switches:", 0) == 0) return std::stol(line.substr(24));
+    }
+    return 0;
+}
+
+double cpuSecondsOfProcess() {
+    rusage use{};
+    getrusage(RUSAGE_SELF, &use);
+    return double(use.ru_utime.tv_sec + use.ru_stime.tv_sec) + double(use.ru_utime.tv_usec + use.ru_stime.tv_usec) / 1e6;
+}
+
+// Three seconds of the window's frames on a screen left alone, per iteration.
+// `moving`: the screen has a view that keeps moving (measured once it does).
+void idleWindow(benchmark::State& state, const std::vector<std::string>& before, bool moving = false) {
+    Demo demo;
+    if (!demo.start(state, before, false)) return;
+    auto& window = demo.runner->window();
+    // What the start left moving (a dissolve, a first load) comes to rest.
+    const double settleEnd = kit::Clock::realSeconds() + 3;
+    while (kit::Clock::realSeconds() < settleEnd) window.frame();
+    // The shell's clock ran ahead of the wall clock: what it started runs once the wall clock is there.
+    const double movingEnd = kit::Clock::realSeconds() + 20;
+    while (moving && !kit::View::anythingMoving() && kit::Clock::realSeconds() < movingEnd) window.frame();
+    if (moving && !kit::View::anythingMoving()) {
+        state.SkipWithError("nothing moves on the screen");
+        return;
+    }
+    double cpu = 0, wall = 0, sleeps = 0, uploads = 0, whole = 0, parts = 0;
+    for (auto _ : state) {
+        const double cpu0 = cpuSecondsOfProcess(), wall0 = kit::Clock::realSeconds();
+        const long sleeps0 = sleepsOfThisThread(), uploads0 = window.framesUploaded();
+        const long whole0 = window.wholeFrames(), parts0 = window.partFrames();
+        while (kit::Clock::realSeconds() < wall0 + 3) window.frame();
+        cpu += cpuSecondsOfProcess() - cpu0;
+        wall += kit::Clock::realSeconds() - wall0;
+        sleeps += double(sleepsOfThisThread() - sleeps0);
+        uploads += double(window.framesUploaded() - uploads0);
+        whole += double(window.wholeFrames() - whole0);
+        parts += double(window.partFrames() - parts0);
+    }
+    // Percent of one core, and per second: wake-ups, frames sent to the
+    // window, and frames drawn whole or only where things moved.
+    state.counters["cpu_pct"] = 100 * cpu / wall;
+    state.counters["wakeups_per_s"] = sleeps / wall;
+    state.counters["uploads_per_s"] = uploads / wall;
+    state.counters["whole_per_s"] = whole / wall;
+    state.counters["parts_per_s"] = parts / wall;
+}
+
+void BM_IdleWindowNewsTab(benchmark::State& state) { idleWindow(state, {}); }
+BENCHMARK(BM_IdleWindowNewsTab)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+
+void BM_IdleWindowSignedInUserTab(benchmark::State& state) {
+    idleWindow(state, {"wait 5", "tab 3", "tap 手机号登录/注册", "wait 1", "type 请输入手机号 = 13800138000",
+                       "type 请输入密码 = demo1234", "tap 登录", "wait 1"},
+               true);
+}
+BENCHMARK(BM_IdleWindowSignedInUserTab)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 
 }  // namespace

@@ -142,7 +142,7 @@ bool DemoShell::start() {
     // another one (a test) it keeps that one's quiet logs.
     kit::EnvironmentOptions environment;
     environment.home = home;
-    environment.manualClockStart = kit::Clock::now();
+    if (!options_.realTime) environment.manualClockStart = kit::Clock::now();
     environment.quietLogs = kit::Environment::exists() && kit::Environment::current().options().quietLogs;
     env_ = std::make_unique<kit::Environment>(std::move(environment));
     // The app's pictures (the default avatars a registration uploads) lie in
@@ -183,7 +183,7 @@ bool DemoShell::start() {
     ControlsScreen::registerTarget();
     PostsScreen::registerTarget();
     ZonesScreen::registerTarget();
-    waitForQuiet();
+    if (!options_.realTime) waitForQuiet();
     return true;
 }
 

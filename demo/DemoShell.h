@@ -53,6 +53,10 @@ public:
         // room check, a broadcast, `open liveCheck` (tests that need no live
         // rooms turn it off).
         bool liveServers = true;
+        // The clock runs on the wall clock from the start and the start does
+        // not wait for the launch's replies: for the desktop window, which
+        // opens on the launch screen at once and whose frames let them come.
+        bool realTime = false;
         // Script mode calls this after the start and after every step, with
         // the step's number and command ("" for the start), the screen settled.
         std::function<void(int step, const std::string& command)> afterStep;
@@ -66,7 +70,8 @@ public:
     DemoShell& operator=(const DemoShell&) = delete;
 
     // Starts the back end on an ephemeral loopback port, points the settings
-    // at it, chooses the sandbox, stops the clock and launches the client.
+    // at it, chooses the sandbox, stops the clock (unless realTime) and
+    // launches the client.
     // False when something could not start; error() says what.
     bool start();
     const std::string& error() const { return error_; }

@@ -77,6 +77,9 @@ int main(int argc, char** argv) {
         }
     }
 
+    // The window opens on the launch screen as the client starts, its clock
+    // running from then on.
+    if (window && script.empty()) options.realTime = true;
     client::DemoShell shell(options);
     if (!shell.start()) {
         std::fprintf(stderr, "%s\n", shell.error().c_str());

@@ -134,12 +134,33 @@ bool RunLoop::pollAll(double maxWaitSeconds) {
     return handled;
 }
 
-void RunLoop::wait(double maxWaitSeconds) {
-    if (maxWaitSeconds <= 0) return;
+void RunLoop::wake() {
+    {
+        std::lock_guard<std::mutex> lock(mu_);
+        woken_ = true;
+        for (auto* p : pollers_) p->wakeup();
+    }
+    cv_.notify_all();
+}
+
+bool RunLoop::hasActivePoller() const {
+    std::lock_guard<std::mutex> lock(mu_);
+    for (auto* p : pollers_) {
+        if (p->active()) return true;
+    }
+    return false;
+}
+
+bool RunLoop::wait(double maxWaitSeconds) {
+    if (maxWaitSeconds <= 0) return false;
     bool anyActive = false;
     {
         std::lock_guard<std::mutex> lock(mu_);
-        if (!posted_.empty()) return;
+        if (!posted_.empty()) return false;
+        if (woken_) {
+            woken_ = false;
+            return false;
+        }
         for (auto* p : pollers_) anyActive = anyActive || p->active();
     }
     if (!Clock::isManual()) {
@@ -147,21 +168,32 @@ void RunLoop::wait(double maxWaitSeconds) {
         if (next >= 0) maxWaitSeconds = std::min(maxWaitSeconds, std::max(0.0, next - Clock::now()));
     }
     if (anyActive) {
-        pollAll(maxWaitSeconds);
-        return;
+        const bool handled = pollAll(maxWaitSeconds);
+        std::lock_guard<std::mutex> lock(mu_);
+        woken_ = false;
+        return handled;
     }
     std::unique_lock<std::mutex> lock(mu_);
-    cv_.wait_for(lock, std::chrono::duration<double>(maxWaitSeconds), [&] { return !posted_.empty() || stopped_; });
+    cv_.wait_for(lock, std::chrono::duration<double>(maxWaitSeconds),
+                 [&] { return !posted_.empty() || stopped_ || woken_; });
+    woken_ = false;
+    return false;
 }
 
-void RunLoop::runOnce(double maxWaitSeconds) {
+bool RunLoop::runOnce(double maxWaitSeconds) {
     bool didWork = runPosted();
     didWork |= fireDueTimers(Clock::now());
     // Let I/O that is already finished be handled without waiting.
     didWork |= pollAll(0);
     didWork |= runPosted();
-    if (!didWork) wait(maxWaitSeconds);
-    runPosted();
+    if (didWork) {
+        runPosted();
+        return true;
+    }
+    // What the wait brought: I/O a poller handled, or posted work.
+    bool brought = wait(maxWaitSeconds);
+    brought |= runPosted();
+    return brought;
 }
 
 bool RunLoop::runUntil(const std::function<bool()>& pred, double realTimeoutSeconds) {

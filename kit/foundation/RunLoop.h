@@ -46,8 +46,13 @@ public:
     double nextFireTime() const;
 
     // One turn: runs posted tasks and due timers, then waits up to
-    // maxWaitSeconds of real time for I/O or posted work.
-    void runOnce(double maxWaitSeconds);
+    // maxWaitSeconds of real time for I/O or posted work (or wake()).
+    // Whether any task, timer or I/O was handled.
+    bool runOnce(double maxWaitSeconds);
+    // Thread-safe: ends the current wait (or the next one) without work.
+    void wake();
+    // Whether an I/O source has work under way (its wait is the loop's).
+    bool hasActivePoller() const;
     // Turns until pred() holds or realTimeoutSeconds of real time pass.
     bool runUntil(const std::function<bool()>& pred, double realTimeoutSeconds);
     // Turns until stop() (real clock only).
@@ -72,7 +77,8 @@ private:
     RunLoop();
     bool runPosted();
     bool fireDueTimers(double now);
-    void wait(double maxWaitSeconds);
+    // Whether a poller handled I/O while waiting.
+    bool wait(double maxWaitSeconds);
     bool pollAll(double maxWaitSeconds);
     bool hasPoller(Poller* p) const;
 
@@ -96,6 +102,7 @@ private:
     std::deque<std::function<void()>> posted_;
     std::vector<Poller*> pollers_;
     bool stopped_ = false;
+    bool woken_ = false;
     std::thread::id owner_;
 };
 

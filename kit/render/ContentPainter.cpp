@@ -5,11 +5,13 @@
 
 #include <cairo.h>
 
+#include "kit/foundation/Text.h"
 #include "kit/render/ControlPainter.h"
 #include "kit/render/TextPainter.h"
 #include "kit/render/WebPainter.h"
 #include "kit/ui/ActivityIndicator.h"
 #include "kit/ui/Button.h"
+#include "kit/ui/Caret.h"
 #include "kit/ui/CollectionView.h"
 #include "kit/ui/ImageView.h"
 #include "kit/ui/Label.h"
@@ -59,6 +61,13 @@ bool sideViewShown(const TextField& field, TextFieldViewMode mode) {
     return false;
 }
 
+// Where the caret stands in the text as drawn: the end of the selection,
+// counted in the bytes of the text or of its bullets.
+std::size_t caretIndex(const std::string& text, TextRange selection, bool bullets) {
+    const std::string before = text::utf16Prefix(text, selection.end());
+    return bullets ? text::characterCount(before) * std::string_view("\u2022").size() : before.size();
+}
+
 void drawTextField(cairo_t* cr, const TextField& field) {
     Rect b = field.bounds();
     switch (field.borderStyle) {
@@ -92,12 +101,22 @@ void drawTextField(cairo_t* cr, const TextField& field) {
         block.color = field.placeholderColor;
     }
     const Rect area{left, b.y, right - left, b.height};
-    if (!field.text().empty()) return TextPainter::draw(cr, block, area);
-    cairo_save(cr);
-    cairo_rectangle(cr, area.x, area.y, area.width, area.height);
-    cairo_clip(cr);
-    TextPainter::draw(cr, block, field.placeholderRect(area));
-    cairo_restore(cr);
+    if (!field.text().empty()) {
+        TextPainter::draw(cr, block, area);
+    } else {
+        cairo_save(cr);
+        cairo_rectangle(cr, area.x, area.y, area.width, area.height);
+        cairo_clip(cr);
+        TextPainter::draw(cr, block, field.placeholderRect(area));
+        cairo_restore(cr);
+    }
+    if (!field.isEditing() || !Caret::shown()) return;
+    TextBlock caret;
+    caret.font = field.font;
+    caret.alignment = field.textAlignment;
+    caret.text = field.text().empty() ? std::string() : field.visibleText();
+    TextPainter::drawCaret(cr, caret, area, caretIndex(field.text(), field.selectedRange(), field.secureTextEntry),
+                           field.tintColor);
 }
 
 void drawTextView(cairo_t* cr, const TextView& view) {
@@ -118,6 +137,11 @@ void drawTextView(cairo_t* cr, const TextView& view) {
         block.color = view.placeholderColor;
     }
     TextPainter::draw(cr, block, box);
+    if (!view.isEditing() || !Caret::shown()) return;
+    TextBlock caret = block;
+    caret.attributed = nullptr;
+    caret.text = view.text();
+    TextPainter::drawCaret(cr, caret, box, caretIndex(view.text(), view.selectedRange(), false), view.tintColor);
 }
 
 // Bars are drawn up to the top of the screen when they sit just under the status bar.

@@ -53,22 +53,27 @@ void Painter::drawChild(const View& view) {
 void Painter::drawBody(const View& view, const View::Presentation& p) {
     const Layer& layer = view.layer();
     Rect b = p.bounds();
+    // Outside the pixels being painted: only subviews that stand out of it may draw.
+    const bool own = reachesLimit(view, b);
+    if (!own && layer.masksToBounds) return;
     bool group = p.alpha < 1;
     if (group) cairo_push_group(cr_);
 
-    drawShadow(view);
+    if (own) drawShadow(view);
     cairo_save(cr_);
     if (layer.masksToBounds) {
         roundedRectPath(cr_, b, layer.cornerRadius);
         cairo_clip(cr_);
     }
-    if (!ContentPainter::paintsBackground(view)) fillRect(cr_, b, p.backgroundColor, layer.cornerRadius);
-    if (layer.contents) images_.draw(cr_, layer.contents, b, view.contentMode);
-    if (layer.shape) drawShape(*layer.shape);
-    drawMirror(view);
-    if (const View* behind = ContentPainter::backgroundViewOf(view)) drawBackgroundView(*behind, b);
-    ContentPainter::drawBeneath(cr_, images_, view);
-    drawSublayers(view);
+    if (own) {
+        if (!ContentPainter::paintsBackground(view)) fillRect(cr_, b, p.backgroundColor, layer.cornerRadius);
+        if (layer.contents) images_.draw(cr_, layer.contents, b, view.contentMode);
+        if (layer.shape) drawShape(*layer.shape);
+        drawMirror(view);
+        if (const View* behind = ContentPainter::backgroundViewOf(view)) drawBackgroundView(*behind, b);
+        ContentPainter::drawBeneath(cr_, images_, view);
+        drawSublayers(view);
+    }
 
     // Later zPosition draws on top; equal ones keep their order.
     std::vector<const View*> children;
@@ -79,8 +84,10 @@ void Painter::drawBody(const View& view, const View::Presentation& p) {
                      [](const View* x, const View* y) { return x->layer().zPosition < y->layer().zPosition; });
     for (const View* child : children) drawChild(*child);
 
-    ContentPainter::drawOver(cr_, view);
-    strokeRect(cr_, b, layer.borderColor, layer.borderWidth, layer.cornerRadius);
+    if (own) {
+        ContentPainter::drawOver(cr_, view);
+        strokeRect(cr_, b, layer.borderColor, layer.borderWidth, layer.cornerRadius);
+    }
     cairo_restore(cr_);
 
     if (group) {
@@ -136,6 +143,31 @@ void Painter::drawBackgroundView(const View& view, const Rect& visible) {
     cairo_translate(cr_, visible.x, visible.y);
     drawRoot(view);
     cairo_restore(cr_);
+}
+
+bool Painter::reachesLimit(const View& view, const Rect& box) const {
+    if (!limit_) return true;
+    // Text may stand a little outside its view, a bar's colour goes up under
+    // the status bar, shadows fall beside it.
+    const Layer& layer = view.layer();
+    double grow = 24;
+    if (layer.shadowOpacity > 0) {
+        grow += std::abs(layer.shadowRadius) +
+                std::max(std::abs(layer.shadowOffset.width), std::abs(layer.shadowOffset.height));
+    }
+    const Rect r = box.insetBy(-grow, -grow);
+    double xs[4] = {r.x, r.maxX(), r.x, r.maxX()};
+    double ys[4] = {r.y, r.y, r.maxY(), r.maxY()};
+    double x0 = INFINITY, y0 = INFINITY, x1 = -INFINITY, y1 = -INFINITY;
+    for (int i = 0; i < 4; ++i) {
+        cairo_user_to_device(cr_, &xs[i], &ys[i]);
+        x0 = std::min(x0, xs[i]);
+        x1 = std::max(x1, xs[i]);
+        y0 = std::min(y0, ys[i]);
+        y1 = std::max(y1, ys[i]);
+    }
+    const Rect device{x0, y0, x1 - x0, y1 - y0};
+    return std::any_of(limit_->begin(), limit_->end(), [&](const Rect& part) { return device.intersects(part); });
 }
 
 bool Painter::skipsSubview(const View& parent, const View& child) const {

@@ -3,6 +3,9 @@
 // border, shadow, alpha, clipping, transform), then what each kind of view
 // shows (text, images, bars, cells, spinners), then the subviews in order.
 
+#include <optional>
+#include <vector>
+
 #include "kit/render/Cairo.h"
 #include "kit/render/ImagePainter.h"
 #include "kit/ui/View.h"
@@ -17,6 +20,10 @@ public:
 
     // Draws the view in its own bounds' space (its bounds origin at the top left).
     void drawRoot(const View& view);
+    // Only these boxes of the context's pixels are being painted (the
+    // context is clipped to them): views that draw nothing of their own
+    // there are passed over.
+    void limitTo(std::vector<Rect> pixels) { limit_ = std::move(pixels); }
 
 private:
     // A subview, placed by its center, anchor point and transform.
@@ -29,6 +36,8 @@ private:
     // A view kept beside the tree, drawn at the top left of the visible bounds.
     void drawBackgroundView(const View& view, const Rect& visible);
     bool skipsSubview(const View& parent, const View& child) const;
+    // Whether a box of the current space (with what may stand beside it) reaches the painted pixels.
+    bool reachesLimit(const View& view, const Rect& box) const;
 
     CairoContext* cr_;
     ImagePainter ownImages_;
@@ -36,6 +45,7 @@ private:
     // A mirrored view may hold the view that mirrors it, which is left out
     // of its own picture.
     const View* mirroring_ = nullptr;
+    std::optional<std::vector<Rect>> limit_;
 };
 
 }  // namespace kit::render

@@ -84,7 +84,8 @@ bool pictureSize(const View& view, double scale, int& width, int& height) {
     return width > 0 && height > 0 && width <= kMaxPixels && height <= kMaxPixels;
 }
 
-void paintView(cairo_t* cr, const View& view, double scale, bool backdrop, ImagePainter& images) {
+void paintView(cairo_t* cr, const View& view, double scale, bool backdrop, ImagePainter& images,
+               const std::vector<Rect>* limits) {
     cairo_save(cr);
     if (backdrop) {
         cairo_set_source_rgb(cr, 0, 0, 0);
@@ -93,6 +94,7 @@ void paintView(cairo_t* cr, const View& view, double scale, bool backdrop, Image
     cairo_scale(cr, scale, scale);
     {
         Painter painter(cr, images);
+        if (limits) painter.limitTo(*limits);
         painter.drawRoot(view);
     }
     cairo_restore(cr);

@@ -7,6 +7,7 @@
 // pending layout happen first (the run loop does it on its next turn).
 
 #include <string>
+#include <vector>
 
 #include "kit/render/Cairo.h"
 #include "kit/render/ImagePainter.h"
@@ -26,8 +27,11 @@ ImagePtr renderScreen(double scale = 1);
 // The pixel size a view is drawn at; false when it is empty or too big.
 bool pictureSize(const View& view, double scale, int& width, int& height);
 // Draws the view into a context of its pixel size: the screen's way (black
-// backdrop) or a view's (left clear), images from the given cache.
-void paintView(CairoContext* cr, const View& view, double scale, bool backdrop, ImagePainter& images);
+// backdrop) or a view's (left clear), images from the given cache.  With
+// limits (boxes of pixels) the caller has clipped the context to them, and
+// views with nothing to draw there are passed over.
+void paintView(CairoContext* cr, const View& view, double scale, bool backdrop, ImagePainter& images,
+               const std::vector<Rect>* limits = nullptr);
 // Writes a picture as a PNG file (atomically); false when it cannot.
 bool writePng(const Image& image, const std::string& path);
 

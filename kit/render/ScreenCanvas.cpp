@@ -2,6 +2,9 @@
 
 #include <cairo.h>
 
+#include <algorithm>
+#include <cmath>
+
 #include "kit/render/Render.h"
 
 namespace kit::render {
@@ -17,10 +20,12 @@ ScreenCanvas::~ScreenCanvas() {
     if (surface_) cairo_surface_destroy(surface_);
 }
 
-bool ScreenCanvas::draw(const Window& window, double scale) {
+bool ScreenCanvas::prepare(const Window& window, double scale, bool& fresh) {
     int w = 0, h = 0;
+    fresh = false;
     if (!pictureSize(window, scale, w, h)) return false;
     if (!surface_ || w != width_ || h != height_) {
+        fresh = true;
         if (surface_) cairo_surface_destroy(surface_);
         surface_ = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
         if (cairo_surface_status(surface_) != CAIRO_STATUS_SUCCESS) {
@@ -33,6 +38,12 @@ bool ScreenCanvas::draw(const Window& window, double scale) {
         height_ = h;
         stride_ = cairo_image_surface_get_stride(surface_);
     }
+    return true;
+}
+
+bool ScreenCanvas::draw(const Window& window, double scale) {
+    bool fresh = false;
+    if (!prepare(window, scale, fresh)) return false;
     cairo_t* cr = cairo_create(surface_);
     // The backdrop covers the last frame whole: nothing of it shows through.
     paintView(cr, window, scale, true, images_);
@@ -40,6 +51,38 @@ bool ScreenCanvas::draw(const Window& window, double scale) {
     cairo_surface_flush(surface_);
     images_.endFrame(kKeepImageFrames);
     return true;
+}
+
+std::vector<ScreenCanvas::Box> ScreenCanvas::drawParts(const Window& window, double scale,
+                                                       const std::vector<Rect>& parts) {
+    bool fresh = false;
+    if (!prepare(window, scale, fresh)) return {};
+    if (fresh) {
+        draw(window, scale);
+        return {{0, 0, width_, height_}};
+    }
+    // Whole pixels: a part's edge never blends the new frame into the old one.
+    std::vector<Box> boxes;
+    for (const Rect& r : parts) {
+        const int x0 = std::max(0, int(std::floor(r.x * scale)));
+        const int y0 = std::max(0, int(std::floor(r.y * scale)));
+        const int x1 = std::min(width_, int(std::ceil(r.maxX() * scale)));
+        const int y1 = std::min(height_, int(std::ceil(r.maxY() * scale)));
+        if (x1 > x0 && y1 > y0) boxes.push_back({x0, y0, x1 - x0, y1 - y0});
+    }
+    if (boxes.empty()) return {};
+    cairo_t* cr = cairo_create(surface_);
+    std::vector<Rect> limits;
+    for (const Box& b : boxes) {
+        cairo_rectangle(cr, b.x, b.y, b.width, b.height);
+        limits.push_back({double(b.x), double(b.y), double(b.width), double(b.height)});
+    }
+    cairo_clip(cr);
+    paintView(cr, window, scale, true, images_, &limits);
+    cairo_destroy(cr);
+    cairo_surface_flush(surface_);
+    // Images passed over stay kept: frames that paint parts do not age them.
+    return boxes;
 }
 
 const std::uint8_t* ScreenCanvas::pixels() const {

@@ -6,6 +6,7 @@
 // picture.  Images decoded for one frame are kept for the next ones.
 
 #include <cstdint>
+#include <vector>
 
 #include "kit/render/ImagePainter.h"
 #include "kit/ui/Window.h"
@@ -16,6 +17,14 @@ namespace kit::render {
 
 class ScreenCanvas {
 public:
+    // A box of pixels.
+    struct Box {
+        int x = 0;
+        int y = 0;
+        int width = 0;
+        int height = 0;
+    };
+
     ScreenCanvas();
     ~ScreenCanvas();
     ScreenCanvas(const ScreenCanvas&) = delete;
@@ -24,6 +33,10 @@ public:
     // Draws the whole screen at the scale (as it stands: layout is the
     // caller's); false when it has no size or is too big to draw.
     bool draw(const Window& window, double scale);
+    // Draws only the given parts of the screen (in points) again, over the
+    // last frame; the pixel boxes drawn (whole pixels, inside the frame).
+    // The whole screen when there is no last frame of this size.
+    std::vector<Box> drawParts(const Window& window, double scale, const std::vector<Rect>& parts);
 
     int width() const { return width_; }
     int height() const { return height_; }
@@ -34,6 +47,8 @@ public:
     std::size_t cachedImages() const { return images_.cachedImages(); }
 
 private:
+    // A surface of the screen's pixel size; false when it cannot be made.
+    bool prepare(const Window& window, double scale, bool& fresh);
     ::_cairo_surface* surface_ = nullptr;
     int width_ = 0;
     int height_ = 0;

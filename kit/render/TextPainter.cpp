@@ -87,4 +87,44 @@ void TextPainter::draw(cairo_t* cr, const TextBlock& block, const Rect& box) {
     cairo_restore(cr);
 }
 
+void TextPainter::drawCaret(cairo_t* cr, const TextBlock& block, const Rect& box, std::size_t index,
+                            const Color& color) {
+    if (box.width <= 0) return;
+    const std::string& text = block.text;
+    index = std::min(index, text.size());
+    pangotext::Settings settings;
+    settings.maxWidth = box.width;
+    settings.wrap = wrapFor(block.lineBreakMode);
+    settings.alignment = block.alignment;
+    pangotext::LayoutPtr layout = pangotext::make(text, nullptr, block.font, settings);
+    std::vector<pangotext::Line> lines = pangotext::lines(layout.get());
+    if (lines.empty()) return;
+    // The line holding the index, its top as draw() places it.
+    std::size_t k = 0;
+    double top = box.y;
+    if (block.centerVertically) top += (box.height - lines.front().height) / 2;
+    const bool oneLine = block.numberOfLines == 1;
+    while (!oneLine && k + 1 < lines.size() && std::size_t(lines[k + 1].line->start_index) <= index) {
+        top += lines[k++].height;
+    }
+    const pangotext::Line& line = lines[k];
+    double at = box.maxX();
+    // Past the one line shown (a text longer than a field): at its end.
+    if (index <= std::size_t(line.line->start_index + line.line->length)) {
+        int x = 0;
+        pango_layout_line_index_to_x(line.line, int(index), FALSE, &x);
+        at = box.x + line.x + double(x) / PANGO_SCALE;
+    }
+    // An empty line has no extent of its own: it starts where the alignment puts it.
+    if (text.empty()) {
+        if (block.alignment == TextAlignment::Center) at = box.midX();
+        else if (block.alignment == TextAlignment::Right) at = box.maxX();
+    }
+    constexpr double kWidth = 2;
+    at = std::clamp(at - kWidth / 2, box.x, std::max(box.x, box.maxX() - kWidth));
+    setColor(cr, color);
+    cairo_rectangle(cr, at, top + 1, kWidth, std::max(1.0, line.height - 2));
+    cairo_fill(cr);
+}
+
 }  // namespace kit::render

@@ -27,6 +27,10 @@ struct TextBlock {
 class TextPainter {
 public:
     static void draw(CairoContext* cr, const TextBlock& block, const Rect& box);
+    // The caret before the byte `index` of the block's text (at the start of
+    // an empty one), as tall as its line and kept inside the box.
+    static void drawCaret(CairoContext* cr, const TextBlock& block, const Rect& box, std::size_t index,
+                          const Color& color);
     // The family every text is drawn in: it covers Chinese as well as Latin.
     static const char* family();
 };

@@ -38,4 +38,20 @@ bool BackNavigation::goBack(Window& window) {
     return nav->topViewController() != top;
 }
 
+bool BackNavigation::escape(Window& window) {
+    // Top down: passing overlays that have nothing to close (the HUD, a
+    // toast), the first view over the screens decides.
+    const auto layers = window.subviews();
+    const auto root = window.rootViewController();
+    for (auto it = layers.rbegin(); it != layers.rend(); ++it) {
+        View& top = **it;
+        if (!top.isVisible()) continue;
+        if (root && top.controller() == root.get()) break;
+        if (top.accessibilityPerformEscape()) return true;
+        if (auto* vc = top.controller(); vc && vc->accessibilityPerformEscape()) return true;
+        if (!window.isOverlay(&top)) break;
+    }
+    return goBack(window);
+}
+
 }  // namespace kit

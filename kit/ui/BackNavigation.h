@@ -18,6 +18,9 @@ public:
     static void edgeSwipe(const Window& window, NavigationController& nav);
     // Goes back as a person would; true when the screen on top changed.
     static bool goBack(Window& window);
+    // The escape gesture: what shows over the screens (a pop-up, a card)
+    // closes first, else the screens go back.  True when either happened.
+    static bool escape(Window& window);
 };
 
 }  // namespace kit

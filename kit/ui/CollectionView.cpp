@@ -138,7 +138,7 @@ void CollectionView::updateVisible() {
     auto d = delegate();
     std::map<IndexPath, LayoutAttributes> wantedItems;
     std::map<std::pair<std::string, IndexPath>, LayoutAttributes> wantedSupp;
-    for (auto& a : layout_->attributesInRect(bounds())) {
+    for (auto& a : layout_->attributesInRect(shownBounds())) {
         if (a.hidden) continue;
         if (a.kind.empty()) wantedItems[a.indexPath] = a;
         else wantedSupp[{a.kind, a.indexPath}] = a;

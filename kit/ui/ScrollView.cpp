@@ -30,8 +30,10 @@ void ScrollView::didScroll() {
 
 void ScrollView::setContentOffset(Point offset, bool animated) {
     auto keep = weak_from_this().lock();
+    const Presentation drawn = presentation();
     if (offset != contentOffset()) {
         setBounds({offset, bounds().size()});
+        if (animated) animateFrom(drawn, kScrollAnimation);
         didScroll();
     }
     if (!animated) return;
@@ -39,6 +41,8 @@ void ScrollView::setContentOffset(Point offset, bool animated) {
     RunLoop::main().schedule(kScrollAnimation, [weak] {
         auto self = std::static_pointer_cast<ScrollView>(weak.lock());
         if (!self) return;
+        // Cells kept for the slide that no longer show go.
+        self->setNeedsLayout();
         if (auto d = self->scrollDelegate()) d->scrollViewDidEndScrollingAnimation(*self);
     });
 }

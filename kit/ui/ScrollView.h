@@ -47,8 +47,13 @@ public:
     std::string_view className() const override { return "ScrollView"; }
 
     Point contentOffset() const { return bounds().origin(); }
-    // Animated: the offset is set at once; did-end-scrolling-animation follows on the clock.
+    // Animated: the offset is set at once and the content is drawn sliding
+    // there on the clock, as an animation block moves a view;
+    // did-end-scrolling-animation follows when it arrives.
     void setContentOffset(Point offset, bool animated = false);
+    // The bounds, and while an animated scroll slides, where it is drawn
+    // now as well: the area lists keep their cells in.
+    Rect shownBounds() const { return bounds().unionWith(presentation().bounds()); }
     Size contentSize() const { return contentSize_; }
     void setContentSize(Size size);
     EdgeInsets contentInset() const { return contentInset_; }

@@ -224,7 +224,7 @@ void TableView::updateVisible() {
     if (!loaded_) computeGeometry();
     auto ds = dataSource();
     auto keep = weak_from_this().lock();
-    Rect visible = bounds();
+    Rect visible = shownBounds();
     double w = visible.width;
     if (contentSize().width != w) setContentSize({w, contentSize().height});
     placeTableHeaderFooter();

@@ -179,6 +179,10 @@ public:
 
     // The text a person reads on this view (labels, buttons, fields); "" for plain views.
     virtual std::string visibleText() const { return {}; }
+    // The escape gesture (a desktop's Escape key) reaching what this view
+    // shows over the screens: true when it closed (or kept) itself, false
+    // when it has nothing to close and the screens beneath go back.
+    virtual bool accessibilityPerformEscape() { return false; }
 
     // ---- Animation on the clock ----
     // The animations run at once (final values); the completion runs when the
@@ -228,6 +232,10 @@ protected:
     static bool isForcingEndEditing();
     // The input area (keys or input view) shows while this view is first responder.
     virtual bool showsKeyboard() const { return false; }
+    // This view alone drawn moving from `drawn` (as it was drawn before a
+    // change) to its values now over the duration, as an animation block
+    // would move it, without touching the views around it.
+    void animateFrom(const Presentation& drawn, double duration, unsigned options = AnimationOption::None);
 
 private:
     friend class Window;

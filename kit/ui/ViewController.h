@@ -56,6 +56,9 @@ public:
     virtual void viewDidDisappear(bool /*animated*/) {}
     virtual void viewWillLayoutSubviews() {}
     virtual void viewDidLayoutSubviews() {}
+    // The escape gesture reaching the controller of a view shown over the
+    // screens (see View::accessibilityPerformEscape).
+    virtual bool accessibilityPerformEscape() { return false; }
     Appearance appearance() const { return appearance_; }
 
     // ---- Title and bar items ----

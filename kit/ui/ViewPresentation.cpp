@@ -113,6 +113,12 @@ void View::recordAnimations(double duration, double delay, unsigned options, con
     }
 }
 
+void View::animateFrom(const Presentation& drawn, double duration, unsigned options) {
+    const Presentation now = model();
+    if (!(duration > 0) || drawn == now) return;
+    inFlight_.push_back({Clock::now(), duration, options, drawn, now, nullptr});
+}
+
 View::Presentation View::presentation() const {
     Presentation out = model();
     const double now = Clock::now();

@@ -3,26 +3,110 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstring>
+#include <thread>
 
 #include "kit/foundation/Clock.h"
 #include "kit/foundation/RunLoop.h"
+#include "kit/ui/Caret.h"
 #include "kit/ui/Pasteboard.h"
+#include "kit/ui/TextEntry.h"
 #include "kit/ui/View.h"
 #include "kit/ui/Window.h"
 
 namespace kit::window {
 
 namespace {
-// A screen with nothing moving is still redrawn this often, for the timers
-// (countdowns, clocks) that change texts without animating.
-constexpr double kIdleRedraw = 0.1;
-// While waiting for input the loop's I/O is served in slices this long.
-constexpr double kWaitSlice = 0.001;
+// With nothing moving and no timer due the window still looks this often.
+constexpr double kLongestSleep = 0.5;
+// While transfers are under way their I/O is the loop's wait, and input is
+// looked for between slices this long.
+constexpr double kIoSlice = 0.004;
+// An event pushed from another thread is in SDL's queue this soon after its watcher saw it.
+constexpr double kPushSettle = 0.01;
 
 double ticks() { return SDL_GetTicks64() / 1000.0; }
 }  // namespace
+
+// How the window's sleep ends when the main loop gets work from another
+// thread (a reply, a posted task) or input comes.  A display's driver has
+// its own wait, which the loop's wake-ups reach as an event of their own.
+// The drivers without a display (offscreen, dummy) have none (SDL would look
+// every millisecond): there the window sleeps in the loop's wait, and an
+// event pushed into SDL's queue wakes the loop.
+class DesktopWindow::WakeSource : public Poller {
+public:
+    explicit WakeSource(RunLoop& loop) : loop_(loop) {
+        const char* driver = SDL_GetCurrentVideoDriver();
+        const std::string name = driver ? driver : "";
+        sdlWaits_ = name != "offscreen" && name != "dummy";
+        if (sdlWaits_) event_ = SDL_RegisterEvents(1);
+        if (sdlWaits_ && event_ != Uint32(-1)) loop_.addPoller(this);
+        else if (sdlWaits_) sdlWaits_ = false;
+        if (!sdlWaits_) SDL_AddEventWatch(&WakeSource::watch, this);
+    }
+    ~WakeSource() override {
+        if (sdlWaits_) loop_.removePoller(this);
+        else SDL_DelEventWatch(&WakeSource::watch, this);
+    }
+    WakeSource(const WakeSource&) = delete;
+    WakeSource& operator=(const WakeSource&) = delete;
+
+    // Never polled: it only carries the loop's wake-ups (from any thread) to SDL.
+    bool active() const override { return false; }
+    bool poll(double) override { return false; }
+    void wakeup() override {
+        if (pending_.exchange(true)) return;
+        SDL_Event e{};
+        e.type = event_;
+        SDL_PushEvent(&e);
+    }
+    // The wake-up's own event, which is nothing to handle.
+    bool isWakeup(const SDL_Event& e) {
+        if (!sdlWaits_ || e.type != event_) return false;
+        pending_ = false;
+        return true;
+    }
+
+    // Sleeps at most `seconds`, or until input or work comes; whether the loop did work.
+    bool sleep(double seconds) {
+        if (loop_.hasActivePoller()) return loop_.runOnce(std::min(seconds, kIoSlice));
+        if (sdlWaits_) {
+            SDL_WaitEventTimeout(nullptr, std::max(1, int(std::ceil(seconds * 1000))));
+            return loop_.runOnce(0);
+        }
+        const bool worked = loop_.runOnce(seconds);
+        // The watcher runs just before SDL queues the event: wait for it to land.
+        const long pushed = pushed_;
+        if (pushed != seen_) {
+            seen_ = pushed;
+            const double end = ticks() + kPushSettle;
+            for (;;) {
+                SDL_PumpEvents();
+                if (SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT) || ticks() > end) break;
+                std::this_thread::yield();
+            }
+        }
+        return worked;
+    }
+
+private:
+    static int SDLCALL watch(void* self, SDL_Event*) {
+        auto* source = static_cast<WakeSource*>(self);
+        ++source->pushed_;
+        source->loop_.wake();
+        return 0;
+    }
+
+    RunLoop& loop_;
+    bool sdlWaits_ = false;
+    Uint32 event_ = Uint32(-1);
+    std::atomic<bool> pending_{false};
+    std::atomic<long> pushed_{0};
+    long seen_ = 0;
+};
 
 DesktopWindow::DesktopWindow(std::shared_ptr<Window> window, WindowInput& input, Options options)
     : keyWindow_(window), input_(input), options_(std::move(options)), touch_(window), touches_(std::move(window)) {}
@@ -59,6 +143,7 @@ bool DesktopWindow::open() {
         return false;
     }
     SDL_StartTextInput();
+    wake_ = std::make_unique<WakeSource>(RunLoop::main());
     Pasteboard::general().setChangeHook([](const Pasteboard& board) {
         // Images stay in the app: the desktop gets the text.
         if (auto text = board.string()) SDL_SetClipboardText(text->c_str());
@@ -74,6 +159,9 @@ void DesktopWindow::close() {
         SDL_DestroyWindow(window_);
         window_ = nullptr;
         upload_.forget();
+        wake_.reset();
+        // Pictures made after the window show the caret steadily again.
+        Caret::setShown(true);
     }
     if (sdlStarted_) {
         // Video only: SDL_Quit would also unload the session bus library it
@@ -134,20 +222,44 @@ void DesktopWindow::handle(const SDL_Event& e) {
     dirty_ = true;
 }
 
-bool DesktopWindow::wantsRedraw(double now) const {
-    // Animations play on the system clock: while anything moves, every frame is drawn.
-    return dirty_ || touch_.isDragging() || View::animationsInFlight() > 0 || now - lastDraw_ >= kIdleRedraw ||
-           View::anythingMoving();
+double DesktopWindow::nextDue() const {
+    if (dirty_ || touch_.isDown() || moving_.moving()) return nextFrame_;
+    const double now = ticks();
+    double due = now + kLongestSleep;
+    const double timer = RunLoop::main().nextFireTime();
+    if (timer >= 0) due = std::min(due, now + std::max(0.0, timer - Clock::now()));
+    if (blinking_.lock()) {
+        const double half = Caret::kBlinkHalf;
+        due = std::min(due, blinkStart_ + (std::floor((now - blinkStart_) / half) + 1) * half);
+    }
+    return due;
 }
 
 void DesktopWindow::waitForInput() {
+    const double due = nextDue();
     for (;;) {
         SDL_PumpEvents();
-        if (SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT)) return;
-        const double left = nextFrame_ - ticks();
+        if (SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT) || dirty_) return;
+        const double left = due - ticks();
         if (left <= 0) return;
-        RunLoop::main().runOnce(std::min(left, kWaitSlice));
+        ++wakeups_;
+        if (wake_->sleep(left)) dirty_ = true;
     }
+}
+
+bool DesktopWindow::blinkCaret(double now) {
+    auto field = TextEntry::editing();
+    const std::string text = field ? TextEntry(field.get()).text() : std::string();
+    // A field that begins editing, or typing, shows the caret and starts its blink again.
+    if (field != blinking_.lock() || text != blinkText_) {
+        blinking_ = field;
+        blinkText_ = text;
+        blinkStart_ = now;
+    }
+    const bool shown = !field || std::fmod(now - blinkStart_, 2 * Caret::kBlinkHalf) < Caret::kBlinkHalf;
+    if (shown == Caret::shown()) return false;
+    Caret::setShown(shown);
+    return field != nullptr;
 }
 
 bool DesktopWindow::frame() {
@@ -156,11 +268,17 @@ bool DesktopWindow::frame() {
     waitForInput();
     nextFrame_ = ticks() + options_.frameSeconds;
     SDL_Event e;
-    while (window_ && SDL_PollEvent(&e)) handle(e);
+    while (window_ && SDL_PollEvent(&e)) {
+        if (!wake_->isWakeup(e)) handle(e);
+    }
     if (!window_) return false;
     if (touch_.held(ticks())) dirty_ = true;
-    RunLoop::main().runOnce(0);
-    if (wantsRedraw(ticks())) draw(false);
+    if (RunLoop::main().runOnce(0)) dirty_ = true;
+    const bool blinked = blinkCaret(ticks());
+    // Work or input may have changed anything: the whole screen is drawn
+    // and compared.  Time alone moves only what animates, and the caret.
+    if (dirty_ || touch_.isDragging()) draw(false);
+    else if (moving_.moving() || blinked) drawMoved();
     return window_ != nullptr;
 }
 
@@ -178,12 +296,33 @@ void DesktopWindow::draw(bool always) {
     auto shown = Window::keyWindow();
     if (!shown) shown = keyWindow_;
     shown->layoutIfNeeded();
-    lastDraw_ = ticks();
     dirty_ = false;
+    moving_.update(*shown);
     if (!canvas_.draw(*shown, options_.scale)) return;
+    ++wholeFrames_;
     SDL_Surface* surface = SDL_GetWindowSurface(window_);
     if (!surface) return;
-    const auto rects = upload_.send(canvas_.pixels(), canvas_.stride(), canvas_.width(), canvas_.height(), *surface, always);
+    upload(upload_.send(canvas_.pixels(), canvas_.stride(), canvas_.width(), canvas_.height(), *surface, always));
+}
+
+void DesktopWindow::drawMoved() {
+    if (!window_) return;
+    auto shown = Window::keyWindow();
+    if (!shown) shown = keyWindow_;
+    std::vector<Rect> parts = moving_.update(*shown);
+    if (auto field = blinking_.lock()) parts.push_back(MovingViews::drawnArea(*field));
+    const auto boxes = canvas_.drawParts(*shown, options_.scale, parts);
+    if (boxes.empty()) return;
+    ++partFrames_;
+    SDL_Surface* surface = SDL_GetWindowSurface(window_);
+    if (!surface) return;
+    std::vector<PixelRect> within;
+    for (const auto& b : boxes) within.push_back({b.x, b.y, b.width, b.height});
+    upload(upload_.send(canvas_.pixels(), canvas_.stride(), canvas_.width(), canvas_.height(), *surface, false,
+                        &within));
+}
+
+void DesktopWindow::upload(const std::vector<PixelRect>& rects) {
     if (rects.empty()) return;
     std::vector<SDL_Rect> updated;
     long pixels = 0;

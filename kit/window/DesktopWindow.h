@@ -3,10 +3,12 @@
 // of the screen at a scale, with the mouse as a finger (press, move, lift,
 // each felt as it happens: see LiveTouch), the wheel scrolling what is under it,
 // typed text (input methods included), backspace and return going to what
-// is being edited, and Escape as the back button.  A frame waits for input
-// or the frame's time, then handles the input, runs the main loop's due work
-// and redraws when what is shown may have changed, uploading only the parts
-// of the picture that did change.
+// is being edited, and Escape as the back button (closing what shows on top
+// first).  A frame sleeps until input comes, the main loop has work (a
+// timer due, a reply, a posted task) or, while something moves or a caret
+// blinks, the next frame is due; then it handles the input, runs the loop's
+// due work and draws: the whole screen after work or input, else only where
+// things moved, and uploads only the parts of the picture that did change.
 // The pasteboard's texts go to the desktop clipboard as they change.
 
 #include <memory>
@@ -17,6 +19,7 @@
 #include "kit/ui/Image.h"
 #include "kit/ui/LiveTouch.h"
 #include "kit/ui/ViewTouches.h"
+#include "kit/window/MovingViews.h"
 #include "kit/window/SurfaceUpload.h"
 #include "kit/window/WindowInput.h"
 
@@ -24,6 +27,7 @@ struct SDL_Window;
 union SDL_Event;
 
 namespace kit {
+class View;
 class Window;
 }
 
@@ -34,7 +38,7 @@ public:
     struct Options {
         double scale = 2;
         std::string title = "Vantrel";
-        // Time from one frame to the next when no input comes; the wait
+        // Time from one frame to the next while something moves; the wait
         // serves the loop's I/O and ends at the first event.
         double frameSeconds = 1.0 / 60;
         // SDL's video driver ("offscreen" draws without a display); empty: SDL's choice.
@@ -54,9 +58,10 @@ public:
     const std::string& error() const { return error_; }
     bool isOpen() const { return window_ != nullptr; }
 
-    // One frame: waits until input comes or the frame is due (serving the
-    // loop's I/O meanwhile), then the events, the loop's due work, and a
-    // redraw when something may have changed.  False once the window was closed.
+    // One frame: waits until input comes, the loop has work or the next
+    // frame is due (serving the loop's I/O meanwhile), then the events, the
+    // loop's due work, and a redraw when something may have changed.  False
+    // once the window was closed.
     bool frame();
     // Frames until the window is closed.
     void run();
@@ -68,17 +73,31 @@ public:
     // What the window shows, as RGBA pixels; null when closed.
     ImagePtr shownPixels() const;
     long framesUploaded() const { return uploads_; }
+    // Frames drawn whole, and frames that drew only where things moved.
+    long wholeFrames() const { return wholeFrames_; }
+    long partFrames() const { return partFrames_; }
+    // Times the window's thread went to sleep waiting (and woke again).
+    long wakeups() const { return wakeups_; }
     // Pixels sent to the window by the last upload (all of it or the changes).
     long pixelsLastUploaded() const { return lastUploadPixels_; }
 
 private:
+    class WakeSource;
     void close();
     // Renders the screen; uploads it when it differs from what is shown (or always).
     void draw(bool always);
+    // Renders where things moved (or the caret blinked) and uploads what changed there.
+    void drawMoved();
+    void upload(const std::vector<PixelRect>& rects);
     void handle(const SDL_Event& event);
-    bool wantsRedraw(double now) const;
-    // Until an event is queued or the next frame is due.
+    // Until an event is queued, the loop did work, or nextDue() comes.
     void waitForInput();
+    // When the window must look again without input: the next frame while
+    // something moves, else the loop's next timer or the caret's next blink.
+    double nextDue() const;
+    // Shows or hides the caret of the field being edited, as its blink
+    // stands at `now`; whether that changed what is drawn.
+    bool blinkCaret(double now);
     Point toPoints(int x, int y) const;
 
     std::shared_ptr<Window> keyWindow_;
@@ -90,14 +109,22 @@ private:
     // The finger (the mouse) and the wheel.
     kit::LiveTouch touch_;
     kit::ViewTouches touches_;
-    // Something was done since the last redraw.
+    // Input was handled, or the loop did work, since the last redraw.
     bool dirty_ = true;
-    double lastDraw_ = -1;
     double nextFrame_ = 0;
     render::ScreenCanvas canvas_;
     SurfaceUpload upload_;
+    MovingViews moving_;
+    std::unique_ptr<WakeSource> wake_;
+    // The field whose caret blinks, and when its blink began.
+    std::weak_ptr<View> blinking_;
+    std::string blinkText_;
+    double blinkStart_ = 0;
     long uploads_ = 0;
     long lastUploadPixels_ = 0;
+    long wholeFrames_ = 0;
+    long partFrames_ = 0;
+    long wakeups_ = 0;
 };
 
 }  // namespace kit::window

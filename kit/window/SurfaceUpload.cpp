@@ -15,7 +15,7 @@ bool sameLayout(const SDL_PixelFormat& f) {
 }  // namespace
 
 std::vector<PixelRect> SurfaceUpload::send(const std::uint8_t* frame, int stride, int width, int height,
-                                           SDL_Surface& surface, bool whole) {
+                                           SDL_Surface& surface, bool whole, const std::vector<PixelRect>* within) {
     if (!frame || !surface.pixels) return {};
     const int w = std::min(surface.w, width);
     const int h = std::min(surface.h, height);
@@ -30,9 +30,25 @@ std::vector<PixelRect> SurfaceUpload::send(const std::uint8_t* frame, int stride
     // A new surface (the window was resized or made again) holds nothing yet.
     if (&surface != lastSurface_ || w != lastWidth_ || h != lastHeight_) whole = true;
     std::vector<PixelRect> rects;
-    if (whole) rects.push_back({0, 0, w, h});
-    else if (direct) rects = changedRects(frame, stride, out, surface.pitch, w, h);
-    else rects = changedRects(frame, stride, shown_.data(), stride, w, h);
+    // What the surface shows now, as the frame is laid out or as kept here.
+    const std::uint8_t* shown = direct ? out : shown_.data();
+    const int shownStride = direct ? surface.pitch : stride;
+    if (whole) {
+        rects.push_back({0, 0, w, h});
+    } else if (!within) {
+        rects = changedRects(frame, stride, shown, shownStride, w, h);
+    } else {
+        for (const PixelRect& part : *within) {
+            const int x0 = std::max(0, part.x), y0 = std::max(0, part.y);
+            const int x1 = std::min(w, part.x + part.width), y1 = std::min(h, part.y + part.height);
+            if (x1 <= x0 || y1 <= y0) continue;
+            const std::size_t a = std::size_t(y0) * std::size_t(stride) + std::size_t(x0) * 4;
+            const std::size_t b = std::size_t(y0) * std::size_t(shownStride) + std::size_t(x0) * 4;
+            for (PixelRect r : changedRects(frame + a, stride, shown + b, shownStride, x1 - x0, y1 - y0)) {
+                rects.push_back({r.x + x0, r.y + y0, r.width, r.height});
+            }
+        }
+    }
 
     const std::size_t bpp = surface.format->BytesPerPixel;
     for (const PixelRect& r : rects) {

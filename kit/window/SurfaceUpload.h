@@ -18,9 +18,10 @@ class SurfaceUpload {
 public:
     // Copies the parts of the frame that changed (all of it when `whole`, or
     // when the surface or its size is new) into the surface.  The rectangles
-    // sent; nothing when nothing changed or the copy failed.
+    // sent; nothing when nothing changed or the copy failed.  With `within`,
+    // only those parts of the frame can have changed, and only they are compared.
     std::vector<PixelRect> send(const std::uint8_t* frame, int stride, int width, int height, SDL_Surface& surface,
-                                bool whole);
+                                bool whole, const std::vector<PixelRect>* within = nullptr);
     // The surface went away: the next frame is sent whole.
     void forget() { lastSurface_ = nullptr; }
 

@@ -33,6 +33,6 @@ void ViewInput::pressReturn() {
     if (auto field = TextEntry::editing()) TextEntry(field.get()).pressReturn();
 }
 
-void ViewInput::back() { BackNavigation::goBack(*window_); }
+void ViewInput::back() { BackNavigation::escape(*window_); }
 
 }  // namespace kit::window

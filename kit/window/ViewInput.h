@@ -2,7 +2,8 @@
 // The window's keys delivered to the views the way a keyboard reaches them
 // on the phone: typed text key by key (a committed word too) to the field
 // being edited under its delegate's rules, an input method's unfinished
-// text marked there until its word comes, Escape as going back.
+// text marked there until its word comes, Escape as the escape gesture
+// (a pop-up on top closes first) or going back.
 
 #include <memory>
 

@@ -19,7 +19,7 @@ public:
     virtual void composeText(const std::string& /*text*/) {}
     virtual void deleteBackward() = 0;
     virtual void pressReturn() = 0;
-    // The back button.
+    // Escape: what shows over the screens closes first, else the back button.
     virtual void back() = 0;
 };
 

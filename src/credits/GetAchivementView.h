@@ -33,6 +33,11 @@ public:
     // view is not used) and counts one more unclaimed achievement.
     void showInView(const std::shared_ptr<kit::View>& view, const kit::Value& data);
     void dismiss();
+    // Escape closes it as a tap on it does.
+    bool accessibilityPerformEscape() override {
+        dismiss();
+        return true;
+    }
     const std::shared_ptr<AchieveNoticeView>& card() const { return card_; }
 
     void clickCertainBtnInView(kit::View* view) override;

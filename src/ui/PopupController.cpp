@@ -48,6 +48,11 @@ void PopupController::tapBackground() {
     if (closesOnBackgroundTap) dismiss();
 }
 
+bool PopupController::accessibilityPerformEscape() {
+    tapBackground();
+    return true;
+}
+
 void PopupController::showOver(kit::View& host) {
     leaving_ = false;
     auto self = std::static_pointer_cast<PopupController>(shared_from_this());

@@ -21,6 +21,9 @@ public:
     // Off for a card placed on the screen by its own frame.
     bool centresCard = true;
     void tapBackground();
+    // Escape closes the pop-up as a tap beside its card would; one that
+    // must be answered stays, and the screen beneath stays with it.
+    bool accessibilityPerformEscape() override;
     // Lays the pop-up over the window of `host` (or over host itself).
     void showOver(kit::View& host);
     // Fades out and leaves.

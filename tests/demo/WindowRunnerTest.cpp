@@ -23,7 +23,11 @@
 #include "kit/ui/TableViewCell.h"
 #include "kit/ui/Label.h"
 #include "kit/ui/TextField.h"
+#include "kit/ui/Caret.h"
+#include "kit/ui/CollectionView.h"
 #include "kit/ui/Window.h"
+#include "src/ui/Bannerloop.h"
+#include "src/ui/PopupController.h"
 #include "tests/src/app/AppTest.h"
 #include "tests/support/SdlMouse.h"
 
@@ -47,6 +51,7 @@ protected:
         DemoShell::Options options;
         options.liveServers = false;  // no live rooms on these screens
         options.home = home();
+        options.realTime = realTime;
         shell = std::make_unique<DemoShell>(options);
         ASSERT_TRUE(shell->start()) << shell->error();
         kit::window::DesktopWindow::Options window;
@@ -124,8 +129,37 @@ protected:
         ASSERT_TRUE(framesUntil([&] { return phoneField() && kit::View::animationsInFlight() == 0; })) << person().tree();
     }
 
+    // A screen pushed on the first tab, once it has come in; null when it did not.
+    std::shared_ptr<kit::ViewController> pushScreen() {
+        auto pushed = std::make_shared<kit::ViewController>();
+        pushed->setTitle("推入的页面");
+        const bool shown = person().push(pushed) && framesUntil([&] {
+            return person().visibleController() == pushed && kit::View::animationsInFlight() == 0;
+        });
+        return shown ? pushed : nullptr;
+    }
+
+    // A part of what the window shows, in points.
+    std::vector<std::uint8_t> shownIn(const kit::Rect& box) {
+        auto shown = runner->window().shownPixels();
+        std::vector<std::uint8_t> out;
+        const int w = shown->pixelWidth();
+        for (int y = int(box.y * 2); y < int(box.maxY() * 2); ++y) {
+            const auto row = shown->pixels().begin() + (std::ptrdiff_t(y) * w + std::ptrdiff_t(box.x * 2)) * 4;
+            out.insert(out.end(), row, row + std::ptrdiff_t(box.width * 2) * 4);
+        }
+        return out;
+    }
+
+    bool realTime = false;
     std::unique_ptr<DemoShell> shell;
     std::unique_ptr<WindowRunner> runner;
+};
+
+// The demo's own way into the window: the clock runs from the start.
+class WindowLaunchTest : public WindowRunnerTest {
+protected:
+    WindowLaunchTest() { realTime = true; }
 };
 
 TEST_F(WindowRunnerTest, OpensAtTheScreensSizeShowingWhatTheRendererDraws) {
@@ -222,10 +256,8 @@ TEST_F(WindowRunnerTest, TypedTextBackspaceAndReturnReachTheFieldBeingEdited) {
 
 TEST_F(WindowRunnerTest, EscapeGoesBack) {
     ASSERT_TRUE(launched());
-    auto pushed = std::make_shared<kit::ViewController>();
-    pushed->setTitle("推入的页面");
-    ASSERT_TRUE(person().push(pushed));
-    ASSERT_TRUE(framesUntil([&] { return person().visibleController() == pushed && kit::View::animationsInFlight() == 0; }));
+    auto pushed = pushScreen();
+    ASSERT_TRUE(pushed);
     key(SDLK_ESCAPE);
     ASSERT_TRUE(framesUntil([&] { return person().visibleController() != pushed && kit::View::animationsInFlight() == 0; }))
         << person().tree();
@@ -246,6 +278,102 @@ TEST_F(WindowRunnerTest, ClosingTheWindowEndsTheRun) {
     EXPECT_EQ(runner->run(), 0);
     EXPECT_FALSE(runner->window().isOpen());
     EXPECT_FALSE(runner->window().frame());
+}
+
+TEST_F(WindowRunnerTest, EscapeClosesAPopUpBeforeTheScreenBeneathIt) {
+    ASSERT_TRUE(launched());
+    auto pushed = pushScreen();
+    ASSERT_TRUE(pushed);
+    auto card = std::make_shared<kit::View>(kit::Rect{0, 0, 240, 120});
+    card->backgroundColor = kit::Color::white();
+    auto popup = std::make_shared<PopupController>(card);
+    popup->showOver(*pushed->view());
+    ASSERT_TRUE(person().canSee(*card));
+
+    key(SDLK_ESCAPE);
+    ASSERT_TRUE(framesUntil([&] { return !popup->view()->superview() && kit::View::animationsInFlight() == 0; }))
+        << person().tree();
+    EXPECT_EQ(person().visibleController(), pushed);
+
+    // With nothing over it, Escape goes back.
+    key(SDLK_ESCAPE);
+    ASSERT_TRUE(framesUntil([&] { return person().visibleController() != pushed && kit::View::animationsInFlight() == 0; }))
+        << person().tree();
+}
+
+TEST_F(WindowRunnerTest, TheCarouselSlidesFromPictureToPicture) {
+    ASSERT_TRUE(launched());
+    std::vector<std::shared_ptr<kit::View>> found;
+    // The news feed's carousel, once its pictures are in.
+    ASSERT_TRUE(framesUntil([&] {
+        found = person().findIf([](kit::View& v) {
+            auto* b = dynamic_cast<Bannerloop*>(&v);
+            return b && b->isVisible();
+        });
+        return !found.empty();
+    })) << person().tree();
+    auto banner = std::static_pointer_cast<Bannerloop>(found.front());
+    auto pages = banner->mainView();
+    const kit::Rect box = pages->frameInWindow();
+    auto sliding = [&] { return pages->presentation().boundsOrigin.x != pages->contentOffset().x; };
+    // A picture standing still, then the next turn of the carousel caught half way.
+    ASSERT_TRUE(framesUntil([&] { return !sliding() && kit::View::animationsInFlight() == 0; }));
+    const auto before = shownIn(box);
+    bool between = false;
+    std::vector<std::uint8_t> during;
+    ASSERT_TRUE(framesUntil([&] {
+        const double x = pages->presentation().boundsOrigin.x, from = pages->contentOffset().x - pages->bounds().width;
+        if (sliding() && x > from + 20 && x < pages->contentOffset().x - 20) {
+            between = true;
+            during = shownIn(box);
+        }
+        return between;
+    })) << "the carousel did not turn";
+    ASSERT_TRUE(framesUntil([&] { return !sliding(); }));
+    frames(1);
+    const auto after = shownIn(box);
+    EXPECT_NE(during, before);
+    EXPECT_NE(during, after);
+    EXPECT_NE(before, after);
+}
+
+TEST_F(WindowRunnerTest, TheFieldBeingEditedShowsItsCaret) {
+    ASSERT_TRUE(launched());
+    openLogin();
+    auto field = phoneField();
+    const kit::Rect box = field->frameInWindow();
+    auto caretPixels = [&] {
+        const auto px = shownIn(box);
+        long n = 0;
+        for (std::size_t i = 0; i + 3 < px.size(); i += 4) {
+            if (kit::Color::rgb(px[i], px[i + 1], px[i + 2]) == field->tintColor.withAlpha(1)) ++n;
+        }
+        return n;
+    };
+    ASSERT_TRUE(framesUntil([&] { return kit::Caret::shown(); }));
+    EXPECT_EQ(caretPixels(), 0);
+    clickView(*field);
+    ASSERT_TRUE(field->isFirstResponder());
+    ASSERT_TRUE(framesUntil([&] { return kit::Caret::shown() && caretPixels() > 40; })) << caretPixels();
+    // It blinks: gone for a while, then back.
+    ASSERT_TRUE(framesUntil([&] { return caretPixels() == 0; }, 3));
+    ASSERT_TRUE(framesUntil([&] { return caretPixels() > 40; }, 3));
+}
+
+TEST_F(WindowLaunchTest, TheWindowOpensAtOnceOnTheLaunchScreen) {
+    // Nothing waited for the launch's replies: the launch screen shows, the tabs come after it.
+    auto t = tabs();
+    EXPECT_FALSE(t && person().canSee(*t->tabBar())) << person().tree();
+    auto shown = runner->window().shownPixels();
+    ASSERT_TRUE(shown);
+    auto picture = kit::render::renderWindow(*window(), 2);
+    EXPECT_TRUE(shown->pixels() == picture->pixels());
+    EXPECT_FALSE(person().findIf([](kit::View& v) {
+                            auto* image = dynamic_cast<kit::ImageView*>(&v);
+                            return image && image->image && image->image->name() == "750x1334";
+                        }).empty())
+        << person().tree();
+    ASSERT_TRUE(launched());
 }
 
 }  // namespace

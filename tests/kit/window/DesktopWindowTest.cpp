@@ -1,14 +1,21 @@
 // The desktop window on SDL's offscreen driver: after a change only what
 // changed is sent to the window, and what it shows is still the whole
-// picture the renderer draws afresh.
+// picture the renderer draws afresh; with nothing to do it sleeps; what
+// moves on the clock is drawn between its values, only where it moves; the
+// field being edited shows its caret, blinking.
 
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <string>
 
+#include "kit/foundation/Clock.h"
+#include "kit/foundation/RunLoop.h"
 #include "kit/render/Render.h"
+#include "kit/ui/Caret.h"
 #include "kit/ui/Label.h"
+#include "kit/ui/ScrollView.h"
+#include "kit/ui/TextField.h"
 #include "kit/ui/Window.h"
 #include "tests/kit/window/OffscreenWindowFixture.h"
 
@@ -34,6 +41,21 @@ protected:
         ASSERT_EQ(shown->pixelWidth(), fresh->pixelWidth());
         ASSERT_EQ(shown->pixelHeight(), fresh->pixelHeight());
         EXPECT_TRUE(shown->pixels() == fresh->pixels());
+    }
+
+    // The colour of the shown pixel at a point of the screen (scale 2).
+    static Color shownAt(const Image& shown, Point at) {
+        const auto& px = shown.pixels();
+        const std::size_t i = (std::size_t(at.y * 2) * std::size_t(shown.pixelWidth()) + std::size_t(at.x * 2)) * 4;
+        return Color::rgb(px[i], px[i + 1], px[i + 2]);
+    }
+    // Pixels of the tint's blue inside a box of the screen.
+    static long tintPixelsIn(const Image& shown, const Rect& box) {
+        long n = 0;
+        for (double y = box.y; y < box.maxY(); y += 0.5)
+            for (double x = box.x; x < box.maxX(); x += 0.5)
+                if (shownAt(shown, {x, y}) == Color::rgb(0, 122, 255)) ++n;
+        return n;
     }
 
     static constexpr long kWholeScreen = 640L * 960L;
@@ -71,6 +93,108 @@ TEST_F(DesktopWindowTest, NothingChangedUploadsNothingAndARedrawUploadsAll) {
     EXPECT_EQ(desktop->framesUploaded(), 2);
     EXPECT_EQ(desktop->pixelsLastUploaded(), kWholeScreen);
     expectShowsTheFreshPicture();
+}
+
+TEST_F(DesktopWindowTest, WithNothingToDoTheWindowSleepsAndDrawsNothing) {
+    // The layout the screen asked for when it was built comes first.
+    desktop->frame();
+    const long wakeups = desktop->wakeups(), whole = desktop->wholeFrames();
+    // A second of frames on a still screen: a handful of wake-ups, nothing drawn.
+    const double end = Clock::realSeconds() + 1;
+    int frames = 0;
+    while (Clock::realSeconds() < end && desktop->frame()) ++frames;
+    EXPECT_LE(desktop->wakeups() - wakeups, 20);
+    EXPECT_LE(frames, 20);
+    EXPECT_EQ(desktop->wholeFrames(), whole);
+    EXPECT_EQ(desktop->partFrames(), 0);
+    EXPECT_EQ(desktop->framesUploaded(), 1);
+}
+
+TEST_F(DesktopWindowTest, ATimerThatChangesATextWakesTheWindowAndShows) {
+    Clock::useSystem();
+    desktop->frame();
+    const long wakeups = desktop->wakeups();
+    bool fired = false;
+    RunLoop::main().schedule(0.2, [&] {
+        title->setText("车友会 · 3条新消息");
+        fired = true;
+    });
+    const double end = Clock::realSeconds() + 5;
+    while (!fired && Clock::realSeconds() < end) desktop->frame();
+    ASSERT_TRUE(fired);
+    EXPECT_EQ(desktop->framesUploaded(), 2);
+    expectShowsTheFreshPicture();
+    // Waiting for the timer took a wake-up or two, not one a millisecond.
+    EXPECT_LE(desktop->wakeups() - wakeups, 3);
+}
+
+TEST_F(DesktopWindowTest, AnAnimatedScrollIsDrawnBetweenItsOffsetsOnlyWhereItMoves) {
+    // A strip of two colours, scrolled by 100 points with animation.
+    auto strip = std::make_shared<ScrollView>(Rect{20, 100, 200, 80});
+    strip->setContentSize({400, 80});
+    auto left = std::make_shared<View>(Rect{0, 0, 150, 80});
+    left->backgroundColor = Color::rgb(220, 40, 40);
+    auto right = std::make_shared<View>(Rect{150, 0, 250, 80});
+    right->backgroundColor = Color::rgb(40, 160, 60);
+    strip->addSubview(left);
+    strip->addSubview(right);
+    screen->addSubview(strip);
+    desktop->update();
+    // The colours meet at 170 on the screen, at 70 once scrolled.
+    EXPECT_EQ(shownAt(*desktop->shownPixels(), {165, 140}), Color::rgb(220, 40, 40));
+
+    strip->setContentOffset({100, 0}, true);
+    // The layout the scroll asked for, drawn whole.
+    desktop->frame();
+    const long whole = desktop->wholeFrames();
+    RunLoop::main().advance(0.15);
+    ASSERT_TRUE(desktop->frame());
+    // Half way in time (and, eased, in distance), drawn from the clock alone.
+    EXPECT_EQ(desktop->wholeFrames(), whole);
+    EXPECT_EQ(desktop->partFrames(), 1);
+    EXPECT_NEAR(strip->presentation().boundsOrigin.x, 50, 0.5);
+    auto shown = desktop->shownPixels();
+    EXPECT_EQ(shownAt(*shown, {115, 140}), Color::rgb(220, 40, 40));
+    EXPECT_EQ(shownAt(*shown, {125, 140}), Color::rgb(40, 160, 60));
+    // Only the strip's part of the screen was sent.
+    EXPECT_LT(desktop->pixelsLastUploaded(), kWholeScreen / 4);
+    expectShowsTheFreshPicture();
+
+    RunLoop::main().advance(0.2);
+    desktop->frame();
+    EXPECT_EQ(shownAt(*desktop->shownPixels(), {75, 140}), Color::rgb(40, 160, 60));
+    expectShowsTheFreshPicture();
+}
+
+TEST_F(DesktopWindowTest, TheFieldBeingEditedShowsItsCaretBlinkingInTheWindowAndSteadyInPictures) {
+    auto field = std::make_shared<TextField>(Rect{20, 200, 280, 40});
+    field->setText("138");
+    screen->addSubview(field);
+    desktop->update();
+    const Rect box = field->frameInWindow();
+    EXPECT_EQ(tintPixelsIn(*desktop->shownPixels(), box), 0);
+
+    ASSERT_TRUE(field->becomeFirstResponder());
+    desktop->update();
+    const long caret = tintPixelsIn(*desktop->shownPixels(), box);
+    // A bar two points wide, about as tall as the line.
+    EXPECT_GT(caret, 4 * 20);
+    expectShowsTheFreshPicture();
+
+    // The window hides it for half of each second, and shows it again.
+    const double end = Clock::realSeconds() + 3;
+    while (Caret::shown() && Clock::realSeconds() < end) desktop->frame();
+    ASSERT_FALSE(Caret::shown());
+    EXPECT_EQ(tintPixelsIn(*desktop->shownPixels(), box), 0);
+    while (!Caret::shown() && Clock::realSeconds() < end) desktop->frame();
+    ASSERT_TRUE(Caret::shown());
+    EXPECT_EQ(tintPixelsIn(*desktop->shownPixels(), box), caret);
+
+    // Without a window blinking it, a picture shows it every time.
+    desktop.reset();
+    EXPECT_TRUE(Caret::shown());
+    auto picture = render::renderWindow(*screen, 2);
+    EXPECT_EQ(tintPixelsIn(*picture, box), caret);
 }
 
 }  // namespace kit::window::desktop_window_test

@@ -1,0 +1,108 @@
+#include "kit/window/MovingViews.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "kit/ui/View.h"
+
+namespace kit::window {
+
+namespace {
+
+// Text may stand a little outside its view, and shadows fall beside it.
+constexpr double kOverflow = 12;
+
+bool drawn(const View& v, const View::Presentation& p) { return !v.hidden && p.alpha >= 0.01; }
+
+bool moves(const View& v, const View::Presentation& p) {
+    return p.center != v.center() || p.bounds() != v.bounds() || p.transform != v.transform() || p.alpha != v.alpha ||
+           p.backgroundColor != v.backgroundColor;
+}
+
+// A rect of the view's bounds space in its superview's, as it is drawn now.
+Rect toSuperview(const View& v, const View::Presentation& p, const Rect& r) {
+    const Point anchor = v.layer().anchorPoint;
+    const Rect b = p.bounds();
+    const Point corners[4] = {{r.x, r.y}, {r.maxX(), r.y}, {r.x, r.maxY()}, {r.maxX(), r.maxY()}};
+    double x0 = INFINITY, y0 = INFINITY, x1 = -INFINITY, y1 = -INFINITY;
+    for (Point q : corners) {
+        Point local{q.x - b.x - b.width * anchor.x, q.y - b.y - b.height * anchor.y};
+        if (!p.transform.isIdentity()) local = p.transform.apply(local);
+        const Point s = local + p.center;
+        x0 = std::min(x0, s.x);
+        y0 = std::min(y0, s.y);
+        x1 = std::max(x1, s.x);
+        y1 = std::max(y1, s.y);
+    }
+    return {x0, y0, x1 - x0, y1 - y0};
+}
+
+// What the view and its subviews may draw on, in its bounds space.
+Rect extent(const View& v, const View::Presentation& p) {
+    const Layer& layer = v.layer();
+    const double shadow = layer.shadowOpacity > 0
+                              ? std::abs(layer.shadowRadius) +
+                                    std::max(std::abs(layer.shadowOffset.width), std::abs(layer.shadowOffset.height))
+                              : 0;
+    const double grow = kOverflow + shadow;
+    Rect area = p.bounds().insetBy(-grow, -grow);
+    if (layer.masksToBounds) return area;
+    for (const auto& child : v.subviews()) {
+        const View::Presentation cp = child->presentation();
+        if (!drawn(*child, cp) || !cp.transform.isInvertible()) continue;
+        area = area.unionWith(toSuperview(*child, cp, extent(*child, cp)));
+    }
+    return area;
+}
+
+// Views drawn between values now, outermost first (what a moving view carries moves with it).
+void collect(const View& v, std::vector<const View*>& out) {
+    const View::Presentation p = v.presentation();
+    if (!drawn(v, p)) return;
+    if (moves(v, p)) {
+        out.push_back(&v);
+        return;
+    }
+    for (const auto& child : v.subviews()) collect(*child, out);
+}
+
+}  // namespace
+
+Rect MovingViews::drawnArea(const View& view) {
+    View::Presentation p = view.presentation();
+    Rect r = extent(view, p);
+    const View* v = &view;
+    for (auto up = v->superview(); up; up = up->superview()) {
+        r = toSuperview(*v, p, r);
+        v = up.get();
+        p = v->presentation();
+        if (v->layer().masksToBounds) r = r.intersection(p.bounds());
+    }
+    // The root is drawn from its bounds' origin.
+    return r.offsetBy(-p.boundsOrigin.x, -p.boundsOrigin.y);
+}
+
+std::vector<Rect> MovingViews::update(const View& root) {
+    std::vector<const View*> now;
+    collect(root, now);
+    moving_ = !now.empty();
+    std::vector<Rect> area;
+    for (const Seen& s : last_) area.push_back(s.drawn);
+    std::vector<Seen> seen;
+    auto add = [&](const View& v) {
+        if (std::any_of(seen.begin(), seen.end(), [&](const Seen& s) { return s.view.lock().get() == &v; })) return;
+        const Rect r = drawnArea(v);
+        area.push_back(r);
+        if (moves(v, v.presentation())) seen.push_back({v.weak_from_this(), r});
+    };
+    for (const View* v : now) add(*v);
+    // Those that stopped since are drawn where they came to rest.
+    for (const Seen& s : last_) {
+        if (auto v = s.view.lock(); v && v->window() && v->isVisible()) add(*v);
+    }
+    last_ = std::move(seen);
+    std::erase_if(area, [](const Rect& r) { return r.isEmpty(); });
+    return area;
+}
+
+}  // namespace kit::window

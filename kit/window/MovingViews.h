@@ -1,0 +1,39 @@
+#pragma once
+// What changes on a screen by itself from one frame to the next while
+// nothing else happens: views drawn between values (their animations), with
+// everything they carry.  The area a frame paints again is where those were
+// drawn at the last frame and where they are drawn now.
+
+#include <memory>
+#include <vector>
+
+#include "kit/ui/Geometry.h"
+
+namespace kit {
+class View;
+}
+
+namespace kit::window {
+
+class MovingViews {
+public:
+    // Looks at the tree as it is drawn now (the clock's time); the area to
+    // paint again since the last look, in the root's points.
+    std::vector<Rect> update(const View& root);
+    // Whether anything was moving at the last look.
+    bool moving() const { return moving_; }
+
+    // Where a view and what it carries are drawn, in the root's points, as
+    // it stands in its animations (clipped by the views that clip it).
+    static Rect drawnArea(const View& view);
+
+private:
+    struct Seen {
+        std::weak_ptr<const View> view;
+        Rect drawn;
+    };
+    std::vector<Seen> last_;
+    bool moving_ = false;
+};
+
+}  // namespace kit::window
