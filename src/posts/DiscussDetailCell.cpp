@@ -179,7 +179,9 @@ void DiscussDetailCell::fillWriter(const std::string& nickname, const std::strin
 }
 
 void DiscussDetailCell::fillPictures(const DiscussCommentPost& p, const Stack& s) {
-    for (const auto& child : contentView()->subviews()) {
+    // Over a copy: removing from the list being walked would skip every
+    // other picture of a reused cell.
+    for (const auto& child : std::vector<std::shared_ptr<kit::View>>(contentView()->subviews())) {
         if (std::dynamic_pointer_cast<DiscussImageView>(child)) child->removeFromSuperview();
     }
     const double top = s.contentBottom;

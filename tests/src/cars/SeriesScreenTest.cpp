@@ -6,6 +6,7 @@
 
 #include "kit/foundation/Bundle.h"
 #include "kit/foundation/UserDefaults.h"
+#include "kit/net/HttpClient.h"
 #include "kit/render/Render.h"
 #include "kit/services/LocationServices.h"
 #include "kit/testing/Driver.h"
@@ -72,7 +73,8 @@ protected:
     // Waits for the n-th series request and its reply on the screen.
     void waitForSeries(std::size_t n) {
         ASSERT_TRUE(driver->waitUntil([&] { return seriesRequests().size() == n; }));
-        ASSERT_TRUE(driver->waitUntil([&] { return screen->series.has_value(); }));
+        // Its reply has come once nothing is in flight.
+        ASSERT_TRUE(driver->waitUntil([&] { return kit::HttpClient::inFlight() == 0 && screen->series.has_value(); }));
         driver->settle();
     }
     void openShowing() {

@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "kit/foundation/FileIO.h"
 #include "kit/foundation/Json.h"
@@ -110,6 +112,24 @@ TEST_F(DiscussDetailCellTest, RowHeightIsWhereTheCellPutsItsBar) {
     ASSERT_TRUE(mark->lineView);
     EXPECT_FALSE(mark->voiceReply->hidden);
     EXPECT_DOUBLE_EQ(mark->bottomView->frame().y, mark->contentLabel->frame().maxY() + 10);
+}
+
+// A list hands a cell that showed one floor to the next: pictures follow the
+// floor it shows now, none left from before.
+TEST_F(DiscussDetailCellTest, AReusedCellShowsOnlyItsNewFloorsPictures) {
+    auto cell = show(R"({"content":"五张","postFollowImages":)" + pictures(5) + "}");
+    auto pictureCount = [&] {
+        int n = 0;
+        for (const auto& v : cell->contentView()->subviews()) n += bool(std::dynamic_pointer_cast<DiscussImageView>(v));
+        return n;
+    };
+    ASSERT_EQ(pictureCount(), 5);
+    for (const auto& [row, count] : std::vector<std::pair<std::string, int>>{
+             {R"({"content":"两张","postFollowImages":)" + pictures(2) + "}", 2},
+             {R"({"content":"车机慢是通病，等升级吧。"})", 0}}) {
+        cell->setPost(std::make_shared<DiscussCommentPost>(DiscussCommentPost::initWithData(json(row))));
+        EXPECT_EQ(pictureCount(), count) << row;
+    }
 }
 
 TEST_F(DiscussDetailCellTest, FloorLikeAcceptedRefusedAndFailed) {
