@@ -7,6 +7,7 @@
 #include <cairo.h>
 
 #include "kit/ui/PangoText.h"
+#include "kit/ui/TextMetrics.h"
 
 namespace kit::render {
 
@@ -39,16 +40,9 @@ void TextPainter::draw(cairo_t* cr, const TextBlock& block, const Rect& box) {
     std::vector<pangotext::Line> lines = pangotext::lines(layout.get());
     const double spacing = block.attributed ? block.attributed->lineSpacing : 0;
 
-    // As many lines as the limit allows and the box holds (always one).
-    std::size_t shown = 0;
+    const std::size_t shown = TextMetrics::linesShown(lines, block.numberOfLines, box.height, spacing);
     double used = 0;
-    std::size_t limit = block.numberOfLines > 0 ? std::size_t(block.numberOfLines) : lines.size();
-    while (shown < std::min(limit, lines.size())) {
-        double h = lines[shown].height + (shown ? spacing : 0);
-        if (shown > 0 && used + h > box.height + 0.5) break;
-        used += h;
-        ++shown;
-    }
+    for (std::size_t k = 0; k < shown; ++k) used += lines[k].height + (k ? spacing : 0);
 
     // The last line shown carries the rest of the text, cut as the mode says.
     pangotext::LayoutPtr lastLayout;

@@ -66,15 +66,7 @@ bool Label::isTruncated() const {
     const auto all = hasAttributedText() ? TextMetrics::layout(attributed_, face, box.width, wrapFor(lineBreakMode))
                                          : TextMetrics::layout(text_, face, box.width, wrapFor(lineBreakMode));
     const double spacing = hasAttributedText() ? attributed_.lineSpacing : 0;
-    const std::size_t limit = numberOfLines > 0 ? std::size_t(numberOfLines) : all.lines.size();
-    std::size_t shown = 0;
-    double used = 0;
-    while (shown < std::min(limit, all.lines.size())) {
-        const double h = all.lines[shown].height + (shown ? spacing : 0);
-        if (shown > 0 && used + h > box.height + 0.5) break;
-        used += h;
-        ++shown;
-    }
+    const std::size_t shown = TextMetrics::linesShown(all.lines, numberOfLines, box.height, spacing);
     if (shown < all.lines.size()) return true;
     // A word that cannot break runs past the box, which clips it.
     for (std::size_t k = 0; k < shown; ++k) {

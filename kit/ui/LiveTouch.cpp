@@ -20,9 +20,13 @@ void LiveTouch::reset() {
     panned_ = {};
 }
 
+namespace {
+bool inside(const Control& control, Point at) { return control.bounds().contains(control.convertPointFrom(at, nullptr)); }
+}  // namespace
+
 bool LiveTouch::insideControl(Point at) const {
     auto control = control_.lock();
-    return control && control->bounds().contains(control->convertPointFrom(at, nullptr));
+    return control && inside(*control, at);
 }
 
 void LiveTouch::began(Point at, double time) {
@@ -146,7 +150,7 @@ void LiveTouch::ended(Point at, double time) {
         break;
     case Taker::Slider:
     case Taker::Control:
-        if (control) control->touchEnded(control->bounds().contains(control->convertPointFrom(at, nullptr)));
+        if (control) control->touchEnded(inside(*control, at));
         break;
     default:
         break;

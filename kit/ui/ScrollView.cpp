@@ -139,20 +139,23 @@ void ScrollView::setDragging(bool d) {
     notify(Change::Dragging);
 }
 
-bool ScrollView::userDrag(Point translation, int steps) {
-    auto keep = weak_from_this().lock();
+bool ScrollView::dragInSteps(Point translation, int steps) {
     if (!beginDragging()) return false;
     steps = std::max(1, steps);
     for (int i = 1; i <= steps; ++i) dragTo({translation.x * i / steps, translation.y * i / steps});
+    return true;
+}
+
+bool ScrollView::userDrag(Point translation, int steps) {
+    auto keep = weak_from_this().lock();
+    if (!dragInSteps(translation, steps)) return false;
     endDragging({-translation.x / 0.3, -translation.y / 0.3});
     return true;
 }
 
 bool ScrollView::userFling(Point translation, Point coast, double seconds, int steps) {
     auto keep = weak_from_this().lock();
-    if (!beginDragging()) return false;
-    steps = std::max(1, steps);
-    for (int i = 1; i <= steps; ++i) dragTo({translation.x * i / steps, translation.y * i / steps});
+    if (!dragInSteps(translation, steps)) return false;
     endDraggingWithCoast(coast, seconds);
     return true;
 }

@@ -144,6 +144,9 @@ private:
     void notify(Change c);
     void didScroll();
     void setDragging(bool d);
+    // A finger taking the content and moving it by `translation` in even
+    // steps; false when it cannot be taken.
+    bool dragInSteps(Point translation, int steps);
     void endDeceleration();
     void setSlot(std::shared_ptr<View>& slot, std::shared_ptr<View> control, Change change);
 

@@ -7,6 +7,8 @@
 // longer than a whole line; character wrapping breaks anywhere.  "\n"
 // always ends a line.
 
+#include <algorithm>
+#include <cstddef>
 #include <limits>
 #include <string>
 #include <string_view>
@@ -34,6 +36,22 @@ public:
     };
 
     static constexpr double unlimited = std::numeric_limits<double>::infinity();
+
+    // How many of the laid out lines a box draws: as many as the line limit
+    // (0: none) and the box's height allow, and always the first.
+    template <class Lines>
+    static std::size_t linesShown(const Lines& lines, int limit, double boxHeight, double lineSpacing) {
+        const std::size_t most = limit > 0 ? std::min(std::size_t(limit), lines.size()) : lines.size();
+        std::size_t shown = 0;
+        double used = 0;
+        while (shown < most) {
+            const double h = lines[shown].height + (shown ? lineSpacing : 0);
+            if (shown > 0 && used + h > boxHeight + 0.5) break;
+            used += h;
+            ++shown;
+        }
+        return shown;
+    }
 
     // One line of plain text in a regular font of this size.
     static double lineHeight(double fontSize);
