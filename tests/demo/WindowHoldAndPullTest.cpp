@@ -126,6 +126,9 @@ TEST_F(PullInWindowTest, APulledListShowsItsHeadersStatesBeforeTheLift) {
     EXPECT_TRUE(driver->canSee(*header.stateLabel()));
     EXPECT_EQ(screen->drops, 0);
 
+    // The finger rests before it lifts (events carry the wall clock's time):
+    // a lift still on the move would throw the list instead.
+    SDL_Delay(150);
     mouse.up({from.x, from.y + 100});
     ASSERT_TRUE(mouse.frame());
     EXPECT_EQ(header.state(), TugloadComponent::Refreshing);

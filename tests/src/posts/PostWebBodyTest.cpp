@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <memory>
 #include <string>
 #include <vector>
@@ -138,9 +139,21 @@ TEST_F(PostWebBodyTest, ThePagesScriptHandsOverItsPicturesAndItsSourceLink) {
     const auto& view = body->webView();
     view->setFrame({0, 0, 375, 667});
     driver->settle();
-    // Its link at the end asks the app to open the post's source (once the
-    // pictures above it have loaded and taken their places).
-    ASSERT_TRUE(driver->waitUntil([&] { return driver->tapLink("查看原帖出处"); }, 10)) << driver->lastError();
+    // Its link at the end asks the app to open the post's source.  The link
+    // moves down as the pictures above it load: a tap that came before they
+    // took their places is tried again a moment later.
+    auto tapped = std::chrono::steady_clock::time_point{};
+    ASSERT_TRUE(driver->waitUntil(
+        [&] {
+            if (!opened.empty()) return true;
+            if (std::chrono::steady_clock::now() - tapped > std::chrono::milliseconds(500)) {
+                driver->tapLink("查看原帖出处");
+                tapped = std::chrono::steady_clock::now();
+            }
+            return !opened.empty();
+        },
+        10))
+        << driver->lastError();
     EXPECT_EQ(opened, (std::vector<std::string>{"http://www.vantrel.test/QA_platform/duty.html"}));
 }
 
