@@ -335,6 +335,14 @@ void DetailsViewController::showArticleState(bool article) {
     });
 }
 
+// The floating back button lies over the body's first letters: it steps
+// aside while the reader reads on, and comes back on any scroll upwards.
+void DetailsViewController::showBackButton(bool shown) {
+    auto button = backBtn;
+    if (!button || button->alpha == (shown ? 1 : 0)) return;
+    kit::View::animate(0.25, [button, shown] { button->alpha = shown ? 1 : 0; });
+}
+
 void DetailsViewController::scrollViewDidScroll(kit::ScrollView& scroll) {
     const double w = kit::Screen::main().width, h = kit::Screen::main().height;
     const double g = headerSide, r = headerOverhang;
@@ -342,6 +350,11 @@ void DetailsViewController::scrollViewDidScroll(kit::ScrollView& scroll) {
     const double moved = y + h;
     if (y > 0) timeEnd();
     showArticleState(y >= -0.25 * h);
+    // The body's top edge is at -y on the screen: under the button once past its bottom.
+    const bool bodyUnderButton = backBtn && -y < backBtn->frame().maxY();
+    if (!bodyUnderButton || y < lastScrollY_) showBackButton(true);
+    else if (y > lastScrollY_) showBackButton(false);
+    lastScrollY_ = y;
     const double e = std::max(std::min(y, 0.0), -h);
     if (scroll.contentInset().top != -e) scroll.setContentInset({-e, 0, 0, 0});
     if (moved < 0) {

@@ -150,8 +150,10 @@ private:
     void buildBottomBar();
     void applyDetail(const kit::Value& record, bool updateTitleInfo);
     void showArticleState(bool article);
+    void showBackButton(bool shown);
 
     bool flag_ = false;
+    double lastScrollY_ = 0;
     kit::Timer theTimer_;
     bool barOnWindow_ = false;
 };

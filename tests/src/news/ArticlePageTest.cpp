@@ -149,6 +149,29 @@ TEST_F(ArticlePageTest, ADragBackIntoTheHeaderSnapsToTheWholeHeader) {
     EXPECT_FALSE(page->isSnapArmed());
 }
 
+TEST_F(ArticlePageTest, TheBackButtonStepsAsideWhileTheReaderReadsOn) {
+    open(feedRecord(kFeedArticle));
+    const double h = 667;
+    scroll()->setContentOffset({0, -0.25 * h});
+    driver->advance(1);
+    EXPECT_DOUBLE_EQ(page->backBtn->alpha, 1);
+    // Reading on: the button leaves the body's first letters, and its place
+    // is the page's again.
+    ASSERT_TRUE(driver->drag(scroll(), {0, -300}));
+    driver->advance(1);
+    EXPECT_DOUBLE_EQ(page->backBtn->alpha, 0);
+    ASSERT_TRUE(driver->tapAt({34, 45}));
+    driver->advance(1);
+    EXPECT_EQ(nav->topViewController(), page);
+    // Any scroll back up brings it, and it goes back.
+    ASSERT_TRUE(driver->drag(scroll(), {0, 40}));
+    driver->advance(1);
+    EXPECT_DOUBLE_EQ(page->backBtn->alpha, 1);
+    ASSERT_TRUE(driver->tap(page->backBtn));
+    driver->advance(1);
+    EXPECT_NE(nav->topViewController(), page);
+}
+
 TEST_F(ArticlePageTest, TheHintShowsOnTheFirstThreeOpeningsOnly) {
     for (int opening = 1; opening <= 4; ++opening) {
         SCOPED_TRACE(opening);
