@@ -12,7 +12,9 @@
 // The stores run as bench_store_bench times them: a one-key update of a
 // store of n entries, a cold read (the cache forgotten before each run,
 // uncounted), a warm read handing out a copy, a whole write; the JSON
-// reader parses list replies of 2, 32 and 200 KB.
+// reader parses list replies of 2, 32 and 200 KB.  A tab switch: two tabs of
+// a shown window, each a navigation controller over a page of 201 views (20
+// rows of a list with their parts), the other tab selected at each run.
 
 #include <cstdio>
 #include <filesystem>
@@ -27,6 +29,10 @@
 #include "kit/foundation/Plist.h"
 #include "kit/foundation/Sandbox.h"
 #include "kit/foundation/Text.h"
+#include "kit/ui/NavigationController.h"
+#include "kit/ui/TabBarController.h"
+#include "kit/ui/ViewController.h"
+#include "kit/ui/Window.h"
 #include "src/session/PlistStore.h"
 
 namespace benchcount {
@@ -57,6 +63,37 @@ kit::Value entries(int n) {
 }
 
 const char* const kStore = "sized.plist";
+
+// A shown window whose root is a tab bar controller of two tabs, each a
+// page of `rows` rows of ten views.
+struct TwoTabs {
+    std::shared_ptr<kit::Window> window = std::make_shared<kit::Window>();
+    std::shared_ptr<kit::TabBarController> tabs = std::make_shared<kit::TabBarController>();
+    int selected = 0;
+
+    explicit TwoTabs(int rows) {
+        std::vector<std::shared_ptr<kit::ViewController>> roots;
+        for (int t = 0; t < 2; ++t) {
+            auto page = std::make_shared<kit::ViewController>();
+            const auto& list = page->view();
+            // Rows of ten views: the row, and its parts, one with a part of its own.
+            for (int r = 0; r < rows; ++r) {
+                auto row = std::make_shared<kit::View>(kit::Rect{0, 0, 375, 80});
+                for (int p = 0; p < 8; ++p) row->addSubview(std::make_shared<kit::View>(kit::Rect{0, 0, 40, 20}));
+                row->subviews().back()->addSubview(std::make_shared<kit::View>(kit::Rect{0, 0, 10, 10}));
+                list->addSubview(row);
+            }
+            roots.push_back(std::make_shared<kit::NavigationController>(page));
+        }
+        tabs->setViewControllers(roots);
+        window->setRootViewController(tabs);
+        window->makeKeyAndVisible();
+    }
+    void switchTab() {
+        selected = 1 - selected;
+        tabs->userSelectTab(selected);
+    }
+};
 
 std::vector<Operation> operations() {
     std::vector<Operation> ops;
@@ -97,6 +134,10 @@ std::vector<Operation> operations() {
                            };
                        }});
     }
+    ops.push_back({"tab_switch/400", 10, [](auto&, auto& run) {
+                       auto world = std::make_shared<TwoTabs>(20);
+                       run = [world] { world->switchTab(); };
+                   }});
     return ops;
 }
 

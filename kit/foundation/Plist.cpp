@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "kit/foundation/FileBytes.h"
 #include "kit/foundation/FileIO.h"
 #include "kit/foundation/PlistBinary.h"
 #include "kit/foundation/PlistCache.h"
@@ -27,25 +28,8 @@ struct Fd {
 };
 
 // Up to kMaxFileBytes + 1 bytes, so that an over-long file is noticed.
-std::optional<std::string> readAll(int fd, std::int64_t sizeHint) {
-    std::string out;
-    out.resize(std::size_t(std::min<std::int64_t>(sizeHint, std::int64_t(kMaxFileBytes))) + 1);
-    std::size_t got = 0;
-    while (true) {
-        if (got == out.size()) {
-            if (out.size() > kMaxFileBytes) break;
-            out.resize(std::min(out.size() * 2, kMaxFileBytes + 1));
-        }
-        const ssize_t r = ::read(fd, out.data() + got, out.size() - got);
-        if (r < 0) {
-            if (errno == EINTR) continue;
-            return std::nullopt;
-        }
-        if (r == 0) break;
-        got += std::size_t(r);
-    }
-    out.resize(got);
-    return out;
+std::optional<FileBytes> readAll(int fd, std::int64_t sizeHint) {
+    return FileBytes::read(fd, std::size_t(std::max<std::int64_t>(sizeHint, 0)), kMaxFileBytes);
 }
 
 bool writeAll(int fd, const std::string& bytes) {
@@ -117,7 +101,7 @@ std::shared_ptr<const Value> readShared(const std::string& path) {
     auto bytes = readAll(in.fd, stamp->size);
     if (!bytes) return nullptr;
     std::shared_ptr<Value> value;
-    if (auto parsed = fromBytes(*bytes)) value = std::make_shared<Value>(std::move(*parsed));
+    if (auto parsed = fromBytes(bytes->view())) value = std::make_shared<Value>(std::move(*parsed));
     // Only bytes that match the stamp are remembered against it.
     if (std::int64_t(bytes->size()) == stamp->size) PlistCache::shared().store(path, *stamp, value, std::move(*bytes));
     return value;
@@ -155,7 +139,7 @@ bool updateFile(const std::string& path, const std::function<bool(Value&)>& chan
             if (std::uint64_t(stamp->size) > kMaxFileBytes) return false;
             auto bytes = readAll(in.fd, stamp->size);
             if (!bytes) return false;
-            if (auto parsed = fromBytes(*bytes)) value = std::make_shared<Value>(std::move(*parsed));
+            if (auto parsed = fromBytes(bytes->view())) value = std::make_shared<Value>(std::move(*parsed));
         }
     }
     // The cache no longer holds the value: a refused change or a failed

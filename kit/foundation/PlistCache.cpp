@@ -19,16 +19,9 @@ std::int64_t nowNanos() {
 }
 
 
-bool sameContent(int fd, const std::string& expected) {
-    std::string buf(expected.size() + 1, '\0');
-    std::size_t got = 0;
-    while (got < buf.size()) {
-        const ssize_t r = ::pread(fd, buf.data() + got, buf.size() - got, off_t(got));
-        if (r < 0) return false;
-        if (r == 0) break;
-        got += std::size_t(r);
-    }
-    return got == expected.size() && buf.compare(0, got, expected) == 0;
+bool sameContent(int fd, std::string_view expected) {
+    auto now = FileBytes::readStart(fd, expected.size() + 1);
+    return now && now->view() == expected;
 }
 
 // Parsed values take a few times their file's size.
@@ -69,7 +62,7 @@ PlistCache::Entry* PlistCache::findLocked(const std::string& path, const FileSta
     if (e.bytes) {
         // Check settledness before the comparison: a change after it shows in the times.
         const bool nowSettled = settled(stamp);
-        if (!sameContent(fd, *e.bytes)) {
+        if (!sameContent(fd, e.bytes->view())) {
             eraseLocked(it);
             return nullptr;
         }
@@ -101,7 +94,7 @@ std::optional<std::shared_ptr<Value>> PlistCache::take(const std::string& path, 
 }
 
 void PlistCache::store(const std::string& path, const FileStamp& stamp, std::shared_ptr<Value> value,
-                       std::string bytes) {
+                       FileBytes bytes) {
     std::lock_guard<std::mutex> lock(mutex_);
     auto old = entries_.find(path);
     if (old != entries_.end()) eraseLocked(old);

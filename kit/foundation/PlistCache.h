@@ -15,6 +15,7 @@
 #include <string>
 #include <unordered_map>
 
+#include "kit/foundation/FileBytes.h"
 #include "kit/foundation/Value.h"
 
 namespace kit {
@@ -49,7 +50,7 @@ public:
     std::optional<std::shared_ptr<Value>> take(const std::string& path, const FileStamp& stamp, int fd);
     // Records what the file with this stamp holds (`bytes` are its exact
     // content); a null value records a file that does not parse.
-    void store(const std::string& path, const FileStamp& stamp, std::shared_ptr<Value> value, std::string bytes);
+    void store(const std::string& path, const FileStamp& stamp, std::shared_ptr<Value> value, FileBytes bytes);
     void erase(const std::string& path);
     void clear();
     std::size_t entryCount() const;
@@ -66,7 +67,7 @@ private:
         FileStamp stamp;
         std::shared_ptr<Value> value;
         // Kept while the file is fresh; empty once its times vouch for it.
-        std::optional<std::string> bytes;
+        std::optional<FileBytes> bytes;
         std::size_t cost = 0;
         std::list<std::string>::iterator lru;
     };

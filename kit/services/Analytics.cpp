@@ -3,14 +3,45 @@
 #include "kit/foundation/Environment.h"
 
 #include <cstdio>
-#include <fstream>
+#include <memory>
 #include <mutex>
+
+#include <sys/stat.h>
 
 #include "kit/foundation/Clock.h"
 #include "kit/foundation/Sandbox.h"
 
 namespace kit {
 namespace {
+
+// The log file, kept open between records: opening and closing it for
+// each line cost more than a page visit's whole switch of views.
+class LogFile {
+public:
+    // Appends the line; the file is opened again when it is not the file at
+    // the path any more (removed with the caches, or the sandbox moved).
+    void append(const std::string& path, const std::string& line) {
+        if (!file_ || path != path_ || removed()) {
+            file_.reset(std::fopen(path.c_str(), "ae"));
+            path_ = path;
+        }
+        if (!file_) return;
+        std::fwrite(line.data(), 1, line.size(), file_.get());
+        std::fputc('\n', file_.get());
+        std::fflush(file_.get());
+    }
+
+private:
+    bool removed() const {
+        struct stat st{};
+        return ::fstat(::fileno(file_.get()), &st) != 0 || st.st_nlink == 0;
+    }
+    struct Close {
+        void operator()(std::FILE* f) const { std::fclose(f); }
+    };
+    std::unique_ptr<std::FILE, Close> file_;
+    std::string path_;
+};
 
 struct State {
     bool crashReports = false;
@@ -19,6 +50,7 @@ struct State {
     std::string channel;
     std::vector<AnalyticsRecord> records;
     std::map<std::string, double> openPages;
+    LogFile log;
 };
 
 std::mutex mu;
@@ -60,8 +92,7 @@ void record(AnalyticsRecord r) {
             s.openPages.erase(it);
         }
     }
-    std::ofstream out(Analytics::logFilePath(), std::ios::app);
-    if (out) out << lineOf(r) << '\n';
+    s.log.append(Analytics::logFilePath(), lineOf(r));
     s.records.push_back(std::move(r));
 }
 

@@ -29,7 +29,10 @@ View::View() = default;
 View::View(const Rect& frame) { View::setFrame(frame); }
 
 View::~View() {
-    for (auto& s : subviews_) s->superview_ = nullptr;
+    for (auto& s : subviews_) {
+        s->superview_ = nullptr;
+        s->forgetWindow();
+    }
     for (auto& g : gestures_) g->attach(nullptr);
 }
 
@@ -126,7 +129,7 @@ void View::insertSubview(std::shared_ptr<View> view, std::size_t index) {
     view->didMoveToSuperview();
     // Only a tree that changes windows hears of it: building a tree off
     // screen, or moving one within its window, walks nothing.
-    if (view->windowAbove() != before) view->moveToWindow();
+    if (const Window* now = view->windowAbove(); now != before) view->moveToWindow(now);
     setNeedsLayout();
     view->setNeedsLayout();
 }
@@ -167,7 +170,7 @@ void View::removeFromSuperview() {
     const Window* before = windowAbove();
     superview_->detach(this);
     didMoveToSuperview();
-    if (windowAbove() != before) moveToWindow();
+    if (const Window* now = windowAbove(); now != before) moveToWindow(now);
 }
 
 void View::removeAllSubviews() {
@@ -175,10 +178,31 @@ void View::removeAllSubviews() {
     for (auto& v : copy) v->removeFromSuperview();
 }
 
-void View::moveToWindow() {
+void View::moveToWindow(const Window* window) {
+    // A view that already knows (told by a move made in a callback below)
+    // ends the walk there.
+    if (heardWindow_ == window) return;
+    heardWindow_ = window;
     didMoveToWindow();
-    auto copy = subviews_;
-    for (auto& v : copy) v->moveToWindow();
+    // The list is not copied: a callback that changes it starts the scan
+    // over, and the subviews already told are passed over.  The walk stops
+    // if a callback took this view to another window: that move told them.
+    for (std::size_t i = 0; i < subviews_.size() && heardWindow_ == window;) {
+        View* child = subviews_[i].get();
+        if (child->heardWindow_ == window) {
+            ++i;
+            continue;
+        }
+        const std::shared_ptr<View> keep = subviews_[i];  // a callback may let go of it
+        child->moveToWindow(window);
+        i = i < subviews_.size() && subviews_[i].get() == child ? i + 1 : 0;
+    }
+}
+
+void View::forgetWindow() {
+    if (!heardWindow_) return;
+    heardWindow_ = nullptr;
+    for (auto& s : subviews_) s->forgetWindow();
 }
 
 void View::bringSubviewToFront(const std::shared_ptr<View>& view) {
@@ -220,11 +244,15 @@ void View::setNeedsLayout() {
     if (inLayout_) return;  // changes a view makes while laying itself out
     needsLayout_ = true;
     View* top = this;
-    while (top->superview_) top = top->superview_;
+    while (top->superview_) {
+        top = top->superview_;
+        top->subviewNeedsLayout_ = true;
+    }
     top->requestLayoutPass();
 }
 
 void View::layoutIfNeeded() {
+    if (!needsLayout_ && !subviewNeedsLayout_) return;
     auto keep = weak_from_this().lock();
     if (needsLayout_) {
         needsLayout_ = false;
@@ -234,8 +262,16 @@ void View::layoutIfNeeded() {
         if (controller_) controller_->viewDidLayoutSubviews();
         inLayout_ = false;
     }
-    auto copy = subviews_;
-    for (auto& s : copy) s->layoutIfNeeded();
+    if (!subviewNeedsLayout_) return;
+    subviewNeedsLayout_ = false;
+    // Only the subviews that wait, as they stand now (not copied whole): a
+    // view beside them marked meanwhile marks this view again, for the next
+    // pass.
+    std::vector<std::shared_ptr<View>> waiting;
+    for (auto& s : subviews_) {
+        if (s->needsLayout_ || s->subviewNeedsLayout_) waiting.push_back(s);
+    }
+    for (auto& s : waiting) s->layoutIfNeeded();
 }
 
 Size View::sizeThatFits(Size) const { return size_; }

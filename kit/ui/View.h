@@ -246,7 +246,11 @@ private:
     Point toRoot(Point p) const;
     Point fromRoot(Point p) const;
     void detach(View* child);
-    void moveToWindow();
+    // Tells this view and the views below it that don't know it yet that
+    // their window is now `window`.
+    void moveToWindow(const Window* window);
+    // The window went away without telling: nothing below knows one.
+    void forgetWindow();
     // The window at the top of the view's tree, if its top is one.
     const Window* windowAbove() const;
     void autoresize(Size oldSize, Size newSize);
@@ -274,10 +278,14 @@ private:
     AffineTransform transform_;
     Layer layer_;
     View* superview_ = nullptr;
+    // The window this view was last told it is in (compared, never followed).
+    const Window* heardWindow_ = nullptr;
     ViewController* controller_ = nullptr;
     std::vector<std::shared_ptr<View>> subviews_;
     std::vector<std::shared_ptr<GestureRecognizer>> gestures_;
     bool needsLayout_ = true;
+    // A view below waits for layout: a layout pass walks only such subtrees.
+    bool subviewNeedsLayout_ = false;
     bool inLayout_ = false;
 };
 

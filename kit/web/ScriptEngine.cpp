@@ -17,11 +17,12 @@ std::shared_ptr<const std::set<std::string>> webHosts() {
 }
 }  // namespace
 
-ScriptEngine::ScriptEngine(PageScriptLimits limits) : limits_(limits), hosts_(webHosts()) {
-    ScriptRuntime::forThisThread().setHeapLimit(kHeapBytes);
-}
+ScriptEngine::ScriptEngine(PageScriptLimits limits) : limits_(limits), hosts_(webHosts()) {}
 
 std::unique_ptr<WebScriptPage> ScriptEngine::open(WebView& view) {
+    // The engine (its heap and helper threads) starts with the first page:
+    // a run that opens none does not hold it.
+    ScriptRuntime::forThisThread().setHeapLimit(kHeapBytes);
     return std::make_unique<PageScript>(view, limits_, hosts_);
 }
 

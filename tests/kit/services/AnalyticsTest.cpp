@@ -51,6 +51,17 @@ TEST_F(AnalyticsTest, ASessionOfPagesAndEventsIsLoggedInOrder) {
     EXPECT_EQ(file->find(appId), std::string::npos);
 }
 
+TEST_F(AnalyticsTest, ALogRemovedWithTheCachesStartsAgainWithTheNextRecord) {
+    Analytics::pageBegin("Home");
+    ASSERT_TRUE(kit::file::remove(Analytics::logFilePath()));
+    Analytics::pageEnd("Home");
+    Analytics::event("share");
+    auto file = kit::file::read(Analytics::logFilePath());
+    ASSERT_TRUE(file);
+    EXPECT_EQ(kit::text::split(kit::text::trim(*file), "\n"),
+              (std::vector<std::string>{"page_end Home duration=0.000", "event share"}));
+}
+
 TEST_F(AnalyticsTest, ThePerformanceAgentStartsOnceAndNeverLogsItsId) {
     const std::string id = "b7e2c9a4f1d86035e2a7c4b9f6d13058";
     kit::PerformanceAgent::startWithAppId(id);
