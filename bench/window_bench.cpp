@@ -250,11 +250,17 @@ void idleWindow(benchmark::State& state, const std::vector<std::string>& before,
     // What the start left moving (a dissolve, a first load) comes to rest.
     const double settleEnd = kit::Clock::realSeconds() + 3;
     while (kit::Clock::realSeconds() < settleEnd) window.frame();
-    // The shell's clock ran ahead of the wall clock: what it started runs once the wall clock is there.
+    // The shell's clock ran ahead of the wall clock: what it started runs
+    // once the wall clock is there, and the window draws it moving.
     const double movingEnd = kit::Clock::realSeconds() + 20;
-    while (moving && !kit::View::anythingMoving() && kit::Clock::realSeconds() < movingEnd) window.frame();
-    if (moving && !kit::View::anythingMoving()) {
+    const long partsBefore = window.partFrames();
+    while (moving && window.partFrames() < partsBefore + 10 && kit::Clock::realSeconds() < movingEnd) window.frame();
+    if (moving && window.partFrames() < partsBefore + 10) {
         state.SkipWithError("nothing moves on the screen");
+        return;
+    }
+    if (!moving && kit::View::anythingMoving()) {
+        state.SkipWithError("something moves on the screen");
         return;
     }
     double cpu = 0, wall = 0, sleeps = 0, uploads = 0, whole = 0, parts = 0;
@@ -281,6 +287,10 @@ void idleWindow(benchmark::State& state, const std::vector<std::string>& before,
 
 void BM_IdleWindowNewsTab(benchmark::State& state) { idleWindow(state, {}); }
 BENCHMARK(BM_IdleWindowNewsTab)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+
+// The visitor's user tab: nothing on it moves or changes by itself.
+void BM_IdleWindowStillScreen(benchmark::State& state) { idleWindow(state, {"wait 5", "tab 3", "wait 1"}); }
+BENCHMARK(BM_IdleWindowStillScreen)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 
 void BM_IdleWindowSignedInUserTab(benchmark::State& state) {
     idleWindow(state, {"wait 5", "tab 3", "tap 手机号登录/注册", "wait 1", "type 请输入手机号 = 13800138000",

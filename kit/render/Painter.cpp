@@ -33,11 +33,16 @@ void Painter::drawChild(const View& view) {
     // A view scaled to nothing covers no pixel; handing its matrix to cairo
     // would put the context in an error state that draws nothing after it.
     if (!p.transform.isInvertible()) return;
-    cairo_save(cr_);
     // A point of the view's bounds lands at center + transform(point - anchor).
     Point c = p.center;
     Rect b = p.bounds();
     Point anchor = view.layer().anchorPoint;
+    // A view without subviews that misses the pixels being painted has nothing to draw.
+    if (limit_ && view.subviews().empty() && p.transform.isIdentity() &&
+        !reachesLimit(view, {c.x - b.width * anchor.x, c.y - b.height * anchor.y, b.width, b.height})) {
+        return;
+    }
+    cairo_save(cr_);
     cairo_translate(cr_, c.x, c.y);
     const AffineTransform& t = p.transform;
     if (!t.isIdentity()) {
@@ -80,8 +85,8 @@ void Painter::drawBody(const View& view, const View::Presentation& p) {
     for (const auto& s : view.subviews()) {
         if (!skipsSubview(view, *s)) children.push_back(s.get());
     }
-    std::stable_sort(children.begin(), children.end(),
-                     [](const View* x, const View* y) { return x->layer().zPosition < y->layer().zPosition; });
+    const auto below = [](const View* x, const View* y) { return x->layer().zPosition < y->layer().zPosition; };
+    if (!std::is_sorted(children.begin(), children.end(), below)) std::stable_sort(children.begin(), children.end(), below);
     for (const View* child : children) drawChild(*child);
 
     if (own) {

@@ -95,8 +95,11 @@ public:
     // A tap on the first occurrence of `part` in the first visible label
     // showing it: the label's highlight or link there answers (see Label).
     bool tapSubstring(const std::string& part);
-    // A finger held on the view until the long-press recognizer on it, or on
-    // its nearest ancestor that has one, recognizes.
+    // A finger held still on the view for the press's time on the clock, then
+    // lifted, as on the window: the long-press recognizer on the view, or on
+    // its nearest ancestor that has one, recognizes.  The finger lands on the
+    // view's visible middle, or where nothing inside it that has a long press
+    // of its own (a text offering to copy) is under it.
     bool longPress(const std::string& text) { return longPress(Query::text(text)); }
     bool longPress(const Query& q);
     bool longPress(const std::shared_ptr<View>& view);
@@ -251,6 +254,8 @@ private:
     // Lays out, then whether a finger can reach the view (else fails saying so).
     bool reachable(const View& view) const;
     bool tapView(const std::shared_ptr<View>& view, const ScreenScope& scope, std::optional<Point> at = {});
+    // Where a long press on the view lands (window points), inside its visible part.
+    Point pressPoint(const View& view, const Rect& visible) const;
     bool beginEditing(const std::shared_ptr<View>& field);
     // A page's link, or picture, by its text (alternative text), scrolled into sight if need be.
     bool tapPageNode(bool picture, const std::string& text);

@@ -1,10 +1,19 @@
 // A finger on part of a label's text, and a finger held long on a view.
 
+#include <functional>
+#include <vector>
+
+#include "kit/foundation/Clock.h"
 #include "kit/foundation/Text.h"
 #include "kit/testing/Driver.h"
+#include "kit/testing/ScreenScope.h"
 #include "kit/testing/ScreenTree.h"
+#include "kit/ui/Control.h"
 #include "kit/ui/GestureRecognizer.h"
 #include "kit/ui/Label.h"
+#include "kit/ui/LiveTouch.h"
+#include "kit/ui/TouchTracker.h"
+#include "kit/ui/Window.h"
 
 namespace kit::testing {
 
@@ -17,7 +26,56 @@ bool takesTouches(const View& view) {
     return true;
 }
 
+// The nearest view from `hit` up that has a long press of its own.
+const View* pressedBy(const std::shared_ptr<View>& hit) {
+    for (auto v = hit; v; v = v->superview()) {
+        for (const auto& g : v->gestureRecognizers()) {
+            if (dynamic_cast<LongPressGestureRecognizer*>(g.get()) && g->enabled) return v.get();
+        }
+    }
+    return nullptr;
+}
+
 }  // namespace
+
+Point Driver::pressPoint(const View& view, const Rect& visible) const {
+    // A person pressing a view presses a part of it that is its own: best
+    // where nothing inside it answers a touch itself (a picture that opens
+    // on a tap), at least where nothing inside it has a long press of its
+    // own (a text offering to copy).
+    const auto under = [&](Point at) -> std::shared_ptr<View> {
+        auto hit = window_->hitTest(at);
+        return hit && (hit.get() == &view || hit->isDescendantOf(&view)) ? hit : nullptr;
+    };
+    const auto plain = [&](Point at) {
+        auto hit = under(at);
+        if (!hit) return false;
+        for (const View* v = hit.get(); v != &view; v = v->superview().get()) {
+            if (!v->gestureRecognizers().empty() || dynamic_cast<const Control*>(v)) return false;
+        }
+        return true;
+    };
+    const auto reachesView = [&](Point at) {
+        auto hit = under(at);
+        if (!hit) return false;
+        const View* pressed = pressedBy(hit);
+        return !pressed || pressed == &view || view.isDescendantOf(pressed);
+    };
+    constexpr int kSteps = 8;
+    std::vector<Point> points{visible.center()};
+    for (int row = 0; row < kSteps; ++row) {
+        for (int column = 0; column < kSteps; ++column) {
+            points.push_back({visible.x + visible.width * (column + 0.5) / kSteps,
+                              visible.y + visible.height * (row + 0.5) / kSteps});
+        }
+    }
+    for (const auto& fits : {std::function<bool(Point)>(plain), std::function<bool(Point)>(reachesView)}) {
+        for (Point at : points) {
+            if (fits(at)) return at;
+        }
+    }
+    return visible.center();
+}
 
 bool Driver::tapSubstring(const std::string& part) {
     if (part.empty()) return fail("tap on an empty piece of text");
@@ -45,17 +103,17 @@ bool Driver::longPress(const Query& q) {
 bool Driver::longPress(const std::shared_ptr<View>& view) {
     if (!view) return fail("long press on no view");
     if (!reachable(*view)) return false;
-    // A view that takes no touches passes the finger on to the views behind it.
-    for (std::shared_ptr<View> v = view; v; v = v->superview()) {
-        if (!v->userInteractionEnabled) continue;
-        for (const auto& g : v->gestureRecognizers()) {
-            if (dynamic_cast<LongPressGestureRecognizer*>(g.get()) && g->enabled && g->fire()) {
-                settle();
-                return true;
-            }
-        }
-    }
-    return fail("nothing answers a long press on " + ScreenTree::describe(*view));
+    auto rect = ScreenScope(window_).visibleRect(*view);
+    if (!rect) return fail("cannot see " + ScreenTree::describe(*view));
+    // The finger goes down, stays still for the press's time on the clock, and lifts.
+    const Point at = pressPoint(*view, *rect);
+    LiveTouch finger(window_);
+    finger.began(at, Clock::now());
+    advance(TouchTracker::kLongPressSeconds);
+    const bool pressed = finger.held(Clock::now());
+    finger.ended(at, Clock::now());
+    settle();
+    return pressed || fail("nothing answers a long press on " + ScreenTree::describe(*view));
 }
 
 }  // namespace kit::testing

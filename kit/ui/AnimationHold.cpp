@@ -98,7 +98,7 @@ void AnimationHold::turnBack() {
         v->alpha = start.alpha;
         v->backgroundColor = start.backgroundColor;
         if (back > 0) {
-            v->inFlight_.push_back({now, back, AnimationOption::CurveLinear, drawn, v->model(), nullptr});
+            v->addInFlight({now, back, AnimationOption::CurveLinear, drawn, v->model(), nullptr});
         }
     }
     auto completions = std::move(completions_);

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "kit/foundation/Clock.h"
+#include "kit/ui/AnimatingViews.h"
 
 namespace kit {
 
@@ -38,6 +39,7 @@ void Layer::addAnimation(const std::string& key, LayerAnimation animation) {
         r.timer = RunLoop::main().schedule(total, [this, key] { finish(key); });
     }
     animations_[key] = std::move(r);
+    if (owner_) AnimatingViews::current().add(*owner_);
 }
 
 void Layer::finish(const std::string& key) {

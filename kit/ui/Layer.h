@@ -93,8 +93,12 @@ public:
     const LayerAnimation* animation(const std::string& key) const;
     // The animations on the layer with the seconds each has run by `now`.
     std::vector<std::pair<const LayerAnimation*, double>> running(double now) const;
+    bool hasAnimations() const { return !animations_.empty(); }
 
 private:
+    friend class View;
+    // The view whose layer this is (listed as animating when an animation is added).
+    View* owner_ = nullptr;
     struct Running {
         LayerAnimation animation;
         TimerId timer = 0;

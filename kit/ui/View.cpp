@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "kit/foundation/RunLoop.h"
+#include "kit/ui/AnimatingViews.h"
 #include "kit/ui/AnimationHold.h"
 #include "kit/ui/GestureRecognizer.h"
 #include "kit/ui/InputArea.h"
@@ -24,11 +25,12 @@ struct ResponderState {
 ResponderState& state() { return Environment::current().get<ResponderState>(); }
 }  // namespace
 
-View::View() = default;
+View::View() { layer_.owner_ = this; }
 
-View::View(const Rect& frame) { View::setFrame(frame); }
+View::View(const Rect& frame) : View() { View::setFrame(frame); }
 
 View::~View() {
+    if (listedIn_) listedIn_->remove(*this);
     for (auto& s : subviews_) {
         s->superview_ = nullptr;
         s->forgetWindow();

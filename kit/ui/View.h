@@ -20,6 +20,7 @@
 
 namespace kit {
 
+class AnimatingViews;
 class Window;
 class GestureRecognizer;
 class ViewController;
@@ -241,6 +242,7 @@ private:
     friend class Window;
     friend class ViewController;
     friend class AnimationHold;
+    friend class AnimatingViews;
     Point toSuperview(Point p) const;
     Point fromSuperview(Point p) const;
     Point toRoot(Point p) const;
@@ -270,7 +272,15 @@ private:
     };
     static void recordAnimations(double duration, double delay, unsigned options,
                                  const std::function<void()>& animations);
+    // Starts one, and lists the view among those that animate.
+    void addInFlight(PropertyAnimation animation);
+    // Forgets the blocks' changes that ended by `now` or were set again since.
+    void dropEndedAnimations(double now) const;
+    // Whether any animation of a block or of the layer is still in flight.
+    bool hasAnimations() const;
     mutable std::vector<PropertyAnimation> inFlight_;
+    // The list of animating views this one is on, if any.
+    AnimatingViews* listedIn_ = nullptr;
 
     Point center_;
     Point boundsOrigin_;

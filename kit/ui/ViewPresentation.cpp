@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "kit/foundation/Clock.h"
+#include "kit/ui/AnimatingViews.h"
 #include "kit/ui/AnimationHold.h"
 #include "kit/ui/View.h"
 #include "kit/ui/Window.h"
@@ -108,7 +109,7 @@ void View::recordAnimations(double duration, double delay, unsigned options, con
         if (!v) continue;
         const Presentation now = v->model();
         if (now == b.model) continue;
-        v->inFlight_.push_back({begin, duration, options, b.drawn, now, hold ? hold->clock() : nullptr});
+        v->addInFlight({begin, duration, options, b.drawn, now, hold ? hold->clock() : nullptr});
         if (hold) hold->track(v);
     }
 }
@@ -116,22 +117,37 @@ void View::recordAnimations(double duration, double delay, unsigned options, con
 void View::animateFrom(const Presentation& drawn, double duration, unsigned options) {
     const Presentation now = model();
     if (!(duration > 0) || drawn == now) return;
-    inFlight_.push_back({Clock::now(), duration, options, drawn, now, nullptr});
+    addInFlight({Clock::now(), duration, options, drawn, now, nullptr});
+}
+
+void View::addInFlight(PropertyAnimation animation) {
+    inFlight_.push_back(std::move(animation));
+    AnimatingViews::current().add(*this);
+}
+
+void View::dropEndedAnimations(double now) const {
+    if (inFlight_.empty()) return;
+    const Presentation m = model();
+    // A value set again since (without animation) is drawn as set.
+    std::erase_if(inFlight_, [&](const PropertyAnimation& a) {
+        const bool runs = !(a.options & AnimationOption::Repeat) && !a.held;
+        return (runs && now >= a.begin + a.duration) ||
+               !(a.to.center == m.center || a.to.size == m.size || a.to.boundsOrigin == m.boundsOrigin ||
+                 a.to.transform == m.transform || a.to.alpha == m.alpha || a.to.backgroundColor == m.backgroundColor);
+    });
+}
+
+bool View::hasAnimations() const {
+    dropEndedAnimations(Clock::now());
+    return !inFlight_.empty() || layer_.hasAnimations();
 }
 
 View::Presentation View::presentation() const {
     Presentation out = model();
     const double now = Clock::now();
+    dropEndedAnimations(now);
     if (!inFlight_.empty()) {
         const Presentation m = out;
-        // A value set again since (without animation) is drawn as set.
-        std::erase_if(inFlight_, [&](const PropertyAnimation& a) {
-            const bool runs = !(a.options & AnimationOption::Repeat) && !a.held;
-            return (runs && now >= a.begin + a.duration) || !(a.to.center == m.center || a.to.size == m.size ||
-                                                                a.to.boundsOrigin == m.boundsOrigin ||
-                                                                a.to.transform == m.transform || a.to.alpha == m.alpha ||
-                                                                a.to.backgroundColor == m.backgroundColor);
-        });
         for (const auto& a : inFlight_) {
             const double at = a.held ? *a.held : now;
             double p = at < a.begin ? 0 : (at - a.begin) / a.duration;
@@ -163,12 +179,13 @@ View::Presentation View::presentation() const {
 }
 
 bool View::anythingMoving() {
-    bool moving = false;
-    eachShownView([&](View& v) {
-        if (moving) return;
-        moving = !(v.presentation() == v.model());
-    });
-    return moving;
+    const auto shown = Window::windows();
+    for (View* v : AnimatingViews::current().views()) {
+        const Window* top = v->windowAbove();
+        const bool inShown = std::any_of(shown.begin(), shown.end(), [&](const auto& w) { return w.get() == top; });
+        if (inShown && !(v->presentation() == v->model())) return true;
+    }
+    return false;
 }
 
 }  // namespace kit

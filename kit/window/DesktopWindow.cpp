@@ -93,7 +93,10 @@ public:
     }
 
 private:
-    static int SDLCALL watch(void* self, SDL_Event*) {
+    static int SDLCALL watch(void* self, SDL_Event* event) {
+        // Each poll of the queue pushes a marker of its end that never
+        // lands where the window looks: it is no input.
+        if (event->type == SDL_POLLSENTINEL) return 0;
         auto* source = static_cast<WakeSource*>(self);
         ++source->pushed_;
         source->loop_.wake();

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "kit/ui/AnimatingViews.h"
 #include "kit/ui/View.h"
 
 namespace kit::window {
@@ -14,9 +15,10 @@ constexpr double kOverflow = 12;
 
 bool drawn(const View& v, const View::Presentation& p) { return !v.hidden && p.alpha >= 0.01; }
 
+// Drawn between values, or under way at an instant that draws it at its final ones.
 bool moves(const View& v, const View::Presentation& p) {
     return p.center != v.center() || p.bounds() != v.bounds() || p.transform != v.transform() || p.alpha != v.alpha ||
-           p.backgroundColor != v.backgroundColor;
+           p.backgroundColor != v.backgroundColor || AnimatingViews::underWay(v);
 }
 
 // A rect of the view's bounds space in its superview's, as it is drawn now.
@@ -55,15 +57,31 @@ Rect extent(const View& v, const View::Presentation& p) {
     return area;
 }
 
-// Views drawn between values now, outermost first (what a moving view carries moves with it).
-void collect(const View& v, std::vector<const View*>& out) {
-    const View::Presentation p = v.presentation();
-    if (!drawn(v, p)) return;
-    if (moves(v, p)) {
-        out.push_back(&v);
-        return;
+// Whether the view is drawn at all: itself and every view above it up to the root.
+bool drawnUnder(const View& v, const View::Presentation& p, const View& root) {
+    if (!drawn(v, p)) return false;
+    for (auto up = v.superview(); up; up = up->superview()) {
+        if (!drawn(*up, up->presentation())) return false;
+        if (up.get() == &root) return true;
     }
-    for (const auto& child : v.subviews()) collect(*child, out);
+    return false;
+}
+
+// The views of the root's tree drawn between values now; only the outermost
+// of those (what a moving view carries moves with it).
+std::vector<const View*> collect(const View& root) {
+    std::vector<const View*> moving;
+    for (const View* v : AnimatingViews::current().views()) {
+        const View::Presentation p = v->presentation();
+        if (moves(*v, p) && (v == &root ? drawn(*v, p) : drawnUnder(*v, p, root))) moving.push_back(v);
+    }
+    std::vector<const View*> out;
+    for (const View* v : moving) {
+        const bool carried = std::any_of(moving.begin(), moving.end(),
+                                         [&](const View* other) { return other != v && v->isDescendantOf(other); });
+        if (!carried) out.push_back(v);
+    }
+    return out;
 }
 
 }  // namespace
@@ -83,8 +101,7 @@ Rect MovingViews::drawnArea(const View& view) {
 }
 
 std::vector<Rect> MovingViews::update(const View& root) {
-    std::vector<const View*> now;
-    collect(root, now);
+    const std::vector<const View*> now = collect(root);
     moving_ = !now.empty();
     std::vector<Rect> area;
     for (const Seen& s : last_) area.push_back(s.drawn);

@@ -2,7 +2,8 @@
 // What changes on a screen by itself from one frame to the next while
 // nothing else happens: views drawn between values (their animations), with
 // everything they carry.  The area a frame paints again is where those were
-// drawn at the last frame and where they are drawn now.
+// drawn at the last frame and where they are drawn now.  Only the views whose
+// animations run are looked at (AnimatingViews), not the whole tree.
 
 #include <memory>
 #include <vector>

@@ -1,8 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <vector>
+
 #include "kit/foundation/RunLoop.h"
 #include "kit/ui/ActivityIndicator.h"
+#include "kit/ui/AnimatingViews.h"
+#include "kit/ui/ScrollView.h"
 #include "kit/ui/View.h"
+#include "kit/ui/Window.h"
 #include "tests/kit/ui/UITest.h"
 
 namespace kit {
@@ -80,6 +86,78 @@ TEST_F(AnimationTest, AViewGoneBeforeItsAnimationEndsLeavesNothingBehind) {
     }
     RunLoop::main().advance(2);
     EXPECT_FALSE(ran);
+}
+
+// Each way a view starts moving lists it among the animating views while it
+// moves (what a window drawing frames looks at); once it comes to rest the
+// list drops it, and nothing on the shown window moves any more.
+TEST_F(AnimationTest, AViewIsListedAsAnimatingFromItsStartUntilItComesToRest) {
+    struct Case {
+        const char* how;
+        std::function<void(View&)> start;
+        double lasts;
+    };
+    const std::vector<Case> cases = {
+        {"an animation block", [](View& v) { View::animate(0.3, [&] { v.alpha = 0.5; }); }, 0.3},
+        {"a delayed block", [](View& v) { View::animate(0.2, 0.4, 0, [&] { v.setCenter({80, 80}); }); }, 0.6},
+        {"a layer animation",
+         [](View& v) {
+             LayerAnimation a;
+             a.keyPath = "opacity";
+             a.duration = 0.5;
+             a.fromValue = Value(0.0);
+             a.toValue = Value(1.0);
+             v.layer().addAnimation("fade", a);
+         },
+         0.5},
+        {"an animated scroll",
+         [](View& v) { static_cast<ScrollView&>(v).setContentOffset({0, 100}, true); }, 0.3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.how);
+        auto window = std::make_shared<Window>(Rect{0, 0, 320, 480});
+        window->makeKeyAndVisible();
+        auto v = std::make_shared<ScrollView>(Rect{10, 10, 100, 100});
+        v->setContentSize({100, 400});
+        window->addSubview(v);
+        RunLoop::main().advance(0.1);
+        EXPECT_TRUE(AnimatingViews::current().views().empty());
+        EXPECT_FALSE(View::anythingMoving());
+
+        c.start(*v);
+        RunLoop::main().advance(c.lasts - 0.05);
+        EXPECT_EQ(AnimatingViews::current().views(), (std::vector<View*>{v.get()}));
+        EXPECT_TRUE(View::anythingMoving());
+        RunLoop::main().advance(0.1);
+        EXPECT_FALSE(View::anythingMoving());
+        EXPECT_TRUE(AnimatingViews::current().views().empty());
+    }
+}
+
+TEST_F(AnimationTest, AViewThatGoesAwayWhileItAnimatesLeavesTheListOfAnimatingViews) {
+    auto window = std::make_shared<Window>(Rect{0, 0, 320, 480});
+    window->makeKeyAndVisible();
+    auto kept = std::make_shared<View>(Rect{0, 0, 20, 20});
+    window->addSubview(kept);
+    {
+        ActivityIndicator spinner;
+        spinner.startAnimating();
+        LayerAnimation spin;
+        spin.keyPath = "transform.rotation.z";
+        spin.toValue = Value(6.28);
+        spin.fromValue = Value(0.0);
+        spin.repeatCount = LayerAnimation::forever;
+        kept->layer().addAnimation("spin", spin);
+        EXPECT_EQ(AnimatingViews::current().views().size(), 2u);
+    }
+    EXPECT_EQ(AnimatingViews::current().views(), (std::vector<View*>{kept.get()}));
+    RunLoop::main().advance(0.1);
+    EXPECT_TRUE(View::anythingMoving());
+    // Off the shown window it still animates, but nothing shown moves.
+    kept->removeFromSuperview();
+    EXPECT_FALSE(View::anythingMoving());
+    kept.reset();
+    EXPECT_TRUE(AnimatingViews::current().views().empty());
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "kit/render/Render.h"
 #include "kit/ui/Caret.h"
 #include "kit/ui/Label.h"
+#include "kit/ui/Layer.h"
 #include "kit/ui/ScrollView.h"
 #include "kit/ui/TextField.h"
 #include "kit/ui/Window.h"
@@ -163,6 +164,41 @@ TEST_F(DesktopWindowTest, AnAnimatedScrollIsDrawnBetweenItsOffsetsOnlyWhereItMov
     RunLoop::main().advance(0.2);
     desktop->frame();
     EXPECT_EQ(shownAt(*desktop->shownPixels(), {75, 140}), Color::rgb(40, 160, 60));
+    expectShowsTheFreshPicture();
+}
+
+// A text that runs for ever (a layer animation, as a marquee's) is drawn
+// frame after frame from the clock alone: a part frame each time, only its
+// strip sent, and the window sleeps once a frame (looking at the queue of
+// events does not wake it again).
+TEST_F(DesktopWindowTest, ARunningTextIsDrawnFrameAfterFrameWithOneSleepAFrame) {
+    auto strip = std::make_shared<ScrollView>(Rect{20, 200, 200, 30});
+    strip->setClipsToBounds(true);
+    auto text = std::make_shared<Label>(Rect{0, 0, 600, 30});
+    text->setText("用车养车 · 改装天地 · 自驾游 · 新车试驾 · 二手车");
+    strip->addSubview(text);
+    screen->addSubview(strip);
+    LayerAnimation run;
+    run.keyPath = "bounds.origin.x";
+    run.duration = 10;
+    run.fromValue = Value(0.0);
+    run.toValue = Value(400.0);
+    run.repeatCount = LayerAnimation::forever;
+    strip->layer().addAnimation("run", run);
+    desktop->frame();
+
+    const long wakeups = desktop->wakeups(), whole = desktop->wholeFrames(), parts = desktop->partFrames();
+    const long uploads = desktop->framesUploaded();
+    int frames = 0;
+    for (; frames < 20; ++frames) {
+        RunLoop::main().advance(1.0 / 60);
+        ASSERT_TRUE(desktop->frame());
+    }
+    EXPECT_EQ(desktop->wholeFrames(), whole);
+    EXPECT_EQ(desktop->partFrames() - parts, frames);
+    EXPECT_GE(desktop->framesUploaded() - uploads, frames / 2);
+    EXPECT_LT(desktop->pixelsLastUploaded(), kWholeScreen / 10);
+    EXPECT_LE(desktop->wakeups() - wakeups, frames + 2);
     expectShowsTheFreshPicture();
 }
 
