@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -10,6 +11,7 @@
 #include "kit/foundation/Log.h"
 #include "kit/foundation/RunLoop.h"
 #include "kit/foundation/Text.h"
+#include "kit/ui/WebCanvas.h"
 #include "kit/ui/WebDocument.h"
 #include "kit/ui/WebView.h"
 #include "tests/kit/ui/UITest.h"
@@ -159,6 +161,75 @@ TEST_F(WebDocumentTest, LinksFollowEachNewLayout) {
     EXPECT_EQ(doc.links()[0].text, "点这里报名参加周末的千岛湖自驾游活动");
     doc.layout(600);
     EXPECT_EQ(doc.links().at(0).frame, wide);
+}
+
+// Every call a page makes to draw itself, in order.
+class RecordingCanvas final : public WebCanvas {
+public:
+    std::vector<std::string> calls;
+    void fillRect(const Rect& box, Color color) override { calls.push_back("rect " + place(box) + paint(color)); }
+    void fillEllipse(const Rect& box, Color color) override { calls.push_back("oval " + place(box) + paint(color)); }
+    void drawImage(const ImagePtr&, const Rect& box) override { calls.push_back("image " + place(box)); }
+    void drawText(const std::string& text, const WebFont& f, Color color, const Rect& box) override {
+        calls.push_back("text '" + text + "' " + place(box) + paint(color) + " " + std::to_string(f.size) +
+                        (f.bold ? "b" : "") + (f.italic ? "i" : "") + (f.underline ? "u" : "") + (f.lineThrough ? "s" : ""));
+    }
+    void pushClip(const Rect& box) override { calls.push_back("clip " + place(box)); }
+    void popClip() override { calls.push_back("unclip"); }
+
+private:
+    static std::string place(const Rect& r) {
+        return std::to_string(r.x) + "," + std::to_string(r.y) + " " + std::to_string(r.width) + "x" +
+               std::to_string(r.height);
+    }
+    static std::string paint(Color c) { return " " + std::to_string(c.r) + "/" + std::to_string(c.g) + "/" + std::to_string(c.b); }
+};
+
+// kit places a text node's words itself where nothing on the page reaches
+// into its lines.  A page with a rule for other media has its text placed
+// word by word by litehtml; the two must draw alike.
+TEST_F(WebDocumentTest, TextPlacedWholeDrawsAsLitehtmlsOwnWordsDo) {
+    const std::string style =
+        "<style>body{margin:6px;font-size:16px;line-height:1.5} p{margin:4px 0} td{border:1px solid #ddd}</style>";
+    const std::string media = "<style>@media print{p{color:red}}</style>";
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"latin words, runs of spaces",
+         "<p>Average fuel 6.8 L/100km,   312 km\n in total.\tWords   wrap\nbetween  spaces only.</p>"},
+        {"wide and latin mixed",
+         "<p>早上七点从上海出发，走沪昆高速转杭千高速。<a href=\"/r\">查看路线</a> 中午在湖边吃了鱼头，"
+         "每个观景台都停下来拍照。Average fuel 6.8 L/100km, 312 km in total.车友会，Average。</p>"},
+        {"underlined link over lines", "<p>Read <a href=\"/x\">the whole route from Shanghai to the lake</a> now, please.</p>"},
+        {"centred and right", "<p style=\"text-align:center\">Centred words on lines 中间的字 of their own</p>"
+                              "<p style=\"text-align:right\">Words to the right 右边 side of the page</p>"},
+        {"indent and break", "<p style=\"text-indent:2em\">Indented first line of words<br>after a break 换行以后 words</p>"},
+        {"nested inline", "<p> Start <b>bold words <i>italic words here</i></b> end of it <s>struck out</s> </p>"},
+        {"list and table", "<ul><li>first item words</li><li>第二项 words and more</li></ul>"
+                           "<table><tr><td>cell words that wrap</td><td>单元格里的字 text</td></tr></table>"},
+        {"long word", "<p>See https://example.com/a/very/long/path/without/any/spaces/at/all for more 详情</p>"},
+        {"spaces around elements", "<p> a <span> b </span> c <span>d</span>e&nbsp;f  g </p>"},
+        {"smaller and larger text", "<p>Big words <small>小字 small 小字 after</small> more <big>大字 big words 大字</big> end</p>"
+                                    "<p style=\"text-align:right\">右边 <span style=\"font-size:10px;line-height:11px\">"
+                                    "小的字 and small words 小的字</span> 大的字 end</p>"},
+    };
+    for (const auto& [name, body] : cases) {
+        for (double width : {375.0, 180.0, 97.0, 41.0}) {
+            WebDocument whole(style + body, "http://h.example/");
+            WebDocument words(style + media + body, "http://h.example/");
+            whole.layout(width);
+            words.layout(width);
+            EXPECT_EQ(whole.height(), words.height()) << name << " at " << width;
+            EXPECT_EQ(whole.width(), words.width()) << name << " at " << width;
+            RecordingCanvas a, b;
+            whole.draw(a, Rect(0, 0, width, whole.height()));
+            words.draw(b, Rect(0, 0, width, words.height()));
+            std::size_t same = 0;
+            while (same < a.calls.size() && same < b.calls.size() && a.calls[same] == b.calls[same]) ++same;
+            EXPECT_EQ(same, std::max(a.calls.size(), b.calls.size()))
+                << name << " at " << width << ", first apart:\n  " << (same < a.calls.size() ? a.calls[same] : "(none)")
+                << "\n  " << (same < b.calls.size() ? b.calls[same] : "(none)");
+            ASSERT_GT(a.calls.size(), 1u) << name;
+        }
+    }
 }
 
 bool logged(const std::string& words) {
