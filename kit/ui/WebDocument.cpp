@@ -17,6 +17,7 @@
 #include "kit/ui/HtmlBounds.h"
 #include "kit/ui/TextMetrics.h"
 #include "kit/ui/WebCanvas.h"
+#include "kit/ui/WebStyleCache.h"
 #include "kit/ui/WebTextRuns.h"
 
 namespace kit {
@@ -359,10 +360,11 @@ public:
     void get_client_rect(litehtml::position& client) const override {
         client = litehtml::position(0, 0, viewportWidth, 667);
     }
-    std::shared_ptr<litehtml::element> create_element(const litehtml::tchar_t*, const litehtml::string_map&,
-                                                      const std::shared_ptr<litehtml::document>&) override {
-        return nullptr;
+    std::shared_ptr<litehtml::element> create_element(const litehtml::tchar_t* tag, const litehtml::string_map&,
+                                                      const std::shared_ptr<litehtml::document>& doc) override {
+        return tag ? styles.make(tag, doc) : nullptr;
     }
+    WebStyleCache styles;
     void get_media_features(litehtml::media_features& media) const override {
         media.type = litehtml::media_type_screen;
         media.width = media.device_width = viewportWidth;

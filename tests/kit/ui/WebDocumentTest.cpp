@@ -232,6 +232,31 @@ TEST_F(WebDocumentTest, TextPlacedWholeDrawsAsLitehtmlsOwnWordsDo) {
     }
 }
 
+// A rule's declarations are parsed once per page and shared by the elements
+// it matches, except where they name a custom property, which each element
+// resolves from where it stands.
+TEST_F(WebDocumentTest, ARuleSharedByManyElementsResolvesCustomPropertiesForEach) {
+    WebDocument doc("<style>.warm{--tone:#c00000} .cold{--tone:#0000c0} span{color:var(--tone)} b{color:#008000}</style>"
+                    "<p class=\"warm\"><span>Warm</span> <b>Green</b></p><p class=\"cold\"><span>Cold</span> <b>Lawn</b></p>",
+                    "http://h.example/");
+    doc.layout(375);
+    RecordingCanvas canvas;
+    doc.draw(canvas, Rect(0, 0, 375, doc.height()));
+    // A text call reads: text 'word' x,y wxh r/g/b size.
+    auto colourOf = [&](const std::string& word) -> std::string {
+        for (const auto& call : canvas.calls) {
+            if (call.rfind("text '" + word + "'", 0) != 0) continue;
+            auto fields = text::split(call, " ");
+            return fields.size() > 4 ? fields[4] : call;
+        }
+        return "not drawn";
+    };
+    EXPECT_EQ(colourOf("Warm"), "0.752941/0.000000/0.000000");
+    EXPECT_EQ(colourOf("Cold"), "0.000000/0.000000/0.752941");
+    EXPECT_EQ(colourOf("Green"), "0.000000/0.501961/0.000000");
+    EXPECT_EQ(colourOf("Lawn"), colourOf("Green"));
+}
+
 bool logged(const std::string& words) {
     for (const auto& line : log::captured())
         if (line.find(words) != std::string::npos) return true;
