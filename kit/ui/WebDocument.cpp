@@ -17,69 +17,13 @@
 #include "kit/ui/HtmlBounds.h"
 #include "kit/ui/TextMetrics.h"
 #include "kit/ui/WebCanvas.h"
+#include "kit/ui/WebDefaultStyle.h"
 #include "kit/ui/WebStyleCache.h"
 #include "kit/ui/WebTextRuns.h"
 
 namespace kit {
 
 namespace {
-
-// The defaults every page starts from, as a browser's own style sheet.
-constexpr const char* kDefaultStyle = R"(
-html, address, blockquote, body, dd, div, dl, dt, fieldset, form, frame, frameset, h1, h2, h3, h4, h5, h6,
-noframes, ol, p, ul, center, dir, hr, menu, pre, article, aside, figure, figcaption, footer, header, main,
-nav, section, summary, details { display: block; }
-head, script, style, title, meta, link, noscript, template, base { display: none; }
-body { margin: 8px; color: black; font-size: 16px; line-height: 1.3; }
-p, blockquote, dl, pre, figure { margin-top: 1em; margin-bottom: 1em; }
-blockquote, figure { margin-left: 40px; margin-right: 40px; }
-h1 { font-size: 2em; margin: .67em 0; }
-h2 { font-size: 1.5em; margin: .75em 0; }
-h3 { font-size: 1.17em; margin: .83em 0; }
-h4 { margin: 1.12em 0; }
-h5 { font-size: .83em; margin: 1.5em 0; }
-h6 { font-size: .75em; margin: 1.67em 0; }
-h1, h2, h3, h4, h5, h6, b, strong, th { font-weight: bold; }
-i, em, cite, var, address { font-style: italic; }
-u, ins { text-decoration: underline; }
-s, strike, del { text-decoration: line-through; }
-small { font-size: .83em; }
-big { font-size: 1.17em; }
-sub { vertical-align: sub; font-size: .83em; }
-sup { vertical-align: super; font-size: .83em; }
-pre, code, kbd, samp, tt { font-family: monospace; }
-pre { white-space: pre; }
-ul, ol, menu, dir { margin-top: 1em; margin-bottom: 1em; padding-left: 40px; }
-ul { list-style-type: disc; }
-ol { list-style-type: decimal; }
-ul ul, ol ul { list-style-type: circle; margin-top: 0; margin-bottom: 0; }
-li { display: list-item; }
-dd { margin-left: 40px; }
-hr { border: 1px solid #cccccc; margin: .5em 0; }
-center { text-align: center; }
-a { color: #0066cc; text-decoration: underline; cursor: pointer; }
-img { display: inline-block; }
-table { display: table; border-collapse: separate; border-spacing: 2px; }
-caption { display: table-caption; text-align: center; }
-thead { display: table-header-group; vertical-align: middle; }
-tbody { display: table-row-group; vertical-align: middle; }
-tfoot { display: table-footer-group; vertical-align: middle; }
-tr { display: table-row; vertical-align: inherit; }
-td, th { display: table-cell; vertical-align: inherit; padding: 1px; }
-th { text-align: center; }
-col { display: table-column; }
-colgroup { display: table-column-group; }
-)";
-
-// The defaults, parsed once: documents only read them.
-litehtml::context& defaults() {
-    static litehtml::context* parsed = [] {
-        auto* context = new litehtml::context;
-        context->load_master_stylesheet(kDefaultStyle);
-        return context;
-    }();
-    return *parsed;
-}
 
 // Whether the page may have styles for some media only: an @media rule, or
 // a media attribute (a word "media" before "=").
@@ -399,6 +343,7 @@ private:
 
 struct WebDocument::Impl {
     WebContainer container;
+    std::shared_ptr<litehtml::context> defaults;
     litehtml::document::ptr document;
     // The page's links: their elements, addresses and texts found once; their
     // frames once per layout.
@@ -414,7 +359,8 @@ struct WebDocument::Impl {
 WebDocument::WebDocument(std::string_view html, std::string baseURL) : impl_(std::make_unique<Impl>()) {
     impl_->container.base = std::move(baseURL);
     std::string page = bounded(html);
-    impl_->document = litehtml::document::createFromUTF8(page.c_str(), &impl_->container, &defaults());
+    impl_->defaults = WebDefaultStyle::forPage(page);
+    impl_->document = litehtml::document::createFromUTF8(page.c_str(), &impl_->container, impl_->defaults.get());
     impl_->container.building = false;
     if (impl_->document) {
         WebTextRuns::gather(

@@ -257,6 +257,45 @@ TEST_F(WebDocumentTest, ARuleSharedByManyElementsResolvesCustomPropertiesForEach
     EXPECT_EQ(colourOf("Lawn"), colourOf("Green"));
 }
 
+// The defaults a page gets follow its own tags: a page laid out after one
+// without lists, bold or tables still gets their defaults, and a page that
+// names a tag only in an end tag, or leaves a table's rows to the parser,
+// gets those of the elements the parser makes.
+TEST_F(WebDocumentTest, EachPageGetsTheDefaultsOfTheTagsItHas) {
+    auto drawn = [](const std::string& html) {
+        WebDocument doc(html, "http://h.example/");
+        doc.layout(375);
+        RecordingCanvas canvas;
+        doc.draw(canvas, Rect(0, 0, 375, doc.height()));
+        return canvas.calls;
+    };
+    auto has = [](const std::vector<std::string>& calls, const std::string& start, const std::string& end) {
+        return std::any_of(calls.begin(), calls.end(), [&](const std::string& call) {
+            return call.rfind(start, 0) == 0 && call.size() >= end.size() && call.compare(call.size() - end.size(), end.size(), end) == 0;
+        });
+    };
+    const std::string plain = "<p>Plain words</p>";
+    ASSERT_FALSE(has(drawn(plain), "oval", ""));
+    ASSERT_FALSE(has(drawn(plain), "text 'Plain'", "b"));
+    // A disc before the item, bold text, and a cell with the default padding inside its table's spacing.
+    const auto rich = drawn("<ul><li>Item</li></ul><p><b>Bold</b></p><table style=\"border:1px solid #000\"><td>Cell</td></table>");
+    EXPECT_TRUE(has(rich, "oval", ""));
+    EXPECT_TRUE(has(rich, "text 'Bold'", "b"));
+    const auto cell = std::find_if(rich.begin(), rich.end(), [](const std::string& c) { return c.rfind("text 'Cell'", 0) == 0; });
+    ASSERT_NE(cell, rich.end());
+    const auto table = drawn("<table style=\"border:1px solid #000\"><tbody><tr><td>Cell</td></tr></tbody></table>");
+    const auto whole = std::find_if(table.begin(), table.end(), [](const std::string& c) { return c.rfind("text 'Cell'", 0) == 0; });
+    ASSERT_NE(whole, table.end());
+    // Where the text starts across: x of "text 'Cell' x,y ...".
+    auto across = [](const std::string& call) { return call.substr(12, call.find(',') - 12); };
+    EXPECT_EQ(across(*cell), across(*whole)) << "the parser's rows and cells";
+    EXPECT_EQ(across(*whole), "12.000000") << "body margin, border spacing, border and padding";
+    // An end tag alone makes an empty paragraph, with a paragraph's margins.
+    const auto ended = drawn("<div>Above</div></p><div>Below</div>");
+    const auto spaced = drawn("<div>Above</div><p></p><div>Below</div>");
+    EXPECT_EQ(ended, spaced);
+}
+
 bool logged(const std::string& words) {
     for (const auto& line : log::captured())
         if (line.find(words) != std::string::npos) return true;
