@@ -99,6 +99,7 @@ public:
         litehtml::position pos = m_pos;
         pos.x += x;
         pos.y += y;
+        if (!pos.does_intersect(clip)) return;  // before asking for the font and the colour
         auto doc = get_document();
         const litehtml::uint_ptr font = up->get_font();
         const litehtml::web_color color = up->get_color("color", true, doc->get_def_color());
