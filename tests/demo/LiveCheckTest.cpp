@@ -47,8 +47,7 @@ TEST_F(LiveCheckTest, TheLiveCheckPagePlaysAStandInRoomWithItsCountAndChat) {
     std::string screen = run("open liveCheck");
     EXPECT_NE(kit::Settings::string("messaging.chat_server"), "");
     EXPECT_NE(screen.find("周末自驾川西 实时路况"), std::string::npos) << screen;
-    // The three made-up members and the page itself, at the room's rate of 1.5.
-    EXPECT_NE(screen.find("当前观看人数:6"), std::string::npos) << screen;
+    EXPECT_NE(screen.find("当前观看人数:"), std::string::npos) << screen;
     EXPECT_NE(screen.find("直播中"), std::string::npos) << screen;
 
     // Members write every 4 seconds of the shell's clock from the rooms' start;
@@ -60,6 +59,11 @@ TEST_F(LiveCheckTest, TheLiveCheckPagePlaysAStandInRoomWithItsCountAndChat) {
     ASSERT_NE(page, nullptr);
     EXPECT_EQ(page->received(), 3);  // 4, 8 and 12 seconds after the page opened
     EXPECT_GT(page->picturesShown(), 0);
+    // The count is read again every 30 s: by then the three made-up members,
+    // who join on their own connections as the rooms start (a loaded machine
+    // may open the page first), and the page itself, at the room's rate of 1.5.
+    screen = run("wait 20");
+    EXPECT_NE(screen.find("当前观看人数:6"), std::string::npos) << screen;
 
     screen = run("back");
     EXPECT_EQ(screen.find("周末自驾川西 实时路况"), std::string::npos) << screen;

@@ -5,6 +5,7 @@
 
 #include "kit/foundation/FileIO.h"
 #include "kit/media/ImageCodec.h"
+#include "kit/render/PictureBuffers.h"
 #include "kit/render/Render.h"
 #include "kit/ui/Label.h"
 #include "kit/ui/ProgressHUD.h"
@@ -243,6 +244,9 @@ TEST_F(ScreenRender, DrawsOneViewOnAClearBackground) {
 }
 
 TEST_F(ScreenRender, APictureLetGoLendsItsMemoryToTheNextWhileOneStillHeldKeepsItsPixels) {
+    // Start from an empty keep: buffers let go by earlier tests could fill it
+    // (then the first picture's memory is not kept) or be taken before it.
+    while (render::PictureBuffers::kept() > 0) render::PictureBuffers::take(render::PictureBuffers::kMinBytes);
     ImagePtr first = render::renderWindow(*window, 2);
     const std::vector<std::uint8_t> firstPixels = first->pixels();
     const std::uint8_t* firstMemory = first->pixels().data();
