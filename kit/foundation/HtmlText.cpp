@@ -9,16 +9,23 @@ std::string wellFormed(std::string_view in) {
     out.reserve(in.size());
     auto* p = reinterpret_cast<const unsigned char*>(in.data());
     auto* end = p + in.size();
+    // Well-formed stretches are copied whole.
+    auto* kept = p;
     while (p < end) {
+        if (*p < 0x80) {
+            ++p;
+            continue;
+        }
         std::size_t n = utf8::sequenceLength(p, end);
         if (n == 0) {
+            out.append(reinterpret_cast<const char*>(kept), std::size_t(p - kept));
             out += "\xEF\xBF\xBD";
-            ++p;
+            kept = ++p;
         } else {
-            out.append(reinterpret_cast<const char*>(p), n);
             p += n;
         }
     }
+    out.append(reinterpret_cast<const char*>(kept), std::size_t(p - kept));
     return out;
 }
 

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <map>
 #include <unordered_map>
 #include <utility>
@@ -16,58 +17,30 @@
 #include "kit/ui/HtmlBounds.h"
 #include "kit/ui/TextMetrics.h"
 #include "kit/ui/WebCanvas.h"
+#include "kit/ui/WebDefaultStyle.h"
+#include "kit/ui/WebStyleCache.h"
 #include "kit/ui/WebTextRuns.h"
 
 namespace kit {
 
 namespace {
 
-// The defaults every page starts from, as a browser's own style sheet.
-constexpr const char* kDefaultStyle = R"(
-html, address, blockquote, body, dd, div, dl, dt, fieldset, form, frame, frameset, h1, h2, h3, h4, h5, h6,
-noframes, ol, p, ul, center, dir, hr, menu, pre, article, aside, figure, figcaption, footer, header, main,
-nav, section, summary, details { display: block; }
-head, script, style, title, meta, link, noscript, template, base { display: none; }
-body { margin: 8px; color: black; font-size: 16px; line-height: 1.3; }
-p, blockquote, dl, pre, figure { margin-top: 1em; margin-bottom: 1em; }
-blockquote, figure { margin-left: 40px; margin-right: 40px; }
-h1 { font-size: 2em; margin: .67em 0; }
-h2 { font-size: 1.5em; margin: .75em 0; }
-h3 { font-size: 1.17em; margin: .83em 0; }
-h4 { margin: 1.12em 0; }
-h5 { font-size: .83em; margin: 1.5em 0; }
-h6 { font-size: .75em; margin: 1.67em 0; }
-h1, h2, h3, h4, h5, h6, b, strong, th { font-weight: bold; }
-i, em, cite, var, address { font-style: italic; }
-u, ins { text-decoration: underline; }
-s, strike, del { text-decoration: line-through; }
-small { font-size: .83em; }
-big { font-size: 1.17em; }
-sub { vertical-align: sub; font-size: .83em; }
-sup { vertical-align: super; font-size: .83em; }
-pre, code, kbd, samp, tt { font-family: monospace; }
-pre { white-space: pre; }
-ul, ol, menu, dir { margin-top: 1em; margin-bottom: 1em; padding-left: 40px; }
-ul { list-style-type: disc; }
-ol { list-style-type: decimal; }
-ul ul, ol ul { list-style-type: circle; margin-top: 0; margin-bottom: 0; }
-li { display: list-item; }
-dd { margin-left: 40px; }
-hr { border: 1px solid #cccccc; margin: .5em 0; }
-center { text-align: center; }
-a { color: #0066cc; text-decoration: underline; cursor: pointer; }
-img { display: inline-block; }
-table { display: table; border-collapse: separate; border-spacing: 2px; }
-caption { display: table-caption; text-align: center; }
-thead { display: table-header-group; vertical-align: middle; }
-tbody { display: table-row-group; vertical-align: middle; }
-tfoot { display: table-footer-group; vertical-align: middle; }
-tr { display: table-row; vertical-align: inherit; }
-td, th { display: table-cell; vertical-align: inherit; padding: 1px; }
-th { text-align: center; }
-col { display: table-column; }
-colgroup { display: table-column-group; }
-)";
+// Whether the page may have styles for some media only: an @media rule, or
+// a media attribute (a word "media" before "=").
+bool hasMediaRules(std::string_view page) {
+    constexpr std::string_view kWord = "media";
+    for (std::size_t i = page.find_first_of("mM"); i != std::string_view::npos; i = page.find_first_of("mM", i + 1)) {
+        if (page.size() - i < kWord.size()) break;
+        bool same = true;
+        for (std::size_t k = 0; k < kWord.size() && same; ++k) same = (page[i + k] | 0x20) == kWord[k];
+        if (!same) continue;
+        if (i > 0 && page[i - 1] == '@') return true;
+        std::size_t next = i + kWord.size();
+        while (next < page.size() && (page[next] == ' ' || page[next] == '\t' || page[next] == '\n')) ++next;
+        if (next < page.size() && page[next] == '=') return true;
+    }
+    return false;
+}
 
 // Every element in document order, without recursion.
 template <typename Visit>
@@ -204,17 +177,8 @@ public:
 
     int text_width(const litehtml::tchar_t* text, litehtml::uint_ptr h) override {
         std::string_view t(text ? text : "");
-        // A run of wide characters is as wide as its characters one by one (see WebTextRuns).
-        if (WebTextRuns::isRun(t) && t.size() > 4) {
-            int sum = 0;
-            auto* p = reinterpret_cast<const unsigned char*>(t.data());
-            for (std::size_t i = 0; i < t.size();) {
-                const std::size_t n = std::max<std::size_t>(1, utf8::sequenceLength(p + i, p + t.size()));
-                sum += width(t.substr(i, n), h);
-                i += n;
-            }
-            return sum;
-        }
+        // While the page is built, a text node that WebTextRuns replaces is not measured.
+        if (building && WebTextRuns::isText(t)) return 0;
         return width(t, h);
     }
 
@@ -222,6 +186,15 @@ public:
     int width(std::string_view t, litehtml::uint_ptr h) {
         const WebFont& f = font(h);
         if (h < 1 || h > fonts.size()) return measure(t, f);
+        // One character beyond ASCII (most of a page of wide text) is found by its code point.
+        auto* p = reinterpret_cast<const unsigned char*>(t.data());
+        if (t.size() >= 2 && t.size() <= 4 && utf8::sequenceLength(p, p + t.size()) == t.size()) {
+            const std::uint64_t key = (std::uint64_t(h) << 32) | utf8::decode(p, t.size());
+            if (auto it = characters_.find(key); it != characters_.end()) return it->second;
+            const int w = measure(t, f);
+            characters_.emplace(key, w);
+            return w;
+        }
         if (widths_.size() < fonts.size()) widths_.resize(fonts.size());
         auto& known = widths_[h - 1];
         if (auto it = known.find(t); it != known.end()) return it->second;
@@ -331,10 +304,11 @@ public:
     void get_client_rect(litehtml::position& client) const override {
         client = litehtml::position(0, 0, viewportWidth, 667);
     }
-    std::shared_ptr<litehtml::element> create_element(const litehtml::tchar_t*, const litehtml::string_map&,
-                                                      const std::shared_ptr<litehtml::document>&) override {
-        return nullptr;
+    std::shared_ptr<litehtml::element> create_element(const litehtml::tchar_t* tag, const litehtml::string_map&,
+                                                      const std::shared_ptr<litehtml::document>& doc) override {
+        return tag ? styles.make(tag, doc) : nullptr;
     }
+    WebStyleCache styles;
     void get_media_features(litehtml::media_features& media) const override {
         media.type = litehtml::media_type_screen;
         media.width = media.device_width = viewportWidth;
@@ -349,41 +323,13 @@ public:
         culture = "zh-CN";
     }
 
-    // A run of wide characters is a word of its own, which becomes one run
-    // element that breaks between any two of them (see WebTextRuns).
+    // A text node's words stay one word until WebTextRuns takes them over.
     void split_text(const char* text, const std::function<void(const litehtml::tchar_t*)>& on_word,
                     const std::function<void(const litehtml::tchar_t*)>& on_space) override {
-        std::string_view s(text ? text : "");
-        std::string piece;  // the word or space handed over, ended by a zero
-        auto emit = [&](const std::function<void(const litehtml::tchar_t*)>& sink, std::size_t from, std::size_t until) {
-            piece.assign(s.data() + from, until - from);
-            sink(piece.c_str());
-        };
-        auto* begin = reinterpret_cast<const unsigned char*>(s.data());
-        auto* end = begin + s.size();
-        std::size_t word = 0;   // where the word being gathered starts
-        bool wideWord = false;  // whether it is a run of wide characters
-        std::size_t i = 0;
-        while (i < s.size()) {
-            const unsigned char c = begin[i];
-            if (c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f') {
-                if (word < i) emit(on_word, word, i);
-                emit(on_space, i, i + 1);
-                word = ++i;
-                continue;
-            }
-            const std::size_t n = std::min<std::size_t>(std::max<std::size_t>(1, utf8::sequenceLength(begin + i, end)),
-                                                        s.size() - i);
-            const bool wide = c >= 0x80 && HtmlBounds::isWide(utf8::decode(begin + i, n));
-            if (word < i && wide != wideWord) {
-                emit(on_word, word, i);
-                word = i;
-            }
-            wideWord = wide;
-            i += n;
-        }
-        if (word < s.size()) emit(on_word, word, s.size());
+        WebTextRuns::split(text ? text : "", on_word, on_space);
     }
+
+    bool building = true;
 
 private:
     struct TextHash {
@@ -392,11 +338,12 @@ private:
     };
     // Widths measured so far, by font: a page repeats its characters and words.
     std::vector<std::unordered_map<std::string, int, TextHash, std::equal_to<>>> widths_;
+    std::unordered_map<std::uint64_t, int> characters_;  // by font and code point
 };
 
 struct WebDocument::Impl {
     WebContainer container;
-    litehtml::context context;
+    std::shared_ptr<litehtml::context> defaults;
     litehtml::document::ptr document;
     // The page's links: their elements, addresses and texts found once; their
     // frames once per layout.
@@ -411,13 +358,15 @@ struct WebDocument::Impl {
 
 WebDocument::WebDocument(std::string_view html, std::string baseURL) : impl_(std::make_unique<Impl>()) {
     impl_->container.base = std::move(baseURL);
-    impl_->context.load_master_stylesheet(kDefaultStyle);
     std::string page = bounded(html);
-    impl_->document = litehtml::document::createFromUTF8(page.c_str(), &impl_->container, &impl_->context);
+    impl_->defaults = WebDefaultStyle::forPage(page);
+    impl_->document = litehtml::document::createFromUTF8(page.c_str(), &impl_->container, impl_->defaults.get());
+    impl_->container.building = false;
     if (impl_->document) {
-        WebTextRuns::gather(impl_->document->root(), [this](std::string_view character, std::uintptr_t font) {
-            return impl_->container.width(character, font);
-        });
+        WebTextRuns::gather(
+            impl_->document->root(),
+            [this](std::string_view text, std::uintptr_t font) { return impl_->container.width(text, font); },
+            hasMediaRules(page));
         if (std::size_t removed = boundLayout(impl_->document->root()))
             log::printf("Web page: %zu elements nested in too many tables, floats or inline blocks were left out",
                         removed);

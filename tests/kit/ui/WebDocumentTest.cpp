@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -10,6 +11,7 @@
 #include "kit/foundation/Log.h"
 #include "kit/foundation/RunLoop.h"
 #include "kit/foundation/Text.h"
+#include "kit/ui/WebCanvas.h"
 #include "kit/ui/WebDocument.h"
 #include "kit/ui/WebView.h"
 #include "tests/kit/ui/UITest.h"
@@ -173,6 +175,139 @@ TEST_F(WebDocumentTest, LinksFollowEachNewLayout) {
     EXPECT_EQ(doc.links()[0].text, "点这里报名参加周末的千岛湖自驾游活动");
     doc.layout(600);
     EXPECT_EQ(doc.links().at(0).frame, wide);
+}
+
+// Every call a page makes to draw itself, in order.
+class RecordingCanvas final : public WebCanvas {
+public:
+    std::vector<std::string> calls;
+    void fillRect(const Rect& box, Color color) override { calls.push_back("rect " + place(box) + paint(color)); }
+    void fillEllipse(const Rect& box, Color color) override { calls.push_back("oval " + place(box) + paint(color)); }
+    void drawImage(const ImagePtr&, const Rect& box) override { calls.push_back("image " + place(box)); }
+    void drawText(const std::string& text, const WebFont& f, Color color, const Rect& box) override {
+        calls.push_back("text '" + text + "' " + place(box) + paint(color) + " " + std::to_string(f.size) +
+                        (f.bold ? "b" : "") + (f.italic ? "i" : "") + (f.underline ? "u" : "") + (f.lineThrough ? "s" : ""));
+    }
+    void pushClip(const Rect& box) override { calls.push_back("clip " + place(box)); }
+    void popClip() override { calls.push_back("unclip"); }
+
+private:
+    static std::string place(const Rect& r) {
+        return std::to_string(r.x) + "," + std::to_string(r.y) + " " + std::to_string(r.width) + "x" +
+               std::to_string(r.height);
+    }
+    static std::string paint(Color c) { return " " + std::to_string(c.r) + "/" + std::to_string(c.g) + "/" + std::to_string(c.b); }
+};
+
+// kit places a text node's words itself where nothing on the page reaches
+// into its lines.  A page with a rule for other media has its text placed
+// word by word by litehtml; the two must draw alike.
+TEST_F(WebDocumentTest, TextPlacedWholeDrawsAsLitehtmlsOwnWordsDo) {
+    const std::string style =
+        "<style>body{margin:6px;font-size:16px;line-height:1.5} p{margin:4px 0} td{border:1px solid #ddd}</style>";
+    const std::string media = "<style>@media print{p{color:red}}</style>";
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"latin words, runs of spaces",
+         "<p>Average fuel 6.8 L/100km,   312 km\n in total.\tWords   wrap\nbetween  spaces only.</p>"},
+        {"wide and latin mixed",
+         "<p>早上七点从上海出发，走沪昆高速转杭千高速。<a href=\"/r\">查看路线</a> 中午在湖边吃了鱼头，"
+         "每个观景台都停下来拍照。Average fuel 6.8 L/100km, 312 km in total.车友会，Average。</p>"},
+        {"underlined link over lines", "<p>Read <a href=\"/x\">the whole route from Shanghai to the lake</a> now, please.</p>"},
+        {"centred and right", "<p style=\"text-align:center\">Centred words on lines 中间的字 of their own</p>"
+                              "<p style=\"text-align:right\">Words to the right 右边 side of the page</p>"},
+        {"indent and break", "<p style=\"text-indent:2em\">Indented first line of words<br>after a break 换行以后 words</p>"},
+        {"nested inline", "<p> Start <b>bold words <i>italic words here</i></b> end of it <s>struck out</s> </p>"},
+        {"list and table", "<ul><li>first item words</li><li>第二项 words and more</li></ul>"
+                           "<table><tr><td>cell words that wrap</td><td>单元格里的字 text</td></tr></table>"},
+        {"long word", "<p>See https://example.com/a/very/long/path/without/any/spaces/at/all for more 详情</p>"},
+        {"spaces around elements", "<p> a <span> b </span> c <span>d</span>e&nbsp;f  g </p>"},
+        {"smaller and larger text", "<p>Big words <small>小字 small 小字 after</small> more <big>大字 big words 大字</big> end</p>"
+                                    "<p style=\"text-align:right\">右边 <span style=\"font-size:10px;line-height:11px\">"
+                                    "小的字 and small words 小的字</span> 大的字 end</p>"},
+    };
+    for (const auto& [name, body] : cases) {
+        for (double width : {375.0, 180.0, 97.0, 41.0}) {
+            WebDocument whole(style + body, "http://h.example/");
+            WebDocument words(style + media + body, "http://h.example/");
+            whole.layout(width);
+            words.layout(width);
+            EXPECT_EQ(whole.height(), words.height()) << name << " at " << width;
+            EXPECT_EQ(whole.width(), words.width()) << name << " at " << width;
+            RecordingCanvas a, b;
+            whole.draw(a, Rect(0, 0, width, whole.height()));
+            words.draw(b, Rect(0, 0, width, words.height()));
+            std::size_t same = 0;
+            while (same < a.calls.size() && same < b.calls.size() && a.calls[same] == b.calls[same]) ++same;
+            EXPECT_EQ(same, std::max(a.calls.size(), b.calls.size()))
+                << name << " at " << width << ", first apart:\n  " << (same < a.calls.size() ? a.calls[same] : "(none)")
+                << "\n  " << (same < b.calls.size() ? b.calls[same] : "(none)");
+            ASSERT_GT(a.calls.size(), 1u) << name;
+        }
+    }
+}
+
+// A rule's declarations are parsed once per page and shared by the elements
+// it matches, except where they name a custom property, which each element
+// resolves from where it stands.
+TEST_F(WebDocumentTest, ARuleSharedByManyElementsResolvesCustomPropertiesForEach) {
+    WebDocument doc("<style>.warm{--tone:#c00000} .cold{--tone:#0000c0} span{color:var(--tone)} b{color:#008000}</style>"
+                    "<p class=\"warm\"><span>Warm</span> <b>Green</b></p><p class=\"cold\"><span>Cold</span> <b>Lawn</b></p>",
+                    "http://h.example/");
+    doc.layout(375);
+    RecordingCanvas canvas;
+    doc.draw(canvas, Rect(0, 0, 375, doc.height()));
+    // A text call reads: text 'word' x,y wxh r/g/b size.
+    auto colourOf = [&](const std::string& word) -> std::string {
+        for (const auto& call : canvas.calls) {
+            if (call.rfind("text '" + word + "'", 0) != 0) continue;
+            auto fields = text::split(call, " ");
+            return fields.size() > 4 ? fields[4] : call;
+        }
+        return "not drawn";
+    };
+    EXPECT_EQ(colourOf("Warm"), "0.752941/0.000000/0.000000");
+    EXPECT_EQ(colourOf("Cold"), "0.000000/0.000000/0.752941");
+    EXPECT_EQ(colourOf("Green"), "0.000000/0.501961/0.000000");
+    EXPECT_EQ(colourOf("Lawn"), colourOf("Green"));
+}
+
+// The defaults a page gets follow its own tags: a page laid out after one
+// without lists, bold or tables still gets their defaults, and a page that
+// names a tag only in an end tag, or leaves a table's rows to the parser,
+// gets those of the elements the parser makes.
+TEST_F(WebDocumentTest, EachPageGetsTheDefaultsOfTheTagsItHas) {
+    auto drawn = [](const std::string& html) {
+        WebDocument doc(html, "http://h.example/");
+        doc.layout(375);
+        RecordingCanvas canvas;
+        doc.draw(canvas, Rect(0, 0, 375, doc.height()));
+        return canvas.calls;
+    };
+    auto has = [](const std::vector<std::string>& calls, const std::string& start, const std::string& end) {
+        return std::any_of(calls.begin(), calls.end(), [&](const std::string& call) {
+            return call.rfind(start, 0) == 0 && call.size() >= end.size() && call.compare(call.size() - end.size(), end.size(), end) == 0;
+        });
+    };
+    const std::string plain = "<p>Plain words</p>";
+    ASSERT_FALSE(has(drawn(plain), "oval", ""));
+    ASSERT_FALSE(has(drawn(plain), "text 'Plain'", "b"));
+    // A disc before the item, bold text, and a cell with the default padding inside its table's spacing.
+    const auto rich = drawn("<ul><li>Item</li></ul><p><b>Bold</b></p><table style=\"border:1px solid #000\"><td>Cell</td></table>");
+    EXPECT_TRUE(has(rich, "oval", ""));
+    EXPECT_TRUE(has(rich, "text 'Bold'", "b"));
+    const auto cell = std::find_if(rich.begin(), rich.end(), [](const std::string& c) { return c.rfind("text 'Cell'", 0) == 0; });
+    ASSERT_NE(cell, rich.end());
+    const auto table = drawn("<table style=\"border:1px solid #000\"><tbody><tr><td>Cell</td></tr></tbody></table>");
+    const auto whole = std::find_if(table.begin(), table.end(), [](const std::string& c) { return c.rfind("text 'Cell'", 0) == 0; });
+    ASSERT_NE(whole, table.end());
+    // Where the text starts across: x of "text 'Cell' x,y ...".
+    auto across = [](const std::string& call) { return call.substr(12, call.find(',') - 12); };
+    EXPECT_EQ(across(*cell), across(*whole)) << "the parser's rows and cells";
+    EXPECT_EQ(across(*whole), "12.000000") << "body margin, border spacing, border and padding";
+    // An end tag alone makes an empty paragraph, with a paragraph's margins.
+    const auto ended = drawn("<div>Above</div></p><div>Below</div>");
+    const auto spaced = drawn("<div>Above</div><p></p><div>Below</div>");
+    EXPECT_EQ(ended, spaced);
 }
 
 bool logged(const std::string& words) {
