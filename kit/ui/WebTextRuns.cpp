@@ -618,8 +618,15 @@ void WebTextRuns::split(std::string_view s, const Sink& onWord, const Sink& onSp
 bool WebTextRuns::isText(std::string_view word) {
     auto* p = reinterpret_cast<const unsigned char*>(word.data());
     auto* end = p + word.size();
+    // White space alone is a space element of its own, never replaced.
+    bool space = false, other = false;
     while (p < end) {
-        if (isSpace(*p)) return true;
+        if (isSpace(*p)) {
+            space = true;
+            ++p;
+            continue;
+        }
+        other = true;
         if (*p < 0x80) {
             ++p;
             continue;
@@ -628,7 +635,7 @@ bool WebTextRuns::isText(std::string_view word) {
         if (HtmlBounds::isWide(decode(p, end, n))) return true;
         p += n;
     }
-    return false;
+    return space && other;
 }
 
 bool WebTextRuns::isRun(std::string_view word) {

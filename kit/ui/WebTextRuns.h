@@ -39,7 +39,8 @@ public:
     // single spaces, the text between as one word.
     static void split(std::string_view text, const Sink& onWord, const Sink& onSpace);
     // Whether a word split handed over holds more than one of litehtml's
-    // words (a space or a wide character), so that gather replaces it.
+    // words (a space or a wide character), so that gather replaces it;
+    // white space alone is a space of litehtml's and stays.
     static bool isText(std::string_view word);
     // Whether a word is a run of wide characters.
     static bool isRun(std::string_view word);
