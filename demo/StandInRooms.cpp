@@ -100,6 +100,7 @@ void StandInRooms::start() {
         auto clip = std::make_unique<kit::LivePublisher>();
         clip->configure({kWidth, kHeight}, 24, kBitRate, false);
         clip->setLoopFrames(titledCard(info["title"].stringValue(), info["nickname"].stringValue()));
+        clip->setSilent(true);
         clip->setFrameLimit(kClipFrames);
         clip->startPublishing(streamUrl(info["uid"].stringValue()));
         clips_.push_back(std::move(clip));
@@ -110,6 +111,7 @@ void StandInRooms::start() {
         room->publisher = std::make_unique<kit::LivePublisher>();
         room->publisher->configure({kWidth, kHeight}, 24, kBitRate, false);
         room->publisher->setLoopFrames(titledCard(info["title"].stringValue(), info["nickname"].stringValue()));
+        room->publisher->setSilent(true);
         room->publisher->startPublishing(streamUrl(room->uid));
         for (const kit::Value& m : live_["members"].arr()) {
             const std::string userId = m["userId"].stringValue();

@@ -10,6 +10,7 @@ extern "C" {
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <condition_variable>
 #include <cstring>
 
 #include "kit/foundation/Log.h"
@@ -52,17 +53,56 @@ std::vector<std::uint8_t> pixelsAt(const Image& image, int width, int height) {
     return out;
 }
 
+// One AAC frame of silence as the encoder writes it once its input has been
+// silent for a while (the first frames still carry its start-up delay).
+std::vector<std::uint8_t> silentAacFrame(AVCodecContext* audio, AVFrame* frame, AVPacket* packet) {
+    std::vector<std::uint8_t> last;
+    for (int k = 0; k < 4; ++k) {
+        frame->nb_samples = audio->frame_size;
+        frame->format = audio->sample_fmt;
+        av_channel_layout_copy(&frame->ch_layout, &audio->ch_layout);
+        if (av_frame_get_buffer(frame, 0) < 0) return {};
+        av_samples_set_silence(frame->data, 0, frame->nb_samples, audio->ch_layout.nb_channels, audio->sample_fmt);
+        frame->pts = std::int64_t(k) * audio->frame_size;
+        const int rc = avcodec_send_frame(audio, frame);
+        av_frame_unref(frame);
+        if (rc < 0) return {};
+        while (avcodec_receive_packet(audio, packet) == 0) {
+            last.assign(packet->data, packet->data + packet->size);
+            av_packet_unref(packet);
+        }
+    }
+    return last;
+}
+
 }  // namespace
 
 struct LivePublisher::Run {
     std::string url;
     int width = 0, height = 0, fps = 24, bitRate = 0;
     std::int64_t frameLimit = 0;
+    bool silent = false;
+    // Also read by the muxer's interrupt callback, hence atomic.
     std::atomic<bool> stop{false};
+    std::mutex wakeMutex;
+    std::condition_variable wake;
     std::atomic<bool> previewPending{false};
     std::vector<std::vector<std::uint8_t>> loopFrames;
     Microphone* microphone = nullptr;
     std::shared_ptr<bool> alive;
+
+    void requestStop() {
+        {
+            std::lock_guard<std::mutex> lock(wakeMutex);
+            stop = true;
+        }
+        wake.notify_all();
+    }
+    // Sleeps until `due` unless a stop comes first; false once stopped.
+    bool sleepUntil(Steady::time_point due) {
+        std::unique_lock<std::mutex> lock(wakeMutex);
+        return !wake.wait_until(lock, due, [this] { return stop.load(); });
+    }
 };
 
 LivePublisher::LivePublisher() : loop_(&RunLoop::main()), alive_(std::make_shared<bool>(true)) {
@@ -71,7 +111,7 @@ LivePublisher::LivePublisher() : loop_(&RunLoop::main()), alive_(std::make_share
 
 LivePublisher::~LivePublisher() {
     *alive_ = false;
-    if (run_) run_->stop = true;
+    if (run_) run_->requestStop();
     if (thread_.joinable()) thread_.join();
 }
 
@@ -112,7 +152,8 @@ void LivePublisher::startPublishing(const std::string& url) {
     run->fps = frameRate_;
     run->bitRate = bitRate_;
     run->frameLimit = frameLimit_;
-    run->microphone = &Microphone::shared();
+    run->silent = silent_;
+    if (!silent_) run->microphone = &Microphone::shared();
     run->alive = alive_;
     for (const ImagePtr& f : loopFrames_) {
         if (f) run->loopFrames.push_back(pixelsAt(*f, run->width, run->height));
@@ -131,7 +172,7 @@ void LivePublisher::startPublishing(const std::string& url) {
 }
 
 void LivePublisher::stopPublishing() {
-    if (run_) run_->stop = true;
+    if (run_) run_->requestStop();
     if (thread_.joinable()) thread_.join();
     if (run_ && state_ != LivePublisherState::Error) state_ = LivePublisherState::Stopped;
     run_.reset();
@@ -213,6 +254,15 @@ void LivePublisher::publishLoop(std::shared_ptr<Run> run) {
         cleanUp();
         return;
     }
+    std::vector<std::uint8_t> silence;
+    if (run->silent) {
+        silence = silentAacFrame(audio, audioFrame, packet);
+        if (silence.empty()) {
+            fail("AAC encoder: no silent frame");
+            cleanUp();
+            return;
+        }
+    }
     AVChannelLayout mono = AV_CHANNEL_LAYOUT_MONO;
     swr_alloc_set_opts2(&swr, &mono, AV_SAMPLE_FMT_FLTP, kAudioRate, &mono, AV_SAMPLE_FMT_S16, PcmAudio::kVoiceRate, 0,
                         nullptr);
@@ -260,17 +310,58 @@ void LivePublisher::publishLoop(std::shared_ptr<Run> run) {
         p->stream_index = s->index;
         return av_interleaved_write_frame(out, p);
     };
+    // A packet encoded earlier, sent (again) with this time stamp.
+    auto writeCopy = [&](const void* bytes, std::size_t size, std::int64_t pts, std::int64_t duration, bool key,
+                         AVStream* s, AVRational from) {
+        if (av_new_packet(packet, int(size)) < 0) return AVERROR(ENOMEM);
+        std::memcpy(packet->data, bytes, size);
+        packet->pts = packet->dts = pts;
+        packet->duration = duration;
+        if (key) packet->flags |= AV_PKT_FLAG_KEY;
+        const int written = write(packet, s, from);
+        av_packet_unref(packet);
+        return written;
+    };
     // Pictures of a loop are encoded the first time round and sent again after.
     std::vector<std::vector<VideoPacket>> loopPackets(run->loopFrames.size());
     std::vector<float> pending;
     std::int64_t voiceTaken = 0, audioPts = 0;
+    // The microphone's samples up to frame i's time, with the gain, encoded.
+    auto sendVoice = [&](std::int64_t i) {
+        int sent = 0;
+        const std::int64_t voiceDue = (i + 1) * PcmAudio::kVoiceRate / run->fps;
+        std::vector<std::int16_t> voice = run->microphone->take(std::size_t(voiceDue - voiceTaken));
+        voiceTaken = voiceDue;
+        const float gain = gain_.load();
+        for (std::int16_t& s : voice) s = std::int16_t(std::clamp(std::lround(s * gain), -32768L, 32767L));
+        const int room = swr_get_out_samples(swr, int(voice.size()));
+        std::vector<float> converted(std::size_t(std::max(room, 0)));
+        std::uint8_t* dst[1] = {reinterpret_cast<std::uint8_t*>(converted.data())};
+        const std::uint8_t* src[1] = {reinterpret_cast<const std::uint8_t*>(voice.data())};
+        const int got = swr_convert(swr, dst, room, src, int(voice.size()));
+        if (got > 0) pending.insert(pending.end(), converted.begin(), converted.begin() + got);
+        while (sent >= 0 && int(pending.size()) >= audio->frame_size) {
+            audioFrame->nb_samples = audio->frame_size;
+            audioFrame->format = audio->sample_fmt;
+            av_channel_layout_copy(&audioFrame->ch_layout, &audio->ch_layout);
+            if (av_frame_get_buffer(audioFrame, 0) < 0) break;
+            std::memcpy(audioFrame->data[0], pending.data(), std::size_t(audio->frame_size) * sizeof(float));
+            pending.erase(pending.begin(), pending.begin() + audio->frame_size);
+            audioFrame->pts = audioPts;
+            audioPts += audio->frame_size;
+            avcodec_send_frame(audio, audioFrame);
+            av_frame_unref(audioFrame);
+            while (avcodec_receive_packet(audio, packet) == 0) {
+                sent = write(packet, as, audio->time_base);
+                av_packet_unref(packet);
+                if (sent < 0) break;
+            }
+        }
+        return sent;
+    };
     const auto began = Steady::now();
     for (std::int64_t i = 0; !run->stop; ++i) {
-        const auto due = began + std::chrono::microseconds(i * 1000000 / run->fps);
-        while (!run->stop && Steady::now() < due) {
-            std::this_thread::sleep_for(std::min<Steady::duration>(due - Steady::now(), std::chrono::milliseconds(10)));
-        }
-        if (run->stop) break;
+        if (!run->sleepUntil(began + std::chrono::microseconds(i * 1000000 / run->fps))) break;
         std::vector<VideoPacket> packets;
         if (!run->loopFrames.empty()) {
             const std::size_t k = std::size_t(i) % run->loopFrames.size();
@@ -289,43 +380,16 @@ void LivePublisher::publishLoop(std::shared_ptr<Run> run) {
             }
         }
         for (const VideoPacket& vp : packets) {
-            if (av_new_packet(packet, int(vp.bytes.size())) < 0) break;
-            std::memcpy(packet->data, vp.bytes.data(), vp.bytes.size());
-            packet->pts = packet->dts = vp.pts;
-            if (vp.key) packet->flags |= AV_PKT_FLAG_KEY;
-            rc = write(packet, vs, AVRational{1, run->fps});
-            av_packet_unref(packet);
+            rc = writeCopy(vp.bytes.data(), vp.bytes.size(), vp.pts, 1, vp.key, vs, AVRational{1, run->fps});
             if (rc < 0) break;
         }
-        // The microphone's samples up to this frame's time, with the gain.
-        const std::int64_t voiceDue = (i + 1) * PcmAudio::kVoiceRate / run->fps;
-        std::vector<std::int16_t> voice = run->microphone->take(std::size_t(voiceDue - voiceTaken));
-        voiceTaken = voiceDue;
-        const float gain = gain_.load();
-        for (std::int16_t& s : voice) s = std::int16_t(std::clamp(std::lround(s * gain), -32768L, 32767L));
-        const int room = swr_get_out_samples(swr, int(voice.size()));
-        std::vector<float> converted(std::size_t(std::max(room, 0)));
-        std::uint8_t* dst[1] = {reinterpret_cast<std::uint8_t*>(converted.data())};
-        const std::uint8_t* src[1] = {reinterpret_cast<const std::uint8_t*>(voice.data())};
-        const int got = swr_convert(swr, dst, room, src, int(voice.size()));
-        if (got > 0) pending.insert(pending.end(), converted.begin(), converted.begin() + got);
-        while (rc >= 0 && int(pending.size()) >= audio->frame_size) {
-            audioFrame->nb_samples = audio->frame_size;
-            audioFrame->format = audio->sample_fmt;
-            av_channel_layout_copy(&audioFrame->ch_layout, &audio->ch_layout);
-            if (av_frame_get_buffer(audioFrame, 0) < 0) break;
-            std::memcpy(audioFrame->data[0], pending.data(), std::size_t(audio->frame_size) * sizeof(float));
-            pending.erase(pending.begin(), pending.begin() + audio->frame_size);
-            audioFrame->pts = audioPts;
+        // The sound up to this frame's time.
+        const std::int64_t soundDue = (i + 1) * kAudioRate / run->fps;
+        while (rc >= 0 && run->silent && audioPts + audio->frame_size <= soundDue) {
+            rc = writeCopy(silence.data(), silence.size(), audioPts, audio->frame_size, true, as, audio->time_base);
             audioPts += audio->frame_size;
-            avcodec_send_frame(audio, audioFrame);
-            av_frame_unref(audioFrame);
-            while (avcodec_receive_packet(audio, packet) == 0) {
-                rc = write(packet, as, audio->time_base);
-                av_packet_unref(packet);
-                if (rc < 0) break;
-            }
         }
+        if (rc >= 0 && !run->silent) rc = sendVoice(i);
         if (rc < 0) {
             if (!run->stop) fail("the connection broke: " + avError(rc));
             break;

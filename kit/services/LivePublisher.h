@@ -73,6 +73,11 @@ public:
     // once, then repeated).  Each is shown for one frame.
     void setLoopFrames(std::vector<ImagePtr> frames);
 
+    // Sends silence instead of the microphone's sound, for a source with no
+    // sound of its own: one silent frame, encoded once and sent again with
+    // each new time stamp.  The microphone's sound is encoded as it comes.
+    void setSilent(bool silent) { silent_ = silent; }
+
     // Ends the stream by itself after this many frames (a clip); 0: never.
     void setFrameLimit(std::int64_t frames) { frameLimit_ = frames; }
 
@@ -102,6 +107,7 @@ private:
     std::atomic<std::int64_t> framesSent_{0};
     std::vector<ImagePtr> loopFrames_;
     std::int64_t frameLimit_ = 0;
+    bool silent_ = false;
 
     std::shared_ptr<Run> run_;
     std::thread thread_;

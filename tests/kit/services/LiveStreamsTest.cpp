@@ -1,17 +1,26 @@
 // Streams through the RTMP server: the publisher's camera played live
 // (size, first picture, changing pictures, a camera switch), the ends of a
 // stream (publisher stops, nobody publishes, a second publisher, the server
-// dies), and a recording that the back end serves as a replay that seeks.
+// dies), and a recording that the back end serves as a replay that seeks;
+// a silent publisher's sound, and a stop that does not wait for a frame.
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
 #include "kit/foundation/RunLoop.h"
 #include "kit/foundation/Settings.h"
+#include "kit/media/Microphone.h"
 #include "kit/media/SoundOutput.h"
 #include "kit/services/LivePublisher.h"
 #include "kit/services/VideoPlayer.h"
@@ -42,6 +51,44 @@ struct PlayerLog : kit::VideoPlayerDelegate {
     }
     bool saw(int e) const { return std::find(events.begin(), events.end(), e) != events.end(); }
 };
+
+// Keeps the loudest sample it is given.
+struct SoundMeter : kit::SoundSink {
+    std::mutex mu;
+    std::int64_t frames = 0;
+    int peak = 0;
+    void write(const std::int16_t* samples, std::size_t count) override {
+        std::lock_guard<std::mutex> lock(mu);
+        frames += std::int64_t(count);
+        for (std::size_t i = 0; i < count * kit::SoundOutput::kChannels; ++i) {
+            peak = std::max(peak, std::abs(int(samples[i])));
+        }
+    }
+};
+
+// The tags of an FLV file: type (8 sound, 9 pictures), time stamp in
+// milliseconds and body.
+struct FlvTag {
+    int type;
+    std::uint32_t ms;
+    std::string body;
+};
+std::vector<FlvTag> flvTags(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    auto byte = [&](std::size_t at) { return std::uint32_t(std::uint8_t(bytes[at])); };
+    std::vector<FlvTag> tags;
+    // A 9-byte header and the first previous-tag size, then 11-byte tag
+    // headers, each body followed by its previous-tag size.
+    for (std::size_t at = 13; at + 11 <= bytes.size();) {
+        const std::uint32_t size = byte(at + 1) << 16 | byte(at + 2) << 8 | byte(at + 3);
+        const std::uint32_t ms = byte(at + 7) << 24 | byte(at + 4) << 16 | byte(at + 5) << 8 | byte(at + 6);
+        if (at + 11 + size > bytes.size()) break;
+        tags.push_back({int(byte(at)), ms, bytes.substr(at + 11, size)});
+        at += 11 + size + 4;
+    }
+    return tags;
+}
 
 class LiveStreamsTest : public kit::testsupport::ServicesHttpTest {
 protected:
@@ -249,6 +296,86 @@ TEST_F(LiveStreamsTest, AServerThatDiesEndsPublisherAndPlayerWithoutHanging) {
     player->unregister();
     publisher.reset();
     player.reset();
+}
+
+TEST_F(LiveStreamsTest, ASilentPublisherSendsSilenceOnTimeWithoutTheMicrophone) {
+    backend::LiveServers own;
+    backend::LiveServerOptions options;
+    options.recordDoneUrl = baseUrl() + "/live/record_done";
+    ASSERT_TRUE(own.start(options)) << own.error();
+    // The device's microphone hears a tone, which a silent publisher leaves alone.
+    auto& microphone = kit::Microphone::shared();
+    microphone.hearTone(440, 0.5);
+    auto meter = std::make_shared<SoundMeter>();
+    kit::SoundOutput::shared().setSink(meter);
+
+    // A two-second clip of a looped card, as the demo's rooms publish.
+    std::vector<kit::ImagePtr> second;
+    for (int i = 0; i < 24; ++i) {
+        second.push_back(kit::Image::fromPixels(188, 334, LivePublisher::testCard(0, 188, 334, i)));
+    }
+    auto pubLog = std::make_shared<PublisherLog>();
+    LivePublisher publisher;
+    publisher.delegate = pubLog;
+    publisher.configure({188, 334}, 24, 400000, false);
+    publisher.setLoopFrames(std::move(second));
+    publisher.setSilent(true);
+    publisher.setFrameLimit(48);
+    const std::string url = own.rtmpBase() + "/30002";
+    publisher.startPublishing(url);
+    ASSERT_TRUE(loop.runUntil([&] { return !pubLog->states.empty(); }, 5));
+    ASSERT_EQ(pubLog->states.front(), int(LivePublisherState::Started));
+
+    // A player plays its sound, and the sound is silence.
+    auto log = std::make_shared<PlayerLog>();
+    auto player = playLive(url, log);
+    ASSERT_TRUE(loop.runUntil([&] { return log->saw(VideoPlayerEvent::Ended); }, 10));
+    {
+        std::lock_guard<std::mutex> lock(meter->mu);
+        EXPECT_GT(meter->frames, kit::SoundOutput::kRate / 4);
+        EXPECT_LE(meter->peak, 1);
+    }
+    EXPECT_EQ(microphone.samplesTaken(), 0u);
+
+    // The recording of the whole clip: one sound frame after another, each
+    // 1024 samples (23.2 ms) after the one before, all alike, up to the last picture.
+    ASSERT_TRUE(backend().waitForRouteCall([](const backend::HttpCall& c) { return c.path == "/live/record_done"; }, 10));
+    std::vector<std::filesystem::path> files;
+    for (const auto& entry : std::filesystem::directory_iterator(own.recordDir())) files.push_back(entry.path());
+    ASSERT_EQ(files.size(), 1u);
+    std::vector<FlvTag> sound;
+    std::uint32_t lastPicture = 0;
+    for (const FlvTag& tag : flvTags(files.front())) {
+        // Past the sound's configuration (its second byte 0) come the frames (1).
+        if (tag.type == 8 && tag.body.size() > 2 && tag.body[1] == 1) sound.push_back(tag);
+        if (tag.type == 9) lastPicture = tag.ms;
+    }
+    ASSERT_GE(sound.size(), 80u);
+    std::size_t unlike = 0;
+    for (std::size_t i = 1; i < sound.size(); ++i) {
+        const std::uint32_t step = sound[i].ms - sound[i - 1].ms;
+        EXPECT_TRUE(sound[i].ms > sound[i - 1].ms && (step == 23 || step == 24)) << i << ": " << step;
+        if (sound[i].body != sound[0].body) ++unlike;
+    }
+    EXPECT_EQ(unlike, 0u) << "of " << sound.size() << " sound frames";
+    EXPECT_NEAR(double(sound.back().ms), double(lastPicture), 50);
+}
+
+TEST_F(LiveStreamsTest, AStopWakesAPublisherWaitingForItsNextFrame) {
+    // One picture a second: after the first, the next is a second away.
+    auto pubLog = std::make_shared<PublisherLog>();
+    LivePublisher publisher;
+    publisher.delegate = pubLog;
+    publisher.configure({188, 334}, 1, 400000, false);
+    publisher.startPublishing(streamUrl(*servers, "slow"));
+    ASSERT_TRUE(loop.runUntil([&] { return publisher.framesSent() >= 1; }, 5));
+    const std::int64_t sent = publisher.framesSent();
+    const auto asked = std::chrono::steady_clock::now();
+    publisher.stopPublishing();
+    const std::chrono::duration<double> waited = std::chrono::steady_clock::now() - asked;
+    EXPECT_LT(waited.count(), 0.5);
+    EXPECT_EQ(publisher.framesSent(), sent);
+    EXPECT_EQ(publisher.state(), LivePublisherState::Stopped);
 }
 
 }  // namespace
