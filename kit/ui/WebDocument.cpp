@@ -362,6 +362,7 @@ WebDocument::WebDocument(std::string_view html, std::string baseURL) : impl_(std
     impl_->defaults = WebDefaultStyle::forPage(page);
     impl_->document = litehtml::document::createFromUTF8(page.c_str(), &impl_->container, impl_->defaults.get());
     impl_->container.building = false;
+    impl_->container.styles.finishBuilding();
     if (impl_->document) {
         WebTextRuns::gather(
             impl_->document->root(),

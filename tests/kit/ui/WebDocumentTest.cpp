@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -308,6 +309,140 @@ TEST_F(WebDocumentTest, EachPageGetsTheDefaultsOfTheTagsItHas) {
     const auto ended = drawn("<div>Above</div></p><div>Below</div>");
     const auto spaced = drawn("<div>Above</div><p></p><div>Below</div>");
     EXPECT_EQ(ended, spaced);
+}
+
+// Each start tag of a page given an inline style of its own that draws
+// nothing (a custom property no rule reads), so that no two elements are
+// alike and each computes its style for itself.
+std::string eachElementAlone(const std::string& page) {
+    std::string out;
+    int n = 0;
+    for (std::size_t i = 0; i < page.size(); ++i) {
+        out += page[i];
+        if (page[i] != '<' || i + 1 >= page.size() || !std::isalpha(static_cast<unsigned char>(page[i + 1]))) continue;
+        std::size_t end = page.find('>', i);
+        std::size_t name = page.find_first_of(" />", i + 1);
+        const std::string own = "--alone:" + std::to_string(++n);
+        std::size_t style = page.find(" style=\"", i);
+        if (style != std::string::npos && style < end) {
+            out += page.substr(i + 1, style + 8 - i - 1) + own + ";";
+            i = style + 7;
+        } else {
+            out += page.substr(i + 1, name - i - 1) + " style=\"" + own + "\"";
+            i = name - 1;
+        }
+    }
+    return out;
+}
+
+std::vector<std::string> drawnAt(const std::string& page, double width) {
+    WebDocument doc(page, "http://h.example/");
+    doc.layout(width);
+    RecordingCanvas canvas;
+    doc.draw(canvas, Rect(0, 0, std::max(width, doc.width()), doc.height()));
+    canvas.calls.push_back("size " + std::to_string(doc.width()) + "x" + std::to_string(doc.height()));
+    return canvas.calls;
+}
+
+// Elements styled alike (siblings, and cousins under like parents) take
+// the style computed for the first of them; the page must draw exactly as
+// when each element computes its own.
+TEST_F(WebDocumentTest, LikeElementsDrawAsWhenEachComputesItsOwnStyle) {
+    const std::string sheet =
+        "<style>body{margin:8px;font-size:15px;color:#222} .a{color:#c00;font-size:1.2em} .b{color:#00c;font-size:80%;line-height:2}"
+        " li:first-child{color:#080} li:nth-child(2n){background:#eee} p:first-child{margin-top:0;font-weight:bold}"
+        " .x{--tone:#a0a} .y{--tone:#0aa} .t{color:var(--tone)} .fl{float:left;width:40%;margin:2px;background:#fec}"
+        " .abs{position:absolute;top:10px;right:4px;width:50px;background:#0f0} .fix{position:fixed;bottom:0;left:0}"
+        " .none{display:none} .ib{display:inline-block;padding:3px;border:1px solid #999} .q:before{content:'<';color:#f00}"
+        " .q:after{content:'>'} .em{margin:1em 2em;padding:0.5em} .pc{width:50%;margin-left:10%}"
+        " .row{display:table-row} .cell{display:table-cell;padding:2px;border:1px solid #ccc}"
+        " td{border:1px solid #ddd;padding:4px} h2{border-left:4px solid #f25c2a}</style>";
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"inherited colours and sizes",
+         "<div class=\"a\"><p>p1 <span>s</span></p><p>p2 <span>s</span></p></div><div class=\"b\"><p>p3 <span>s</span></p>"
+         "<p>p4 <span>s</span></p></div><div class=\"a\"><div class=\"b\"><p>n <em>e</em></p></div></div>"
+         "<div class=\"b\"><div class=\"a\"><p>n <em>e</em></p></div></div>"},
+        {"custom properties", "<div class=\"x\"><p class=\"t\">one <b>b</b></p><p class=\"t\">two</p></div>"
+                              "<div class=\"y\"><p class=\"t\">three</p><p class=\"t\">four</p></div>"},
+        {"lists", "<ul><li>first</li><li>second</li><li>third <ul><li>a</li><li>b</li></ul></li><li>fourth</li></ul>"
+                  "<ol><li>one</li><li>two</li></ol>"},
+        {"inline styles", "<p>plain</p><p style=\"color:#f00\">red <b>b</b></p><p style=\"color:#f00\">red <b>b</b></p>"
+                          "<p style=\"color:#00f\">blue</p><p style=\"margin-left:20px;border:1px solid #000\">boxed</p>"
+                          "<p style=\"margin-left:20px;border:1px solid #000\">boxed</p><p>plain</p>"},
+        {"floats and positions", "<div class=\"fl\">left float words</div><p>around the float text text text</p>"
+                                 "<div class=\"fl\">left</div><div class=\"fl\">left</div><div class=\"abs\">abs</div>"
+                                 "<div class=\"abs\">abs</div><div class=\"fix\">fixed</div><p class=\"none\">gone</p><p>shown</p>"},
+        {"boxes and generated content", "<p><span class=\"ib\">ib1</span> <span class=\"ib\">ib2</span> <span class=\"q\">q1</span> "
+                                        "<span class=\"q\">q2</span></p><div class=\"em\"><p class=\"pc\">pc1</p><p class=\"pc\">pc2</p></div>"},
+        {"tables", "<div><div class=\"row\"><div class=\"cell\">c1</div><div class=\"cell\">c2</div></div></div>"
+                   "<div><div class=\"row\"><div class=\"cell\">c3</div><div class=\"cell\">c4</div></div></div>"
+                   "<div><p>t <table><tr><td>t1</td><td>t2</td></tr></table></p><p>t <table><tr><td>t3</td></tr></table></p></div>"
+                   "<table border=\"1\" cellpadding=\"6\"><tr><td>u1</td></tr></table><table border=\"3\" cellpadding=\"1\">"
+                   "<tr><td>u2</td></tr></table><table border=\"1\" cellpadding=\"6\"><tr><td>u3</td><td>u4</td></tr></table>"},
+        {"an article", "<h2>第1天</h2><p>早上七点从上海出发，<a href=\"/a\">查看路线</a> 中午在湖边吃了鱼头。</p>"
+                       "<p>下午沿着环湖公路慢慢开，<a href=\"/b\">查看路线</a> Average fuel 6.8 L/100km.</p>"
+                       "<table><tr><td>里程</td><td>312 公里</td></tr><tr><td>油耗</td><td>6.8 升</td></tr></table>"
+                       "<h2>第2天</h2><p>每个观景台都停下来拍照。<a href=\"/c\">查看</a></p>"
+                       "<table><tr><td>里程</td><td>280 公里</td></tr><tr><td>油耗</td><td>7.1 升</td></tr></table>"},
+    };
+    for (const auto& [name, body] : cases) {
+        for (double width : {375.0, 97.0}) {
+            const auto shared = drawnAt(sheet + body, width);
+            const auto alone = drawnAt(sheet + eachElementAlone(body), width);
+            std::size_t same = 0;
+            while (same < shared.size() && same < alone.size() && shared[same] == alone[same]) ++same;
+            EXPECT_EQ(same, std::max(shared.size(), alone.size()))
+                << name << " at " << width << ", first apart:\n  " << (same < shared.size() ? shared[same] : "(none)")
+                << "\n  " << (same < alone.size() ? alone[same] : "(none)");
+            EXPECT_GT(shared.size(), 2u) << name;
+        }
+    }
+}
+
+// Elements that differ in what their style is made from never take each
+// other's: read from the font sizes drawn, which are computed as the page
+// is built (colours are looked up as it is drawn).
+TEST_F(WebDocumentTest, ElementsStyledDifferentlyNeverTakeEachOthersStyle) {
+    struct Case {
+        const char* name;
+        const char* body;  // under .a{font-size:20px} .b{font-size:12px}
+    };
+    const Case cases[] = {
+        {"inline styles", "<p>Plain</p><p style=\"font-size:20px\">First</p><p style=\"font-size:12px\">Second</p>"},
+        {"classes", "<p>Plain</p><p class=\"a\">First</p><p class=\"b\">Second</p>"},
+        {"parents", "<div class=\"a\"><p>First</p></div><div class=\"b\"><p>Second</p></div>"},
+        {"grandparents", "<div class=\"a\"><div><p><span>First</span></p></div></div>"
+                         "<div class=\"b\"><div><p><span>Second</span></p></div></div>"},
+    };
+    for (const auto& [name, body] : cases) {
+        const auto calls = drawnAt(std::string("<style>.a{font-size:20px}.b{font-size:12px}</style>") + body, 375);
+        // A text call reads: text 'word' x,y wxh r/g/b size.
+        auto sizeOf = [&](const std::string& word) -> std::string {
+            for (const auto& call : calls)
+                if (call.rfind("text '" + word + "'", 0) == 0) return text::split(call, " ").at(5);
+            return "not drawn";
+        };
+        EXPECT_EQ(sizeOf("First"), "20.000000") << name;
+        EXPECT_EQ(sizeOf("Second"), "12.000000") << name;
+    }
+    // A table among like siblings is laid out as a table in each of them:
+    // its cells side by side.
+    const auto tables = drawnAt("<div><p>x</p><table><tr><td>A1</td><td>B1</td></tr></table></div>"
+                                "<div><p>x</p><table><tr><td>A2</td><td>B2</td></tr></table></div>",
+                                375);
+    auto at = [&](const std::string& word) -> std::pair<double, double> {
+        for (const auto& call : tables) {
+            if (call.rfind("text '" + word + "'", 0) != 0) continue;
+            const std::string place = text::split(call, " ").at(2);
+            return {std::stod(place.substr(0, place.find(','))), std::stod(place.substr(place.find(',') + 1))};
+        }
+        return {-1, -1};
+    };
+    for (const char* n : {"1", "2"}) {
+        const auto a = at(std::string("A") + n), b = at(std::string("B") + n);
+        EXPECT_GT(b.first, a.first + 10) << "row " << n;
+        EXPECT_EQ(b.second, a.second) << "row " << n;
+    }
 }
 
 bool logged(const std::string& words) {

@@ -140,8 +140,23 @@ TEST_F(PostWebBodyTest, ThePagesScriptHandsOverItsPicturesAndItsSourceLink) {
     view->setFrame({0, 0, 375, 667});
     driver->settle();
     // Its link at the end asks the app to open the post's source.  The link
-    // moves down as the pictures above it load: a tap that came before they
-    // took their places is tried again a moment later.
+    // moves down as the pictures above it load, and a tap landing on a
+    // picture opens the viewer over the page: the page is tapped once its
+    // height has held for a second, and tried again a moment later if a
+    // late picture still moved the link.
+    double height = -1;
+    auto held = std::chrono::steady_clock::now();
+    ASSERT_TRUE(driver->waitUntil(
+        [&] {
+            const auto now = std::chrono::steady_clock::now();
+            const double h = view->scrollView()->contentSize().height;
+            if (h != height) {
+                height = h;
+                held = now;
+            }
+            return now - held > std::chrono::seconds(1);
+        },
+        10));
     auto tapped = std::chrono::steady_clock::time_point{};
     ASSERT_TRUE(driver->waitUntil(
         [&] {
