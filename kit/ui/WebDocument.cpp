@@ -308,7 +308,6 @@ public:
                                                       const std::shared_ptr<litehtml::document>& doc) override {
         return tag ? styles.make(tag, doc) : nullptr;
     }
-    WebStyleCache styles;
     void get_media_features(litehtml::media_features& media) const override {
         media.type = litehtml::media_type_screen;
         media.width = media.device_width = viewportWidth;
@@ -329,9 +328,16 @@ public:
         WebTextRuns::split(text ? text : "", on_word, on_space);
     }
 
-    bool building = true;
+    // The page is built: text is measured as asked, and styles are computed
+    // element by element from now on.
+    void built() {
+        building = false;
+        styles.finishBuilding();
+    }
 
 private:
+    bool building = true;
+    WebStyleCache styles;
     struct TextHash {
         using is_transparent = void;
         std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>()(s); }
@@ -361,8 +367,7 @@ WebDocument::WebDocument(std::string_view html, std::string baseURL) : impl_(std
     std::string page = bounded(html);
     impl_->defaults = WebDefaultStyle::forPage(page);
     impl_->document = litehtml::document::createFromUTF8(page.c_str(), &impl_->container, impl_->defaults.get());
-    impl_->container.building = false;
-    impl_->container.styles.finishBuilding();
+    impl_->container.built();
     if (impl_->document) {
         WebTextRuns::gather(
             impl_->document->root(),
