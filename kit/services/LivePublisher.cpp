@@ -262,14 +262,16 @@ void LivePublisher::publishLoop(std::shared_ptr<Run> run) {
             cleanUp();
             return;
         }
-    }
-    AVChannelLayout mono = AV_CHANNEL_LAYOUT_MONO;
-    swr_alloc_set_opts2(&swr, &mono, AV_SAMPLE_FMT_FLTP, kAudioRate, &mono, AV_SAMPLE_FMT_S16, PcmAudio::kVoiceRate, 0,
-                        nullptr);
-    if (!swr || swr_init(swr) < 0) {
-        fail("resampler");
-        cleanUp();
-        return;
+    } else {
+        // The microphone's voice rate is resampled to the encoder's.
+        AVChannelLayout mono = AV_CHANNEL_LAYOUT_MONO;
+        swr_alloc_set_opts2(&swr, &mono, AV_SAMPLE_FMT_FLTP, kAudioRate, &mono, AV_SAMPLE_FMT_S16,
+                            PcmAudio::kVoiceRate, 0, nullptr);
+        if (!swr || swr_init(swr) < 0) {
+            fail("resampler");
+            cleanUp();
+            return;
+        }
     }
     avformat_alloc_output_context2(&out, nullptr, "flv", run->url.c_str());
     if (!out) {

@@ -638,13 +638,6 @@ bool WebTextRuns::isText(std::string_view word) {
     return space && other;
 }
 
-bool WebTextRuns::isRun(std::string_view word) {
-    if (word.empty() || static_cast<unsigned char>(word[0]) < 0x80) return false;
-    std::size_t n = 0;
-    auto* p = reinterpret_cast<const unsigned char*>(word.data());
-    return HtmlBounds::isWide(decode(p, p + word.size(), n));
-}
-
 std::size_t WebTextRuns::gather(const std::shared_ptr<litehtml::element>& root, CharWidth width, bool mediaRules) {
     if (!root) return 0;
     // Text that is not shown stays as it is, unless the media can show it.

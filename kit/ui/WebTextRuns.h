@@ -42,8 +42,6 @@ public:
     // words (a space or a wide character), so that gather replaces it;
     // white space alone is a space of litehtml's and stays.
     static bool isText(std::string_view word);
-    // Whether a word is a run of wide characters.
-    static bool isRun(std::string_view word);
 
     // Replaces each word split handed over that isText with a text element
     // or with litehtml's own elements; returns how many were replaced.
