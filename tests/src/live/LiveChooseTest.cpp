@@ -253,7 +253,8 @@ TEST_F(LiveChooseTest, APickedCoverIsStoredThenUploadedBeforeTheRoom) {
     backend().script({"vantrel_account", 16}, Value{{"result", Value{{"status", 1}}}});
     title("川西自驾");
     ASSERT_TRUE(press());
-    EXPECT_TRUE(driver->sees("上传失败"));
+    // The reply comes over the network: on a loaded machine, after the press has stopped waiting.
+    EXPECT_TRUE(driver->waitForText("上传失败"));
     EXPECT_TRUE(sent(27, 2).empty());
 
     ASSERT_TRUE(press());
@@ -307,8 +308,8 @@ TEST_F(LiveChooseTest, ARoomWithoutAnIdOpensNothing) {
     backend().script(kCreate, Value{{"result", Value{{"status", 1}}}, {"status", 2}});
     title("夜游外滩");
     ASSERT_TRUE(press());
+    EXPECT_TRUE(driver->waitForText("开启失败"));
     EXPECT_EQ(driver->visibleController(), screen);
-    EXPECT_TRUE(driver->sees("开启失败"));
 }
 
 }  // namespace live_choose_test
