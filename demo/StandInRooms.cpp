@@ -67,7 +67,7 @@ std::vector<kit::ImagePtr> titledCard(const std::string& title, const std::strin
 struct StandInRooms::Room {
     std::string uid;
     std::unique_ptr<kit::LivePublisher> publisher;
-    std::vector<std::unique_ptr<kit::ChatRoomConnection>> members;
+    std::vector<kit::ChatRoomConnection*> members;  // the members' connections, in the members' order
     std::int64_t sent = 0;
 };
 
@@ -115,10 +115,13 @@ void StandInRooms::start() {
         room->publisher->startPublishing(streamUrl(room->uid));
         for (const kit::Value& m : live_["members"].arr()) {
             const std::string userId = m["userId"].stringValue();
-            auto c = std::make_unique<kit::ChatRoomConnection>(brokerHost_, brokerPort_, userId, tokens_[userId]);
-            c->connect();
+            auto& c = members_[userId];
+            if (!c) {
+                c = std::make_unique<kit::ChatRoomConnection>(brokerHost_, brokerPort_, userId, tokens_[userId]);
+                c->connect();
+            }
             c->join(room->uid, {}, {});
-            room->members.push_back(std::move(c));
+            room->members.push_back(c.get());
         }
         running_.push_back(std::move(room));
     }

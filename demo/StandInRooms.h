@@ -60,6 +60,8 @@ private:
     std::vector<kit::Value> rooms_;
     std::vector<kit::Value> recording_;
     std::vector<std::unique_ptr<kit::LivePublisher>> clips_;
+    // One connection a member (a user's client id is its own on the broker), in every room.
+    std::map<std::string, std::unique_ptr<kit::ChatRoomConnection>> members_;
     std::vector<std::unique_ptr<Room>> running_;
     kit::TimerId timer_ = 0;
     std::int64_t ticks_ = 0;

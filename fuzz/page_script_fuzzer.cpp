@@ -1,8 +1,9 @@
 // A page with scripts as a web view receives it (outside input: whatever a
 // server sends): the page's scripts run under the engine's limits, its
 // timers fire, its links and handlers are tapped and the app's scripts run
-// in it; whatever the bytes, every step ends within the limits and the
-// engine still runs the next page.
+// in it; whatever the bytes, every step ends within the limits (the page's
+// timers and requests included: its script time stays within its budget)
+// and the engine still runs the next page.
 //
 // Input: the page, bytes as they come (cut at 64 KB).
 
@@ -29,6 +30,7 @@ std::shared_ptr<kit::ScriptEngine> engine() {
         kit::Settings::set(settings);
         kit::PageScriptLimits limits;
         limits.seconds = 0.2;
+        limits.budgetSeconds = 0.4;
         limits.memoryGrowth = 64u * 1024 * 1024;
         return std::make_shared<kit::ScriptEngine>(limits);
     }();

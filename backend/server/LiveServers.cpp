@@ -234,6 +234,9 @@ bool LiveServers::startBroker(const LiveServerOptions& options) {
     }
     std::string text = "listener " + std::to_string(brokerPort_) + " 127.0.0.1\n" +
                        "allow_anonymous false\n"
+                       // A client id is its user's: one user cannot take over (and so drop) another's
+                       // connection by naming its id, which every user can read in the presences.
+                       "use_username_as_clientid true\n"
                        "password_file " + passwords + "\n" +
                        "acl_file " + rules + "\n" +
                        "persistence false\n"

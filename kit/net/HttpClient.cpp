@@ -32,16 +32,20 @@ HttpSession& HttpClient::session() {
 
 void HttpClient::shutdown() { sessionSlot().reset(); }
 
-void HttpClient::send(HttpRequest request, HttpCompletion completion) {
+std::uint64_t HttpClient::send(HttpRequest request, HttpCompletion completion) {
     RunLoop& loop = RunLoop::main();
     if (std::this_thread::get_id() != loop.threadId()) {
         // Timers and transfers belong to the loop's thread.
         loop.post([request = std::move(request), completion = std::move(completion)]() mutable {
             session().start(std::move(request), std::move(completion));
         });
-        return;
+        return 0;
     }
-    session().start(std::move(request), std::move(completion));
+    return session().start(std::move(request), std::move(completion));
+}
+
+void HttpClient::cancel(std::uint64_t id) {
+    if (auto& slot = sessionSlot()) slot->cancel(id);
 }
 
 std::size_t HttpClient::inFlight() {

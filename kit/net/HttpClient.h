@@ -61,8 +61,11 @@ class HttpClient {
 public:
     // Starts the request; completion runs on the loop's thread with the
     // response (status 200..299) or an error (a status outside that range is
-    // a BadStatus error, with the response also given).
-    static void send(HttpRequest request, HttpCompletion completion);
+    // a BadStatus error, with the response also given).  Returns an id for
+    // cancel() (0 when sent from another thread, which cannot be cancelled).
+    static std::uint64_t send(HttpRequest request, HttpCompletion completion);
+    // Abandons one request in flight: its completion never runs.
+    static void cancel(std::uint64_t id);
     // Requests started and not yet completed.
     static std::size_t inFlight();
     // Whether the status bar's network-activity indicator is on (while requests run).

@@ -164,7 +164,8 @@ public:
     explicit Engine(RunLoop& loop);
     ~Engine() override;
 
-    void start(HttpRequest request, HttpCompletion completion);
+    std::uint64_t start(HttpRequest request, HttpCompletion completion);
+    void cancel(std::uint64_t id);
     std::size_t inFlight() const { return transfers_.size(); }
     void cancelAll();
     std::size_t idleHandles() const { return idle_.size(); }
@@ -385,7 +386,7 @@ bool HttpSession::Engine::configure(Transfer& t, HttpRequest& request) {
     return true;
 }
 
-void HttpSession::Engine::start(HttpRequest request, HttpCompletion completion) {
+std::uint64_t HttpSession::Engine::start(HttpRequest request, HttpCompletion completion) {
     auto t = std::make_unique<Transfer>();
     t->id = nextId_++;
     t->easy = acquire();
@@ -402,11 +403,17 @@ void HttpSession::Engine::start(HttpRequest request, HttpCompletion completion) 
             e.description = "The request could not be started.";
             if (done) done(nullptr, e);
         });
-        return;
+        return 0;
     }
     t->timer = loop_.schedule(std::max(0.0, request.timeoutSeconds), [this, id] { timedOut(id); });
     transfers_[id] = std::move(t);
     wakeup();
+    return id;
+}
+
+void HttpSession::Engine::cancel(std::uint64_t id) {
+    // Removed mid-exchange: curl closes that connection rather than keep it.
+    if (auto t = take(id)) recycle(*t);
 }
 
 // Out of the multi handle and the timers; the easy handle is still the transfer's.
@@ -525,9 +532,11 @@ HttpSession::HttpSession(RunLoop& loop) : engine_(std::make_unique<Engine>(loop)
 
 HttpSession::~HttpSession() = default;
 
-void HttpSession::start(HttpRequest request, HttpCompletion completion) {
-    engine_->start(std::move(request), std::move(completion));
+std::uint64_t HttpSession::start(HttpRequest request, HttpCompletion completion) {
+    return engine_->start(std::move(request), std::move(completion));
 }
+
+void HttpSession::cancel(std::uint64_t id) { engine_->cancel(id); }
 
 std::size_t HttpSession::inFlight() const { return engine_->inFlight(); }
 

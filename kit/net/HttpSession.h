@@ -6,6 +6,7 @@
 // thread only.
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 
 #include "kit/net/HttpClient.h"
@@ -22,7 +23,10 @@ public:
     HttpSession(const HttpSession&) = delete;
     HttpSession& operator=(const HttpSession&) = delete;
 
-    void start(HttpRequest request, HttpCompletion completion);
+    // The transfer's id (0 when it could not start; its failure comes later).
+    std::uint64_t start(HttpRequest request, HttpCompletion completion);
+    // Drops one transfer without its completion.  Safe inside a completion.
+    void cancel(std::uint64_t id);
     std::size_t inFlight() const;
     // Drops every transfer without completions, frees the idle handles and
     // closes the kept-alive connections (a server being stopped must not wait

@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <deque>
 #include <mutex>
-#include <random>
 
 #include <sys/socket.h>
 
@@ -153,6 +152,11 @@ struct ChatRoomConnection::State : std::enable_shared_from_this<State> {
         presences.clear();
         mosquitto_subscribe_v5(mosq, nullptr, chat::kPresenceFilter, 1, MQTT_SUB_OPT_NO_LOCAL, nullptr);
         publishPresence();
+        // Back after a drop: the rooms it was in are joined again at once,
+        // not when the user's next message fails.
+        if (!initial) {
+            for (const std::string& room : std::vector<std::string>(lost.begin(), lost.end())) subscribeRoom(room, {}, {});
+        }
         if (initial && onConnected) onConnected();
         auto calls = std::move(waiting);
         waiting.clear();
@@ -170,13 +174,20 @@ struct ChatRoomConnection::State : std::enable_shared_from_this<State> {
     }
 
     void disconnectedMain(int rc) {
-        (void)rc;
         if (phase == Phase::Connecting) {
             failConnect();
             return;
         }
         if (phase != Phase::Connected) return;
         phase = Phase::Reconnecting;
+        if (rc == MQTT_RC_SESSION_TAKEN_OVER) {
+            // The same user connected again (a client id is its user's): the
+            // newer connection is the user's, and two that reconnected in
+            // turn would drop each other for ever.
+            log::printf("chat broker %s:%d: the user connected elsewhere, this connection ends", host.c_str(), port);
+            phase = Phase::Failed;
+            mosquitto_disconnect(mosq);
+        }
         lost.insert(joined.begin(), joined.end());
         joined.clear();
         presences.clear();
@@ -280,6 +291,21 @@ struct ChatRoomConnection::State : std::enable_shared_from_this<State> {
         }
     }
 
+    // Connected: asks the broker for the room's messages; joined once it answers.
+    void subscribeRoom(const std::string& roomId, Done success, Failed error) {
+        const std::string filter = chat::roomFilter(roomId);
+        int mid = 0;
+        const int rc = mosquitto_subscribe_v5(mosq, &mid, filter.c_str(), 1, MQTT_SUB_OPT_NO_LOCAL, nullptr);
+        if (rc != MOSQ_ERR_SUCCESS) {
+            toMain([error](State&) {
+                if (error) error(ChatRoomError::NotConnected);
+            });
+            return;
+        }
+        topicRooms[filter.substr(0, filter.size() - 2)] = roomId;
+        joins[mid] = PendingJoin{roomId, std::move(success), std::move(error)};
+    }
+
     void publishPresence() {
         if (phase != Phase::Connected) return;
         const std::vector<std::string> rooms(joined.begin(), joined.end());
@@ -312,12 +338,10 @@ ChatRoomConnection::ChatRoomConnection(std::string host, int port, std::string u
     state_->token = std::move(token);
     state_->limits = limits;
     state_->loop = &RunLoop::main();
-    // Unique across the broker's clients, whatever the app's random seed.
-    static const char* hex = "0123456789abcdef";
-    std::random_device device;
-    std::string id = "c-";
-    for (int i = 0; i < 16; ++i) id += hex[device() % 16];
-    state_->clientId = id;
+    // The broker binds a connection's client id to the user it signs in as
+    // (no one can take over another's connection by naming its id), so the
+    // id is the user's own.
+    state_->clientId = state_->userId;
 }
 
 ChatRoomConnection::~ChatRoomConnection() = default;
@@ -372,22 +396,11 @@ void ChatRoomConnection::join(const std::string& roomId, Done success, Failed er
     }
     State* state = state_.get();
     state->whenConnected([state, roomId, success, error](bool ok) {
-        State& s = *state;
         if (!ok) {
             if (error) error(ChatRoomError::NotConnected);
             return;
         }
-        const std::string filter = chat::roomFilter(roomId);
-        int mid = 0;
-        const int rc = mosquitto_subscribe_v5(s.mosq, &mid, filter.c_str(), 1, MQTT_SUB_OPT_NO_LOCAL, nullptr);
-        if (rc != MOSQ_ERR_SUCCESS) {
-            s.toMain([error](State&) {
-                if (error) error(ChatRoomError::NotConnected);
-            });
-            return;
-        }
-        s.topicRooms[filter.substr(0, filter.size() - 2)] = roomId;
-        s.joins[mid] = PendingJoin{roomId, success, error};
+        state->subscribeRoom(roomId, success, error);
     });
 }
 

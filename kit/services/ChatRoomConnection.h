@@ -4,7 +4,8 @@
 // to the main loop, where all callbacks run and all state lives.
 //
 // The connection signs in with the user id and the user's chat token; the
-// broker lets it publish only under that user.  A room is a topic filter
+// broker lets it publish only under that user, and its client id is the
+// user's: a user's newer connection replaces the older one, which ends.  A room is a topic filter
 // the connection subscribes to at QoS 1 with no-local (a member does not
 // hear itself); a message's sender is the user level of its topic, and a
 // message whose envelope names anyone else is dropped.  Each connection
@@ -13,8 +14,8 @@
 // count is the number of users whose presences name it.  Messages wait for
 // the main loop within HandOverLimits: past them the oldest are dropped
 // (and counted in the log).  When the connection drops, its rooms are lost:
-// sends to them fail with ChatRoomError::MembershipLost until they are
-// joined again (the library reconnects by itself).
+// sends to them fail with ChatRoomError::MembershipLost until the library
+// has reconnected, which joins them again at once.
 
 #include <cstdint>
 #include <functional>

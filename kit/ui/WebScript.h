@@ -31,6 +31,9 @@ public:
     virtual Value evaluate(const std::string& script, std::string& error) = 0;
     // An object the app published by name after the page started.
     virtual void publish(const std::string& name) = 0;
+    // The view moved on: what the page started (timers, requests, replies
+    // on their way) ends now, before the page itself goes.
+    virtual void leave() {}
 };
 
 class WebScriptEngine {

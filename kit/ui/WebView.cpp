@@ -81,6 +81,7 @@ WebView::~WebView() = default;
 void WebView::retireScriptPage() {
     if (!script_) return;
     std::shared_ptr<WebScriptPage> old(std::move(script_));
+    old->leave();
     RunLoop::main().post([old] {});
 }
 

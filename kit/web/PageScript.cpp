@@ -17,13 +17,20 @@
 #include <jsapi.h>
 #pragma clang diagnostic pop
 
+#include <malloc.h>
+
+#include <chrono>
 #include <cmath>
 #include <cstring>
+#include <deque>
 #include <map>
 #include <optional>
+#include <tuple>
 #include <utility>
 #include <vector>
 
+#include "kit/foundation/Clock.h"
+#include "kit/foundation/HtmlText.h"
 #include "kit/foundation/Json.h"
 #include "kit/foundation/Log.h"
 #include "kit/foundation/RunLoop.h"
@@ -31,9 +38,11 @@
 #include "kit/foundation/Text.h"
 #include "kit/net/HttpClient.h"
 #include "kit/net/WebAddress.h"
+#include "kit/ui/HtmlBounds.h"
 #include "kit/ui/ScrollView.h"
 #include "kit/ui/WebDocument.h"
 #include "kit/ui/WebView.h"
+#include "kit/web/HttpWebFetcher.h"
 #include "kit/web/PageScriptPrelude.h"
 #include "kit/web/PageScriptSources.h"
 #include "kit/web/ScriptRuntime.h"
@@ -46,6 +55,8 @@ namespace {
 const JSClass kPageGlobal = {"global", JSCLASS_GLOBAL_FLAGS_WITH_SLOTS(1), &JS::DefaultGlobalClassOps, nullptr, nullptr, nullptr};
 
 constexpr std::size_t kMaxRequestBytes = 8u * 1024 * 1024;
+// HTML and text a script writes are bounded as a loaded page is.
+constexpr std::size_t kMaxHtmlBytes = HttpWebFetcher::kMaxPageBytes;
 constexpr std::size_t kMaxScriptBytes = 2u * 1024 * 1024;
 // A repeating timer fires no more often than this, as in browsers.
 constexpr double kMinInterval = 0.004;
@@ -106,6 +117,20 @@ struct PageScript::Impl {
     bool dirty = false;     // the tree changed since the page was laid out
     bool stopped = false;
     std::shared_ptr<bool> alive = std::make_shared<bool>(true);
+    // Script time the page may still spend, and when it last earned some.
+    double credit = 0;
+    double creditAt = 0;
+    int depth = 0;  // entries into this page under way
+    std::optional<std::string> navigation;  // asked for in this turn; the last one wins
+    // Refusals by kind: the first is logged, the count when the page ends.
+    std::map<std::string, std::size_t> refusals;
+    struct Waiting {
+        int id;
+        std::string method, target, body, headers;
+    };
+    std::map<int, std::uint64_t> inFlight;  // the page's request id -> the transfer
+    std::deque<Waiting> waitingRequests;
+    std::vector<std::tuple<int, int, std::string>> replies;  // waiting for one entry to hear them
     struct TimerSlot {
         TimerId id;
         bool repeat;
@@ -116,8 +141,32 @@ struct PageScript::Impl {
 
     std::shared_ptr<WebView> viewPtr() const { return view.lock(); }
     bool bridged() const { return bridgeHosts && bridgeHosts->count(hostOf(url)) > 0; }
-    void refused(const std::string& what) const {
-        log::printf("web page %s: refused %s (not a page of the app's hosts)", url.substr(0, 200).c_str(), what.c_str());
+    void refused(const char* kind, const std::string& what) { refuse(kind, what + " (not a page of the app's hosts)"); }
+    // Logged the first time only: a page refused thousands of times says so once.
+    void refuse(const std::string& kind, const std::string& what) {
+        if (refusals[kind]++ == 0) log::printf("web page %s: refused %s", url.substr(0, 200).c_str(), what.c_str());
+    }
+    void logRefusals() {
+        for (const auto& [kind, count] : refusals) {
+            if (count > 1) {
+                log::printf("web page %s: %zu refusals of this kind in all: %s", url.substr(0, 200).c_str(), count,
+                            kind.c_str());
+            }
+        }
+        refusals.clear();
+    }
+    // Timers and requests end with the page: their callbacks never run.
+    void endWork() {
+        for (auto& [id, slot] : timers) RunLoop::main().cancel(slot.id);
+        timers.clear();
+        for (auto& [id, transfer] : inFlight) HttpClient::cancel(transfer);
+        inFlight.clear();
+        if (scriptFetch) HttpClient::cancel(scriptFetch);
+        scriptFetch = 0;
+        waitingRequests.clear();
+        replies.clear();
+        navigation.reset();
+        logRefusals();
     }
 
     WebDom& tree() {
@@ -134,15 +183,23 @@ struct PageScript::Impl {
         if (!v) return;
         numbered = true;
         dirty = false;
-        v->replacePage(tree().layoutHTML());
+        std::string page = tree().layoutHTML();
+        // Written piece by piece within the bounds, a page could still grow past what a loaded one may be.
+        if (page.size() > 2 * kMaxHtmlBytes) return stop("its page grew past what a page may hold");
+        v->replacePage(std::move(page));
     }
 
     void stop(const char* why) {
         if (stopped) return;
         stopped = true;
-        for (auto& [id, slot] : timers) RunLoop::main().cancel(slot.id);
-        timers.clear();
         log::printf("web page %s: scripts stopped, %s", url.substr(0, 200).c_str(), why);
+        endWork();
+    }
+
+    void earn() {
+        const double now = Clock::now();
+        credit = std::min(limits.budgetSeconds, credit + limits.budgetShare * std::max(0.0, now - creditAt));
+        creditAt = now;
     }
 
     void reportException() {
@@ -172,15 +229,30 @@ struct PageScript::Impl {
         auto keep = alive;
         auto viewKeep = viewPtr();
         bool ok = false;
+        const bool first = depth == 0;
+        double seconds = limits.seconds;
+        if (first) {
+            earn();
+            if (credit <= 0) {
+                stop("it used up its script time");
+                if (error) *error = "the page's scripts were stopped";
+                return false;
+            }
+            seconds = std::min(seconds, credit);
+        }
+        const auto began = std::chrono::steady_clock::now();
         {
-            ScriptRuntime::Turn turn(runtime, limits.seconds, limits.memoryGrowth);
+            ScriptRuntime::Turn turn(runtime, seconds, limits.memoryGrowth);
             JSAutoRealm realm(cx, global);
+            ++depth;
             ok = body();
+            --depth;
             if (!*keep) return false;  // the page went while its script ran
+            if (first) credit -= std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
             if (!ok) {
                 if (turn.stop() == ScriptRuntime::Stop::Time) {
                     JS_ClearPendingException(cx);
-                    stop("it ran past its time limit");
+                    stop(seconds < limits.seconds ? "it used up its script time" : "it ran past its time limit");
                 } else if (turn.stop() == ScriptRuntime::Stop::Memory) {
                     JS_ClearPendingException(cx);
                     stop("it went over its memory limit");
@@ -191,12 +263,16 @@ struct PageScript::Impl {
                 }
                 if (error) *error = stopped ? "the page's scripts were stopped" : "the script threw an error";
             }
+            // Natives run to their end: what they took counts all the same.
+            if (first && credit <= 0) stop("it used up its script time");
             if (!turn.outermost()) return ok;
         }
         if (stopped) {
             global = nullptr;
             hooks = nullptr;
+            dom.reset();
             JS_GC(cx);
+            malloc_trim(0);  // what the page took goes back to the system
         }
         if (dirty && !stopped) layOutTree();
         return ok;
@@ -229,10 +305,15 @@ struct PageScript::Impl {
     void runPageScripts(std::size_t from);
     void request(int id, const std::string& method, const std::string& target, const std::string& body,
                  const std::string& headers);
+    // Replies reach the page's scripts together, in one entry, after the turn that had them.
+    void reply(int id, int status, std::string text);
+    void startWaiting();
     // A request to the page's own host, the only one its scripts may reach;
     // done hears the status and body (status 0 when refused or failed).
-    void fetchOwn(const std::string& method, const std::string& target, const std::string& body,
-                  const std::string& headers, std::size_t maxBytes, std::function<void(int, std::string)> done);
+    // Returns the transfer, 0 when none started.
+    std::uint64_t fetchOwn(const std::string& method, const std::string& target, const std::string& body,
+                           const std::string& headers, std::size_t maxBytes, std::function<void(int, std::string)> done);
+    std::uint64_t scriptFetch = 0;  // the external script being fetched
 
     std::vector<PageScriptSource> scripts;  // the page's own, in document order
 };
@@ -251,6 +332,37 @@ std::string str(JSContext* cx, JS::HandleValue v) {
     if (!s) return {};
     JS::UniqueChars chars = JS_EncodeStringToUTF8(cx, s);
     return chars ? std::string(chars.get()) : std::string();
+}
+
+// The value as text when it is at most maxBytes of UTF-8; a longer string
+// is refused by its length before a byte of it is copied.
+std::optional<std::string> boundedStr(JSContext* cx, JS::HandleValue v, std::size_t maxBytes) {
+    JS::RootedString s(cx, JS::ToString(cx, v));
+    if (!s) {
+        JS_ClearPendingException(cx);
+        return std::nullopt;
+    }
+    if (JS_GetStringLength(s) > maxBytes) return std::nullopt;
+    JS::UniqueChars chars = JS_EncodeStringToUTF8(cx, s);
+    if (!chars) {
+        JS_ClearPendingException(cx);
+        return std::nullopt;
+    }
+    std::string out(chars.get());
+    if (out.size() > maxBytes) return std::nullopt;
+    return out;
+}
+
+// Text a script writes into the page: at most what a loaded page may be.
+std::optional<std::string> pageText(JSContext* cx, JS::HandleValue v, PageScript::Impl& page, const char* what) {
+    auto text = boundedStr(cx, v, kMaxHtmlBytes);
+    if (!text) page.refuse(what, std::string(what) + " of more than " + std::to_string(kMaxHtmlBytes) + " bytes");
+    return text;
+}
+
+std::size_t lengthOf(JS::HandleValue v) {
+    if (!v.isString()) return 0;
+    return JS_GetStringLength(v.toString());
 }
 
 int integer(JSContext* cx, JS::HandleValue v) {
@@ -361,7 +473,10 @@ PAGE_NATIVE(nAttr) {
 
 PAGE_NATIVE(nSetAttr) {
     if (DomNode* n = elementArg(cx, args, page)) {
-        page.tree().setAttribute(*n, str(cx, args.get(1)), str(cx, args.get(2)));
+        auto name = boundedStr(cx, args.get(1), 1000);
+        auto value = pageText(cx, args.get(2), page, "attribute");
+        if (!name || !value) return true;
+        page.tree().setAttribute(*n, *name, *value);
         page.dirty = true;
     }
     return true;
@@ -399,7 +514,9 @@ PAGE_NATIVE(nText) {
 
 PAGE_NATIVE(nSetText) {
     if (DomNode* n = elementArg(cx, args, page)) {
-        page.tree().setText(*n, str(cx, args.get(1)));
+        auto text = pageText(cx, args.get(1), page, "text");
+        if (!text) return true;
+        page.tree().setText(*n, *text);
         page.dirty = true;
     }
     return true;
@@ -411,11 +528,21 @@ PAGE_NATIVE(nHtml) {
     return setString(cx, args.rval(), JS::ToBoolean(args.get(1)) ? page.tree().outerHTML(*n) : page.tree().innerHTML(*n));
 }
 
+// HTML a script writes goes through the bounds of a loaded page (bytes,
+// depth, elements) before the parser sees it; what a page may not hold is
+// refused whole.
 PAGE_NATIVE(nSetHtml) {
-    if (DomNode* n = elementArg(cx, args, page)) {
-        page.tree().setInnerHTML(*n, str(cx, args.get(1)));
-        page.dirty = true;
+    DomNode* n = elementArg(cx, args, page);
+    if (!n) return true;
+    auto html = pageText(cx, args.get(1), page, "HTML");
+    if (!html) return true;
+    HtmlBounds::Result bounded = HtmlBounds::apply(html::wellFormed(*html));
+    if (bounded.cut || page.tree().size() + bounded.elements > WebDom::kMaxNodes) {
+        page.refuse("elements", "HTML of " + std::to_string(bounded.elements) + " elements, more than a page may hold");
+        return true;
     }
+    page.tree().setInnerHTML(*n, bounded.html);
+    page.dirty = true;
     return true;
 }
 
@@ -454,7 +581,9 @@ PAGE_NATIVE(nTitle) {
 }
 
 PAGE_NATIVE(nSetTitle) {
-    const std::string title = str(cx, args.get(0));
+    auto bounded = pageText(cx, args.get(0), page, "title");
+    if (!bounded) return true;
+    const std::string& title = *bounded;
     page.tree().setTitle(title);
     page.dirty = true;
     if (auto v = page.viewPtr()) v->setTitle(title);
@@ -482,13 +611,22 @@ PAGE_NATIVE(nPart) {
 PAGE_NATIVE(nNavigate) {
     auto v = page.viewPtr();
     if (!v) return true;
-    const std::string target = WebDocument::resolve(page.url, str(cx, args.get(0)));
-    // The navigation runs after this script: a page never replaces itself mid-script.
+    auto address = pageText(cx, args.get(0), page, "navigation");
+    if (!address) return true;
+    // The navigation runs after this script: a page never replaces itself
+    // mid-script, and of those asked for meanwhile only the last one goes.
+    const bool posted = page.navigation.has_value();
+    page.navigation = WebDocument::resolve(page.url, *address);
+    if (posted) return true;
     std::weak_ptr<WebView> weak = v;
     std::weak_ptr<bool> alive = page.alive;
-    RunLoop::main().post([weak, alive, target] {
+    PageScript::Impl* self = &page;
+    RunLoop::main().post([weak, alive, self] {
         auto view = weak.lock();
-        if (view && !alive.expired()) view->navigateFromScript(target);
+        if (!view || alive.expired() || !self->navigation) return;
+        const std::string target = std::move(*self->navigation);
+        self->navigation.reset();
+        view->navigateFromScript(target);
     });
     return true;
 }
@@ -499,8 +637,9 @@ PAGE_NATIVE(nUserAgent) {
 }
 
 PAGE_NATIVE(nLog) {
-    const std::string line = str(cx, args.get(0));
-    log::printf("web page %s console: %s", page.url.substr(0, 200).c_str(), line.substr(0, 4000).c_str());
+    const std::string line =
+        boundedStr(cx, args.get(0), 4000).value_or("(a line of " + std::to_string(lengthOf(args.get(0))) + " characters)");
+    log::printf("web page %s console: %s", page.url.substr(0, 200).c_str(), line.c_str());
     return true;
 }
 
@@ -509,7 +648,7 @@ PAGE_NATIVE(nSetTimer) {
     if (!JS::ToNumber(cx, args.get(0), &ms) || !std::isfinite(ms) || ms < 0) ms = 0;
     const bool repeat = JS::ToBoolean(args.get(1));
     if (page.timers.size() >= page.limits.maxTimers) {
-        log::printf("web page %s: refused a timer (more than %zu)", page.url.substr(0, 200).c_str(), page.limits.maxTimers);
+        page.refuse("timer", "a timer (more than " + std::to_string(page.limits.maxTimers) + ")");
         args.rval().setInt32(0);
         return true;
     }
@@ -545,24 +684,36 @@ PAGE_NATIVE(nClearTimer) {
     return true;
 }
 
+// A page of another host sees no handler at all: it cannot even learn which exist.
 PAGE_NATIVE(nHasHandler) {
     auto v = page.viewPtr();
-    args.rval().setBoolean(v && v->hasScriptMessageHandler(str(cx, args.get(0))));
+    const std::string name = boundedStr(cx, args.get(0), 200).value_or("");
+    if (!page.bridged()) {
+        page.refused("message", "the message \"" + name.substr(0, 100) + "\"");
+        args.rval().setBoolean(false);
+        return true;
+    }
+    args.rval().setBoolean(v && v->hasScriptMessageHandler(name));
     return true;
 }
 
+void ignoredBySize(PageScript::Impl& page, const std::string& what) {
+    page.refuse("too long", what + " of more than " + std::to_string(page.limits.maxMessageBytes) + " bytes");
+}
+
 PAGE_NATIVE(nPost) {
-    const std::string name = str(cx, args.get(0));
-    const std::string body = str(cx, args.get(1));
+    const std::string name = boundedStr(cx, args.get(0), 200).value_or("");
     if (!page.bridged()) {
-        page.refused("the message \"" + name.substr(0, 100) + "\"");
+        page.refused("message", "the message \"" + name.substr(0, 100) + "\"");
         return true;
     }
-    if (body.size() > page.limits.maxMessageBytes) {
-        log::printf("web page %s: ignored the message \"%s\" of %zu bytes", page.url.substr(0, 200).c_str(),
-                    name.substr(0, 100).c_str(), body.size());
+    // The page's side serialises within the limit too, and sends null when it could not.
+    auto text = args.get(1).isNull() ? std::nullopt : boundedStr(cx, args.get(1), page.limits.maxMessageBytes);
+    if (!text) {
+        ignoredBySize(page, "the message \"" + name.substr(0, 100) + "\"");
         return true;
     }
+    const std::string& body = *text;
     auto value = json::parse(body);
     if (!value) {
         log::printf("web page %s: ignored the message \"%s\", its body is no value", page.url.substr(0, 200).c_str(),
@@ -574,7 +725,12 @@ PAGE_NATIVE(nPost) {
 }
 
 PAGE_NATIVE(nAlert) {
-    if (auto v = page.viewPtr()) v->pageAlert(str(cx, args.get(0)).substr(0, page.limits.maxMessageBytes));
+    auto text = boundedStr(cx, args.get(0), page.limits.maxMessageBytes);
+    if (!text) {
+        ignoredBySize(page, "an alert");
+        return true;
+    }
+    if (auto v = page.viewPtr()) v->pageAlert(*text);
     return true;
 }
 
@@ -587,7 +743,12 @@ PAGE_NATIVE(nConfirm) {
         bool ok = false;
     };
     auto answer = std::make_shared<Answer>();
-    v->pageConfirm(str(cx, args.get(0)).substr(0, page.limits.maxMessageBytes), [answer](bool ok) {
+    auto text = boundedStr(cx, args.get(0), page.limits.maxMessageBytes);
+    if (!text) {
+        ignoredBySize(page, "a confirm");
+        return true;
+    }
+    v->pageConfirm(*text, [answer](bool ok) {
         answer->given = true;
         answer->ok = ok;
     });
@@ -597,17 +758,19 @@ PAGE_NATIVE(nConfirm) {
 }
 
 PAGE_NATIVE(nPrompt) {
-    const std::string prompt = str(cx, args.get(0));
-    const std::string text = str(cx, args.get(1));
     args.rval().setNull();
+    auto promptText = boundedStr(cx, args.get(0), page.limits.maxMessageBytes);
+    auto defaultText = boundedStr(cx, args.get(1), page.limits.maxMessageBytes);
     if (!page.bridged()) {
-        page.refused("the prompt \"" + prompt.substr(0, 100) + "\"");
+        page.refused("prompt", "the prompt \"" + promptText.value_or("").substr(0, 100) + "\"");
         return true;
     }
-    if (prompt.size() + text.size() > page.limits.maxMessageBytes) {
-        log::printf("web page %s: ignored a prompt of %zu bytes", page.url.substr(0, 200).c_str(), prompt.size() + text.size());
+    if (!promptText || !defaultText || promptText->size() + defaultText->size() > page.limits.maxMessageBytes) {
+        ignoredBySize(page, "a prompt");
         return true;
     }
+    const std::string& prompt = *promptText;
+    const std::string& text = *defaultText;
     auto v = page.viewPtr();
     auto answer = v ? v->pagePrompt(prompt, text) : std::nullopt;
     if (answer) return setString(cx, args.rval(), *answer);
@@ -623,17 +786,18 @@ PAGE_NATIVE(nMethods) {
 }
 
 PAGE_NATIVE(nCall) {
-    const std::string name = str(cx, args.get(0));
-    const std::string method = str(cx, args.get(1));
-    const std::string argText = str(cx, args.get(2));
+    const std::string name = boundedStr(cx, args.get(0), 200).value_or("");
+    const std::string method = boundedStr(cx, args.get(1), 200).value_or("");
     if (!page.bridged()) {
-        page.refused("the call " + name.substr(0, 100) + "." + method.substr(0, 100));
+        page.refused("call", "the call " + name.substr(0, 100) + "." + method.substr(0, 100));
         return true;
     }
-    if (argText.size() > page.limits.maxMessageBytes) {
-        log::printf("web page %s: ignored a call of %zu bytes", page.url.substr(0, 200).c_str(), argText.size());
+    auto bounded = args.get(2).isString() ? boundedStr(cx, args.get(2), page.limits.maxMessageBytes) : std::nullopt;
+    if (!bounded) {
+        ignoredBySize(page, "a call");
         return true;
     }
+    const std::string& argText = *bounded;
     auto parsed = json::parse(argText);
     auto v = page.viewPtr();
     if (!v || !parsed || !parsed->isArray()) return true;
@@ -644,13 +808,38 @@ PAGE_NATIVE(nCall) {
 }
 
 PAGE_NATIVE(nRequest) {
-    const std::string method = text::toUpper(str(cx, args.get(0)));
-    const std::string target = WebDocument::resolve(page.url, str(cx, args.get(1)));
-    const std::string body = str(cx, args.get(2));
-    const std::string headers = str(cx, args.get(3));
     const int id = page.nextRequest++;
-    page.request(id, method, target, body, headers);
     args.rval().setInt32(id);
+    const std::string method = text::toUpper(boundedStr(cx, args.get(0), 20).value_or(""));
+    auto target = boundedStr(cx, args.get(1), 8192);
+    auto body = boundedStr(cx, args.get(2), kMaxRequestBytes);
+    auto headers = boundedStr(cx, args.get(3), 64 * 1024);
+    if (!target || !body || !headers) {
+        page.refuse("request", "a request of more than its bounds");
+        page.reply(id, 0, {});
+        return true;
+    }
+    const std::string resolved = WebDocument::resolve(page.url, *target);
+    if (page.inFlight.size() < page.limits.maxRequests) {
+        page.request(id, method, resolved, *body, *headers);
+    } else if (page.waitingRequests.size() < page.limits.maxWaitingRequests) {
+        page.waitingRequests.push_back({id, method, resolved, std::move(*body), std::move(*headers)});
+    } else {
+        page.refuse("request", "a request, with " + std::to_string(page.inFlight.size() + page.waitingRequests.size()) +
+                                   " under way");
+        page.reply(id, 0, {});
+    }
+    return true;
+}
+
+// What the page's scripts may build at once, for the page's own side of the bounds.
+PAGE_NATIVE(nLimit) {
+    const std::string what = boundedStr(cx, args.get(0), 20).value_or("");
+    std::size_t value = 0;
+    if (what == "string") value = page.limits.maxStringLength;
+    if (what == "array") value = page.limits.maxArrayBytes;
+    if (what == "message") value = page.limits.maxMessageBytes;
+    args.rval().setNumber(double(value));
     return true;
 }
 
@@ -674,6 +863,7 @@ const JSFunctionSpec kNatives[] = {
     JS_FN("alert", nAlert, 1, 0),         JS_FN("confirm", nConfirm, 1, 0),
     JS_FN("prompt", nPrompt, 2, 0),       JS_FN("methods", nMethods, 1, 0),
     JS_FN("call", nCall, 3, 0),           JS_FN("request", nRequest, 4, 0),
+    JS_FN("limit", nLimit, 1, 0),
     JS_FS_END};
 
 }  // namespace
@@ -682,27 +872,60 @@ void PageScript::Impl::request(int id, const std::string& method, const std::str
                                const std::string& headers) {
     std::weak_ptr<bool> alive = this->alive;
     Impl* self = this;
-    fetchOwn(method, target, body, headers, kMaxRequestBytes, [self, alive, id](int status, std::string text) {
-        if (alive.expired() || self->stopped) return;
+    const std::uint64_t transfer =
+        fetchOwn(method, target, body, headers, kMaxRequestBytes, [self, alive, id](int status, std::string text) {
+            if (alive.expired() || self->stopped) return;
+            self->inFlight.erase(id);
+            self->reply(id, status, std::move(text));
+            self->startWaiting();
+        });
+    if (transfer) inFlight[id] = transfer;
+}
+
+void PageScript::Impl::startWaiting() {
+    while (!stopped && inFlight.size() < limits.maxRequests && !waitingRequests.empty()) {
+        Waiting next = std::move(waitingRequests.front());
+        waitingRequests.pop_front();
+        request(next.id, next.method, next.target, next.body, next.headers);
+    }
+}
+
+void PageScript::Impl::reply(int id, int status, std::string text) {
+    replies.emplace_back(id, status, std::move(text));
+    if (replies.size() > 1) return;  // a delivery is on its way
+    std::weak_ptr<bool> alive = this->alive;
+    Impl* self = this;
+    RunLoop::main().post([self, alive] {
+        if (alive.expired()) return;
+        auto batch = std::move(self->replies);
+        self->replies.clear();
         self->enter([&] {
-            JS::RootedValueArray<3> argv(self->cx);
-            argv[0].setInt32(id);
-            argv[1].setInt32(status);
-            if (!setString(self->cx, argv[2], text)) return false;
-            JS::RootedValue ignored(self->cx);
-            return self->callHook("reply", argv, &ignored);
+            JSContext* cx = self->cx;
+            JS::RootedValueArray<3> argv(cx);
+            JS::RootedValue ignored(cx);
+            for (auto& [rid, status, text] : batch) {
+                if (self->stopped) break;
+                argv[0].setInt32(rid);
+                argv[1].setInt32(status);
+                if (!setString(cx, argv[2], text)) return false;
+                if (self->callHook("reply", argv, &ignored)) continue;
+                // A handler that threw is reported; the others still hear theirs.
+                if (!JS_IsExceptionPending(cx)) return false;
+                self->reportException();
+            }
+            return true;
         });
     });
 }
 
-void PageScript::Impl::fetchOwn(const std::string& method, const std::string& target, const std::string& body,
-                                const std::string& headers, std::size_t maxBytes,
-                                std::function<void(int, std::string)> done) {
+std::uint64_t PageScript::Impl::fetchOwn(const std::string& method, const std::string& target, const std::string& body,
+                                         const std::string& headers, std::size_t maxBytes,
+                                         std::function<void(int, std::string)> done) {
     auto address = WebAddress::parse(target);
     if (!address || hostOf(target) != hostOf(url) || (method != "GET" && method != "POST")) {
-        log::printf("web page %s: refused a request to %s", url.substr(0, 200).c_str(), target.substr(0, 200).c_str());
+        refuse("request to another host", "a request to " + target.substr(0, 200));
         RunLoop::main().post([done] { done(0, ""); });
-        return;
+        return 0;
     }
     HttpRequest http;
     http.method = method == "POST" ? HttpRequest::Method::Post : HttpRequest::Method::Get;
@@ -724,7 +947,7 @@ void PageScript::Impl::fetchOwn(const std::string& method, const std::string& ta
     }
     if (auto v = viewPtr()) http.headers.emplace_back("User-Agent", v->userAgent());
     http.maxResponseBytes = maxBytes;
-    HttpClient::send(std::move(http), [done](const HttpResponse* r, const HttpError& e) {
+    return HttpClient::send(std::move(http), [done](const HttpResponse* r, const HttpError& e) {
         if (!r || e.kind == HttpError::Kind::TooLarge) return done(0, std::string());
         done(r->status, r->body);
     });
@@ -766,8 +989,9 @@ void PageScript::Impl::runPageScripts(std::size_t from) {
             std::weak_ptr<bool> alive = this->alive;
             Impl* self = this;
             const std::string src = script.src;
-            fetchOwn("GET", src, {}, {}, kMaxScriptBytes, [self, alive, i, src](int status, std::string code) {
+            scriptFetch = fetchOwn("GET", src, {}, {}, kMaxScriptBytes, [self, alive, i, src](int status, std::string code) {
                 if (alive.expired()) return;
+                self->scriptFetch = 0;
                 if (status < 200 || status > 299) {
                     log::printf("web page %s: skipped the script %s (%s)", self->url.substr(0, 200).c_str(),
                                 src.substr(0, 200).c_str(),
@@ -798,6 +1022,8 @@ PageScript::PageScript(WebView& view, PageScriptLimits limits, std::shared_ptr<c
     impl_->view = std::static_pointer_cast<WebView>(view.shared_from_this());
     impl_->url = view.url();
     impl_->limits = limits;
+    impl_->credit = limits.budgetSeconds;
+    impl_->creditAt = Clock::now();
     impl_->bridgeHosts = std::move(bridgeHosts);
 }
 
@@ -809,13 +1035,19 @@ PageScript::~PageScript() {
     }
     *impl_->alive = false;
     impl_->alive.reset();
-    for (auto& [id, slot] : impl_->timers) RunLoop::main().cancel(slot.id);
+    impl_->endWork();
     if (impl_->global) JS::SetReservedSlot(impl_->global, 0, JS::UndefinedValue());
     impl_->global = nullptr;
     impl_->hooks = nullptr;
 }
 
 bool PageScript::isStopped() const { return impl_->stopped; }
+
+void PageScript::leave() {
+    // Quietly: the page is not at fault.  Nothing of it runs again.
+    impl_->stopped = true;
+    impl_->endWork();
+}
 
 void PageScript::start() {
     if (!impl_->open()) {
@@ -899,7 +1131,7 @@ Value PageScript::evaluate(const std::string& script, std::string& error) {
 
 void PageScript::publish(const std::string& name) {
     if (!impl_->bridged()) {
-        impl_->refused("the object \"" + name.substr(0, 100) + "\"");
+        impl_->refused("object", "the object \"" + name.substr(0, 100) + "\"");
         return;
     }
     impl_->enter([&] {

@@ -3,11 +3,19 @@
 // page's world (PageScriptPrelude) over its element tree (WebDom, built when
 // a script first reaches for it), the page's inline scripts run in order,
 // timers on the run loop and its clock, and requests to the page's own host.
-// Every entry into the page's scripts runs under the engine's limits; a page
-// that runs past its time or memory is stopped for good (its timers end, it
-// keeps what it shows).  Errors are logged with the page's address and line.
+// Every entry into the page's scripts runs under the engine's limits, and
+// the page's script time is budgeted over its life: it starts with a
+// budget and earns a share of each second of page time back, so that many
+// short entries cannot hold the app any more than one long one.  What a
+// script asks of natives is bounded before the work starts (HTML it writes,
+// messages, requests in flight, navigations, the engine's strings and
+// arrays).  A page that runs past its time, budget or memory is stopped for
+// good: its timers and requests end and their callbacks never run; it keeps
+// what it shows.  Errors are logged with the page's address and line; a
+// refusal that repeats is logged once, with a count when the page ends.
 // The app's bridges (script messages, prompts, published objects) answer
-// only pages of the hosts given; other pages' calls are refused and logged.
+// only pages of the hosts given; other pages' calls are refused and logged,
+// and they see no message handlers at all.
 
 #include <cstddef>
 #include <memory>
@@ -19,10 +27,19 @@
 namespace kit {
 
 struct PageScriptLimits {
-    double seconds = 0.5;                        // per entry into the page's scripts
+    double seconds = 0.5;  // one entry into the page's scripts
+    // Script time over the page's life: a page may spend budgetSeconds at
+    // once and earns budgetShare of each second of page time (the app's
+    // clock) back, up to budgetSeconds again.
+    double budgetSeconds = 1.0;
+    double budgetShare = 0.2;
     std::size_t memoryGrowth = 96u * 1024 * 1024;  // the process's growth during one entry
     std::size_t maxMessageBytes = 1024 * 1024;    // a message, prompt or call to the app
     std::size_t maxTimers = 1000;
+    std::size_t maxRequests = 6;          // in flight at once, as browsers keep to a host
+    std::size_t maxWaitingRequests = 100;  // waiting behind them; more are refused
+    std::size_t maxStringLength = 16u << 20;  // code units of a string a script builds at once
+    std::size_t maxArrayBytes = 64u << 20;    // one typed array or buffer
 };
 
 class PageScript final : public WebScriptPage {
@@ -36,6 +53,7 @@ public:
     void runAddress(const std::string& url) override;
     Value evaluate(const std::string& script, std::string& error) override;
     void publish(const std::string& name) override;
+    void leave() override;
 
     bool isStopped() const;
 

@@ -7,6 +7,46 @@ const char* pageScriptPrelude() {
 "use strict";
 const n = globalThis.__kitNatives;
 delete globalThis.__kitNatives;
+// What one call may build is bounded before the engine starts on it.
+const maxString = n.limit("string"), maxArray = n.limit("array"), maxMessage = n.limit("message");
+function tooLong(what) { return new RangeError(what + " is longer than a page may build"); }
+for (const name of ["repeat", "padStart", "padEnd"]) {
+  const original = String.prototype[name];
+  Object.defineProperty(String.prototype, name, { configurable: true, writable: true, value: {
+    [name](count, filler) {
+      const s = String(this), c = Number(count);
+      const length = name === "repeat" ? s.length * Math.max(0, Math.trunc(c) || 0) : Math.trunc(c) || 0;
+      if (length > maxString) throw tooLong("The string");
+      return filler === undefined ? original.call(s, count) : original.call(s, count, filler);
+    } }[name] });
+}
+for (const name of ["ArrayBuffer", "SharedArrayBuffer", "Int8Array", "Uint8Array", "Uint8ClampedArray", "Int16Array",
+                    "Uint16Array", "Int32Array", "Uint32Array", "Float32Array", "Float64Array", "BigInt64Array", "BigUint64Array"]) {
+  const made = globalThis[name];
+  if (typeof made !== "function") continue;
+  const width = made.BYTES_PER_ELEMENT || 1;
+  const bytesOf = a => typeof a === "number" ? a * width : a !== null && typeof a === "object" && !(a instanceof ArrayBuffer) ? Number(a.length) * width : 0;
+  const guard = new Proxy(made, { construct(target, args, newTarget) {
+    if (bytesOf(args[0]) > maxArray) throw tooLong("The array");
+    return Reflect.construct(target, args, newTarget === guard ? target : newTarget);
+  } });
+  Object.defineProperty(globalThis, name, { value: guard, writable: true, configurable: true });
+}
+// A message's text, or null when it would pass the limit (found out before it is all built).
+function boundedJson(value) {
+  if (typeof value === "string") return value.length > maxMessage ? null : JSON.stringify(value);
+  let size = 0;
+  try {
+    return JSON.stringify(value, function (key, v) {
+      size += String(key).length + (typeof v === "string" ? v.length : 8);
+      if (size > maxMessage) throw tooLong("The message");
+      return v;
+    });
+  } catch (e) {
+    if (size > maxMessage) return null;
+    throw e;
+  }
+}
 const wrappers = new Map();
 function wrap(id) {
   if (!id) return null;
@@ -176,7 +216,7 @@ function clearTimer(id) { if (timers.delete(id)) n.clearTimer(id); }
 const handlers = new Proxy({}, {
   get(target, name) {
     if (typeof name !== "string" || !n.hasHandler(name)) return undefined;
-    return { postMessage(body) { n.post(name, body === undefined ? "null" : JSON.stringify(body)); } };
+    return { postMessage(body) { n.post(name, body === undefined ? "null" : boundedJson(body)); } };
   },
   has(target, name) { return typeof name === "string" && n.hasHandler(name); }
 });

@@ -330,10 +330,14 @@ TEST_F(AccountServiceTest, ACodeCountsOnlyForItsOwnNumberOnceAndWithinItsTime) {
     EXPECT_EQ(accounts()["users"][owner]["password"].stringValue(), digestOf("taken11"));
 }
 
-TEST_F(AccountServiceTest, ProfileUpdatesStillAnswerFromTheFixture) {
+TEST_F(AccountServiceTest, AProfileChangeForAUserTheStoreDoesNotKnowIsRefused) {
+    // The fixture would say it was saved; nothing is.
     writeFixture("vantrel_account/1.json", R"({"result":{"status":1,"reason":""},"status":1,"message":"保存成功"})");
-    kit::Value r = call(1, kit::Value{{"userinfo", kit::Value{{"nickname", "abc"}}}, {"type", 2}}, "10100");
-    EXPECT_EQ(r["message"].stringValue(), "保存成功");
+    for (const kit::Value& userinfo : {kit::Value{{"nickname", "abc"}}, kit::Value{{"phone_ref", "1"}}}) {
+        kit::Value r = call(1, kit::Value{{"userinfo", userinfo}, {"type", 2}}, "10100");
+        EXPECT_EQ(r["status"].intValue(), 0);
+        EXPECT_EQ(r["message"].stringValue(), "用户不存在");
+    }
     EXPECT_EQ(accounts()["users"].size(), 0u);
 }
 

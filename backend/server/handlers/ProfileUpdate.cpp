@@ -84,7 +84,8 @@ std::optional<std::string> ProfileUpdate::signatureFault(const std::string& sign
 std::optional<kit::Value> ProfileUpdate::apply(ServiceCall& call) {
     const std::string uid = AccountTable::requestUid(call.request);
     kit::Value user = AccountTable::user(call.store, uid);
-    if (user.isNull()) return std::nullopt;
+    // Nothing to save for an account the store does not hold: saying it was saved would be a lie.
+    if (user.isNull()) return AccountTable::reply(0, "用户不存在");
     const kit::Value& data = call.request.data;
     const kit::Value& userinfo = data["userinfo"];
 

@@ -72,6 +72,16 @@ public:
         pump([&] { return puback_ >= 0; });
         return puback_;
     }
+    // The first topic of what the broker keeps under a filter (any user may read the presences).
+    std::string firstTopicUnder(const std::string& filter) {
+        topic_.clear();
+        mosquitto_message_v5_callback_set(m_, [](mosquitto*, void* self, const mosquitto_message* m, const mosquitto_property*) {
+            static_cast<RawClient*>(self)->topic_ = m->topic;
+        });
+        if (mosquitto_subscribe(m_, nullptr, filter.c_str(), 1) != MOSQ_ERR_SUCCESS) return {};
+        pump([&] { return !topic_.empty(); });
+        return topic_;
+    }
 
 private:
     template <class Done>
@@ -82,6 +92,7 @@ private:
     mosquitto* m_;
     int connack_ = -1;
     int puback_ = -1;
+    std::string topic_;
 };
 
 class ChatRoomsTest : public kit::testsupport::ServicesTest {
@@ -261,7 +272,7 @@ TEST_F(ChatRoomsTest, ErrorsSayWhyAndALostMembershipIsJoinedAgain) {
     };
     for (const Case& c : cases) EXPECT_EQ(c.outcome, std::to_string(c.expected)) << c.what;
 
-    // The connection drops: the room is lost until it is joined again.
+    // The connection drops: the room is lost while it is down.
     const std::string room = "flaky";
     ASSERT_EQ(join(room), "ok");
     auto b = member("2001");
@@ -270,17 +281,68 @@ TEST_F(ChatRoomsTest, ErrorsSayWhyAndALostMembershipIsJoinedAgain) {
     im.chatRooms()->severForTesting();
     ASSERT_TRUE(loop.runUntil([&] { return !im.chatRooms()->connected(); }, 5));
     EXPECT_EQ(send(room, "lost?"), std::to_string(ChatRoomError::MembershipLost));
-    // The library reconnects by itself; joining again brings the room back.
-    ASSERT_TRUE(loop.runUntil([&] { return im.chatRooms()->connected(); }, 5));
-    EXPECT_TRUE(countBecomes(room, 1));  // b only, until we are back
+    // The library reconnects by itself and the connection is back in its room
+    // at once: it hears and is heard without joining again.
+    ASSERT_TRUE(loop.runUntil([&] { return im.chatRooms()->connected() && im.chatRooms()->inRoom(room); }, 10));
     std::vector<std::string> heard;
     b->setReceiver([&](const kit::ChatRoomMessage& m, int) { heard.push_back(m.envelope.text); });
-    ASSERT_EQ(join(room), "ok");
     EXPECT_EQ(send(room, "back"), "ok");
     EXPECT_EQ(send(room, "again"), "ok");
     ASSERT_TRUE(loop.runUntil([&] { return heard.size() == 2; }, 5));
     EXPECT_EQ(heard, (std::vector<std::string>{"back", "again"}));
+    EXPECT_EQ(send(*b, room, "welcome back"), "ok");
+    ASSERT_TRUE(loop.runUntil([&] { return !inbox->messages.empty(); }, 5));
+    EXPECT_EQ(inbox->messages.back().text, "welcome back");
     EXPECT_TRUE(countBecomes(room, 2));
+}
+
+// Every user can read the others' client ids in the presences; naming one
+// under one's own account gets a connection of one's own, and the member
+// whose id it was stays connected and in its room.
+TEST_F(ChatRoomsTest, AnotherUsersClientIdTakesOverNothing) {
+    const std::string room = "victim-room";
+    ASSERT_EQ(join(room), "ok");
+    auto victim = member("2001");
+    ASSERT_EQ(join(*victim, room), "ok");
+    std::vector<std::string> heard;
+    victim->setReceiver([&](const kit::ChatRoomMessage& m, int) { heard.push_back(m.envelope.text); });
+    ASSERT_TRUE(servers->grantChat("2666", "tok-2666"));
+    ASSERT_TRUE(countBecomes(room, 2));
+    std::string victimId;
+    {
+        RawClient spy("spy");
+        ASSERT_EQ(spy.connect(servers->brokerPort(), "2666", "tok-2666"), 0);
+        const std::string topic = spy.firstTopicUnder("presence/2001/+");
+        ASSERT_FALSE(topic.empty());
+        victimId = topic.substr(topic.rfind('/') + 1);
+    }
+    constexpr int kTries = 20;
+    for (int i = 0; i < kTries; ++i) {
+        RawClient attacker(victimId);
+        ASSERT_EQ(attacker.connect(servers->brokerPort(), "2666", "tok-2666"), 0);
+        EXPECT_EQ(send(room, "msg " + std::to_string(i)), "ok");
+        // Its presence can only be its own user's.
+        EXPECT_GE(attacker.publish(kit::chat::presenceTopic("2001", victimId), "", true), 0x80);
+    }
+    ASSERT_TRUE(loop.runUntil([&] { return int(heard.size()) == kTries; }, 10)) << heard.size();
+    EXPECT_EQ(heard.front(), "msg 0");
+    EXPECT_EQ(heard.back(), "msg " + std::to_string(kTries - 1));
+    EXPECT_TRUE(victim->connected());
+    EXPECT_TRUE(countBecomes(room, 2));
+
+    // The user's own newer connection does replace it, and the older one stays down.
+    auto newer = member("2001");
+    ASSERT_TRUE(loop.runUntil([&] { return !victim->connected(); }, 10));
+    ASSERT_EQ(join(*newer, room), "ok");
+    heard.clear();
+    EXPECT_EQ(send(room, "to the newer"), "ok");
+    std::vector<std::string> heardByNewer;
+    newer->setReceiver([&](const kit::ChatRoomMessage& m, int) { heardByNewer.push_back(m.envelope.text); });
+    EXPECT_EQ(send(room, "again"), "ok");
+    ASSERT_TRUE(loop.runUntil([&] { return !heardByNewer.empty(); }, 10));
+    EXPECT_TRUE(newer->connected());
+    EXPECT_FALSE(victim->connected()) << "no fight between the two";
+    EXPECT_TRUE(heard.empty());
 }
 
 TEST_F(ChatRoomsTest, ABrokerThatDiesAnswersWithErrorsAndNothingHangs) {
@@ -324,7 +386,7 @@ TEST_F(ChatRoomsTest, OnlyGrantedUsersConnectAndEachSpeaksAndCountsOnlyAsItself)
 
     const std::string room = "guarded";
     ASSERT_EQ(join(room), "ok");
-    RawClient mallory("mallory-1");
+    RawClient mallory("2666");
     ASSERT_EQ(mallory.connect(port, "2666", "tok-2666"), 0);
     const std::string forged = kit::chat::encodeEnvelope({"我是阿杰", "", "10086", "老司机阿杰", ""});
     // Under another user's topic level: the broker refuses it.
@@ -342,12 +404,12 @@ TEST_F(ChatRoomsTest, OnlyGrantedUsersConnectAndEachSpeaksAndCountsOnlyAsItself)
 
     // Presences: only its own, and however many it leaves, it is one member.
     const std::string presence = kit::chat::encodePresence("2666", {room});
-    EXPECT_GE(mallory.publish(kit::chat::presenceTopic("10087", "mallory-1"), presence, true), 0x80);
+    EXPECT_GE(mallory.publish(kit::chat::presenceTopic("10087", "2666"), presence, true), 0x80);
     EXPECT_GE(mallory.publish(kit::chat::presenceTopic("2666", "someone-else"), presence, true), 0x80);
     for (int i = 0; i < 40; ++i) {
         RawClient again("mallory-n" + std::to_string(i));
         ASSERT_EQ(again.connect(port, "2666", "tok-2666"), 0);
-        EXPECT_LT(again.publish(kit::chat::presenceTopic("2666", "mallory-n" + std::to_string(i)), presence, true), 0x80);
+        EXPECT_LT(again.publish(kit::chat::presenceTopic("2666", "2666"), presence, true), 0x80);
     }
     EXPECT_TRUE(countBecomes(room, 2));
     loop.runUntil([] { return false; }, 0.3);

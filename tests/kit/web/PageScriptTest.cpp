@@ -303,12 +303,16 @@ TEST_F(PageScriptTest, APageOfAForeignHostGetsNoBridge) {
     EXPECT_TRUE(dialogs->seen.empty());
     EXPECT_EQ(eval("uid"), Value());
     EXPECT_EQ(eval("typeof app"), Value("undefined"));
+    // It cannot even find out which handlers the app has.
+    EXPECT_EQ(eval("'note' in window.webkit.messageHandlers"), Value(false));
+    EXPECT_EQ(eval("typeof window.webkit.messageHandlers.note"), Value("undefined"));
     EXPECT_TRUE(logged("refused the message \"note\""));
     EXPECT_TRUE(logged("refused the prompt \"getUid\""));
     EXPECT_TRUE(logged("refused the object \"app\""));
     // The same page from the app's host reaches all three.
     open(page);
     publish();
+    EXPECT_EQ(eval("'note' in window.webkit.messageHandlers"), Value(true));
     EXPECT_EQ(eval("uid"), Value("4711"));
     EXPECT_EQ(eval("app.hello('there')"), Value("hi"));
     ASSERT_EQ(messages.size(), 2u);
@@ -384,19 +388,31 @@ TEST_F(PageScriptTest, BadScriptsStopOrAreIgnoredAndTheAppGoesOn) {
     EXPECT_TRUE(logged("its body is no value"));
     EXPECT_TRUE(logged("bytes"));
 
+    // Each case sets the limit it tests and puts the others out of reach, so
+    // that on a slow machine too the limit under test comes first.
+    kit::PageScriptLimits byTime;
+    byTime.seconds = 0.5;
+    byTime.budgetSeconds = 3600;
+    byTime.memoryGrowth = std::size_t(64) << 30;
+    kit::PageScriptLimits byMemory;
+    byMemory.seconds = byMemory.budgetSeconds = 3600;
+    byMemory.memoryGrowth = 16u * 1024 * 1024;
     struct Case {
         const char* name;
         const char* script;
         const char* why;
+        kit::PageScriptLimits limits;
     };
     const Case cases[] = {
-        {"loop", "for (;;) {}", "ran past its time limit"},
-        {"caught loop", "for (;;) { try { for (;;) {} } catch (e) {} }", "ran past its time limit"},
-        {"lists", "var a = []; for (;;) a.push(Array.from({length: 1 << 16}, (x, i) => i + a.length));", "memory limit"},
-        {"arrays", "var a = []; for (;;) a.push(new Float64Array(1 << 18).fill(1));", "memory limit"},
+        {"loop", "for (;;) {}", "ran past its time limit", byTime},
+        {"caught loop", "for (;;) { try { for (;;) {} } catch (e) {} }", "ran past its time limit", byTime},
+        {"lists", "var a = []; for (;;) a.push(Array.from({length: 1 << 16}, (x, i) => i + a.length));", "memory limit",
+         byMemory},
+        {"arrays", "var a = []; for (;;) a.push(new Float64Array(1 << 18).fill(1));", "memory limit", byMemory},
     };
     for (const auto& c : cases) {
         kit::log::clearCaptured();
+        WebView::setScriptEngine(std::make_shared<kit::ScriptEngine>(c.limits));
         open(std::string("<p>还在</p><script>var first = 1;</script><script>") + c.script +
              "</script><script>var next = 1;</script>");
         EXPECT_TRUE(logged(c.why)) << c.name << "\n" << [] {
@@ -413,6 +429,118 @@ TEST_F(PageScriptTest, BadScriptsStopOrAreIgnoredAndTheAppGoesOn) {
         open("<script>var fine = 5;</script>");
         EXPECT_EQ(eval("fine").integerValue(), 5) << c.name;
     }
+}
+
+// Many short entries add up: twenty intervals each busy for 400 ms stay
+// within the page's script time, however short each entry is.
+TEST_F(PageScriptTest, BusyIntervalsAreStoppedByThePagesScriptTime) {
+    open("<p>忙页</p><script>function busy() { var t = Date.now(); while (Date.now() - t < 400) {}"
+         " window.webkit.messageHandlers.note.postMessage(1); }"
+         "for (var i = 0; i < 20; ++i) setInterval(busy, 4);</script>");
+    driver->advance(0.02);
+    // A second of script time, and not much page time to earn more: two entries of 400 ms fit, a third does not.
+    ASSERT_LE(messages.size(), 2u);
+    EXPECT_TRUE(logged("scripts stopped, it used up its script time"));
+    driver->advance(5);
+    EXPECT_LE(messages.size(), 2u) << "its timers ended with it";
+    auto texts = pageTexts();
+    EXPECT_NE(std::find(texts.begin(), texts.end(), "忙页"), texts.end());
+    open("<script>var fine = 5;</script>");
+    EXPECT_EQ(eval("fine").integerValue(), 5);
+}
+
+TEST_F(PageScriptTest, HtmlAScriptWritesIsBoundedLikeALoadedPage) {
+    // The bounds under test, not the page's time, refuse the writes.
+    kit::PageScriptLimits unhurried;
+    unhurried.seconds = unhurried.budgetSeconds = 3600;
+    WebView::setScriptEngine(std::make_shared<kit::ScriptEngine>(unhurried));
+    open("<p>原有</p><div id=\"box\">盒</div>");
+    struct Case {
+        const char* html;
+        const char* logged;
+    };
+    const Case cases[] = {
+        {"'<p>车友</p>'.repeat(700000)", "refused HTML of more than 8388608 bytes"},
+        {"'<p>车</p>'.repeat(150000)", "elements, more than a page may hold"},
+    };
+    for (const auto& c : cases) {
+        for (int i = 0; i < 3; ++i) eval(std::string("document.getElementById('box').innerHTML = ") + c.html);
+        EXPECT_EQ(eval("document.getElementById('box').innerHTML"), Value("盒")) << c.html;
+        EXPECT_GT(eval("document.body.scrollHeight").integerValue(), 0);
+        const auto lines = kit::log::captured();
+        EXPECT_EQ(std::count_if(lines.begin(), lines.end(), [&](auto& l) { return l.find(c.logged) != std::string::npos; }), 1)
+            << "logged once for the page";
+    }
+    auto texts = pageTexts();
+    EXPECT_NE(std::find(texts.begin(), texts.end(), "原有"), texts.end());
+    // Within the bounds a write goes through.
+    eval("document.getElementById('box').innerHTML = '<b>x</b>'.repeat(1000)");
+    EXPECT_EQ(eval("document.querySelectorAll('#box b').length").integerValue(), 1000);
+    open("<p>下一页</p>");
+    EXPECT_TRUE(logged("3 refusals of this kind in all: elements"));
+}
+
+TEST_F(PageScriptTest, LongStringsArraysAndMessagesAreRefusedBeforeTheyAreBuilt) {
+    open("<p>页</p>");
+    struct Case {
+        const char* script;
+        Value answer;  // null: it throws
+    };
+    const Case cases[] = {
+        {"'y'.repeat(1 << 29).indexOf('q')", Value()},
+        {"'y'.padEnd(1 << 29, 'z').length", Value()},
+        {"new Uint8Array(1e9).fill(1).length", Value()},
+        {"new Float64Array({length: 1e8}).length", Value()},
+        {"new ArrayBuffer(2 ** 31).byteLength", Value()},
+        {"Uint8Array.from({length: 1e9}).length", Value()},
+        {"'y'.repeat(1000).length", Value(1000)},
+        {"'ab'.padStart(5, 'x')", Value("xxxab")},
+        {"new Uint8Array(new ArrayBuffer(8)).length", Value(8)},
+        {"new Uint8Array([1, 2, 3]) instanceof Uint8Array", Value(true)},
+    };
+    for (const auto& c : cases) {
+        std::string error;
+        EXPECT_EQ(eval(c.script, &error), c.answer) << c.script;
+        EXPECT_EQ(error.empty(), !c.answer.isNull()) << c.script;
+    }
+    eval("var big = 'x'.repeat(8 << 20); window.webkit.messageHandlers.note.postMessage(big);"
+         "window.webkit.messageHandlers.note.postMessage({list: [big]});"
+         "window.webkit.messageHandlers.note.postMessage('small');");
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0], Value("small"));
+    EXPECT_TRUE(logged("refused the message \"note\" of more than 1048576 bytes"));
+}
+
+TEST_F(PageScriptTest, RequestsInFlightAreCappedAndEndWithThePage) {
+    web->loadRequest(kit::URLRequest("http://www.vantrel.test/floors"));
+    ASSERT_TRUE(driver->waitUntil([&] { return !web->isLoading(); }, 10));
+    const std::string requests =
+        "for (var i = 0; i < 3000; ++i) { var r = new XMLHttpRequest(); r.open('GET', '/floors?n=' + i);"
+        " r.onload = r.onerror = function () { window.webkit.messageHandlers.note.postMessage(1); }; r.send(); }";
+    // The page leaves: what it asked for ends with it.
+    web->stringByEvaluatingJavaScript(requests);
+    EXPECT_EQ(kit::HttpClient::inFlight(), 6u);
+    EXPECT_TRUE(logged("refused a request, with 106 under way"));
+    web->loadHTMLString("<p>别处</p>", kOwnPage);
+    driver->settle();
+    EXPECT_EQ(kit::HttpClient::inFlight(), 0u);
+    EXPECT_TRUE(logged("2894 refusals of this kind in all: request"));
+    // The page is stopped: the same.
+    web->loadRequest(kit::URLRequest("http://www.vantrel.test/floors"));
+    ASSERT_TRUE(driver->waitUntil([&] { return !web->isLoading(); }, 10));
+    web->stringByEvaluatingJavaScript(requests + "for (;;) {}");
+    EXPECT_EQ(kit::HttpClient::inFlight(), 0u);
+    driver->settle();
+    EXPECT_TRUE(messages.empty()) << "no callback of either page ran";
+    EXPECT_LE(floorRequests, 2 + 12);
+}
+
+TEST_F(PageScriptTest, NavigationsAskedForInOneTurnMakeOne) {
+    open("<p>页</p>");
+    dialogs->starts.clear();
+    eval("for (var i = 0; i < 10000; ++i) location.href = '/t/fine?' + i;");
+    driver->settle();
+    EXPECT_EQ(dialogs->starts, std::vector<std::string>{"http://www.vantrel.test/t/fine?9999"});
 }
 
 }  // namespace pagescript_test

@@ -140,10 +140,11 @@ protected:
     }
 
     std::string url(const std::string& name) const { return "http://" + server->hostAndPort() + "/t/" + name; }
+    // Waits for the load's end, however long a loaded machine takes over a 20 MB reply.
     bool load(const std::string& address) {
         nav->log.clear();
         web->loadRequest(URLRequest(address));
-        return driver->waitUntil([&] { return !web->isLoading(); }, 10);
+        return driver->waitUntil([&] { return !web->isLoading(); }, 120);
     }
     std::string lastLog() const { return nav->log.empty() ? "" : nav->log.back(); }
 

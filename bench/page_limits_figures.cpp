@@ -1,0 +1,143 @@
+// What hostile pages cost the app: each page below is loaded from the
+// stand-in's own host through the real web view and loader, on the system
+// clock, and the main loop is turned until the page is done with (stopped,
+// refused or finished) or a cap of wall time has passed.  For each page the
+// tool prints how long the main thread was held (the sum of the loop's turns
+// that took longer than 50 ms, and the longest), the process's peak
+// resident memory during the page and what stays resident once the next
+// page has loaded, against the resident memory before the page.
+//
+//   bench_page_limits_figures [cap seconds, default 40]
+
+#include <malloc.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <memory>
+#include <string>
+
+#include "backend/server/BackendServer.h"
+#include "backend/server/StandInSettings.h"
+#include "kit/foundation/Environment.h"
+#include "kit/foundation/RunLoop.h"
+#include "kit/foundation/Settings.h"
+#include "kit/net/HttpClient.h"
+#include "kit/ui/WebView.h"
+#include "kit/web/HttpWebFetcher.h"
+#include "kit/web/ScriptEngine.h"
+
+namespace {
+
+constexpr const char* kBase = "http://www.vantrel.test/t/page.html";
+
+double now() { return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count(); }
+
+// kB from /proc/self/status.
+long statusKb(const char* key) {
+    std::ifstream in("/proc/self/status");
+    std::string line;
+    while (std::getline(in, line)) {
+        if (line.rfind(key, 0) == 0) return std::atol(line.c_str() + std::string(key).size());
+    }
+    return 0;
+}
+
+void resetPeak() { std::ofstream("/proc/self/clear_refs") << "5"; }
+
+struct Case {
+    const char* name;
+    std::string script;
+};
+
+struct Turns {
+    double held = 0;
+    double longest = 0;
+};
+
+// Turns the loop until done() holds or the cap passes.
+Turns turn(const std::function<bool()>& done, double cap) {
+    Turns t;
+    const double end = now() + cap;
+    while (!done() && now() < end) {
+        const double start = now();
+        kit::RunLoop::main().runOnce(0.01);
+        const double took = now() - start;
+        if (took > 0.05) t.held += took;
+        t.longest = std::max(t.longest, took);
+    }
+    return t;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const double cap = argc > 1 ? std::atof(argv[1]) : 40;
+    kit::EnvironmentOptions options;
+    options.quietLogs = true;
+    options.settingsFile = backend::BackendServer::defaultSettingsFile();
+    kit::Environment env(options);
+    backend::BackendServer server(kit::Settings::all(), backend::BackendServer::defaultFixturesDir());
+    int served = 0;
+    server.addRoute("GET", "/t/*", [&](backend::RouteCall&) {
+        ++served;
+        auto reply = backend::HttpReply::text("<html><body><p>到了</p></body></html>");
+        reply.contentType = "text/html; charset=utf-8";
+        return reply;
+    });
+    if (!server.start()) return 1;
+    kit::Settings::set(backend::StandInSettings::pointedAt(kit::Settings::all(), server.hostAndPort()));
+    kit::WebView::setFetcher(std::make_shared<kit::HttpWebFetcher>());
+    kit::WebView::setScriptEngine(std::make_shared<kit::ScriptEngine>());
+
+    const std::string busy = "function busy(ms) { var t = Date.now(); while (Date.now() - t < ms) {} }";
+    const Case cases[] = {
+        {"20 intervals of 400 ms", busy + "for (var i = 0; i < 20; ++i) setInterval(function () { busy(400); }, 4);"},
+        {"a chain of 450 ms timeouts", busy + "function next() { busy(450); setTimeout(next, 0); } setTimeout(next, 0);"},
+        {"innerHTML of 700000 paragraphs",
+         "document.body.innerHTML = '<p>车友</p>'.repeat(700000); var h = document.body.scrollHeight;"},
+        {"indexOf in a string of 2^29", "var i = 'y'.repeat(1 << 29).indexOf('q');"},
+        {"a message of 64 MiB", "window.webkit.messageHandlers.note.postMessage('x'.repeat(64 << 20));"},
+        {"a typed array of 1e9", "new Uint8Array(1e9).fill(1);"},
+        {"20000 requests", "for (var i = 0; i < 20000; ++i) { var r = new XMLHttpRequest(); r.open('GET', '/t/x?' + i);"
+                           " r.onload = function () {}; r.send(); }"},
+        {"10000 location.href", "for (var i = 0; i < 10000; ++i) location.href = '/t/fine?' + i;"},
+    };
+    std::printf("%-32s %10s %10s %10s %10s %10s\n", "page", "held s", "longest s", "peak MB", "retained MB", "done");
+    for (const Case& c : cases) {
+        auto web = std::make_shared<kit::WebView>(kit::Rect{0, 0, 375, 667});
+        web->addScriptMessageHandler("note", [](const kit::Value&) {});
+        kit::RunLoop::main().runOnce(0);
+        malloc_trim(0);
+        const long before = statusKb("VmRSS:");
+        resetPeak();
+        const int servedBefore = served;
+        web->loadHTMLString("<html><body><p>页</p><script>" + c.script + "</script></body></html>", kBase);
+        // Done: no request under way, no timer left and the page not loading.
+        const Turns t = turn(
+            [&] {
+                return kit::HttpClient::inFlight() == 0 && !web->isLoading() &&
+                       kit::RunLoop::main().nextFireTime() < 0;
+            },
+            cap);
+        const bool finished = kit::HttpClient::inFlight() == 0 && !web->isLoading() && kit::RunLoop::main().nextFireTime() < 0;
+        const long peak = statusKb("VmHWM:");
+        // The next page.
+        web->loadHTMLString("<html><body><p>下一页</p></body></html>", kBase);
+        turn([] { return false; }, 0.3);
+        web.reset();
+        kit::HttpClient::cancelAll();
+        kit::RunLoop::main().reset();
+        turn([] { return false; }, 0.2);
+        const long after = statusKb("VmRSS:");
+        std::printf("%-32s %10.2f %10.2f %10.1f %10.1f %10s  (requests served: %d)\n", c.name, t.held, t.longest,
+                    (peak - before) / 1024.0, (after - before) / 1024.0, finished ? "yes" : "capped",
+                    served - servedBefore);
+        std::fflush(stdout);
+    }
+    kit::HttpClient::cancelAll();
+    server.stop();
+    return 0;
+}
