@@ -228,6 +228,7 @@ TEST_F(PushNotificationTest, PayloadsArrivingForASignedInUser) {
             Value payload = *kit::json::parse(c.json);
             EXPECT_EQ(n.alertBody, payload["title"].stringValue());
             EXPECT_EQ(n.alertAction, "打开应用");
+            EXPECT_EQ(n.alertLaunchImage, "Default");
             EXPECT_EQ(n.soundName, "msg.caf");
             EXPECT_EQ(n.userInfo, (Value{{"grabeNotification", c.localType}, {"message", payload}}));
         }
