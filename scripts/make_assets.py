@@ -400,6 +400,22 @@ class Painter:
         cr.set_source_rgba(*fg)
         centred_text(cr, arg, h * 0.4, 0, 0, w, h, bold=True)
 
+    def skip(self, cr, arg, fg, bg, w, h, index):
+        """A pill for a countdown: 'room|word', the left 'room' points kept for the
+        number the app writes there, the word in the background colour right of
+        a thin rule."""
+        room, _, word = arg.partition("|")
+        room = float(room)
+        cr.set_source_rgba(*fg)
+        rounded(cr, 0, 0, w, h, h / 2)
+        cr.fill()
+        ink = colour(bg)
+        cr.set_source_rgba(ink[0], ink[1], ink[2], ink[3] * 0.6)
+        cr.rectangle(room, h * 0.3, 0.5, h * 0.4)
+        cr.fill()
+        cr.set_source_rgba(*ink)
+        centred_text(cr, word, h * 0.48, room, 0, w - room - h / 4, h)
+
     def captioned(self, cr, arg, fg, bg, w, h, index):
         """A glyph over a short caption: 'glyph*ratio|caption' (ratio of the glyph's box, default 1),
         on the background when one is given."""

@@ -124,11 +124,14 @@ bool Driver::tap(const Query& q) {
     ScreenScope scope(window_);
     for (auto& v : matches) {
         if (!scope.canTouch(*v)) continue;
-        // The finger lands on the middle of what it sees; a control on top there (a
-        // transparent button over a label) takes it.
+        // The finger lands on the middle of what it sees; a control or a text view on
+        // top there (a transparent button over a label, a text view over its
+        // placeholder) takes it.
         if (auto rect = scope.visibleRect(*v)) {
             auto hit = window_->hitTest(rect->center());
-            if (hit && dynamic_cast<Control*>(hit.get()) && hit != v && !hit->isDescendantOf(v.get()) &&
+            auto* textView = hit ? dynamic_cast<TextView*>(hit.get()) : nullptr;
+            const bool takesTouch = hit && (dynamic_cast<Control*>(hit.get()) || (textView && textView->editable));
+            if (takesTouch && hit != v && !hit->isDescendantOf(v.get()) &&
                 !v->isDescendantOf(hit.get()) && tapView(hit, scope, rect->center())) {
                 return true;
             }

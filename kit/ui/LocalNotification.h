@@ -14,6 +14,7 @@ struct LocalNotification {
     std::string alertTitle;
     std::string alertBody;
     std::string alertAction;
+    std::string alertLaunchImage;  // the picture shown while the app starts from the notification
     std::string soundName;
     std::string category;
     Value userInfo;

@@ -28,7 +28,7 @@ void hideCurrent() {
 }
 }  // namespace
 
-std::shared_ptr<Toast> Toast::show(const std::string& text, double seconds) {
+std::shared_ptr<Toast> Toast::show(const std::string& text, double seconds, double bottomOffset) {
     hideCurrent();
     auto& s = state();
     auto t = std::make_shared<Toast>();
@@ -45,7 +45,7 @@ std::shared_ptr<Toast> Toast::show(const std::string& text, double seconds) {
     double sh = window ? window->bounds().height : Screen::main().height;
     Size size = t->sizeThatFits({sw - 80, 0});
     double w = size.width + 20, h = size.height + 16;
-    t->setFrame({(sw - w) / 2, sh - 100 - h, w, h});
+    t->setFrame({(sw - w) / 2, sh - bottomOffset - h, w, h});
     if (window) window->addOverlay(t);
     s.current = t;
     s.history.push_back(text);

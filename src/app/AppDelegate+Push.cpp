@@ -171,6 +171,7 @@ void AppDelegate::addLocalNotification(const std::string& title, int type, const
     n.fireDate = kit::Clock::now();
     n.alertBody = title;
     n.alertAction = "打开应用";
+    n.alertLaunchImage = "Default";
     n.soundName = "msg.caf";
     n.userInfo = kit::Value{{"grabeNotification", type}, {"message", std::move(message)}};
     app.scheduleLocalNotification(std::move(n));

@@ -25,6 +25,9 @@ namespace client {
 
 namespace {
 
+constexpr double kCompareToastSeconds = 3;
+constexpr double kCompareToastAboveBottom = 55;
+
 double infoW() { return kit::Screen::main().width; }
 double infoH() { return kit::Screen::main().height; }
 
@@ -405,7 +408,7 @@ void CarInfoViewController::onCompare(const kit::IndexPath& ip, kit::Button& but
     if (CompareData::compareListDataContainsCarID(std::to_string(model->get("id").intValue()))) return;
     kit::Value list = CompareData::getCompareListData();
     if (list.size() >= std::size_t(CompareData::kMaxModels)) {
-        kit::Toast::show("最多同时对比5个车型", 3);
+        kit::Toast::show("最多同时对比5个车型", kCompareToastSeconds, kCompareToastAboveBottom);
         return;
     }
     showCompared(button, true);

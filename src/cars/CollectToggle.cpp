@@ -7,6 +7,11 @@
 
 namespace client {
 
+namespace {
+constexpr double kToastSeconds = 1;
+constexpr double kToastAboveBottom = 15;
+}  // namespace
+
 void CollectToggle::toggle(const std::shared_ptr<kit::Button>& button, const std::string& id) {
     if (!button || *busy_) return;
     *busy_ = true;
@@ -19,7 +24,7 @@ void CollectToggle::toggle(const std::shared_ptr<kit::Button>& button, const std
         auto b = weakButton.lock();
         if (!b || status.intValue() != 1) return;
         b->setSelected(!b->isSelected());
-        kit::Toast::show(collect ? "收藏成功" : "取消收藏成功", 1);
+        kit::Toast::show(collect ? "收藏成功" : "取消收藏成功", kToastSeconds, kToastAboveBottom);
         if (keep) keep(id, collect);
     };
     auto failed = [busy](const kit::HttpError&) { *busy = false; };

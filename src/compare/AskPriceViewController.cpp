@@ -45,13 +45,7 @@ std::shared_ptr<kit::Label> label(const kit::Rect& frame, const std::string& tex
     return l;
 }
 
-void textToast(const std::string& text) {
-    auto toast = kit::Toast::show(text, kToastSeconds);
-    if (!toast) return;
-    kit::Rect f = toast->frame();
-    f.y = kit::Screen::main().height - kToastAboveBottom - f.height;
-    toast->setFrame(f);
-}
+void textToast(const std::string& text) { kit::Toast::show(text, kToastSeconds, kToastAboveBottom); }
 
 std::string userKey(const char* suffix) { return Users::getUID() + suffix; }
 

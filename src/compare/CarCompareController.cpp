@@ -500,11 +500,7 @@ void CarCompareController::reportCarID(std::int64_t carID, const std::string& pa
             s->diffParaView_->reportPending = false;
             if (status.intValue() != 1) return;
             s->diffParaView_->dismiss();
-            if (auto toast = kit::Toast::show("我们稍后会对该参数进行审核修正", 4)) {
-                kit::Rect f = toast->frame();
-                f.y = screenH() - 55 - f.height;
-                toast->setFrame(f);
-            }
+            kit::Toast::show("我们稍后会对该参数进行审核修正", 4, 55);
         },
         [weak](const kit::HttpError&) {
             if (auto s = weak.lock()) s->diffParaView_->reportPending = false;

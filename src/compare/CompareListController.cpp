@@ -216,7 +216,7 @@ void CompareListController::onSelectClick(const kit::IndexPath& ip, kit::Button&
 
 void CompareListController::editClicked() {
     if (dataSource.empty() && !editButton->isSelected()) {
-        kit::Toast::show("未添加任何车型，不能编辑", kToastSeconds);
+        kit::Toast::show("未添加任何车型，不能编辑", kToastSeconds, kToastAboveBottom);
         return;
     }
     if (selectCarArr.size() < dataSource.size()) selectAllBtn->setSelected(false);
@@ -251,7 +251,7 @@ void CompareListController::selectAllClicked() {
 
 void CompareListController::deleteClicked() {
     if (selectCarArr.empty()) {
-        kit::Toast::show("至少勾选一个车型方可删除", kToastSeconds);
+        kit::Toast::show("至少勾选一个车型方可删除", kToastSeconds, kToastAboveBottom);
         return;
     }
     if (selectAllBtn->isSelected()) {
@@ -273,7 +273,7 @@ void CompareListController::deleteClicked() {
 
 void CompareListController::moreClicked() {
     if (dataSource.size() > std::size_t(CompareData::kMaxModels - 1)) {
-        kit::Toast::show("最多同时对比5个车型", kToastSeconds);
+        kit::Toast::show("最多同时对比5个车型", kToastSeconds, kToastAboveBottom);
         return;
     }
     if (auto nav = navigationController()) ScreenRouter::push(*nav, "carChoose", "选择车型", kit::Value{{"chooseStyle", 2}});
@@ -281,7 +281,7 @@ void CompareListController::moreClicked() {
 
 void CompareListController::compareClicked() {
     if (selectCarArr.size() < 2) {
-        kit::Toast::show("至少选择两个车型方可对比", kToastSeconds);
+        kit::Toast::show("至少选择两个车型方可对比", kToastSeconds, kToastAboveBottom);
         return;
     }
     kit::Value ids = kit::Value::array();

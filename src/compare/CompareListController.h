@@ -25,6 +25,7 @@ public:
     static constexpr double kBarHeight = 54;
     static constexpr double kAnimation = 0.35;
     static constexpr double kToastSeconds = 3;
+    static constexpr double kToastAboveBottom = 55;
 
     std::string_view className() const override { return "CompareListController"; }
     void viewDidLoad() override;

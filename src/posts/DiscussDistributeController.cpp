@@ -10,6 +10,7 @@
 #include "kit/ui/EmojiKeyboard.h"
 #include "kit/ui/Keyboard.h"
 #include "kit/ui/ProgressHUD.h"
+#include "kit/ui/Window.h"
 #include "src/media/QRFirstInNoticeView.h"
 #include "src/media/ZHRecordTool.h"
 #include "src/net/CommonUtils.h"
@@ -383,7 +384,7 @@ void DiscussDistributeController::barAction() {
     contentText->resignFirstResponder();
     auto notice = QRFirstInNoticeView::make(view()->bounds());
     notice->delegate = std::make_shared<ScanNoticeAnswer>(self());
-    notice->show();
+    notice->showinView(kit::Window::keyWindow());
     TimeRecordFile::highEditPostWrite();
 }
 

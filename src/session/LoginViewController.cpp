@@ -238,10 +238,7 @@ void LoginViewController::loginClicked() {
 void LoginViewController::handleLoginReply(const kit::Value& reply, const kit::Value& status) {
     kit::ProgressHUD::dismiss();
     if (status.intValue() != 1) {
-        auto toast = kit::Toast::show("用户名或密码错误，请重新输入", kToastSeconds);
-        kit::Rect frame = toast->frame();
-        frame.y = kit::Screen::main().height - kToastBottom - frame.height;
-        toast->setFrame(frame);
+        kit::Toast::show("用户名或密码错误，请重新输入", kToastSeconds, kToastBottom);
         return;
     }
     kit::log::printf("%s", kit::log::redacted(reply).c_str());

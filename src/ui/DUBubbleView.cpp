@@ -21,7 +21,6 @@ constexpr double kTallLabel = 26;
 constexpr double kTallExtra = 25;
 constexpr double kShortHeight = 46;
 constexpr double kDismissDuration = 0.3;
-// The picture's tip and corners stay inside its 15-point stretch margin.
 constexpr double kTipHeight = 7;
 constexpr double kTipWidth = 12;
 constexpr double kCorner = 6;
@@ -35,27 +34,29 @@ kit::ImagePtr DUBubbleView::bubbleImage(kit::Size size, bool tipBelow) {
     const double top = tipBelow ? 0 : kTipHeight;
     const double bottom = tipBelow ? h - kTipHeight : h;
     const double r = std::min(kCorner, std::min(w, bottom - top) / 2);
+    const double mid = w / 2, half = std::min(kTipWidth / 2, mid - r);
+    // A rounded box, clockwise from its top-left corner, with the tip in the
+    // middle of the edge that faces the point.
     ShapePath path;
-    if (tipBelow) {
-        // From the tip up the left edge, round the top, down the right, back along the bottom.
-        path.moveTo({0, h});
-        path.lineTo({0, top + r});
-        path.addArc({r, top + r}, r, 180, 270, true);
-        path.lineTo({w - r, top});
-        path.addArc({w - r, top + r}, r, 270, 0, true);
-        path.lineTo({w, bottom - r});
-        path.addArc({w - r, bottom - r}, r, 0, 90, true);
-        path.lineTo({kTipWidth, bottom});
-    } else {
-        path.moveTo({0, 0});
-        path.lineTo({kTipWidth, top});
-        path.lineTo({w - r, top});
-        path.addArc({w - r, top + r}, r, 270, 0, true);
-        path.lineTo({w, bottom - r});
-        path.addArc({w - r, bottom - r}, r, 0, 90, true);
-        path.lineTo({r, bottom});
-        path.addArc({r, bottom - r}, r, 90, 180, true);
+    path.moveTo({r, top});
+    if (!tipBelow) {
+        path.lineTo({mid - half, top});
+        path.lineTo({mid, 0});
+        path.lineTo({mid + half, top});
     }
+    path.lineTo({w - r, top});
+    path.addArc({w - r, top + r}, r, 270, 0, true);
+    path.lineTo({w, bottom - r});
+    path.addArc({w - r, bottom - r}, r, 0, 90, true);
+    if (tipBelow) {
+        path.lineTo({mid + half, bottom});
+        path.lineTo({mid, h});
+        path.lineTo({mid - half, bottom});
+    }
+    path.lineTo({r, bottom});
+    path.addArc({r, bottom - r}, r, 90, 180, true);
+    path.lineTo({0, top + r});
+    path.addArc({r, top + r}, r, 180, 270, true);
     path.close();
     ShapePath::Style style;
     style.fill = bubbleFill();

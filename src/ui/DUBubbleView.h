@@ -1,7 +1,9 @@
 #pragma once
-// A one-shot hint bubble: a short text on a speech-bubble picture whose tip
-// sits at a given point, the bubble above it (type 1) or below it (any other
-// type).  The caller adds it to a view and later calls dismiss().
+// A one-shot hint bubble: a short text on a speech-bubble picture that starts
+// at a given point and reaches right, above the point (type 1) or below it
+// (any other type); its tip, in the middle of the edge facing the point,
+// shows what the hint is about.  The caller adds it to a view and later
+// calls dismiss().
 
 #include <memory>
 #include <string>
@@ -26,9 +28,8 @@ public:
     // The pictures' names: the tip below the bubble (type 1) or above it.
     static constexpr const char* kUpImage = "co_bubble_bg_up";
     static constexpr const char* kDownImage = "co_bubble_bg_down";
-    // The bubble picture at a size: a rounded box with its tip at the left
-    // end of the bottom edge (tipBelow) or of the top edge, drawn as a
-    // picture stretched outside a 15-point margin would look.
+    // The bubble picture at a size: a rounded box with its tip in the middle
+    // of the bottom edge (tipBelow) or of the top edge.
     static kit::ImagePtr bubbleImage(kit::Size size, bool tipBelow);
 
 private:

@@ -1,13 +1,17 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <string>
 
 #include "kit/foundation/Clock.h"
 #include "kit/foundation/DateFormat.h"
 #include "kit/media/ImageLoader.h"
+#include "kit/render/Render.h"
+#include "kit/render/ScreenCheck.h"
 #include "src/app/AdvertisementViewController.h"
 #include "tests/src/app/AppTest.h"
+#include "tests/src/ui/ControlPicture.h"
 
 namespace client {
 namespace {
@@ -90,6 +94,36 @@ TEST_F(SplashTest, SkipEndsAtOnceAndTheTimedEndChangesNothingVisible) {
     driver->advance(4);
     EXPECT_TRUE(rootIsTabBar());
     EXPECT_EQ(driver->visibleController(), shown);
+}
+
+// The white number stands on the skip button's dark pill every second,
+// whatever the advert page shows around it.
+TEST_F(SplashTest, TheCountdownReadsOnTheSkipButton) {
+    useAssets();
+    storeAdvert(at(-60), at(3600));
+    launch();
+    auto s = splash();
+    ASSERT_NE(s, nullptr);
+    for (const std::string digit : {"4", "3", "2", "1"}) {
+        SCOPED_TRACE(digit);
+        EXPECT_EQ(s->countDown()->text(), digit);
+        auto shot = kit::render::renderWindow(*driver->window(), 2);
+        ASSERT_TRUE(shot);
+        if (const char* dir = std::getenv("VANTREL_PICTURES")) {
+            kit::render::writePng(*shot, std::string(dir) + "/splash_skip_" + digit + ".png");
+        }
+        // The pill lies under the whole label, at both sides of the number.
+        const kit::Rect label = s->countDown()->frameInWindow();
+        for (double x : {label.x + 2, label.maxX() - 2}) {
+            const auto ground = testsupport::pixelAt(*shot, {x, label.y + label.height / 2});
+            EXPECT_GE(kit::render::ScreenCheck::contrast(kit::Color::white(),
+                                                         kit::Color::rgb(ground.r, ground.g, ground.b)),
+                      3)
+                << x;
+        }
+        EXPECT_GT(testsupport::countLike(*shot, label, {255, 255, 255}, 40), 10);
+        driver->advance(1);
+    }
 }
 
 TEST_F(SplashTest, AFollowedLinkKeepsTheSplashUntilItIsClosed) {

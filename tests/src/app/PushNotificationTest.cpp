@@ -15,14 +15,17 @@
 #include "kit/foundation/Settings.h"
 #include "kit/foundation/UserDefaults.h"
 #include "kit/services/PushClient.h"
+#include "kit/net/HttpClient.h"
 #include "kit/testing/Driver.h"
 #include "kit/ui/Application.h"
 #include "kit/ui/UserNotificationCenter.h"
 #include "src/app/AppDelegate.h"
 #include "src/app/BaseNavigationController.h"
 #include "src/app/BaseTabBarController.h"
+#include "src/posts/PostScreens.h"
 #include "src/session/CommunityFile.h"
 #include "src/session/Users.h"
+#include "src/ui/ScreenRouter.h"
 #include "src/ui/TabBarBadge.h"
 #include "src/user/NoticeToastView.h"
 #include "tests/src/support/ClientTest.h"
@@ -228,6 +231,7 @@ TEST_F(PushNotificationTest, PayloadsArrivingForASignedInUser) {
             Value payload = *kit::json::parse(c.json);
             EXPECT_EQ(n.alertBody, payload["title"].stringValue());
             EXPECT_EQ(n.alertAction, "打开应用");
+            EXPECT_EQ(n.alertLaunchImage, "Default");
             EXPECT_EQ(n.soundName, "msg.caf");
             EXPECT_EQ(n.userInfo, (Value{{"grabeNotification", c.localType}, {"message", payload}}));
         }
@@ -255,6 +259,33 @@ TEST_F(PushNotificationTest, TheBannerWaitsForTheNewsHome) {
     app->isGotoNewsPage = true;
     push(R"({"type":10,"content":"系统维护通知"})");
     EXPECT_TRUE(driver->sees("系统维护通知"));
+}
+
+// Over a post the banner covers the author line for its five seconds on the
+// clock, then fades and leaves the window.
+TEST_F(PushNotificationTest, TheBannerLeavesThePostScreenAfterItsFiveSeconds) {
+    signIn();
+    app->isGotoNewsPage = true;
+    registerPostScreens();
+    auto nav = std::dynamic_pointer_cast<kit::NavigationController>(tabs->selectedViewController());
+    ASSERT_TRUE(nav);
+    auto post = ScreenRouter::push(*nav, "post", "帖子详情", Value{{"postID", 6002}, {"postUID", "10122"}});
+    ASSERT_TRUE(post);
+    driver->advance(0.5);
+    ASSERT_TRUE(driver->waitUntil([] { return kit::HttpClient::inFlight() == 0; }));
+    driver->advance(1);
+
+    push(R"({"type":10,"content":"今晚系统维护"})");
+    auto banner = driver->first<NoticeToastView>();
+    ASSERT_TRUE(banner);
+    EXPECT_EQ(banner->superview(), driver->window());
+    driver->advance(4.9);
+    EXPECT_TRUE(driver->sees("今晚系统维护"));
+    driver->advance(0.1);
+    EXPECT_FALSE(driver->sees("今晚系统维护"));
+    driver->advance(0.3);
+    EXPECT_EQ(banner->superview(), nullptr);
+    EXPECT_EQ(driver->visibleController(), post);
 }
 
 TEST_F(PushNotificationTest, AVisitorGetsNothingFromAnyPayload) {

@@ -11,6 +11,7 @@
 #include "src/session/CollectionData.h"
 #include "src/session/Users.h"
 #include "tests/src/support/ClientTest.h"
+#include "tests/src/support/ToastCheck.h"
 
 namespace client {
 namespace model_params {
@@ -92,7 +93,7 @@ TEST_F(ModelParamsTest, CollectAndUncollectSendTheirKeysAndKeepTheStore) {
     EXPECT_EQ(collect.data["op_type"], kit::Value(2));
     EXPECT_EQ(collect.data["biz_id"], kit::Value(30011));
     EXPECT_TRUE(CollectionData::hasCollectCar("30011"));
-    EXPECT_EQ(kit::Toast::history().back(), "收藏成功");
+    testsupport::expectToast(*driver, "收藏成功", 15, 1);
 
     ASSERT_TRUE(driver->tap(screen->collectBtn));
     ASSERT_TRUE(driver->waitUntil([&] { return !screen->collectBtn->isSelected(); }));
@@ -100,7 +101,7 @@ TEST_F(ModelParamsTest, CollectAndUncollectSendTheirKeysAndKeepTheStore) {
     EXPECT_EQ(uncollect.data["op_type"], kit::Value(8));
     EXPECT_EQ(uncollect.data["biz_ids"], kit::Value::array({"30011"}));
     EXPECT_FALSE(CollectionData::hasCollectCar("30011"));
-    EXPECT_EQ(kit::Toast::history().back(), "取消收藏成功");
+    testsupport::expectToast(*driver, "取消收藏成功", 15, 1);
 }
 
 TEST_F(ModelParamsTest, ACollectedModelOpensSelectedAndAFailedCollectChangesNothing) {

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "kit/render/ScreenCheck.h"
 #include "kit/services/LocationServices.h"
 #include "kit/testing/Driver.h"
 #include "kit/ui/GestureRecognizer.h"
@@ -24,6 +25,7 @@ class SeriesCityPanelTest : public testsupport::ClientTest {
 protected:
     void SetUp() override {
         ClientTest::SetUp();
+        useAssets();
         auto& places = kit::LocationServices::shared();
         places.setPosition(kShenzhen);
         places.placeCity(kShenzhen, "深圳市");
@@ -59,6 +61,14 @@ protected:
         throw std::runtime_error("no pan on the view");
     }
     double panelX() { return screen->areaView->frame().x; }
+    // What the screen check finds about the search glyphs on screen now.
+    std::vector<std::string> faintSearchGlyphs() {
+        std::vector<std::string> found;
+        for (const auto& f : kit::render::ScreenCheck::run(driver->window())) {
+            if (f.kind == "contrast" && f.view.find("car_ic_search") != std::string::npos) found.push_back(f.line());
+        }
+        return found;
+    }
     double columnX() { return screen->cityTable->frame().x; }
     void openSearch(const std::string& text) {
         ASSERT_TRUE(driver->tap(".  城市"));
@@ -161,6 +171,16 @@ TEST_F(SeriesCityPanelTest, ATapOnTheResultBackgroundHidesTheSearch) {
     EXPECT_FALSE(driver->canSee(*bar));
     EXPECT_EQ(seriesRequests(), 1u);
     EXPECT_EQ(panelX(), 96) << "the panel is still open behind it";
+}
+
+// The search glyph stands out on the panel's grey entry, in the white
+// search field and on the white result rows.
+TEST_F(SeriesCityPanelTest, TheSearchGlyphsReadOnTheirGround) {
+    driver->advance(0.3);
+    EXPECT_EQ(faintSearchGlyphs(), std::vector<std::string>{});
+    openSearch("州");
+    ASSERT_EQ(screen->searchBar->searchBarTableView->numberOfRows(0), 2);
+    EXPECT_EQ(faintSearchGlyphs(), std::vector<std::string>{});
 }
 
 TEST_F(SeriesCityPanelTest, ATappedResultRowStillChoosesItsCity) {

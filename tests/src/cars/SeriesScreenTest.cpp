@@ -21,6 +21,7 @@
 #include "src/session/Users.h"
 #include "src/ui/RoutedScreen.h"
 #include "tests/src/support/ClientTest.h"
+#include "tests/src/support/ToastCheck.h"
 #include "tests/src/ui/ControlPicture.h"
 
 namespace client {
@@ -282,6 +283,7 @@ TEST_F(SeriesScreenTest, TheCompareListTakesFiveDistinctModels) {
     ASSERT_TRUE(driver->tap("2025款"));
     ASSERT_TRUE(driver->tap(row(0)->compareBtn));
     EXPECT_EQ(kit::Toast::history(), std::vector<std::string>{"最多同时对比5个车型"});
+    testsupport::expectToast(*driver, "最多同时对比5个车型", 55, 3);
     EXPECT_EQ(CompareData::getCompareListData().size(), 5u);
     EXPECT_EQ(row(0)->compareBtn->currentTitle(), " 加入对比");
 }
@@ -318,6 +320,22 @@ TEST_F(SeriesScreenTest, CollectingTheSeriesSendsOneRequestForADoubleTap) {
     ASSERT_TRUE(driver->waitUntil([&] { return !screen->collectBtn->isSelected(); }));
     EXPECT_EQ(backend().requests().back().data["biz_ids"], kit::Value::array({"2001"}));
     EXPECT_FALSE(CollectionData::hasCollectSeriesCar("2001"));
+}
+
+// The collect toast stands low, under the model list's rows, for a second.
+TEST_F(SeriesScreenTest, TheCollectToastStandsLowForASecond) {
+    useAssets();
+    Users::updateSignInRecord(kit::Value{{"user_info", {{"uid", "501"}}}});
+    openShowing();
+    ASSERT_TRUE(driver->tap(screen->collectBtn));
+    ASSERT_TRUE(driver->waitUntil([&] { return kit::Toast::current() != nullptr; }));
+    driver->settle();
+    auto shot = kit::render::renderWindow(*driver->window(), 2);
+    ASSERT_TRUE(shot);
+    if (const char* dir = std::getenv("VANTREL_PICTURES")) {
+        kit::render::writePng(*shot, std::string(dir) + "/series_collect_toast.png");
+    }
+    testsupport::expectToast(*driver, "收藏成功", 15, 1);
 }
 
 TEST_F(SeriesScreenTest, AClosedClubInvitesOpeningAndTheRowsOpenTheirScreens) {

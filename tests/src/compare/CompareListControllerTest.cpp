@@ -19,6 +19,7 @@
 #include "src/ui/RoutedScreen.h"
 #include "src/ui/ScreenRouter.h"
 #include "tests/src/support/ClientTest.h"
+#include "tests/src/support/ToastCheck.h"
 
 namespace client {
 namespace {
@@ -111,10 +112,10 @@ TEST_F(CompareListTest, AnEmptyListShowsThePlaceholderAndRefusesEditAndCompare) 
     EXPECT_TRUE(driver->sees("对比车型列表"));
     EXPECT_TRUE(driver->sees("暂无对比车型，快去添加吧"));
     ASSERT_TRUE(driver->tap("编辑"));
-    EXPECT_EQ(lastToast(), "未添加任何车型，不能编辑");
+    testsupport::expectToast(*driver, "未添加任何车型，不能编辑", 55, 3);
     EXPECT_FALSE(screen->editButton->isSelected());
     ASSERT_TRUE(driver->tap(" 去对比"));
-    EXPECT_EQ(lastToast(), "至少选择两个车型方可对比");
+    testsupport::expectToast(*driver, "至少选择两个车型方可对比", 55, 3);
     ASSERT_TRUE(driver->tap(" 添加更多"));
     ASSERT_TRUE(topRouted());
     EXPECT_EQ(topRouted()->target, "carChoose");
@@ -125,7 +126,7 @@ TEST_F(CompareListTest, FiveModelsAreTheLimitAndAPickedModelBecomesTheLastRow) {
     CompareData::writeCompareListData(modelsUpTo(5));
     open();
     ASSERT_TRUE(driver->tap(" 添加更多"));
-    EXPECT_EQ(lastToast(), "最多同时对比5个车型");
+    testsupport::expectToast(*driver, "最多同时对比5个车型", 55, 3);
     EXPECT_EQ(nav->topViewController(), screen);
 
     ASSERT_TRUE(driver->back());
@@ -181,7 +182,7 @@ TEST_F(CompareListTest, EditModeSlidesTheBarsAndDeletingEverythingLeavesThePlace
     EXPECT_EQ(screen->bottomView->alpha, 0);
 
     ASSERT_TRUE(driver->tap("删除"));
-    EXPECT_EQ(lastToast(), "至少勾选一个车型方可删除");
+    testsupport::expectToast(*driver, "至少勾选一个车型方可删除", 55, 3);
     ASSERT_TRUE(driver->tap(kit::testing::Query::identifier("compare_select_all")));
     EXPECT_TRUE(row(0)->selectBtn->isSelected());
     ASSERT_TRUE(driver->tap("删除"));

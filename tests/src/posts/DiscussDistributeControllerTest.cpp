@@ -10,10 +10,15 @@
 #include "kit/ui/Keyboard.h"
 #include "kit/ui/ProgressHUD.h"
 #include "kit/ui/EmojiKeyboard.h"
+#include "src/media/MediaScreens.h"
+#include "src/media/QRFirstInNoticeView.h"
 #include "src/posts/CarPlateDistributeController.h"
 #include "src/posts/PlayVoiceBubble.h"
+#include "src/session/TimeRecordFile.h"
 #include "src/ui/CoclumnCollectionViewCell.h"
+#include "src/ui/DUBubbleView.h"
 #include "tests/src/posts/ComposerTest.h"
+#include "tests/src/posts/WindowPicture.h"
 
 namespace client {
 namespace {
@@ -485,6 +490,77 @@ TEST_F(DiscussDistributeControllerTest, TheEmojiKeysTakeTheKeyboardsPlaceAndType
     ASSERT_TRUE(driver->tap(Query::identifier("backToKeys")));
     EXPECT_EQ(composer->contentText->inputView, nullptr);
     EXPECT_TRUE(driver->find(Query::identifier("di_ic_expression")));
+}
+
+TEST_F(DiscussDistributeControllerTest, ATapOnThePlaceholderStartsTheBody) {
+    auto composer = open();
+    // Moving the page puts the keyboard away.
+    ASSERT_TRUE(driver->drag(composer->scrollView, {0, -30}));
+    ASSERT_FALSE(composer->contentText->isFirstResponder());
+    ASSERT_TRUE(driver->tap("请输入内容...")) << driver->lastError();
+    EXPECT_TRUE(composer->contentText->isFirstResponder());
+    ASSERT_TRUE(driver->type("周末去自驾"));
+    EXPECT_EQ(composer->contentText->text(), "周末去自驾");
+    EXPECT_FALSE(driver->sees("请输入内容..."));
+}
+
+TEST_F(DiscussDistributeControllerTest, TheComputerEditHintPointsAtTheComputerEditButton) {
+    auto composer = open();
+    ASSERT_TRUE(composer->bubbleView);
+    auto picture = testsupport::drawWindow(*driver, "composer-computer-hint.png");
+    ASSERT_TRUE(picture);
+    // A row just above the bubble's bottom edge crosses only its tip.
+    const kit::Rect bubble = composer->bubbleView->frameInWindow();
+    const int row = int(bubble.maxY()) - 3;
+    double sum = 0;
+    int count = 0;
+    for (int x = int(bubble.x); x < int(bubble.maxX()); ++x) {
+        if (testsupport::near(picture->pixel(x, row), kit::Color::rgb(255, 205, 52), 0.1)) sum += x, ++count;
+    }
+    ASSERT_GT(count, 0);
+    const double tip = sum / count;
+    const kit::Rect computer = driver->find(Query::identifier("di_discussion_ic_bar"))->frameInWindow();
+    const kit::Rect car = driver->find(Query::identifier("di_discussion_ic_car"))->frameInWindow();
+    EXPECT_GT(tip, computer.x);
+    EXPECT_LT(tip, computer.maxX());
+    EXPECT_FALSE(tip >= car.x && tip <= car.maxX());
+}
+
+TEST_F(DiscussDistributeControllerTest, TheComputerEditButtonShowsItsNoticeOverTheWindowOnce) {
+    registerMediaScreens();
+    useAssets();
+    TimeRecordFile::showGuide();  // the launch's version check makes the first-run file
+    auto composer = open();
+    ASSERT_TRUE(TimeRecordFile::showHighEditPostNotice());
+    ASSERT_TRUE(driver->tap(Query::identifier("di_discussion_ic_bar"))) << driver->lastError();
+    // Recorded as it comes up, so it is not shown again even if the app ends now.
+    EXPECT_FALSE(TimeRecordFile::showHighEditPostNotice());
+    auto notice = driver->first<QRFirstInNoticeView>();
+    ASSERT_TRUE(notice);
+    EXPECT_EQ(notice->superview(), driver->window());
+    EXPECT_FALSE(composer->contentText->isFirstResponder());
+    auto picture = testsupport::drawWindow(*driver, "composer-web-editor-notice.png");
+    ASSERT_TRUE(picture);
+    EXPECT_TRUE(driver->sees("首次进入高级编辑模式?"));
+    EXPECT_TRUE(driver->sees("请用电脑登陆以下网址"));
+    // The white card over the dimmed composer.
+    EXPECT_TRUE(testsupport::near(picture->pixel(60, 300), kit::Color::white()));
+    const kit::Color dimmed = picture->pixel(20, 620);
+    EXPECT_LT(dimmed.r, 0.55);
+
+    // A tap on the dimmed area closes it and gives the body its keyboard back.
+    ASSERT_TRUE(driver->tapAt({20, 620}));
+    driver->advance(0.3);
+    EXPECT_FALSE(driver->first<QRFirstInNoticeView>());
+    EXPECT_TRUE(composer->contentText->isFirstResponder());
+    EXPECT_EQ(composer->presentedViewController(), nullptr);
+
+    // From then on the button opens the scanner at once.
+    ASSERT_TRUE(driver->tap(Query::identifier("di_discussion_ic_bar")));
+    driver->advance(0.5);
+    EXPECT_FALSE(driver->first<QRFirstInNoticeView>());
+    ASSERT_TRUE(composer->presentedViewController());
+    EXPECT_EQ(driver->visibleController()->className(), "BarScanController");
 }
 
 TEST_F(DiscussDistributeControllerTest, ACarClubComposerMentionsItsSeriesAgainAfterAPost) {

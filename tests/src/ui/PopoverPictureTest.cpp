@@ -100,20 +100,22 @@ TEST_F(PopoverPicture, RoundedBeakpaneCornersShowThePageBehind) {
     EXPECT_TRUE(near(at(*image, {200, 307}), 255, 255, 255));  // the arrow
 }
 
-TEST_F(PopoverPicture, TheHintBubbleTipSitsAtItsPointOnTheLeft) {
+TEST_F(PopoverPicture, TheHintBubbleTipStandsInTheMiddleOfTheEdgeFacingItsPoint) {
     auto up = std::make_shared<DUBubbleView>("发帖成功", 250, kit::Point{40, 200}, 1);
     auto down = std::make_shared<DUBubbleView>("发帖成功", 250, kit::Point{40, 400}, 2);
     page->addSubview(up);
     page->addSubview(down);
     auto image = picture();
-    // Bubble above the point: 72 x 46 ending at y 200, the tip at its bottom-left.
+    // Bubble above the point: 72 x 46 ending at y 200, the tip in the middle of its bottom edge.
     EXPECT_EQ(up->frame(), (kit::Rect{40, 154, 72, 46}));
-    EXPECT_TRUE(near(at(*image, {41, 198}), 255, 205, 52));
-    EXPECT_TRUE(isPage(at(*image, {110, 198})));   // no tip at the right end
+    EXPECT_TRUE(near(at(*image, {76, 198}), 255, 205, 52));
+    EXPECT_TRUE(isPage(at(*image, {42, 198})));   // no tip at either end
+    EXPECT_TRUE(isPage(at(*image, {110, 198})));
     EXPECT_TRUE(near(at(*image, {105, 185}), 255, 205, 52));
-    // Bubble below the point: starting at y 400, the tip at its top-left.
+    // Bubble below the point: starting at y 400, the tip in the middle of its top edge.
     EXPECT_EQ(down->frame(), (kit::Rect{40, 400, 72, 46}));
-    EXPECT_TRUE(near(at(*image, {41, 402}), 255, 205, 52));
+    EXPECT_TRUE(near(at(*image, {76, 402}), 255, 205, 52));
+    EXPECT_TRUE(isPage(at(*image, {42, 402})));
     EXPECT_TRUE(isPage(at(*image, {110, 402})));
     // The text is drawn over the picture.
     EXPECT_GT(countUnlikeYellow(*image, {50, 410, 52, 16}), 20);
