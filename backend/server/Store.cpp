@@ -223,6 +223,10 @@ bool Store::finish(bool keep) {
     }
     if (!ok || !keep) db_.rollback();
     open_.clear();
+    // A bound on what is kept, only between transactions (read() hands out
+    // the kept forms): past it, everything is read afresh once more.
+    constexpr std::size_t kMostKept = 256;
+    if (kept_.size() > kMostKept) kept_.clear();
     return ok;
 }
 
@@ -230,9 +234,6 @@ const kit::Value* Store::stored(const std::string& name) {
     if (auto k = kept_.find(name); k != kept_.end()) return &k->second;
     auto body = db_.one("SELECT body FROM documents WHERE name = ?", {name});
     if (!body) return nullptr;
-    // A bound on what is kept: past it, everything is read afresh once more.
-    constexpr std::size_t kMostKept = 256;
-    if (kept_.size() >= kMostKept) kept_.clear();
     return &kept_.emplace(name, decode(body->stringValue())).first->second;
 }
 
@@ -248,6 +249,13 @@ kit::Value& Store::at(const std::string& name, const std::function<kit::Value()>
         open.value = seed ? seed() : kit::Value::dict();
     }
     return open_.emplace(name, std::move(open)).first->second.value;
+}
+
+const kit::Value& Store::read(const std::string& name) {
+    if (auto it = open_.find(name); it != open_.end()) return it->second.value;
+    ensureTransaction();
+    const kit::Value* kept = stored(name);
+    return kept ? *kept : noDocument_;
 }
 
 bool Store::has(const std::string& name) {

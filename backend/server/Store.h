@@ -48,6 +48,10 @@ public:
     // transaction, else made by `seed` (an empty dictionary without one) and
     // written with the transaction.  Names are plain words.
     kit::Value& at(const std::string& name, const std::function<kit::Value()>& seed = {});
+    // A named document only to read, without the copy at() makes: the
+    // transaction's own once it has opened it, else the kept form (an empty
+    // dictionary when there is none).  Valid until the transaction ends.
+    const kit::Value& read(const std::string& name);
     bool has(const std::string& name);
     // The typed tables, inside the current transaction.
     Database& db() { return db_; }
@@ -87,6 +91,7 @@ private:
     // Documents as committed, parsed; a written one is dropped, to be read
     // again as it was stored.
     std::map<std::string, kit::Value> kept_;
+    const kit::Value noDocument_ = kit::Value::dict();
 };
 
 }  // namespace backend

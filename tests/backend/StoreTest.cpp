@@ -160,6 +160,26 @@ TEST_F(StoreTest, ReadsWriteNothingAndEveryReadSeesWhatWasLastKept) {
     EXPECT_EQ(callAs("10086", 0, 98, kit::Value::dict())["seen"], kit::Value("kept again"));
 }
 
+TEST_F(StoreTest, AReadSeesTheRequestsOwnChangesAndMakesNothing) {
+    run();
+    server_->addHandler("QA_platform", 97, std::nullopt, [](ServiceCall& call) {
+        const kit::Value before = call.store.read("goods_mall")["note"];
+        call.store.at("goods_mall")["note"] = call.request.data["note"];
+        const kit::Value after = call.store.read("goods_mall")["note"];
+        const bool absent = call.store.read("nothing_here").isDict() && call.store.read("nothing_here").empty();
+        return kit::Value{{"result", kit::Value{{"status", 1}, {"reason", ""}}}, {"status", 1},
+                          {"before", before}, {"after", after}, {"absent", absent}};
+    });
+    const kit::Value first = callAs("10086", 0, 97, kit::Value{{"note", "one"}});
+    EXPECT_TRUE(first["before"].isNull());
+    EXPECT_EQ(first["after"], kit::Value("one"));
+    EXPECT_TRUE(first["absent"].boolValue());
+    const kit::Value second = callAs("10086", 0, 97, kit::Value{{"note", "two"}});
+    EXPECT_EQ(second["before"], kit::Value("one"));
+    EXPECT_EQ(second["after"], kit::Value("two"));
+    server_->withStore([](Store& store) { EXPECT_FALSE(store.has("nothing_here")); });
+}
+
 TEST_F(StoreTest, ADamagedOrForeignFileIsLeftAloneAndAFreshStoreServesBesideIt) {
     struct Case {
         const char* name;
