@@ -139,6 +139,8 @@ bool Database::script(const std::string& sql) {
 
 std::int64_t Database::changes() const { return db_ ? sqlite3_changes64(db_) : 0; }
 
+std::int64_t Database::totalChanges() const { return db_ ? sqlite3_total_changes64(db_) : 0; }
+
 bool Database::begin() { return run("BEGIN IMMEDIATE"); }
 
 bool Database::commit() { return run("COMMIT"); }

@@ -44,6 +44,8 @@ public:
     // Several statements without parameters (a schema).
     bool script(const std::string& sql);
     std::int64_t changes() const;
+    // Rows changed since the database was opened.
+    std::int64_t totalChanges() const;
     const std::string& lastError() const { return error_; }
 
     bool begin();

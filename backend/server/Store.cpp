@@ -211,15 +211,30 @@ bool Store::finish(bool keep) {
     bool ok = true;
     if (keep && db_.inTransaction()) {
         for (auto& [name, open] : open_) {
-            std::string body = encode(open.value);
-            if (body == open.kept) continue;
-            ok = ok && db_.run("INSERT OR REPLACE INTO documents(name, body) VALUES(?, ?)", {name, body});
+            if (open.stored) {
+                auto k = kept_.find(name);
+                if (k != kept_.end() && k->second == open.value) continue;
+            }
+            // Stored text is what a later read (or a restart) sees: the kept form goes.
+            kept_.erase(name);
+            ok = ok && db_.run("INSERT OR REPLACE INTO documents(name, body) VALUES(?, ?)", {name, encode(open.value)});
         }
         ok = ok && db_.commit();
     }
     if (!ok || !keep) db_.rollback();
     open_.clear();
+    // A bound on what is kept, only between transactions (read() hands out
+    // the kept forms): past it, everything is read afresh once more.
+    constexpr std::size_t kMostKept = 256;
+    if (kept_.size() > kMostKept) kept_.clear();
     return ok;
+}
+
+const kit::Value* Store::stored(const std::string& name) {
+    if (auto k = kept_.find(name); k != kept_.end()) return &k->second;
+    auto body = db_.one("SELECT body FROM documents WHERE name = ?", {name});
+    if (!body) return nullptr;
+    return &kept_.emplace(name, decode(body->stringValue())).first->second;
 }
 
 kit::Value& Store::at(const std::string& name, const std::function<kit::Value()>& seed) {
@@ -227,13 +242,20 @@ kit::Value& Store::at(const std::string& name, const std::function<kit::Value()>
     if (it != open_.end()) return it->second.value;
     ensureTransaction();
     Open open;
-    if (auto body = db_.one("SELECT body FROM documents WHERE name = ?", {name})) {
-        open.kept = body->stringValue();
-        open.value = decode(open.kept);
+    if (const kit::Value* kept = stored(name)) {
+        open.value = *kept;
+        open.stored = true;
     } else {
         open.value = seed ? seed() : kit::Value::dict();
     }
     return open_.emplace(name, std::move(open)).first->second.value;
+}
+
+const kit::Value& Store::read(const std::string& name) {
+    if (auto it = open_.find(name); it != open_.end()) return it->second.value;
+    ensureTransaction();
+    const kit::Value* kept = stored(name);
+    return kept ? *kept : noDocument_;
 }
 
 bool Store::has(const std::string& name) {

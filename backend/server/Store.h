@@ -7,8 +7,10 @@
 //
 // Every request's work is one transaction (transact()): the documents it
 // changed are written back and committed when it succeeds, and nothing is
-// kept when it is refused.  Nothing is cached from one transaction to the
-// next.  The fixture replies themselves are read from the fixture folder.
+// kept when it is refused.  Documents read stay parsed between transactions
+// (the store is their only writer once it is open), so a request that
+// changes nothing neither parses nor writes them.  The fixture replies
+// themselves are read from the fixture folder.
 
 #include <cstdint>
 #include <functional>
@@ -46,6 +48,10 @@ public:
     // transaction, else made by `seed` (an empty dictionary without one) and
     // written with the transaction.  Names are plain words.
     kit::Value& at(const std::string& name, const std::function<kit::Value()>& seed = {});
+    // A named document only to read, without the copy at() makes: the
+    // transaction's own once it has opened it, else the kept form (an empty
+    // dictionary when there is none).  Valid until the transaction ends.
+    const kit::Value& read(const std::string& name);
     bool has(const std::string& name);
     // The typed tables, inside the current transaction.
     Database& db() { return db_; }
@@ -66,8 +72,10 @@ public:
 private:
     struct Open {
         kit::Value value;
-        std::string kept;  // the body as read, to tell whether it changed
+        bool stored = false;  // read from the database: compared with its kept form at commit
     };
+    // The parsed form of a stored document, read from the database when it is not kept.
+    const kit::Value* stored(const std::string& name);
     bool openAt(const std::string& path);
     bool seedFresh();
     void ensureTransaction();
@@ -80,6 +88,10 @@ private:
     std::string note_;
     Database db_;
     std::map<std::string, Open> open_;
+    // Documents as committed, parsed; a written one is dropped, to be read
+    // again as it was stored.
+    std::map<std::string, kit::Value> kept_;
+    const kit::Value noDocument_ = kit::Value::dict();
 };
 
 }  // namespace backend

@@ -103,24 +103,7 @@ void Painter::drawBody(const View& view, const View::Presentation& p) {
 
 void Painter::drawShape(const LayerShape& shape) {
     if (shape.picture) images_.draw(cr_, shape.picture, shape.pictureFrame, ContentMode::ScaleToFill);
-    cairo_new_path(cr_);
-    for (const auto& contour : shape.contours) {
-        if (contour.size() < 2) continue;
-        cairo_move_to(cr_, contour.front().x, contour.front().y);
-        for (std::size_t i = 1; i < contour.size(); ++i) cairo_line_to(cr_, contour[i].x, contour[i].y);
-        cairo_close_path(cr_);
-    }
-    cairo_set_fill_rule(cr_, CAIRO_FILL_RULE_WINDING);
-    if (shape.fill && !shape.fill->isClear()) {
-        setColor(cr_, *shape.fill);
-        cairo_fill_preserve(cr_);
-    }
-    if (shape.stroke && !shape.stroke->isClear() && shape.strokeWidth > 0) {
-        setColor(cr_, *shape.stroke);
-        cairo_set_line_width(cr_, shape.strokeWidth);
-        cairo_stroke_preserve(cr_);
-    }
-    cairo_new_path(cr_);
+    shape.paintOutline(cr_);
 }
 
 void Painter::drawMirror(const View& view) {

@@ -23,25 +23,6 @@ namespace {
 // Pictures bigger than this are refused rather than allocated.
 constexpr int kMaxPixels = 8192;
 
-// cairo's premultiplied native-endian ARGB turned, in place, into straight
-// RGBA.  Only pixels that are partly transparent need a division; opaque and
-// clear ones (nearly all of a screen) only have their bytes reordered.
-void toStraightRgba(std::uint8_t* data, std::size_t pixels) {
-    for (std::size_t i = 0; i < pixels; ++i, data += 4) {
-        std::uint32_t p;
-        std::memcpy(&p, data, 4);
-        const std::uint32_t a = p >> 24;
-        std::uint32_t r = (p >> 16) & 0xFF, g = (p >> 8) & 0xFF, b = p & 0xFF;
-        if (a != 255 && a != 0) [[unlikely]] {
-            r = std::min(255u, (r * 255 + a / 2) / a);
-            g = std::min(255u, (g * 255 + a / 2) / a);
-            b = std::min(255u, (b * 255 + a / 2) / a);
-        }
-        const std::uint8_t rgba[4] = {std::uint8_t(r), std::uint8_t(g), std::uint8_t(b), std::uint8_t(a)};
-        std::memcpy(data, rgba, 4);
-    }
-}
-
 // A picture of w x h pixels drawn by `paint` into cleared memory, which
 // becomes the picture's own (kept for the next picture once it is let go).
 template <typename Paint>
@@ -55,7 +36,7 @@ ImagePtr picture(int w, int h, double scale, Paint paint) {
     cairo_destroy(cr);
     cairo_surface_finish(surface);
     cairo_surface_destroy(surface);
-    toStraightRgba(pixels.data(), count);
+    Image::straightenArgb(pixels.data(), count);
     return PictureBuffers::picture(w, h, std::move(pixels), scale);
 }
 

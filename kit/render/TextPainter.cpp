@@ -36,8 +36,21 @@ void TextPainter::draw(cairo_t* cr, const TextBlock& block, const Rect& box) {
     settings.maxWidth = box.width;
     settings.wrap = wrapFor(block.lineBreakMode);
     settings.alignment = block.alignment;
-    pangotext::LayoutPtr layout = pangotext::make(text, attrs.get(), block.font, settings);
-    std::vector<pangotext::Line> lines = pangotext::lines(layout.get());
+    // A plain text measured at layout is drawn from that layout, placed as
+    // pango would align it, rather than laid out and shaped again.
+    pangotext::LaidPtr laid;
+    if (!attrs && block.alignment != TextAlignment::Justified) {
+        laid = pangotext::keptFor(text, block.font, box.width, settings.wrap);
+    }
+    pangotext::LayoutPtr layout;
+    std::vector<pangotext::Line> lines;
+    if (laid) {
+        lines = laid->lines;
+        for (auto& line : lines) line.x = pangotext::alignedX(line, box.width, block.alignment);
+    } else {
+        layout = pangotext::make(text, attrs.get(), block.font, settings);
+        lines = pangotext::lines(layout.get());
+    }
     const double spacing = block.attributed ? block.attributed->lineSpacing : 0;
 
     const std::size_t shown = TextMetrics::linesShown(lines, block.numberOfLines, box.height, spacing);

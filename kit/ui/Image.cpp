@@ -4,7 +4,9 @@
 #include "kit/foundation/Environment.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstring>
 #include <filesystem>
 #include <map>
 
@@ -133,6 +135,54 @@ ImagePtr Image::fromPixels(int width, int height, std::vector<std::uint8_t> rgba
     rgba.resize(std::size_t(img->pixelWidth_) * std::size_t(img->pixelHeight_) * 4);
     img->pixels_ = std::move(rgba);
     return img;
+}
+
+ImagePtr Image::namedPixels(const std::string& name, int width, int height, std::vector<std::uint8_t> rgba,
+                            double scale) {
+    auto img = std::const_pointer_cast<Image>(fromPixels(width, height, std::move(rgba), scale));
+    img->name_ = name;
+    return img;
+}
+
+namespace {
+
+// Reorders n pixels from cairo's BGRA bytes (little-endian ARGB) to RGBA and
+// tells whether any of them is partly transparent; with n fixed the
+// compiler turns the loop into vector code.
+inline bool swapRedBlue(std::uint8_t* data, std::size_t n) {
+    std::uint32_t partial = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+        std::uint32_t p;
+        std::memcpy(&p, data + i * 4, 4);
+        partial |= std::uint32_t((p >> 24) - 1u < 254u);
+        const std::uint32_t redBlue = p & 0x00FF00FFu;
+        p = (p & 0xFF00FF00u) | (redBlue << 16) | (redBlue >> 16);
+        std::memcpy(data + i * 4, &p, 4);
+    }
+    return partial != 0;
+}
+
+// Undoes the premultiplication of n RGBA pixels.
+void unpremultiply(std::uint8_t* data, std::size_t n) {
+    for (std::size_t i = 0; i < n; ++i, data += 4) {
+        const std::uint32_t a = data[3];
+        if (a == 255 || a == 0) continue;
+        for (int c = 0; c < 3; ++c) data[c] = std::uint8_t(std::min(255u, (data[c] * 255u + a / 2) / a));
+    }
+}
+
+}  // namespace
+
+// Blocks of pixels are reordered first; only a block holding partly
+// transparent pixels (a shape's edges, text) is gone over again.
+void Image::straightenArgb(std::uint8_t* data, std::size_t pixels) {
+    static_assert(std::endian::native == std::endian::little);
+    constexpr std::size_t kBlock = 16;
+    std::size_t i = 0;
+    for (; i + kBlock <= pixels; i += kBlock) {
+        if (swapRedBlue(data + i * 4, kBlock)) [[unlikely]] unpremultiply(data + i * 4, kBlock);
+    }
+    if (swapRedBlue(data + i * 4, pixels - i)) unpremultiply(data + i * 4, pixels - i);
 }
 
 ImagePtr Image::filled(Color color, Size size, double scale) {

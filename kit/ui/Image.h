@@ -28,6 +28,12 @@ public:
     // image go, so that a maker of many pictures can reuse their memory.
     using Recycle = void (*)(std::vector<std::uint8_t>&& rgba);
     static ImagePtr fromPixels(int width, int height, std::vector<std::uint8_t> rgba, double scale, Recycle recycle);
+    // cairo's premultiplied native-endian ARGB turned, in place, into
+    // straight RGBA, as pictures hold their pixels.
+    static void straightenArgb(std::uint8_t* data, std::size_t pixels);
+    // Pixels that keep a name for the screen tree, without the copy a rename makes.
+    static ImagePtr namedPixels(const std::string& name, int width, int height, std::vector<std::uint8_t> rgba,
+                                double scale);
     // A plain image of one colour.
     static ImagePtr filled(Color color, Size size, double scale = 1);
     // The same pixels with another name (images made by drawing code keep a name for the screen tree).

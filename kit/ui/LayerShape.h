@@ -12,6 +12,8 @@
 #include "kit/ui/Geometry.h"
 #include "kit/ui/Image.h"
 
+struct _cairo;
+
 namespace kit {
 
 struct LayerShape {
@@ -25,6 +27,13 @@ struct LayerShape {
     // Drawn scaled into `pictureFrame` under the outline.
     ImagePtr picture;
     Rect pictureFrame;
+
+    // Fills, then strokes the outline into a cairo context set up in the
+    // layer's points (the picture under it is the caller's to draw).
+    void paintOutline(_cairo* cr) const;
+    // The outline alone in a picture of width x height pixels at `scale`
+    // pixels a point, on a clear background, as straight RGBA, named `name`.
+    ImagePtr rasterize(int width, int height, double scale) const;
 };
 
 }  // namespace kit

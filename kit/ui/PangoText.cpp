@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <deque>
+#include <map>
+#include <tuple>
 
 namespace kit::pangotext {
 
@@ -34,6 +37,35 @@ struct ContextHolder {
 PangoContext* context() {
     thread_local ContextHolder holder;
     return holder.context;
+}
+
+struct KeptKey {
+    std::string text;
+    double size;
+    bool bold;
+    int width;  // pango units, -1 for none
+    int wrap;
+    bool operator<(const KeptKey& o) const {
+        return std::tie(width, size, bold, wrap, text) < std::tie(o.width, o.size, o.bold, o.wrap, o.text);
+    }
+};
+
+// A page's worth of texts: the rows measured at layout stay until they are drawn.
+constexpr std::size_t kKept = 1024;
+
+struct Kept {
+    std::map<KeptKey, LaidPtr> layouts;
+    std::deque<KeptKey> order;  // oldest first
+};
+
+Kept& kept() {
+    context();  // made first, so it outlives the layouts kept on it
+    thread_local Kept k;
+    return k;
+}
+
+int widthUnits(double maxWidth) {
+    return maxWidth > 0 && std::isfinite(maxWidth) ? int(maxWidth * PANGO_SCALE) : -1;
 }
 
 }  // namespace
@@ -85,8 +117,7 @@ LayoutPtr make(std::string_view text, PangoAttrList* attrs, const Font& font, co
     AttrListPtr all(attrs ? pango_attr_list_copy(attrs) : pango_attr_list_new());
     pango_attr_list_insert(all.get(), pango_attr_insert_hyphens_new(FALSE));
     pango_layout_set_attributes(layout.get(), all.get());
-    const bool bounded = settings.maxWidth > 0 && std::isfinite(settings.maxWidth);
-    pango_layout_set_width(layout.get(), bounded ? int(settings.maxWidth * PANGO_SCALE) : -1);
+    pango_layout_set_width(layout.get(), widthUnits(settings.maxWidth));
     pango_layout_set_wrap(layout.get(),
                           settings.wrap == TextMetrics::Wrap::Character ? PANGO_WRAP_CHAR : PANGO_WRAP_WORD_CHAR);
     if (settings.ellipsize != PANGO_ELLIPSIZE_NONE) {
@@ -117,6 +148,7 @@ std::vector<Line> lines(PangoLayout* layout) {
         l.text.assign(text + line->start_index, std::size_t(line->length));
         while (!l.text.empty() && (l.text.back() == '\n' || l.text.back() == '\r')) l.text.pop_back();
         l.width = double(own.width) / PANGO_SCALE;
+        l.logicalUnits = own.width;
         // Spaces where a line wraps belong to neither line.
         const bool wrapped = line->start_index + line->length < int(std::strlen(text)) &&
                              text[line->start_index + line->length] != '\n' && !l.text.empty() &&
@@ -135,6 +167,64 @@ std::vector<Line> lines(PangoLayout* layout) {
     } while (pango_layout_iter_next_line(it));
     pango_layout_iter_free(it);
     return out;
+}
+
+LaidPtr layOutAndKeep(std::string_view text, const Font& font, double maxWidth, TextMetrics::Wrap wrap) {
+    Kept& k = kept();
+    KeptKey key{std::string(text), font.size, font.bold, widthUnits(maxWidth), int(wrap)};
+    if (auto it = k.layouts.find(key); it != k.layouts.end()) return it->second;
+    Settings settings;
+    settings.maxWidth = maxWidth;
+    settings.wrap = wrap;
+    auto laid = std::make_shared<Laid>();
+    laid->layout = make(text, nullptr, font, settings);
+    laid->lines = lines(laid->layout.get());
+    if (k.order.size() >= kKept) {
+        k.layouts.erase(k.order.front());
+        k.order.pop_front();
+    }
+    k.order.push_back(key);
+    k.layouts.emplace(std::move(key), laid);
+    return laid;
+}
+
+LaidPtr keptFor(std::string_view text, const Font& font, double width, TextMetrics::Wrap wrap) {
+    Kept& k = kept();
+    if (k.layouts.empty()) return nullptr;
+    KeptKey key{std::string(text), font.size, font.bold, widthUnits(width), int(wrap)};
+    auto it = k.layouts.find(key);
+    if (it == k.layouts.end()) {
+        key.width = -1;
+        it = k.layouts.find(key);
+        if (it == k.layouts.end()) return nullptr;
+        const int box = widthUnits(width);
+        for (const auto& line : it->second->lines) {
+            if (line.logicalUnits > box) return nullptr;
+        }
+    }
+    for (const auto& line : it->second->lines) {
+        if (line.line->resolved_dir == PANGO_DIRECTION_RTL) return nullptr;
+    }
+    return it->second;
+}
+
+void forgetKept() {
+    Kept& k = kept();
+    k.layouts.clear();
+    k.order.clear();
+}
+
+double alignedX(const Line& line, double width, TextAlignment alignment) {
+    const int box = widthUnits(width);
+    int x = 0;
+    if (box > 0 && alignment == TextAlignment::Right) {
+        x = box - line.logicalUnits;
+    } else if (box > 0 && alignment == TextAlignment::Center) {
+        x = (box - line.logicalUnits) / 2;
+        // pango rounds to whole points where both widths are whole.
+        if (((box | line.logicalUnits) & (PANGO_SCALE - 1)) == 0) x = PANGO_UNITS_ROUND(x);
+    }
+    return double(x) / PANGO_SCALE;
 }
 
 }  // namespace kit::pangotext

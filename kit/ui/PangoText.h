@@ -50,7 +50,28 @@ struct Line {
     double ascent = 0;     // baseline below the top of pango's logical box
     double logical = 0;    // pango's logical height
     double height = 0;     // what the line takes: the logical height rounded up
+    int logicalUnits = 0;  // pango's logical width, in its units, as it aligns the line
 };
 std::vector<Line> lines(PangoLayout* layout);
+
+// Plain text laid out left-aligned at a width (<= 0: none), as measuring
+// lays it out, kept so that drawing the text at that width reuses the
+// layout and its shaping.  A bounded number is kept, the oldest let go first.
+struct Laid {
+    LayoutPtr layout;
+    std::vector<Line> lines;
+};
+using LaidPtr = std::shared_ptr<const Laid>;
+LaidPtr layOutAndKeep(std::string_view text, const Font& font, double maxWidth, TextMetrics::Wrap wrap);
+// The kept layout that draws the text in a box `width` wide as a fresh one
+// would: the one laid out at that width, or the one laid out without a
+// width when no line is wider than the box (it breaks the same).  Null when
+// none is kept, or when a line runs right to left (pango aligns those from
+// the other side).
+LaidPtr keptFor(std::string_view text, const Font& font, double width, TextMetrics::Wrap wrap);
+void forgetKept();
+// Where pango puts a line of a layout `width` wide aligned as asked, from the
+// left edge, in points (justified lines start at the edge).
+double alignedX(const Line& line, double width, TextAlignment alignment);
 
 }  // namespace kit::pangotext

@@ -29,6 +29,13 @@ TextMetrics::Layout measure(std::string_view text, PangoAttrList* attrs, const F
                             TextMetrics::Wrap wrap, int maxLines, double lineSpacing) {
     TextMetrics::Layout out;
     if (text.empty()) return out;
+    // Plain texts are kept laid out for drawing them later.
+    if (!attrs) {
+        for (const auto& l : pangotext::layOutAndKeep(text, font, maxWidth, wrap)->lines) {
+            out.lines.push_back({l.text, l.width, l.height});
+        }
+        return limitedTextLayout(std::move(out), maxWidth, maxLines, lineSpacing);
+    }
     pangotext::Settings settings;
     settings.maxWidth = maxWidth;
     settings.wrap = wrap;
@@ -51,6 +58,11 @@ struct PlainKey {
 };
 constexpr std::size_t kRemembered = 8192;
 
+std::map<PlainKey, TextMetrics::Layout>& remembered() {
+    thread_local std::map<PlainKey, TextMetrics::Layout> sizes;
+    return sizes;
+}
+
 }  // namespace
 
 double TextMetrics::lineHeight(double fontSize) {
@@ -69,16 +81,16 @@ double TextMetrics::width(std::string_view text, const Font& font) {
 TextMetrics::Layout TextMetrics::layout(std::string_view text, const Font& font, double maxWidth, Wrap wrap,
                                         int maxLines, double lineSpacing) {
     if (!(maxWidth > 0) || !std::isfinite(maxWidth)) maxWidth = 0;
-    thread_local std::map<PlainKey, Layout> remembered;
+    auto& sizes = remembered();
     PlainKey key{std::string(text), font.size, font.bold, maxWidth, int(wrap)};
-    auto it = remembered.find(key);
+    auto it = sizes.find(key);
     Layout whole;
-    if (it != remembered.end()) {
+    if (it != sizes.end()) {
         whole = it->second;
     } else {
         whole = measure(text, nullptr, font, maxWidth, wrap, 0, 0);
-        if (remembered.size() >= kRemembered) remembered.clear();
-        remembered.emplace(std::move(key), whole);
+        if (sizes.size() >= kRemembered) sizes.clear();
+        sizes.emplace(std::move(key), whole);
     }
     if (maxLines == 0 && lineSpacing == 0) return whole;
     // Line limits and spacing only change what is added up.
@@ -114,6 +126,16 @@ Size TextMetrics::boundingSize(std::string_view text, const Font& font, Size lim
 
 Size TextMetrics::boundingSize(const AttributedString& text, const Font& baseFont, Size limit, Wrap wrap) {
     return fitHeight(layout(text, baseFont, limit.width, wrap), limit.height, text.lineSpacing);
+}
+
+bool TextMetrics::keepsLayoutFor(std::string_view text, const Font& font, double width, Wrap wrap) {
+    return pangotext::keptFor(text, font, width, wrap) != nullptr;
+}
+
+// The sizes remembered go too: a text measured again is laid out, and kept, again.
+void TextMetrics::forgetKeptLayouts() {
+    pangotext::forgetKept();
+    remembered().clear();
 }
 
 }  // namespace kit

@@ -71,6 +71,12 @@ public:
                              double lineSpacing = 0);
     static Size boundingSize(const AttributedString& text, const Font& baseFont, Size limit,
                              Wrap wrap = Wrap::Word);
+
+    // Plain texts measured are kept laid out for drawing (a bounded number):
+    // whether drawing this one in a box `width` wide takes a kept layout,
+    // and letting them all go.
+    static bool keepsLayoutFor(std::string_view text, const Font& font, double width, Wrap wrap = Wrap::Word);
+    static void forgetKeptLayouts();
 };
 
 }  // namespace kit

@@ -117,6 +117,69 @@ TEST_F(StoreTest, ARefusedRequestKeepsNothingOfWhatItChanged) {
     });
 }
 
+TEST_F(StoreTest, ReadsWriteNothingAndEveryReadSeesWhatWasLastKept) {
+    run();
+    server_->addHandler("QA_platform", 98, std::nullopt, [](ServiceCall& call) {
+        kit::Value& mall = call.store.at("goods_mall");
+        const kit::Value seen = mall["note"];
+        if (call.request.data.has("note")) mall["note"] = call.request.data["note"];
+        const bool refuse = call.request.data["refuse"].intValue() == 1;
+        return kit::Value{{"result", kit::Value{{"status", 1}, {"reason", ""}}}, {"status", refuse ? 0 : 1}, {"seen", seen}};
+    });
+    auto written = [&] {
+        std::int64_t n = 0;
+        server_->withStore([&](Store& store) { n = store.db().totalChanges(); });
+        return n;
+    };
+    // The forum's posts and the mall read again and again: nothing is written.
+    callAs("10086", 0, 24, kit::Value{{"op_type", 1}, {"pageid", 1}, {"pid", 0}, {"tag_id", 0}});
+    callAs("10086", 0, 98, kit::Value::dict());
+    const std::int64_t before = written();
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(callAs("10086", 0, 24, kit::Value{{"op_type", 1}, {"pageid", 2}, {"pid", 0}, {"tag_id", 0}})["status"]
+                      .intValue(),
+                  1);
+        EXPECT_TRUE(callAs("10086", 0, 98, kit::Value::dict())["seen"].isNull());
+    }
+    EXPECT_EQ(written(), before);
+
+    // A change refused is not seen; a change kept is, by the next request and by a second run.
+    EXPECT_TRUE(callAs("10086", 0, 98, kit::Value{{"note", "refused"}, {"refuse", 1}})["seen"].isNull());
+    EXPECT_TRUE(callAs("10086", 0, 98, kit::Value::dict())["seen"].isNull());
+    EXPECT_EQ(written(), before);
+    callAs("10086", 0, 98, kit::Value{{"note", "kept"}});
+    EXPECT_GT(written(), before);
+    EXPECT_EQ(callAs("10086", 0, 98, kit::Value::dict())["seen"], kit::Value("kept"));
+    callAs("10086", 0, 98, kit::Value{{"note", "kept again"}});
+    EXPECT_EQ(callAs("10086", 0, 98, kit::Value::dict())["seen"], kit::Value("kept again"));
+    run();
+    server_->addHandler("QA_platform", 98, std::nullopt, [](ServiceCall& call) {
+        return kit::Value{{"result", kit::Value{{"status", 1}, {"reason", ""}}}, {"status", 1},
+                          {"seen", call.store.at("goods_mall")["note"]}};
+    });
+    EXPECT_EQ(callAs("10086", 0, 98, kit::Value::dict())["seen"], kit::Value("kept again"));
+}
+
+TEST_F(StoreTest, AReadSeesTheRequestsOwnChangesAndMakesNothing) {
+    run();
+    server_->addHandler("QA_platform", 97, std::nullopt, [](ServiceCall& call) {
+        const kit::Value before = call.store.read("goods_mall")["note"];
+        call.store.at("goods_mall")["note"] = call.request.data["note"];
+        const kit::Value after = call.store.read("goods_mall")["note"];
+        const bool absent = call.store.read("nothing_here").isDict() && call.store.read("nothing_here").empty();
+        return kit::Value{{"result", kit::Value{{"status", 1}, {"reason", ""}}}, {"status", 1},
+                          {"before", before}, {"after", after}, {"absent", absent}};
+    });
+    const kit::Value first = callAs("10086", 0, 97, kit::Value{{"note", "one"}});
+    EXPECT_TRUE(first["before"].isNull());
+    EXPECT_EQ(first["after"], kit::Value("one"));
+    EXPECT_TRUE(first["absent"].boolValue());
+    const kit::Value second = callAs("10086", 0, 97, kit::Value{{"note", "two"}});
+    EXPECT_EQ(second["before"], kit::Value("one"));
+    EXPECT_EQ(second["after"], kit::Value("two"));
+    server_->withStore([](Store& store) { EXPECT_FALSE(store.has("nothing_here")); });
+}
+
 TEST_F(StoreTest, ADamagedOrForeignFileIsLeftAloneAndAFreshStoreServesBesideIt) {
     struct Case {
         const char* name;

@@ -7,9 +7,7 @@
 
 namespace backend {
 
-kit::Value& ForumPostPages::doc(Store& store) { return store.at("forum_posts"); }
-
-const kit::Value& ForumPostPages::posts(Store& store) { return std::as_const(doc(store))["posts"]; }
+const kit::Value& ForumPostPages::posts(Store& store) { return store.read("forum_posts")["posts"]; }
 
 bool ForumPostPages::inBoard(const kit::Value& post, std::int64_t board) {
     if (board == 0) return true;

@@ -18,8 +18,7 @@ class ForumPostPages {
 public:
     static constexpr std::size_t kPageSize = 15;
 
-    static kit::Value& doc(Store& store);
-    // The stored posts, latest activity first.
+    // The stored posts, latest activity first, to read only.
     static const kit::Value& posts(Store& store);
     // Shown in the board (a displayed tag of it); board 0 is every board.
     static bool inBoard(const kit::Value& post, std::int64_t board);

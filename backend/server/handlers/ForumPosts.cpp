@@ -54,7 +54,7 @@ kit::Value postPage(ServiceCall& call) {
     // Op 6 with "pf_uid" lists that user's posts, whoever asks.
     const bool ofOneUser = kind == 6 && data.has("pf_uid");
     const std::string author = ofOneUser ? data["pf_uid"].stringValue() : uid;
-    kit::Value& doc = ForumPostPages::doc(call.store);
+    const kit::Value& doc = call.store.read("forum_posts");
     kit::Value page = kit::Value::array();
     if (kind == 1 && board != 0 && pageId == 1 && doc["notices"].has(std::to_string(board))) {
         page.push(ForumPostPages::served(doc["notices"][std::to_string(board)], call.hostAndPort));

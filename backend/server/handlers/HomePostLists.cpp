@@ -38,7 +38,7 @@ std::map<std::int64_t, const kit::Value*> postsById(Store& store) {
 
 kit::Value recommendedPage(ServiceCall& call) {
     const std::int64_t pageId = call.request.data["pageid"].integerValue();
-    const kit::Value& chosen = std::as_const(call.store.at("recommended_posts"));
+    const kit::Value& chosen = call.store.read("recommended_posts");
     const auto byId = postsById(call.store);
     std::vector<const kit::Value*> listed;
     for (const kit::Value& id : chosen["recommended"].arr()) {

@@ -6,6 +6,7 @@
 
 #include "kit/render/Render.h"
 #include "kit/ui/Label.h"
+#include "kit/ui/TextMetrics.h"
 #include "kit/ui/Window.h"
 #include "tests/kit/render/RenderFixture.h"
 
@@ -77,6 +78,46 @@ TEST_F(TextRender, ALabelAsTallAsItsFontShowsWholeGlyphs) {
     EXPECT_GT(countUnlike(*shot, {10, 113, 300, 4}, kPage, 60), 0) << "descenders below the frame show";
     EXPECT_EQ(tight->sizeThatFits({0, 0}).height, Font::system(13).lineHeight());
     EXPECT_GT(Font::system(13).lineHeight(), 13 * 1.3) << "a line is as tall as the font needs";
+}
+
+// A plain text measured at layout is drawn from that layout: placed as pango
+// aligns it, it looks exactly as a layout made afresh for drawing.
+TEST_F(TextRender, ATextMeasuredAtLayoutDrawsAsALayoutMadeAfresh) {
+    struct Case {
+        const char* text;
+        double size;
+        int lines;
+        TextAlignment alignment;
+        double width;
+    } cases[] = {
+        {"车友会 Vantrel 2026", 13, 1, TextAlignment::Left, 200},
+        {"参数价格 gjpqy", 15, 1, TextAlignment::Center, 211.5},
+        {"¥ 12.98万起", 14, 1, TextAlignment::Right, 150},
+        {"磨合期高速能不能跑到120，转速保持在多少合适？我的车刚买一个月", 16, 0, TextAlignment::Center, 180},
+        {"很实用，学到了，我的车也是这么磨合的，我的车也是这么磨合的", 14, 0, TextAlignment::Right, 160},
+        {"第一行\n第二行要长一些 wide", 13, 0, TextAlignment::Center, 300},
+        {"Drive gently in the first month and keep the revs under three thousand", 15, 0, TextAlignment::Center, 170},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        auto shown = std::make_shared<Label>(Rect{0, 0, c.width, 10});
+        shown->font = Font::system(c.size);
+        shown->numberOfLines = c.lines;
+        shown->textAlignment = c.alignment;
+        shown->setText(c.text);
+        shown->backgroundColor = Color::white();
+        TextMetrics::forgetKeptLayouts();
+        const Size fits = shown->sizeThatFits({c.width, 0});
+        shown->setFrame({0, 0, c.width, fits.height + 6});
+        ASSERT_TRUE(TextMetrics::keepsLayoutFor(c.text, shown->font, c.width))
+            << "the layout made when measuring is kept for drawing";
+        ImagePtr reused = render::renderView(*shown, 2);
+        TextMetrics::forgetKeptLayouts();
+        ImagePtr fresh = render::renderView(*shown, 2);
+        ASSERT_EQ(reused->pixels().size(), fresh->pixels().size());
+        EXPECT_GT(countUnlike(*fresh, {0, 0, c.width, fits.height}, kPage, 60), 20) << "the text shows";
+        EXPECT_TRUE(reused->pixels() == fresh->pixels());
+    }
 }
 
 }  // namespace text_render

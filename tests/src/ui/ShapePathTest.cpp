@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
 #include "src/ui/ShapePath.h"
 #include "tests/src/ui/UiTest.h"
 
@@ -21,6 +25,93 @@ ShapePath roundedBox(double w, double h, double r) {
     p.addArc({r, r}, r, 180, 270, true);
     p.close();
     return p;
+}
+
+// The software raster shapes were drawn with before cairo drew them, kept as
+// the reference the pictures are held to: nonzero fill with exact
+// horizontal coverage on four sub-scanlines a row, each stroke segment a
+// rectangle with square ends, the stroke composited over the fill.
+struct ReferenceCoverage {
+    int width = 0;
+    int height = 0;
+    std::vector<float> a = std::vector<float>(std::size_t(width) * std::size_t(height));
+    float& at(int x, int y) { return a[std::size_t(y) * std::size_t(width) + std::size_t(x)]; }
+};
+
+void referenceFill(const std::vector<std::vector<kit::Point>>& polys, ReferenceCoverage& out, bool maxCombine) {
+    constexpr int kSub = 4;
+    std::vector<float> row(std::size_t(out.width));
+    std::vector<std::pair<double, int>> crossings;
+    for (int y = 0; y < out.height; ++y) {
+        std::fill(row.begin(), row.end(), 0.0f);
+        for (int s = 0; s < kSub; ++s) {
+            const double sy = y + (s + 0.5) / kSub;
+            crossings.clear();
+            for (const auto& poly : polys) {
+                for (std::size_t i = 0; i < poly.size(); ++i) {
+                    const kit::Point a = poly[i], b = poly[(i + 1) % poly.size()];
+                    if (a.y == b.y) continue;
+                    const bool up = a.y < b.y;
+                    if (sy < std::min(a.y, b.y) || sy >= std::max(a.y, b.y)) continue;
+                    crossings.emplace_back(a.x + (sy - a.y) * (b.x - a.x) / (b.y - a.y), up ? 1 : -1);
+                }
+            }
+            std::sort(crossings.begin(), crossings.end());
+            int winding = 0;
+            for (std::size_t i = 0; i + 1 < crossings.size(); ++i) {
+                winding += crossings[i].second;
+                if (winding == 0) continue;
+                const double xa = std::max(0.0, crossings[i].first);
+                const double xb = std::min(double(out.width), crossings[i + 1].first);
+                for (int px = int(std::floor(xa)); px < int(std::ceil(xb)); ++px) {
+                    const double overlap = std::min(xb, px + 1.0) - std::max(xa, double(px));
+                    if (overlap > 0) row[std::size_t(px)] += float(overlap / kSub);
+                }
+            }
+        }
+        for (int x = 0; x < out.width; ++x) {
+            const float v = std::min(1.0f, row[std::size_t(x)]);
+            float& dst = out.at(x, y);
+            dst = maxCombine ? std::max(dst, v) : std::min(1.0f, dst + v);
+        }
+    }
+}
+
+kit::ImagePtr referencePicture(const ShapePath& path, kit::Size size, double scale, const ShapePath::Style& style) {
+    const int w = int(std::ceil(size.width * scale)), h = int(std::ceil(size.height * scale));
+    std::vector<std::vector<kit::Point>> polys;
+    for (const auto& c : path.contours()) {
+        if (c.size() < 2) continue;
+        polys.emplace_back();
+        for (const auto& p : c) polys.back().push_back({p.x * scale, p.y * scale});
+    }
+    ReferenceCoverage fill{w, h}, line{w, h};
+    if (style.fill) referenceFill(polys, fill, false);
+    if (style.stroke) {
+        const double half = style.strokeWidth * scale / 2;
+        for (const auto& poly : polys) {
+            for (std::size_t i = 0; i < poly.size(); ++i) {
+                const kit::Point a = poly[i], b = poly[(i + 1) % poly.size()];
+                const double len = std::hypot(b.x - a.x, b.y - a.y);
+                if (len < 1e-9) continue;
+                const double ux = (b.x - a.x) / len * half, uy = (b.y - a.y) / len * half;
+                const kit::Point a2{a.x - ux, a.y - uy}, b2{b.x + ux, b.y + uy};
+                referenceFill({{{a2.x - uy, a2.y + ux}, {b2.x - uy, b2.y + ux}, {b2.x + uy, b2.y - ux},
+                                {a2.x + uy, a2.y - ux}}},
+                              line, true);
+            }
+        }
+    }
+    const kit::Color f = style.fill.value_or(kit::Color::clear()), s = style.stroke.value_or(kit::Color::clear());
+    std::vector<std::uint8_t> px(std::size_t(w) * std::size_t(h) * 4);
+    for (std::size_t i = 0; i < fill.a.size(); ++i) {
+        const double fa = f.a * fill.a[i], sa = s.a * line.a[i], a = sa + fa * (1 - sa);
+        const double rgb[3] = {s.r * sa + f.r * fa * (1 - sa), s.g * sa + f.g * fa * (1 - sa),
+                               s.b * sa + f.b * fa * (1 - sa)};
+        for (int c = 0; c < 3; ++c) px[i * 4 + c] = std::uint8_t(std::lround(a > 0 ? rgb[c] / a * 255 : 0));
+        px[i * 4 + 3] = std::uint8_t(std::lround(a * 255));
+    }
+    return kit::Image::fromPixels(w, h, std::move(px), scale);
 }
 
 TEST_F(UiTest, ShapeArcsRoundTheCornersAway) {
@@ -60,6 +151,118 @@ TEST_F(UiTest, ShapePictureFillsInsideAndLeavesOutsideClear) {
     // Nothing to draw into, or far too large: no picture.
     EXPECT_FALSE(box.render({0, 20}, 2, style, "none"));
     EXPECT_FALSE(box.render({10000, 20}, 2, style, "huge"));
+}
+
+// How far a drawn pixel is from the reference, in the largest difference of
+// its premultiplied channels (0-255), and whether the reference is the same
+// in every pixel around it (inside or outside the shape, away from its edges).
+int premultipliedDistance(kit::Color x, kit::Color y) {
+    const double d = std::max({std::abs(x.r * x.a - y.r * y.a), std::abs(x.g * x.a - y.g * y.a),
+                               std::abs(x.b * x.a - y.b * y.a), std::abs(x.a - y.a)});
+    return int(std::lround(d * 255));
+}
+
+bool awayFromEdges(const kit::Image& image, int x, int y) {
+    const kit::Color c = image.pixel(x, y);
+    for (int dy = -1; dy <= 1; ++dy) {
+        for (int dx = -1; dx <= 1; ++dx) {
+            if (premultipliedDistance(image.pixel(x + dx, y + dy), c) > 0) return false;
+        }
+    }
+    return true;
+}
+
+ShapePath popoverBubble(double w, double h, double beakAt) {
+    ShapePath p;
+    p.moveTo({0, 10});
+    p.lineTo({beakAt - 12, 10});
+    p.addCurveTo({beakAt, 0}, {beakAt - 6, 10}, {beakAt, 0});
+    p.addCurveTo({beakAt + 12, 10}, {beakAt, 0}, {beakAt + 6, 10});
+    p.lineTo({w, 10});
+    p.lineTo({w, h});
+    p.lineTo({0, h});
+    p.close();
+    return p;
+}
+
+ShapePath beakBubble(double w, double h, double arrowAt) {
+    ShapePath p;
+    const double r = 6, ha = 8;
+    p.moveTo({arrowAt, 0});
+    p.lineTo({arrowAt + 7, ha});
+    p.addArcToPoint({w, ha}, {w, h}, r);
+    p.addArcToPoint({w, h}, {0, h}, r);
+    p.addArcToPoint({0, h}, {0, ha}, r);
+    p.addArcToPoint({0, ha}, {w, ha}, r);
+    p.lineTo({arrowAt - 7, ha});
+    p.close();
+    return p;
+}
+
+// A frame: the inner contour runs the other way round, so nonzero winding leaves it open.
+ShapePath frameWithHole() {
+    ShapePath p;
+    p.moveTo({2, 2});
+    p.lineTo({38, 2});
+    p.lineTo({38, 28});
+    p.lineTo({2, 28});
+    p.close();
+    p.moveTo({12, 9});
+    p.lineTo({12, 21});
+    p.lineTo({28, 21});
+    p.lineTo({28, 9});
+    p.close();
+    return p;
+}
+
+TEST_F(UiTest, ShapePicturesMatchTheSoftwareRasterWithinAntialiasing) {
+    ShapePath::Style filled;
+    filled.fill = kit::Color::rgb(40, 120, 220);
+    ShapePath::Style bordered;
+    bordered.fill = kit::Color::gray(245.0 / 255);
+    bordered.stroke = kit::Color::rgb(200, 60, 60);
+    bordered.strokeWidth = 1;
+    ShapePath::Style translucent;
+    translucent.fill = kit::Color::rgb(0, 0, 0, 0.6);
+    struct Case {
+        const char* name;
+        ShapePath path;
+        kit::Size size;
+        double scale;
+        ShapePath::Style style;
+    };
+    const Case cases[] = {
+        {"rounded box, bordered", roundedBox(40, 20, 8), {40, 20}, 2, bordered},
+        {"pop-over bubble at 2x", popoverBubble(180, 120, 120), {180, 120}, 2, bordered},
+        {"pop-over bubble at 3x", popoverBubble(150, 90, 30), {150, 90}, 3, bordered},
+        {"beak pane bubble", beakBubble(120, 60, 50), {120, 60}, 2, filled},
+        {"frame with a hole", frameWithHole(), {40, 30}, 2, translucent},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto drawn = c.path.render(c.size, c.scale, c.style, c.name);
+        const auto reference = referencePicture(c.path, c.size, c.scale, c.style);
+        ASSERT_TRUE(drawn);
+        ASSERT_EQ(drawn->pixelWidth(), reference->pixelWidth());
+        ASSERT_EQ(drawn->pixelHeight(), reference->pixelHeight());
+        int inner = 0, innerOff = 0, edgeWorst = 0;
+        for (int y = 0; y < reference->pixelHeight(); ++y) {
+            for (int x = 0; x < reference->pixelWidth(); ++x) {
+                const int d = premultipliedDistance(drawn->pixel(x, y), reference->pixel(x, y));
+                if (awayFromEdges(*reference, x, y)) {
+                    ++inner;
+                    if (d > 1) ++innerOff;
+                } else {
+                    edgeWorst = std::max(edgeWorst, d);
+                }
+            }
+        }
+        // Inside and outside the same; along the edges only what anti-aliasing
+        // and the joins make (a quarter of a pixel's coverage at most).
+        EXPECT_GT(inner, reference->pixelWidth() * reference->pixelHeight() / 2);
+        EXPECT_EQ(innerOff, 0);
+        EXPECT_LE(edgeWorst, 64);
+    }
 }
 
 }  // namespace
