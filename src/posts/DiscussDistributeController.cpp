@@ -408,7 +408,11 @@ std::shared_ptr<PopupController> DiscussDistributeController::showCommentReminde
     popup->closesOnBackgroundTap = false;
     std::weak_ptr<PopupController> weakPopup = popup;
     card->setEventType([weakPopup](int event) {
-        if (event == NoticeView::kRight) kit::Application::shared().openURL("prefs:root=NOTIFICATIONS_ID");
+        if (event == NoticeView::kRight) {
+            // The platform refuses addresses into its own settings; the app's page is where
+            // its notifications are switched on.
+            kit::Application::shared().openURL(kit::Application::openSettingsURL);
+        }
         if (auto p = weakPopup.lock()) p->dismiss();
     });
     popup->showOver(over);
