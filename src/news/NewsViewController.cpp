@@ -251,7 +251,7 @@ void NewsViewController::rebuildPages() {
     auto pager = pageView.lock();
     if (!pager) return;
     pager->reloadData();
-    // Replies still out belong to the old pages and go nowhere: the shown
+    // A first page still out finds its channel on the new pages; the shown
     // page asks for its own channel when its cache is stale.
     pager->updateData();
 }
