@@ -185,6 +185,21 @@ std::string trim(std::string_view s) {
     return std::string(s.substr(b, e - b));
 }
 
+bool isWhiteSpace(char32_t c) {
+    return (c >= 0x09 && c <= 0x0D) || c == 0x20 || c == 0x85 || c == 0xA0 || c == 0x1680 ||
+           (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 || c == 0x202F || c == 0x205F || c == 0x3000;
+}
+
+std::string trimWhiteSpace(std::string_view s) {
+    const auto points = codePoints(s);
+    std::size_t from = 0;
+    std::size_t to = points.size();
+    while (from < to && isWhiteSpace(points[from])) ++from;
+    while (to > from && isWhiteSpace(points[to - 1])) --to;
+    return fromCodePoints(std::u32string(points.begin() + static_cast<std::ptrdiff_t>(from),
+                                         points.begin() + static_cast<std::ptrdiff_t>(to)));
+}
+
 std::vector<std::string> split(std::string_view s, std::string_view sep) {
     std::vector<std::string> out;
     if (sep.empty()) {

@@ -31,7 +31,12 @@ std::string urlEncode(std::string_view s);
 // Percent escapes decoded to bytes; "+" left as it is.
 std::string urlDecode(std::string_view s);
 
+// ASCII white space only (markup, headers, commands).
 std::string trim(std::string_view s);
+// White space and line breaks as people type them: every Unicode space
+// (U+3000 from a Chinese keyboard, no-break spaces) and line separator.
+bool isWhiteSpace(char32_t c);
+std::string trimWhiteSpace(std::string_view s);
 std::vector<std::string> split(std::string_view s, std::string_view sep);
 bool startsWith(std::string_view s, std::string_view prefix);
 bool endsWith(std::string_view s, std::string_view suffix);

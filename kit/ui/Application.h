@@ -52,6 +52,8 @@ public:
     static constexpr const char* willEnterForegroundNotification = "kit.applicationWillEnterForeground";
     static constexpr const char* didBecomeActiveNotification = "kit.applicationDidBecomeActive";
     static constexpr const char* willTerminateNotification = "kit.applicationWillTerminate";
+    // Opened with openURL, it shows this app's own page of the platform's settings.
+    static constexpr const char* openSettingsURL = "app-settings:";
 
     static Application& shared();
     // Fresh state for the whole view layer: the application, windows, first

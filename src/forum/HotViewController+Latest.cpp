@@ -237,8 +237,12 @@ void HotViewController::handleLatestData(const HomeListRequests::Ticket& ticket,
             CommonUtils::convertNullData(post);
             list.latestArray.push(std::move(post));
         }
-        // An empty page is the end of the list, not a page to ask for again.
-        endFooter(list.footer.get(), posts.size());
+        // An empty page leaves paging open; the next pull asks for the page after it.
+        if (posts.empty()) {
+            if (list.footer) list.footer->endRefreshing();
+        } else {
+            endFooter(list.footer.get(), posts.size());
+        }
     }
     list.showDiscussViewWithAnimate(page == 1);
 }

@@ -397,7 +397,7 @@ bool LiveChooseController::shouldChangeCharactersInRange(kit::TextField& field, 
 
 void LiveChooseController::liveAction() {
     const std::string title = textField->text();
-    if (kit::text::trim(title).empty()) {
+    if (kit::text::trimWhiteSpace(title).empty()) {
         kit::ProgressHUD::showErrorWithStatus("标题不能为空.");
         return;
     }

@@ -136,7 +136,7 @@ void DetailsViewController::didReceiveScriptMessage(const std::string& name, con
                 nav->pushViewController(related, true);
                 break;
             }
-            case 2: ScreenRouter::push(*nav, "imageNews", "图集", kit::Value{{"photoActicleID", id}}); break;
+            case 2: ScreenRouter::push(*nav, "imageNews", "图集", kit::Value{{"id", id}}); break;
             case 4:
                 ScreenRouter::push(*nav, "newsGroup", body.get("title").stringValue(),
                                    kit::Value{{"groupTitle", body.get("title").stringValue()}, {"groupID", id}});

@@ -1,5 +1,6 @@
 #include "src/news/NewsViewController.h"
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <string>
@@ -250,7 +251,7 @@ void NewsViewController::rebuildPages() {
     auto pager = pageView.lock();
     if (!pager) return;
     pager->reloadData();
-    // Replies still out belong to the old pages and go nowhere: the shown
+    // A first page still out finds its channel on the new pages; the shown
     // page asks for its own channel when its cache is stale.
     pager->updateData();
 }
@@ -326,36 +327,48 @@ void NewsViewController::newsRequestWithTag(int index, int tagID, int page) {
                                                   {std::to_string(page), std::to_string(page)}});
     }
     auto self = weakSelf<NewsViewController>(this);
-    // The screen while its page still shows the channel the request was for.
-    auto stillThere = [self, index, tagID] {
+    // The channel's page as it is when the reply comes. The channel list may
+    // have been read again meanwhile and the pages made anew (on a first run
+    // the one built-in channel becomes the service's list): a first page goes
+    // to its channel wherever that now is, since it also makes the cache fresh
+    // and so no refresh would ask again; a later page only to the page that
+    // asked for it.
+    auto pageNow = [self, tagID, page]() -> std::pair<std::shared_ptr<NewsViewController>, int> {
         auto s = self.lock();
-        if (s) s->firstIn = false;
-        if (!s || index < 0 || std::size_t(index) >= s->items->size()) return std::shared_ptr<NewsViewController>();
-        return (*s->items)[std::size_t(index)]->tagID == tagID ? s : std::shared_ptr<NewsViewController>();
+        if (!s) return {nullptr, -1};
+        s->firstIn = false;
+        const auto found = std::find_if(s->items->begin(), s->items->end(),
+                                        [tagID](const NewsTagPtr& t) { return t && t->tagID == tagID; });
+        if (found == s->items->end()) return {nullptr, -1};
+        const int at = int(found - s->items->begin());
+        auto p = s->pageAt(at);
+        if (!p || (page > 1 && p->currentPage != page)) return {nullptr, -1};
+        return {s, at};
     };
     NewsRequest::getHomeNewsWithType(
         firstIn ? 1 : 2, tagID, page,
-        [stillThere, index, tagID, page](kit::Value reply, kit::Value) {
+        [pageNow, tagID, page](kit::Value reply, kit::Value) {
             if (reply.get("result").get("status").intValue() != 1) return;
             const kit::Value& clist = reply.get("clist");
             if (page == 1) NewsLocalModel::writeNewsOfTag(tagID, clist);
-            auto s = stillThere();
+            auto [s, at] = pageNow();
             if (!s) return;
-            s->dataDic[pageKey(index)] = clist;
-            if (auto p = s->pageAt(index)) {
-                s->pageViewCellForIndexType(*s->pageView.lock(), index, 1);
+            s->dataDic[pageKey(at)] = clist;
+            if (auto p = s->pageAt(at)) {
+                s->pageViewCellForIndexType(*s->pageView.lock(), at, 1);
                 p->header->endRefreshing();
             }
         },
-        [stillThere, index, page](const kit::HttpError&) {
-            auto s = stillThere();
+        [pageNow, tagID, page](const kit::HttpError&) {
+            auto [s, at] = pageNow();
             if (!s) return;
-            auto p = s->pageAt(index);
+            auto p = s->pageAt(at);
             if (!p) return;
             if (p->currentPage >= 2) p->currentPage -= 1;
             if (p->header->isRefreshing()) p->header->endRefreshing();
             if (p->footer->isRefreshing()) p->footer->endRefreshing();
-            if (page == 1) s->pageViewCellForIndexType(*s->pageView.lock(), index, 0);
+            // The cached first page again, or the empty state when nothing is cached.
+            if (page == 1) p->setData(NewsLocalModel::getNewsOfTag(tagID).get("data"));
         });
 }
 
@@ -381,7 +394,12 @@ std::shared_ptr<WKPageCell> NewsViewController::pageViewCellForIndexType(WKPageV
     if (index < 0 || std::size_t(index) >= items->size()) return page;
     page->tagInfo = (*items)[std::size_t(index)];
     if (type == 1) page->setData(dataDic.get(pageKey(index)));
-    if (type == 0) page->setData(NewsLocalModel::getNewsOfTag(page->tagInfo->tagID).get("data"));
+    if (type == 0) {
+        // A channel not yet cached waits for its first reply: its empty state
+        // belongs to an empty reply, not to a list that has not asked yet.
+        const kit::Value cached = NewsLocalModel::getNewsOfTag(page->tagInfo->tagID);
+        if (!cached.isNull()) page->setData(cached.get("data"));
+    }
     return page;
 }
 

@@ -199,7 +199,7 @@ void SearchView::searchBarTextDidChange(kit::SearchBar& bar, const std::string& 
 
 void SearchView::searchBarSearchButtonClicked(kit::SearchBar& bar) {
     const std::string text = bar.text();
-    if (kit::text::trim(text).empty()) {
+    if (kit::text::trimWhiteSpace(text).empty()) {
         kit::ProgressHUD::showErrorWithStatus("搜索内容不能为空");
         return;
     }

@@ -8,6 +8,7 @@
 #include "kit/ui/ProgressHUD.h"
 #include "src/net/CommonUtils.h"
 #include "src/net/WebService.h"
+#include "src/news/DetailsViewController.h"
 #include "src/news/SearchResultLists.h"
 #include "src/ui/ScreenRouter.h"
 #include "src/ui/WeakSelf.h"
@@ -157,7 +158,17 @@ void SearchViewController::pushToNextControllerWithType(std::int64_t type, const
     auto nav = navigationController();
     if (!nav) return;
     switch (type) {
-        case 1: pushArticlePage(uiInfo, dataInfo, 1, 2); break;
+        case 1: {
+            // The picture is made ready, but the page comes with the platform's
+            // push: the zoom is the news lists' own.
+            prepareZoomPicture(uiInfo);
+            auto page = std::make_shared<DetailsViewController>();
+            page->newsInfo = dataInfo;
+            page->newsType = 1;
+            page->fatherType = 2;
+            nav->pushViewController(page, true);
+            break;
+        }
         case 2: {
             const std::string id = dataInfo.get("id").stringValue();
             const std::string series = dataInfo.get("series").stringValue();

@@ -26,13 +26,12 @@
 #include "src/session/MyQNUploadManager.h"
 #include "src/session/PhotoSources.h"
 #include "src/ui/KexToast.h"
+#include "src/ui/PlaceholderTextView.h"
 #include "src/ui/PopupController.h"
 
 namespace client {
 
 namespace {
-
-bool blankBody(const std::string& s) { return s.find_first_not_of(" \n\r\t") == std::string::npos; }
 
 std::string fileName(const std::string& path) {
     const auto slash = path.find_last_of('/');
@@ -256,7 +255,7 @@ void DiscussDistributeController::distribute() {
     const std::string body = contentText->text();
     if (isNoticePost) {
         const std::string title = topicText ? topicText->text() : "";
-        if (blankBody(title)) {
+        if (PlaceholderTextView::isBlank(title)) {
             kit::ProgressHUD::showErrorWithStatus("公告标题不能为空");
             return;
         }
@@ -273,7 +272,7 @@ void DiscussDistributeController::distribute() {
     }
     const bool clip = !voiceBase64.empty();
     if (!collectionView->dataArray.empty()) {
-        if (blankBody(body) && !clip) {
+        if (PlaceholderTextView::isBlank(body) && !clip) {
             kit::ProgressHUD::showErrorWithStatus("内容不能为空");
             return;
         }
@@ -291,7 +290,7 @@ void DiscussDistributeController::distribute() {
         upload();
         return;
     }
-    kit::ProgressHUD::showErrorWithStatus(blankBody(body) ? "内容不能为空" : "15个字以上才能成功发帖哦");
+    kit::ProgressHUD::showErrorWithStatus(PlaceholderTextView::isBlank(body) ? "内容不能为空" : "15个字以上才能成功发帖哦");
 }
 
 void DiscussDistributeController::uploadPending() {

@@ -18,6 +18,7 @@
 #include "src/session/PhotoSources.h"
 #include "src/session/TimeRecordFile.h"
 #include "src/ui/AchieveNoticeViewDelegate.h"
+#include "src/ui/PlaceholderTextView.h"
 #include "src/ui/PopupController.h"
 #include "src/ui/ScreenRouter.h"
 
@@ -28,8 +29,6 @@ namespace {
 constexpr const char* kWritePage = "Forum_WritePost_Page";
 const kit::Color kLine = kit::Color::rgb(230, 230, 230);
 const kit::Color kPale = kit::Color::rgb(245, 245, 245);
-
-bool blankText(const std::string& s) { return s.find_first_not_of(" \n\r\t") == std::string::npos; }
 
 std::shared_ptr<kit::Button> barButton(const kit::Rect& frame, const std::string& image) {
     auto b = std::make_shared<kit::Button>(frame);
@@ -295,7 +294,7 @@ bool DiscussDistributeController::shouldChangeCharactersInRange(kit::TextField& 
 }
 
 void DiscussDistributeController::textViewDidChange(kit::TextView& view) {
-    placeholder->hidden = !blankText(view.text());
+    placeholder->hidden = !PlaceholderTextView::isBlank(view.text());
     if (kit::text::utf16Length(view.text()) > kBodyLimit) view.setText(cutToLimit(view.text(), kBodyLimit));
     if (kit::Keyboard::inputModeLanguage() == "en-US" || !view.markedTextRange()) setAttributeString(view.text());
     editNumberLabel->setText(std::to_string(kit::text::utf16Length(view.text())) + "/500");
@@ -410,7 +409,11 @@ std::shared_ptr<PopupController> DiscussDistributeController::showCommentReminde
     popup->closesOnBackgroundTap = false;
     std::weak_ptr<PopupController> weakPopup = popup;
     card->setEventType([weakPopup](int event) {
-        if (event == NoticeView::kRight) kit::Application::shared().openURL("prefs:root=NOTIFICATIONS_ID");
+        if (event == NoticeView::kRight) {
+            // The platform refuses addresses into its own settings; the app's page is where
+            // its notifications are switched on.
+            kit::Application::shared().openURL(kit::Application::openSettingsURL);
+        }
         if (auto p = weakPopup.lock()) p->dismiss();
     });
     popup->showOver(over);

@@ -19,6 +19,7 @@
 #include "src/session/RankingFile.h"
 #include "src/session/LoginGate.h"
 #include "src/ui/KexToast.h"
+#include "src/ui/PlaceholderTextView.h"
 #include "src/ui/RovoLoadingView.h"
 #include "src/ui/ScreenRouter.h"
 #include "src/ui/WeakSelf.h"
@@ -38,7 +39,6 @@ constexpr double kLineFragmentPadding = 5;
 const kit::Color kQuestionLine = kit::Color::rgb(230, 230, 230);
 const kit::Color kSendOrange = kit::Color::rgb(255, 130, 0);
 
-bool isBlank(const std::string& text) { return kit::text::trim(text).empty(); }
 
 }  // namespace
 
@@ -268,7 +268,7 @@ void QuestionDetailViewController::keyboardWillChangeFrame(const kit::Notificati
 }
 
 void QuestionDetailViewController::textViewDidChange(kit::TextView& view) {
-    const bool blank = isBlank(view.text());
+    const bool blank = PlaceholderTextView::isBlank(view.text());
     send->backgroundColor = blank ? kit::Color::lightGray() : kSendOrange;
     send->userInteractionEnabled = !blank;
     if (kit::text::utf16Length(view.text()) > kCommentLimit) {
@@ -308,7 +308,7 @@ void QuestionDetailViewController::layoutInputHeight() {
 bool QuestionDetailViewController::shouldChangeTextInRange(kit::TextView& view, kit::TextRange,
                                                            const std::string& replacement) {
     if (replacement != "\n") return true;
-    if (isBlank(view.text())) {
+    if (PlaceholderTextView::isBlank(view.text())) {
         kit::ProgressHUD::showErrorWithStatus("评论不能为空");
     } else {
         commentQustion();

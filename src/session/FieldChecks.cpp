@@ -12,11 +12,6 @@ namespace {
 constexpr const char* kOfficialName = "Torvane";
 constexpr const char* kPersonaName = "石伯";
 
-bool isBlankPoint(char32_t c) {
-    return (c >= 0x09 && c <= 0x0D) || c == 0x20 || c == 0x85 || c == 0xA0 || c == 0x1680 ||
-           (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 || c == 0x202F || c == 0x205F || c == 0x3000;
-}
-
 }  // namespace
 
 FieldChecks FieldChecks::nickname(const std::string& nickname, const char* emptyText) {
@@ -41,13 +36,7 @@ std::string FieldChecks::removeSpaceAndNewline(const std::string& text) {
 }
 
 std::string FieldChecks::trimmedOfBlanks(const std::string& text) {
-    const auto points = kit::text::codePoints(text);
-    std::size_t from = 0;
-    std::size_t to = points.size();
-    while (from < to && isBlankPoint(points[from])) ++from;
-    while (to > from && isBlankPoint(points[to - 1])) --to;
-    return kit::text::fromCodePoints(std::u32string(points.begin() + static_cast<std::ptrdiff_t>(from),
-                                                    points.begin() + static_cast<std::ptrdiff_t>(to)));
+    return kit::text::trimWhiteSpace(text);
 }
 
 FieldChecks& FieldChecks::check(bool fails, const char* text) {

@@ -127,7 +127,7 @@ void AddToTopView::valueChange() {
 
 void AddToTopView::finish() {
     const std::string text = textField->text();
-    if (kit::text::trim(text).empty()) {
+    if (kit::text::trimWhiteSpace(text).empty()) {
         kit::ProgressHUD::showErrorWithStatus("标题不能为空");
         return;
     }

@@ -49,7 +49,7 @@ void PlaceholderTextView::mainLayoutWithPlaceholder(const std::string& placehode
 }
 
 bool PlaceholderTextView::isBlank(const std::string& text) {
-    return text.find_first_not_of(" \n\r") == std::string::npos;
+    return kit::text::trimWhiteSpace(text).empty();
 }
 
 void PlaceholderTextView::textDidChange() {

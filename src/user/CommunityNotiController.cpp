@@ -6,7 +6,6 @@
 #include "kit/ui/Application.h"
 #include "kit/ui/NavigationController.h"
 #include "src/media/ZHRecordTool.h"
-#include "src/net/CommonUtils.h"
 #include "src/session/CommunityFile.h"
 #include "src/session/PlistStore.h"
 #include "src/session/Users.h"
@@ -194,10 +193,7 @@ void CommunityNotiController::pushToNextControllerWithType(std::int64_t type, co
             if (!dataInfo.isDict()) return;
             if (dataInfo["type"].integerValue() == 2) {
                 // A record with its pictures opens at once; otherwise the gallery fetches it by id.
-                const kit::Value& id = CommonUtils::bizIdOrId(dataInfo);
-                ScreenRouter::push(*nav, "imageNews", "图集",
-                                   dataInfo.has("sections") ? kit::Value{{"imageNews", dataInfo}}
-                                                            : kit::Value{{"photoActicleID", id.integerValue()}});
+                ScreenRouter::push(*nav, "imageNews", "图集", dataInfo);
             } else {
                 ScreenRouter::push(*nav, "article", "文章", kit::Value{{"newsInfo", dataInfo}, {"newsType", 1}});
             }

@@ -90,6 +90,8 @@ void FeedViewController::initView() {
 
     auto textCaption = caption({18, 206.5, width - 36, 25}, "补充说明");
     auto text = std::make_shared<kit::TextView>(kit::Rect{18, 236.5, width - 36, 150});
+    // White like the platform's text view, so the box shows where to type on the grey page.
+    text->backgroundColor = kit::Color::white();
     text->layer().cornerRadius = 7;
     text->setDelegate(std::dynamic_pointer_cast<kit::TextViewDelegate>(shared_from_this()));
     feedbackTextField = text;

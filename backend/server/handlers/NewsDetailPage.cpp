@@ -5,13 +5,17 @@
 // script posts the article page's six messages and defines "ajaxCricle()"
 // and "scrollHeight()"; "ajaxCricle()" asks "news_floors.html" for the floors
 // again.  An unknown or malformed id gets a short notice.
+// An article's own address ("/news/<aid>.html", its "url") is the article as
+// its source published it, what 查看原文 and the body's links open.
 #include <algorithm>
 #include <cctype>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "backend/server/Registry.h"
 #include "backend/server/handlers/NewsArticleState.h"
+#include "backend/server/handlers/NewsFeedItem.h"
 #include "backend/server/handlers/PageText.h"
 #include "kit/foundation/FileIO.h"
 #include "kit/foundation/Text.h"
@@ -47,12 +51,33 @@ std::string articleBody(const kit::Value& article) {
     return body;
 }
 
-std::string relatedReading(Store& store, std::int64_t aid) {
-    // Neighbours in the same channel: the feeds lay out ids as 10000 + channel × 100 + item.
+// Neighbours in the same channel: the feeds lay out ids as 10000 + channel × 100 + item.
+std::int64_t channelBase(std::int64_t aid) {
     const std::int64_t channel = aid >= 10000 ? (aid - 10000) / 100 : 39;
-    const std::int64_t base = 10000 + channel * 100;
+    return 10000 + channel * 100;
+}
+
+std::int64_t neighbourOf(std::int64_t aid) {
+    const std::int64_t base = channelBase(aid);
+    return base + (aid == base + 1 ? 2 : 1);
+}
+
+std::string sourceAddress(std::int64_t aid) { return "http://www.vantrel.test/news/" + std::to_string(aid) + ".html"; }
+
+// A link in the text to an earlier article of the channel, as its source published it.
+std::string sourceLink(Store& store, std::int64_t aid) {
+    const std::int64_t base = channelBase(aid);
+    const std::int64_t other = base + (aid == base + 2 ? 4 : 2);
+    const auto record = news::articleRecord(store, other);
+    if (!record) return "";
+    return "<p>《" + pageText((*record)["title"].stringValue()) + "》里的对比可以对照着看：<a href=\"javascript:openLink('" +
+           sourceAddress(other) + "')\" id=\"source-link\">上一期长测原文</a></p>\n";
+}
+
+std::string relatedReading(Store& store, std::int64_t aid) {
+    const std::int64_t base = channelBase(aid);
     std::string out;
-    const std::int64_t article = base + (aid == base + 1 ? 2 : 1);
+    const std::int64_t article = neighbourOf(aid);
     // The link reads the neighbour's own title, so the page it opens is the one named.
     const auto record = news::articleRecord(store, article);
     if (record) {
@@ -118,7 +143,7 @@ HttpReply newsDetailPage(RouteCall& call) {
         page = kit::text::replaceAll(std::move(page), "{{aid}}", std::to_string(aid));
         page = kit::text::replaceAll(std::move(page), "{{writer}}", std::to_string(20000 + aid % 17));
         page = kit::text::replaceAll(std::move(page), "{{related}}", relatedReading(call.store, aid));
-        page = kit::text::replaceAll(std::move(page), "{{body}}", articleBody(*article));
+        page = kit::text::replaceAll(std::move(page), "{{body}}", articleBody(*article) + sourceLink(call.store, aid));
         // The readers' floors go in last, so nothing they wrote is taken for a slot.
         page = kit::text::replaceAll(std::move(page), "{{floors}}", articleFloors(call.store, aid));
         reply = HttpReply::text(std::move(page));
@@ -136,8 +161,34 @@ HttpReply newsFloors(RouteCall& call) {
     return reply;
 }
 
+// "/news/<aid>.html": the article at its source, without the app's page around it.
+HttpReply newsSourcePage(RouteCall& call) {
+    constexpr std::string_view kPrefix = "/news/";
+    constexpr std::string_view kSuffix = ".html";
+    const std::string& path = call.http.path;
+    const std::string id = path.size() > kPrefix.size() + kSuffix.size() && kit::text::endsWith(path, kSuffix)
+                               ? path.substr(kPrefix.size(), path.size() - kPrefix.size() - kSuffix.size())
+                               : "";
+    const bool digits = !id.empty() && id.size() <= 12 &&
+                        std::all_of(id.begin(), id.end(), [](unsigned char c) { return std::isdigit(c); });
+    const std::string dir = std::string(VANTREL_SOURCE_DIR) + "/backend/pages/";
+    auto article = digits ? news::articleRecord(call.store, std::stoll(id)) : std::nullopt;
+    auto html = kit::file::read(dir + "news_source.html");
+    if (!article || !html) return HttpReply::text("not found", 404);
+    std::string page = kit::text::replaceAll(std::move(*html), "{{style}}", kit::file::read(dir + "site.css").value_or(""));
+    page = kit::text::replaceAll(std::move(page), "{{title}}", pageText((*article)["title"].stringValue()));
+    page = kit::text::replaceAll(std::move(page), "{{source}}", pageText((*article)["source"].stringValue()));
+    page = kit::text::replaceAll(std::move(page), "{{time}}", pageText(articleCreateTime(std::stoll(id))));
+    page = kit::text::replaceAll(std::move(page), "{{aid}}", id);
+    page = kit::text::replaceAll(std::move(page), "{{body}}", articleBody(*article));
+    HttpReply reply = HttpReply::text(std::move(page));
+    reply.contentType = "text/html; charset=utf-8";
+    return reply;
+}
+
 const RouteRegistration newsDetailRoute("GET", "/QA_platform/news_detail.html", newsDetailPage);
 const RouteRegistration newsFloorsRoute("GET", "/QA_platform/news_floors.html", newsFloors);
+const RouteRegistration newsSourceRoute("GET", "/news/*", newsSourcePage);
 
 }  // namespace
 }  // namespace backend

@@ -96,7 +96,7 @@ TEST_F(DiscoverLatestTest, AReplyForTheOtherFilterOrAnOldRefreshIsDropped) {
     EXPECT_FALSE(latest().header->isRefreshing());
 }
 
-TEST_F(DiscoverLatestTest, PagingEndsOnShortOrEmptyPagesAndAFailedPageStepsBack) {
+TEST_F(DiscoverLatestTest, PagingEndsOnShortPagesStaysOpenOnEmptyOnesAndAFailedPageStepsBack) {
     signIn("10086");
     backend().script(op(1), page(posts(15)));
     openTab();
@@ -115,7 +115,8 @@ TEST_F(DiscoverLatestTest, PagingEndsOnShortOrEmptyPagesAndAFailedPageStepsBack)
     EXPECT_EQ(latest().latestArray.size(), 30u);
     EXPECT_EQ(CommunityFile::getHotDataWithKey("all").size(), 15u) << "only first pages are cached";
 
-    // An error status is no page either; an empty page ends paging.
+    // An error status is no page either; an empty page keeps paging open,
+    // and the next pull asks for the page after it.
     backend().script(op(1), page(posts(15, 31), 0));
     loadMore();
     EXPECT_EQ(latest().latestArray.size(), 30u);
@@ -123,7 +124,13 @@ TEST_F(DiscoverLatestTest, PagingEndsOnShortOrEmptyPagesAndAFailedPageStepsBack)
     backend().script(op(1), page(Value::array()));
     loadMore();
     EXPECT_EQ(latest().latestArray.size(), 30u);
-    EXPECT_EQ(latest().footer->state(), TugloadFooter::NoMoreData);
+    EXPECT_NE(latest().footer->state(), TugloadFooter::NoMoreData);
+    EXPECT_EQ(home()->focusPage, 3);
+    backend().script(op(1), page(posts(3, 31)));
+    loadMore();
+    EXPECT_EQ(received(24, 1).back()["pageid"], Value(4));
+    EXPECT_EQ(latest().latestArray.size(), 33u);
+    EXPECT_EQ(latest().footer->state(), TugloadFooter::NoMoreData) << "a short page ends paging";
 
     // 14 posts on a first page end paging too.
     backend().script(op(1), page(posts(14)));

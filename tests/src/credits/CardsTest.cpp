@@ -112,6 +112,22 @@ TEST_F(CardsTest, TheAchievementCardMarksOrangeRowsAndResetsReusedOnes) {
     EXPECT_FALSE(popupShown());
 }
 
+TEST_F(CardsTest, OnlyAStatusOfOneMarksALevelOrange) {
+    const std::vector<std::pair<int, bool>> cases{{1, true}, {2, false}, {5, false}, {0, false}, {-1, false}};
+    Value rows = Value::array();
+    for (const auto& [status, orange] : cases) {
+        rows.push(Value{{"rank", "V" + std::to_string(rows.size() + 1)}, {"title", "称号"}, {"status", status}});
+    }
+    auto card = showInfo(rows);
+    for (std::size_t r = 0; r < cases.size(); ++r) {
+        auto row = infoRow(*card, int(r));
+        ASSERT_TRUE(row) << r;
+        const kit::Color expected = cases[r].second ? kOrange : kPlain;
+        EXPECT_EQ(row->keyLab->textColor, expected) << "status " << cases[r].first;
+        EXPECT_EQ(row->volueLab->textColor, expected) << "status " << cases[r].first;
+    }
+}
+
 TEST_F(CardsTest, AnEmptyCardWithoutADelegateStaysOnItsButton) {
     auto card = showInfo(Value("not a list"), "http://img.vantrel.test/none/missing.gif");
     closer.reset();

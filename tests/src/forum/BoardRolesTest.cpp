@@ -124,7 +124,8 @@ TEST_F(BoardRolesTest, AVisitorTappingApplyGetsTheLoginScreenAndNoForm) {
 TEST_F(BoardRolesTest, BlankTextKeepsSubmitGreyAndSendsNothing) {
     signIn("10999");
     auto form = openForm("版主");
-    for (const char* text : {"", "   ", "\n\n", " \n \r\n"}) {
+    // Full-width spaces (a Chinese keyboard's space), tabs and no-break spaces are blanks too.
+    for (const char* text : {"", "   ", "\n\n", " \n \r\n", "\u3000\u3000\u3000", "\t\u00a0\u2003\u2028"}) {
         ASSERT_TRUE(driver->clearText(form->textView));
         if (*text) ASSERT_TRUE(driver->paste(form->textView, text));
         EXPECT_FALSE(form->rightButton->userInteractionEnabled) << text;

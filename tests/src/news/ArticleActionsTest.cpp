@@ -63,12 +63,14 @@ TEST_F(ArticleActionsTest, ACommentAndAReplyWithTheirRewards) {
     const int comments = kit::Value(page->commentLab->text()).intValue();
     ASSERT_TRUE(driver->tap(page->commentBtn));
     const std::string words = "写得好，100% 同意 +1 \"实在\" 😀";
-    send(words);
+    ASSERT_NO_FATAL_FAILURE(send(words));
     kit::Value asked = sent(4).back();
     EXPECT_EQ(asked["ctype"].intValue(), 1);
     EXPECT_EQ(asked["comments"]["aid"].intValue(), 8000);
     EXPECT_EQ(kit::text::urlDecode(asked["comments"]["comment"].stringValue()), words);
     EXPECT_EQ(page->commentLab->text(), std::to_string(comments + 1));
+    // The page is asked to show its floors again; a page never asked stops the test here.
+    ASSERT_FALSE(page->wkWebView->evaluatedScripts().empty());
     EXPECT_EQ(page->wkWebView->evaluatedScripts().back(), "ajaxCricle()");
     // The page's script fetched the floors again: the comment shows in the body.
     EXPECT_TRUE(driver->waitUntil(
@@ -81,7 +83,7 @@ TEST_F(ArticleActionsTest, ACommentAndAReplyWithTheirRewards) {
     ASSERT_TRUE(page->wkWebView->postScriptMessage(
         DetailsViewController::kWebReply,
         kit::Value{{"pf_nickname", "小鹿跑跑"}, {"index", "2"}, {"pf_uid", "10201"}, {"pf_content", "今年冬天确实要注意电池"}}));
-    send("同感");
+    ASSERT_NO_FATAL_FAILURE(send("同感"));
     asked = sent(4).back();
     EXPECT_EQ(asked["ctype"].intValue(), 2);
     EXPECT_EQ(asked["comments"]["refFloorNum"].intValue(), 2);

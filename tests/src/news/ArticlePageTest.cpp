@@ -8,6 +8,9 @@
 #include "kit/foundation/UserDefaults.h"
 #include "kit/ui/Application.h"
 #include "kit/ui/Window.h"
+#include "src/news/ImageNewsScreens.h"
+#include "src/news/NewsGalleryController.h"
+#include "src/news/NewsGroupController.h"
 #include "src/news/RelatedViewController.h"
 #include "src/ui/AdvertViewController.h"
 #include "src/ui/RoutedScreen.h"
@@ -194,6 +197,7 @@ TEST_F(ArticlePageTest, TheHintShowsOnTheFirstThreeOpeningsOnly) {
 }
 
 TEST_F(ArticlePageTest, TheBodysMessagesOpenWhatTheyName) {
+    registerImageNewsScreens();
     open(feedRecord(kFeedArticle));
     struct Case {
         const char* name;
@@ -206,9 +210,9 @@ TEST_F(ArticlePageTest, TheBodysMessagesOpenWhatTheyName) {
         {DetailsViewController::kOpenUrl, kit::Value{{"url", "http://x"}}, ""},
         {DetailsViewController::kSourceCheck, "", "AdvertViewController"},
         {DetailsViewController::kPostNewsDetail, kit::Value{{"type", 1}, {"id", 13902}, {"image", "http://img.vantrel.test/news/13902-m.jpg"}}, "RelatedViewController"},
-        {DetailsViewController::kPostNewsDetail, kit::Value{{"type", 2}, {"id", 13903}}, "imageNews"},
+        {DetailsViewController::kPostNewsDetail, kit::Value{{"type", 2}, {"id", 13903}}, "NewsGalleryController"},
         {DetailsViewController::kPostNewsDetail, kit::Value{{"type", 3}, {"id", 13903}}, ""},
-        {DetailsViewController::kPostNewsDetail, kit::Value{{"type", 4}, {"id", 9010}, {"title", "春季车展专题"}}, "newsGroup"},
+        {DetailsViewController::kPostNewsDetail, kit::Value{{"type", 4}, {"id", 9010}, {"title", "春季车展专题"}}, "NewsGroupController"},
         {DetailsViewController::kPostNewsDetail, kit::Value{{"type", 1}}, ""},
         {DetailsViewController::kPostNewsDetail, "1", ""},
         {DetailsViewController::kWebUserImg, "20005", "userInfo"},
@@ -219,6 +223,7 @@ TEST_F(ArticlePageTest, TheBodysMessagesOpenWhatTheyName) {
         SCOPED_TRACE(std::string(c.name) + " " + c.opens);
         ASSERT_TRUE(page->wkWebView->postScriptMessage(c.name, c.body));
         driver->advance(1);
+        settle();
         auto top = nav->topViewController();
         if (c.opens.empty()) {
             EXPECT_EQ(top, page);
@@ -233,8 +238,11 @@ TEST_F(ArticlePageTest, TheBodysMessagesOpenWhatTheyName) {
                                       : c.body.str());
         }
         if (routed && c.opens == "userInfo") EXPECT_EQ(routed->data.get("userID"), kit::Value("20005"));
-        if (routed && c.opens == "newsGroup") EXPECT_EQ(routed->data.get("groupID"), kit::Value(9010));
-        if (routed && c.opens == "imageNews") EXPECT_EQ(routed->data.get("photoActicleID"), kit::Value(13903));
+        if (auto group = std::dynamic_pointer_cast<NewsGroupController>(top)) EXPECT_EQ(group->groupID, 9010);
+        if (auto gallery = std::dynamic_pointer_cast<NewsGalleryController>(top)) {
+            EXPECT_EQ(gallery->articleID, 13903);
+            EXPECT_FALSE(gallery->photos().empty());
+        }
         nav->popToViewController(page, false);
         driver->settle();
     }

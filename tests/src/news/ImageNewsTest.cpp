@@ -281,6 +281,8 @@ TEST_F(ImageNewsTest, TurnedSidewaysTheCaptionIsLaidOutForTheWideScreen) {
     EXPECT_EQ(gallery->titleLab->frame(), (kit::Rect{16, H / 2 + 110, W - 106, 40}));
     EXPECT_EQ(gallery->indexLab->frame(), (kit::Rect{W - 90, H / 2 + 110, 70, 30}));
     EXPECT_EQ(gallery->maskView->frame(), (kit::Rect{0, H - 44, W, 44}));
+    // A phone on its side has the lower bar.
+    EXPECT_EQ(gallery->browser->toolbar()->frameInWindow(), (kit::Rect{0, H - 32, W, 32}));
     EXPECT_EQ(gallery->contentlabel->frame().width, W - 28);
     EXPECT_EQ(gallery->contentBg->frame().width, W);
     EXPECT_EQ(gallery->maxHeight, H / 2);
@@ -291,6 +293,7 @@ TEST_F(ImageNewsTest, TurnedSidewaysTheCaptionIsLaidOutForTheWideScreen) {
     ASSERT_TRUE(kit::DeviceOrientation::force(kit::InterfaceOrientation::Portrait));
     driver->settle();
     EXPECT_EQ(gallery->rootScrollView->frame(), (kit::Rect{0, kH / 2 + 110, 375, kH / 2 - 154}));
+    EXPECT_EQ(gallery->browser->toolbar()->frameInWindow(), (kit::Rect{0, kH - 44, 375, 44}));
     // Leaving gives the status bar back (a screen over it sets none of its own)...
     nav->pushViewController(std::make_shared<kit::ViewController>(), false);
     driver->settle();

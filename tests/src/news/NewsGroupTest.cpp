@@ -16,6 +16,7 @@
 #include "src/news/NewsGalleryController.h"
 #include "src/news/NewsCollectionCell.h"
 #include "src/news/NewsGroupController.h"
+#include "src/news/NewsLocalModel.h"
 #include "src/news/NewsImageView.h"
 #include "src/ui/RoutedScreen.h"
 #include "src/ui/ScreenRouter.h"
@@ -170,6 +171,8 @@ TEST_F(NewsGroupTest, ATappedArticleZoomsFromItsPictureAndSlidesBack) {
     // The picture flies from the row to the article, which fades in after it.
     auto page = std::dynamic_pointer_cast<DetailsViewController>(nav->topViewController());
     ASSERT_TRUE(page);
+    // The article is recorded as read, so its title greys in every list.
+    EXPECT_TRUE(NewsLocalModel::hasRead(page->newsInfo.get("id").intValue()));
     ASSERT_TRUE(group->imageView);
     EXPECT_EQ(group->imageView->frame(), tapped);
     EXPECT_TRUE(group->isBeginTransition);

@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "backend/server/Operation.h"
+#include "kit/foundation/FileIO.h"
 #include "kit/foundation/NotificationCenter.h"
 #include "kit/ui/Application.h"
 #include "src/ui/AppShell.h"
@@ -239,6 +240,53 @@ TEST_F(NewsHomeTest, AReplyGoesToThePageThatAskedForIt) {
     EXPECT_EQ(page(0)->bannerDataSource.size(), 7u);  // 最新's reply
     EXPECT_EQ(page(1)->bannerDataSource.size(), 1u);  // 原创's own
     EXPECT_EQ(page(1)->dataSource.at(0).get("id").intValue() / 100 % 100, 35);
+}
+
+TEST_F(NewsHomeTest, BeforeItsFirstReplyAChannelShowsNoEmptyState) {
+    backend().injectFault(backend::Operation(kNews, 1), backend::Fault::hold(), backend::Times::Once);
+    launch(false);
+    ASSERT_TRUE(driver->waitUntil([&] { return sent(1).size() == 1u; }));
+    driver->advance(1);
+    EXPECT_FALSE(driver->sees("暂时还没有数据噢～")) << driver->tree();
+    backend().releaseHeld();
+    settleReplies();
+    EXPECT_EQ(page(0)->dataSource.size(), 15u);
+    EXPECT_FALSE(driver->sees("暂时还没有数据噢～"));
+
+    // An empty reply is what shows it.
+    backend().script(backend::Operation(kNews, 1),
+                     Value{{"result", {{"status", 1}}}, {"clist", {{"newsList", Value::array()}}}});
+    ASSERT_TRUE(driver->tap("原创"));
+    driver->advance(1);
+    settleReplies();
+    EXPECT_TRUE(driver->sees("暂时还没有数据噢～"));
+}
+
+// A first run before the service's configuration knows one channel, 原创, and
+// asks for it; the channel read then brings the full list and makes the pages
+// anew before that reply is back. The reply still reaches 原创's new page,
+// which asks for nothing more since the reply made its cache fresh.
+TEST_F(NewsHomeTest, AFirstPageReplyFindsItsChannelOnPagesMadeAfterItWasAskedFor) {
+    kit::file::remove(kit::Sandbox::documentPath("commonConfig.plist"));
+    backend().injectFault(backend::Operation(kNews, 1), backend::Fault::hold(), backend::Times::Once);
+    launch(false);
+    ASSERT_TRUE(driver->waitUntil([&] { return sent(1).size() == 1u && channelNames().size() == 7u; }));
+    EXPECT_EQ(sent(1)[0]["tag_id"].intValue(), 35);
+    // The new first page, 最新, asks for its own channel.
+    driver->advance(1);
+    ASSERT_TRUE(driver->waitUntil([&] { return page(0) && page(0)->dataSource.size() == 15u; }));
+    EXPECT_EQ(sent(1).back()["tag_id"].intValue(), 39);
+    backend().releaseHeld();
+    settleReplies();
+
+    ASSERT_TRUE(driver->tap("原创"));
+    driver->advance(1);
+    settleReplies();
+    EXPECT_EQ(sent(1).size(), 2u);
+    ASSERT_TRUE(page(1));
+    EXPECT_EQ(page(1)->dataSource.size(), 15u);
+    EXPECT_EQ(page(1)->dataSource.at(0).get("id").intValue() / 100 % 100, 35);
+    EXPECT_FALSE(driver->sees("暂时还没有数据噢～"));
 }
 
 TEST_F(NewsHomeTest, AChannelReadWithoutChannelsChangesNothing) {

@@ -156,7 +156,7 @@ TEST_F(SearchKindsTest, ALatePageOfAnotherKindIsDroppedAndAskedForAgain) {
     }
 }
 
-TEST_F(SearchKindsTest, ArticlesOpenWithTheZoomGalleriesAndGroupsOpenTheirScreens) {
+TEST_F(SearchKindsTest, ArticlesOpenWithAPlainPushGalleriesAndGroupsOpenTheirScreens) {
     openFromNewsTab();
     searchFor("资讯", "范特尔原创");
     const kit::Screen& display = kit::Screen::main();
@@ -167,6 +167,11 @@ TEST_F(SearchKindsTest, ArticlesOpenWithTheZoomGalleriesAndGroupsOpenTheirScreen
     driver->settle();
     auto page = driver->visibleController<DetailsViewController>();
     ASSERT_TRUE(page);
+    // The platform's push: the search screen takes no part in the transition
+    // and its picture does not fly, though it is made ready.
+    EXPECT_FALSE(screen->isBeginTransition);
+    EXPECT_NE(std::dynamic_pointer_cast<SearchViewController>(nav->delegate.lock()), screen);
+    EXPECT_FALSE(page->popController);
     EXPECT_EQ(page->newsType, 1);
     EXPECT_EQ(page->fatherType, 2);
     EXPECT_EQ(page->newsInfo.get("id"), articles()->dataSource.at(std::size_t(article)).get("id"));

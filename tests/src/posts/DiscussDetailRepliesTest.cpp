@@ -7,6 +7,7 @@
 #include "kit/foundation/UserDefaults.h"
 #include "kit/foundation/Text.h"
 #include "kit/media/AudioFile.h"
+#include "kit/ui/Application.h"
 #include "kit/ui/ProgressHUD.h"
 #include "src/net/CommonUtils.h"
 #include "src/posts/DiscussDetailCell.h"
@@ -96,8 +97,13 @@ TEST_F(DiscussDetailRepliesTest, AReplyToThePostAndToFloor12AsTheStandInReceives
     awardHost->lock()->dismissView(nullptr);
     driver->advance(0.5);
     EXPECT_EQ(reminderCards(), 1);
-    screen->alertController->dismiss();
+    // 立即开启 leads to the app's own page of the settings and closes the card.
+    ASSERT_TRUE(driver->tap("立即开启"));
     driver->advance(0.5);
+    ASSERT_FALSE(kit::Application::shared().openedURLs().empty());
+    EXPECT_EQ(kit::Application::shared().openedURLs().back(), kit::Application::openSettingsURL);
+    EXPECT_TRUE(kit::Application::shared().canOpenURL(kit::Application::shared().openedURLs().back()));
+    EXPECT_EQ(reminderCards(), 0);
 
     // Floor 12 by its reply button: its author's name as the hint, a 10 s clip.
     screen->commentAction(12);

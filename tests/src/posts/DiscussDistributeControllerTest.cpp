@@ -209,6 +209,22 @@ TEST_F(DiscussDistributeControllerTest, TagsAreChosenOnePerGroupAndUnchosenByATa
     EXPECT_TRUE(driver->sees("选车系"));
 }
 
+TEST_F(DiscussDistributeControllerTest, ATagAlreadyChosenInAnotherGroupMovesTheChipButNotTheSlots) {
+    // One board listed in two groups.
+    kit::Value tree = boardTree(3);
+    tree.arr()[1]["tags"].push(kit::Value{{"tag", "车友话题"}, {"id", 11}});
+    storeTree(tree);
+    auto composer = open();
+    chooseTag(0, "话题1");
+    chooseTag(1, "车友话题");
+    EXPECT_EQ(composer->selectTags, (std::vector<std::int64_t>{11, 0, 0}));
+    EXPECT_EQ(ids(composer->handleExtraPlates()), "[11]");
+    // The group's button shows the choice all the same.
+    EXPECT_TRUE(driver->sees("车友话题"));
+    EXPECT_FALSE(driver->sees("选车系"));
+    EXPECT_TRUE(driver->sees("话题1"));
+}
+
 TEST_F(DiscussDistributeControllerTest, TheTagIdsFollowTheOpener) {
     struct Case {
         const char* name;
@@ -222,6 +238,7 @@ TEST_F(DiscussDistributeControllerTest, TheTagIdsFollowTheOpener) {
         {"car club", [](auto& c) { c.tagID = 500, c.tagModel = TagDetailModel{33, 21}; }, true, "[500,33,21]"},
         {"club outside the tree", [](auto& c) { c.tagID = 500, c.tagModel = TagDetailModel{99, 21}; }, true,
          "[500,21]"},
+        {"club of no series", [](auto& c) { c.tagID = 500, c.tagModel = TagDetailModel{33, 0}; }, false, "[500,33]"},
         {"car information page", [](auto& c) { c.tagID = 21; }, false, "[21]"},
     };
     for (const Case& c : cases) {

@@ -3,11 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "backend/server/Operation.h"
 #include "kit/net/HttpClient.h"
+#include "kit/render/Render.h"
 #include "kit/ui/Application.h"
 #include "src/user/FeedViewController.h"
 #include "tests/src/user/UserSettingsTest.h"
@@ -155,6 +157,22 @@ TEST_F(FeedViewControllerTest, TheSupportRowCallsTheNumberFromTheSettings) {
     ASSERT_TRUE(driver->tap("客服电话：4006187520"));
     ASSERT_FALSE(kit::Application::shared().openedURLs().empty());
     EXPECT_EQ(kit::Application::shared().openedURLs().back(), "telprompt://4006187520");
+}
+
+// On the grey page the text box shows as a white rounded box, not only its hint.
+TEST_F(FeedViewControllerTest, TheTextBoxIsAWhiteRoundedBoxOnTheGreyPage) {
+    auto page = openFeedback();
+    auto text = page->feedbackTextField.lock();
+    ASSERT_TRUE(text);
+    driver->advance(1);
+    auto shot = kit::render::renderWindow(*driver->window(), 1);
+    ASSERT_TRUE(shot);
+    if (const char* dir = std::getenv("VANTREL_PICTURES")) kit::render::writePng(*shot, std::string(dir) + "/feedback.png");
+    const kit::Rect box = text->convertRect(text->bounds(), nullptr);
+    // Inside the box below the hint, the page beside it, and the box's very corner.
+    EXPECT_EQ(shot->pixel(int(box.midX()), int(box.maxY() - 20)), kit::Color::white());
+    EXPECT_EQ(shot->pixel(int(box.x - 8), int(box.midY())), kit::Color::rgb(245, 245, 245));
+    EXPECT_EQ(shot->pixel(int(box.x), int(box.y)), kit::Color::rgb(245, 245, 245));
 }
 
 }  // namespace

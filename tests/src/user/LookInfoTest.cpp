@@ -7,6 +7,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "kit/foundation/NotificationCenter.h"
 #include "kit/ui/ProgressHUD.h"
@@ -340,6 +341,34 @@ TEST_F(SocialListTest, BothListsLoadOnOpen) {
     EXPECT_EQ(buttonTitle(screen->fansTable, 0), "好友");  // 10088 follows back
     EXPECT_EQ(buttonTitle(screen->attentionTable, 1), "好友");  // 10088
     EXPECT_EQ(buttonTitle(screen->attentionTable, 2), "已关注");  // 10090
+}
+
+// A fan is a friend by any relation but 0; a followed user only by 2.
+TEST_F(SocialListTest, EachListReadsTheRelationCodesItsOwnWay) {
+    signInAsMe();
+    Value users = Value::array();
+    for (int relation : {0, 1, 2, 3}) {
+        users.push(Value{{"uid", std::to_string(10300 + relation)},
+                         {"nickname", "车友" + std::to_string(relation)},
+                         {"followCount", 1},
+                         {"fansCount", 1},
+                         {"relation", relation}});
+    }
+    backend().script({"vantrel_account", 20, 4}, Value{{"result", Value{{"status", 1}}}, {"fans", users}});
+    backend().script({"vantrel_account", 20, 3}, Value{{"result", Value{{"status", 1}}}, {"follows", users}});
+    auto screen = openList(true);
+    ASSERT_TRUE(screen);
+    const std::vector<std::string> fans{"关注", "好友", "好友", "好友"};
+    const std::vector<std::string> follows{"已关注", "已关注", "好友", "已关注"};
+    for (int row = 0; row < 4; ++row) {
+        SCOPED_TRACE(row);
+        EXPECT_EQ(buttonTitle(screen->fansTable, row), fans[std::size_t(row)]);
+        EXPECT_EQ(buttonTitle(screen->attentionTable, row), follows[std::size_t(row)]);
+        auto cell = std::dynamic_pointer_cast<SocialUserCell>(screen->fansTable->cellForRow({0, row}));
+        ASSERT_TRUE(cell);
+        EXPECT_EQ(cell->relationButton()->backgroundColor,
+                  row == 0 ? kit::Color::white() : colorWithHexString("#FFCD34", 1));
+    }
 }
 
 TEST_F(SocialListTest, FollowingBackTurnsTheRowIntoFriends) {

@@ -2,6 +2,8 @@
 // paging, failures and what a tapped notice opens.
 #include "kit/ui/Application.h"
 #include "kit/ui/ProgressHUD.h"
+#include "src/news/ImageNewsScreens.h"
+#include "src/news/NewsGalleryController.h"
 #include "src/posts/DiscussDetailController.h"
 #include "src/ui/RoutedScreen.h"
 #include "tests/src/user/MessageCentreTest.h"
@@ -209,9 +211,13 @@ TEST_F(MessageCentreRoutingTest, SystemNoticesOpenByTheirType) {
     EXPECT_EQ(board.target, "carPlate");
     EXPECT_EQ(board.data["tagID"].integerValue(), 102);
     EXPECT_EQ(board.data["platename"].stringValue(), "用车养车");
-    // A quoted name of two characters gives an empty name.
-    EXPECT_EQ(tapRow(list, 1).data["platename"].stringValue(), "");
-    EXPECT_EQ(tapRow(list, 2).data["platename"].stringValue(), "自驾游记");
+    // Types 2 and 0 open a board too; a quoted name of two characters gives an empty name.
+    for (int section : {1, 2}) {
+        Opened other = tapRow(list, section);
+        EXPECT_EQ(other.target, "carPlate") << section;
+        EXPECT_EQ(other.data["tagID"].integerValue(), 103) << section;
+        EXPECT_EQ(other.data["platename"].stringValue(), section == 1 ? "" : "自驾游记") << section;
+    }
     for (int section : {3, 4, 5, 6}) {
         Opened post = tapRow(list, section);
         EXPECT_EQ(post.target, "post") << section;
@@ -241,9 +247,21 @@ TEST_F(MessageCentreRoutingTest, ArticleRepliesOpenTheArticleOrTheGalleryFromEit
         EXPECT_EQ(article.data["newsInfo"]["id"].integerValue(), 13900);
         EXPECT_EQ(article.data["newsType"].integerValue(), 1);
     }
-    Opened gallery = tapRow(list, 2, 1);
-    EXPECT_EQ(gallery.target, "imageNews");
-    EXPECT_EQ(gallery.data["photoActicleID"].integerValue(), 13903);
+
+    // The picture article's row opens its gallery through the news side's own
+    // opener, which fetches the article the record names.
+    registerImageNewsScreens();
+    centre->scroll->setContentOffset({list.frame().x, 0});
+    ASSERT_TRUE(driver->selectRow(list.table, {2, 1})) << driver->lastError();
+    ASSERT_TRUE(until([&] { return driver->visibleController<NewsGalleryController>() != nullptr; }));
+    auto gallery = driver->visibleController<NewsGalleryController>();
+    EXPECT_EQ(gallery->articleID, 13903);
+    EXPECT_FALSE(gallery->photos().empty());
+    std::vector<std::int64_t> fetched;
+    for (const auto& r : backend().requests()) {
+        if (r.prefix == "vantrel_news" && r.funid == 2) fetched.push_back(r.data["aid"].integerValue());
+    }
+    EXPECT_EQ(fetched, std::vector<std::int64_t>{13903});
 }
 
 TEST_F(MessageCentreRoutingTest, PostRepliesOpenTheRepliedFloorUnderItsAuthorsName) {
