@@ -1,4 +1,5 @@
-// The article body page ("/QA_platform/news_detail.html?tag_id=<aid>"): the
+// The article body page ("/QA_platform/news_detail.html?tag_id=<aid>", and
+// at the address the feeds give an item, "/news/<aid>.html"): the
 // article's text and pictures, its writer, related reading (an article, an
 // image-news item and a group of the same channel) and its floors with reply
 // buttons, all from the article as the news service keeps it.  The page's
@@ -18,6 +19,8 @@
 
 namespace backend {
 namespace {
+
+constexpr const char* kSharedArticles = "/news/";
 
 // A text inside a quoted script argument inside an attribute.
 std::string scriptArgument(const std::string& s) {
@@ -100,11 +103,10 @@ std::int64_t articleIdOf(const RouteCall& call) {
     return digits ? std::stoll(tag) : 0;
 }
 
-HttpReply newsDetailPage(RouteCall& call) {
+HttpReply articlePage(RouteCall& call, std::int64_t aid) {
     const std::string dir = std::string(VANTREL_SOURCE_DIR) + "/backend/pages/";
     auto html = kit::file::read(dir + "news_detail.html");
     if (!html) return HttpReply::text("not found", 404);
-    const std::int64_t aid = articleIdOf(call);
     auto article = news::articleRecord(call.store, aid);
     HttpReply reply;
     if (!article) {
@@ -127,6 +129,20 @@ HttpReply newsDetailPage(RouteCall& call) {
     return reply;
 }
 
+HttpReply newsDetailPage(RouteCall& call) { return articlePage(call, articleIdOf(call)); }
+
+// The address a feed item gives as its own ("/news/<id>.html", where a
+// share leads): the same page.
+HttpReply sharedArticlePage(RouteCall& call) {
+    const std::string name = call.http.path.substr(std::string(kSharedArticles).size());
+    const std::size_t dot = name.find(".html");
+    const std::string id = name.substr(0, dot);
+    const bool digits = dot != std::string::npos && dot + 5 == name.size() && !id.empty() && id.size() <= 12 &&
+                        std::all_of(id.begin(), id.end(), [](unsigned char c) { return std::isdigit(c); });
+    if (!digits) return HttpReply::text("not found", 404);
+    return articlePage(call, std::stoll(id));
+}
+
 // The floors alone, for the page's script to show them again after a comment.
 HttpReply newsFloors(RouteCall& call) {
     const std::int64_t aid = articleIdOf(call);
@@ -138,6 +154,7 @@ HttpReply newsFloors(RouteCall& call) {
 
 const RouteRegistration newsDetailRoute("GET", "/QA_platform/news_detail.html", newsDetailPage);
 const RouteRegistration newsFloorsRoute("GET", "/QA_platform/news_floors.html", newsFloors);
+const RouteRegistration sharedArticleRoute("GET", std::string(kSharedArticles) + "*", sharedArticlePage);
 
 }  // namespace
 }  // namespace backend

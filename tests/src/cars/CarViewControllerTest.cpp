@@ -164,7 +164,7 @@ TEST_F(CarTabTest, AnEarlierBrandsLateReplyNeverCoversTheLaterBrand) {
     EXPECT_EQ(screen->carManufacturerArr, std::vector<std::string>{"白鹭汽车"});
     driver->settle();
     EXPECT_TRUE(driver->sees("白鹭 S3"));
-    EXPECT_FALSE(driver->sees("德川 A4"));
+    EXPECT_FALSE(driver->sees("德川 D4"));
 }
 
 TEST_F(CarTabTest, AFailedSeriesRequestKeepsThePreviousBrandsSeries) {
