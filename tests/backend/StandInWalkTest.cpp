@@ -303,6 +303,17 @@ TEST_F(PeopleAndPagesWalk, EveryPersonHasOneNameAndOnePictureAndTheirOwnPageSays
     EXPECT_EQ(nobody["message"], kit::Value("用户不存在"));
 }
 
+TEST_F(PeopleAndPagesWalk, ANewNameAndPictureInTheUsersTableShowInEveryList) {
+    server_->withStore([](Store& store) {
+        store.db().run("UPDATE users SET nickname = ?, icon = ? WHERE uid = ?",
+                       {"山城新名字", "http://img.vantrel.test/avatar/renamed.jpg", "10101"});
+    });
+    walk();
+    ASSERT_TRUE(names_.count("10101"));
+    EXPECT_EQ(names_.at("10101"), std::set<std::string>{"山城新名字"});
+    EXPECT_EQ(pictures_.at("10101"), std::set<std::string>{"http://img.vantrel.test/avatar/renamed.jpg"});
+}
+
 TEST_F(PeopleAndPagesWalk, EveryAddressHandedOutAnswersWhereTheStandInListens) {
     walk();
     seriesAsListed();
