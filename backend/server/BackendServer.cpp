@@ -8,7 +8,9 @@
 
 #include "backend/server/HttpListener.h"
 #include "backend/server/MultipartForm.h"
+#include "backend/server/StandInSettings.h"
 #include "backend/server/UrlEncoded.h"
+#include "backend/server/handlers/AccountTable.h"
 #include "kit/foundation/Gzip.h"
 #include "kit/foundation/Json.h"
 #include "kit/foundation/RunLoop.h"
@@ -32,6 +34,12 @@ bool refused(const kit::Value& reply) {
     if (reply["result"]["status"].integerValue() != 1) return true;
     const kit::Value& own = reply["status"];
     return own.isNumber() && own.integerValue() <= 0;
+}
+
+bool isText(const std::string& contentType) {
+    const std::string type = kit::text::toLower(contentType);
+    return kit::text::startsWith(type, "text/") || type.find("json") != std::string::npos ||
+           type.find("javascript") != std::string::npos;
 }
 
 HttpReply gzipReply(const std::string& bytes) {
@@ -124,6 +132,7 @@ std::optional<HttpReply> readForm(IncomingRequest& req, HttpCall& call, std::siz
 BackendServer::BackendServer(kit::Value settings, std::string fixturesDir, ServerLimits limits,
                              std::string databasePath)
     : settings_(std::move(settings)),
+      storedHost_(settings_["backend"]["host"].stringValue()),
       limits_(limits),
       services_(serviceKeys(settings_)),
       registry_(Registry::builtIn()),
@@ -251,6 +260,10 @@ const std::string& BackendServer::objectsFolder() {
     return objectsDir_;
 }
 
+std::string BackendServer::handedOut(const std::string& stored) const {
+    return StandInSettings::movedText(stored, storedHost_, hostAndPort());
+}
+
 std::string BackendServer::prefixOf(int serviceIndex) const {
     if (serviceIndex < 0 || serviceIndex >= int(services_.size())) return {};
     return services_[serviceIndex].prefix;
@@ -340,12 +353,21 @@ std::optional<HttpCall> BackendServer::waitForRouteCall(const std::function<bool
     return waitForRecorded(mu_, routeCalls_, pred, realTimeoutSeconds);
 }
 
-// Under mu_: scripted reply, else handler, else fixture file.
+// Under mu_: scripted reply, else handler, else fixture file.  The store and
+// the fixtures name this server by the settings file's host and port; the
+// wire names it where it listens.  Handlers see the addresses a request
+// carries on the stored host, and every address of a reply leads here.
 kit::Value BackendServer::replyFor(ReceivedRequest& r) {
     if (auto s = takeMatching(scripts_, r)) return s->reply;
+    return StandInSettings::moved(storedReplyFor(r), storedHost_, hostAndPort());
+}
+
+kit::Value BackendServer::storedReplyFor(ReceivedRequest& r) {
     auto fixture = store_.fixture(r.prefix, r.funid, r.opType());
     if (const ServiceHandler* h = registry_.findHandler(r.prefix, r.funid, r.opType())) {
-        ServiceCall call{r, store_, fixture, settings_, hostAndPort(), objectsFolder()};
+        ReceivedRequest stored = r;
+        stored.data = StandInSettings::moved(std::move(stored.data), hostAndPort(), storedHost_);
+        ServiceCall call{stored, store_, fixture, settings_, hostAndPort(), objectsFolder()};
         kit::Value reply;
         // One transaction a request: a refusal keeps nothing of what the
         // handler changed on its way.
@@ -357,11 +379,20 @@ kit::Value BackendServer::replyFor(ReceivedRequest& r) {
             r.rejection = "store unavailable";
             return resultOnly(0, r.rejection);
         }
-        return reply;
+        return withPeopleAsKnown(std::move(reply));
     }
-    if (fixture) return *fixture;
+    if (fixture) return withPeopleAsKnown(std::move(*fixture));
     r.rejection = "no fixture";
     return resultOnly(0, r.rejection);
+}
+
+// Under mu_.  A person's name and picture are the users table's in every reply.
+kit::Value BackendServer::withPeopleAsKnown(kit::Value reply) {
+    store_.transact([&] {
+        AccountTable::showPeopleAsKnown(store_, reply);
+        return true;
+    });
+    return reply;
 }
 
 std::optional<Fault> BackendServer::takeFault(const ReceivedRequest& r) {
@@ -437,6 +468,10 @@ HttpReply BackendServer::serveRoute(const HttpCall& call) {
         reply = (*h)(rc);
         return reply.status < 400;
     });
+    // Pages and documents lead to where this server listens, as replies do.
+    if (!reply.file && isText(reply.contentType)) {
+        reply.body = StandInSettings::movedText(reply.body, storedHost_, hostAndPort());
+    }
     return reply;
 }
 

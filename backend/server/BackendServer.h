@@ -88,7 +88,13 @@ public:
     // until another is set.
     void setObjectsDir(const std::string& dir);
     std::string objectsDir() const;
+    // The settings as the store keeps addresses: on the host and port the
+    // settings file names, whichever port this server listens on (see
+    // replyFor()).
     const kit::Value& settings() const { return settings_; }
+    // A text as the store keeps it, with its addresses as this server hands
+    // them out (where it listens).
+    std::string handedOut(const std::string& stored) const;
     std::string prefixOf(int serviceIndex) const;
 
     // --- test controls ---
@@ -139,6 +145,8 @@ private:
     int serviceIndexFor(const std::string& method, const std::string& path) const;
     std::size_t bodyLimitFor(const std::string& method, const std::string& path) const;
     kit::Value replyFor(ReceivedRequest& r);
+    kit::Value storedReplyFor(ReceivedRequest& r);
+    kit::Value withPeopleAsKnown(kit::Value reply);
     const std::string& objectsFolder();
     std::optional<Fault> takeFault(const ReceivedRequest& r);
     // Holds until a release later than `generation`, the release count when
@@ -147,6 +155,9 @@ private:
     friend struct Impl;
 
     kit::Value settings_;
+    // The host and port of the settings file ("backend"."host"): addresses the
+    // store keeps name it, so a kept store's addresses hold in any later run.
+    std::string storedHost_;
     ServerLimits limits_;
     std::function<void(const ReceivedRequest&)> beforeAnswering_;
     std::vector<ServiceKey> services_;

@@ -55,9 +55,18 @@ int StandInSettings::port(const kit::Value& settings) {
 
 kit::Value StandInSettings::pointedAt(kit::Value settings, const std::string& hostAndPort) {
     const std::string from = settings["backend"]["host"].stringValue();
-    if (from.empty() || from == hostAndPort) return settings;
-    rewrite(settings, from, hostAndPort);
-    return settings;
+    return moved(std::move(settings), from, hostAndPort);
+}
+
+kit::Value StandInSettings::moved(kit::Value v, const std::string& from, const std::string& to) {
+    if (from.empty() || from == to) return v;
+    rewrite(v, from, to);
+    return v;
+}
+
+std::string StandInSettings::movedText(const std::string& s, const std::string& from, const std::string& to) {
+    if (from.empty() || from == to) return s;
+    return replaceHost(s, from, to);
 }
 
 }  // namespace backend

@@ -23,6 +23,10 @@ public:
     // "backend"."host" does, alone or inside an address) names hostAndPort
     // instead.  Other hosts and look-alike ports ("...:180801") stay.
     static kit::Value pointedAt(kit::Value settings, const std::string& hostAndPort);
+    // Every text in v (or the text s) naming the host and port `from` names
+    // `to` instead, by the same rule.
+    static kit::Value moved(kit::Value v, const std::string& from, const std::string& to);
+    static std::string movedText(const std::string& s, const std::string& from, const std::string& to);
 };
 
 }  // namespace backend

@@ -56,11 +56,9 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "cannot read settings from %s\n", settingsPath.c_str());
         return 1;
     }
+    // On another port (0: any free one) the server's replies name the port
+    // it listens on; the store keeps the settings file's.
     if (port < 0) port = backend::StandInSettings::port(*settings);
-    // On another port, the addresses in the settings follow the server there.
-    if (port > 0) {
-        *settings = backend::StandInSettings::pointedAt(std::move(*settings), "127.0.0.1:" + std::to_string(port));
-    }
 
     backend::BackendServer server(std::move(*settings), fixtures, {}, database);
     server.setVerbose(true);

@@ -121,6 +121,29 @@ TEST_F(LiveRecordingsTest, ReplaysAreServedByAccountAndVideoIdWithRanges) {
     }
 }
 
+TEST_F(LiveRecordingsTest, AReplayOfAnEarlierRunPlaysInALaterRunOnTheSameStore) {
+    const std::string database = home() + "/kept/store.sqlite";
+    kit::HttpClient::cancelAll();
+    server_->stop();
+    server_ = std::make_unique<BackendServer>(settings_, fixtures_, ServerLimits{}, database);
+    ASSERT_TRUE(server_->start());
+    server_->withStore([&](Store& store) {
+        store.at("live")["record_dir"] = recordDir;
+        store.at("live")["record_secret"] = kSecret;
+    });
+    ASSERT_EQ(recordDone("20017", recording)->status, 200);
+
+    // The run ends, and its stream server's folder goes with it.
+    kit::HttpClient::cancelAll();
+    server_->stop();
+    std::filesystem::remove_all(recordDir);
+    server_ = std::make_unique<BackendServer>(settings_, fixtures_, ServerLimits{}, database);
+    ASSERT_TRUE(server_->start());
+    auto a = fetch("/replay/" + account() + "/rec1");
+    EXPECT_EQ(a->status, 200);
+    EXPECT_EQ(a->body, bytes);
+}
+
 // A recording of the given size, almost all of it a hole, ending in tail.
 void writeSparse(const std::string& path, std::uintmax_t size, const std::string& tail) {
     std::ofstream out(path, std::ios::binary);

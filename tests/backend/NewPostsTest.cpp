@@ -66,7 +66,7 @@ TEST_F(NewPostsTest, APostComesFirstWithWhatItCarries) {
     EXPECT_EQ(first["content"].stringValue(), "@途岳 加油");
     EXPECT_EQ(first["nickname"].stringValue(), "老司机阿杰");
     EXPECT_EQ(first["postImages"].at(0)["image"].stringValue(), picture());
-    EXPECT_EQ(first["postRefTags"].at(0)["postTagName"].stringValue(), "用车心得");
+    EXPECT_EQ(first["postRefTags"].at(0)["postTagName"].stringValue(), "用车养车");
     EXPECT_EQ(first["postRefCars"].at(0)["cid"].integerValue(), 201);
     EXPECT_EQ(first["vlength"].integerValue(), 3);
     kit::HttpRequest get;

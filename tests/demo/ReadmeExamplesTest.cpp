@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <regex>
 #include <set>
@@ -41,6 +42,11 @@ struct Example {
     // A second after each line: what a screen shows after its first reply
     // comes on a timer (the refresh icon's turn), as the scripts wait for it.
     bool settle = false;
+    // What the screen after the last line shows (the controller, a text),
+    // for examples that say what they open.
+    std::vector<const char*> shows = {};
+    // Files the run leaves in the --pictures folder the README names.
+    std::vector<const char*> pictures = {};
 };
 
 constexpr const char* kSignedIn =
@@ -55,6 +61,13 @@ const Example kExamples[] = {
       "tap 北辰", "tap 北辰 X3"},
      true},
     {"PushOpensNothing", "wait 5\n", {R"(push {"type":10,"content":"hello"})", R"(push {"type":6})"}},
+    {"NotificationOpensAPost", "wait 5\n", {R"(notification {"type":2001,"bizId":6005,"title":"轮毂换了18寸"})"}, true,
+     {"DiscussDetailController"}},
+    {"NotificationOpensATopic", "wait 5\n", {R"(notification {"type":9,"op_type":2,"target":7})"}, true,
+     {"TopicHomeController", "自驾318"}},
+    {"NotificationsOpenALiveRoom", kSignedIn,
+     {R"(notification {"type":9,"op_type":3,"target":31})", "back", R"(notification {"type":2002,"bizId":31})"}, true,
+     {"LiveViewerController"}},
     {"NotificationOpensMessages", "wait 5\n", {R"(notification {"type":6})"}},
     {"SearchByLabel", "wait 5\n", {"tap 搜索"}},
     {"WebPostAfterScroll", "wait 5\nopen posts\nwait 1\n", {"scroll down", "tap 改装控阿飞"}},
@@ -64,7 +77,7 @@ const Example kExamples[] = {
      {R"(open carSeries {"seriesId":"2003"})", "tap 车友会(点我开通)", "call vantrel.plateCheerUp"},
      true},
     {"ExpertPhoto", "wait 5\n", {"album demo/album", "open expertCertify"}},
-    {"Picture", "", {"wait 5", "tab 3", "png user.png"}},
+    {"Picture", "", {"wait 5", "tab 3", "png user.png"}, false, {}, {"user.png"}},
 };
 
 class ReadmeExamplesTest : public testsupport::ScriptShellTest, public ::testing::WithParamInterface<Example> {};
@@ -82,10 +95,22 @@ TEST_P(ReadmeExamplesTest, RunsAsWritten) {
         script += command + "\n";
         if (example.settle) script += "wait 1\n";
     }
-    ASSERT_TRUE(startShell()) << shell->error();
+    // As the README starts it for pictures: scripts/run.sh --pictures DIR.
+    const std::string pictures = home() + "/readme-pictures";
+    if (!example.pictures.empty()) {
+        EXPECT_NE(text.find("scripts/run.sh --pictures pictures"), std::string::npos);
+    }
+    ASSERT_TRUE(startShell(example.pictures.empty() ? "" : pictures)) << shell->error();
     std::istringstream in(script);
     std::ostringstream out;
     EXPECT_EQ(0, shell->runScript(in, out)) << lastOf(out.str());
+    const std::string last = out.str().substr(std::min(out.str().size(), out.str().rfind(example.lines.back())));
+    for (const char* shown : example.shows) EXPECT_NE(last.find(shown), std::string::npos) << shown << "\n" << lastOf(last);
+    shell.reset();
+    // The pictures outlast the run and its sandbox.
+    for (const char* name : example.pictures) {
+        EXPECT_TRUE(std::filesystem::is_regular_file(pictures + "/" + name)) << name;
+    }
 }
 INSTANTIATE_TEST_SUITE_P(Readme, ReadmeExamplesTest, ::testing::ValuesIn(kExamples),
                          [](const ::testing::TestParamInfo<Example>& info) { return std::string(info.param.name); });

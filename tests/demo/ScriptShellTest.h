@@ -20,10 +20,12 @@ protected:
         shell.reset();
         AppTest::TearDown();
     }
-    bool startShell() {
+    // picturesDir: where a png command's relative name goes (--pictures).
+    bool startShell(const std::string& picturesDir = {}) {
         DemoShell::Options options;
         options.liveServers = false;
         options.home = home();
+        options.picturesDir = picturesDir;
         shell = std::make_unique<DemoShell>(options);
         return shell->start();
     }

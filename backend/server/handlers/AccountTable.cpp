@@ -1,5 +1,8 @@
 #include "backend/server/handlers/AccountTable.h"
 
+#include <map>
+#include <utility>
+
 #include "backend/server/StoreSchema.h"
 #include "backend/server/handlers/FollowTable.h"
 #include "backend/server/handlers/UploadRecords.h"
@@ -60,6 +63,55 @@ kit::Value AccountTable::anyUser(Store& store, const std::string& uid) {
     if (uid.empty()) return {};
     auto rows = store.db().rows(std::string(kSelect) + "WHERE uid = ?", {uid});
     return rows.empty() ? kit::Value() : recordOf(rows.front());
+}
+
+namespace {
+
+struct PersonFieldNames {
+    const char* uid;
+    const char* name;
+    const char* icon;  // null: the record names no picture of this person
+};
+constexpr PersonFieldNames kPersonFieldNames[] = {
+    {"uid", "nickname", "icon"},
+    {"p_uid", "p_nickname", nullptr},
+    {"pf_uid", "pf_nickname", "pf_icon"},
+    {"refUid", "refNickname", nullptr},
+};
+
+struct KnownPerson {
+    bool known = false;
+    kit::Value nickname, icon;
+};
+
+void showKnownPeople(Store& store, kit::Value& v, std::map<std::string, KnownPerson>& seen) {
+    if (v.isArray()) {
+        for (kit::Value& e : v.arr()) showKnownPeople(store, e, seen);
+        return;
+    }
+    if (!v.isDict()) return;
+    if (std::as_const(v)["anonymous"].intValue() != 1) {
+        for (const PersonFieldNames& keys : kPersonFieldNames) {
+            if (!v.has(keys.uid) || !(v.has(keys.name) || (keys.icon && v.has(keys.icon)))) continue;
+            const std::string uid = std::as_const(v)[keys.uid].stringValue();
+            auto it = seen.find(uid);
+            if (it == seen.end()) {
+                const kit::Value user = AccountTable::anyUser(store, uid);
+                it = seen.emplace(uid, KnownPerson{user.isDict(), user["nickname"], user["icon"]}).first;
+            }
+            if (!it->second.known) continue;
+            if (v.has(keys.name)) v[keys.name] = it->second.nickname;
+            if (keys.icon && v.has(keys.icon)) v[keys.icon] = it->second.icon;
+        }
+    }
+    for (auto& [key, e] : v.dict_()) showKnownPeople(store, e, seen);
+}
+
+}  // namespace
+
+void AccountTable::showPeopleAsKnown(Store& store, kit::Value& reply) {
+    std::map<std::string, KnownPerson> seen;
+    showKnownPeople(store, reply, seen);
 }
 
 bool AccountTable::save(Store& store, const std::string& uid, const kit::Value& user) {

@@ -1,12 +1,11 @@
 // The signed-in user's collected series and models (car data, function 4),
 // kept for the run in the store under "car_collections" (seeded from
-// "store/car_collections.json"): {"models": [model records], "users":
-// {"<uid>": {"series": [ids], "models": [ids]}}}, newest first.
+// "store/car_collections.json"): {"users": {"<uid>": {"series": [ids],
+// "models": [ids]}}}, newest first.
 //   op_type 1 / 2  collect the series / model in "biz_id"
 //   op_type 3 / 4  page "pageid" (from 1) of the collected series / models, 15 a page
 //   op_type 7 / 8  remove exactly the series / models whose ids are in "biz_ids"
-// Series records come from the brand-series fixture, model records from the
-// store's "models" and the series-models fixture; an id found in neither is
+// Series and model records are the car catalogue's; an id it lacks is
 // listed with its id alone.
 #include <cstdint>
 #include <optional>
@@ -14,7 +13,7 @@
 
 #include "backend/server/Registry.h"
 #include "backend/server/handlers/AccountTable.h"
-#include "backend/server/handlers/SeriesCatalogue.h"
+#include "backend/server/handlers/CarCatalogue.h"
 
 namespace backend {
 namespace {
@@ -31,22 +30,6 @@ kit::Value& userLists(Store& store, const std::string& uid) {
     return user;
 }
 
-// fixture: the series-models fixture, read once by the caller for a whole page.
-std::optional<kit::Value> modelRecord(Store& store, const std::optional<kit::Value>& fixture, std::int64_t id) {
-    for (const kit::Value& m : store.at("car_collections")["models"].arr()) {
-        if (m["id"].integerValue() == id) return m;
-    }
-    if (!fixture) return std::nullopt;
-    for (const kit::Value& year : (*fixture)["datas"]["yearOfModels"].arr()) {
-        for (const kit::Value& m : year["models"].arr()) {
-            if (m["id"].integerValue() != id) continue;
-            return kit::Value{{"id", m["id"]}, {"name", m["name"]}, {"brief", m["brief"]},
-                              {"price", m["price"]}, {"image", m["image"]}};
-        }
-    }
-    return std::nullopt;
-}
-
 kit::Value fixtureOr(const ServiceCall& call, int status, const std::string& message) {
     if (call.fixture) return *call.fixture;
     return AccountTable::reply(status, message);
@@ -58,20 +41,13 @@ kit::Value page(ServiceCall& call) {
     const kit::Value& ids = userLists(call.store, AccountTable::requestUid(call.request))[list];
     std::int64_t pageId = call.request.data["pageid"].integerValue();
     if (pageId < 1) pageId = 1;
-    // The fixtures are read once for the page, not once per record.
     const bool series = std::string(list) == "series";
-    std::optional<SeriesCatalogue> catalogue;
-    std::optional<kit::Value> models;
-    if (series) {
-        catalogue.emplace(call.store);
-    } else {
-        models = call.store.fixture("vantrel_cardata", 3, 1);
-    }
+    const CarCatalogue catalogue(call.store);
     kit::Value datas = kit::Value::array();
     const std::size_t first = std::size_t(pageId - 1) * kPageSize;
     for (std::size_t i = first; i < ids.size() && i < first + kPageSize; ++i) {
         const std::int64_t id = ids.at(i).integerValue();
-        std::optional<kit::Value> found = series ? catalogue->find(id) : modelRecord(call.store, models, id);
+        std::optional<kit::Value> found = series ? catalogue.find(id) : catalogue.model(id);
         datas.push(found ? std::move(*found) : kit::Value{{"id", id}});
     }
     return kit::Value{{"result", {{"status", 1}, {"reason", ""}}}, {"datas", std::move(datas)}};

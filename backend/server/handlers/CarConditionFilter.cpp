@@ -1,5 +1,5 @@
 // Condition counts (function 2, op_type 2) and result pages (op_type 3) of the
-// car-data service, answered from a small catalogue of made-up series by the
+// car-data service, answered from the car catalogue's series by the
 // conditions actually sent: the price range in 万 (160 means no upper bound)
 // and the code groups "1" size class or body type, "2" country, "3" origin.
 
@@ -8,6 +8,7 @@
 #include <string>
 
 #include "backend/server/Registry.h"
+#include "backend/server/handlers/CarCatalogue.h"
 
 namespace backend {
 namespace {
@@ -52,13 +53,13 @@ struct Match {
 };
 
 // The series that match, each with only its matching models, grouped by engine.
-std::vector<Match> matches(const kit::Value& catalogue, const kit::Value& conds) {
+std::vector<Match> matches(const kit::Value& serieses, const kit::Value& conds) {
     const double minPrice = conds["minPrice"].doubleValue();
     double maxPrice = conds["maxPrice"].doubleValue();
     if (maxPrice >= kNoUpperBound) maxPrice = 1e9;
     const kit::Value& groups = conds["conds"];
     std::vector<Match> out;
-    for (const auto& s : catalogue["series"].arr()) {
+    for (const auto& s : serieses.arr()) {
         if (!groupAccepts(groups, "1", s["classCode"].stringValue()) ||
             !groupAccepts(groups, "2", s["countryCode"].stringValue()) ||
             !groupAccepts(groups, "3", s["originCode"].stringValue())) {
@@ -71,14 +72,7 @@ std::vector<Match> matches(const kit::Value& catalogue, const kit::Value& conds)
             if (price < minPrice || price > maxPrice) continue;
             ++count;
             kit::Value model{{"id", m["id"]}, {"name", m["name"]}, {"brief", m["brief"]}, {"price", m["price"]}};
-            auto& list = engines.arr();
-            auto group = std::find_if(list.begin(), list.end(),
-                                      [&](const kit::Value& g) { return g["engine"] == m["engine"]; });
-            if (group == list.end()) {
-                engines.push(kit::Value{{"engine", m["engine"]}, {"models", kit::Value::array({std::move(model)})}});
-            } else {
-                (*group)["models"].push(std::move(model));
-            }
+            CarCatalogue::addToGroup(engines, "engine", m["engine"], std::move(model));
         }
         if (count == 0) continue;
         kit::Value record{{"id", s["id"]},         {"series", s["series"]},   {"priceRange", s["priceRange"]},
@@ -88,12 +82,10 @@ std::vector<Match> matches(const kit::Value& catalogue, const kit::Value& conds)
     return out;
 }
 
-const kit::Value& catalogue(Store& store) { return store.at("car_catalogue_filter"); }
-
 kit::Value count(ServiceCall& call) {
     const kit::Value& conds = call.request.data["conds"];
     if (!conds.isDict()) return badRequest();
-    auto found = matches(catalogue(call.store), conds);
+    auto found = matches(CarCatalogue(call.store).filterView(), conds);
     std::int64_t models = 0;
     for (const auto& m : found) models += m.models;
     return okReply(kit::Value{{"seriesNum", std::to_string(found.size())}, {"modelNum", std::to_string(models)}});
@@ -103,9 +95,9 @@ kit::Value page(ServiceCall& call) {
     const kit::Value& conds = call.request.data["conds"];
     const std::int64_t pageid = call.request.data["pageid"].integerValue();
     if (!conds.isDict() || pageid < 1) return badRequest();
-    const kit::Value& cat = catalogue(call.store);
-    const std::int64_t pageSize = std::max<std::int64_t>(1, cat["pageSize"].integerValue());
-    auto found = matches(cat, conds);
+    const CarCatalogue catalogue(call.store);
+    const std::int64_t pageSize = std::max<std::int64_t>(1, catalogue.filterPageSize());
+    auto found = matches(catalogue.filterView(), conds);
     kit::Value datas = kit::Value::array();
     // Pages past the end are empty; the page number is checked against the
     // count before it is multiplied, so no page number can overflow.

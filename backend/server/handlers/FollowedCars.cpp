@@ -2,7 +2,8 @@
 // op_type 1 follow, 2 certify with a photo (an upload; the type then waits
 // for review, status 0), 3 unfollow, 4 make default (it moves to the top),
 // 5 list.  Kept per user in the store under "followed_cars", seeded from
-// "store/followed_cars.json".  Every answer to a signed-in user carries the
+// "store/followed_cars.json": id and state; the name and picture are the car
+// catalogue's series'.  Every answer to a signed-in user carries the
 // whole list after the operation as "cert_car_types"; a visitor is refused
 // with an empty one.
 // Requests of other certification kinds answer as their fixtures do; the
@@ -12,7 +13,7 @@
 
 #include "backend/server/Registry.h"
 #include "backend/server/handlers/AccountTable.h"
-#include "backend/server/handlers/SeriesCatalogue.h"
+#include "backend/server/handlers/CarCatalogue.h"
 #include "backend/server/handlers/UploadRecords.h"
 
 namespace backend {
@@ -46,7 +47,14 @@ struct Followed {
 
     kit::Value answer(int status, const std::string& message) {
         kit::Value reply = AccountTable::reply(status, message);
-        reply["cert_car_types"] = list();
+        kit::Value cars = list();
+        const CarCatalogue catalogue(call.store);
+        for (kit::Value& car : cars.arr()) {
+            const auto series = catalogue.find(car["id"].integerValue());
+            car["name"] = series ? (*series)["series"] : kit::Value("");
+            car["url"] = series ? (*series)["image"] : kit::Value("");
+        }
+        reply["cert_car_types"] = std::move(cars);
         return reply;
     }
 
@@ -60,12 +68,9 @@ struct Followed {
     kit::Value follow() {
         if (find() >= 0) return answer(0, "您已关注过该车型");
         if (list().size() >= kMostFollowed) return answer(0, "您最多可关注10个车型");
-        auto series = SeriesCatalogue(call.store).find(carId);
-        if (!series) return answer(0, "车型不存在");
+        if (!CarCatalogue(call.store).find(carId)) return answer(0, "车型不存在");
         const bool first = list().size() == 0;
         list().push(kit::Value{{"id", carId},
-                               {"name", (*series)["series"].stringValue()},
-                               {"url", (*series)["image"].stringValue()},
                                {"cert_status", kNotSubmitted},
                                {"is_default", first ? 1 : 0}});
         return answer(1, "关注成功");

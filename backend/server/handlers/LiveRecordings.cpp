@@ -1,8 +1,9 @@
 // Recordings of live rooms.  The RTMP server reports each finished
 // recording (a form with the stream name and the file's path); the back end
-// gives it a new video id, turns the stream's rooms that are recording
-// (status 4) into replays (status 5) carrying that id, and serves the file
-// by the player account and video id, with byte ranges so players can seek.
+// gives it a new video id, keeps a copy beside the store, turns the stream's
+// rooms that are recording (status 4) into replays (status 5) carrying that
+// id, and serves the copy by the player account and video id, with byte
+// ranges so players can seek.
 //
 // Only reports carrying the secret the RTMP server was started with ("live"
 // -> "record_secret", in the query as "secret") and only files inside the
@@ -24,6 +25,7 @@ namespace fs = std::filesystem;
 
 constexpr const char* kRecordDonePath = "/live/record_done";
 constexpr const char* kReplayPath = "/replay/";
+constexpr const char* kRecordingsFolder = "recordings";
 
 kit::Value& live(Store& store) { return store.at("live", [] { return kit::Value::dict(); }); }
 
@@ -59,9 +61,18 @@ HttpReply recordDone(RouteCall& call) {
         return failure("unknown recording", 400);
     }
     const std::int64_t number = state["next_video"].integerValue() + 1;
-    state["next_video"] = number;
     const std::string videoId = "rec" + std::to_string(number);
-    state["videos"][videoId] = kit::Value{{"path", fs::weakly_canonical(path, ec).string()}, {"stream", name}};
+    // The stream server's folder goes with its run; the recording is kept
+    // beside the store, so a kept store's replays play in any later run.
+    const std::string kept = std::string(kRecordingsFolder) + "/" + videoId + ".flv";
+    const fs::path target = fs::path(call.store.folder()) / kept;
+    fs::create_directories(target.parent_path(), ec);
+    fs::remove(target, ec);
+    // A second name for the file where both folders share a disk, else a copy.
+    fs::create_hard_link(path, target, ec);
+    if (ec && !fs::copy_file(path, target, ec)) return failure("recording not kept", 500);
+    state["next_video"] = number;
+    state["videos"][videoId] = kit::Value{{"file", kept}, {"stream", name}};
     // Rooms of this stream that were recording become replays of it.
     kit::Value& rooms = state["rooms"];
     if (rooms.isArray()) {
@@ -115,7 +126,9 @@ HttpReply replay(RouteCall& call) {
     if (expected.empty() || account != expected) return failure("no such account", 404);
     const kit::Value& video = live(call.store)["videos"][videoId];
     if (!video.isDict()) return failure("no such video", 404);
-    const std::string path = video["path"].stringValue();
+    // Kept below the store's folder; stores of earlier versions name a path.
+    const std::string path = video.has("file") ? call.store.folder() + "/" + video["file"].stringValue()
+                                               : video["path"].stringValue();
     std::error_code ec;
     const std::uintmax_t size = fs::file_size(path, ec);
     if (ec) return failure("recording unavailable", 404);

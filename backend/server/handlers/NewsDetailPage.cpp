@@ -125,11 +125,10 @@ std::int64_t articleIdOf(const RouteCall& call) {
     return digits ? std::stoll(tag) : 0;
 }
 
-HttpReply newsDetailPage(RouteCall& call) {
+HttpReply articlePage(RouteCall& call, std::int64_t aid) {
     const std::string dir = std::string(VANTREL_SOURCE_DIR) + "/backend/pages/";
     auto html = kit::file::read(dir + "news_detail.html");
     if (!html) return HttpReply::text("not found", 404);
-    const std::int64_t aid = articleIdOf(call);
     auto article = news::articleRecord(call.store, aid);
     HttpReply reply;
     if (!article) {
@@ -151,6 +150,8 @@ HttpReply newsDetailPage(RouteCall& call) {
     reply.contentType = "text/html; charset=utf-8";
     return reply;
 }
+
+HttpReply newsDetailPage(RouteCall& call) { return articlePage(call, articleIdOf(call)); }
 
 // The floors alone, for the page's script to show them again after a comment.
 HttpReply newsFloors(RouteCall& call) {

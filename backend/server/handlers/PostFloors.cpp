@@ -23,9 +23,14 @@ void addressClip(kit::Value& row, const std::string& hostAndPort) {
     if (clip.isString() && !clip.str().empty() && clip.str()[0] == '/') row["voice"] = "http://" + hostAndPort + clip.str();
 }
 
+// A post of the lists, or a board's notice post (the boards list those too).
 const kit::Value* findPost(Store& store, std::int64_t pid) {
-    for (const kit::Value& post : std::as_const(store.at("forum_posts"))["posts"].arr()) {
+    const kit::Value& doc = std::as_const(store.at("forum_posts"));
+    for (const kit::Value& post : doc["posts"].arr()) {
         if (post["id"].integerValue() == pid) return &post;
+    }
+    for (const auto& [board, notice] : doc["notices"].dict_()) {
+        if (notice["id"].integerValue() == pid) return &notice;
     }
     return nullptr;
 }

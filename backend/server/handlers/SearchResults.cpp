@@ -11,6 +11,7 @@
 
 #include "backend/server/Registry.h"
 #include "backend/server/handlers/AccountTable.h"
+#include "backend/server/handlers/CarCatalogue.h"
 #include "backend/server/handlers/NewsFeedItem.h"
 #include "backend/server/handlers/VoiceClips.h"
 #include "kit/foundation/Text.h"
@@ -109,19 +110,15 @@ kit::Value searchPosts(Store& store, const std::function<bool(const std::vector<
 
 kit::Value searchSeries(Store& store, const std::function<bool(const std::vector<std::string>&)>& matches) {
     kit::Value found = kit::Value::array();
-    const auto catalogue = store.fixture("vantrel_cardata", 1, 2);
-    if (!catalogue) return found;
-    for (const auto& [brand, groups] : (*catalogue)["serieses_by_brand"].dict_()) {
-        for (const kit::Value& group : groups.arr()) {
-            for (const kit::Value& series : group["serieses"].arr()) {
-                if (!matches({series["series"].str(), brand})) continue;
-                found.push(kit::Value{{"id", series["id"]},
-                                      {"firm", group["firm"]},
-                                      {"series", series["series"]},
-                                      {"image", series["image"]},
-                                      {"price_range", series["priceRange"]}});
-            }
-        }
+    const CarCatalogue catalogue(store);
+    for (const std::int64_t id : catalogue.seriesIds()) {
+        const kit::Value series = catalogue.find(id).value_or(kit::Value());
+        if (!matches({series["series"].stringValue(), catalogue.brandOf(id)})) continue;
+        found.push(kit::Value{{"id", id},
+                              {"firm", catalogue.firmOf(id)},
+                              {"series", series["series"]},
+                              {"image", series["image"]},
+                              {"price_range", series["priceRange"]}});
     }
     return found;
 }

@@ -83,8 +83,9 @@ TEST_F(CarConditionBackendTest, SizeClassesAndBodyTypesNarrowTheSeries) {
     // A result page holds only series of the class asked for.
     auto page = ask(3, "0", "160", groups(Value::array({"7"}), Value::array(), Value::array()), 1)["datas"];
     ASSERT_EQ(std::int64_t(page.size()), series(Value::array({"7"})));
-    // The made-up MPVs are the "M" series ("青沐 M6", "青沐 M3", ...).
-    for (const auto& s : page.arr()) EXPECT_NE(s["series"].stringValue().find(" M"), std::string::npos);
+    // The made-up MPV is 北辰 星旅.
+    ASSERT_FALSE(page.empty());
+    for (const auto& s : page.arr()) EXPECT_EQ(s["series"].stringValue(), "北辰 星旅");
 }
 
 }  // namespace conditionbackend

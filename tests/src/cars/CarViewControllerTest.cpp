@@ -121,7 +121,8 @@ TEST_F(CarTabTest, ABrandTapSlidesItsSeriesInGroupedByMaker) {
     EXPECT_TRUE(screen->notCarView->hidden);
     EXPECT_EQ(screen->rightTableView->numberOfRows(2), 0) << "a maker without series is a header alone";
     EXPECT_TRUE(driver->sees("赤骁 C6"));
-    EXPECT_TRUE(driver->sees("8.98-11.58万"));
+    // The range runs from its cheapest model to its dearest.
+    EXPECT_TRUE(driver->sees("8.98-16.99万"));
     EXPECT_TRUE(driver->sees("赤骁新能源"));
 
     // A series opens the series screen with its name, price and id.
@@ -164,7 +165,7 @@ TEST_F(CarTabTest, AnEarlierBrandsLateReplyNeverCoversTheLaterBrand) {
     EXPECT_EQ(screen->carManufacturerArr, std::vector<std::string>{"白鹭汽车"});
     driver->settle();
     EXPECT_TRUE(driver->sees("白鹭 S3"));
-    EXPECT_FALSE(driver->sees("德川 A4"));
+    EXPECT_FALSE(driver->sees("德川 D4"));
 }
 
 TEST_F(CarTabTest, AFailedSeriesRequestKeepsThePreviousBrandsSeries) {

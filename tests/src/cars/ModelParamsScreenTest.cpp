@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 
+#include "kit/foundation/Json.h"
 #include "kit/testing/Driver.h"
 #include "kit/ui/NavigationController.h"
 #include "kit/ui/Toast.h"
@@ -57,6 +58,17 @@ protected:
 };
 
 TEST_F(ModelParamsTest, ShowsTheModelsGroupsWithDashesAndDecimalNumbers) {
+    // A reply with a row without a value, a decimal figure and an empty group.
+    backend().script({"vantrel_cardata", 3, 2}, *kit::json::parse(R"json({"result": {"status": 1, "reason": ""},
+        "datas": {"name": "澜岳 S5 2026款 1.5T 手动舒适型", "price": "11.98万",
+        "image": "http://img.vantrel.test/model/30011.jpg", "params": [
+        {"configName": "基本参数", "details": [{"name": "厂商指导价", "value": "11.98万"},
+            {"name": "级别", "value": "紧凑型SUV"}, {"name": "变速箱", "value": "6挡手动"}]},
+        {"configName": "发动机", "details": [{"name": "排量(L)", "value": "1.5"}, {"name": "最大功率(kW)", "value": 110},
+            {"name": "最大扭矩(N·m)"}]},
+        {"configName": "车身", "details": [{"name": "长度(mm)", "value": 4520}, {"name": "座位数(个)", "value": 5},
+            {"name": "油箱容积(L)", "value": 52.5}]},
+        {"configName": "智能互联", "details": []}]}})json"));
     openLoaded("30011");
     const auto request = backend().requests().back();
     EXPECT_EQ(request.funid, 3);

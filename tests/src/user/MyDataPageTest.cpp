@@ -180,7 +180,7 @@ TEST_F(MyAvatarTest, AnAlbumPictureOrACameraPhotoBecomesTheAvatarAtTheStandIn) {
         EXPECT_EQ(lastHud(), "success:更换头像成功");
         const std::string icon = Users::headString();
         EXPECT_NE(icon, before);
-        EXPECT_EQ(account(kUid)["icon"].stringValue(), icon);
+        EXPECT_EQ(backend().handedOut(account(kUid)["icon"].stringValue()), icon);
         auto kept = stored(icon);
         ASSERT_TRUE(kept);
         EXPECT_EQ(kept->size(), row.size);

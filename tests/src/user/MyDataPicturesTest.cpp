@@ -12,6 +12,8 @@
 #include "kit/media/ImageCodec.h"
 #include "kit/media/PhotoLibrary.h"
 #include "kit/render/Render.h"
+#include "src/session/Users.h"
+#include "src/user/UserViewController.h"
 #include "tests/src/ui/ControlPicture.h"
 #include "tests/src/user/MyDataFixture.h"
 
@@ -58,6 +60,46 @@ TEST_F(MyDataPicturesTest, APickedPictureFillsTheRoundAvatar) {
     // corners (outside the circle) the white row.
     EXPECT_GT(countLike(*shot, {290, 101, 36, 36}, Rgb{200, 90, 30}, 30), 36 * 36 * 4 * 9 / 10);
     EXPECT_EQ(countLike(*shot, {275, 86, 6, 6}, Rgb{200, 90, 30}, 30), 0);
+}
+
+TEST_F(MyDataPicturesTest, ANewAvatarShowsOnTheUserTabFromTheAddressItsReplyGave) {
+    useAssets();
+    const std::string album = kit::Sandbox::home() + "/album";
+    std::filesystem::create_directories(album);
+    kit::PhotoLibrary::setAlbumFolder(album);
+    auto mine = kit::Image::filled(kit::Color::rgb(40, 120, 210), {120, 120});
+    ASSERT_TRUE(kit::file::writeAtomically(album + "/mine.png", *kit::ImageCodec::encodePng(*mine)));
+    seedUser(kit::Value{{"nickname", "山路慢行"}});
+    ASSERT_TRUE(openMyData());
+    ASSERT_TRUE(driver->tap("头像"));
+    ASSERT_TRUE(driver->answerAlert("从相册中选取"));
+    driver->advance(0.5);
+    ASSERT_TRUE(driver->tap(Query::identifier("mine.png")));
+    driver->advance(1);
+    settle();
+    driver->advance(3);
+    // The address the upload's reply gave leads to where the stand-in listens.
+    const std::string address = Users::headString();
+    EXPECT_EQ(address.rfind("http://" + backend().hostAndPort() + "/", 0), 0u) << address;
+
+    // Leaving the page, the user tab loads that address through the image loader.
+    nav->popViewController(false);
+    auto tab = std::make_shared<UserViewController>();
+    nav->pushViewController(tab, false);
+    settle();
+    auto avatar = tab->avatarButton;
+    ASSERT_TRUE(driver->waitUntil(
+        [&] {
+            auto image = avatar->currentBackgroundImage();
+            return image && image->name().empty();
+        },
+        10));
+    driver->advance(1);
+    auto shot = picture("user_tab_avatar");
+    ASSERT_TRUE(shot);
+    const kit::Rect frame = avatar->frameInWindow();
+    const kit::Rect middle{frame.x + frame.width / 4, frame.y + frame.height / 4, frame.width / 2, frame.height / 2};
+    EXPECT_GT(countLike(*shot, middle, Rgb{40, 120, 210}, 30), int(middle.width * middle.height * 4 * 8 / 10));
 }
 
 TEST_F(MyDataPicturesTest, TheBindingHintIsWholeOnANarrowScreen) {
