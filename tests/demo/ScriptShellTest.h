@@ -24,6 +24,7 @@ protected:
         DemoShell::Options options;
         options.liveServers = false;
         options.home = home();
+        copySeededStore(backend::BackendServer::databaseIn(home()));
         shell = std::make_unique<DemoShell>(options);
         return shell->start();
     }
