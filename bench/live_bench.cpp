@@ -1,6 +1,7 @@
 // The live rooms' costs on the local servers: a chat message from one
 // member to another, a burst of 1,000, encoding and decoding one picture
-// of a phone-sized stream, and a player's registration to its first picture.
+// of a phone-sized stream, a player's registration to its first picture, and
+// a publisher's stop while it waits for its next frame.
 
 #include <benchmark/benchmark.h>
 
@@ -154,5 +155,23 @@ void BM_RegistrationToFirstPicture(benchmark::State& state) {
     publisher.stopPublishing();
 }
 BENCHMARK(BM_RegistrationToFirstPicture)->Iterations(5)->Unit(benchmark::kMillisecond);
+
+// A stop while the publisher waits for its next frame, a second away at one
+// picture a second: the time until stopPublishing() returns.
+void BM_StopWhileWaitingForTheNextFrame(benchmark::State& state) {
+    auto& loop = kit::RunLoop::main();
+    int stream = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        kit::LivePublisher publisher;
+        publisher.configure({188, 334}, 1, 400000, false);
+        publisher.startPublishing(servers().rtmpBase() + "/bench-stop-" + std::to_string(++stream));
+        loop.runUntil([&] { return publisher.framesSent() >= 1; }, 60);
+        if (publisher.framesSent() < 1) state.SkipWithError("no first frame");
+        state.ResumeTiming();
+        publisher.stopPublishing();
+    }
+}
+BENCHMARK(BM_StopWhileWaitingForTheNextFrame)->Iterations(10)->Unit(benchmark::kMillisecond);
 
 }  // namespace

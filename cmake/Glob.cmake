@@ -30,27 +30,43 @@ function(vantrel_library name)
   vantrel_speedups(${name})
 endfunction()
 
-# vantrel_tests(name DIRS ... DEPS ...): one GoogleTest program per test folder,
-# registered with CTest as one test (VANTREL_TEST_EACH=ON registers each of
-# its tests on its own, for running one by name).
+# vantrel_tests(name DIRS ... DEPS ... [SHARDS n]): one GoogleTest program per
+# test folder, registered with CTest as one test, or with SHARDS as n tests
+# named name.0 ... that each run every n-th of its cases (GoogleTest's
+# sharding), so CTest spreads a long program over the cores.  The CTest names
+# are left in ${name}_ctest for the caller's properties.  VANTREL_TEST_EACH=ON
+# registers each of its tests on its own, for running one by name.
 function(vantrel_tests name)
-  cmake_parse_arguments(T "" "" "DIRS;DEPS" ${ARGN})
+  cmake_parse_arguments(T "" "SHARDS" "DIRS;DEPS" ${ARGN})
   vantrel_sources(srcs ${T_DIRS})
   if(NOT srcs)
+    set(${name}_ctest "" PARENT_SCOPE)
     return()
   endif()
   add_executable(${name} ${srcs})
   target_link_libraries(${name} PRIVATE ${T_DEPS} GTest::gtest GTest::gmock)
   vantrel_speedups(${name} TEST)
   set(env "TZ=CST-8;ASAN_OPTIONS=detect_leaks=1:abort_on_error=0;UBSAN_OPTIONS=print_stacktrace=1")
+  set(registered)
   if(VANTREL_TEST_EACH)
     gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST PROPERTIES ENVIRONMENT "${env}")
-  else()
+  elseif(NOT T_SHARDS OR T_SHARDS LESS 2)
     # A program run whole, in shuffled order (its main shuffles and prints
     # the seed): a process per test costs far more than the tests themselves
     # under the sanitizers, and a whole shuffled run shows any test leaning on
     # another's leftovers.
     add_test(NAME ${name} COMMAND ${name})
     set_tests_properties(${name} PROPERTIES ENVIRONMENT "${env}")
+    set(registered ${name})
+  else()
+    # Each shard is a whole shuffled run of its share of the cases.
+    math(EXPR last "${T_SHARDS} - 1")
+    foreach(shard RANGE ${last})
+      add_test(NAME ${name}.${shard} COMMAND ${name})
+      set_tests_properties(${name}.${shard} PROPERTIES ENVIRONMENT
+        "${env};GTEST_TOTAL_SHARDS=${T_SHARDS};GTEST_SHARD_INDEX=${shard}")
+      list(APPEND registered ${name}.${shard})
+    endforeach()
   endif()
+  set(${name}_ctest ${registered} PARENT_SCOPE)
 endfunction()

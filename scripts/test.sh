@@ -23,6 +23,8 @@ cmake --build "$build" -j "$jobs"
 "$root/scripts/fuzz.sh" --from "$build" --runs 20000 --seed 1 8
 
 cd "$build"
-# The time-out is for hangs: on a loaded or two-core machine a whole
-# program of screen tests can take minutes.
+# Long programs run in shards and each demo script's screen check apart
+# (tests/CMakeLists.txt), so every test here takes a minute or two on a quiet
+# machine; the time-out is for hangs, far above that even on a loaded or
+# two-core machine.
 ctest -j "$jobs" --output-on-failure --timeout 900

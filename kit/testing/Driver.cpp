@@ -578,12 +578,16 @@ bool Driver::waitUntil(const std::function<bool()>& pred, double seconds) {
 }
 
 bool Driver::advanceUntilIdle(const std::function<bool()>& busy, IdlePace pace) {
+    RunLoop& loop = RunLoop::main();
+    const double replyDeadline = Clock::realSeconds() + kRealWait;
     for (int i = 0; i < pace.rounds; ++i) {
         advance(pace.step);
         if (!busy()) {
             advance(pace.after);
             return true;
         }
+        waitUntil([&] { return !busy() || !loop.hasActivePoller(); },
+                  std::max(0.0, replyDeadline - Clock::realSeconds()));
         waitUntil([&] { return !busy(); }, pace.wait);
     }
     return false;

@@ -228,13 +228,19 @@ public:
     // order); on a real clock, runs the loop for that long.
     void advance(double seconds);
     // Runs the loop until pred holds, waiting at most `seconds` of real time
-    // (for real I/O such as the back end's replies).
-    bool waitUntil(const std::function<bool()>& pred, double seconds = 5);
-    bool waitForText(const std::string& text, double seconds = 5);
+    // (for real I/O such as the back end's replies).  A wait ends as soon as
+    // pred holds, so the default bound is one that a machine many times slower
+    // than a quiet one still meets.
+    static constexpr double kRealWait = 60;
+    bool waitUntil(const std::function<bool()>& pred, double seconds = kRealWait);
+    bool waitForText(const std::string& text, double seconds = kRealWait);
     // Steps the clock until `busy` turns false (a list refreshing, a page's
-    // replies): up to `rounds` steps of `step` seconds, after each waiting at
-    // most `wait` seconds of real time; then `after` seconds more, so what the
-    // last reply started ends.  False when still busy.
+    // replies): up to `rounds` steps of `step` seconds.  While a request is
+    // on its way the clock stands and the reply is waited for in real time
+    // (kRealWait in all), so a slow reply never meets a clock that ran on
+    // without it; after each step, work handed back from other threads gets
+    // at most `wait` seconds.  Then `after` seconds more, so what the last
+    // reply started ends.  False when still busy.
     struct IdlePace {
         double step = 0.2;
         int rounds = 12;

@@ -88,6 +88,7 @@ TEST_P(ScreenCheckTest, EveryStepReadsWhole) {
     DemoShell::Options options;
     options.liveServers = needsLiveServers(name);
     options.home = home();
+    copySeededStore(backend::BackendServer::databaseIn(home()));
     options.afterStep = [&](int step, const std::string& command) {
         const std::string tree = shell->tree();
         if (tree == lastTree) return;

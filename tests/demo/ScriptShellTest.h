@@ -26,6 +26,7 @@ protected:
         options.liveServers = false;
         options.home = home();
         options.picturesDir = picturesDir;
+        copySeededStore(backend::BackendServer::databaseIn(home()));
         shell = std::make_unique<DemoShell>(options);
         return shell->start();
     }

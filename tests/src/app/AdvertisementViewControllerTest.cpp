@@ -164,7 +164,7 @@ TEST_F(SplashTest, TheAdvertImageComesThroughTheImageCache) {
     ASSERT_EQ(splash()->advertisementStatus(), AdvertisementViewController::AdvertOver);
     ASSERT_TRUE(waitForReplies());
     // Decoding under the sanitizers on a busy machine can take seconds.
-    ASSERT_TRUE(driver->waitUntil([&] { return splash()->imageView()->image != nullptr; }, 20));
+    ASSERT_TRUE(driver->waitUntil([&] { return splash()->imageView()->image != nullptr; }));
     EXPECT_EQ(splash()->imageView()->image->pixelWidth(), 375);
     EXPECT_EQ(downloads(), 1u);
     EXPECT_TRUE(loader.isOnDisk(address));
@@ -182,7 +182,7 @@ TEST_F(SplashTest, TheAdvertImageComesThroughTheImageCache) {
     loader.clear();
     storeAdvert(at(-3600), at(3600));
     relaunch();
-    ASSERT_TRUE(driver->waitUntil([&] { return loader.memoryImage(address) != nullptr; }, 20));
+    ASSERT_TRUE(driver->waitUntil([&] { return loader.memoryImage(address) != nullptr; }));
     EXPECT_EQ(downloads(), 2u);
 
     // The launch image: the address is not used.

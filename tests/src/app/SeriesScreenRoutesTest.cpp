@@ -104,7 +104,7 @@ TEST_F(SeriesScreenRoutesTest, ThePicturesOpenFullScreenAndTheStripFollowsOnClos
     ASSERT_TRUE(driver->drag(shown->scroll, {-250, 0}));
     ASSERT_TRUE(driver->drag(shown->scroll, {-250, 0}));
     ASSERT_EQ(shown->imagePage, 2);
-    ASSERT_TRUE(driver->waitUntil([&] { return shown->scroll->subviews().size() >= 3; }, 5));
+    ASSERT_TRUE(driver->waitUntil([&] { return shown->scroll->subviews().size() >= 3; }));
     driver->settle();
 
     ASSERT_TRUE(driver->tapAt({187, 333}));

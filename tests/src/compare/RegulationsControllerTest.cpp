@@ -120,7 +120,7 @@ TEST_F(ViolationPageTest, TheServedPageAsksForTheUserAndPaysByTaps) {
     kit::WebView::setFetcher(std::make_shared<kit::HttpWebFetcher>());
     kit::WebView::setScriptEngine(std::make_shared<kit::ScriptEngine>());
     open();
-    ASSERT_TRUE(driver->waitUntil([&] { return screen->webView->document() && !screen->webView->isLoading(); }, 10));
+    ASSERT_TRUE(driver->waitUntil([&] { return screen->webView->document() && !screen->webView->isLoading(); }));
     driver->settle();
     ASSERT_TRUE(driver->tapLink("查询"));
     const auto& page = screen->webView->document();

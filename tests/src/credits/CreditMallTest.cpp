@@ -188,7 +188,7 @@ TEST_F(CreditMallTest, TheAgentCarriesTheSuffixOnlyWhileAMallPageShowsAndThePlai
     EXPECT_EQ(kit::UserDefaults::standard().stringForKey("UserAgent"), "VantrelTest/1");
     auto other = std::make_shared<kit::WebView>(kit::Rect{0, 0, 375, 600});
     other->loadRequest(kit::URLRequest(base() + "/mall/index.html"));
-    ASSERT_TRUE(driver->waitUntil([&] { return !other->isLoading(); }, 10));
+    ASSERT_TRUE(driver->waitUntil([&] { return !other->isLoading(); }));
     EXPECT_EQ(lastMallCall().header("User-Agent"), "VantrelTest/1");
 
     // The plain agent was read once: a later change of the default is not taken up.

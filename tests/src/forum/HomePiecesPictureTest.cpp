@@ -52,7 +52,7 @@ protected:
         if (op == 17) WebService::getCommunityTopicListPage(1, keep, fail);
         if (op == 11) WebService::getTagsOfCommunityWithOp_type(11, 0, 1, keep, fail);
         if (op == 21) WebService::getRecommendPostsWithPageid(1, keep, fail);
-        EXPECT_TRUE(driver->waitUntil([&] { return done; }, 5));
+        EXPECT_TRUE(driver->waitUntil([&] { return done; }));
         return got;
     }
     kit::ImagePtr picture(const std::string& name) {

@@ -176,7 +176,7 @@ TEST_F(TopicCollectionViewTest, PicturesArriveAndTopicTilesFadeIn) {
     auto s = strip(1);
     auto first = tile(*s, 0);
     ASSERT_TRUE(first);
-    ASSERT_TRUE(driver->waitUntil([&] { return first->imageView->image != nullptr; }, 5));
+    ASSERT_TRUE(driver->waitUntil([&] { return first->imageView->image != nullptr; }));
     driver->advance(TopicCollectionCell::kFadeIn);
     EXPECT_EQ(first->imageView->alpha, 1);
     EXPECT_EQ(first->imageView->frame(), (kit::Rect{0, 0, 164, 104}));

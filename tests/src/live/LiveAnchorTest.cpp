@@ -58,7 +58,7 @@ protected:
     bool publishing() {
         return waitFor([&] {
             return anchor->manager && anchor->manager->state() == kit::LivePublisherState::Started;
-        }, 8);
+        });
     }
     int statusRequests(int status) {
         int n = 0;
@@ -82,9 +82,9 @@ protected:
         player->delegate = pictures;
         bool registered = false;
         player->registerLive(kit::Settings::string("live.pull_base") + "/" + kUid, [&](bool ok) { registered = ok; });
-        ASSERT_TRUE(waitFor([&] { return registered; }, 2));
+        ASSERT_TRUE(waitFor([&] { return registered; }));
         player->play({});
-        ASSERT_TRUE(waitFor([&] { return pictures->saw(kit::VideoPlayerEvent::FirstPicture); }, 8));
+        ASSERT_TRUE(waitFor([&] { return pictures->saw(kit::VideoPlayerEvent::FirstPicture); }));
     }
     kit::Color topLeft() {
         auto image = player->videoView()->image;
@@ -113,12 +113,12 @@ TEST_F(LiveAnchorTest, ThePlayerSeesTheCameraUntilTheEnd) {
     EXPECT_EQ(player->videoHeight(), 668);
 
     // The rear camera's first bar is near white; the second tap turns to the front camera.
-    ASSERT_TRUE(waitFor([&] { return topLeft().r > 0.8; }, 5));
+    ASSERT_TRUE(waitFor([&] { return topLeft().r > 0.8; }));
     ASSERT_TRUE(driver->tap(button(LiveAnchorController::kCameraTag)));
     EXPECT_EQ(anchor->manager->cameraState(), 0);
     ASSERT_TRUE(driver->tap(button(LiveAnchorController::kCameraTag)));
     EXPECT_EQ(anchor->manager->cameraState(), 1);
-    EXPECT_TRUE(waitFor([&] { return topLeft().r < 0.3; }, 5));
+    EXPECT_TRUE(waitFor([&] { return topLeft().r < 0.3; }));
 
     ASSERT_TRUE(driver->tap(button(LiveAnchorController::kHideTag)));
     EXPECT_TRUE(anchor->bottomView->hidden);
@@ -137,7 +137,7 @@ TEST_F(LiveAnchorTest, ThePlayerSeesTheCameraUntilTheEnd) {
     ASSERT_TRUE(driver->find<EndLiveView>(Query::className("EndLiveView")));
     EXPECT_TRUE(driver->sees("本次直播结束"));
     EXPECT_TRUE(driver->sees("00:05")) << driver->tree();
-    EXPECT_TRUE(waitFor([&] { return pictures->saw(kit::VideoPlayerEvent::Ended); }, 8));
+    EXPECT_TRUE(waitFor([&] { return pictures->saw(kit::VideoPlayerEvent::Ended); }));
     // The tick stopped with the end; coming back to the app does not go live again.
     driver->advance(3);
     EXPECT_EQ(anchor->timerCount, 6);
@@ -172,6 +172,8 @@ TEST_F(LiveAnchorTest, BackgroundStopsPublishingAndForegroundResumesIt) {
     EXPECT_EQ(statusRequests(3), 0);
     kit::Application::shared().moveToForeground();
     ASSERT_TRUE(publishing());
+    // The status request and the stream go their own ways to the servers.
+    ASSERT_TRUE(waitFor([&] { return statusRequests(2) >= 2; }));
     EXPECT_EQ(statusRequests(2), 2);
     watch();
 }
@@ -180,9 +182,9 @@ TEST_F(LiveAnchorTest, ASecondPublisherOfTheStreamMeetsTheAlert) {
     kit::LivePublisher other;
     other.configure({188, 334}, 24, 400000, false);
     other.startPublishing(kit::Settings::string("live.push_base") + "/" + kUid);
-    ASSERT_TRUE(waitFor([&] { return other.state() == kit::LivePublisherState::Started; }, 8));
+    ASSERT_TRUE(waitFor([&] { return other.state() == kit::LivePublisherState::Started; }));
     openAnchor(250000);
-    ASSERT_TRUE(waitFor([&] { return driver->alert() != nullptr; }, 8));
+    ASSERT_TRUE(waitFor([&] { return driver->alert() != nullptr; }));
     EXPECT_EQ(driver->alert()->message(), "您直播的速度太快啦，请一分钟后再开启直播.");
     ASSERT_TRUE(driver->answerAlert("确定"));
     driver->advance(1);

@@ -39,7 +39,7 @@ protected:
     // Opens the room of kRoom (rate as given) and waits until it has joined.
     void openRoom(float rate = 1.5f);
     std::unique_ptr<kit::ChatRoomConnection> member(const std::string& userId);
-    bool waitFor(const std::function<bool()>& pred, double seconds = 5) { return loop.runUntil(pred, seconds); }
+    bool waitFor(const std::function<bool()>& pred, double seconds = kit::testing::Driver::kRealWait) { return loop.runUntil(pred, seconds); }
     // The row texts of the chat list.
     std::vector<std::string> rows() const;
     int bulletsFlying() const;

@@ -31,7 +31,7 @@ TEST_F(LiveViewerPlaybackTest, ALiveRoomPlaysUnderItsChatAndFliesStoredCommentsT
     EXPECT_EQ(viewer->chatRoomId, "20017");
     EXPECT_TRUE(waitFor([&] { return im.inChatRoom("20017"); }));
     // The first picture stops the spinner; the player is playing.
-    ASSERT_TRUE(waitFor([&] { return viewer->isPlaying() && !viewer->loadIndicatorView->isAnimating(); }, 10));
+    ASSERT_TRUE(waitFor([&] { return viewer->isPlaying() && !viewer->loadIndicatorView->isAnimating(); }));
     EXPECT_EQ(viewer->plays, 1);
 
     // Page 1 (15 comments) flies at 0, 3, ... 42 s; page 2 is asked for at 45 s.
@@ -60,7 +60,7 @@ TEST_F(LiveViewerPlaybackTest, ALiveRoomPlaysUnderItsChatAndFliesStoredCommentsT
 
     // The broadcast stops while watched.
     publisher.stopPublishing();
-    EXPECT_TRUE(waitFor([&] { return title() == "本场直播已结束"; }, 10)) << title();
+    EXPECT_TRUE(waitFor([&] { return title() == "本场直播已结束"; })) << title();
     EXPECT_FALSE(viewer->isPlaying());
 
     // Closing leaves the room, stops the bullet chain and lets the screen go.
@@ -85,7 +85,7 @@ TEST_F(LiveViewerPlaybackTest, ABookedRoomCountsDownThenReadsAsInterrupted) {
     const std::int64_t ahead = viewer->liveModel->orderInternal;
     ASSERT_GE(ahead, 99);
     // Nothing is published for the room: the player fails and the overlay counts down.
-    ASSERT_TRUE(waitFor([&] { return title() == "距离直播开始还有"; }, 10)) << title();
+    ASSERT_TRUE(waitFor([&] { return title() == "距离直播开始还有"; })) << title();
     EXPECT_EQ(viewer->liveAnchorView->timeLabel->text(), "尚未开始");
     EXPECT_FALSE(viewer->liveStatusView()->countLabel->hidden);
     EXPECT_EQ(viewer->originTime(), 0);

@@ -61,7 +61,7 @@ protected:
     }
     void settle() {
         EXPECT_TRUE(driver->waitUntil(
-            [&] { return kit::HttpClient::inFlight() == 0 && (!page || !page->wkWebView->isLoading()); }, 10));
+            [&] { return kit::HttpClient::inFlight() == 0 && (!page || !page->wkWebView->isLoading()); }));
         driver->settle();
     }
     std::vector<kit::Value> sent(int funid, std::optional<int> op = std::nullopt, const char* prefix = "vantrel_news") {

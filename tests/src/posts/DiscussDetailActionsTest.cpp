@@ -68,7 +68,7 @@ TEST_F(DiscussDetailActionsTest, ALikeGoesOffAtOnceAndARefusedOneIsPutBack) {
     ASSERT_TRUE(driver->waitUntil([&] { return requestsOf(24, 5).size() == 1u; }));
     // Refused: heart, count and button come back.
     backend().releaseHeld();
-    ASSERT_TRUE(driver->waitUntil([&] { return screen->likeBtn->userInteractionEnabled; }, 5));
+    ASSERT_TRUE(driver->waitUntil([&] { return screen->likeBtn->userInteractionEnabled; }));
     EXPECT_EQ(requestsOf(24, 5).size(), 1u);
     EXPECT_EQ(likeImage(), "ne_detail_favorite_normal");
     EXPECT_EQ(screen->favouriteLabel->text(), count);

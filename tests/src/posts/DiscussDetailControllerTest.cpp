@@ -370,9 +370,9 @@ TEST_F(DiscussDetailControllerTest, ATapOnAPictureOfAWebPostsPageOpensTheViewerO
     kit::WebView::setScriptEngine(std::make_shared<kit::ScriptEngine>());
     open(6004);
     ASSERT_TRUE(screen->webBody);
-    ASSERT_TRUE(driver->waitUntil([&] { return screen->webBody->urlImageArray().size() == 3; }, 10));
+    ASSERT_TRUE(driver->waitUntil([&] { return screen->webBody->urlImageArray().size() == 3; }));
     // The picture takes its place once it has loaded.
-    ASSERT_TRUE(driver->waitUntil([&] { return driver->tapPicture("新都桥的早晨"); }, 10)) << driver->lastError();
+    ASSERT_TRUE(driver->waitUntil([&] { return driver->tapPicture("新都桥的早晨"); })) << driver->lastError();
     auto viewer = driver->first<DisplayImageView>();
     ASSERT_TRUE(viewer);
     EXPECT_EQ(viewer->pageCount, 3);

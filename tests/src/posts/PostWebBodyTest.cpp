@@ -50,14 +50,14 @@ TEST_F(PostWebBodyTest, TheServedPageReportsItsHeightAndGrowsWithItsPictures) {
     kit::WebView::setFetcher(std::make_shared<kit::HttpWebFetcher>());
     kit::WebView::setScriptEngine(std::make_shared<kit::ScriptEngine>());
     body->load("http://www.vantrel.test/QA_platform/posts/9001.html");
-    ASSERT_TRUE(driver->waitUntil([&] { return !body->webView()->isLoading() && !heights.empty(); }, 10));
+    ASSERT_TRUE(driver->waitUntil([&] { return !body->webView()->isLoading() && !heights.empty(); }));
     const auto& view = body->webView();
     EXPECT_EQ(view->title(), "自驾川西十日：一台SUV的高原答卷");
     ASSERT_TRUE(view->document());
     EXPECT_EQ(view->document()->pictureURLs().size(), 3u);
     EXPECT_EQ(view->document()->attribute("post", "data-pid"), "9001");
     // The pictures arrive and the page grows; the watch hears each new height.
-    ASSERT_TRUE(driver->waitUntil([&] { return body->currentWebHeight() > heights.front(); }, 10));
+    ASSERT_TRUE(driver->waitUntil([&] { return body->currentWebHeight() > heights.front(); }));
     EXPECT_EQ(heights.back(), body->currentWebHeight());
     EXPECT_TRUE(body->isWatching());
     EXPECT_EQ(view->evaluatedScripts().front(), "document.body.scrollHeight");
@@ -66,7 +66,7 @@ TEST_F(PostWebBodyTest, TheServedPageReportsItsHeightAndGrowsWithItsPictures) {
     std::string failure;
     body->onFail = [&](const std::string& error) { failure = error.empty() ? "failed" : error; };
     body->load("http://www.vantrel.test/QA_platform/posts/x.html");
-    ASSERT_TRUE(driver->waitUntil([&] { return !failure.empty(); }, 10));
+    ASSERT_TRUE(driver->waitUntil([&] { return !failure.empty(); }));
 }
 
 TEST_F(PostWebBodyTest, GrowingHeightsKeepTheReadersPlaceUntilTheWatchEnds) {
@@ -131,7 +131,7 @@ TEST_F(PostWebBodyTest, ThePagesScriptHandsOverItsPicturesAndItsSourceLink) {
     kit::WebView::setScriptEngine(std::make_shared<kit::ScriptEngine>());
     body->load("http://www.vantrel.test/QA_platform/posts/9001.html");
     // The page's script comes in a file of its own, fetched after the page.
-    ASSERT_TRUE(driver->waitUntil([&] { return !body->urlImageArray().empty(); }, 10));
+    ASSERT_TRUE(driver->waitUntil([&] { return !body->urlImageArray().empty(); }));
     EXPECT_EQ(body->urlImageArray(),
               (std::vector<std::string>{"http://img.vantrel.test/post/web_9001_1.jpg", "http://img.vantrel.test/post/web_9001_2.jpg",
                                         "http://img.vantrel.test/post/web_9001_3.jpg"}));

@@ -69,7 +69,7 @@ protected:
 
     // Until every request has been answered and handled.
     void settle() {
-        ASSERT_TRUE(driver->waitUntil([] { return kit::HttpClient::inFlight() == 0; }, 10));
+        ASSERT_TRUE(driver->waitUntil([] { return kit::HttpClient::inFlight() == 0; }));
         driver->settle();
     }
 

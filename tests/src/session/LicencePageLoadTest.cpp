@@ -36,7 +36,7 @@ protected:
         auto page = std::make_shared<LicenceViewController>();
         host->presentViewController(page, false);
         driver->settle();
-        EXPECT_TRUE(driver->waitUntil([&] { return !page->webView->isLoading(); }, 10));
+        EXPECT_TRUE(driver->waitUntil([&] { return !page->webView->isLoading(); }));
         driver->settle();
         return page;
     }
@@ -55,7 +55,7 @@ TEST_F(LicencePageLoadTest, TheAgreementShowsAsAPageAndItsLinkIsFollowed) {
 
     ASSERT_TRUE(driver->scrollToBottom(page->webView->scrollView()));
     ASSERT_TRUE(driver->tap("《隐私政策》")) << driver->lastError();
-    ASSERT_TRUE(driver->waitUntil([&] { return !page->webView->isLoading(); }, 10));
+    ASSERT_TRUE(driver->waitUntil([&] { return !page->webView->isLoading(); }));
     EXPECT_EQ(page->webView->url(), "http://www.vantrel.test/QA_platform/pages/privacy.html");
     EXPECT_EQ(page->webView->title(), "隐私政策");
     EXPECT_EQ(page->webView->scrollView()->contentOffset().y, 0) << "a new page shows from its top";

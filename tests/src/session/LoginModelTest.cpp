@@ -77,7 +77,7 @@ protected:
     }
 
     void settle() {
-        ASSERT_TRUE(driver->waitUntil([] { return kit::HttpClient::inFlight() == 0; }, 5));
+        ASSERT_TRUE(driver->waitUntil([] { return kit::HttpClient::inFlight() == 0; }));
         driver->settle();
     }
     std::vector<backend::ReceivedRequest> accountRequests(std::int64_t funid) {

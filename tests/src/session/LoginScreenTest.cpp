@@ -77,7 +77,7 @@ protected:
     void tapLogin() { ASSERT_TRUE(driver->tap("登录")) << driver->lastError(); }
     // Until every request has been answered and handled.
     void settle() {
-        ASSERT_TRUE(driver->waitUntil([] { return kit::HttpClient::inFlight() == 0; }, 5));
+        ASSERT_TRUE(driver->waitUntil([] { return kit::HttpClient::inFlight() == 0; }));
         driver->settle();
         driver->advance(1);
     }

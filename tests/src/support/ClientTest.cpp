@@ -1,8 +1,12 @@
 #include "tests/src/support/ClientTest.h"
 
 #include <filesystem>
+#include <string>
+
+#include <stdlib.h>
 
 #include "backend/server/StandInSettings.h"
+#include "backend/server/Store.h"
 #include "kit/foundation/FileIO.h"
 #include "kit/foundation/Sandbox.h"
 #include "kit/foundation/Settings.h"
@@ -14,11 +18,52 @@
 
 namespace client::testsupport {
 
+namespace {
+
+std::string freshFolder() {
+    std::string folder = (std::filesystem::temp_directory_path() / "vantrel-client-test-XXXXXX").string();
+    return mkdtemp(folder.data()) ? folder : std::string();
+}
+
+// The stand-in's store seeded from the fixtures once per process, into a
+// folder removed when the process ends: each test starts from a copy of it,
+// which costs a small part of parsing the fixtures again.
+class SeededStore {
+public:
+    SeededStore() : folder_(freshFolder()) {
+        if (folder_.empty()) return;
+        backend::Store store(backend::BackendServer::defaultFixturesDir(), folder_ + "/store.sqlite");
+        if (store.databasePath() == folder_ + "/store.sqlite") file_ = store.databasePath();
+    }
+    ~SeededStore() {
+        std::error_code ec;
+        if (!folder_.empty()) std::filesystem::remove_all(folder_, ec);
+    }
+    const std::string& file() const { return file_; }
+
+private:
+    std::string folder_;
+    std::string file_;
+};
+
+}  // namespace
+
+bool ClientTest::copySeededStore(const std::string& file) {
+    static const SeededStore seeded;
+    if (seeded.file().empty()) return false;
+    std::error_code ec;
+    std::filesystem::create_directories(std::filesystem::path(file).parent_path(), ec);
+    return std::filesystem::copy_file(seeded.file(), file, ec);
+}
+
 void ClientTest::SetUp() {
     FoundationTest::SetUp();
     ASSERT_TRUE(kit::Settings::load(backend::BackendServer::defaultSettingsFile()));
-    backend_ = std::make_unique<backend::BackendServer>(kit::Settings::all(),
-                                                       backend::BackendServer::defaultFixturesDir());
+    storeFolder_ = freshFolder();
+    const std::string store = storeFolder_ + "/store.sqlite";
+    backend_ = std::make_unique<backend::BackendServer>(
+        kit::Settings::all(), backend::BackendServer::defaultFixturesDir(), backend::ServerLimits{},
+        !storeFolder_.empty() && copySeededStore(store) ? store : std::string());
     ASSERT_TRUE(backend_->start());
     // Every address of the back end in the settings (services, object storage,
     // the WeChat web API, the violation service) follows it to its port.
@@ -31,6 +76,8 @@ void ClientTest::TearDown() {
     kit::HttpClient::cancelAll();
     if (backend_) backend_->stop();
     backend_.reset();
+    std::error_code ec;
+    if (!storeFolder_.empty()) std::filesystem::remove_all(storeFolder_, ec);
     FoundationTest::TearDown();
 }
 

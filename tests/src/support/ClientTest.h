@@ -24,9 +24,15 @@ protected:
     // Named pictures come from the repository's assets, as in the app (for
     // pictures of screens and for uploads of default pictures).
     static void useAssets();
+    // Puts a copy of the stand-in's store, seeded from the fixtures once per
+    // process, at `file` (a store kept in a sandbox home starts from it
+    // instead of parsing the fixtures again).  False when it could not.
+    static bool copySeededStore(const std::string& file);
 
 private:
     std::unique_ptr<backend::BackendServer> backend_;
+    // The folder of this test's copy of the seeded store.
+    std::string storeFolder_;
 };
 
 }  // namespace client::testsupport

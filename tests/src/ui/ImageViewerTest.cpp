@@ -265,7 +265,7 @@ TEST_F(ViewerOnScreen, SeveralPicturesArePagedByTheHost) {
         for (auto& v : host->scroll->subviews()) n += dynamic_cast<DXSingleLoadingImage*>(v.get()) != nullptr;
         return n;
     };
-    ASSERT_TRUE(driver->waitUntil([&] { return pages() == 2; }, 5));
+    ASSERT_TRUE(driver->waitUntil([&] { return pages() == 2; }));
     // A short drag settles back; one past half a page turns it.
     ASSERT_TRUE(driver->drag(host->scroll, {100, 0})) << driver->lastError();
     EXPECT_EQ(host->imagePage, 1);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "kit/foundation/Screen.h"
+#include "kit/net/HttpClient.h"
 #include "kit/ui/Label.h"
 #include "kit/ui/ProgressHUD.h"
 #include "src/media/ZHRecordTool.h"
@@ -139,7 +140,7 @@ TEST_F(MyPostsTest, ALoadMoreAnsweredAfterALaterPullDownIsDropped) {
     ASSERT_TRUE(driver->pullDown(screen->myPostView->discussTable, 120));
     ASSERT_TRUE(settled());
     // Wait for the slow page 2 too: it must not be added to the new first page.
-    driver->waitUntil([] { return false; }, 2.0);
+    ASSERT_TRUE(driver->waitUntil([] { return kit::HttpClient::inFlight() == 0; }));
     driver->advance(0.5);
     ASSERT_GE(requests(6).size(), 3u);
     EXPECT_EQ(requests(6)[1]["pageid"].integerValue(), 2);
