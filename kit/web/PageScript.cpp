@@ -19,7 +19,6 @@
 
 #include <malloc.h>
 
-#include <chrono>
 #include <cmath>
 #include <cstring>
 #include <deque>
@@ -240,7 +239,7 @@ struct PageScript::Impl {
             }
             seconds = std::min(seconds, credit);
         }
-        const auto began = std::chrono::steady_clock::now();
+        const double began = ScriptRuntime::threadSeconds();
         {
             ScriptRuntime::Turn turn(runtime, seconds, limits.memoryGrowth);
             JSAutoRealm realm(cx, global);
@@ -248,7 +247,7 @@ struct PageScript::Impl {
             ok = body();
             --depth;
             if (!*keep) return false;  // the page went while its script ran
-            if (first) credit -= std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
+            if (first) credit -= ScriptRuntime::threadSeconds() - began;
             if (!ok) {
                 if (turn.stop() == ScriptRuntime::Stop::Time) {
                     JS_ClearPendingException(cx);

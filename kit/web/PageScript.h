@@ -27,6 +27,8 @@
 namespace kit {
 
 struct PageScriptLimits {
+    // Script time is the processor time the app's thread spends in the
+    // page's scripts and the natives they call.
     double seconds = 0.5;  // one entry into the page's scripts
     // Script time over the page's life: a page may spend budgetSeconds at
     // once and earns budgetShare of each second of page time (the app's

@@ -9,6 +9,7 @@
 #include <jsapi.h>
 #pragma clang diagnostic pop
 
+#include <time.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -24,10 +25,6 @@ constexpr std::size_t kStackQuota = 1024 * 1024;
 constexpr std::size_t kDefaultHeap = 64u * 1024 * 1024;
 // The watchdog looks this often while a turn runs.
 constexpr auto kWatchStep = std::chrono::milliseconds(10);
-
-double steadyNow() {
-    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
-}
 
 std::size_t residentBytes() {
     FILE* f = std::fopen("/proc/self/statm", "r");
@@ -54,6 +51,12 @@ void shutDownAtExit() {
 }  // namespace
 
 bool ScriptRuntime::isShutDown() { return shutDown; }
+
+double ScriptRuntime::threadSeconds() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
+}
 
 ScriptRuntime& ScriptRuntime::forThisThread() {
     static std::once_flag started;
@@ -86,7 +89,7 @@ bool ScriptRuntime::interrupted(JSContext* cx) {
     auto* self = static_cast<ScriptRuntime*>(JS_GetContextPrivate(cx));
     std::lock_guard<std::mutex> lock(self->mutex_);
     if (!self->running_) return true;
-    if (steadyNow() > self->deadline_) {
+    if (threadSeconds() > self->deadline_) {
         self->stop_ = Stop::Time;
         return false;
     }
@@ -115,7 +118,7 @@ ScriptRuntime::Turn::Turn(ScriptRuntime& runtime, double seconds, std::size_t gr
     const std::size_t rss = residentBytes();
     {
         std::lock_guard<std::mutex> lock(runtime_.mutex_);
-        runtime_.deadline_ = steadyNow() + seconds;
+        runtime_.deadline_ = threadSeconds() + seconds;
         runtime_.rssLimit_ = rss + growthBytes;
         runtime_.running_ = true;
     }

@@ -7,7 +7,8 @@
 // The first thread's context is shut down with the engine at exit.
 //
 // Every entry into scripts is a turn under limits: a watchdog thread asks
-// the running script to stop once the turn's time is up, or once the
+// the running script to stop once the turn's time is up (the processor time
+// the script's thread spent, so that a busy machine stops no page early), or once the
 // process has grown by more than the turn's memory allowance (memory the
 // garbage-collected heap does not count, such as array storage); the
 // collected heap itself is bounded too.  Turns nest (a script's call into
@@ -31,6 +32,9 @@ public:
     static ScriptRuntime& forThisThread();
     // The process is ending and the engine has shut down: nothing may touch it.
     static bool isShutDown();
+    // Seconds of processor time the calling thread has used: what a turn's
+    // time and a page's script budget count.
+    static double threadSeconds();
     ScriptRuntime(const ScriptRuntime&) = delete;
     ScriptRuntime& operator=(const ScriptRuntime&) = delete;
 
@@ -65,7 +69,7 @@ private:
     std::mutex mutex_;
     std::condition_variable wake_;
     bool running_ = false;     // a turn is on (guarded by mutex_)
-    double deadline_ = 0;      // steady seconds (guarded by mutex_)
+    double deadline_ = 0;      // the script thread's processor seconds (guarded by mutex_)
     std::size_t rssLimit_ = 0; // bytes of resident memory (guarded by mutex_)
     std::thread watchdog_;
 };
