@@ -52,20 +52,18 @@ ChangedViews::Looks ChangedViews::look(const View& root) {
     out.reserve(512);
     // Each view with where its bounds land in the root and what clips it there.
     const auto visit = [&out](auto& self, const View& v, const View::Presentation& p, const ToRoot& toRoot,
-                              const std::optional<Rect>& clip) -> void {
+                              const Rect& clip) -> void {
         if (v.hidden || p.alpha < 0.01 || !p.transform.isInvertible()) return;
         const double grow = kDrawnOutside + (v.layer().shadowOpacity > 0 ? std::abs(v.layer().shadowRadius) +
                                                                             std::abs(v.layer().shadowOffset.width) +
                                                                             std::abs(v.layer().shadowOffset.height)
                                                                       : 0);
-        Rect area = toRoot.box(p.bounds().insetBy(-grow, -grow));
-        if (clip) area = area.intersection(*clip);
+        const Rect area = toRoot.box(p.bounds().insetBy(-grow, -grow)).intersection(clip);
+        // Off the screen, or clipped away (a list's rows out of sight): drawn
+        // nowhere, and neither is what it carries.
+        if (area.isEmpty() && v.layer().masksToBounds) return;
         out[&v] = {render::ViewDigest::of(v), area};
-        std::optional<Rect> inner = clip;
-        if (v.layer().masksToBounds) {
-            const Rect own = toRoot.box(p.bounds());
-            inner = clip ? clip->intersection(own) : own;
-        }
+        const Rect inner = v.layer().masksToBounds ? clip.intersection(toRoot.box(p.bounds())) : clip;
         for (const auto& child : v.subviews()) {
             const View::Presentation cp = child->presentation();
             self(self, *child, cp, toRoot.after(childMapping(*child, cp)), inner);
@@ -73,7 +71,8 @@ ChangedViews::Looks ChangedViews::look(const View& root) {
     };
     const View::Presentation p = root.presentation();
     // The root is drawn from its bounds' origin.
-    visit(visit, root, p, ToRoot{1, 0, 0, 1, -p.boundsOrigin.x, -p.boundsOrigin.y}, std::nullopt);
+    // Nothing is drawn past the screen's edges.
+    visit(visit, root, p, ToRoot{1, 0, 0, 1, -p.boundsOrigin.x, -p.boundsOrigin.y}, Rect{0, 0, p.size.width, p.size.height});
     return out;
 }
 
