@@ -8,6 +8,7 @@
 #include "kit/foundation/RunLoop.h"
 #include "kit/foundation/Screen.h"
 #include "kit/ui/AnimatingViews.h"
+#include "kit/ui/Application.h"
 #include "kit/ui/AnimationHold.h"
 #include "kit/ui/GestureRecognizer.h"
 #include "kit/ui/InputArea.h"
@@ -481,7 +482,8 @@ void View::transition(const std::shared_ptr<View>& view, double duration, unsign
 }
 
 ImagePtr View::outgoingPicture(const View& view) {
-    if (!view.isVisible() || !view.window()) return nullptr;
+    // While the app launches nobody has seen its screens yet.
+    if (!view.isVisible() || !view.window() || Application::isLaunching()) return nullptr;
     return ViewSnapshot::ofView(view, Screen::main().scale);
 }
 
