@@ -37,6 +37,38 @@ const T* as(const View& v) {
     return dynamic_cast<const T*>(&v);
 }
 
+// How much a press without a look of its own darkens a button's pictures
+// and dims its title.
+constexpr double kPressShade = 0.3;
+constexpr double kPressedTitleAlpha = 0.5;
+
+// The button `part` (its title or picture) belongs to, when it is held
+// and shows the press by darkening.
+const Button* darkenedButtonOf(const View& part) {
+    auto parent = part.superview();
+    auto button = parent ? as<Button>(*parent) : nullptr;
+    if (!button || !button->drawsPressDarkened()) return nullptr;
+    const bool ownPart = button->titleLabel().get() == &part || button->imageView().get() == &part;
+    return ownPart ? button : nullptr;
+}
+
+// Draws what `paint` draws, then a shade over exactly its pixels.
+template <class Paint>
+void drawShaded(cairo_t* cr, bool shaded, const Paint& paint) {
+    if (!shaded) {
+        paint();
+        return;
+    }
+    cairo_push_group(cr);
+    paint();
+    cairo_pattern_t* drawn = cairo_pop_group(cr);
+    cairo_set_source(cr, drawn);
+    cairo_paint(cr);
+    cairo_set_source_rgba(cr, 0, 0, 0, kPressShade);
+    cairo_mask(cr, drawn);
+    cairo_pattern_destroy(drawn);
+}
+
 void drawLabel(cairo_t* cr, const Label& label) {
     TextBlock block;
     block.text = label.text();
@@ -45,6 +77,7 @@ void drawLabel(cairo_t* cr, const Label& label) {
     block.color = label.highlighted && label.highlightedTextColor ? *label.highlightedTextColor : label.textColor;
     // A disabled label draws its text dimmed.
     if (!label.enabled) block.color = Color::gray(0.56, block.color.a);
+    if (darkenedButtonOf(label)) block.color.a *= kPressedTitleAlpha;
     block.alignment = label.textAlignment;
     block.numberOfLines = label.numberOfLines;
     block.lineBreakMode = label.lineBreakMode;
@@ -248,7 +281,8 @@ void drawImageView(cairo_t* cr, ImagePainter& images, const ImageView& view) {
         drawHudIcon(cr, view.bounds());
         return;
     }
-    images.draw(cr, image, view.bounds(), view.contentMode);
+    drawShaded(cr, darkenedButtonOf(view) != nullptr,
+               [&] { images.draw(cr, image, view.bounds(), view.contentMode); });
 }
 
 void drawCellAccessory(cairo_t* cr, const TableViewCell& cell) {
@@ -312,7 +346,10 @@ void ContentPainter::drawBeneath(cairo_t* cr, ImagePainter& images, const View& 
     } else if (auto imageView = as<ImageView>(view)) {
         drawImageView(cr, images, *imageView);
     } else if (auto button = as<Button>(view)) {
-        if (auto bg = button->currentBackgroundImage()) images.draw(cr, bg, view.bounds(), ContentMode::ScaleToFill);
+        if (auto bg = button->currentBackgroundImage()) {
+            drawShaded(cr, button->drawsPressDarkened(),
+                       [&] { images.draw(cr, bg, view.bounds(), ContentMode::ScaleToFill); });
+        }
     } else if (auto field = as<TextField>(view)) {
         drawTextField(cr, *field);
     } else if (auto textView = as<TextView>(view)) {

@@ -6,6 +6,7 @@
 
 #include <cairo.h>
 
+#include "kit/foundation/Clock.h"
 #include "kit/render/ContentPainter.h"
 
 namespace kit::render {
@@ -92,12 +93,27 @@ void Painter::drawBody(const View& view, const View::Presentation& p) {
     if (own) {
         ContentPainter::drawOver(cr_, view);
         strokeRect(cr_, b, layer.borderColor, layer.borderWidth, layer.cornerRadius);
+        drawOutgoing(view, b);
     }
     cairo_restore(cr_);
 
     if (group) {
         cairo_pop_group_to_source(cr_);
         cairo_paint_with_alpha(cr_, std::max(0.0, p.alpha));
+    }
+}
+
+void Painter::drawOutgoing(const View& view, const Rect& b) {
+    for (const auto& [animation, elapsed] : view.layer().running(Clock::now())) {
+        if (!animation->outgoing || !(animation->duration > 0) || elapsed < 0 || elapsed >= animation->duration) {
+            continue;
+        }
+        cairo_save(cr_);
+        cairo_push_group(cr_);
+        images_.draw(cr_, animation->outgoing, b, ContentMode::ScaleToFill);
+        cairo_pop_group_to_source(cr_);
+        cairo_paint_with_alpha(cr_, 1 - elapsed / animation->duration);
+        cairo_restore(cr_);
     }
 }
 

@@ -32,6 +32,8 @@ private:
     void drawShadow(const View& view);
     void drawSublayers(const View& view);
     void drawMirror(const View& view);
+    // The picture of the content before a transition, fading out over the new one.
+    void drawOutgoing(const View& view, const Rect& b);
     void drawShape(const LayerShape& shape);
     // A view kept beside the tree, drawn at the top left of the visible bounds.
     void drawBackgroundView(const View& view, const Rect& visible);

@@ -18,6 +18,7 @@
 #include "kit/ui/Slider.h"
 #include "kit/ui/GestureRecognizer.h"
 #include "kit/ui/Keyboard.h"
+#include "kit/ui/LiveTouch.h"
 #include "kit/ui/NavigationController.h"
 #include "kit/ui/ProgressHUD.h"
 #include "kit/ui/ScrollView.h"
@@ -49,6 +50,7 @@ Driver::Driver(std::shared_ptr<ViewController> root, Size screen) {
 }
 
 Driver::~Driver() {
+    finger_.reset();
     window_->endEditing(true);
     AlertBase::resetAll();
     window_->setRootViewController(nullptr);

@@ -21,6 +21,7 @@
 namespace kit {
 class AlertBase;
 class CollectionView;
+class LiveTouch;
 class PanGestureRecognizer;
 class PickerView;
 class Slider;
@@ -120,6 +121,22 @@ public:
     // The system takes the touch away (touch cancel).
     bool cancelTouch();
 
+    // ---- A finger dragged as on the window ----
+    // The finger goes down on the view (where a press of it lands), moves by
+    // `translation` in `steps` moves a twentieth of a second apart on the
+    // clock, and lifts.  The window's own routing decides what the drag
+    // moves: a thumb's or a panel's pan, a pager, a list.
+    static constexpr double kFingerStepSeconds = 0.05;
+    bool dragFinger(const std::shared_ptr<View>& view, Point translation, int steps = 4);
+    bool dragFingerAt(Point inWindow, Point translation, int steps = 4);
+    // The same finger held: down, moved on by a distance, lifted.
+    bool fingerDown(Point inWindow);
+    bool fingerMove(Point by);
+    bool fingerLift();
+    // Where a finger pressing the view lands (window points), or nothing
+    // when it cannot be reached.
+    std::optional<Point> fingerPoint(const std::shared_ptr<View>& view) const;
+
     // ---- Typing (the field becomes first responder with a tap first) ----
     // One character at a time, each a change the delegate may refuse (a
     // refused character is simply not there, as on a phone).  False when the
@@ -179,6 +196,9 @@ public:
     // The segment with this title on a visible segmented control.
     bool chooseSegment(const std::string& title);
     bool slide(const std::shared_ptr<Slider>& slider, double value);
+    // A thumb of a slider drawn by the app itself (any view that follows a
+    // finger), dragged sideways by a distance through the window's routing.
+    bool slide(const std::shared_ptr<View>& thumb, double byPoints) { return dragFinger(thumb, {byPoints, 0}); }
     // Turns a wheel of the picker to a row, as a finger would: the picker's
     // delegate hears of it.
     bool pickRow(const std::shared_ptr<PickerView>& picker, int row, int component);
@@ -272,6 +292,9 @@ private:
     std::weak_ptr<View> held_;
     // The edge pan a finger is holding.
     std::weak_ptr<PanGestureRecognizer> heldPan_;
+    // A finger down on the window, and where it is.
+    std::unique_ptr<LiveTouch> finger_;
+    Point fingerAt_;
 };
 
 }  // namespace kit::testing

@@ -100,13 +100,64 @@ bool Driver::longPress(const Query& q) {
     return longPress(v);
 }
 
-bool Driver::longPress(const std::shared_ptr<View>& view) {
-    if (!view) return fail("long press on no view");
-    if (!reachable(*view)) return false;
+std::optional<Point> Driver::fingerPoint(const std::shared_ptr<View>& view) const {
+    if (!view) {
+        fail("a finger on no view");
+        return std::nullopt;
+    }
+    if (!reachable(*view)) return std::nullopt;
     auto rect = ScreenScope(window_).visibleRect(*view);
-    if (!rect) return fail("cannot see " + ScreenTree::describe(*view));
+    if (!rect) {
+        fail("cannot see " + ScreenTree::describe(*view));
+        return std::nullopt;
+    }
+    return pressPoint(*view, *rect);
+}
+
+bool Driver::fingerDown(Point inWindow) {
+    if (finger_ && finger_->isDown()) return fail("a finger is already down");
+    finger_ = std::make_unique<LiveTouch>(window_);
+    fingerAt_ = inWindow;
+    finger_->began(inWindow, Clock::now());
+    settle();
+    return true;
+}
+
+bool Driver::fingerMove(Point by) {
+    if (!finger_ || !finger_->isDown()) return fail("no finger is down");
+    // A finger's move takes a moment: what follows it sees a speed.
+    advance(kFingerStepSeconds);
+    fingerAt_ = {fingerAt_.x + by.x, fingerAt_.y + by.y};
+    finger_->moved(fingerAt_, Clock::now());
+    settle();
+    return true;
+}
+
+bool Driver::fingerLift() {
+    if (!finger_ || !finger_->isDown()) return fail("no finger is down");
+    finger_->ended(fingerAt_, Clock::now());
+    finger_.reset();
+    settle();
+    return true;
+}
+
+bool Driver::dragFingerAt(Point inWindow, Point translation, int steps) {
+    if (steps < 1) return fail("a drag takes at least one move");
+    if (!fingerDown(inWindow)) return false;
+    for (int i = 0; i < steps; ++i) fingerMove({translation.x / steps, translation.y / steps});
+    return fingerLift();
+}
+
+bool Driver::dragFinger(const std::shared_ptr<View>& view, Point translation, int steps) {
+    auto at = fingerPoint(view);
+    return at && dragFingerAt(*at, translation, steps);
+}
+
+bool Driver::longPress(const std::shared_ptr<View>& view) {
     // The finger goes down, stays still for the press's time on the clock, and lifts.
-    const Point at = pressPoint(*view, *rect);
+    auto found = fingerPoint(view);
+    if (!found) return false;
+    const Point at = *found;
     LiveTouch finger(window_);
     finger.began(at, Clock::now());
     advance(TouchTracker::kLongPressSeconds);

@@ -65,10 +65,17 @@ void Application::setState(State s, void (ApplicationDelegate::*call)(Applicatio
     NotificationCenter::defaultCenter().post(notification);
 }
 
+bool Application::isLaunching() {
+    const auto& app = instance();
+    return app && app->launching_;
+}
+
 bool Application::launch(std::shared_ptr<ApplicationDelegate> delegate, Value launchOptions) {
     delegate_ = std::move(delegate);
     state_ = State::Inactive;
+    launching_ = true;
     bool ok = delegate_ ? delegate_->didFinishLaunching(*this, launchOptions) : true;
+    launching_ = false;
     NotificationCenter::defaultCenter().post(didFinishLaunchingNotification);
     becomeActive();
     return ok;

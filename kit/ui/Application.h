@@ -64,6 +64,9 @@ public:
     // Launches: didFinishLaunching, then the app becomes active.
     bool launch(std::shared_ptr<ApplicationDelegate> delegate, Value launchOptions = {});
     State applicationState() const { return state_; }
+    // Inside the delegate's didFinishLaunching: the system's launch image is
+    // still what the screen shows.
+    static bool isLaunching();
 
     // ---- System events ----
     void resignActive();
@@ -129,6 +132,7 @@ private:
 
     std::shared_ptr<ApplicationDelegate> delegate_;
     State state_ = State::Inactive;
+    bool launching_ = false;
     std::vector<std::string> opened_;
     std::set<std::string> installedSchemes_;
     struct Scheduled {

@@ -73,6 +73,13 @@ ImagePtr Button::image(unsigned state) const { return lookup(images_, state).val
 
 ImagePtr Button::backgroundImage(unsigned state) const { return lookup(backgroundImages_, state).value_or(nullptr); }
 
+bool Button::drawsPressDarkened() const {
+    if (!isHighlighted() || !adjustsImageWhenHighlighted) return false;
+    const unsigned s = state();
+    return !images_.contains(s) && !backgroundImages_.contains(s) && !titleColors_.contains(s) &&
+           !attributedTitles_.contains(s);
+}
+
 void Button::stateChanged() { refresh(); }
 
 void Button::refresh() {

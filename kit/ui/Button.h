@@ -53,6 +53,10 @@ public:
     bool adjustsImageWhenHighlighted = true;
     bool adjustsImageWhenDisabled = true;
     bool showsTouchWhenHighlighted = false;
+    // Held with no pressed look of its own (no highlighted picture,
+    // background or title colour) and the flag on: drawn with its pictures
+    // darkened and its title dimmed, so that every press is seen.
+    bool drawsPressDarkened() const;
 
     // Image and title side by side, plus the content insets.
     Size sizeThatFits(Size size) const override;

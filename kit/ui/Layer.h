@@ -44,6 +44,9 @@ struct LayerAnimation {
     Value fromValue;
     Value toValue;
     std::string description;    // free text for the screen tree and tests
+    // A transition of the contents: the picture of what was drawn before,
+    // drawn over the new contents and fading out while it runs.
+    ImagePtr outgoing;
     bool removedOnCompletion = true;
     std::function<void(bool finished)> didStop;
 

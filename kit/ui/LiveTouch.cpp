@@ -40,37 +40,44 @@ void LiveTouch::began(Point at, double time) {
     }
 }
 
-bool LiveTouch::takePan(Point translation) {
+bool LiveTouch::takePan(View& v, Point translation) {
     const Point start = tracker_.start();
-    for (auto v = views_.viewAt(start); v; v = v->superview()) {
-        for (auto& g : v->gestureRecognizers()) {
-            auto pan = std::dynamic_pointer_cast<PanGestureRecognizer>(g);
-            if (!pan || !pan->enabled) continue;
-            const Point inView = v->convertPointFrom(start, nullptr);
-            auto edge = std::dynamic_pointer_cast<ScreenEdgePanGestureRecognizer>(pan);
-            if (!(edge ? edge->pressAtEdge(inView, translation) : pan->press(inView, translation))) continue;
-            pan_ = pan;
-            panned_ = translation;
-            return true;
-        }
+    for (auto& g : v.gestureRecognizers()) {
+        auto pan = std::dynamic_pointer_cast<PanGestureRecognizer>(g);
+        if (!pan || !pan->enabled) continue;
+        const Point inView = v.convertPointFrom(start, nullptr);
+        auto edge = std::dynamic_pointer_cast<ScreenEdgePanGestureRecognizer>(pan);
+        if (!(edge ? edge->pressAtEdge(inView, translation) : pan->press(inView, translation))) continue;
+        pan_ = pan;
+        panned_ = translation;
+        return true;
     }
     return false;
 }
 
 void LiveTouch::takeDrag(Point translation) {
     auto control = control_.lock();
-    auto slider = std::dynamic_pointer_cast<Slider>(control);
-    if (slider) {
+    taker_ = control ? Taker::Control : Taker::Nobody;
+    if (std::dynamic_pointer_cast<Slider>(control)) {
         taker_ = Taker::Slider;
     } else if (views_.pickerAt(tracker_.start())) {
         taker_ = Taker::Picker;
-    } else if (auto scroll = views_.scrollViewAt(tracker_.start(), translation); scroll && scroll->beginDragging()) {
-        taker_ = Taker::Scroll;
-        scroll_ = scroll;
-    } else if (takePan(translation)) {
-        taker_ = Taker::Pan;
     } else {
-        taker_ = control ? Taker::Control : Taker::Nobody;
+        // The deepest view that takes the drag has it: a pan on a thumb inside
+        // a pager beats the pager, and on one view its own pans come before
+        // its scrolling (a panel that slides sideways over a list).
+        for (auto v = views_.viewAt(tracker_.start()); v; v = v->superview()) {
+            if (takePan(*v, translation)) {
+                taker_ = Taker::Pan;
+                break;
+            }
+            auto scroll = std::dynamic_pointer_cast<ScrollView>(v);
+            if (scroll && ViewTouches::scrollsAlong(*scroll, translation) && scroll->beginDragging()) {
+                taker_ = Taker::Scroll;
+                scroll_ = scroll;
+                break;
+            }
+        }
     }
     const bool cancels = taker_ == Taker::Scroll || (taker_ == Taker::Pan && pan_.lock()->cancelsTouchesInView);
     if (control && cancels) {
@@ -79,8 +86,20 @@ void LiveTouch::takeDrag(Point translation) {
     }
 }
 
+void LiveTouch::dropGone() {
+    // A control whose screen was replaced under the finger hears a cancel,
+    // never the lift, and shows no press.
+    auto control = control_.lock();
+    if (!control || control->isDescendantOf(window_.get())) return;
+    control_.reset();
+    // The rest of this touch belongs to the screen that went: its lift taps nothing.
+    if (taker_ == Taker::Undecided || taker_ == Taker::Control || taker_ == Taker::Slider) taker_ = Taker::Nobody;
+    if (control->isTouched()) control->touchCancelled();
+}
+
 void LiveTouch::moved(Point at, double time) {
     if (!tracker_.isDown()) return;
+    dropGone();
     tracker_.move(at, time);
     if (taker_ == Taker::Undecided && tracker_.isDragging()) takeDrag(tracker_.translation());
     follow(at);
@@ -113,6 +132,7 @@ void LiveTouch::follow(Point at) {
 }
 
 void LiveTouch::ended(Point at, double time) {
+    dropGone();
     auto g = tracker_.release(at, time);
     if (!g) return;
     if (taker_ == Taker::Undecided && g->kind == TouchGesture::Kind::Drag) takeDrag(g->translation);
@@ -172,6 +192,7 @@ void LiveTouch::cancelled() {
 }
 
 bool LiveTouch::held(double time) {
+    dropGone();
     if (taker_ != Taker::Undecided) return false;
     auto g = tracker_.held(time);
     if (!g || !views_.longPress(g->start)) return false;

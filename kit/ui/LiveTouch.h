@@ -4,10 +4,11 @@
 // the start (highlighted, touch down; drag exit and enter as the finger
 // leaves and comes back; touch up inside or outside at the lift).  Once the
 // finger leaves the tap slop the first that takes the drag has it: a
-// slider's thumb follows it; a picker's wheel turns by it at the lift; a
-// scroll view's content follows it (past the edges with resistance, so
-// refresh headers see the pull) and settles or coasts at the lift; or a pan
-// recognizer runs began, changed, ended with it.  A scroll view or pan that
+// slider's thumb follows it; a picker's wheel turns by it at the lift; else
+// the deepest view under the finger that takes it, its own pans before its
+// scrolling: a pan recognizer runs began, changed, ended with it, or a scroll
+// view's content follows it (past the edges with resistance, so refresh
+// headers see the pull) and settles or coasts at the lift.  A scroll view or pan that
 // takes the drag cancels the control's touch.  A still finger held long
 // enough reaches the nearest long-press recognizer, which then has the touch.
 // A lift inside the slop is a tap (TapDispatch).  Headless; times are
@@ -24,6 +25,7 @@ namespace kit {
 class Control;
 class PanGestureRecognizer;
 class ScrollView;
+class View;
 class Window;
 
 class LiveTouch {
@@ -50,10 +52,13 @@ private:
     enum class Taker { Undecided, Slider, Picker, Scroll, Pan, Control, LongPress, Nobody };
     // The first that takes the drag now leaving the slop.
     void takeDrag(Point translation);
-    bool takePan(Point translation);
+    // A pan of `v` that begins with this drag.
+    bool takePan(View& v, Point translation);
     // Hands the finger's place to whoever has the touch.
     void follow(Point at);
     bool insideControl(Point at) const;
+    // Lets go of a held control no longer on the window.
+    void dropGone();
     void reset();
 
     std::shared_ptr<Window> window_;

@@ -6,11 +6,14 @@
 #include <cmath>
 
 #include "kit/foundation/RunLoop.h"
+#include "kit/foundation/Screen.h"
 #include "kit/ui/AnimatingViews.h"
+#include "kit/ui/Application.h"
 #include "kit/ui/AnimationHold.h"
 #include "kit/ui/GestureRecognizer.h"
 #include "kit/ui/InputArea.h"
 #include "kit/ui/ViewController.h"
+#include "kit/ui/ViewSnapshot.h"
 #include "kit/ui/Window.h"
 
 namespace kit {
@@ -465,12 +468,23 @@ void View::transition(const std::shared_ptr<View>& view, double duration, unsign
         LayerAnimation record;
         record.keyPath = "contents";
         record.duration = duration;
-        record.description = (options & (7u << 20)) == AnimationOption::TransitionCrossDissolve
-                                 ? "crossDissolve"
-                                 : "transition";
+        const bool dissolves = (options & (7u << 20)) == AnimationOption::TransitionCrossDissolve;
+        record.description = dissolves ? "crossDissolve" : "transition";
+        if (dissolves && duration > 0) record.outgoing = outgoingPicture(*view);
         view->layer().addAnimation("transition", std::move(record));
+        // The dissolve shows the change: the new content is there at once, not animated.
+        if (dissolves && duration > 0 && animations) {
+            animations();
+            animations = nullptr;
+        }
     }
     animate(duration, 0, options & ~unsigned(AnimationOption::Repeat), std::move(animations), std::move(completion));
+}
+
+ImagePtr View::outgoingPicture(const View& view) {
+    // While the app launches nobody has seen its screens yet.
+    if (!view.isVisible() || !view.window() || Application::isLaunching()) return nullptr;
+    return ViewSnapshot::ofView(view, Screen::main().scale);
 }
 
 int View::animationsInFlight() {

@@ -195,9 +195,14 @@ public:
     static void animateSpring(double duration, double delay, double damping, double velocity, unsigned options,
                               std::function<void()> animations, std::function<void(bool finished)> completion = {});
     // A transition of a view's content (cross-dissolve, flips), recorded on
-    // the view's layer under "transition" until it ends.
+    // the view's layer under "transition" until it ends.  A cross-dissolve
+    // keeps the picture of the content before the change and draws it
+    // fading out over the new content, frame by frame.
     static void transition(const std::shared_ptr<View>& view, double duration, unsigned options,
                            std::function<void()> animations, std::function<void(bool finished)> completion = {});
+    // The view as drawn now, kept for a transition to fade out over its new
+    // content; none for a view off the shown windows (nobody sees it).
+    static ImagePtr outgoingPicture(const View& view);
     // Animations whose completion has not run yet.
     static int animationsInFlight();
 
@@ -221,6 +226,8 @@ public:
     // Whether any view of a shown window is drawn between values now (a
     // window keeps drawing frames while it is).
     static bool anythingMoving();
+    // Whether a picture of its content before a transition is fading out now.
+    bool dissolving() const;
 
 protected:
     // Called when the view enters or leaves a window (window may be null).

@@ -178,12 +178,19 @@ View::Presentation View::presentation() const {
     return out;
 }
 
+bool View::dissolving() const {
+    for (const auto& [animation, elapsed] : layer_.running(Clock::now())) {
+        if (animation->outgoing && elapsed >= 0 && elapsed < animation->duration) return true;
+    }
+    return false;
+}
+
 bool View::anythingMoving() {
     const auto shown = Window::windows();
     for (View* v : AnimatingViews::current().views()) {
         const Window* top = v->windowAbove();
         const bool inShown = std::any_of(shown.begin(), shown.end(), [&](const auto& w) { return w.get() == top; });
-        if (inShown && !(v->presentation() == v->model())) return true;
+        if (inShown && (!(v->presentation() == v->model()) || v->dissolving())) return true;
     }
     return false;
 }

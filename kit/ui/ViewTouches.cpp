@@ -17,15 +17,15 @@ namespace {
 // Points a wheel notch moves the content.
 constexpr double kWheelStep = 40;
 
-bool scrollsAlong(const ScrollView& s, Point direction) {
+}  // namespace
+
+bool ViewTouches::scrollsAlong(const ScrollView& s, Point direction) {
     if (!s.scrollEnabled || !s.userInteractionEnabled) return false;
     const Point mn = s.minimumContentOffset(), mx = s.maximumContentOffset();
     const bool horizontal = std::abs(direction.x) > std::abs(direction.y);
     if (horizontal) return mx.x > mn.x || s.alwaysBounceHorizontal;
     return mx.y > mn.y || s.alwaysBounceVertical;
 }
-
-}  // namespace
 
 std::shared_ptr<View> ViewTouches::viewAt(Point at) const {
     window_->layoutIfNeeded();

@@ -35,6 +35,9 @@ public:
     // The picker or date picker a touch at the point lands on.
     std::shared_ptr<View> pickerAt(Point at) const;
 
+    // Whether a finger moving this way moves the scroll view's content.
+    static bool scrollsAlong(const ScrollView& s, Point direction);
+
     // The coast of a flick at this speed, as the scroll view's deceleration
     // gives it, and how long it takes.
     static Point coastFor(Point velocity, double decelerationRate, double& seconds);

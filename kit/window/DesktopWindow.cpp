@@ -175,6 +175,12 @@ void DesktopWindow::close() {
     touch_.cancelled();
 }
 
+namespace {
+// Beyond this many changed views a frame is drawn whole: each part is looked
+// for by every view drawn.
+constexpr std::size_t kMostPartsPainted = 48;
+}  // namespace
+
 Point DesktopWindow::toPoints(int x, int y) const { return {x / options_.scale, y / options_.scale}; }
 
 void DesktopWindow::handle(const SDL_Event& e) {
@@ -246,7 +252,8 @@ void DesktopWindow::waitForInput() {
         const double left = due - ticks();
         if (left <= 0) return;
         ++wakeups_;
-        if (wake_->sleep(left)) dirty_ = true;
+        // Woken for work posted to the loop: the frame runs it and paints what it changed.
+        if (wake_->sleep(left)) return;
     }
 }
 
@@ -276,12 +283,13 @@ bool DesktopWindow::frame() {
     }
     if (!window_) return false;
     if (touch_.held(ticks())) dirty_ = true;
-    if (RunLoop::main().runOnce(0)) dirty_ = true;
+    const bool worked = RunLoop::main().runOnce(0);
     const bool blinked = blinkCaret(ticks());
-    // Work or input may have changed anything: the whole screen is drawn
-    // and compared.  Time alone moves only what animates, and the caret.
+    // Input may have changed anything: the whole screen is drawn and
+    // compared.  The loop's work (timers, replies) paints where views now
+    // draw differently; time alone moves only what animates, and the caret.
     if (dirty_ || touch_.isDragging()) draw(false);
-    else if (moving_.moving() || blinked) drawMoved();
+    else if (worked || moving_.moving() || blinked) drawMoved(worked);
     return window_ != nullptr;
 }
 
@@ -301,6 +309,7 @@ void DesktopWindow::draw(bool always) {
     shown->layoutIfNeeded();
     dirty_ = false;
     moving_.update(*shown);
+    changed_.remember(*shown);
     if (!canvas_.draw(*shown, options_.scale)) return;
     ++wholeFrames_;
     SDL_Surface* surface = SDL_GetWindowSurface(window_);
@@ -308,11 +317,21 @@ void DesktopWindow::draw(bool always) {
     upload(upload_.send(canvas_.pixels(), canvas_.stride(), canvas_.width(), canvas_.height(), *surface, always));
 }
 
-void DesktopWindow::drawMoved() {
+void DesktopWindow::drawMoved(bool worked) {
     if (!window_) return;
     auto shown = Window::keyWindow();
     if (!shown) shown = keyWindow_;
+    if (worked) shown->layoutIfNeeded();
     std::vector<Rect> parts = moving_.update(*shown);
+    if (worked) {
+        const std::vector<Rect> changed = changed_.update(*shown);
+        // Much changed (a new screen, a list reloaded): drawn whole, as after input.
+        if (changed.size() > kMostPartsPainted) {
+            draw(false);
+            return;
+        }
+        parts.insert(parts.end(), changed.begin(), changed.end());
+    }
     if (auto field = blinking_.lock()) parts.push_back(MovingViews::drawnArea(*field));
     const auto boxes = canvas_.drawParts(*shown, options_.scale, parts);
     if (boxes.empty()) return;

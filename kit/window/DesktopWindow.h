@@ -19,6 +19,7 @@
 #include "kit/ui/Image.h"
 #include "kit/ui/LiveTouch.h"
 #include "kit/ui/ViewTouches.h"
+#include "kit/window/ChangedViews.h"
 #include "kit/window/MovingViews.h"
 #include "kit/window/SurfaceUpload.h"
 #include "kit/window/WindowInput.h"
@@ -86,8 +87,9 @@ private:
     void close();
     // Renders the screen; uploads it when it differs from what is shown (or always).
     void draw(bool always);
-    // Renders where things moved (or the caret blinked) and uploads what changed there.
-    void drawMoved();
+    // Renders where things moved (or the caret blinked), and after the
+    // loop's work where views draw differently, and uploads what changed there.
+    void drawMoved(bool worked = false);
     void upload(const std::vector<PixelRect>& rects);
     void handle(const SDL_Event& event);
     // Until an event is queued, the loop did work, or nextDue() comes.
@@ -115,6 +117,7 @@ private:
     render::ScreenCanvas canvas_;
     SurfaceUpload upload_;
     MovingViews moving_;
+    ChangedViews changed_;
     std::unique_ptr<WakeSource> wake_;
     // The field whose caret blinks, and when its blink began.
     std::weak_ptr<View> blinking_;

@@ -40,15 +40,20 @@ Rect toSuperview(const View& v, const View::Presentation& p, const Rect& r) {
 }
 
 // What the view and its subviews may draw on, in its bounds space.
-Rect extent(const View& v, const View::Presentation& p) {
+// What the view alone may draw on (text and shadows past its bounds).
+Rect ownExtent(const View& v, const View::Presentation& p) {
     const Layer& layer = v.layer();
     const double shadow = layer.shadowOpacity > 0
                               ? std::abs(layer.shadowRadius) +
                                     std::max(std::abs(layer.shadowOffset.width), std::abs(layer.shadowOffset.height))
                               : 0;
     const double grow = kOverflow + shadow;
-    Rect area = p.bounds().insetBy(-grow, -grow);
-    if (layer.masksToBounds) return area;
+    return p.bounds().insetBy(-grow, -grow);
+}
+
+Rect extent(const View& v, const View::Presentation& p) {
+    Rect area = ownExtent(v, p);
+    if (v.layer().masksToBounds) return area;
     for (const auto& child : v.subviews()) {
         const View::Presentation cp = child->presentation();
         if (!drawn(*child, cp) || !cp.transform.isInvertible()) continue;
@@ -86,9 +91,12 @@ std::vector<const View*> collect(const View& root) {
 
 }  // namespace
 
-Rect MovingViews::drawnArea(const View& view) {
+Rect MovingViews::drawnArea(const View& view) { return inRoot(view, extent(view, view.presentation())); }
+
+Rect MovingViews::ownArea(const View& view) { return inRoot(view, ownExtent(view, view.presentation())); }
+
+Rect MovingViews::inRoot(const View& view, Rect r) {
     View::Presentation p = view.presentation();
-    Rect r = extent(view, p);
     const View* v = &view;
     for (auto up = v->superview(); up; up = up->superview()) {
         r = toSuperview(*v, p, r);

@@ -27,8 +27,12 @@ public:
     // Where a view and what it carries are drawn, in the root's points, as
     // it stands in its animations (clipped by the views that clip it).
     static Rect drawnArea(const View& view);
+    // The same for what the view draws itself, without its subviews.
+    static Rect ownArea(const View& view);
 
 private:
+    // A rect of the view's bounds space in the root's points, as drawn now.
+    static Rect inRoot(const View& view, Rect r);
     struct Seen {
         std::weak_ptr<const View> view;
         Rect drawn;

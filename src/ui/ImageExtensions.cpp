@@ -269,8 +269,9 @@ kit::ImagePtr blurring(const kit::ImagePtr& image) {
 }
 
 void fadeContent(kit::ImageView& view, kit::ImagePtr image) {
-    view.image = std::move(image);
     kit::LayerAnimation fade;
+    fade.outgoing = kit::View::outgoingPicture(view);
+    view.image = std::move(image);
     fade.keyPath = "contents";
     fade.duration = 1;
     fade.description = "fade easeInEaseOut";

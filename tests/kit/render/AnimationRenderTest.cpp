@@ -68,6 +68,24 @@ TEST_F(AnimationRender, ADelayedHideShowsUntilItsDelayHasPassed) {
     EXPECT_PRED3(near, shotAt({50, 150}), kPage, 3);
 }
 
+// A cross-dissolve changes the content at once and draws what was there
+// before fading out over it on the clock.
+TEST_F(AnimationRender, ACrossDissolveFadesTheOldContentIntoTheNew) {
+    bool done = false;
+    View::transition(
+        window, 1, AnimationOption::TransitionCrossDissolve, [&] { square->backgroundColor = Color::blue(); },
+        [&](bool) { done = true; });
+    EXPECT_EQ(square->backgroundColor, Color::blue()) << "the model has its final value at once";
+    EXPECT_PRED3(near, shotAt({50, 150}), kRed, 3);
+    RunLoop::main().advance(0.5);
+    EXPECT_PRED3(near, shotAt({50, 150}), (Rgb{128, 0, 128}), 3);
+    EXPECT_PRED3(near, shotAt({250, 150}), kPage, 3) << "what did not change stays";
+    EXPECT_TRUE(View::anythingMoving());
+    RunLoop::main().advance(0.6);
+    EXPECT_PRED3(near, shotAt({50, 150}), (Rgb{0, 0, 255}), 3);
+    EXPECT_TRUE(done);
+}
+
 TEST_F(AnimationRender, AValueSetAgainWithoutAnimationIsDrawnAsSet) {
     View::animate(1, [&] { square->alpha = 0; });
     RunLoop::main().advance(0.5);

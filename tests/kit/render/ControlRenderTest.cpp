@@ -200,6 +200,92 @@ TEST_F(ControlRender, APickerHoldsARowPastItsListAndTurnsByDrag) {
     EXPECT_EQ(picker->selectedRow(1), 6);
 }
 
+int heldLuminance(const Rgb& c) { return c.r + c.g + c.b; }
+
+// A held button shows the press: its picture darkens and its title dims,
+// unless it has a pressed look of its own or asks for none; the lift puts
+// it back and runs its action once.
+TEST_F(ControlRender, AHeldButtonShowsThePressAndTheLiftPutsItBack) {
+    const Color orange = Color::rgb(255, 132, 0);
+    const Rgb blue{0, 0, 255};
+    enum class Look { Darker, Dimmer, Own, Same };
+    struct Case {
+        const char* name;
+        std::function<void(Button&)> build;
+        Look held;
+    };
+    const std::vector<Case> cases{
+        {"image", [&](Button& b) { b.setImage(Image::filled(orange, {30, 30})); }, Look::Darker},
+        {"title",
+         [&](Button& b) {
+             b.setTitle("签到");
+             b.setTitleColor(orange);
+         },
+         Look::Dimmer},
+        {"background",
+         [&](Button& b) {
+             b.setBackgroundImage(Image::filled(orange, {10, 10}));
+             b.setTitle("签到");
+         },
+         Look::Darker},
+        {"own pressed picture",
+         [&](Button& b) {
+             b.setImage(Image::filled(orange, {30, 30}));
+             b.setImage(Image::filled(Color::rgb(0, 0, 255), {30, 30}), ControlState::Highlighted);
+         },
+         Look::Own},
+        {"flag off",
+         [&](Button& b) {
+             b.setImage(Image::filled(orange, {30, 30}));
+             b.adjustsImageWhenHighlighted = false;
+         },
+         Look::Same},
+    };
+    // Points of a part of two pictures that differ.
+    const auto heldChangedPixels = [](const Image& a, const Image& b, const Rect& r) {
+        int n = 0;
+        for (double y = r.y; y < r.maxY(); ++y) {
+            for (double x = r.x; x < r.maxX(); ++x) {
+                if (!near(at(a, {x, y}), at(b, {x, y}), 8)) ++n;
+            }
+        }
+        return n;
+    };
+    const Rect frame{100, 100, 120, 44};
+    for (const auto& c : cases) {
+        auto button = std::make_shared<Button>(frame);
+        c.build(*button);
+        int taps = 0;
+        button->addTarget(this, ControlEvent::TouchUpInside, [&] { ++taps; });
+        page->addSubview(button);
+        const std::string name = std::string("button-") + c.name;
+        auto before = shot(name + ".png");
+        LiveTouch finger(window);
+        finger.began(frame.center(), 0);
+        ASSERT_TRUE(button->isHighlighted()) << c.name;
+        auto held = shot(name + "-held.png");
+        const Rgb middle = at(*before, frame.center()), pressed = at(*held, frame.center());
+        switch (c.held) {
+            case Look::Darker:
+                EXPECT_LT(heldLuminance(pressed), heldLuminance(middle) - 60) << c.name << ": " << middle << " " << pressed;
+                break;
+            case Look::Dimmer:
+                // Full ink is far from the page; dimmed ink stays within half of it.
+                EXPECT_GT(countUnlike(*before, frame, kPageWhite, 160), 20) << c.name;
+                EXPECT_EQ(countUnlike(*held, frame, kPageWhite, 160), 0) << c.name;
+                EXPECT_GT(countUnlike(*held, frame, kPageWhite, 40), 20) << c.name << ": the title is still there";
+                break;
+            case Look::Own: EXPECT_TRUE(near(pressed, blue, 3)) << c.name << ": " << pressed; break;
+            case Look::Same: EXPECT_EQ(heldChangedPixels(*before, *held, frame), 0) << c.name; break;
+        }
+        finger.ended(frame.center(), 0.1);
+        EXPECT_FALSE(button->isHighlighted()) << c.name;
+        EXPECT_EQ(heldChangedPixels(*before, *shot(name + "-lifted.png"), frame), 0) << c.name;
+        EXPECT_EQ(taps, 1) << c.name;
+        button->removeFromSuperview();
+    }
+}
+
 TEST_F(ControlRender, TheKeyboardShowsItsKeysWhereItRises) {
     auto field = std::make_shared<TextField>(Rect{10, 100, 200, 30});
     page->addSubview(field);

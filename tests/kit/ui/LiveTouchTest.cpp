@@ -216,4 +216,108 @@ TEST_F(LiveTouchTest, ATouchTakenAwayCancelsTheControlAndLetsTheContentSettle) {
     EXPECT_FALSE(touch.isDown());
 }
 
+// Only a mostly sideways drag begins the pan it decides for.
+class Sideways : public GestureRecognizerDelegate {
+public:
+    bool shouldBegin(GestureRecognizer& g) override {
+        const Point t = static_cast<PanGestureRecognizer&>(g).translationInView();
+        return std::abs(t.x) > std::abs(t.y);
+    }
+};
+
+// A pager over the list with a thumb that pans and a panel (a list of its
+// own) that pans sideways: the deepest view that takes a drag has it.
+TEST_F(LiveTouchTest, TheDeepestViewThatTakesTheDragHasIt) {
+    auto pager = place<ScrollView>({0, 0, 320, 300});
+    pager->setContentSize({640, 300});
+    auto thumb = std::make_shared<Button>(Rect{20, 20, 40, 40});
+    pager->addSubview(thumb);
+    auto panel = std::make_shared<ScrollView>(Rect{160, 20, 150, 200});
+    panel->setContentSize({150, 1000});
+    pager->addSubview(panel);
+    Log thumbLog;
+    logTouches(*thumb, thumbLog);
+    double thumbMoved = 0, panelMoved = 0;
+    auto thumbPan = std::make_shared<PanGestureRecognizer>(
+        [&](GestureRecognizer& g) { thumbMoved = static_cast<PanGestureRecognizer&>(g).translationInView().x; });
+    thumb->addGestureRecognizer(thumbPan);
+    auto panelPan = std::make_shared<PanGestureRecognizer>(
+        [&](GestureRecognizer& g) { panelMoved = static_cast<PanGestureRecognizer&>(g).translationInView().x; });
+    auto sideways = std::make_shared<Sideways>();
+    panelPan->delegate = sideways;
+    panel->addGestureRecognizer(panelPan);
+    window->layoutIfNeeded();
+
+    struct Case {
+        const char* name;
+        Point from, by;
+        double thumb, panel, pagerX, panelY;
+    };
+    const std::vector<Case> cases{
+        {"the thumb inside the pager", {40, 40}, {60, 0}, 60, 0, 0, 0},
+        {"the panel sideways", {200, 100}, {-50, 0}, 0, -50, 0, 0},
+        {"the panel's list up and down", {200, 150}, {0, -80}, 0, 0, 0, 80},
+        {"the pager outside them", {100, 250}, {-80, 0}, 0, 0, 80, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        thumbMoved = panelMoved = 0;
+        pager->setContentOffset({0, 0});
+        panel->setContentOffset({0, 0});
+        LiveTouch touch(window);
+        touch.began(c.from, 0);
+        touch.moved(c.from + Point{c.by.x / 2, c.by.y / 2}, 0.1);
+        touch.moved(c.from + c.by, 0.2);
+        EXPECT_EQ(thumbMoved, c.thumb);
+        EXPECT_EQ(panelMoved, c.panel);
+        EXPECT_EQ(pager->contentOffset().x, c.pagerX);
+        EXPECT_EQ(panel->contentOffset().y, c.panelY);
+        touch.ended(c.from + c.by, 3);
+    }
+    EXPECT_EQ(thumbLog, (Log{"down", "cancel"})) << "the thumb's pan took its touch, and nothing tapped it";
+}
+
+// Touches a person cannot finish: a finger that leaves the window, a second
+// press while one is held, a screen replaced under a held press.
+TEST_F(LiveTouchTest, AnUnfinishedTouchIsCancelledAndNothingFiresOrStaysHeld) {
+    LiveTouch touch(window);
+    // The pointer leaves the window holding the button: the window takes the touch away.
+    touch.began({70, 340}, 0);
+    touch.moved({-30, 340}, 0.1);
+    touch.cancelled();
+    touch.ended({-30, 340}, 0.2);
+    EXPECT_EQ(log, (Log{"down", "exit", "drag outside", "cancel"}));
+    EXPECT_FALSE(button->isHighlighted());
+
+    // Another press comes while one is held: the first is cancelled, the second alone fires.
+    log.clear();
+    auto other = std::make_shared<Button>(Rect{150, 20, 100, 40});
+    pad->addSubview(other);
+    Log otherLog;
+    logTouches(*other, otherLog);
+    touch.began({70, 340}, 1);
+    touch.began({200, 340}, 1.1);
+    touch.ended({200, 340}, 1.2);
+    EXPECT_EQ(log, (Log{"down", "cancel"}));
+    EXPECT_EQ(otherLog, (Log{"down", "up inside"}));
+    EXPECT_FALSE(button->isHighlighted());
+    EXPECT_FALSE(other->isHighlighted());
+
+    // The screen under a held press is replaced: the press is cancelled, and the lift taps nothing.
+    log.clear();
+    touch.began({70, 340}, 2);
+    EXPECT_TRUE(button->isHighlighted());
+    pad->removeFromSuperview();
+    auto screen = place<View>({0, 300, 320, 180});
+    int tapsOnNewScreen = 0;
+    screen->addGestureRecognizer(std::make_shared<TapGestureRecognizer>([&](GestureRecognizer&) { ++tapsOnNewScreen; }));
+    EXPECT_FALSE(touch.held(2.1));
+    EXPECT_EQ(log, (Log{"down", "cancel"}));
+    EXPECT_FALSE(button->isHighlighted());
+    touch.ended({70, 340}, 2.2);
+    EXPECT_EQ(log, (Log{"down", "cancel"}));
+    EXPECT_EQ(tapsOnNewScreen, 0) << "the lift belongs to the screen that went";
+    EXPECT_FALSE(touch.isDown());
+}
+
 }  // namespace kit::live_touch_test

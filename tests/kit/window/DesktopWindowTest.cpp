@@ -129,6 +129,47 @@ TEST_F(DesktopWindowTest, ATimerThatChangesATextWakesTheWindowAndShows) {
     EXPECT_LE(desktop->wakeups() - wakeups, 3);
 }
 
+// The loop's work paints only where views now draw differently: a timer
+// that changes nothing paints nothing, one that changes a text paints it.
+TEST_F(DesktopWindowTest, TheLoopsWorkPaintsOnlyWhatItChanged) {
+    Clock::useSystem();
+    desktop->frame();
+    const long whole = desktop->wholeFrames(), parts = desktop->partFrames(), uploads = desktop->framesUploaded();
+    const auto runUntil = [&](const bool& done) {
+        const double end = Clock::realSeconds() + 5;
+        while (!done && Clock::realSeconds() < end) desktop->frame();
+        // The frame that ran it.
+        desktop->frame();
+        return done;
+    };
+    bool idle = false;
+    RunLoop::main().schedule(0.05, [&] { idle = true; });
+    ASSERT_TRUE(runUntil(idle));
+    EXPECT_EQ(desktop->wholeFrames(), whole);
+    EXPECT_EQ(desktop->partFrames(), parts) << "nothing changed, nothing painted";
+    EXPECT_EQ(desktop->framesUploaded(), uploads);
+
+    bool renamed = false;
+    RunLoop::main().schedule(0.05, [&] {
+        title->setText("车友会 · 3条新消息");
+        renamed = true;
+    });
+    ASSERT_TRUE(runUntil(renamed));
+    EXPECT_EQ(desktop->wholeFrames(), whole);
+    EXPECT_EQ(desktop->partFrames(), parts + 1);
+    EXPECT_EQ(desktop->framesUploaded(), uploads + 1);
+    EXPECT_LT(desktop->pixelsLastUploaded(), kWholeScreen / 8);
+    expectShowsTheFreshPicture();
+
+    // Taken away, what was under it shows again.
+    RunLoop::main().schedule(0.05, [&] { card->removeFromSuperview(); });
+    bool gone = false;
+    RunLoop::main().schedule(0.06, [&] { gone = true; });
+    ASSERT_TRUE(runUntil(gone));
+    EXPECT_EQ(desktop->wholeFrames(), whole);
+    expectShowsTheFreshPicture();
+}
+
 TEST_F(DesktopWindowTest, AnAnimatedScrollIsDrawnBetweenItsOffsetsOnlyWhereItMoves) {
     // A strip of two colours, scrolled by 100 points with animation.
     auto strip = std::make_shared<ScrollView>(Rect{20, 100, 200, 80});

@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <memory>
 #include <string>
 
 #include "kit/foundation/NotificationCenter.h"
+#include "kit/render/Render.h"
 #include "kit/testing/Driver.h"
 #include "kit/ui/NavigationController.h"
 #include "src/cars/CarViewController.h"
@@ -22,6 +24,10 @@ class CarTabTest : public testsupport::ClientTest {
 protected:
     void SetUp() override {
         ClientTest::SetUp();
+        open();
+    }
+    void open() {
+        driver.reset();
         screen = std::make_shared<CarViewController>();
         nav = std::make_shared<kit::NavigationController>(screen);
         driver = std::make_unique<kit::testing::Driver>(nav);
@@ -205,6 +211,77 @@ TEST_F(CarTabTest, AMostlyVerticalDragDoesNotMoveThePanel) {
     ASSERT_TRUE(waitForMakers({"云岚汽车"}));
     EXPECT_FALSE(panelPan().drag({100, 200}, {60, -200}, 4));
     EXPECT_EQ(panelX(), 60);
+}
+
+// Fingers on the window: the drag goes to the deepest view that takes it.
+TEST_F(CarTabTest, APriceThumbFollowsAFingerInsideThePager) {
+    // Drawn with the app's pictures, to be looked at mid-drag.
+    useAssets();
+    open();
+    auto slider = screen->conditionView->slider;
+    const double mark = slider->margin();
+    const double startX = slider->maxSlider->center().x;
+    auto at = driver->fingerPoint(slider->maxSlider);
+    ASSERT_TRUE(at) << driver->lastError();
+    ASSERT_TRUE(driver->fingerDown(*at));
+    ASSERT_TRUE(driver->fingerMove({mark, 0}));
+    ASSERT_TRUE(driver->fingerMove({mark, 0}));
+    // Mid-drag: the thumb is under the finger with the bubble over it.
+    EXPECT_DOUBLE_EQ(slider->maxSlider->center().x, startX + 2 * mark);
+    EXPECT_FALSE(slider->magnifier->hidden);
+    EXPECT_EQ(screen->rootScroll->contentOffset().x, 0) << "the pager stays on the condition page";
+    EXPECT_EQ(screen->conditionView->priceNumLab->text(), "10万-25万");
+    if (const char* dir = std::getenv("VANTREL_PICTURES")) {
+        if (auto shot = kit::render::renderWindow(*driver->window(), 2)) {
+            kit::render::writePng(*shot, std::string(dir) + "/price_thumb_mid_drag.png");
+        }
+    }
+    ASSERT_TRUE(driver->fingerLift());
+    EXPECT_TRUE(slider->magnifier->hidden);
+    EXPECT_EQ(screen->conditionView->priceNumLab->text(), "10万-25万");
+    ASSERT_TRUE(driver->slide(slider->minSlider, -mark)) << driver->lastError();
+    EXPECT_EQ(screen->conditionView->priceNumLab->text(), "5万-25万");
+    EXPECT_EQ(screen->rootScroll->contentOffset().x, 0);
+    EXPECT_TRUE(slider->magnifier->hidden) << "the bubble goes with the finger";
+    EXPECT_TRUE(driver->waitUntil([&] {
+        for (const auto& r : backend().requests()) {
+            const auto& conds = r.data["conds"];
+            if (r.funid == 2 && r.opType() == 2 && conds["minPrice"].doubleValue() == 5 &&
+                conds["maxPrice"].doubleValue() == 25)
+                return true;
+        }
+        return false;
+    }));
+}
+
+TEST_F(CarTabTest, TheSeriesPanelFollowsAFingerAndClosesPastItsThreshold) {
+    openBrandPage();
+    ASSERT_TRUE(tapBrand("云岚"));
+    ASSERT_TRUE(waitForMakers({"云岚汽车"}));
+    auto at = driver->fingerPoint(screen->rightTableView);
+    ASSERT_TRUE(at) << driver->lastError();
+
+    // Short of the threshold it follows, then slides back.
+    ASSERT_TRUE(driver->fingerDown(*at));
+    ASSERT_TRUE(driver->fingerMove({30, 0}));
+    ASSERT_TRUE(driver->fingerMove({30, 0}));
+    EXPECT_EQ(panelX(), 120) << "the panel is under the finger";
+    EXPECT_EQ(screen->rootScroll->contentOffset().x, kW) << "the pager stays on the brand page";
+    ASSERT_TRUE(driver->fingerLift());
+    EXPECT_EQ(panelX(), 60);
+
+    ASSERT_TRUE(driver->dragFingerAt(*at, {120, 0})) << driver->lastError();
+    EXPECT_EQ(panelX(), kW + 10);
+    EXPECT_EQ(screen->rootScroll->contentOffset().x, kW);
+    driver->advance(0.3);
+    EXPECT_TRUE(screen->rightTableView->hidden);
+}
+
+TEST_F(CarTabTest, ADragOnThePagerOutsideThumbsAndPanelTurnsThePage) {
+    ASSERT_TRUE(driver->dragFinger(screen->conditionView->priceNumLab, {-250, 0})) << driver->lastError();
+    driver->advance(0.5);
+    EXPECT_EQ(screen->rootScroll->contentOffset().x, kW);
+    EXPECT_EQ(screen->conditionView->priceNumLab->text(), "10万-15万");
 }
 
 TEST_F(CarTabTest, HideViewSlidesThePanelOut) {
