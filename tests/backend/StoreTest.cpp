@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <string_view>
 
 #include "backend/server/handlers/AccountTable.h"
 #include "backend/server/handlers/FollowTable.h"
@@ -237,7 +238,12 @@ TEST_F(StoreTest, AKillBetweenWritesLosesNothingCommitted) {
     std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
     std::string env = std::string(kWriterPath) + "=" + database_;
     std::vector<char*> envp;
-    for (char** e = environ; *e; ++e) envp.push_back(*e);
+    // The writer is this program run again for one test: a shard of the run
+    // it belongs to would leave that test out.
+    for (char** e = environ; *e; ++e) {
+        if (std::string_view(*e).rfind("GTEST_SHARD_INDEX=", 0) == 0 || std::string_view(*e).rfind("GTEST_TOTAL_SHARDS=", 0) == 0) continue;
+        envp.push_back(*e);
+    }
     envp.push_back(env.data());
     envp.push_back(nullptr);
     char* argv[] = {self.data(), filter.data(), nullptr};

@@ -5,6 +5,7 @@
 // that matched anything of the kind, for the client to highlight.
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -111,9 +112,14 @@ kit::Value searchPosts(Store& store, const std::function<bool(const std::vector<
 kit::Value searchSeries(Store& store, const std::function<bool(const std::vector<std::string>&)>& matches) {
     kit::Value found = kit::Value::array();
     const CarCatalogue catalogue(store);
+    std::map<std::string, std::string> brandIds;
+    const kit::Value brands = catalogue.brands();
+    for (const kit::Value& b : brands.arr()) brandIds[b["name"].stringValue()] = b["id"].stringValue();
     for (const std::int64_t id : catalogue.seriesIds()) {
         const kit::Value series = catalogue.find(id).value_or(kit::Value());
-        if (!matches({series["series"].stringValue(), catalogue.brandOf(id)})) continue;
+        // A series is found by its name, its brand's name or its brand's id.
+        const std::string brand = catalogue.brandOf(id);
+        if (!matches({series["series"].stringValue(), brand, brandIds[brand]})) continue;
         found.push(kit::Value{{"id", id},
                               {"firm", catalogue.firmOf(id)},
                               {"series", series["series"]},

@@ -321,7 +321,7 @@ TEST_F(CarCompareTableTest, AStatusTheTransportDoesNotTakeEndsLoadingInTheRetryV
 TEST_F(CarCompareTableTest, ASeriesComparisonHasItsNameAsTitleAndADeadAddColumn) {
     open(Value{{"compareType", 0}, {"carSeriesID", "2107"}, {"carSeriesName", "赤骁 C6"}});
     EXPECT_TRUE(driver->sees("赤骁 C6"));
-    EXPECT_EQ(heads().size(), 3u);
+    EXPECT_EQ(heads().size(), 4u);
     EXPECT_FALSE(screen->addCarsView()->collectBtn->userInteractionEnabled);
     EXPECT_EQ(backend().requests().back().data["biz_id"], Value(2107));
 }

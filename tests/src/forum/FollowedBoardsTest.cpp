@@ -71,7 +71,7 @@ TEST_F(FollowedBoardsTest, ComingBackShowsTheFollowsAsTheyNowStand) {
     ASSERT_EQ(screen->dataArray.size(), 2u);
     EXPECT_FALSE(driver->sees("用车养车"));
     EXPECT_TRUE(driver->sees("自驾游记"));
-    EXPECT_TRUE(driver->sees("澜岳S5"));
+    EXPECT_TRUE(driver->sees("澜岳S5车友会"));
     EXPECT_FALSE(kit::ProgressHUD::isVisible());
 }
 

@@ -148,8 +148,13 @@ TEST_F(AccountRequestTest, EachOperationSendsItsFunctionAndKeys) {
          svc, 4,
          Value{{"phone", "13900001234"}, {"password", digest("new")}, {"op_type", 2}, {"old_pwd", "old"}},
          "message"},
-        {"new avatar", [](Success s, Failure f) { AccountRequest::PostUserIconWithtype(2, 1, "jpg", 0, s, f); }, svc,
-         1, Value{{"userinfo", Value{{"is_third_party", 0}}}, {"type", 2}, {"ftype", 1}, {"fsuffix", "jpg"}},
+        {"new avatar",
+         [](Success s, Failure f) {
+             // A profile change is the signed-in user's own: one the account service keeps.
+             kit::plist::writeFile(kit::Sandbox::documentPath("me.plist"), Value{{"uid", "10086"}});
+             AccountRequest::PostUserIconWithtype(2, 1, "jpg", 0, s, f);
+         },
+         svc, 1, Value{{"userinfo", Value{{"is_third_party", 0}}}, {"type", 2}, {"ftype", 1}, {"fsuffix", "jpg"}},
          "user_info"},
         {"signature", [nick](Success s, Failure f) { AccountRequest::UpdataphoneSigText(nick, s, f); }, svc, 1,
          Value{{"userinfo", Value{{"comment", nickSent}}}, {"type", 2}}, "message"},

@@ -175,7 +175,12 @@ TEST_F(WebServiceTest, EachOperationSendsItsFunctionAndKeys) {
          [](Success s, Failure f) { WebService::ExpertCertificationWithop_type(2, 2, "jpg", s, f); }, qa, 23,
          Value{{"op_type", 2}, {"cert_type", 2}, {"fsuffix", "jpg"}}, "cert_car_types"},
         {"reference phone goes to the account service",
-         [](Success s, Failure f) { WebService::UpdataRef_phone("13900001234", s, f); }, account, 1,
+         [](Success s, Failure f) {
+             // A profile change is the signed-in user's own: one the account service keeps.
+             kit::plist::writeFile(kit::Sandbox::documentPath("me.plist"), Value{{"uid", "10086"}});
+             WebService::UpdataRef_phone("13900001234", s, f);
+         },
+         account, 1,
          Value{{"userinfo", Value{{"ref_phone", "13900001234"}}}, {"type", 2}}, "user_info"},
         {"deliver a manuscript",
          [](Success s, Failure f) {
