@@ -18,6 +18,7 @@
 #include "kit/foundation/RunLoop.h"
 #include "kit/foundation/Settings.h"
 #include "kit/services/MessagingClient.h"
+#include "kit/services/VideoPlayer.h"
 #include "kit/testing/Driver.h"
 #include "src/live/LiveAnchorController.h"
 #include "src/live/LiveViewerController.h"
@@ -200,9 +201,13 @@ bool DemoShell::liveOnScreen() const {
 void DemoShell::settleLive() {
     if (!rooms_ || !driver_) return;
     auto screen = std::dynamic_pointer_cast<LiveCheckScreen>(driver_->visibleController());
-    // A room being watched has its first picture (or has given up) before the step ends.
+    // A room or replay being watched has its first picture (or has given up) before the step ends.
     auto viewer = std::dynamic_pointer_cast<LiveViewerController>(driver_->visibleController());
-    auto loading = [&] { return viewer && viewer->videoPlayer && viewer->loadIndicatorView->isAnimating(); };
+    auto loading = [&] {
+        if (!viewer || !viewer->videoPlayer) return false;
+        const kit::VideoPlayer& player = *viewer->videoPlayer;
+        return viewer->loadIndicatorView->isAnimating() || (player.playing() && player.picturesShown() == 0);
+    };
     // A broadcast on air has a second of pictures at the stream server (or has
     // given up), so that what it records does not hang on how busy the machine is.
     auto anchor = std::dynamic_pointer_cast<LiveAnchorController>(driver_->visibleController());
