@@ -21,6 +21,7 @@ namespace stand_in_walk_test {
 
 constexpr int kQa = 0;
 constexpr int kGrowth = 1;
+constexpr int kAccount = 2;
 constexpr int kNews = 3;
 constexpr int kCarData = 5;
 constexpr const char* kMe = "10086";
@@ -280,6 +281,19 @@ protected:
             EXPECT_EQ(article["article"]["title"], item["title"]) << "article " << item["id"].stringValue();
             ask(kNews, 2, {{"op_type", 2}, {"aid", item["id"]}, {"page_id", 1}});
         }
+        // Replies to the person's article comments name each article by its own title, picture and address.
+        const auto notices =
+            pages([&](std::int64_t n) { return ask(kNews, 4, {{"ctype", 3}, {"pageid", n}}); }, "comments");
+        ASSERT_FALSE(notices.empty());
+        for (const kit::Value& notice : notices) {
+            SCOPED_TRACE("notice on article " + notice["aid"].stringValue());
+            const kit::Value article = ask(kNews, 2, {{"op_type", 1}, {"aid", notice["aid"]}})["article"];
+            ASSERT_TRUE(article.isDict());
+            EXPECT_EQ(notice["articleTitle"].stringValue(), article["title"].stringValue());
+            for (const char* key : {"title", "url", "image"}) {
+                EXPECT_EQ(notice["articles"][key].stringValue(), article[key].stringValue()) << key;
+            }
+        }
         for (const kit::Value& reply : replies_) collectPeople(reply);
     }
 };
@@ -315,6 +329,20 @@ TEST_F(PeopleAndPagesWalk, ANewNameAndPictureInTheUsersTableShowInEveryList) {
 }
 
 TEST_F(PeopleAndPagesWalk, EveryAddressHandedOutAnswersWhereTheStandInListens) {
+    // A new avatar: the stand-in keeps it on its own storage and builds its
+    // address itself, in the reply and on the person's page.
+    kit::Value data{{"type", 2}, {"ftype", 1}, {"fsuffix", "jpg"}, {"userinfo", kit::Value::dict()}};
+    data["phead"] = header();
+    data["phead"]["uid"] = kMe;
+    kit::HttpRequest upload = signedRequest(kAccount, 1, data);
+    upload.multipart = true;
+    upload.file = kit::HttpFilePart{"icon", "userIcon.jpg", "image/jpeg", "\xFF\xD8\xFF\xE0walk-avatar"};
+    const kit::Value uploaded = reply(*exchange(std::move(upload)));
+    ASSERT_EQ(uploaded["status"].intValue(), 1) << uploaded["message"].stringValue();
+    const std::string icon = uploaded["user_info"]["icon"].stringValue();
+    EXPECT_NE(icon.find("/storage/files/avatar/"), std::string::npos) << icon;
+    replies_.push_back(uploaded);
+    EXPECT_EQ(ask(kQa, 4, {{"userid", kMe}})["user_info"]["icon"].stringValue(), icon);
     walk();
     seriesAsListed();
     car(3, 1, {{"biz_id", 2001}, {"city_id", 110}});

@@ -8,8 +8,6 @@
 
 namespace backend::news {
 
-namespace {
-
 std::optional<kit::Value> listedArticle(Store& store, std::int64_t aid) {
     if (aid <= 0) return std::nullopt;
     if (auto detail = store.fixture("vantrel_news", 2, 1)) {
@@ -21,8 +19,6 @@ std::optional<kit::Value> listedArticle(Store& store, std::int64_t aid) {
     if (item) (*item)["brief"] = (*item)["source"].stringValue() + "：" + (*item)["title"].stringValue();
     return item;
 }
-
-}  // namespace
 
 kit::Value& articleState(Store& store, std::int64_t aid) {
     kit::Value& all = store.at("news_articles");

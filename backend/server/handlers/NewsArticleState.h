@@ -13,6 +13,9 @@
 
 namespace backend::news {
 
+// The article as the lists and the detail name it (title, picture,
+// address); nothing for an id no feed, banner or fixture carries.
+std::optional<kit::Value> listedArticle(Store& store, std::int64_t aid);
 // The article as the detail answers it, its counts raised by this run's
 // likes and comments; nothing for an id no feed, banner or fixture carries.
 std::optional<kit::Value> articleRecord(Store& store, std::int64_t aid);

@@ -2,15 +2,34 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <optional>
 #include <utility>
 
 #include "backend/server/handlers/AccountTable.h"
+#include "backend/server/handlers/NewsArticleState.h"
 
 namespace backend::news {
 
 namespace {
 
 constexpr std::int64_t kReplyNoticePage = 20;
+
+// The notice with its article as the news lists name it.
+std::optional<kit::Value> namingItsArticle(Store& store, const kit::Value& notice) {
+    const std::int64_t aid = notice["aid"].integerValue();
+    auto article = listedArticle(store, aid);
+    if (!article) return std::nullopt;
+    kit::Value row = notice;
+    row["articleTitle"] = (*article)["title"];
+    row["articles"] = kit::Value{{"id", aid},
+                                 {"bizId", article->has("bizId") ? (*article)["bizId"] : kit::Value(aid)},
+                                 {"articleOnlineId", aid},
+                                 {"type", (*article)["type"]},
+                                 {"title", (*article)["title"]},
+                                 {"url", (*article)["url"]},
+                                 {"image", (*article)["image"]}};
+    return row;
+}
 
 }  // namespace
 
@@ -20,8 +39,12 @@ kit::Value replyNoticePage(ServiceCall& call) {
     const kit::Value& rows = std::as_const(call.store.at("news_reply_notices"))["comments"];
     kit::Value page = kit::Value::array();
     const std::int64_t first = (pageId - 1) * kReplyNoticePage;
-    for (std::int64_t i = first; i < first + kReplyNoticePage && i < std::int64_t(rows.size()); ++i) {
-        page.push(rows.at(std::size_t(i)));
+    std::int64_t listed = 0;
+    for (const kit::Value& notice : rows.arr()) {
+        if (listed >= first + kReplyNoticePage) break;
+        auto row = namingItsArticle(call.store, notice);
+        if (!row) continue;
+        if (listed++ >= first) page.push(std::move(*row));
     }
     kit::Value reply = AccountTable::reply(1, "");
     reply["comments"] = std::move(page);
