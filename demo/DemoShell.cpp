@@ -17,6 +17,7 @@
 #include "kit/foundation/Clock.h"
 #include "kit/foundation/Dispatch.h"
 #include "kit/foundation/Environment.h"
+#include "kit/foundation/Random.h"
 #include "kit/foundation/RunLoop.h"
 #include "kit/foundation/Sandbox.h"
 #include "kit/foundation/Settings.h"
@@ -72,6 +73,8 @@ constexpr double kPictureScale = 2;
 constexpr const char* kAccountService = "vantrel_account";
 constexpr int kTokenFunction = 16;
 constexpr int kUploadTokenKind = 2;
+// Any fixed number: what matters is that every run draws the same sequence.
+constexpr std::uint64_t kShellRandomSeed = 20261215;
 // Far enough past an end to set off a refresh header or a load-more footer.
 constexpr double kPullDistance = 100;
 // The QQ account the stand-in signs in with.
@@ -145,6 +148,9 @@ bool DemoShell::start() {
     if (!options_.realTime) environment.manualClockStart = kit::Clock::now();
     environment.quietLogs = kit::Environment::exists() && kit::Environment::current().options().quietLogs;
     env_ = std::make_unique<kit::Environment>(std::move(environment));
+    // On the shell's clock a run of the same commands draws the same random
+    // numbers too (a bullet's lane, say), so its pictures come out the same.
+    if (!options_.realTime) kit::random::seed(kShellRandomSeed);
     // The app's pictures (the default avatars a registration uploads) lie in
     // the source tree, wherever the demo is started from.
     kit::Image::setAssetsFolder(

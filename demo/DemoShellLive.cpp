@@ -21,6 +21,7 @@
 #include "kit/services/VideoPlayer.h"
 #include "kit/testing/Driver.h"
 #include "src/live/LiveAnchorController.h"
+#include "src/live/LiveAnchorView.h"
 #include "src/live/LiveViewerController.h"
 
 namespace client {
@@ -217,8 +218,20 @@ void DemoShell::settleLive() {
         return p->state() == kit::LivePublisherState::Connecting ||
                (p->state() == kit::LivePublisherState::Started && p->framesSent() < p->frameRate());
     };
+    // A live room's header counts from the show time when the player reports
+    // its position, once a second of the stream: it has caught up with the
+    // clock too, so a picture taken then shows the count the clock says.
+    auto behind = [&] {
+        if (!viewer || viewer->vodStyle != 0 || !viewer->videoPlayer || !viewer->videoPlayer->playing() ||
+            viewer->videoPlayer->picturesShown() == 0) {
+            return false;
+        }
+        const double count = double(viewer->timerCount + viewer->originTime());
+        return viewer->liveAnchorView->timeLabel->text() != LiveBaseController::timeFormate(count);
+    };
     driver_->waitUntil(
-        [&] { return rooms_->inFlight() == 0 && (!screen || screen->caughtUp()) && !loading(); }, kLiveSettleSeconds);
+        [&] { return rooms_->inFlight() == 0 && (!screen || screen->caughtUp()) && !loading() && !behind(); },
+        kLiveSettleSeconds);
     if (starting()) driver_->waitUntil([&] { return !starting(); }, kBroadcastStartSeconds);
 }
 

@@ -1,7 +1,5 @@
 #include "demo/StandInRooms.h"
 
-#include <algorithm>
-
 #include "backend/server/LiveServers.h"
 #include "backend/server/RandomToken.h"
 #include "kit/foundation/Json.h"
@@ -16,15 +14,15 @@ namespace client {
 namespace {
 
 constexpr int kWidth = 376, kHeight = 668;
-constexpr int kLoopFrames = 24;
 constexpr int kBitRate = 500000;
 constexpr int kClipFrames = 24 * 3;
 constexpr int kPlateTop = 250;
 constexpr int kPlateHeight = 120;
 
-// One second of the room's card: its title over the rear camera's bars,
-// with a white band sweeping down beside the title.  The card is drawn once;
-// the band is painted into copies of its pixels.
+// The room's card: its title over the rear camera's bars.  The stream is
+// this one picture sent again as a key frame every time, so that every
+// picture a viewer decodes is the same whenever it is looked at (a picture
+// of the room taken twice is the same picture).
 std::vector<kit::ImagePtr> titledCard(const std::string& title, const std::string& anchor) {
     auto card = std::make_shared<kit::View>(kit::Rect{0, 0, kWidth, kHeight});
     auto bars = std::make_shared<kit::ImageView>(kit::Rect{0, 0, kWidth, kHeight});
@@ -46,20 +44,8 @@ std::vector<kit::ImagePtr> titledCard(const std::string& title, const std::strin
     by->textAlignment = kit::TextAlignment::Center;
     card->addSubview(by);
     const kit::ImagePtr drawn = kit::render::renderView(*card, 1);
-    std::vector<kit::ImagePtr> frames;
-    if (!drawn || drawn->pixels().size() != std::size_t(kWidth) * kHeight * 4) return frames;
-    const int band = kHeight / 16;
-    for (int i = 0; i < kLoopFrames; ++i) {
-        std::vector<std::uint8_t> px = drawn->pixels();
-        const int top = i * kHeight / kLoopFrames;
-        for (int y = top; y < std::min(kHeight, top + band); ++y) {
-            if (y >= kPlateTop && y < kPlateTop + kPlateHeight) continue;
-            std::fill(px.begin() + std::ptrdiff_t(y) * kWidth * 4, px.begin() + std::ptrdiff_t(y + 1) * kWidth * 4,
-                      std::uint8_t(255));
-        }
-        frames.push_back(kit::Image::fromPixels(kWidth, kHeight, std::move(px)));
-    }
-    return frames;
+    if (!drawn || drawn->pixels().size() != std::size_t(kWidth) * kHeight * 4) return {};
+    return {drawn};
 }
 
 }  // namespace

@@ -1,11 +1,12 @@
 #pragma once
 // The demo's stand-in live rooms, kept live on the local servers: each live
 // room of the back end's store publishes a titled test card (drawn and
-// encoded once, then looped) to its stream, and made-up members chat in its
-// chat room on kit's clock, one line every few seconds.  Their anchors are
-// elsewhere: the rooms send silence, never this device's microphone.  Each
-// room still recording publishes a three-second clip of its card, which the
-// RTMP server records and the back end turns into the room's replay.
+// encoded once, then sent again as every picture) to its stream, and
+// made-up members chat in its chat room on kit's clock, one line every few
+// seconds.  Their anchors are elsewhere: the rooms send silence, never this
+// device's microphone.  Each room still recording publishes a three-second
+// clip of its card, which the RTMP server records and the back end turns
+// into the room's replay.
 
 #include <cstdint>
 #include <map>
