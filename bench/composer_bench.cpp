@@ -30,7 +30,7 @@ void BM_RecolourBodyWithTenMentions(benchmark::State& state) {
     client::CarMentions mentions;
     std::string body;
     for (int i = 0; i < 10; ++i) {
-        const std::string name = "途岳 " + std::to_string(2016 + i) + "款";
+        const std::string name = "巡峰 " + std::to_string(2016 + i) + "款";
         const std::string mention = client::CarMentions::mentionText(name);
         mentions.add(mention, 2, 30000 + i);
         body += mention + " 这台车开了三年，油耗和空间都满意，";

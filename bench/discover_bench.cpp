@@ -49,7 +49,7 @@ kit::Value benchPosts(int count, int first, bool cards) {
                               {"uid", "10201"},
                               {"nickname", "机油小王子"},
                               {"icon", "bench:avatar"},
-                              {"car_type", "途岳 2016款 1.8T"},
+                              {"car_type", "巡峰 2016款 1.8T"},
                               {"topic", "冬天冷车启动要不要热车？实测给大家看"},
                               {"content", "冬天冷车启动要不要热车，欢迎大家在楼下交流经验，说说各自的车和做法。"},
                               {"time_gap", 600000 * i},

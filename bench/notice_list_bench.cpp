@@ -44,7 +44,7 @@ kit::Value noticeOfKind(int i) {
                  {"pf_uid", "10234"},
                  {"pf_nickname", "小鹿驾到"},
                  {"pf_icon", "bench:avatar"},
-                 {"pf_car_type", i % 2 ? "凌度 2015款 1.4T" : ""},
+                 {"pf_car_type", i % 2 ? "逐浪 2015款 1.4T" : ""},
                  {"pf_content", "同款车开了两年，高速稳，油耗七个多，后排够两个娃睡一路，冬天热车一两分钟就够了。"},
                  {"postFollowImages", noticePictures(i % 5)},
                  {"q_index", i % 4 ? 3 + i % 9 : 0},

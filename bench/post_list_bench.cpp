@@ -53,7 +53,7 @@ kit::Value postOfKind(int i) {
                                                     {"isFine", i % 4 == 0 ? 1 : 0}, {"postTagColor", "#2BBF7A"}},
                                          kit::Value{{"display", i % 2}, {"postTagName", "用车养车"}, {"postTagId", 102},
                                                     {"postTagColor", "#3C9BFF"}}});
-    kit::Value p{{"id", 6000 + i},       {"nickname", "老司机阿杰"}, {"car_type", "途岳 2016款 1.8T"},
+    kit::Value p{{"id", 6000 + i},       {"nickname", "老司机阿杰"}, {"car_type", "巡峰 2016款 1.8T"},
                  {"time_gap", 600000 * i}, {"followCount", i * 37},   {"readCount", i * 1234},
                  {"topic", "周末带娃去千岛湖，油耗意外地低"},
                  {"content", "说说我的@澜岳 S5，全程高速为主，平均油耗7.2，后排两个娃睡了一路，空间确实够用。"},

@@ -53,7 +53,7 @@ TEST_F(NewPostsTest, APostComesFirstWithWhatItCarries) {
     tags.push(102);
     kit::Value cars = kit::Value::array();
     cars.push("1#201#0#5");
-    const kit::Value answer = post(kit::Value{{"content", kit::text::urlEncode("@途岳 加油")},
+    const kit::Value answer = post(kit::Value{{"content", kit::text::urlEncode("@巡峰 加油")},
                                               {"urls", urls},
                                               {"tags", tags},
                                               {"cars", cars},
@@ -63,7 +63,7 @@ TEST_F(NewPostsTest, APostComesFirstWithWhatItCarries) {
     EXPECT_TRUE(answer["awards"].has("achievementTitle"));
     const kit::Value first = page(0).at(0);
     EXPECT_EQ(first["pid"], answer["pid"]);
-    EXPECT_EQ(first["content"].stringValue(), "@途岳 加油");
+    EXPECT_EQ(first["content"].stringValue(), "@巡峰 加油");
     EXPECT_EQ(first["nickname"].stringValue(), "老司机阿杰");
     EXPECT_EQ(first["postImages"].at(0)["image"].stringValue(), picture());
     EXPECT_EQ(first["postRefTags"].at(0)["postTagName"].stringValue(), "用车养车");

@@ -107,7 +107,7 @@ TEST_F(FromBoardPagesTest, AVacantRoleLeadsToTheFormWhichSendsOneApplication) {
 
 TEST_F(FromBoardPagesTest, ACarClubsFoundersFromItsDetail) {
     signIn("10086");
-    open(201, "途岳", 302);
+    open(201, "巡峰", 302);
     openDetail();
     ASSERT_TRUE(driver->tap("奠基者"));
     driver->advance(1);

@@ -237,7 +237,7 @@ TEST_F(WebServiceTest, EachOperationSendsItsFunctionAndKeys) {
          [](Success s, Failure f) {
              WebService::submitDiscussPostWithTopic("标题+1", kText, Value::array({"http://img.vantrel.test/p/1.jpg"}),
                                                     Value::array({101}), 103, 1, "AMR==", 7,
-                                                    Value::array({Value{{"id", 302}, {"name", "途岳"}}}), s, f);
+                                                    Value::array({Value{{"id", 302}, {"name", "巡峰"}}}), s, f);
          },
          qa, 24,
          Value{{"op_type", 3},
@@ -249,7 +249,7 @@ TEST_F(WebServiceTest, EachOperationSendsItsFunctionAndKeys) {
                {"anonymous", 1},
                {"voice_data", "AMR=="},
                {"flag", 7},
-               {"cars", Value::array({Value{{"id", 302}, {"name", "途岳"}}})}},
+               {"cars", Value::array({Value{{"id", 302}, {"name", "巡峰"}}})}},
          // The stand-in keeps posts and replies of its own accounts only; this
          // made-up user hears its refusal through the success block.
          "message"},

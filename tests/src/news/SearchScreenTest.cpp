@@ -120,7 +120,7 @@ TEST_F(SearchScreenTest, FullShortEmptyAndOddPages) {
     openWithType(3);
     for (const Case& c : cases) {
         backend().script(Operation(kQA, 31, 3), c.replies[0]);
-        searchFor("车型", "途岳");
+        searchFor("车型", "巡峰");
         SearchResultList& cars = *screen->carList;
         for (std::size_t i = 1; i < c.replies.size(); ++i) {
             backend().script(Operation(kQA, 31, 3), c.replies[i]);

@@ -88,7 +88,7 @@ protected:
         }
         return out;
     }
-    static kit::Value rowsOf(const char* key, std::size_t n, const char* title = "途岳") {
+    static kit::Value rowsOf(const char* key, std::size_t n, const char* title = "巡峰") {
         kit::Value rows = kit::Value::array();
         for (std::size_t i = 0; i < n; ++i) {
             rows.push(kit::Value{{"id", int(3000 + i)},

@@ -35,7 +35,7 @@ class SearchViewTest : public testsupport::ClientTest {
 protected:
     void SetUp() override {
         ClientTest::SetUp();
-        for (const char* w : {"旧词", "途岳"}) SearchHistoryFile::writeSearchHistoryAtIndex(0, w);
+        for (const char* w : {"旧词", "巡峰"}) SearchHistoryFile::writeSearchHistoryAtIndex(0, w);
         SearchHistoryFile::writeSearchHistoryAtIndex(1, "保养");
         SearchHistoryFile::writeSearchHistoryAtIndex(2, "澜岳");
     }
@@ -109,7 +109,7 @@ TEST_F(SearchViewTest, TheFieldKeepsTwentyUnitsOfWholeCharactersAndTellsWhenItEm
 
 TEST_F(SearchViewTest, TheSearchKeyRefusesBlankTextAndRecordsTheWordAsTyped) {
     open();
-    EXPECT_EQ(header->historyDataSource, (std::vector<std::string>{"途岳", "旧词"}));
+    EXPECT_EQ(header->historyDataSource, (std::vector<std::string>{"巡峰", "旧词"}));
     for (const std::string blank : {"", "   ", " \n "}) {
         ASSERT_TRUE(driver->clearText(field()));
         if (!blank.empty()) ASSERT_TRUE(driver->paste(field(), blank));
@@ -119,7 +119,7 @@ TEST_F(SearchViewTest, TheSearchKeyRefusesBlankTextAndRecordsTheWordAsTyped) {
         kit::ProgressHUD::dismiss();
     }
     EXPECT_TRUE(host->searches.empty());
-    EXPECT_EQ(stored(0), (std::vector<std::string>{"途岳", "旧词"}));
+    EXPECT_EQ(stored(0), (std::vector<std::string>{"巡峰", "旧词"}));
     EXPECT_TRUE(field()->isFirstResponder());
 
     ASSERT_TRUE(driver->clearText(field()));
@@ -128,7 +128,7 @@ TEST_F(SearchViewTest, TheSearchKeyRefusesBlankTextAndRecordsTheWordAsTyped) {
     ASSERT_EQ(host->searches.size(), 1u);
     EXPECT_EQ(host->searches[0], (std::pair<std::int64_t, std::string>{0, " 车展 "}));
     EXPECT_FALSE(field()->isFirstResponder());
-    EXPECT_EQ(stored(0), (std::vector<std::string>{" 车展 ", "途岳", "旧词"}));
+    EXPECT_EQ(stored(0), (std::vector<std::string>{" 车展 ", "巡峰", "旧词"}));
     EXPECT_EQ(header->historyDataSource, stored(0));
     EXPECT_TRUE(driver->sees(" 车展 "));
 
@@ -153,7 +153,7 @@ TEST_F(SearchViewTest, EachKindShowsItsPlaceholderPictureAndWords) {
     const std::vector<Case> cases{
         {"社区", "搜索社区帖子", {"保养"}, "search_community_select"},
         {"车型", "搜索车型", {}, "search_car_select"},
-        {"资讯", "搜索汽车资讯", {"途岳", "旧词"}, "search_news_select"},
+        {"资讯", "搜索汽车资讯", {"巡峰", "旧词"}, "search_news_select"},
     };
     for (const Case& c : cases) {
         ASSERT_TRUE(driver->tap(c.tap)) << c.tap;
@@ -191,9 +191,9 @@ TEST_F(SearchViewTest, AHistoryRowSearchesAgainAndMovesItsWordFirstInTheFile) {
     ASSERT_EQ(host->searches.size(), 1u);
     EXPECT_EQ(host->searches[0], (std::pair<std::int64_t, std::string>{0, "旧词"}));
     EXPECT_EQ(header->search->text(), "旧词");
-    EXPECT_EQ(stored(0), (std::vector<std::string>{"旧词", "途岳"}));
+    EXPECT_EQ(stored(0), (std::vector<std::string>{"旧词", "巡峰"}));
     // The shown list keeps its order until the next switch or search.
-    EXPECT_EQ(header->historyDataSource, (std::vector<std::string>{"途岳", "旧词"}));
+    EXPECT_EQ(header->historyDataSource, (std::vector<std::string>{"巡峰", "旧词"}));
     EXPECT_TRUE(header->table->indexPathsForSelectedRows().empty());
 }
 
@@ -211,7 +211,7 @@ TEST_F(SearchViewTest, ClearingAsksFirstAndKeepsTheWordsOnCancel) {
     EXPECT_TRUE(stored(0).empty());
     EXPECT_TRUE(header->historyDataSource.empty());
     EXPECT_FALSE(historyShows());
-    EXPECT_FALSE(driver->sees("途岳"));
+    EXPECT_FALSE(driver->sees("巡峰"));
     // The other kinds keep their words.
     EXPECT_EQ(stored(1), (std::vector<std::string>{"保养"}));
 }

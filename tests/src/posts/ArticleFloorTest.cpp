@@ -81,7 +81,7 @@ TEST_F(ArticleFloorTest, QuoteAboveTheTextAndTheBarUnderIt) {
         {comment("写得很实在", "", ""), 0, 47},
         {comment("写得很实在", "", "澜岳S5 车主"), 0, 62},
         {comment(longText, "3楼 老司机阿杰: 油耗确实低", ""), 47, -1},
-        {comment("同意", "5楼 阿May: 该评论已被删除", "途岳"), 62, -1},
+        {comment("同意", "5楼 阿May: 该评论已被删除", "巡峰"), 62, -1},
         {comment("", "", ""), 0, 47},
     };
     for (const auto& c : cases) {

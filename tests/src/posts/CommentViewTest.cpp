@@ -205,7 +205,7 @@ TEST_F(CommentViewTest, TwoQuickTapsSendOnceAndClearKeepsClipAndAnonymity) {
     driver->tap(bar->send);
     EXPECT_EQ(sink->sent.size(), 1U);
 
-    bar->setCarChooseName("朗逸", 1, 7);
+    bar->setCarChooseName("澄远", 1, 7);
     bar->clear();
     EXPECT_EQ(text()->text(), "");
     EXPECT_TRUE(bar->mentions.carStringArray.empty());
@@ -222,12 +222,12 @@ TEST_F(CommentViewTest, CarMentionsAreColouredRefusedOnceAndSentWhileInTheText) 
     ASSERT_TRUE(driver->tap(bar->carBtn));
     EXPECT_EQ(sink->carAsks, 1);
 
-    bar->setCarChooseName("朗逸", 1, 7);
-    EXPECT_EQ(text()->text(), "@朗逸  ");
-    bar->setCarChooseName("朗逸", 1, 7);
+    bar->setCarChooseName("澄远", 1, 7);
+    EXPECT_EQ(text()->text(), "@澄远  ");
+    bar->setCarChooseName("澄远", 1, 7);
     EXPECT_EQ(lastHud(), "error:您已@过该车系");
-    bar->setCarChooseName("朗逸 Plus", 2, 70);
-    bar->setCarChooseName("朗逸 Plus", 2, 70);
+    bar->setCarChooseName("澄远 Plus", 2, 70);
+    bar->setCarChooseName("澄远 Plus", 2, 70);
     EXPECT_EQ(lastHud(), "error:您已@过该车型");
     EXPECT_EQ(bar->mentions.carStringArray.size(), 2U);
     // The longer name is matched first: each is reported once.
@@ -237,14 +237,14 @@ TEST_F(CommentViewTest, CarMentionsAreColouredRefusedOnceAndSentWhileInTheText) 
 
     // A mention typed by hand is coloured like an inserted one.
     ASSERT_TRUE(driver->clearText(text()));
-    ASSERT_TRUE(driver->type(text(), "看看@朗逸 "));
+    ASSERT_TRUE(driver->type(text(), "看看@澄远 "));
     const auto runs = text()->attributedText().runs();
     bool orange = false;
     for (const auto& run : runs) orange = orange || run.attributes.color == std::optional<kit::Color>(kit::Color::rgb(255, 130, 0));
     EXPECT_TRUE(orange);
     // Once deleted from the text the same car can be added again.
     ASSERT_TRUE(driver->clearText(text()));
-    bar->setCarChooseName("朗逸", 1, 7);
+    bar->setCarChooseName("澄远", 1, 7);
     EXPECT_EQ(bar->mentions.carStringArray.size(), 3U);
 }
 
@@ -266,7 +266,7 @@ TEST_F(CommentViewTest, AlbumPicturesUploadBeforeTheCommentAndAreNotUploadedTwic
     pickFromAlbum(2);
     ASSERT_EQ(bar->collectionView->dataArray.size(), 2U);
     EXPECT_TRUE(bar->send->userInteractionEnabled);
-    bar->setCarChooseName("途观L", 1, 9);
+    bar->setCarChooseName("朔风L", 1, 9);
     bar->setCarChooseName("帕萨特", 1, 3);
     ASSERT_TRUE(driver->clearText(text()));
     ASSERT_TRUE(driver->type(text(), "@帕萨特 真香"));

@@ -24,7 +24,7 @@ namespace client {
 namespace discuss_detail_view_test {
 
 kit::Value headPost(const std::string& extra) {
-    const std::string base = R"({"id":5001,"uid":"10087","nickname":"老司机阿杰","car_type":"途岳 2016款","time_gap":600000,
+    const std::string base = R"({"id":5001,"uid":"10087","nickname":"老司机阿杰","car_type":"巡峰 2016款","time_gap":600000,
         "postRefTags":[{"display":1,"postTagName":"自驾游记","postTagId":103,"postTagColor":"#2BBF7A"},
                        {"display":1,"postTagName":"用车养车","postTagId":102,"postTagColor":"#3C9BFF"}])";
     return kit::json::parse(base + (extra.empty() ? "" : "," + extra) + "}").value_or(kit::Value());

@@ -143,29 +143,29 @@ TEST_F(DiscussDistributeControllerTest, TheBodyIsCutAtFiveHundredUnitsAndCounted
 
 TEST_F(DiscussDistributeControllerTest, ComposingTextIsColouredOnlyOnceCommitted) {
     kit::Keyboard::setInputModeLanguage("zh-Hans");
-    auto composer = open([](auto& c) { c.carChooseData = kit::Value{{"name", "途岳"}, {"type", 1}, {"id", 201}}; });
-    ASSERT_EQ(composer->contentText->text(), "@途岳  ");
+    auto composer = open([](auto& c) { c.carChooseData = kit::Value{{"name", "巡峰"}, {"type", 1}, {"id", 201}}; });
+    ASSERT_EQ(composer->contentText->text(), "@巡峰  ");
     ASSERT_TRUE(driver->compose(composer->contentText, {"b", "ba", "bao"}));
-    EXPECT_EQ(composer->contentText->text(), "@途岳  bao");
+    EXPECT_EQ(composer->contentText->text(), "@巡峰  bao");
     EXPECT_FALSE(composer->contentText->attributedText().attributesAt(0).color.has_value());
     ASSERT_TRUE(driver->commit(composer->contentText, "宝"));
-    EXPECT_EQ(composer->contentText->text(), "@途岳  宝");
+    EXPECT_EQ(composer->contentText->text(), "@巡峰  宝");
     EXPECT_EQ(composer->contentText->attributedText().attributesAt(0).color, kit::Color::rgb(255, 130, 0));
     EXPECT_FALSE(composer->contentText->attributedText().attributesAt(5).color.has_value());
 }
 
 TEST_F(DiscussDistributeControllerTest, ARepeatedMentionIsRefusedUntilItLeavesTheBody) {
     auto composer = open();
-    composer->setCarChooseName("途岳", 1, 201);
-    composer->setCarChooseName("途岳", 1, 201);
+    composer->setCarChooseName("巡峰", 1, 201);
+    composer->setCarChooseName("巡峰", 1, 201);
     EXPECT_EQ(lastHud(), "error:您已@过该车系");
-    EXPECT_EQ(composer->contentText->text(), "@途岳  ");
-    composer->setCarChooseName("途岳 2016款", 2, 30011);
-    composer->setCarChooseName("途岳 2016款", 2, 30011);
+    EXPECT_EQ(composer->contentText->text(), "@巡峰  ");
+    composer->setCarChooseName("巡峰 2016款", 2, 30011);
+    composer->setCarChooseName("巡峰 2016款", 2, 30011);
     EXPECT_EQ(lastHud(), "error:您已@过该车型");
     composer->contentText->setText("全新的");
-    composer->setCarChooseName("途岳", 1, 201);
-    EXPECT_EQ(composer->contentText->text(), "全新的@途岳  ");
+    composer->setCarChooseName("巡峰", 1, 201);
+    EXPECT_EQ(composer->contentText->text(), "全新的@巡峰  ");
     EXPECT_EQ(composer->mentions.carStringArray.size(), 3u);
 }
 
@@ -584,10 +584,10 @@ TEST_F(DiscussDistributeControllerTest, ACarClubComposerMentionsItsSeriesAgainAf
     auto composer = std::make_shared<CarPlateDistributeController>();
     composer->tagID = 500;
     composer->tagModel = TagDetailModel{31, 21};
-    composer->carChooseData = kit::Value{{"name", "途岳"}, {"type", 1}, {"id", 201}};
+    composer->carChooseData = kit::Value{{"name", "巡峰"}, {"type", 1}, {"id", 201}};
     nav->pushViewController(composer, false);
     driver->settle();
-    EXPECT_EQ(composer->contentText->text(), "@途岳  ");
+    EXPECT_EQ(composer->contentText->text(), "@巡峰  ");
     body(composer, "车友会周末活动报名，欢迎大家参加，地点在湖边");
     ASSERT_TRUE(driver->tap("发表"));
     ASSERT_TRUE(driver->waitUntil([&] { return nav->viewControllers().size() == 1; }));
@@ -595,7 +595,7 @@ TEST_F(DiscussDistributeControllerTest, ACarClubComposerMentionsItsSeriesAgainAf
     driver->advance(1);
     nav->pushViewController(composer, false);
     driver->settle();
-    EXPECT_EQ(composer->contentText->text(), "@途岳  ");
+    EXPECT_EQ(composer->contentText->text(), "@巡峰  ");
 }
 
 }  // namespace

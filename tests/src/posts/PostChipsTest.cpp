@@ -19,7 +19,7 @@ TEST_F(PostChipsTest, MentionsAreBoundWithoutTheirLastCharacter) {
         {"@", {}},
         {"@a", {{0, 1}}},
         {"问@小王: 你好", {{1, 2}}},
-        {"@途岳 和 @澜岳S5 ", {{0, 2}, {6, 4}}},
+        {"@巡峰 和 @澜岳S5 ", {{0, 2}, {6, 4}}},
     };
     MentionBindingParser parser;
     for (const Case& c : cases) {

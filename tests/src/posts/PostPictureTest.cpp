@@ -30,7 +30,7 @@ using testsupport::inked;
 using testsupport::near;
 
 kit::Value post(const std::string& extra) {
-    const std::string base = R"({"nickname":"老司机阿杰","car_type":"途岳 2016款","time_gap":600000,"followCount":1234,
+    const std::string base = R"({"nickname":"老司机阿杰","car_type":"巡峰 2016款","time_gap":600000,"followCount":1234,
         "icon":"http://img.vantrel.test/avatar/1.jpg",
         "postRefTags":[{"display":1,"postTagName":"自驾游记","postTagId":103,"postTagColor":"#2BBF7A"},
                        {"display":1,"postTagName":"用车养车","postTagId":102,"postTagColor":"#3C9BFF"}],)";

@@ -22,7 +22,7 @@ using kit::Value;
 
 Value turn(Value ctype, const std::string& content, const std::string& uid, const std::string& name) {
     Value t{{"content", content}, {"nickname", name}, {"icon", "http://img.vantrel.test/avatar/" + uid + ".jpg"},
-            {"car_type", "凌度"}};
+            {"car_type", "逐浪"}};
     if (!ctype.isNull()) t["ctype"] = ctype;
     if (!uid.empty()) t["uid"] = uid;
     return t;
@@ -38,7 +38,7 @@ TEST(QuestionDetailPostTest, EachSideTakesItsIdentityFromItsFirstTurnThatNamesAU
     EXPECT_EQ(post.askPersonheadName, "小鹿驾到");
     EXPECT_EQ(post.answerPersonUID, Value("10086"));
     EXPECT_EQ(post.answerPersonheadName, "老司机阿杰");
-    EXPECT_EQ(post.answerPersonheadCartype, "凌度");
+    EXPECT_EQ(post.answerPersonheadCartype, "逐浪");
 }
 
 TEST(QuestionDetailPostTest, MissingSidesTextsAndListsNeverBreakTheTurns) {
