@@ -17,15 +17,15 @@ namespace {
 
 constexpr int kWidth = 376, kHeight = 668;
 constexpr int kLoopFrames = 24;
+// A viewer's first picture waits for a key picture: six a second.
+constexpr int kKeyFrames = 4;
 constexpr int kBitRate = 500000;
 constexpr int kClipFrames = 24 * 3;
 constexpr int kPlateTop = 250;
 constexpr int kPlateHeight = 120;
 
-// One second of the room's card: its title over the rear camera's bars,
-// with a white band sweeping down beside the title.  The card is drawn once;
-// the band is painted into copies of its pixels.
-std::vector<kit::ImagePtr> titledCard(const std::string& title, const std::string& anchor) {
+// The room's card: its title over the rear camera's bars, drawn once.
+kit::ImagePtr titledCard(const std::string& title, const std::string& anchor) {
     auto card = std::make_shared<kit::View>(kit::Rect{0, 0, kWidth, kHeight});
     auto bars = std::make_shared<kit::ImageView>(kit::Rect{0, 0, kWidth, kHeight});
     bars->image = kit::Image::fromPixels(kWidth, kHeight, kit::LivePublisher::testCard(0, kWidth, kHeight, 47));
@@ -45,21 +45,31 @@ std::vector<kit::ImagePtr> titledCard(const std::string& title, const std::strin
     by->textColor = kit::Color::rgb(255, 200, 0);
     by->textAlignment = kit::TextAlignment::Center;
     card->addSubview(by);
-    const kit::ImagePtr drawn = kit::render::renderView(*card, 1);
-    std::vector<kit::ImagePtr> frames;
-    if (!drawn || drawn->pixels().size() != std::size_t(kWidth) * kHeight * 4) return frames;
-    const int band = kHeight / 16;
-    for (int i = 0; i < kLoopFrames; ++i) {
-        std::vector<std::uint8_t> px = drawn->pixels();
-        const int top = i * kHeight / kLoopFrames;
-        for (int y = top; y < std::min(kHeight, top + band); ++y) {
-            if (y >= kPlateTop && y < kPlateTop + kPlateHeight) continue;
-            std::fill(px.begin() + std::ptrdiff_t(y) * kWidth * 4, px.begin() + std::ptrdiff_t(y + 1) * kWidth * 4,
-                      std::uint8_t(255));
-        }
-        frames.push_back(kit::Image::fromPixels(kWidth, kHeight, std::move(px)));
+    kit::ImagePtr drawn = kit::render::renderView(*card, 1);
+    if (!drawn || drawn->pixels().size() != std::size_t(kWidth) * kHeight * 4) return nullptr;
+    return drawn;
+}
+
+// Picture k of the card's second: a white band sweeping down beside the title.
+void sweepBand(int k, std::uint8_t* rgba, int width, int height) {
+    const int band = height / 16;
+    const int top = k * height / kLoopFrames;
+    for (int y = top; y < std::min(height, top + band); ++y) {
+        if (y >= kPlateTop && y < kPlateTop + kPlateHeight) continue;
+        std::fill_n(rgba + std::ptrdiff_t(y) * width * 4, std::ptrdiff_t(width) * 4, std::uint8_t(255));
     }
-    return frames;
+}
+
+// A publisher of the room's card, a second looped, in silence.
+std::unique_ptr<kit::LivePublisher> cardPublisher(const kit::Value& info) {
+    auto publisher = std::make_unique<kit::LivePublisher>();
+    publisher->configure({kWidth, kHeight}, 24, kBitRate, false);
+    publisher->setKeyInterval(kKeyFrames);
+    if (kit::ImagePtr card = titledCard(info["title"].stringValue(), info["nickname"].stringValue())) {
+        publisher->setLoop(std::move(card), kLoopFrames, &sweepBand);
+    }
+    publisher->setSilent(true);
+    return publisher;
 }
 
 }  // namespace
@@ -97,10 +107,7 @@ void StandInRooms::start() {
     // Rooms still recording get a short clip: the RTMP server records it and
     // the back end turns them into replays of it.
     for (const kit::Value& info : recording_) {
-        auto clip = std::make_unique<kit::LivePublisher>();
-        clip->configure({kWidth, kHeight}, 24, kBitRate, false);
-        clip->setLoopFrames(titledCard(info["title"].stringValue(), info["nickname"].stringValue()));
-        clip->setSilent(true);
+        auto clip = cardPublisher(info);
         clip->setFrameLimit(kClipFrames);
         clip->startPublishing(streamUrl(info["uid"].stringValue()));
         clips_.push_back(std::move(clip));
@@ -108,10 +115,7 @@ void StandInRooms::start() {
     for (const kit::Value& info : rooms_) {
         auto room = std::make_unique<Room>();
         room->uid = info["uid"].stringValue();
-        room->publisher = std::make_unique<kit::LivePublisher>();
-        room->publisher->configure({kWidth, kHeight}, 24, kBitRate, false);
-        room->publisher->setLoopFrames(titledCard(info["title"].stringValue(), info["nickname"].stringValue()));
-        room->publisher->setSilent(true);
+        room->publisher = cardPublisher(info);
         room->publisher->startPublishing(streamUrl(room->uid));
         for (const kit::Value& m : live_["members"].arr()) {
             const std::string userId = m["userId"].stringValue();
