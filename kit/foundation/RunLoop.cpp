@@ -24,14 +24,19 @@ RunLoop& RunLoop::main() {
 }
 
 void RunLoop::post(std::function<void()> fn) {
+    // The loop's own thread is not waiting while it posts, and looks at the
+    // queue before it waits again: only other threads need to wake it.
+    const bool fromLoop = std::this_thread::get_id() == owner_;
     {
         std::lock_guard<std::mutex> lock(mu_);
         posted_.push_back(std::move(fn));
         // Woken under the lock: removePoller takes it too, so a poller is never
         // woken after it has been removed (and possibly destroyed).
-        for (auto* p : pollers_) p->wakeup();
+        if (!fromLoop) {
+            for (auto* p : pollers_) p->wakeup();
+        }
     }
-    cv_.notify_all();
+    if (!fromLoop) cv_.notify_all();
 }
 
 TimerId RunLoop::schedule(double delaySeconds, std::function<void()> fn, double intervalSeconds) {
@@ -67,13 +72,18 @@ double RunLoop::nextFireTime() const {
 }
 
 bool RunLoop::runPosted() {
+    {
+        // Most turns find nothing; an empty deque still costs an allocation.
+        std::lock_guard<std::mutex> lock(mu_);
+        if (posted_.empty()) return false;
+    }
     std::deque<std::function<void()>> batch;
     {
         std::lock_guard<std::mutex> lock(mu_);
         batch.swap(posted_);
     }
     for (auto& fn : batch) fn();
-    return !batch.empty();
+    return true;
 }
 
 bool RunLoop::fireDueTimers(double now) {
@@ -152,7 +162,7 @@ bool RunLoop::hasActivePoller() const {
 }
 
 bool RunLoop::wait(double maxWaitSeconds) {
-    if (maxWaitSeconds <= 0) return false;
+    if (maxWaitSeconds <= 0) return pollAll(0);
     bool anyActive = false;
     {
         std::lock_guard<std::mutex> lock(mu_);
@@ -183,14 +193,15 @@ bool RunLoop::wait(double maxWaitSeconds) {
 bool RunLoop::runOnce(double maxWaitSeconds) {
     bool didWork = runPosted();
     didWork |= fireDueTimers(Clock::now());
-    // Let I/O that is already finished be handled without waiting.
-    didWork |= pollAll(0);
-    didWork |= runPosted();
     if (didWork) {
+        // I/O that is already finished is handled too, without waiting.
+        pollAll(0);
         runPosted();
         return true;
     }
-    // What the wait brought: I/O a poller handled, or posted work.
+    // The wait lets the pollers handle finished I/O before they wait, so
+    // an idle turn asks them once.  What it brought: I/O a poller handled,
+    // or posted work.
     bool brought = wait(maxWaitSeconds);
     brought |= runPosted();
     return brought;
