@@ -38,9 +38,10 @@ std::vector<const Field*> sortedByName(const Fields& fields) {
 }
 
 // Characters a form value carries as themselves; every other byte is
-// percent-encoded, as curl_easy_escape does.
-constexpr std::array<bool, 256> kUnreserved = [] {
-    std::array<bool, 256> table{};
+// percent-encoded, as curl_easy_escape does.  1 or 0, so that four can be
+// tested at once.
+constexpr std::array<std::uint8_t, 256> kUnreserved = [] {
+    std::array<std::uint8_t, 256> table{};
     for (int c = 0; c < 256; ++c) {
         table[c] = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' ||
                    c == '.' || c == '_' || c == '~';
@@ -55,6 +56,7 @@ char* writeEscaped(char* out, std::string_view s) {
     const auto* const end = p + s.size();
     while (p != end) {
         const auto* run = p;
+        while (end - p >= 4 && (kUnreserved[p[0]] & kUnreserved[p[1]] & kUnreserved[p[2]] & kUnreserved[p[3]])) p += 4;
         while (p != end && kUnreserved[*p]) ++p;
         std::memcpy(out, run, static_cast<std::size_t>(p - run));
         out += p - run;
