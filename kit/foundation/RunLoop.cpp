@@ -24,19 +24,14 @@ RunLoop& RunLoop::main() {
 }
 
 void RunLoop::post(std::function<void()> fn) {
-    // The loop's own thread is not waiting while it posts, and looks at the
-    // queue before it waits again: only other threads need to wake it.
-    const bool fromLoop = std::this_thread::get_id() == owner_;
     {
         std::lock_guard<std::mutex> lock(mu_);
         posted_.push_back(std::move(fn));
         // Woken under the lock: removePoller takes it too, so a poller is never
         // woken after it has been removed (and possibly destroyed).
-        if (!fromLoop) {
-            for (auto* p : pollers_) p->wakeup();
-        }
+        for (auto* p : pollers_) p->wakeup();
     }
-    if (!fromLoop) cv_.notify_all();
+    cv_.notify_all();
 }
 
 TimerId RunLoop::schedule(double delaySeconds, std::function<void()> fn, double intervalSeconds) {

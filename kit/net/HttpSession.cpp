@@ -8,6 +8,7 @@
 #include <cstring>
 #include <map>
 #include <string_view>
+#include <thread>
 
 #include "kit/foundation/RunLoop.h"
 
@@ -177,7 +178,11 @@ public:
 
     bool active() const override { return !transfers_.empty(); }
     bool poll(double maxWaitSeconds) override;
-    void wakeup() override { curl_multi_wakeup(multi_); }
+    // Only another thread can find the engine waiting: the loop's own thread
+    // posts or wakes only between waits, and looks at its queue before the next.
+    void wakeup() override {
+        if (std::this_thread::get_id() != loop_.threadId()) curl_multi_wakeup(multi_);
+    }
 
 private:
     static size_t onBody(char* data, size_t size, size_t count, void* user);
