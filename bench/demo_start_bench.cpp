@@ -4,11 +4,16 @@
 // servers and the stand-in rooms at once and waits until the recording
 // rooms are replays, as every run did before they started on first need.
 // And the first live room opened in a fresh demo: the servers' start on the
-// room check, then the room until its first picture shows (goal under 2 s).
-// And a day of the demo's clock waited on the home screen.
+// room check, then the room until its first picture shows (goal under 1.5 s).
+// And a day of the demo's clock waited on the home screen.  And the demo
+// program itself, launched with a script of no commands: the processor time
+// from exec to its exit after the first command would be read (the dynamic
+// loader's work included) and its peak resident memory.
 
 #include <benchmark/benchmark.h>
 
+#include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -83,6 +88,31 @@ void runStart(benchmark::State& state, bool liveAtOnce) {
     state.counters["resident_MiB"] = resident;
 }
 
+// The demo program run on an empty script; its processor time (user and
+// system) is the iteration's time.
+void BM_DemoProcess(benchmark::State& state) {
+    long peakKiB = 0;
+    for (auto _ : state) {
+        const pid_t pid = ::fork();
+        if (pid == 0) {
+            execl(VANTREL_DEMO_PROGRAM, "vantrel_demo", "--script", "/dev/null", static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        int status = 0;
+        rusage usage{};
+        if (pid < 0 || ::wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+            state.SkipWithError("the demo did not run");
+            return;
+        }
+        const double cpu = double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+                           double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+        state.SetIterationTime(cpu);
+        peakKiB = std::max(peakKiB, usage.ru_maxrss);
+    }
+    state.counters["peak_MiB"] = double(peakKiB) / 1024.0;
+}
+BENCHMARK(BM_DemoProcess)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(10);
+
 void BM_DemoStart(benchmark::State& state) { runStart(state, false); }
 BENCHMARK(BM_DemoStart)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 
@@ -148,8 +178,10 @@ public:
         for (const Run& r : runs) {
             if (r.run_type != Run::RT_Iteration) continue;
             wall[r.run_name.function_name] = r.GetAdjustedRealTime();
-            auto it = r.counters.find("resident_MiB");
-            if (it != r.counters.end()) resident[r.run_name.function_name] = it->second.value;
+            for (const char* key : {"resident_MiB", "peak_MiB"}) {
+                auto it = r.counters.find(key);
+                if (it != r.counters.end()) resident[r.run_name.function_name] = it->second.value;
+            }
         }
         ConsoleReporter::ReportRuns(runs);
     }
@@ -163,6 +195,11 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     WallReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
+    if (reporter.wall.count("BM_DemoProcess")) {
+        std::printf("the demo program on an empty script: %.0f ms of processor time, peak %.0f MiB (goal under 120 ms "
+                    "and 60 MiB)\n",
+                    reporter.wall["BM_DemoProcess"], reporter.resident["BM_DemoProcess"]);
+    }
     const char* lazy = "BM_DemoStart";
     const char* eager = "BM_DemoStartWithLiveRooms";
     if (reporter.wall.count(lazy) && reporter.wall.count(eager)) {
@@ -172,7 +209,7 @@ int main(int argc, char** argv) {
                     reporter.wall[eager] / reporter.wall[lazy]);
     }
     if (reporter.wall.count("BM_FirstLiveRoom")) {
-        std::printf("first live room to its picture, servers started on the way: %.0f ms (goal under 2000 ms)\n",
+        std::printf("first live room to its picture, servers started on the way: %.0f ms (goal under 1500 ms)\n",
                     reporter.wall["BM_FirstLiveRoom"]);
     }
     if (reporter.wall.count("BM_WaitOneDay")) {

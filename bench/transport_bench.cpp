@@ -1,6 +1,9 @@
 // The client's per-request costs: building, signing and form-encoding one
 // request, decoding one reply of 50 posts, and whole round trips against a
-// fixed-reply server on loopback, next to bare libcurl doing the same.
+// fixed-reply server on loopback, next to bare libcurl doing the same; and
+// the transport alone (kit::HttpClient::send on the run loop) on a kept-alive
+// and on a fresh connection, next to bare libcurl.  Ratios are given in real
+// and in this thread's processor time (the server's thread is not counted).
 
 #include <httplib.h>
 
@@ -15,6 +18,7 @@
 #include <nlohmann/json.hpp>
 #include <string>
 #include <thread>
+#include <ctime>
 
 #include "backend/server/BackendServer.h"
 #include "backend/server/StandInSettings.h"
@@ -179,6 +183,26 @@ public:
         auto [url, body] = bareRequest();
         url_ = url;
         body_ = body;
+        open();
+    }
+    ~BareCurl() { close(); }
+    // A new handle, so that the next POST opens a new connection.
+    void reopen() {
+        close();
+        open();
+    }
+    // The reply's bytes, or nothing when the exchange failed.  Out of line,
+    // so that callgrind can count it (--toggle-collect='*BareCurl::post*').
+    [[gnu::noinline]] const std::string* post() {
+        reply_.clear();
+        long status = 0;
+        if (curl_easy_perform(easy_) != CURLE_OK) return nullptr;
+        curl_easy_getinfo(easy_, CURLINFO_RESPONSE_CODE, &status);
+        return status == 200 ? &reply_ : nullptr;
+    }
+
+private:
+    void open() {
         easy_ = curl_easy_init();
         headers_ = curl_slist_append(nullptr, "Content-Type: application/x-www-form-urlencoded");
         headers_ = curl_slist_append(headers_, "Expect:");
@@ -190,20 +214,10 @@ public:
         curl_easy_setopt(easy_, CURLOPT_WRITEFUNCTION, &BareCurl::onBody);
         curl_easy_setopt(easy_, CURLOPT_WRITEDATA, &reply_);
     }
-    ~BareCurl() {
+    void close() {
         curl_easy_cleanup(easy_);
         curl_slist_free_all(headers_);
     }
-    // The reply's bytes, or nothing when the exchange failed.
-    const std::string* post() {
-        reply_.clear();
-        long status = 0;
-        if (curl_easy_perform(easy_) != CURLE_OK) return nullptr;
-        curl_easy_getinfo(easy_, CURLINFO_RESPONSE_CODE, &status);
-        return status == 200 ? &reply_ : nullptr;
-    }
-
-private:
     static size_t onBody(char* data, size_t size, size_t count, void* user) {
         static_cast<std::string*>(user)->append(data, size * count);
         return size * count;
@@ -231,15 +245,26 @@ bool inflateGzip(const std::string& in, std::string& out) {
     return rc == Z_STREAM_END;
 }
 
-// Real time per round trip of the last run of each kind, for the ratios.
-std::map<std::string, double>& roundTripSeconds() {
-    static std::map<std::string, double> seconds;
+// Real and processor time (this thread's: the server's is not counted) per
+// round trip of the last run of each kind, for the ratios.
+struct PerTrip {
+    double real = 0, cpu = 0;
+};
+std::map<std::string, PerTrip>& roundTripSeconds() {
+    static std::map<std::string, PerTrip> seconds;
     return seconds;
+}
+
+double threadCpuSeconds() {
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
 }
 
 template <typename Fn>
 void timeRoundTrips(benchmark::State& state, const std::string& kind, Fn roundTrip) {
     auto start = std::chrono::steady_clock::now();
+    const double cpuStart = threadCpuSeconds();
     for (auto _ : state) {
         if (!roundTrip()) {
             state.SkipWithError("the round trip failed");
@@ -247,7 +272,22 @@ void timeRoundTrips(benchmark::State& state, const std::string& kind, Fn roundTr
         }
     }
     std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
-    if (state.iterations() > 0) roundTripSeconds()[kind] = elapsed.count() / static_cast<double>(state.iterations());
+    const double cpu = threadCpuSeconds() - cpuStart;
+    if (state.iterations() > 0) {
+        const auto n = static_cast<double>(state.iterations());
+        roundTripSeconds()[kind] = PerTrip{elapsed.count() / n, cpu / n};
+    }
+}
+
+// Counters "over B" (real time) and "cpu over B" for each base B measured before.
+void reportRatios(benchmark::State& state, const std::string& kind, std::initializer_list<const char*> bases) {
+    auto& seconds = roundTripSeconds();
+    if (!seconds.count(kind)) return;
+    for (const char* base : bases) {
+        if (!seconds.count(base)) continue;
+        state.counters[std::string("over ") + base] = seconds[kind].real / seconds[base].real;
+        state.counters[std::string("cpu over ") + base] = seconds[kind].cpu / seconds[base].cpu;
+    }
 }
 
 // (a) Bare libcurl: POST the same form and read the reply.
@@ -290,12 +330,73 @@ void BM_RoundTripClient(benchmark::State& state) {
         return ok;
     });
     kit::HttpClient::cancelAll();
-    auto& seconds = roundTripSeconds();
-    if (!seconds.count("client")) return;
-    for (const char* base : {"curl", "curl+inflate+parse"}) {
-        if (seconds.count(base)) state.counters[std::string("over ") + base] = seconds["client"] / seconds[base];
-    }
+    reportRatios(state, "client", {"curl", "curl+inflate+parse"});
 }
 BENCHMARK(BM_RoundTripClient)->UseRealTime();
+
+// ---- The transport alone: the same POST, no signing or decoding --------
+
+// The form the transport sends for roundTripParams(), as fields.
+kit::HttpRequest transportRequest() {
+    static const kit::HttpRequest prepared = [] {
+        auto [url, body] = bareRequest();
+        kit::HttpRequest request;
+        request.url = url;
+        for (std::string_view rest = body; !rest.empty();) {
+            std::string_view pair = rest.substr(0, rest.find('&'));
+            rest.remove_prefix(std::min(rest.size(), pair.size() + 1));
+            auto eq = pair.find('=');
+            request.form.emplace_back(kit::text::urlDecode(pair.substr(0, eq)),
+                                      kit::text::urlDecode(pair.substr(eq + 1)));
+        }
+        return request;
+    }();
+    return prepared;
+}
+
+// One request through kit::HttpClient::send, waited for on the run loop.
+// Out of line, for callgrind (--toggle-collect='*sendOnLoop*').
+[[gnu::noinline]] bool sendOnLoop() {
+    bool done = false, ok = false;
+    kit::HttpClient::send(transportRequest(), [&](const kit::HttpResponse* response, const kit::HttpError& error) {
+        ok = !error && response && !response->body.empty();
+        done = true;
+    });
+    kit::RunLoop::main().runUntil([&] { return done; }, 5.0);
+    return ok;
+}
+
+// (d) kit::HttpClient::send on the run loop, on a kept-alive connection,
+// over (a).
+void BM_TransportClientKeepAlive(benchmark::State& state) {
+    setUpRoundTrip();
+    timeRoundTrips(state, "client kept", sendOnLoop);
+    kit::HttpClient::cancelAll();
+    reportRatios(state, "client kept", {"curl"});
+}
+BENCHMARK(BM_TransportClientKeepAlive)->UseRealTime();
+
+// (e) Bare libcurl, a new handle and connection for each POST.
+void BM_TransportBareCurlFresh(benchmark::State& state) {
+    setUpRoundTrip();
+    BareCurl curl;
+    timeRoundTrips(state, "curl fresh", [&] {
+        curl.reopen();
+        return curl.post() != nullptr;
+    });
+}
+BENCHMARK(BM_TransportBareCurlFresh)->UseRealTime();
+
+// (f) kit::HttpClient::send with its connections and handles let go each time.
+void BM_TransportClientFresh(benchmark::State& state) {
+    setUpRoundTrip();
+    timeRoundTrips(state, "client fresh", [&] {
+        kit::HttpClient::cancelAll();
+        return sendOnLoop();
+    });
+    kit::HttpClient::cancelAll();
+    reportRatios(state, "client fresh", {"curl fresh"});
+}
+BENCHMARK(BM_TransportClientFresh)->UseRealTime();
 
 }  // namespace

@@ -20,15 +20,38 @@ option(VANTREL_CCACHE "Compile through ccache when it is installed" ON)
 # clean build is timed with CCACHE_DISABLE=1.  Precompiled headers are only
 # cached with this sloppiness, set here so it does not depend on a user's
 # ccache.conf.
+#
+# A fresh clone anywhere hits what another checkout compiled: paths below the
+# source root are made relative (CCACHE_BASEDIR; the build folder must lie
+# inside the root, as build/test does), the folder a file is compiled in is
+# not hashed, and code that uses a precompiled header hashes the checksum
+# written beside it (PCH_EXTSUM) rather than the header's bytes, which hold
+# the checkout's absolute paths.  Two kinds of argument carry the checkout's
+# path where ccache leaves it absolute, and are kept out of the hash: the
+# prefix map below (it maps each clone's own root to the same name) and the
+# -Xclang pairs, which only CMake's precompiled headers use here (the
+# generated header, whose text is hashed as an included file, and the
+# precompiled header, hashed through its sum).  A flag that changes the code
+# must not be given through -Xclang.  A unity batch names its files by
+# absolute path, so a clone misses ccache's direct lookup and hits by
+# preprocessing.  The rest of what would make a clone differ is kept out of
+# the compiled files.
 if(VANTREL_CCACHE AND NOT CMAKE_CXX_COMPILER_LAUNCHER)
   find_program(VANTREL_CCACHE_PROGRAM ccache)
   if(VANTREL_CCACHE_PROGRAM)
     set(CMAKE_CXX_COMPILER_LAUNCHER
       ${CMAKE_COMMAND} -E env
       CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime
+      CCACHE_BASEDIR=${PROJECT_SOURCE_DIR} CCACHE_NOHASHDIR=1 CCACHE_PCH_EXTSUM=1
+      "CCACHE_IGNOREOPTIONS=-ffile-prefix-map=* -Xclang"
       ${VANTREL_CCACHE_PROGRAM})
   endif()
 endif()
+
+# Paths in the compiled code (__FILE__ and the debug information) are relative
+# to the source root, so two clones compile the same bytes: a file that needs
+# the tree's location is given it by a definition of its own.
+add_compile_options(-ffile-prefix-map=${PROJECT_SOURCE_DIR}/=)
 
 # Linking the sanitized test programs with the default linker takes seconds
 # each; mold and lld take a fraction of that.
@@ -58,7 +81,7 @@ set(VANTREL_PCH_HEADERS
   <cstdint> <cstdio> <cstdlib> <cstring> <deque> <functional> <limits> <map>
   <memory> <mutex> <optional> <set> <string> <string_view> <thread> <tuple>
   <unordered_map> <utility> <variant> <vector>
-  "${PROJECT_SOURCE_DIR}/kit/foundation/Value.h")
+  <kit/foundation/Value.h>)
 set(VANTREL_TEST_PCH_HEADERS ${VANTREL_PCH_HEADERS}
   <sstream> <gtest/gtest.h> <gmock/gmock.h>)
 
@@ -69,13 +92,44 @@ if(VANTREL_PCH)
   # pango's flags bring -pthread (so _REENTRANT) into some targets; GCC only
   # accepts a precompiled header built with the same macros, so all get it.
   add_compile_options(-pthread)
+  # clang stamps a precompiled header with its sources' times, which differ
+  # in every clone; without the stamp a header built from the same text is
+  # the same file.
+  if(CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+    add_compile_options("SHELL:-Xclang -fno-pch-timestamp")
+  endif()
   add_library(vantrel_pch STATIC ${PROJECT_SOURCE_DIR}/cmake/pch/Pch.cpp)
+  # The project's header is named from the include path, not by its absolute
+  # path, so the generated header reads the same in every clone.
+  target_include_directories(vantrel_pch PRIVATE ${PROJECT_SOURCE_DIR})
   target_precompile_headers(vantrel_pch PRIVATE ${VANTREL_PCH_HEADERS})
   if(VANTREL_TESTS)
     find_package(GTest REQUIRED)
     add_library(vantrel_test_pch STATIC ${PROJECT_SOURCE_DIR}/cmake/pch/Pch.cpp)
+    target_include_directories(vantrel_test_pch PRIVATE ${PROJECT_SOURCE_DIR})
     target_link_libraries(vantrel_test_pch PRIVATE GTest::gtest GTest::gmock)
     target_precompile_headers(vantrel_test_pch PRIVATE ${VANTREL_TEST_PCH_HEADERS})
+  endif()
+  # The checksums ccache hashes in place of the headers (cmake/PchSum.cmake,
+  # which asks clang what a header holds), made before anything that uses a
+  # header is compiled.  The headers themselves are compiled without the
+  # cache: one names its files by the checkout's absolute paths, so another
+  # clone given it would read its own files as different ones.
+  if(CMAKE_CXX_COMPILER_LAUNCHER MATCHES "ccache" AND CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+    set(sums)
+    foreach(pch vantrel_pch vantrel_test_pch)
+      if(NOT TARGET ${pch})
+        continue()
+      endif()
+      set_property(TARGET ${pch} PROPERTY CXX_COMPILER_LAUNCHER "")
+      set(file ${PROJECT_BINARY_DIR}/CMakeFiles/${pch}.dir/cmake_pch.hxx.pch)
+      add_custom_command(OUTPUT ${file}.sum
+        COMMAND ${CMAKE_COMMAND} -DCOMPILER=${CMAKE_CXX_COMPILER} -DPCH=${file} -DROOT=${PROJECT_SOURCE_DIR}
+                -P ${PROJECT_SOURCE_DIR}/cmake/PchSum.cmake
+        DEPENDS ${file} ${PROJECT_SOURCE_DIR}/cmake/PchSum.cmake)
+      list(APPEND sums ${file}.sum)
+    endforeach()
+    add_custom_target(vantrel_pch_sums DEPENDS ${sums})
   endif()
 endif()
 
@@ -90,6 +144,9 @@ function(vantrel_speedups target)
     return()
   endif()
   if(VANTREL_PCH)
+    if(TARGET vantrel_pch_sums)
+      add_dependencies(${target} vantrel_pch_sums)
+    endif()
     if(S_TEST AND TARGET vantrel_test_pch)
       target_precompile_headers(${target} REUSE_FROM vantrel_test_pch)
     else()

@@ -18,6 +18,7 @@
 #include "kit/foundation/RunLoop.h"
 #include "kit/foundation/Settings.h"
 #include "kit/services/MessagingClient.h"
+#include "kit/services/VideoCodec.h"
 #include "kit/services/VideoPlayer.h"
 #include "kit/testing/Driver.h"
 #include "src/live/LiveAnchorController.h"
@@ -154,9 +155,13 @@ void DemoShell::runLiveStart() {
 }
 
 void DemoShell::startLive(std::ostream& out) {
+    // The media libraries load while the servers start: the rooms publish at once.
+    std::thread media([] { kit::loadMediaLibraries(); });
     backend::LiveServerOptions options;
     options.recordDoneUrl = "http://" + backend_->hostAndPort() + "/live/record_done";
-    if (!live_->start(options)) {
+    const bool started = live_->start(options);
+    media.join();
+    if (!started) {
         out << "live rooms are off: " << live_->error() << "\n";
         return;
     }

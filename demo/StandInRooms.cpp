@@ -19,11 +19,11 @@ constexpr int kClipFrames = 24 * 3;
 constexpr int kPlateTop = 250;
 constexpr int kPlateHeight = 120;
 
-// The room's card: its title over the rear camera's bars.  The stream is
-// this one picture sent again as a key frame every time, so that every
-// picture a viewer decodes is the same whenever it is looked at (a picture
-// of the room taken twice is the same picture).
-std::vector<kit::ImagePtr> titledCard(const std::string& title, const std::string& anchor) {
+// The room's card: its title over the rear camera's bars, drawn once.  The
+// stream is this one picture sent again as a key frame every time, so that
+// every picture a viewer decodes is the same whenever it is looked at (a
+// picture of the room taken twice is the same picture).
+kit::ImagePtr titledCard(const std::string& title, const std::string& anchor) {
     auto card = std::make_shared<kit::View>(kit::Rect{0, 0, kWidth, kHeight});
     auto bars = std::make_shared<kit::ImageView>(kit::Rect{0, 0, kWidth, kHeight});
     bars->image = kit::Image::fromPixels(kWidth, kHeight, kit::LivePublisher::testCard(0, kWidth, kHeight, 47));
@@ -43,9 +43,20 @@ std::vector<kit::ImagePtr> titledCard(const std::string& title, const std::strin
     by->textColor = kit::Color::rgb(255, 200, 0);
     by->textAlignment = kit::TextAlignment::Center;
     card->addSubview(by);
-    const kit::ImagePtr drawn = kit::render::renderView(*card, 1);
-    if (!drawn || drawn->pixels().size() != std::size_t(kWidth) * kHeight * 4) return {};
-    return {drawn};
+    kit::ImagePtr drawn = kit::render::renderView(*card, 1);
+    if (!drawn || drawn->pixels().size() != std::size_t(kWidth) * kHeight * 4) return nullptr;
+    return drawn;
+}
+
+// A publisher of the room's card, in silence.
+std::unique_ptr<kit::LivePublisher> cardPublisher(const kit::Value& info) {
+    auto publisher = std::make_unique<kit::LivePublisher>();
+    publisher->configure({kWidth, kHeight}, 24, kBitRate, false);
+    if (kit::ImagePtr card = titledCard(info["title"].stringValue(), info["nickname"].stringValue())) {
+        publisher->setLoopFrames({std::move(card)});
+    }
+    publisher->setSilent(true);
+    return publisher;
 }
 
 }  // namespace
@@ -83,10 +94,7 @@ void StandInRooms::start() {
     // Rooms still recording get a short clip: the RTMP server records it and
     // the back end turns them into replays of it.
     for (const kit::Value& info : recording_) {
-        auto clip = std::make_unique<kit::LivePublisher>();
-        clip->configure({kWidth, kHeight}, 24, kBitRate, false);
-        clip->setLoopFrames(titledCard(info["title"].stringValue(), info["nickname"].stringValue()));
-        clip->setSilent(true);
+        auto clip = cardPublisher(info);
         clip->setFrameLimit(kClipFrames);
         clip->startPublishing(streamUrl(info["uid"].stringValue()));
         clips_.push_back(std::move(clip));
@@ -94,10 +102,7 @@ void StandInRooms::start() {
     for (const kit::Value& info : rooms_) {
         auto room = std::make_unique<Room>();
         room->uid = info["uid"].stringValue();
-        room->publisher = std::make_unique<kit::LivePublisher>();
-        room->publisher->configure({kWidth, kHeight}, 24, kBitRate, false);
-        room->publisher->setLoopFrames(titledCard(info["title"].stringValue(), info["nickname"].stringValue()));
-        room->publisher->setSilent(true);
+        room->publisher = cardPublisher(info);
         room->publisher->startPublishing(streamUrl(room->uid));
         for (const kit::Value& m : live_["members"].arr()) {
             const std::string userId = m["userId"].stringValue();

@@ -1,23 +1,27 @@
 #!/usr/bin/env bash
 # What the test command costs a fresh clone: clones the committed tree into a
-# scratch folder and runs scripts/test.sh there with the compiler cache off,
-# in two timed steps: the clean build (configure and compile, --build-only),
-# then the rest of the same command (fuzz smoke and tests, on the finished
-# build).  Prints wall time and user+sys CPU time of each and of the whole,
-# the cost per source file and the slowest compile steps.
+# scratch folder and runs scripts/test.sh there with the compiler cache off
+# (or with it, as CI runs it, --cache), in two timed steps: the clean build
+# (configure and compile, --build-only), then the rest of the same command
+# (fuzz smoke and tests, on the finished build).  Prints wall time and
+# user+sys CPU time of each and of the whole, the cost per source file and the
+# slowest compile steps.
 #
-# Usage: scripts/build-cost.sh [--keep] [--build-only|--whole] [--rev REV] [SCRATCH]
+# Usage: scripts/build-cost.sh [--keep] [--cache] [--build-only|--whole] [--rev REV] [SCRATCH]
 #   SCRATCH       where to clone (default: a new folder under /tmp), removed
 #                 afterwards unless --keep
 #   --build-only  time the clean build alone
 #   --whole       time the test command as one step (for revisions whose
 #                 scripts/test.sh has no --build-only)
 #   --rev REV     measure that commit instead of the checked-out one
+#   --cache       compile through the compiler cache, as CI does, and print
+#                 how many compile steps it served
 # On a quiet machine's two cores:  taskset -c 0,1 scripts/build-cost.sh
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 
 keep=0
+cache=0
 build_only=0
 whole=0
 rev=""
@@ -25,10 +29,11 @@ scratch=""
 while [ $# -gt 0 ]; do
   case "$1" in
     --keep) keep=1; shift ;;
+    --cache) cache=1; shift ;;
     --build-only) build_only=1; shift ;;
     --whole) whole=1; shift ;;
     --rev) rev=$2; shift 2 ;;
-    -h|--help) sed -n '2,17p' "$0"; exit 0 ;;
+    -h|--help) sed -n '2,19p' "$0"; exit 0 ;;
     *) scratch=$1; shift ;;
   esac
 done
@@ -43,7 +48,15 @@ git clone -q "$root" "$scratch"
 [ -n "$rev" ] && git -C "$scratch" checkout -q "$rev"
 echo "fresh clone of $(git -C "$scratch" log -1 --format='%h %s') in $scratch"
 echo "cores: $(nproc), taskset: $(taskset -pc $$ 2>/dev/null | sed 's/.*: //')"
-export CCACHE_DISABLE=1
+if [ "$cache" = 1 ]; then
+  # The run's own record of hits and misses, apart from the cache's totals
+  # (which other builds on the machine move too).
+  export CCACHE_STATSLOG="$scratch/.ccache-stats"
+  echo "compiler cache: on"
+else
+  export CCACHE_DISABLE=1
+  echo "compiler cache: off"
+fi
 
 # step NAME COMMAND...: runs the command, keeping its output in a log, and
 # appends "NAME wall user sys" to the figures.  A failing step is reported
@@ -91,6 +104,12 @@ awk -v files="$sources" -v units="$units" '
       printf "\n%d source files in %d compile units: %.2f CPU-s of clean build per source file\n",
         files, units, cpu["build"] / files
   }' "$figures"
+
+if [ "$cache" = 1 ] && [ -s "$scratch/.ccache-stats" ]; then
+  echo
+  echo "compiler cache, this run:"
+  ccache --show-log-stats -v | sed -n '1,/^  Misses/p'
+fi
 
 # The slowest compile steps, by wall time on this run (.ninja_log: start and
 # end in milliseconds, then the output).

@@ -4,15 +4,20 @@
 # row, so that a change can be checked for tests that lean on the machine's
 # speed before it lands.  Each run is from a fresh clone with the compiler
 # cache off (scripts/build-cost.sh, which prints the build's and the tests'
-# wall time and CPU), or with --here in this checkout's build/test, with the
-# cache.  Prints each run's verdict, wall time and user+sys CPU.
+# wall time and CPU), or with it as CI runs (--cache), or with --here in this
+# checkout's build/test, with the cache.  The cache is off by default so that
+# a run builds everything under the load too, as a machine with a cold cache
+# does, and its figures compare with earlier ones; --cache is the quicker
+# check of the tests alone.  Prints each run's verdict, wall time and
+# user+sys CPU.
 #
-# Usage: scripts/test-under-load.sh [--busy N] [--cores LIST] [--runs K] [--here]
+# Usage: scripts/test-under-load.sh [--busy N] [--cores LIST] [--runs K] [--cache|--here]
 #   --busy N      N busy processes beside the tests (default: one per core
 #                 the tests may use; 0 for a quiet run)
 #   --cores LIST  the tests (and the busy processes) on these cores only,
 #                 as taskset -c LIST
 #   --runs K      K runs in a row (default 1), stopping at the first failure
+#   --cache       a fresh clone built through the compiler cache, as CI does
 #   --here        scripts/test.sh in this checkout instead of a fresh clone
 # For example:
 #   scripts/test-under-load.sh --runs 3               # a busy process per core, three times
@@ -24,13 +29,15 @@ busy=""
 cores=""
 runs=1
 here=0
+cost_args=()
 while [ $# -gt 0 ]; do
   case "$1" in
     --busy) busy=$2; shift 2 ;;
     --cores) cores=$2; shift 2 ;;
     --runs) runs=$2; shift 2 ;;
     --here) here=1; shift ;;
-    -h|--help) sed -n '2,20p' "$0"; exit 0 ;;
+    --cache) cost_args+=(--cache); shift ;;
+    -h|--help) sed -n '2,25p' "$0"; exit 0 ;;
     *) echo "unknown argument: $1" >&2; exit 2 ;;
   esac
 done
@@ -66,7 +73,7 @@ for run in $(seq 1 "$runs"); do
     figures=$(awk -v w="$wall" -v u="$user" -v s="$sys" \
       'BEGIN { printf "wall %d:%04.1f, CPU %d:%04.1f", w / 60, w % 60, (u + s) / 60, (u + s) % 60 }')
   else
-    "${pin[@]}" "$root/scripts/build-cost.sh" >"$log" 2>&1 || status=$?
+    "${pin[@]}" "$root/scripts/build-cost.sh" "${cost_args[@]}" >"$log" 2>&1 || status=$?
     figures=$(grep -E '^(clean build|fuzz smoke and tests|whole test command) ' "$log" |
       sed -E 's/  +/ /g' | paste -sd ';' -)
   fi

@@ -145,11 +145,13 @@ BackendServer::~BackendServer() {
     stop();
 }
 
-std::string BackendServer::defaultFixturesDir() { return std::string(VANTREL_SOURCE_DIR) + "/backend/fixtures"; }
+std::string BackendServer::sourceRoot() { return VANTREL_SOURCE_DIR; }
+
+std::string BackendServer::defaultFixturesDir() { return sourceRoot() + "/backend/fixtures"; }
 
 std::string BackendServer::databaseIn(const std::string& home) { return home + "/standin/store.sqlite"; }
 
-std::string BackendServer::defaultSettingsFile() { return std::string(VANTREL_SOURCE_DIR) + "/settings/standin.json"; }
+std::string BackendServer::defaultSettingsFile() { return sourceRoot() + "/settings/standin.json"; }
 
 bool BackendServer::start(int port) {
     if (started_) return false;

@@ -51,6 +51,9 @@ public:
     BackendServer(const BackendServer&) = delete;
     BackendServer& operator=(const BackendServer&) = delete;
 
+    // The source tree the stand-in's own files (fixtures, pages, pictures,
+    // settings) are read from.
+    static std::string sourceRoot();
     static std::string defaultFixturesDir();
     // The settings file of the stand-in back end in this source tree.
     static std::string defaultSettingsFile();

@@ -67,13 +67,18 @@ double RunLoop::nextFireTime() const {
 }
 
 bool RunLoop::runPosted() {
+    {
+        // Most turns find nothing; an empty deque still costs an allocation.
+        std::lock_guard<std::mutex> lock(mu_);
+        if (posted_.empty()) return false;
+    }
     std::deque<std::function<void()>> batch;
     {
         std::lock_guard<std::mutex> lock(mu_);
         batch.swap(posted_);
     }
     for (auto& fn : batch) fn();
-    return !batch.empty();
+    return true;
 }
 
 bool RunLoop::fireDueTimers(double now) {
@@ -152,7 +157,7 @@ bool RunLoop::hasActivePoller() const {
 }
 
 bool RunLoop::wait(double maxWaitSeconds) {
-    if (maxWaitSeconds <= 0) return false;
+    if (maxWaitSeconds <= 0) return pollAll(0);
     bool anyActive = false;
     {
         std::lock_guard<std::mutex> lock(mu_);
@@ -183,14 +188,15 @@ bool RunLoop::wait(double maxWaitSeconds) {
 bool RunLoop::runOnce(double maxWaitSeconds) {
     bool didWork = runPosted();
     didWork |= fireDueTimers(Clock::now());
-    // Let I/O that is already finished be handled without waiting.
-    didWork |= pollAll(0);
-    didWork |= runPosted();
     if (didWork) {
+        // I/O that is already finished is handled too, without waiting.
+        pollAll(0);
         runPosted();
         return true;
     }
-    // What the wait brought: I/O a poller handled, or posted work.
+    // The wait lets the pollers handle finished I/O before they wait, so
+    // an idle turn asks them once.  What it brought: I/O a poller handled,
+    // or posted work.
     bool brought = wait(maxWaitSeconds);
     brought |= runPosted();
     return brought;

@@ -5,8 +5,10 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
 #include <map>
 #include <string_view>
+#include <thread>
 
 #include "kit/foundation/RunLoop.h"
 
@@ -37,9 +39,10 @@ std::vector<const Field*> sortedByName(const Fields& fields) {
 }
 
 // Characters a form value carries as themselves; every other byte is
-// percent-encoded, as curl_easy_escape does.
-constexpr std::array<bool, 256> kUnreserved = [] {
-    std::array<bool, 256> table{};
+// percent-encoded, as curl_easy_escape does.  1 or 0, so that four can be
+// tested at once.
+constexpr std::array<std::uint8_t, 256> kUnreserved = [] {
+    std::array<std::uint8_t, 256> table{};
     for (int c = 0; c < 256; ++c) {
         table[c] = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' ||
                    c == '.' || c == '_' || c == '~';
@@ -47,41 +50,43 @@ constexpr std::array<bool, 256> kUnreserved = [] {
     return table;
 }();
 
-std::size_t escapedSize(std::string_view s) {
-    std::size_t n = 0;
-    for (unsigned char c : s) n += kUnreserved[c] ? 1 : 3;
-    return n;
-}
-
+// Runs of plain characters are copied whole.
 char* writeEscaped(char* out, std::string_view s) {
     static constexpr char kHex[] = "0123456789ABCDEF";
-    for (unsigned char c : s) {
-        if (kUnreserved[c]) {
-            *out++ = static_cast<char>(c);
-        } else {
+    const auto* p = reinterpret_cast<const unsigned char*>(s.data());
+    const auto* const end = p + s.size();
+    while (p != end) {
+        const auto* run = p;
+        while (end - p >= 4 && (kUnreserved[p[0]] & kUnreserved[p[1]] & kUnreserved[p[2]] & kUnreserved[p[3]])) p += 4;
+        while (p != end && kUnreserved[*p]) ++p;
+        std::memcpy(out, run, static_cast<std::size_t>(p - run));
+        out += p - run;
+        for (; p != end && !kUnreserved[*p]; ++p) {
             *out++ = '%';
-            *out++ = kHex[c >> 4];
-            *out++ = kHex[c & 15];
+            *out++ = kHex[*p >> 4];
+            *out++ = kHex[*p & 15];
         }
     }
     return out;
 }
 
-// The body is sized first and written in one pass: the data field is a long
-// JSON text, mostly escaped.
+// Written in one pass into room for the worst case (every byte escaped),
+// then cut to size: the data field is a long JSON text, mostly escaped, and
+// sizing it first would read it twice.
 std::string urlEncodedForm(const Fields& fields) {
     const std::vector<const Field*> sorted = sortedByName(fields);
-    std::size_t size = 0;
-    for (const Field* f : sorted) size += escapedSize(f->first) + 1 + escapedSize(f->second);
-    if (!sorted.empty()) size += sorted.size() - 1;
-    std::string body(size, '\0');
-    char* out = body.data();
+    std::size_t room = sorted.size();
+    for (const Field* f : sorted) room += 3 * (f->first.size() + f->second.size());
+    std::string body(room, '\0');
+    char* const begin = body.data();
+    char* out = begin;
     for (std::size_t i = 0; i < sorted.size(); ++i) {
         if (i > 0) *out++ = '&';
         out = writeEscaped(out, sorted[i]->first);
         *out++ = '=';
         out = writeEscaped(out, sorted[i]->second);
     }
+    body.resize(static_cast<std::size_t>(out - begin));
     return body;
 }
 
@@ -173,13 +178,18 @@ public:
 
     bool active() const override { return !transfers_.empty(); }
     bool poll(double maxWaitSeconds) override;
-    void wakeup() override { curl_multi_wakeup(multi_); }
+    // Only another thread can find the engine waiting: the loop's own thread
+    // posts or wakes only between waits, and looks at its queue before the next.
+    void wakeup() override {
+        if (std::this_thread::get_id() != loop_.threadId()) curl_multi_wakeup(multi_);
+    }
 
 private:
     static size_t onBody(char* data, size_t size, size_t count, void* user);
     static size_t onHeader(char* data, size_t size, size_t count, void* user);
     static int onProgress(void* user, curl_off_t, curl_off_t, curl_off_t ultotal, curl_off_t ulnow);
 
+    void setCommonOptions(CURL* easy);
     CURL* acquire();
     void recycle(Transfer& t);
     void freeIdle();
@@ -202,6 +212,11 @@ private:
     std::vector<CURL*> idle_;
     std::map<std::uint64_t, std::unique_ptr<Transfer>> transfers_;
     std::vector<ProgressStep> progress_;
+    // The last curl_multi_perform saw every change made to the transfers
+    // since (none started or done after it), so a wait may go straight to
+    // curl_multi_poll: performing again first would only poll the sockets
+    // once more for nothing.
+    bool upToDate_ = false;
     std::uint64_t nextId_ = 1;
     std::size_t connectionsOpened_ = 0;
 };
@@ -237,18 +252,42 @@ bool HttpSession::Engine::openShare() {
     return true;
 }
 
+// The options every request shares, set once per handle.
+void HttpSession::Engine::setCommonOptions(CURL* easy) {
+    curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &Engine::onBody);
+    curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, &Engine::onHeader);
+    curl_easy_setopt(easy, CURLOPT_XFERINFOFUNCTION, &Engine::onProgress);
+    curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(easy, CURLOPT_MAXREDIRS, 10L);
+    curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    if (share_) curl_easy_setopt(easy, CURLOPT_SHARE, share_);
+}
+
 CURL* HttpSession::Engine::acquire() {
-    if (idle_.empty()) return curl_easy_init();
+    if (idle_.empty()) {
+        CURL* easy = curl_easy_init();
+        if (easy) setCommonOptions(easy);
+        return easy;
+    }
     CURL* easy = idle_.back();
     idle_.pop_back();
     return easy;
 }
 
-// Hands the transfer's easy handle back to the pool, reset, so that nothing
-// of this request (its buffers, callbacks, lists) reaches the next one.
+// Hands the transfer's easy handle back to the pool.  Every option a request
+// may set is set again by the next one (configure), so a plain request's
+// handle is kept as it is; an upload's is reset, so that its parts, which
+// curl binds to the handle, go with it.
 void HttpSession::Engine::recycle(Transfer& t) {
     if (!t.easy) return;
-    curl_easy_reset(t.easy);
+    if (t.mime) {
+        curl_easy_reset(t.easy);
+        setCommonOptions(t.easy);
+    } else {
+        // The buffer is the transfer's, which is about to go.
+        curl_easy_setopt(t.easy, CURLOPT_ERRORBUFFER, nullptr);
+    }
     if (idle_.size() < kPoolSize) {
         idle_.push_back(t.easy);
     } else {
@@ -301,25 +340,27 @@ bool HttpSession::Engine::configure(Transfer& t, HttpRequest& request) {
     CURL* easy = t.easy;
     t.url = std::move(request.url);
     curl_easy_setopt(easy, CURLOPT_PRIVATE, reinterpret_cast<void*>(static_cast<std::uintptr_t>(t.id)));
+    // Each option a request may set is set here every time, to the
+    // request's value or the default: the handle may come from another request.
     curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, t.errorText);
-    curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &Engine::onBody);
     curl_easy_setopt(easy, CURLOPT_WRITEDATA, &t);
-    curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, &Engine::onHeader);
     curl_easy_setopt(easy, CURLOPT_HEADERDATA, &t);
-    curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(easy, CURLOPT_XFERINFODATA, &t);
     curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, request.followRedirects ? 1L : 0L);
     t.maxBody = request.maxResponseBytes;
-    // A declared length past the limit is refused before the body comes.
-    if (t.maxBody) curl_easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(t.maxBody));
-    curl_easy_setopt(easy, CURLOPT_MAXREDIRS, 10L);
-    curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-    if (share_) curl_easy_setopt(easy, CURLOPT_SHARE, share_);
+    // A declared length past the limit is refused before the body comes (0: none).
+    curl_easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(t.maxBody));
     long backstop = std::max(kBackstopMinimumSeconds, static_cast<long>(std::ceil(request.timeoutSeconds * 4)));
     curl_easy_setopt(easy, CURLOPT_TIMEOUT, backstop);
 
     bool formHeaders = false;
     std::optional<std::string> contentType;
+    if (request.method != HttpRequest::Method::Post || request.multipart) {
+        // No body of an earlier request (setting these makes the method POST;
+        // what follows sets the method meant).
+        curl_easy_setopt(easy, CURLOPT_POSTFIELDS, nullptr);
+        curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(-1));
+    }
     if (request.method == HttpRequest::Method::Get) {
         curl_easy_setopt(easy, CURLOPT_HTTPGET, 1L);
         if (!request.form.empty()) {
@@ -377,12 +418,8 @@ bool HttpSession::Engine::configure(Transfer& t, HttpRequest& request) {
     }
     curl_easy_setopt(easy, CURLOPT_URL, t.url.c_str());
 
-    if (t.onUploadProgress) {
-        t.progressSink = &progress_;
-        curl_easy_setopt(easy, CURLOPT_NOPROGRESS, 0L);
-        curl_easy_setopt(easy, CURLOPT_XFERINFOFUNCTION, &Engine::onProgress);
-        curl_easy_setopt(easy, CURLOPT_XFERINFODATA, &t);
-    }
+    t.progressSink = &progress_;
+    curl_easy_setopt(easy, CURLOPT_NOPROGRESS, t.onUploadProgress ? 0L : 1L);
     return true;
 }
 
@@ -407,7 +444,10 @@ std::uint64_t HttpSession::Engine::start(HttpRequest request, HttpCompletion com
     }
     t->timer = loop_.schedule(std::max(0.0, request.timeoutSeconds), [this, id] { timedOut(id); });
     transfers_[id] = std::move(t);
-    wakeup();
+    // Started on the loop's thread, which is not waiting now: its next turn
+    // performs the transfer, so no wake-up (a write and a read on curl's
+    // wake-up socket) is needed.
+    upToDate_ = false;
     return id;
 }
 
@@ -492,16 +532,21 @@ void HttpSession::Engine::collectDone(std::vector<std::pair<std::uint64_t, CURLc
 bool HttpSession::Engine::poll(double maxWaitSeconds) {
     int running = 0;
     std::vector<std::pair<std::uint64_t, CURLcode>> done;
-    curl_multi_perform(multi_, &running);
-    collectDone(done);
+    const bool wait = maxWaitSeconds > 0;
+    if (!wait || !upToDate_) {
+        curl_multi_perform(multi_, &running);
+        collectDone(done);
+    }
     // Wait only when nothing is ready: a transfer the first pass finished
     // would otherwise sit out the whole wait with no socket left to wake it.
-    if (maxWaitSeconds > 0 && progress_.empty() && done.empty()) {
+    if (wait && progress_.empty() && done.empty()) {
         int ms = static_cast<int>(std::min(std::ceil(maxWaitSeconds * 1000), 60000.0));
         curl_multi_poll(multi_, nullptr, 0, ms, nullptr);
         curl_multi_perform(multi_, &running);
         collectDone(done);
     }
+    // Completions and progress reports may start or end transfers.
+    upToDate_ = done.empty() && progress_.empty();
     const bool handled = !done.empty() || !progress_.empty();
     deliverProgress();
     // Completions run after the queue is read: they may start new requests.

@@ -41,4 +41,10 @@ void strokeRect(cairo_t* cr, const Rect& rect, const Color& color, double width,
     cairo_stroke(cr);
 }
 
+bool outsideClip(cairo_t* cr, const Rect& r) {
+    double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+    cairo_clip_extents(cr, &x1, &y1, &x2, &y2);
+    return r.maxX() < x1 || r.x > x2 || r.maxY() < y1 || r.y > y2;
+}
+
 }  // namespace kit::render

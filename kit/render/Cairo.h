@@ -17,5 +17,8 @@ void setColor(CairoContext* cr, const Color& color, double alpha = 1);
 void fillRect(CairoContext* cr, const Rect& rect, const Color& color, double radius = 0);
 // A line of the given width just inside the rectangle's edge.
 void strokeRect(CairoContext* cr, const Rect& rect, const Color& color, double width, double radius = 0);
+// Whether nothing drawn inside the rectangle can show: it lies wholly
+// outside what the context is clipped to (the picture's edges at least).
+bool outsideClip(CairoContext* cr, const Rect& rect);
 
 }  // namespace kit::render

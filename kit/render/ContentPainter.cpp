@@ -8,6 +8,7 @@
 #include "kit/foundation/Text.h"
 #include "kit/render/ControlPainter.h"
 #include "kit/render/TextPainter.h"
+#include "kit/render/ViewCast.h"
 #include "kit/render/WebPainter.h"
 #include "kit/ui/ActivityIndicator.h"
 #include "kit/ui/Button.h"
@@ -34,7 +35,7 @@ const Color kHairline = Color::gray(0.7);
 
 template <class T>
 const T* as(const View& v) {
-    return dynamic_cast<const T*>(&v);
+    return viewAs<T>(v);
 }
 
 // How much a press without a look of its own darkens a button's pictures

@@ -7,6 +7,7 @@
 #include <cairo.h>
 
 #include "kit/render/TextPainter.h"
+#include "kit/render/ViewCast.h"
 #include "kit/ui/DatePicker.h"
 #include "kit/ui/KeyboardKeysView.h"
 #include "kit/ui/PageControl.h"
@@ -174,7 +175,7 @@ void drawSegments(cairo_t* cr, const SegmentedControl& seg) {
 
 template <class T>
 const T* control(const View& v) {
-    return dynamic_cast<const T*>(&v);
+    return viewAs<T>(v);
 }
 
 }  // namespace

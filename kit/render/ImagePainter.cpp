@@ -114,7 +114,9 @@ Rect ImagePainter::placement(Size img, const Rect& box, ContentMode mode) {
 void ImagePainter::draw(cairo_t* cr, const ImagePtr& image, const Rect& box, ContentMode mode) {
     if (!image || box.isEmpty()) return;
     Rect dest = placement(image->size(), box, mode);
-    if (dest.isEmpty()) return;
+    // Out of the picture (a placeholder's edge stands half a point out):
+    // nothing to decode or scale.
+    if (dest.isEmpty() || outsideClip(cr, dest.insetBy(-1, -1))) return;
     cairo_surface_t* surface = surfaceFor(image);
     if (!surface) {
         drawPlaceholder(cr, image->name(), dest);

@@ -40,13 +40,33 @@ ImagePtr picture(int w, int h, double scale, Paint paint) {
     return PictureBuffers::picture(w, h, std::move(pixels), scale);
 }
 
+// Pictures taken one after another (a screen drawn again, a page redrawn)
+// share the images they decoded, as a window's frames do; an image no one
+// else holds any more is let go after each picture.
+constexpr long kKeepImagePictures = 60;
+
+template <typename Paint>
+void withImages(Paint paint) {
+    thread_local ImagePainter shared;
+    thread_local bool inUse = false;
+    // A picture taken while one is being drawn gets a cache of its own.
+    if (inUse) {
+        ImagePainter own;
+        paint(own);
+        return;
+    }
+    inUse = true;
+    paint(shared);
+    shared.endFrame(kKeepImagePictures);
+    inUse = false;
+}
+
 ImagePtr render(const View& view, double scale, bool backdrop) {
     if (!(scale > 0)) scale = 1;
     int w = 0, h = 0;
     if (!pictureSize(view, scale, w, h)) return Image::fromPixels(0, 0, {}, scale);
     return picture(w, h, scale, [&](cairo_t* cr) {
-        ImagePainter images;
-        paintView(cr, view, scale, backdrop, images);
+        withImages([&](ImagePainter& images) { paintView(cr, view, scale, backdrop, images); });
     });
 }
 
@@ -93,23 +113,24 @@ ImagePtr renderScreen(double scale) {
     if (w <= 0 || h <= 0 || w > kMaxPixels || h > kMaxPixels) return Image::fromPixels(0, 0, {}, scale);
     return picture(w, h, scale, [&](cairo_t* cr) {
         cairo_scale(cr, scale, scale);
-        ImagePainter images;
-        Painter painter(cr, images);
-        // Each window where it stands: its centre, transform and anchor point.
-        for (const auto& window : Window::windows()) {
-            const View::Presentation p = window->presentation();
-            const Point anchor = window->layer().anchorPoint;
-            if (!p.transform.isInvertible()) continue;
-            cairo_save(cr);
-            cairo_translate(cr, p.center.x, p.center.y);
-            cairo_matrix_t m;
-            cairo_matrix_init(&m, p.transform.a, p.transform.b, p.transform.c, p.transform.d, p.transform.tx,
-                              p.transform.ty);
-            cairo_transform(cr, &m);
-            cairo_translate(cr, -p.size.width * anchor.x, -p.size.height * anchor.y);
-            painter.drawRoot(*window);
-            cairo_restore(cr);
-        }
+        withImages([&](ImagePainter& images) {
+            Painter painter(cr, images);
+            // Each window where it stands: its centre, transform and anchor point.
+            for (const auto& window : Window::windows()) {
+                const View::Presentation p = window->presentation();
+                const Point anchor = window->layer().anchorPoint;
+                if (!p.transform.isInvertible()) continue;
+                cairo_save(cr);
+                cairo_translate(cr, p.center.x, p.center.y);
+                cairo_matrix_t m;
+                cairo_matrix_init(&m, p.transform.a, p.transform.b, p.transform.c, p.transform.d, p.transform.tx,
+                                  p.transform.ty);
+                cairo_transform(cr, &m);
+                cairo_translate(cr, -p.size.width * anchor.x, -p.size.height * anchor.y);
+                painter.drawRoot(*window);
+                cairo_restore(cr);
+            }
+        });
     });
 }
 

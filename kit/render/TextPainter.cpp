@@ -37,57 +37,61 @@ void TextPainter::draw(cairo_t* cr, const TextBlock& block, const Rect& box) {
     settings.wrap = wrapFor(block.lineBreakMode);
     settings.alignment = block.alignment;
     // A plain text measured at layout is drawn from that layout, placed as
-    // pango would align it, rather than laid out and shaped again.
+    // pango would align it; any other is drawn from the layout kept when it
+    // was last drawn the same way.  Neither is laid out and shaped again.
     pangotext::LaidPtr laid;
     if (!attrs && block.alignment != TextAlignment::Justified) {
         laid = pangotext::keptFor(text, block.font, box.width, settings.wrap);
     }
-    pangotext::LayoutPtr layout;
-    std::vector<pangotext::Line> lines;
-    if (laid) {
-        lines = laid->lines;
-        for (auto& line : lines) line.x = pangotext::alignedX(line, box.width, block.alignment);
-    } else {
-        layout = pangotext::make(text, attrs.get(), block.font, settings);
-        lines = pangotext::lines(layout.get());
-    }
+    const bool placeByHand = laid != nullptr;
+    if (!laid) laid = pangotext::layOutAndKeep(text, attrs.get(), block.font, settings);
+    const std::vector<pangotext::Line>& all = laid->lines;
     const double spacing = block.attributed ? block.attributed->lineSpacing : 0;
 
-    const std::size_t shown = TextMetrics::linesShown(lines, block.numberOfLines, box.height, spacing);
+    const std::size_t shown = TextMetrics::linesShown(all, block.numberOfLines, box.height, spacing);
     double used = 0;
-    for (std::size_t k = 0; k < shown; ++k) used += lines[k].height + (k ? spacing : 0);
+    std::vector<const pangotext::Line*> lines;
+    std::vector<double> xs;
+    for (std::size_t k = 0; k < shown; ++k) {
+        used += all[k].height + (k ? spacing : 0);
+        lines.push_back(&all[k]);
+        xs.push_back(placeByHand ? pangotext::alignedX(all[k], box.width, block.alignment) : all[k].x);
+    }
 
     // The last line shown carries the rest of the text, cut as the mode says.
-    pangotext::LayoutPtr lastLayout;
-    pangotext::AttrListPtr lastAttrs;
+    pangotext::LaidPtr last;
     settings.ellipsize = ellipsizeFor(block.lineBreakMode);
-    if (shown < lines.size() && settings.ellipsize != PANGO_ELLIPSIZE_NONE) {
-        int start = lines[shown - 1].line->start_index;
+    if (shown < all.size() && settings.ellipsize != PANGO_ELLIPSIZE_NONE) {
+        int start = all[shown - 1].line->start_index;
         std::string rest = text.substr(std::size_t(start));
         std::replace_if(rest.begin(), rest.end(), [](char c) { return c == '\n' || c == '\r'; }, ' ');
+        pangotext::AttrListPtr lastAttrs;
         if (attrs) {
             lastAttrs.reset(pango_attr_list_copy(attrs.get()));
             pango_attr_list_update(lastAttrs.get(), 0, start, 0);
         }
-        lastLayout = pangotext::make(rest, lastAttrs.get(), block.font, settings);
-        lines[shown - 1] = pangotext::lines(lastLayout.get()).front();
+        last = pangotext::layOutAndKeep(rest, lastAttrs.get(), block.font, settings);
+        lines.back() = &last->lines.front();
+        xs.back() = last->lines.front().x;
     }
-    lines.resize(shown);
 
     // Text taller than its box stays centred on it and shows whole, as a
     // label that does not clip draws past its edges.
     double top = box.y;
     if (block.centerVertically) top += (box.height - used) / 2;
-    cairo_save(cr);
     const double slack = std::max(used, box.height);
-    cairo_rectangle(cr, box.x, std::min(top, box.y) - slack, box.width, box.height + used + 2 * slack);
+    const Rect reach{box.x, std::min(top, box.y) - slack, box.width, box.height + used + 2 * slack};
+    // Rows scrolled out of the picture draw nothing.
+    if (outsideClip(cr, reach)) return;
+    cairo_save(cr);
+    cairo_rectangle(cr, reach.x, reach.y, reach.width, reach.height);
     cairo_clip(cr);
     setColor(cr, block.color);
     for (std::size_t k = 0; k < lines.size(); ++k) {
-        const pangotext::Line& line = lines[k];
+        const pangotext::Line& line = *lines[k];
         if (k) top += spacing;
         double baseline = top + (line.height - line.logical) / 2 + line.ascent;
-        cairo_move_to(cr, box.x + line.x, baseline);
+        cairo_move_to(cr, box.x + xs[k], baseline);
         pango_cairo_show_layout_line(cr, line.line);
         top += line.height;
     }
@@ -103,8 +107,9 @@ void TextPainter::drawCaret(cairo_t* cr, const TextBlock& block, const Rect& box
     settings.maxWidth = box.width;
     settings.wrap = wrapFor(block.lineBreakMode);
     settings.alignment = block.alignment;
-    pangotext::LayoutPtr layout = pangotext::make(text, nullptr, block.font, settings);
-    std::vector<pangotext::Line> lines = pangotext::lines(layout.get());
+    // Laid out as draw() lays it out, so the kept layout serves both.
+    const pangotext::LaidPtr laid = pangotext::layOutAndKeep(text, nullptr, block.font, settings);
+    const std::vector<pangotext::Line>& lines = laid->lines;
     if (lines.empty()) return;
     // The line holding the index, its top as draw() places it.
     std::size_t k = 0;

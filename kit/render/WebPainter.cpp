@@ -10,6 +10,7 @@
 #include <tuple>
 
 #include "kit/render/TextPainter.h"
+#include "kit/render/ViewCast.h"
 #include "kit/ui/WebCanvas.h"
 #include "kit/ui/WebView.h"
 
@@ -88,7 +89,8 @@ private:
 }  // namespace
 
 void WebPainter::drawPage(CairoContext* cr, ImagePainter& images, const View& scrollView) {
-    auto* web = dynamic_cast<const WebView*>(scrollView.superview().get());
+    const auto parent = scrollView.superview();
+    const WebView* web = parent ? viewAs<WebView>(*parent) : nullptr;
     if (!web || web->scrollView().get() != &scrollView || !web->document()) return;
     const Rect visible = scrollView.bounds();
     cairo_save(cr);

@@ -1,12 +1,5 @@
 #include "kit/services/LivePublisher.h"
 
-extern "C" {
-#include <libavcodec/avcodec.h>
-#include <libavformat/avformat.h>
-#include <libavutil/channel_layout.h>
-#include <libswresample/swresample.h>
-}
-
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -17,6 +10,7 @@ extern "C" {
 #include "kit/foundation/RunLoop.h"
 #include "kit/media/Microphone.h"
 #include "kit/media/PcmAudio.h"
+#include "kit/services/AvLibrary.h"
 #include "kit/services/VideoCodec.h"
 #include "kit/ui/ImageView.h"
 
@@ -53,6 +47,15 @@ std::vector<std::uint8_t> pixelsAt(const Image& image, int width, int height) {
     return out;
 }
 
+// The image at the given size: itself when it has that size already.
+ImagePtr imageAt(const ImagePtr& image, int width, int height) {
+    if (image->pixelWidth() == width && image->pixelHeight() == height &&
+        image->pixels().size() == std::size_t(width) * std::size_t(height) * 4) {
+        return image;
+    }
+    return Image::fromPixels(width, height, pixelsAt(*image, width, height));
+}
+
 // One AAC frame of silence as the encoder writes it once its input has been
 // silent for a while (the first frames still carry its start-up delay).
 std::vector<std::uint8_t> silentAacFrame(AVCodecContext* audio, AVFrame* frame, AVPacket* packet) {
@@ -79,7 +82,7 @@ std::vector<std::uint8_t> silentAacFrame(AVCodecContext* audio, AVFrame* frame, 
 
 struct LivePublisher::Run {
     std::string url;
-    int width = 0, height = 0, fps = 24, bitRate = 0;
+    int width = 0, height = 0, fps = 24, bitRate = 0, keyInterval = 24;
     std::int64_t frameLimit = 0;
     bool silent = false;
     // Also read by the muxer's interrupt callback, hence atomic.
@@ -87,7 +90,13 @@ struct LivePublisher::Run {
     std::mutex wakeMutex;
     std::condition_variable wake;
     std::atomic<bool> previewPending{false};
-    std::vector<std::vector<std::uint8_t>> loopFrames;
+    // The loop: its pictures at the video's size, or a still and what is
+    // painted over it in `painted` for each picture.
+    std::vector<ImagePtr> loopFrames;
+    ImagePtr loopStill;
+    int loopCount = 0;
+    LoopPainter loopPaint;
+    std::vector<std::uint8_t> painted;
     Microphone* microphone = nullptr;
     std::shared_ptr<bool> alive;
 
@@ -98,6 +107,14 @@ struct LivePublisher::Run {
         }
         wake.notify_all();
     }
+    std::size_t loopSize() const { return loopStill ? std::size_t(loopCount) : loopFrames.size(); }
+    // Picture k of the loop (RGBA, width x height), valid until the next one is asked for.
+    const std::uint8_t* loopPicture(std::size_t k) {
+        if (!loopStill) return loopFrames[k]->pixels().data();
+        painted.assign(loopStill->pixels().begin(), loopStill->pixels().end());
+        if (loopPaint) loopPaint(int(k), painted.data(), width, height);
+        return painted.data();
+    }
     // Sleeps until `due` unless a stop comes first; false once stopped.
     bool sleepUntil(Steady::time_point due) {
         std::unique_lock<std::mutex> lock(wakeMutex);
@@ -105,9 +122,7 @@ struct LivePublisher::Run {
     }
 };
 
-LivePublisher::LivePublisher() : loop_(&RunLoop::main()), alive_(std::make_shared<bool>(true)) {
-    quietMediaLibraries();
-}
+LivePublisher::LivePublisher() : loop_(&RunLoop::main()), alive_(std::make_shared<bool>(true)) {}
 
 LivePublisher::~LivePublisher() {
     *alive_ = false;
@@ -136,7 +151,18 @@ void LivePublisher::setCameraState(int camera) { camera_ = camera == 0 ? 0 : 1; 
 
 void LivePublisher::setMicGain(float gain) { gain_ = std::clamp(gain, 0.0f, 10.0f); }
 
-void LivePublisher::setLoopFrames(std::vector<ImagePtr> frames) { loopFrames_ = std::move(frames); }
+void LivePublisher::setLoopFrames(std::vector<ImagePtr> frames) {
+    loopFrames_ = std::move(frames);
+    loopStill_.reset();
+    loopPaint_ = nullptr;
+}
+
+void LivePublisher::setLoop(ImagePtr still, int frames, LoopPainter paint) {
+    loopFrames_.clear();
+    loopStill_ = frames > 0 ? std::move(still) : nullptr;
+    loopCount_ = frames;
+    loopPaint_ = std::move(paint);
+}
 
 void LivePublisher::report(LivePublisherState s) {
     state_ = s;
@@ -150,13 +176,19 @@ void LivePublisher::startPublishing(const std::string& url) {
     run->width = int(videoSize_.width) & ~1;
     run->height = int(videoSize_.height) & ~1;
     run->fps = frameRate_;
+    run->keyInterval = keyInterval_ > 0 ? keyInterval_ : frameRate_;
     run->bitRate = bitRate_;
     run->frameLimit = frameLimit_;
     run->silent = silent_;
     if (!silent_) run->microphone = &Microphone::shared();
     run->alive = alive_;
     for (const ImagePtr& f : loopFrames_) {
-        if (f) run->loopFrames.push_back(pixelsAt(*f, run->width, run->height));
+        if (f) run->loopFrames.push_back(imageAt(f, run->width, run->height));
+    }
+    if (loopStill_) {
+        run->loopStill = imageAt(loopStill_, run->width, run->height);
+        run->loopCount = loopCount_;
+        run->loopPaint = loopPaint_;
     }
     run_ = run;
     framesSent_ = 0;
@@ -214,7 +246,11 @@ void LivePublisher::publishLoop(std::shared_ptr<Run> run) {
         fail("bit rate " + std::to_string(run->bitRate));
         return;
     }
-    auto video = VideoEncoder::open(run->width, run->height, run->fps, run->bitRate, run->fps);
+    if (!av::library()) {
+        fail("the media libraries did not load");
+        return;
+    }
+    auto video = VideoEncoder::open(run->width, run->height, run->fps, run->bitRate, run->keyInterval);
     if (!video) {
         fail("the video encoder did not open");
         return;
@@ -325,7 +361,7 @@ void LivePublisher::publishLoop(std::shared_ptr<Run> run) {
         return written;
     };
     // Pictures of a loop are encoded the first time round and sent again after.
-    std::vector<std::vector<VideoPacket>> loopPackets(run->loopFrames.size());
+    std::vector<std::vector<VideoPacket>> loopPackets(run->loopSize());
     std::vector<float> pending;
     std::int64_t voiceTaken = 0, audioPts = 0;
     // The microphone's samples up to frame i's time, with the gain, encoded.
@@ -364,15 +400,18 @@ void LivePublisher::publishLoop(std::shared_ptr<Run> run) {
     const auto began = Steady::now();
     for (std::int64_t i = 0; !run->stop; ++i) {
         if (!run->sleepUntil(began + std::chrono::microseconds(i * 1000000 / run->fps))) break;
-        std::vector<VideoPacket> packets;
-        if (!run->loopFrames.empty()) {
-            const std::size_t k = std::size_t(i) % run->loopFrames.size();
-            if (std::int64_t(k) == i) loopPackets[k] = video->encode(run->loopFrames[k].data(), i);
-            packets = loopPackets[k];
-            for (VideoPacket& p : packets) p.pts = p.pts - std::int64_t(k) + i;
+        // A loop's packets are sent again as they are, moved to this frame's time.
+        std::vector<VideoPacket> fresh;
+        const std::vector<VideoPacket>* packets = &fresh;
+        std::int64_t shift = 0;
+        if (!loopPackets.empty()) {
+            const std::size_t k = std::size_t(i) % loopPackets.size();
+            if (std::int64_t(k) == i) loopPackets[k] = video->encode(run->loopPicture(k), i);
+            packets = &loopPackets[k];
+            shift = i - std::int64_t(k);
         } else {
             const auto card = testCard(camera_.load(), run->width, run->height, i);
-            packets = video->encode(card.data(), i);
+            fresh = video->encode(card.data(), i);
             if (!run->previewPending.exchange(true)) {
                 const int w = run->width, h = run->height;
                 loop_->post([this, run, card, w, h] {
@@ -381,8 +420,8 @@ void LivePublisher::publishLoop(std::shared_ptr<Run> run) {
                 });
             }
         }
-        for (const VideoPacket& vp : packets) {
-            rc = writeCopy(vp.bytes.data(), vp.bytes.size(), vp.pts, 1, vp.key, vs, AVRational{1, run->fps});
+        for (const VideoPacket& vp : *packets) {
+            rc = writeCopy(vp.bytes.data(), vp.bytes.size(), vp.pts + shift, 1, vp.key, vs, AVRational{1, run->fps});
             if (rc < 0) break;
         }
         // The sound up to this frame's time.

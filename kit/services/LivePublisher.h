@@ -70,13 +70,26 @@ public:
     float micGain() const { return gain_.load(); }
 
     // Publishes these pictures over and over instead of a camera (encoded
-    // once, then repeated).  Each is shown for one frame.
+    // once, then repeated).  Each is shown for one frame.  Pictures of the
+    // video's size are encoded from their own pixels, without a copy.
     void setLoopFrames(std::vector<ImagePtr> frames);
+
+    // The same for a loop of `frames` pictures made from one still: picture
+    // k is the still with paint(k, rgba, width, height) drawn over it (a band
+    // sweeping down, say).  Each picture is made once, when it is first
+    // encoded, in one buffer the publisher reuses; paint runs on the
+    // publisher's thread, so it touches only what it owns.
+    using LoopPainter = std::function<void(int frame, std::uint8_t* rgba, int width, int height)>;
+    void setLoop(ImagePtr still, int frames, LoopPainter paint);
 
     // Sends silence instead of the microphone's sound, for a source with no
     // sound of its own: one silent frame, encoded once and sent again with
     // each new time stamp.  The microphone's sound is encoded as it comes.
     void setSilent(bool silent) { silent_ = silent; }
+
+    // A key picture every this many frames (a viewer's first picture waits
+    // for one); 0: one a second.
+    void setKeyInterval(int frames) { keyInterval_ = frames; }
 
     // Ends the stream by itself after this many frames (a clip); 0: never.
     void setFrameLimit(std::int64_t frames) { frameLimit_ = frames; }
@@ -106,7 +119,11 @@ private:
     std::atomic<float> gain_{1.0f};
     std::atomic<std::int64_t> framesSent_{0};
     std::vector<ImagePtr> loopFrames_;
+    ImagePtr loopStill_;
+    int loopCount_ = 0;
+    LoopPainter loopPaint_;
     std::int64_t frameLimit_ = 0;
+    int keyInterval_ = 0;
     bool silent_ = false;
 
     std::shared_ptr<Run> run_;

@@ -1,15 +1,10 @@
 #include "kit/services/StreamSound.h"
 
-extern "C" {
-#include <libavcodec/avcodec.h>
-#include <libavutil/channel_layout.h>
-#include <libswresample/swresample.h>
-}
-
 #include <cstring>
 #include <vector>
 
 #include "kit/media/SoundOutput.h"
+#include "kit/services/AvLibrary.h"
 
 namespace kit {
 

@@ -1,14 +1,8 @@
 #include "kit/services/VideoCodec.h"
 
-extern "C" {
-#include <libavcodec/avcodec.h>
-#include <libavutil/imgutils.h>
-#include <libavutil/log.h>
-#include <libavutil/opt.h>
-#include <libswscale/swscale.h>
-}
-
 #include <cstring>
+
+#include "kit/services/AvLibrary.h"
 
 namespace kit {
 
@@ -17,7 +11,7 @@ namespace {
 constexpr std::size_t kScalerSlack = 256;
 }  // namespace
 
-void quietMediaLibraries() { av_log_set_level(AV_LOG_QUIET); }
+bool loadMediaLibraries() { return av::library() != nullptr; }
 
 struct VideoEncoder::Impl {
     AVCodecContext* ctx = nullptr;
@@ -53,7 +47,7 @@ std::unique_ptr<VideoEncoder> VideoEncoder::open(int width, int height, int fps,
         keyInterval <= 0) {
         return nullptr;
     }
-    quietMediaLibraries();
+    if (!av::library()) return nullptr;
     const AVCodec* codec = avcodec_find_encoder_by_name("libx264");
     if (!codec) codec = avcodec_find_encoder(AV_CODEC_ID_H264);
     if (!codec) return nullptr;
@@ -133,7 +127,7 @@ VideoDecoder::VideoDecoder(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) 
 VideoDecoder::~VideoDecoder() = default;
 
 std::unique_ptr<VideoDecoder> VideoDecoder::open(const std::string& extradata) {
-    quietMediaLibraries();
+    if (!av::library()) return nullptr;
     const AVCodec* codec = avcodec_find_decoder(AV_CODEC_ID_H264);
     if (!codec) return nullptr;
     auto impl = std::make_unique<Impl>();

@@ -11,8 +11,10 @@
 
 namespace kit {
 
-// The media libraries print nothing of their own; the services log what matters.
-void quietMediaLibraries();
+// Loads the media libraries now instead of at a first stream, encoder or
+// decoder (they load once, on whichever thread asks first); false when they
+// cannot be loaded, and every stream then ends in an error.
+bool loadMediaLibraries();
 
 struct VideoPacket {
     std::string bytes;

@@ -1,9 +1,5 @@
 #include "kit/services/VideoPlayer.h"
 
-extern "C" {
-#include <libavformat/avformat.h>
-}
-
 #include <chrono>
 #include <vector>
 
@@ -11,6 +7,7 @@ extern "C" {
 #include "kit/foundation/RunLoop.h"
 #include "kit/foundation/Settings.h"
 #include "kit/media/SoundOutput.h"
+#include "kit/services/AvLibrary.h"
 #include "kit/services/StreamSound.h"
 #include "kit/services/VideoCodec.h"
 #include "kit/ui/Image.h"
@@ -61,9 +58,7 @@ namespace {
 int interrupted(void* opaque) { return static_cast<std::atomic<bool>*>(opaque)->load() ? 1 : 0; }
 }  // namespace
 
-VideoPlayer::VideoPlayer(Mode mode) : mode_(mode), loop_(&RunLoop::main()), alive_(std::make_shared<bool>(true)) {
-    quietMediaLibraries();
-}
+VideoPlayer::VideoPlayer(Mode mode) : mode_(mode), loop_(&RunLoop::main()), alive_(std::make_shared<bool>(true)) {}
 
 VideoPlayer::~VideoPlayer() {
     *alive_ = false;
@@ -193,6 +188,11 @@ void VideoPlayer::readLoop(std::shared_ptr<Shared> shared) {
             if (*alive) fn(*this);
         });
     };
+    if (!av::library()) {
+        post([](VideoPlayer& p) { p.event(VideoPlayerEvent::Error, -1, "the media libraries did not load"); });
+        s.finished = true;
+        return;
+    }
     AVFormatContext* in = avformat_alloc_context();
     in->interrupt_callback.callback = &interrupted;
     in->interrupt_callback.opaque = &s.stop;

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <deque>
+#include <list>
 #include <map>
 #include <tuple>
 
@@ -39,33 +39,70 @@ PangoContext* context() {
     return holder.context;
 }
 
+int widthUnits(double maxWidth) {
+    return maxWidth > 0 && std::isfinite(maxWidth) ? int(maxWidth * PANGO_SCALE) : -1;
+}
+
+// Everything that decides how pango lays a text out.
 struct KeptKey {
     std::string text;
+    std::string attrs;  // the attributes written out, empty for none
     double size;
     bool bold;
     int width;  // pango units, -1 for none
     int wrap;
-    bool operator<(const KeptKey& o) const {
-        return std::tie(width, size, bold, wrap, text) < std::tie(o.width, o.size, o.bold, o.wrap, o.text);
-    }
+    int alignment;
+    int ellipsize;
+    auto tied() const { return std::tie(width, size, bold, wrap, alignment, ellipsize, text, attrs); }
+    bool operator<(const KeptKey& o) const { return tied() < o.tied(); }
 };
 
-// A page's worth of texts: the rows measured at layout stay until they are drawn.
+KeptKey keyOf(std::string_view text, PangoAttrList* attrs, const Font& font, const Settings& settings) {
+    KeptKey key{std::string(text), {}, font.size, font.bold, widthUnits(settings.maxWidth), int(settings.wrap),
+                int(settings.alignment), int(settings.ellipsize)};
+    // Left is what natural alignment lays out.
+    if (settings.alignment == TextAlignment::Natural) key.alignment = int(TextAlignment::Left);
+    if (attrs) {
+        char* written = pango_attr_list_to_string(attrs);
+        key.attrs = written;
+        g_free(written);
+    }
+    return key;
+}
+
+// A page's worth of texts: the rows measured at layout stay until they are
+// drawn, and what a screen draws stays for its next frame.
 constexpr std::size_t kKept = 1024;
 
 struct Kept {
-    std::map<KeptKey, LaidPtr> layouts;
-    std::deque<KeptKey> order;  // oldest first
+    struct Entry {
+        LaidPtr laid;
+        std::list<const KeptKey*>::iterator used;
+    };
+    std::map<KeptKey, Entry> layouts;
+    std::list<const KeptKey*> order;  // most recently used first
+
+    LaidPtr find(const KeptKey& key) {
+        auto it = layouts.find(key);
+        if (it == layouts.end()) return nullptr;
+        order.splice(order.begin(), order, it->second.used);
+        return it->second.laid;
+    }
+    void keep(KeptKey key, LaidPtr laid) {
+        if (layouts.size() >= kKept) {
+            layouts.erase(*order.back());
+            order.pop_back();
+        }
+        auto it = layouts.emplace(std::move(key), Entry{std::move(laid), {}}).first;
+        order.push_front(&it->first);
+        it->second.used = order.begin();
+    }
 };
 
 Kept& kept() {
     context();  // made first, so it outlives the layouts kept on it
     thread_local Kept k;
     return k;
-}
-
-int widthUnits(double maxWidth) {
-    return maxWidth > 0 && std::isfinite(maxWidth) ? int(maxWidth * PANGO_SCALE) : -1;
 }
 
 }  // namespace
@@ -169,44 +206,48 @@ std::vector<Line> lines(PangoLayout* layout) {
     return out;
 }
 
-LaidPtr layOutAndKeep(std::string_view text, const Font& font, double maxWidth, TextMetrics::Wrap wrap) {
+LaidPtr layOutAndKeep(std::string_view text, PangoAttrList* attrs, const Font& font, const Settings& settings) {
     Kept& k = kept();
-    KeptKey key{std::string(text), font.size, font.bold, widthUnits(maxWidth), int(wrap)};
-    if (auto it = k.layouts.find(key); it != k.layouts.end()) return it->second;
+    KeptKey key = keyOf(text, attrs, font, settings);
+    if (LaidPtr laid = k.find(key)) return laid;
+    auto laid = std::make_shared<Laid>();
+    laid->layout = make(text, attrs, font, settings);
+    laid->lines = lines(laid->layout.get());
+    k.keep(std::move(key), laid);
+    return laid;
+}
+
+LaidPtr layOutAndKeep(std::string_view text, const Font& font, double maxWidth, TextMetrics::Wrap wrap) {
     Settings settings;
     settings.maxWidth = maxWidth;
     settings.wrap = wrap;
-    auto laid = std::make_shared<Laid>();
-    laid->layout = make(text, nullptr, font, settings);
-    laid->lines = lines(laid->layout.get());
-    if (k.order.size() >= kKept) {
-        k.layouts.erase(k.order.front());
-        k.order.pop_front();
-    }
-    k.order.push_back(key);
-    k.layouts.emplace(std::move(key), laid);
-    return laid;
+    return layOutAndKeep(text, nullptr, font, settings);
 }
 
 LaidPtr keptFor(std::string_view text, const Font& font, double width, TextMetrics::Wrap wrap) {
     Kept& k = kept();
     if (k.layouts.empty()) return nullptr;
-    KeptKey key{std::string(text), font.size, font.bold, widthUnits(width), int(wrap)};
-    auto it = k.layouts.find(key);
-    if (it == k.layouts.end()) {
+    Settings settings;
+    settings.maxWidth = width;
+    settings.wrap = wrap;
+    KeptKey key = keyOf(text, nullptr, font, settings);
+    LaidPtr laid = k.find(key);
+    if (!laid) {
         key.width = -1;
-        it = k.layouts.find(key);
-        if (it == k.layouts.end()) return nullptr;
+        laid = k.find(key);
+        if (!laid) return nullptr;
         const int box = widthUnits(width);
-        for (const auto& line : it->second->lines) {
+        for (const auto& line : laid->lines) {
             if (line.logicalUnits > box) return nullptr;
         }
     }
-    for (const auto& line : it->second->lines) {
+    for (const auto& line : laid->lines) {
         if (line.line->resolved_dir == PANGO_DIRECTION_RTL) return nullptr;
     }
-    return it->second;
+    return laid;
 }
+
+std::size_t keptCount() { return kept().layouts.size(); }
 
 void forgetKept() {
     Kept& k = kept();

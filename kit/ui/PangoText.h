@@ -54,21 +54,25 @@ struct Line {
 };
 std::vector<Line> lines(PangoLayout* layout);
 
-// Plain text laid out left-aligned at a width (<= 0: none), as measuring
-// lays it out, kept so that drawing the text at that width reuses the
-// layout and its shaping.  A bounded number is kept, the oldest let go first.
+// Text laid out as asked, kept so that laying out the same text the same
+// way again (measured at every layout pass, drawn at every frame) reuses
+// the layout and its shaping.  A bounded number is kept, the one used
+// longest ago let go first.
 struct Laid {
     LayoutPtr layout;
     std::vector<Line> lines;
 };
 using LaidPtr = std::shared_ptr<const Laid>;
+LaidPtr layOutAndKeep(std::string_view text, PangoAttrList* attrs, const Font& font, const Settings& settings);
+// Plain text left-aligned at a width (<= 0: none), as measuring lays it out.
 LaidPtr layOutAndKeep(std::string_view text, const Font& font, double maxWidth, TextMetrics::Wrap wrap);
-// The kept layout that draws the text in a box `width` wide as a fresh one
-// would: the one laid out at that width, or the one laid out without a
-// width when no line is wider than the box (it breaks the same).  Null when
-// none is kept, or when a line runs right to left (pango aligns those from
-// the other side).
+// The plain left-aligned layout that draws the text in a box `width` wide
+// as a fresh one would: the one laid out at that width, or the one laid out
+// without a width when no line is wider than the box (it breaks the same).
+// Null when none is kept, or when a line runs right to left (pango aligns
+// those from the other side).
 LaidPtr keptFor(std::string_view text, const Font& font, double width, TextMetrics::Wrap wrap);
+std::size_t keptCount();
 void forgetKept();
 // Where pango puts a line of a layout `width` wide aligned as asked, from the
 // left edge, in points (justified lines start at the edge).

@@ -29,18 +29,13 @@ TextMetrics::Layout measure(std::string_view text, PangoAttrList* attrs, const F
                             TextMetrics::Wrap wrap, int maxLines, double lineSpacing) {
     TextMetrics::Layout out;
     if (text.empty()) return out;
-    // Plain texts are kept laid out for drawing them later.
-    if (!attrs) {
-        for (const auto& l : pangotext::layOutAndKeep(text, font, maxWidth, wrap)->lines) {
-            out.lines.push_back({l.text, l.width, l.height});
-        }
-        return limitedTextLayout(std::move(out), maxWidth, maxLines, lineSpacing);
-    }
+    // Texts are kept laid out for drawing them later.
     pangotext::Settings settings;
     settings.maxWidth = maxWidth;
     settings.wrap = wrap;
-    auto layout = pangotext::make(text, attrs, font, settings);
-    for (auto& l : pangotext::lines(layout.get())) out.lines.push_back({std::move(l.text), l.width, l.height});
+    for (const auto& l : pangotext::layOutAndKeep(text, attrs, font, settings)->lines) {
+        out.lines.push_back({l.text, l.width, l.height});
+    }
     return limitedTextLayout(std::move(out), maxWidth, maxLines, lineSpacing);
 }
 
@@ -131,6 +126,8 @@ Size TextMetrics::boundingSize(const AttributedString& text, const Font& baseFon
 bool TextMetrics::keepsLayoutFor(std::string_view text, const Font& font, double width, Wrap wrap) {
     return pangotext::keptFor(text, font, width, wrap) != nullptr;
 }
+
+std::size_t TextMetrics::keptLayouts() { return pangotext::keptCount(); }
 
 // The sizes remembered go too: a text measured again is laid out, and kept, again.
 void TextMetrics::forgetKeptLayouts() {

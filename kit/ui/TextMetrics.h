@@ -72,10 +72,12 @@ public:
     static Size boundingSize(const AttributedString& text, const Font& baseFont, Size limit,
                              Wrap wrap = Wrap::Word);
 
-    // Plain texts measured are kept laid out for drawing (a bounded number):
+    // Texts measured and drawn are kept laid out (a bounded number):
     // whether drawing this one in a box `width` wide takes a kept layout,
     // and letting them all go.
     static bool keepsLayoutFor(std::string_view text, const Font& font, double width, Wrap wrap = Wrap::Word);
+    // How many layouts are kept (measured or drawn).
+    static std::size_t keptLayouts();
     static void forgetKeptLayouts();
 };
 

@@ -14,6 +14,7 @@
 #include "demo/DemoShell.h"
 #include "kit/ui/MissingImages.h"
 #include "tests/src/app/AppTest.h"
+#include "tests/support/FoundationFixture.h"
 
 namespace client {
 namespace {
@@ -32,7 +33,7 @@ TEST_F(BroadcastScriptTest, TheListABroadcastAndItsEnd) {
     options.home = home();
     shell = std::make_unique<DemoShell>(options);
     ASSERT_TRUE(shell->start()) << shell->error();
-    std::ifstream file(std::filesystem::path(__FILE__).parent_path().parent_path().parent_path() / "demo" /
+    std::ifstream file(std::filesystem::path(kit::testsupport::FoundationTest::sourceRoot()) / "demo" /
                        "broadcast.txt");
     std::stringstream script;
     script << file.rdbuf();

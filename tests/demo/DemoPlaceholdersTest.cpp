@@ -13,6 +13,7 @@
 #include "kit/ui/Image.h"
 #include "kit/ui/MissingImages.h"
 #include "tests/src/app/AppTest.h"
+#include "tests/support/FoundationFixture.h"
 
 namespace client {
 namespace {
@@ -38,7 +39,7 @@ protected:
         return out.str();
     }
     static std::string tourScript(const char* name = "tour.txt") {
-        std::ifstream in(std::filesystem::path(__FILE__).parent_path().parent_path().parent_path() / "demo" / name);
+        std::ifstream in(std::filesystem::path(kit::testsupport::FoundationTest::sourceRoot()) / "demo" / name);
         std::stringstream text;
         text << in.rdbuf();
         return text.str();

@@ -17,6 +17,7 @@
 #include "kit/testing/Driver.h"
 #include "kit/ui/ImageView.h"
 #include "tests/src/app/AppTest.h"
+#include "tests/support/FoundationFixture.h"
 
 namespace client {
 namespace {
@@ -88,7 +89,7 @@ TEST_F(LiveCheckTest, TheNewsBannersOpenALiveRoomWithChatAndAReplayWithComments)
     options.home = home();
     shell = std::make_unique<DemoShell>(options);
     ASSERT_TRUE(shell->start()) << shell->error();
-    std::ifstream file(std::filesystem::path(__FILE__).parent_path().parent_path().parent_path() / "demo" /
+    std::ifstream file(std::filesystem::path(kit::testsupport::FoundationTest::sourceRoot()) / "demo" /
                        "live.txt");
     // The walk's pictures are for a person; the test writes none.
     std::string script, line;

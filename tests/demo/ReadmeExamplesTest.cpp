@@ -16,12 +16,13 @@
 #include <vector>
 
 #include "tests/demo/ScriptShellTest.h"
+#include "tests/support/FoundationFixture.h"
 
 namespace client {
 namespace {
 
 std::string checkoutRoot() {
-    return std::filesystem::path(__FILE__).parent_path().parent_path().parent_path().string();
+    return kit::testsupport::FoundationTest::sourceRoot();
 }
 
 // The README's text with its line breaks as spaces: an example may wrap.

@@ -19,6 +19,7 @@
 #include "kit/render/ScreenCheck.h"
 #include "kit/testing/Driver.h"
 #include "tests/demo/ScriptShellTest.h"
+#include "tests/support/FoundationFixture.h"
 
 namespace client {
 namespace {
@@ -36,7 +37,7 @@ std::string keyOf(const ScreenCheck::Finding& f) {
 }
 
 std::string sourceRoot() {
-    return std::filesystem::path(__FILE__).parent_path().parent_path().parent_path().string();
+    return kit::testsupport::FoundationTest::sourceRoot();
 }
 
 // The findings known when the check came in, one key a line under a

@@ -9,6 +9,8 @@ namespace kit::testsupport {
 
 FoundationTest::FoundationTest() { makeEnvironment(); }
 
+std::string FoundationTest::sourceRoot() { return VANTREL_SOURCE_DIR; }
+
 FoundationTest::~FoundationTest() { endEnvironment(); }
 
 void FoundationTest::makeEnvironment() {

@@ -21,6 +21,11 @@
 namespace kit::testsupport {
 
 class FoundationTest : public ::testing::Test {
+public:
+    // The source tree the tests were built from (the demo scripts, the
+    // client's sources), whatever folder a test runs in.
+    static std::string sourceRoot();
+
 protected:
     // 2026-03-15 10:00:00 in the tests' zone (UTC+8).
     static constexpr double kStartTime = 1773540000;

@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <string>
 
+#include "backend/server/BackendServer.h"
 #include "backend/server/Registry.h"
 #include "backend/server/handlers/PageText.h"
 #include "kit/foundation/FileIO.h"
@@ -53,7 +54,7 @@ std::string shareMeta(const Goods& g) {
 
 HttpReply page(const std::string& file, const RouteCall& call, const Goods* goods, const std::string& notice) {
     using kit::text::replaceAll;
-    const std::string dir = std::string(VANTREL_SOURCE_DIR) + "/backend/pages/";
+    const std::string dir = BackendServer::sourceRoot() + "/backend/pages/";
     auto html = kit::file::read(dir + file);
     if (!html) return HttpReply::text("not found", 404);
     std::string text = replaceAll(std::move(*html), "{{style}}", kit::file::read(dir + "site.css").value_or(""));

@@ -13,6 +13,7 @@
 #include <string>
 #include <string_view>
 
+#include "backend/server/BackendServer.h"
 #include "backend/server/Registry.h"
 #include "backend/server/handlers/NewsArticleState.h"
 #include "backend/server/handlers/NewsFeedItem.h"
@@ -126,7 +127,7 @@ std::int64_t articleIdOf(const RouteCall& call) {
 }
 
 HttpReply articlePage(RouteCall& call, std::int64_t aid) {
-    const std::string dir = std::string(VANTREL_SOURCE_DIR) + "/backend/pages/";
+    const std::string dir = BackendServer::sourceRoot() + "/backend/pages/";
     auto html = kit::file::read(dir + "news_detail.html");
     if (!html) return HttpReply::text("not found", 404);
     auto article = news::articleRecord(call.store, aid);
@@ -172,7 +173,7 @@ HttpReply newsSourcePage(RouteCall& call) {
                                : "";
     const bool digits = !id.empty() && id.size() <= 12 &&
                         std::all_of(id.begin(), id.end(), [](unsigned char c) { return std::isdigit(c); });
-    const std::string dir = std::string(VANTREL_SOURCE_DIR) + "/backend/pages/";
+    const std::string dir = BackendServer::sourceRoot() + "/backend/pages/";
     auto article = digits ? news::articleRecord(call.store, std::stoll(id)) : std::nullopt;
     auto html = kit::file::read(dir + "news_source.html");
     if (!article || !html) return HttpReply::text("not found", 404);

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <string>
 
+#include "backend/server/BackendServer.h"
 #include "backend/server/Registry.h"
 #include "kit/foundation/FileIO.h"
 
@@ -38,7 +39,7 @@ HttpReply picture(RouteCall& call) {
     const std::size_t sized = extension.find("imgsize");
     if (sized != std::string::npos) extension.resize(sized);
     if (!plainName(folder) || (extension != "jpg" && extension != "png")) return HttpReply::text("not found", 404);
-    const std::string dir = std::string(VANTREL_SOURCE_DIR) + "/backend/pictures/";
+    const std::string dir = BackendServer::sourceRoot() + "/backend/pictures/";
     const std::string name = rest.substr(slash + 1, dot - slash - 1);
     std::uint32_t hash = 2166136261u;
     for (unsigned char c : name) hash = (hash ^ c) * 16777619u;

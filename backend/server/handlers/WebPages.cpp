@@ -9,6 +9,7 @@
 #include <cctype>
 #include <string>
 
+#include "backend/server/BackendServer.h"
 #include "backend/server/Registry.h"
 #include "backend/server/handlers/Wallet.h"
 #include "kit/foundation/FileIO.h"
@@ -17,7 +18,7 @@
 namespace backend {
 namespace {
 
-std::string pagesDir() { return std::string(VANTREL_SOURCE_DIR) + "/backend/pages/"; }
+std::string pagesDir() { return BackendServer::sourceRoot() + "/backend/pages/"; }
 
 HttpReply servePage(const std::string& file, RouteCall& call) {
     auto html = kit::file::read(pagesDir() + file);

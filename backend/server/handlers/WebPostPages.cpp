@@ -9,6 +9,7 @@
 #include <cctype>
 #include <string>
 
+#include "backend/server/BackendServer.h"
 #include "backend/server/Registry.h"
 #include "kit/foundation/FileIO.h"
 #include "kit/foundation/Text.h"
@@ -28,7 +29,7 @@ HttpReply webPost(RouteCall& call) {
     if (pid.size() > 12 || !std::all_of(pid.begin(), pid.end(), [](unsigned char c) { return std::isdigit(c); })) {
         return HttpReply::text("not found", 404);
     }
-    const std::string dir = std::string(VANTREL_SOURCE_DIR) + "/backend/pages/";
+    const std::string dir = BackendServer::sourceRoot() + "/backend/pages/";
     auto html = kit::file::read(dir + "web_post.html");
     if (!html) return HttpReply::text("not found", 404);
     std::string page = kit::text::replaceAll(std::move(*html), "{{style}}", kit::file::read(dir + "site.css").value_or(""));
@@ -39,7 +40,7 @@ HttpReply webPost(RouteCall& call) {
 }
 
 HttpReply webPostScript(RouteCall&) {
-    auto js = kit::file::read(std::string(VANTREL_SOURCE_DIR) + "/backend/pages/web_post.js");
+    auto js = kit::file::read(BackendServer::sourceRoot() + "/backend/pages/web_post.js");
     if (!js) return HttpReply::text("not found", 404);
     HttpReply reply = HttpReply::text(std::move(*js));
     reply.contentType = "application/javascript; charset=utf-8";

@@ -475,6 +475,53 @@ TEST_F(HttpClientTest, KeptAliveConnectionIsReusedUntilCancelAll) {
 
 // One pooled handle serves an upload, a form and a GET in turn; nothing of
 // one request (body, headers, method, progress) reaches the next.
+// A plain request's handle is kept as it is for the next one: what the first
+// asked for (a size limit, a header, no redirects, a POST body) is gone from
+// each request after it.
+TEST_F(HttpClientTest, KeptHandleTakesOnlyTheNextRequestsOptions) {
+    HttpRequest strict = shuffledForm(server.url("/form"));
+    strict.headers = {{"X-Trace", "strict"}};
+    strict.maxResponseBytes = 4;
+    strict.followRedirects = false;
+    Outcome first;
+    HttpClient::send(strict, first.recorder());
+    ASSERT_TRUE(wait(first));
+    EXPECT_FALSE(first.error) << first.error.description;
+    EXPECT_EQ(HttpClient::session().idleHandles(), 1u);
+
+    struct Case {
+        const char* path;
+        const char* body;
+    };
+    for (const Case& c : {Case{"/hop", "hello hop"}, Case{"/big?n=5000", nullptr}}) {
+        SCOPED_TRACE(c.path);
+        HttpRequest get;
+        get.method = HttpRequest::Method::Get;
+        get.url = server.url(c.path);
+        Outcome o;
+        HttpClient::send(get, o.recorder());
+        ASSERT_TRUE(wait(o));
+        EXPECT_FALSE(o.error) << o.error.description;
+        ASSERT_TRUE(o.response);
+        EXPECT_EQ(o.response->body, c.body ? std::string(c.body) : std::string(5000, 'x'));
+        EXPECT_EQ(HttpClient::session().idleHandles(), 1u);
+    }
+    {
+        // The redirect's hop to /get came as a GET without the form's body or header.
+        std::lock_guard<std::mutex> lock(server.mu_);
+        EXPECT_EQ(server.contentType, "");
+        EXPECT_EQ(server.trace, "");
+    }
+
+    Outcome last;
+    HttpClient::send(shuffledForm(server.url("/form")), last.recorder());
+    ASSERT_TRUE(wait(last));
+    EXPECT_FALSE(last.error) << last.error.description;
+    std::lock_guard<std::mutex> lock(server.mu_);
+    EXPECT_EQ(server.trace, "");
+    EXPECT_EQ(server.params["data"], kData);
+}
+
 TEST_F(HttpClientTest, ReusedHandleCarriesNothingOver) {
     HttpRequest upload = shuffledForm(server.url("/upload"));
     upload.multipart = true;

@@ -42,6 +42,7 @@
 #include "kit/ui/Toolbar.h"
 #include "kit/ui/Window.h"
 #include "tests/kit/render/RenderFixture.h"
+#include "tests/support/FoundationFixture.h"
 
 namespace kit::testsupport {
 namespace {
@@ -406,7 +407,7 @@ const std::set<std::string> kNotControls = {
     "CaptureMetadataOutput", "Control", "LayerShape", "ScriptEngine"};
 
 TEST_F(ControlRender, EveryControlTheClientCreatesDrawsSomething) {
-    const std::filesystem::path src = std::filesystem::path(__FILE__).parent_path() / ".." / ".." / ".." / "src";
+    const std::filesystem::path src = std::filesystem::path(kit::testsupport::FoundationTest::sourceRoot()) / "src";
     const std::regex made(R"(make_shared<kit::(\w+)>|public kit::(\w+)\b)");
     std::set<std::string> used;
     for (const auto& entry : std::filesystem::recursive_directory_iterator(src)) {

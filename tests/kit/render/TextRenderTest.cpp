@@ -2,6 +2,7 @@
 // of it, and a label no taller than its font shows its glyphs whole.
 
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "kit/render/Render.h"
@@ -118,6 +119,76 @@ TEST_F(TextRender, ATextMeasuredAtLayoutDrawsAsALayoutMadeAfresh) {
         EXPECT_GT(countUnlike(*fresh, {0, 0, c.width, fits.height}, kPage, 60), 20) << "the text shows";
         EXPECT_TRUE(reused->pixels() == fresh->pixels());
     }
+}
+
+// Any other text is laid out when it is first drawn and drawn from that
+// layout the next time: attributed, justified, right-to-left and cut texts
+// look exactly as they did.
+TEST_F(TextRender, ATextDrawnAgainIsDrawnFromTheLayoutKeptWhenItWasFirstDrawn) {
+    auto coloured = [](Color c) {
+        AttributedString s;
+        s.append("红色的字 ", {.color = c});
+        s.append("bold words", {.font = Font::boldSystem(15), .color = Color::rgb(20, 20, 20)});
+        return s;
+    };
+    struct Case {
+        const char* name;
+        std::string text;
+        std::optional<AttributedString> attributed;
+        TextAlignment alignment;
+        int lines;
+        double width;
+    } cases[] = {
+        {"attributed", "", coloured(Color::rgb(220, 0, 0)), TextAlignment::Left, 1, 200},
+        {"justified", "Drive gently in the first month and keep the revs under three thousand", {},
+         TextAlignment::Justified, 0, 170},
+        {"right to left", "שלום עולם, נסיעה טובה וזהירה", {}, TextAlignment::Center, 0, 120},
+        {"cut", "磨合期高速能不能跑到120，转速保持在多少合适？我的车刚买一个月", {}, TextAlignment::Left, 2, 120},
+        {"one line, never measured", "越野狂人", {}, TextAlignment::Right, 1, 218},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto shown = std::make_shared<Label>(Rect{0, 0, c.width, 60});
+        shown->font = Font::system(14);
+        shown->numberOfLines = c.lines;
+        shown->textAlignment = c.alignment;
+        if (c.attributed) {
+            shown->setAttributedText(*c.attributed);
+        } else {
+            shown->setText(c.text);
+        }
+        shown->backgroundColor = Color::white();
+        TextMetrics::forgetKeptLayouts();
+        ImagePtr fresh = render::renderView(*shown, 2);
+        const std::size_t kept = TextMetrics::keptLayouts();
+        EXPECT_GT(kept, 0u) << "the layout made for drawing is kept";
+        ImagePtr again = render::renderView(*shown, 2);
+        EXPECT_EQ(TextMetrics::keptLayouts(), kept) << "drawn again from it, nothing laid out anew";
+        EXPECT_GT(countUnlike(*fresh, {0, 0, c.width, 60}, kPage, 60), 20) << "the text shows";
+        EXPECT_TRUE(again->pixels() == fresh->pixels());
+    }
+
+    // The same characters in other colours are another layout.
+    auto shown = std::make_shared<Label>(Rect{0, 0, 200, 30});
+    shown->setAttributedText(coloured(Color::rgb(220, 0, 0)));
+    render::renderView(*shown, 2);
+    shown->setAttributedText(coloured(Color::rgb(0, 0, 220)));
+    ImagePtr blue = render::renderView(*shown, 2);
+    TextMetrics::forgetKeptLayouts();
+    EXPECT_TRUE(blue->pixels() == render::renderView(*shown, 2)->pixels());
+}
+
+// Text standing out of its label into the picture is drawn though the
+// label itself lies outside it.
+TEST_F(TextRender, TextReachingIntoThePictureFromALabelOutsideItIsDrawn) {
+    auto page = std::make_shared<View>(Rect{0, 0, 300, 100});
+    page->backgroundColor = Color::white();
+    auto above = std::make_shared<Label>(Rect{10, -20, 280, 10});
+    above->font = Font::system(60);
+    above->setText("参数价格");
+    page->addSubview(above);
+    ImagePtr shot = render::renderView(*page, 2);
+    EXPECT_GT(countUnlike(*shot, {10, 0, 280, 20}, kPage, 60), 20);
 }
 
 }  // namespace text_render

@@ -2,7 +2,8 @@
 // (size, first picture, changing pictures, a camera switch), the ends of a
 // stream (publisher stops, nobody publishes, a second publisher, the server
 // dies), and a recording that the back end serves as a replay that seeks;
-// a silent publisher's sound, and a stop that does not wait for a frame.
+// a silent publisher's sound, a loop painted over one still, and a stop
+// that does not wait for a frame.
 
 #include <gtest/gtest.h>
 
@@ -367,6 +368,56 @@ TEST_F(LiveStreamsTest, ASilentPublisherSendsSilenceOnTimeWithoutTheMicrophone) 
     }
     EXPECT_EQ(unlike, 0u) << "of " << sound.size() << " sound frames";
     EXPECT_NEAR(double(sound.back().ms), double(lastPicture), 50);
+}
+
+TEST_F(LiveStreamsTest, ALoopPaintedOverOneStillShowsTheStillAndWhatIsPainted) {
+    // A dark blue still at half the video's size; of the loop's two pictures
+    // the second has its top half painted white.
+    const int w = 94, h = 167;
+    std::vector<std::uint8_t> blue(std::size_t(w) * h * 4);
+    for (std::size_t i = 0; i < blue.size(); i += 4) {
+        blue[i + 2] = 160;
+        blue[i + 3] = 255;
+    }
+    std::vector<int> painted;
+    auto pubLog = std::make_shared<PublisherLog>();
+    LivePublisher publisher;
+    publisher.delegate = pubLog;
+    publisher.configure({188, 334}, 24, 400000, false);
+    publisher.setLoop(kit::Image::fromPixels(w, h, std::move(blue)), 2,
+                      [&painted](int k, std::uint8_t* rgba, int width, int height) {
+                          painted.push_back(k);
+                          if (k == 1) std::fill_n(rgba, std::size_t(width) * std::size_t(height / 2) * 4, 255);
+                      });
+    publisher.setSilent(true);
+    const std::string url = streamUrl(*servers, "still");
+    publisher.startPublishing(url);
+    ASSERT_TRUE(loop.runUntil([&] { return !pubLog->states.empty(); }, kWait));
+    ASSERT_EQ(pubLog->states.front(), int(LivePublisherState::Started));
+
+    auto log = std::make_shared<PlayerLog>();
+    auto player = playLive(url, log);
+    auto bottom = [&] {
+        auto image = player->videoView()->image;
+        return image ? image->pixel(94, 300) : kit::Color{};
+    };
+    bool sawWhite = false, sawBlue = false;
+    ASSERT_TRUE(loop.runUntil(
+        [&] {
+            const kit::Color top = topLeft(*player), low = bottom();
+            if (!player->videoView()->image) return false;
+            // The bottom is the still's, whichever picture shows.
+            EXPECT_LT(low.r, 0.3);
+            EXPECT_GT(low.b, 0.4);
+            sawWhite = sawWhite || (top.r > 0.8 && top.b > 0.8);
+            sawBlue = sawBlue || (top.r < 0.3 && top.b > 0.4);
+            return sawWhite && sawBlue;
+        },
+        kWait))
+        << "white " << sawWhite << ", blue " << sawBlue;
+    // Each picture was made once, the first time round.
+    publisher.stopPublishing();
+    EXPECT_EQ(painted, (std::vector<int>{0, 1}));
 }
 
 TEST_F(LiveStreamsTest, AStopWakesAPublisherWaitingForItsNextFrame) {

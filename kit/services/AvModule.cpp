@@ -1,0 +1,14 @@
+// The module that links libav.  kit's stream code loads it when a stream
+// first needs it and calls libav through the table it hands back.
+
+#define KIT_AV_MODULE
+#include "kit/services/AvLibrary.h"
+
+extern "C" __attribute__((visibility("default"))) const kit::av::Functions* kit_av_functions() {
+    static const kit::av::Functions table{
+#define KIT_AV_ADDRESS(name) &::name,
+        KIT_AV_FUNCTIONS(KIT_AV_ADDRESS)
+#undef KIT_AV_ADDRESS
+    };
+    return &table;
+}
