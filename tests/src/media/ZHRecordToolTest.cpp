@@ -261,7 +261,7 @@ TEST_F(ZHRecordToolTest, ASecondStreamReplacesTheFirstWhoseEventsGoUnheard) {
     tool->netPlayAudioWithUrl(voiceUrl("demo.wav"));
     EXPECT_NE(tool->netPlay, first);
     ASSERT_TRUE(loop.runUntil([&] { return !netPlayed.empty(); }, kit::testing::kRealWait));
-    ASSERT_TRUE(testsupport::repliesHandled());  // the first's failure has come by now
+    ASSERT_TRUE(client::testsupport::repliesHandled());  // the first's failure has come by now
     EXPECT_EQ(netPlayed, std::vector<int>{ZHRecordTool::kNetReady});
 }
 
