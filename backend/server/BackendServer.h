@@ -119,11 +119,13 @@ public:
     std::size_t recordedBytes() const;
     const ServerLimits& limits() const { return limits_; }
     // Pumps kit::RunLoop::main() (the client's requests run on it) until a
-    // received request satisfies pred or realTimeoutSeconds pass.
+    // received request satisfies pred or realTimeoutSeconds pass.  The wait
+    // ends with the request, so the default bound is one a machine many
+    // times slower still meets.
     std::optional<ReceivedRequest> waitForRequest(const std::function<bool(const ReceivedRequest&)>& pred,
-                                                  double realTimeoutSeconds = 5);
+                                                  double realTimeoutSeconds = 60);
     std::optional<HttpCall> waitForRouteCall(const std::function<bool(const HttpCall&)>& pred,
-                                             double realTimeoutSeconds = 5);
+                                             double realTimeoutSeconds = 60);
 
 private:
     struct Impl;

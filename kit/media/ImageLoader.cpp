@@ -1,8 +1,8 @@
 #include "kit/media/ImageLoader.h"
 
-#include <atomic>
 #include <filesystem>
 #include <map>
+#include <mutex>
 #include <optional>
 #include <unordered_map>
 #include <unordered_set>
@@ -66,9 +66,21 @@ struct ImageLoader::State {
     std::unordered_map<const ImageView*, Binding> bindings;
     std::uint64_t nextTicket = 0;
     std::uint64_t downloads = 0;
-    // Raised by clearDisk(); background writes compare it before writing.
-    std::shared_ptr<std::atomic<std::uint64_t>> diskGeneration = std::make_shared<std::atomic<std::uint64_t>>(0);
+    // The disk cache's folder is changed by the background pool (a download
+    // written, a damaged file dropped) and by clearDisk() on the loop: they
+    // take turns, so a clearing never meets a file being written (removing
+    // the folder would stop halfway and leave files behind) and no download
+    // finishing later is written after it.
+    struct DiskGate {
+        std::mutex mu;
+        std::uint64_t generation = 0;  // raised by clearDisk()
+    };
+    std::shared_ptr<DiskGate> disk = std::make_shared<DiskGate>();
 
+    std::uint64_t diskGeneration() const {
+        std::lock_guard<std::mutex> lock(disk->mu);
+        return disk->generation;
+    }
     std::string folder() const { return Sandbox::caches() + "/images"; }
     std::string pathFor(const std::string& address) const { return folder() + "/" + digest::md5Hex(address); }
 
@@ -133,9 +145,9 @@ void ImageLoader::load(const std::string& address, ImageLoadCompletion done, Ima
     const std::string path = s.pathFor(address);
     const std::string url = parsed->fetched(s.aliases);
     const double timeout = s.limits.timeoutSeconds;
-    auto generation = s.diskGeneration;
+    auto disk = s.disk;
 
-    auto download = [weak, address, url, path, maxPixels, maxBytes, timeout, generation] {
+    auto download = [weak, address, url, path, maxPixels, maxBytes, timeout, disk] {
         auto state = weak.lock();
         if (!state) return;
         ++state->downloads;
@@ -145,7 +157,7 @@ void ImageLoader::load(const std::string& address, ImageLoadCompletion done, Ima
         request.timeoutSeconds = timeout;
         request.maxResponseBytes = maxBytes;
         HttpClient::send(std::move(request), [weak, address, path, maxPixels,
-                                              generation](const HttpResponse* response, const HttpError& error) {
+                                              disk](const HttpResponse* response, const HttpError& error) {
             auto state = weak.lock();
             if (!state) return;
             if (error.kind == HttpError::Kind::TooLarge) {
@@ -157,11 +169,13 @@ void ImageLoader::load(const std::string& address, ImageLoadCompletion done, Ima
                 return;
             }
             auto decoded = std::make_shared<Decoded>();
-            const std::uint64_t startedIn = generation->load();
+            const std::uint64_t startedIn = state->diskGeneration();
             dispatch::background(
-                [decoded, bytes = response->body, path, maxPixels, generation, startedIn] {
+                [decoded, bytes = response->body, path, maxPixels, disk, startedIn] {
                     *decoded = decodeChecked(bytes, maxPixels);
-                    if (!decoded->image || generation->load() != startedIn) return;
+                    if (!decoded->image) return;
+                    std::lock_guard<std::mutex> lock(disk->mu);
+                    if (disk->generation != startedIn) return;
                     std::error_code ec;
                     std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ec);
                     file::writeAtomically(path, bytes);
@@ -179,12 +193,15 @@ void ImageLoader::load(const std::string& address, ImageLoadCompletion done, Ima
 
     auto decoded = std::make_shared<Decoded>();
     dispatch::background(
-        [decoded, path, maxPixels, maxBytes] {
+        [decoded, path, maxPixels, maxBytes, disk] {
             auto bytes = file::read(path);
             if (!bytes || bytes->size() > maxBytes) return;
             *decoded = decodeChecked(*bytes, maxPixels);
             // A damaged file is dropped and downloaded again.
-            if (!decoded->image) file::remove(path);
+            if (!decoded->image) {
+                std::lock_guard<std::mutex> lock(disk->mu);
+                file::remove(path);
+            }
         },
         [weak, address, decoded, download] {
             auto state = weak.lock();
@@ -255,7 +272,8 @@ void ImageLoader::retry(const std::string& address) { state_->failed.erase(addre
 void ImageLoader::clearMemory() { state_->memory.clear(); }
 
 void ImageLoader::clearDisk() {
-    ++*state_->diskGeneration;
+    std::lock_guard<std::mutex> lock(state_->disk->mu);
+    ++state_->disk->generation;
     std::error_code ec;
     std::filesystem::remove_all(state_->folder(), ec);
 }

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "kit/testing/Query.h"
+#include "kit/testing/RealWait.h"
 #include "kit/ui/Geometry.h"
 #include "kit/ui/IndexPath.h"
 
@@ -251,7 +252,7 @@ public:
     // (for real I/O such as the back end's replies).  A wait ends as soon as
     // pred holds, so the default bound is one that a machine many times slower
     // than a quiet one still meets.
-    static constexpr double kRealWait = 60;
+    static constexpr double kRealWait = testing::kRealWait;
     bool waitUntil(const std::function<bool()>& pred, double seconds = kRealWait);
     bool waitForText(const std::string& text, double seconds = kRealWait);
     // Steps the clock until `busy` turns false (a list refreshing, a page's

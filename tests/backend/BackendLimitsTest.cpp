@@ -133,7 +133,7 @@ TEST_F(BackendLimitsTest, OversizeBodyIsRefusedWithoutReadingItAll) {
         RawConnection conn(server_->port());
         ASSERT_TRUE(conn.connected());
         ASSERT_TRUE(conn.send(c.bytes));
-        std::string answer = conn.readUntilClosed(5);
+        std::string answer = conn.readUntilClosed(kit::testing::kRealWait);
         EXPECT_TRUE(kit::text::startsWith(answer, "HTTP/1.1 413")) << answer.substr(0, 80);
         EXPECT_TRUE(conn.closedByPeer());
     }
@@ -161,7 +161,7 @@ TEST_F(BackendLimitsTest, AMalformedOrOversizedHeadIsAnsweredThenClosed) {
         RawConnection conn(server_->port());
         ASSERT_TRUE(conn.connected());
         conn.send(c.bytes);
-        const std::string answer = conn.readUntilClosed(5);
+        const std::string answer = conn.readUntilClosed(kit::testing::kRealWait);
         EXPECT_TRUE(kit::text::startsWith(answer, c.status)) << answer.substr(0, 80);
         EXPECT_TRUE(conn.closedByPeer());
     }
@@ -239,6 +239,8 @@ TEST_F(BackendLimitsTest, StalledConnectionsDoNotStarveANormalRequest) {
         ServerLimits limits;
         limits.workers = 2;
         limits.connectionsPerPeer = c.perPeer;
+        // Only eviction closes a connection here, however slowly the test runs.
+        limits.requestTimeoutSeconds = 3600;
         restartWith(limits);
         std::vector<std::unique_ptr<RawConnection>> idle;
         for (int i = 0; i < c.silent + c.stalled; ++i) {
@@ -252,7 +254,7 @@ TEST_F(BackendLimitsTest, StalledConnectionsDoNotStarveANormalRequest) {
         ASSERT_TRUE(a->done);
         EXPECT_EQ(reply(*a)["list"].at(0).stringValue(), "one");
         for (int i = 0; i < int(idle.size()); ++i) {
-            idle[std::size_t(i)]->readUntilClosed(i < c.evicted ? 2 : 0.05);
+            idle[std::size_t(i)]->readUntilClosed(i < c.evicted ? kit::testing::kRealWait : 0.05);
             EXPECT_EQ(idle[std::size_t(i)]->closedByPeer(), i < c.evicted) << i;
         }
         idle.clear();
@@ -302,7 +304,7 @@ TEST_F(BackendLimitsTest, ChunkedBodiesOverTheLimitAreRefusedAsTheyArriveAndLeav
         std::size_t sent = 0;
         while (sent < postBytes && conn.send(chunk)) sent += piece;
         EXPECT_LT(sent, postBytes) << "the server read the whole body";
-        conn.readUntilClosed(5);
+        conn.readUntilClosed(kit::testing::kRealWait);
         EXPECT_TRUE(conn.closedByPeer());
     }
     // Within the sanitizer's keeping of freed blocks, far from 30 x 30 MB.

@@ -15,6 +15,7 @@
 #include "kit/foundation/Json.h"
 #include "kit/foundation/RunLoop.h"
 #include "kit/net/HttpClient.h"
+#include "kit/testing/RealWait.h"
 #include "tests/support/FoundationFixture.h"
 
 namespace backend::testing {
@@ -112,7 +113,7 @@ protected:
 
     std::shared_ptr<Answer> exchange(kit::HttpRequest req) {
         auto answer = send(std::move(req));
-        EXPECT_TRUE(kit::RunLoop::main().runUntil([&] { return answer->done; }, 10));
+        EXPECT_TRUE(kit::RunLoop::main().runUntil([&] { return answer->done; }, kit::testing::kRealWait));
         return answer;
     }
 

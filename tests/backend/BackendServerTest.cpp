@@ -167,18 +167,20 @@ TEST_F(BackendServerTest, HeldReplyWaitsUntilReleasedOrStopped) {
     server_->injectFault(Operation::all(), Fault::hold(), Times::Once);
     auto a = send(signedRequest(3, 7, newsData(1)));
     ASSERT_TRUE(server_->waitForRequest([](const auto& r) { return r.funid == 7; }));
-    ASSERT_TRUE(kit::RunLoop::main().runUntil([&] { return server_->heldCount() == 1; }, 5));
-    kit::RunLoop::main().runUntil([&] { return a->done; }, 0.2);
+    ASSERT_TRUE(kit::RunLoop::main().runUntil([&] { return server_->heldCount() == 1; }, kit::testing::kRealWait));
+    // A later request is answered while the held one still waits.
+    auto later = send(signedRequest(3, 7, newsData(2)));
+    ASSERT_TRUE(kit::RunLoop::main().runUntil([&] { return later->done; }, kit::testing::kRealWait));
     EXPECT_FALSE(a->done);
 
     server_->releaseHeld();
-    ASSERT_TRUE(kit::RunLoop::main().runUntil([&] { return a->done; }, 5));
+    ASSERT_TRUE(kit::RunLoop::main().runUntil([&] { return a->done; }, kit::testing::kRealWait));
     EXPECT_EQ(reply(*a)["list"].at(0).stringValue(), "one");
 
     // A held reply never keeps stop() waiting.
     server_->injectFault(Operation::all(), Fault::hold(), Times::Once);
     auto b = send(signedRequest(3, 7, newsData(1)));
-    ASSERT_TRUE(kit::RunLoop::main().runUntil([&] { return server_->heldCount() == 1; }, 5));
+    ASSERT_TRUE(kit::RunLoop::main().runUntil([&] { return server_->heldCount() == 1; }, kit::testing::kRealWait));
     server_->stop();
     EXPECT_EQ(server_->heldCount(), 0);
 }
@@ -186,14 +188,14 @@ TEST_F(BackendServerTest, HeldReplyWaitsUntilReleasedOrStopped) {
 TEST_F(BackendServerTest, ClientTimingOutOnAHeldReplyLeavesTheServerServing) {
     server_->injectFault(Operation(3, 7), Fault::hold(), Times::Once);
     auto a = send(signedRequest(3, 7, newsData(1)));
-    ASSERT_TRUE(kit::RunLoop::main().runUntil([&] { return server_->heldCount() == 1; }, 5));
+    ASSERT_TRUE(kit::RunLoop::main().runUntil([&] { return server_->heldCount() == 1; }, kit::testing::kRealWait));
     kit::RunLoop::main().advance(16);
-    ASSERT_TRUE(kit::RunLoop::main().runUntil([&] { return a->done; }, 5));
+    ASSERT_TRUE(kit::RunLoop::main().runUntil([&] { return a->done; }, kit::testing::kRealWait));
     EXPECT_TRUE(a->error.isTimeout());
 
     // The held reply then goes to a closed connection.
     server_->releaseHeld();
-    ASSERT_TRUE(kit::RunLoop::main().runUntil([&] { return server_->heldCount() == 0; }, 5));
+    ASSERT_TRUE(kit::RunLoop::main().runUntil([&] { return server_->heldCount() == 0; }, kit::testing::kRealWait));
     EXPECT_EQ(reply(*exchange(signedRequest(3, 7, newsData(2))))["list"].at(0).stringValue(), "two");
 }
 

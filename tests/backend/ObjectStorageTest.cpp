@@ -50,7 +50,7 @@ protected:
                 if (type && kit::text::toLower(name) == "content-type") *type = value;
             }
         });
-        EXPECT_TRUE(kit::RunLoop::main().runUntil([&] { return answer->done; }, 10));
+        EXPECT_TRUE(kit::RunLoop::main().runUntil([&] { return answer->done; }, kit::testing::kRealWait));
         return answer;
     }
 };

@@ -8,6 +8,7 @@
 #include "kit/foundation/Dispatch.h"
 #include "kit/foundation/RunLoop.h"
 #include "kit/foundation/Timer.h"
+#include "kit/testing/RealWait.h"
 #include "tests/support/FoundationFixture.h"
 
 using kit::Clock;
@@ -74,7 +75,7 @@ TEST_F(RunLoopTest, PostsFromOtherThreadsReachTheLoop) {
         });
     }
     for (auto& th : threads) th.join();
-    EXPECT_TRUE(loop.runUntil([&] { return sum == 25 * (1 + 2 + 3 + 4); }, 5));
+    EXPECT_TRUE(loop.runUntil([&] { return sum == 25 * (1 + 2 + 3 + 4); }, kit::testing::kRealWait));
 }
 
 TEST_F(RunLoopTest, PostFromAnotherThreadWakesAWaitingLoop) {

@@ -4,9 +4,12 @@
 #include <string>
 #include <vector>
 
+#include "kit/foundation/Dispatch.h"
 #include "kit/foundation/RunLoop.h"
 #include "kit/media/AmrCodec.h"
 #include "kit/media/AudioStreamPlayer.h"
+#include "kit/net/HttpClient.h"
+#include "kit/testing/RealWait.h"
 #include "tests/kit/media/SpeechSamples.h"
 #include "tests/kit/services/ServicesTest.h"
 
@@ -25,7 +28,7 @@ protected:
         return p;
     }
     bool waitForEvents(std::size_t n) {
-        return loop.runUntil([&] { return events.size() >= n; }, 5);
+        return loop.runUntil([&] { return events.size() >= n; }, kit::testing::kRealWait);
     }
     kit::RunLoop& loop = kit::RunLoop::main();
     std::vector<std::string> events;
@@ -75,7 +78,10 @@ TEST_F(AudioStreamPlayerTest, AMissingOrUnplayableClipFails) {
 TEST_F(AudioStreamPlayerTest, ALoadCancelledInFlightIsIgnored) {
     auto player = start("/voice/demo.wav");
     player->cancelLoading();
-    loop.runUntil([] { return false; }, 0.3);
+    // Whatever the load still had under way has ended.
+    ASSERT_TRUE(loop.runUntil([] { return kit::HttpClient::inFlight() == 0 && !kit::dispatch::backgroundBusy(); },
+                              kit::testing::kRealWait));
+    loop.advance(0);
     EXPECT_TRUE(events.empty());
     EXPECT_EQ(player->status(), Status::Unknown);
 }

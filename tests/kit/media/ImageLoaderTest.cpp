@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -11,6 +12,7 @@
 #include "backend/server/BackendServer.h"
 #include "backend/server/StandInSettings.h"
 #include "kit/foundation/Digest.h"
+#include "kit/foundation/Dispatch.h"
 #include "kit/foundation/FileIO.h"
 #include "kit/foundation/RunLoop.h"
 #include "kit/foundation/Sandbox.h"
@@ -18,6 +20,7 @@
 #include "kit/media/ImageCodec.h"
 #include "kit/media/ImageLoader.h"
 #include "kit/net/HttpClient.h"
+#include "kit/testing/RealWait.h"
 #include "kit/ui/ImageView.h"
 #include "tests/support/FoundationFixture.h"
 
@@ -30,6 +33,18 @@ using kit::ImageSource;
 std::string pngOf(int width, int height, kit::Color colour) {
     auto image = kit::Image::filled(colour, {double(width), double(height)});
     return kit::ImageCodec::encodePng(*image).value_or("");
+}
+
+// A PNG of width x height pixels that do not compress: its decoding and
+// writing take a while.
+std::string noisyPng(int width, int height) {
+    std::vector<std::uint8_t> rgba(std::size_t(width) * std::size_t(height) * 4);
+    std::uint32_t seed = 2463534242u;
+    for (std::size_t i = 0; i < rgba.size(); ++i) {
+        seed ^= seed << 13, seed ^= seed >> 17, seed ^= seed << 5;
+        rgba[i] = (i % 4 == 3) ? 255 : std::uint8_t(seed);
+    }
+    return kit::ImageCodec::encodePng(*kit::Image::fromPixels(width, height, std::move(rgba))).value_or("");
 }
 
 // A PNG whose header claims width x height (its pixels would never decode).
@@ -55,6 +70,7 @@ protected:
             if (name == "huge.png") return pictureReply(pngClaiming(20000, 20000));
             if (name == "long.png") return pictureReply(std::string(64 * 1024, 'x'));
             if (name == "text.png") return pictureReply("just text");
+            if (name.rfind("noisy-", 0) == 0) return pictureReply(noisy);
             return pictureReply(pngOf(name == "wide.png" ? 24 : 8, 8, kit::Color::rgb(10, 200, 30)));
         });
         ASSERT_TRUE(server->start());
@@ -82,13 +98,14 @@ protected:
     ImageLoadResult loadNow(const std::string& address, kit::ImageLoadOptions options = {}) {
         std::optional<ImageLoadResult> got;
         ImageLoader::shared().load(address, [&](const ImageLoadResult& r) { got = r; }, options);
-        kit::RunLoop::main().runUntil([&] { return got.has_value(); }, 10);
+        kit::RunLoop::main().runUntil([&] { return got.has_value(); }, kit::testing::kRealWait);
         EXPECT_TRUE(got.has_value()) << address;
         return got.value_or(ImageLoadResult{});
     }
 
     std::unique_ptr<backend::BackendServer> server;
     std::atomic<int> failuresLeft{1};
+    const std::string noisy = noisyPng(160, 160);
 };
 
 TEST_F(ImageLoaderTest, DownloadsOnceThenAnswersFromMemory) {
@@ -109,7 +126,7 @@ TEST_F(ImageLoaderTest, LoadsInFlightTogetherShareOneDownload) {
     for (int i = 0; i < 3; ++i) {
         ImageLoader::shared().load(url("b.png"), [&](const ImageLoadResult& r) { done += r.ok(); });
     }
-    kit::RunLoop::main().runUntil([&] { return done == 3; }, 10);
+    kit::RunLoop::main().runUntil([&] { return done == 3; }, kit::testing::kRealWait);
     EXPECT_EQ(done, 3);
     EXPECT_EQ(requestsFor("b.png"), 1u);
     EXPECT_EQ(ImageLoader::shared().downloadsStarted(), 1u);
@@ -190,7 +207,7 @@ TEST_F(ImageLoaderTest, DamagedDiskFileIsDownloadedAgain) {
 TEST_F(ImageLoaderTest, PrefetchFillsMemoryWithoutAView) {
     auto& loader = ImageLoader::shared();
     loader.prefetch(url("p.png"));
-    kit::RunLoop::main().runUntil([&] { return loader.memoryImage(url("p.png")) != nullptr; }, 10);
+    kit::RunLoop::main().runUntil([&] { return loader.memoryImage(url("p.png")) != nullptr; }, kit::testing::kRealWait);
     EXPECT_TRUE(loader.memoryImage(url("p.png")));
     EXPECT_EQ(loadNow(url("p.png")).source, ImageSource::Memory);
 }
@@ -258,6 +275,29 @@ TEST_F(ImageLoaderTest, ClearingEmptiesBothCachesAndForgetsFailures) {
     EXPECT_EQ(requestsFor("c.png"), 2u);
 }
 
+// Clearing the disk while the pool writes the pictures just downloaded
+// leaves it empty: no file written before the clearing stays, and none is
+// written after it.
+TEST_F(ImageLoaderTest, ClearingTheDiskWhileDownloadsAreWrittenLeavesNothing) {
+    auto& loader = ImageLoader::shared();
+    constexpr int kPictures = 40;
+    for (int round = 0; round < 16; ++round) {
+        SCOPED_TRACE(round);
+        int done = 0;
+        for (int i = 0; i < kPictures; ++i) {
+            loader.load(url("noisy-" + std::to_string(round) + "-" + std::to_string(i) + ".png"),
+                        [&](const ImageLoadResult&) { ++done; });
+        }
+        // Every download is in: the pool is decoding and writing them.
+        ASSERT_TRUE(kit::RunLoop::main().runUntil([] { return kit::HttpClient::inFlight() == 0; },
+                                                  kit::testing::kRealWait));
+        loader.clearDisk();
+        kit::dispatch::drainBackground();
+        EXPECT_EQ(loader.diskCacheSize(), 0u);
+        ASSERT_TRUE(kit::RunLoop::main().runUntil([&] { return done == kPictures; }, kit::testing::kRealWait));
+    }
+}
+
 TEST_F(ImageLoaderTest, ReusedViewNeverShowsTheEarlierAddress) {
     auto& loader = ImageLoader::shared();
     ASSERT_TRUE(loadNow(url("now.png")).ok());  // in memory
@@ -275,7 +315,8 @@ TEST_F(ImageLoaderTest, ReusedViewNeverShowsTheEarlierAddress) {
     const auto shown = view->image;
     EXPECT_EQ(shown, loader.memoryImage(url("now.png")));
 
-    kit::RunLoop::main().runUntil([&] { return loader.memoryImage(url("late.png")) != nullptr; }, 10);
+    kit::RunLoop::main().runUntil([&] { return loader.memoryImage(url("late.png")) != nullptr; },
+                                  kit::testing::kRealWait);
     ASSERT_TRUE(loader.memoryImage(url("late.png")));
     EXPECT_EQ(view->image, shown);
     EXPECT_EQ(told, std::vector<std::string>{"now from memory"});
@@ -289,7 +330,8 @@ TEST_F(ImageLoaderTest, ViewGoneBeforeThePictureIsLeftAlone) {
         auto view = std::make_shared<kit::ImageView>();
         loader.setImage(view, url("gone.png"), nullptr, [&](const ImageLoadResult&) { ++told; });
     }
-    kit::RunLoop::main().runUntil([&] { return loader.memoryImage(url("gone.png")) != nullptr; }, 10);
+    kit::RunLoop::main().runUntil([&] { return loader.memoryImage(url("gone.png")) != nullptr; },
+                                  kit::testing::kRealWait);
     EXPECT_TRUE(loader.memoryImage(url("gone.png")));
     EXPECT_EQ(told, 0);
 }

@@ -82,7 +82,7 @@ protected:
                 }
                 return true;
             },
-            10);
+            kit::testing::kRealWait);
         driver->settle();
     }
     std::vector<BrowserPhoto::State> states() const {

@@ -17,6 +17,7 @@
 #include "kit/foundation/RunLoop.h"
 #include "kit/net/HttpClient.h"
 #include "kit/net/HttpSession.h"
+#include "kit/testing/RealWait.h"
 #include "tests/support/FoundationFixture.h"
 
 namespace {
@@ -129,7 +130,7 @@ public:
         thread_ = std::thread([this] { server_.listen_after_bind(); });
         // stop() only reaches a server that has begun its accept loop: one
         // stopped before that would accept forever and the join would hang.
-        auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(kit::testing::kRealWait);
         while (!server_.is_running() && std::chrono::steady_clock::now() < deadline) {
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
@@ -196,7 +197,7 @@ protected:
         FoundationTest::TearDown();
     }
     bool wait(const Outcome& o) {
-        return RunLoop::main().runUntil([&] { return o.done(); }, 5.0);
+        return RunLoop::main().runUntil([&] { return o.done(); }, kit::testing::kRealWait);
     }
 
     LoopbackServer server;
@@ -396,7 +397,7 @@ TEST_F(HttpClientTest, HeldReplyTimesOutOnTheClockAndCompletesOnce) {
         r.timeoutSeconds = multipart ? 35 : 15;
         Outcome o;
         HttpClient::send(r, o.recorder());
-        ASSERT_TRUE(RunLoop::main().runUntil([&] { return server.held.load(); }, 5.0));
+        ASSERT_TRUE(RunLoop::main().runUntil([&] { return server.held.load(); }, kit::testing::kRealWait));
 
         RunLoop::main().advance(r.timeoutSeconds - 0.1);
         EXPECT_EQ(o.calls, 0);
@@ -414,7 +415,7 @@ TEST_F(HttpClientTest, HeldReplyTimesOutOnTheClockAndCompletesOnce) {
 
     // The late replies change nothing.
     server.release();
-    ASSERT_TRUE(RunLoop::main().runUntil([&] { return server.holdFinished.load(); }, 5.0));
+    ASSERT_TRUE(RunLoop::main().runUntil([&] { return server.holdFinished.load(); }, kit::testing::kRealWait));
     for (int i = 0; i < 5; ++i) RunLoop::main().runOnce(0.02);
     EXPECT_EQ(HttpClient::inFlight(), 0u);
 }
@@ -435,7 +436,7 @@ TEST_F(HttpClientTest, CompletionMayStartTheNextRequest) {
 TEST_F(HttpClientTest, CancelAllDropsRequestsWithoutCompletions) {
     Outcome o;
     HttpClient::send(shuffledForm(server.url("/hold")), o.recorder());
-    ASSERT_TRUE(RunLoop::main().runUntil([&] { return server.held.load(); }, 5.0));
+    ASSERT_TRUE(RunLoop::main().runUntil([&] { return server.held.load(); }, kit::testing::kRealWait));
     HttpClient::cancelAll();
     EXPECT_EQ(HttpClient::inFlight(), 0u);
     RunLoop::main().advance(60);

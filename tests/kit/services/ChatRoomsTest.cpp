@@ -19,6 +19,7 @@
 #include "kit/services/ChatEnvelope.h"
 #include "kit/services/ChatRoomConnection.h"
 #include "kit/services/MessagingClient.h"
+#include "kit/testing/RealWait.h"
 #include "tests/kit/services/ServicesTest.h"
 #include "tests/kit/services/SharedLiveServers.h"
 
@@ -86,7 +87,7 @@ public:
 private:
     template <class Done>
     void pump(Done done) {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(kit::testing::kRealWait);
         while (!done() && std::chrono::steady_clock::now() < deadline) mosquitto_loop(m_, 20, 1);
     }
     mosquitto* m_;
@@ -112,7 +113,8 @@ protected:
         kit::testsupport::issueChatToken(*servers, "tok-alice", "10086");
         bool connected = false;
         im.connect("tok-alice", [&](const std::string&) { connected = true; }, {}, {});
-        ASSERT_TRUE(loop.runUntil([&] { return connected && im.chatRooms() && im.chatRooms()->connected(); }, 5));
+        ASSERT_TRUE(loop.runUntil([&] { return connected && im.chatRooms() && im.chatRooms()->connected(); },
+                                  kit::testing::kRealWait));
     }
     void TearDown() override {
         im.reset();
@@ -124,7 +126,7 @@ protected:
         auto c = kit::testsupport::chatMember(*servers, userId, limits);
         bool up = false;
         c->connect([&] { up = true; });
-        EXPECT_TRUE(loop.runUntil([&] { return up; }, 5));
+        EXPECT_TRUE(loop.runUntil([&] { return up; }, kit::testing::kRealWait));
         return c;
     }
     // Runs the call and waits for its answer: "ok" or the error code.
@@ -132,7 +134,7 @@ protected:
     std::string answer(Call call) {
         std::string result;
         call([&] { result = "ok"; }, [&](int code) { result = std::to_string(code); });
-        loop.runUntil([&] { return !result.empty(); }, 5);
+        loop.runUntil([&] { return !result.empty(); }, kit::testing::kRealWait);
         return result;
     }
     std::string join(const std::string& room) {
@@ -154,12 +156,12 @@ protected:
     int count(const std::string& room) {
         int n = -1;
         im.getChatRoomInfo(room, 0, 1, [&](int total) { n = total; }, [&](int) { n = -2; });
-        loop.runUntil([&] { return n != -1; }, 5);
+        loop.runUntil([&] { return n != -1; }, kit::testing::kRealWait);
         return n;
     }
     // Counts change when presences arrive: wait (bounded) for the expected one.
     bool countBecomes(const std::string& room, int expected) {
-        return loop.runUntil([&] { return im.chatRooms()->memberCount(room) == expected; }, 5) &&
+        return loop.runUntil([&] { return im.chatRooms()->memberCount(room) == expected; }, kit::testing::kRealWait) &&
                count(room) == expected;
     }
 };
@@ -181,7 +183,7 @@ TEST_F(ChatRoomsTest, MembersHearEachOtherAndOnlyInTheirOwnRoom) {
     std::vector<kit::ChatRoomMessage> full;
     other->setReceiver([&](const kit::ChatRoomMessage& m, int) { full.push_back(m); });
     EXPECT_EQ(send(room, "主播好", R"({"barrage":"YES"})"), "ok");
-    ASSERT_TRUE(loop.runUntil([&] { return !full.empty(); }, 5));
+    ASSERT_TRUE(loop.runUntil([&] { return !full.empty(); }, kit::testing::kRealWait));
     EXPECT_EQ(full[0].roomId, room);
     EXPECT_EQ(full[0].envelope.text, "主播好");
     EXPECT_EQ(full[0].envelope.extra, R"({"barrage":"YES"})");
@@ -190,16 +192,20 @@ TEST_F(ChatRoomsTest, MembersHearEachOtherAndOnlyInTheirOwnRoom) {
     EXPECT_EQ(full[0].envelope.senderPortraitUri, "http://img.test/a.jpg");
 
     EXPECT_EQ(send(*other, room, "欢迎"), "ok");
-    ASSERT_TRUE(loop.runUntil([&] { return !inbox->messages.empty(); }, 5));
+    ASSERT_TRUE(loop.runUntil([&] { return !inbox->messages.empty(); }, kit::testing::kRealWait));
     EXPECT_EQ(inbox->messages[0].text, "欢迎");
     EXPECT_EQ(inbox->messages[0].chatRoomId, room);
     EXPECT_EQ(inbox->messages[0].sender.name, "阿远");
     EXPECT_EQ(inbox->lefts[0], 0);
 
-    // Nobody hears their own messages, and the other rooms heard nothing.
-    loop.runUntil([] { return false; }, 0.2);
+    // Nobody hears their own messages, and the other rooms heard nothing:
+    // one more message, sent once "欢迎" was in, comes after anything they
+    // would have heard.
+    EXPECT_EQ(send(room, "收到"), "ok");
+    ASSERT_TRUE(loop.runUntil([&] { return full.size() >= 2; }, kit::testing::kRealWait));
+    EXPECT_EQ(full.size(), 2u);
+    EXPECT_EQ(full.back().envelope.text, "收到");
     EXPECT_EQ(inbox->messages.size(), 1u);
-    EXPECT_EQ(full.size(), 1u);
     EXPECT_TRUE(heardElsewhere.empty());
 }
 
@@ -243,7 +249,8 @@ TEST_F(ChatRoomsTest, ABurstArrivesInOrderAsOneDeliveryEndingAtZero) {
     for (int i = 0; i < kBurst; ++i) {
         b->send(room, kit::chat::Envelope{std::to_string(i), "", "2001", "阿远", ""}, [&] { ++acked; }, {});
     }
-    ASSERT_TRUE(loop.runUntil([&] { return int(inbox->messages.size()) == kBurst && acked == kBurst; }, 10));
+    ASSERT_TRUE(loop.runUntil([&] { return int(inbox->messages.size()) == kBurst && acked == kBurst; },
+                              kit::testing::kRealWait));
     for (int i = 0; i < kBurst; ++i) EXPECT_EQ(inbox->messages[std::size_t(i)].text, std::to_string(i));
     EXPECT_EQ(inbox->lefts.back(), 0);
     // Every delivery counts down to 0: a left of 0 is always followed by a new delivery.
@@ -279,19 +286,20 @@ TEST_F(ChatRoomsTest, ErrorsSayWhyAndALostMembershipIsJoinedAgain) {
     ASSERT_EQ(join(*b, room), "ok");
     EXPECT_TRUE(countBecomes(room, 2));
     im.chatRooms()->severForTesting();
-    ASSERT_TRUE(loop.runUntil([&] { return !im.chatRooms()->connected(); }, 5));
+    ASSERT_TRUE(loop.runUntil([&] { return !im.chatRooms()->connected(); }, kit::testing::kRealWait));
     EXPECT_EQ(send(room, "lost?"), std::to_string(ChatRoomError::MembershipLost));
     // The library reconnects by itself and the connection is back in its room
     // at once: it hears and is heard without joining again.
-    ASSERT_TRUE(loop.runUntil([&] { return im.chatRooms()->connected() && im.chatRooms()->inRoom(room); }, 10));
+    ASSERT_TRUE(loop.runUntil([&] { return im.chatRooms()->connected() && im.chatRooms()->inRoom(room); },
+                              kit::testing::kRealWait));
     std::vector<std::string> heard;
     b->setReceiver([&](const kit::ChatRoomMessage& m, int) { heard.push_back(m.envelope.text); });
     EXPECT_EQ(send(room, "back"), "ok");
     EXPECT_EQ(send(room, "again"), "ok");
-    ASSERT_TRUE(loop.runUntil([&] { return heard.size() == 2; }, 5));
+    ASSERT_TRUE(loop.runUntil([&] { return heard.size() == 2; }, kit::testing::kRealWait));
     EXPECT_EQ(heard, (std::vector<std::string>{"back", "again"}));
     EXPECT_EQ(send(*b, room, "welcome back"), "ok");
-    ASSERT_TRUE(loop.runUntil([&] { return !inbox->messages.empty(); }, 5));
+    ASSERT_TRUE(loop.runUntil([&] { return !inbox->messages.empty(); }, kit::testing::kRealWait));
     EXPECT_EQ(inbox->messages.back().text, "welcome back");
     EXPECT_TRUE(countBecomes(room, 2));
 }
@@ -324,7 +332,7 @@ TEST_F(ChatRoomsTest, AnotherUsersClientIdTakesOverNothing) {
         // Its presence can only be its own user's.
         EXPECT_GE(attacker.publish(kit::chat::presenceTopic("2001", victimId), "", true), 0x80);
     }
-    ASSERT_TRUE(loop.runUntil([&] { return int(heard.size()) == kTries; }, 10)) << heard.size();
+    ASSERT_TRUE(loop.runUntil([&] { return int(heard.size()) == kTries; }, kit::testing::kRealWait)) << heard.size();
     EXPECT_EQ(heard.front(), "msg 0");
     EXPECT_EQ(heard.back(), "msg " + std::to_string(kTries - 1));
     EXPECT_TRUE(victim->connected());
@@ -332,14 +340,14 @@ TEST_F(ChatRoomsTest, AnotherUsersClientIdTakesOverNothing) {
 
     // The user's own newer connection does replace it, and the older one stays down.
     auto newer = member("2001");
-    ASSERT_TRUE(loop.runUntil([&] { return !victim->connected(); }, 10));
+    ASSERT_TRUE(loop.runUntil([&] { return !victim->connected(); }, kit::testing::kRealWait));
     ASSERT_EQ(join(*newer, room), "ok");
     heard.clear();
     EXPECT_EQ(send(room, "to the newer"), "ok");
     std::vector<std::string> heardByNewer;
     newer->setReceiver([&](const kit::ChatRoomMessage& m, int) { heardByNewer.push_back(m.envelope.text); });
     EXPECT_EQ(send(room, "again"), "ok");
-    ASSERT_TRUE(loop.runUntil([&] { return !heardByNewer.empty(); }, 10));
+    ASSERT_TRUE(loop.runUntil([&] { return !heardByNewer.empty(); }, kit::testing::kRealWait));
     EXPECT_TRUE(newer->connected());
     EXPECT_FALSE(victim->connected()) << "no fight between the two";
     EXPECT_TRUE(heard.empty());
@@ -352,10 +360,10 @@ TEST_F(ChatRoomsTest, ABrokerThatDiesAnswersWithErrorsAndNothingHangs) {
     auto a = kit::testsupport::chatMember(own, "10086");
     bool up = false;
     a->connect([&] { up = true; });
-    ASSERT_TRUE(loop.runUntil([&] { return up; }, 5));
+    ASSERT_TRUE(loop.runUntil([&] { return up; }, kit::testing::kRealWait));
     ASSERT_EQ(join(*a, "doomed"), "ok");
     own.killBroker();
-    ASSERT_TRUE(loop.runUntil([&] { return !a->connected(); }, 5));
+    ASSERT_TRUE(loop.runUntil([&] { return !a->connected(); }, kit::testing::kRealWait));
     EXPECT_EQ(send(*a, "doomed", "anyone?"), std::to_string(ChatRoomError::MembershipLost));
     EXPECT_EQ(join(*a, "doomed"), std::to_string(ChatRoomError::NotConnected));
     a.reset();  // returns although the broker is gone
@@ -364,7 +372,7 @@ TEST_F(ChatRoomsTest, ABrokerThatDiesAnswersWithErrorsAndNothingHangs) {
     auto nowhere = std::make_unique<ChatRoomConnection>("127.0.0.1", backend::LiveServers::freePort(), "10086", "t");
     int failedWith = 0;
     nowhere->connect({}, [&](int code) { failedWith = code; });
-    ASSERT_TRUE(loop.runUntil([&] { return failedWith != 0; }, 5));
+    ASSERT_TRUE(loop.runUntil([&] { return failedWith != 0; }, kit::testing::kRealWait));
     EXPECT_EQ(failedWith, ChatRoomError::NotConnected);
     EXPECT_EQ(join(*nowhere, "x"), std::to_string(ChatRoomError::NotConnected));
 }
@@ -396,8 +404,8 @@ TEST_F(ChatRoomsTest, OnlyGrantedUsersConnectAndEachSpeaksAndCountsOnlyAsItself)
     // Naming no one: it arrives as 2666's.
     EXPECT_LT(mallory.publish(kit::chat::roomTopic(room, "2666"), kit::chat::encodeEnvelope({"hello", "", "", "M", ""})),
               0x80);
-    ASSERT_TRUE(loop.runUntil([&] { return !inbox->messages.empty(); }, 5));
-    loop.runUntil([] { return false; }, 0.2);
+    // The forged one went first on the same connection: it was dropped before this came.
+    ASSERT_TRUE(loop.runUntil([&] { return !inbox->messages.empty(); }, kit::testing::kRealWait));
     ASSERT_EQ(inbox->messages.size(), 1u);
     EXPECT_EQ(inbox->messages[0].text, "hello");
     EXPECT_EQ(inbox->messages[0].sender.userId, "2666");
@@ -424,7 +432,7 @@ TEST_F(ChatRoomsTest, AFloodWhileTheMainLoopIsBusyKeepsTheNewestWithinTheBounds)
     ASSERT_EQ(join(*listener, room), "ok");
     ASSERT_EQ(join(*flooder, room), "ok");
     // The flooder's presence is in before the flood.
-    ASSERT_TRUE(loop.runUntil([&] { return listener->memberCount(room) == 2; }, 5));
+    ASSERT_TRUE(loop.runUntil([&] { return listener->memberCount(room) == 2; }, kit::testing::kRealWait));
     std::vector<std::string> heard;
     listener->setReceiver([&](const kit::ChatRoomMessage& m, int) { heard.push_back(m.envelope.text); });
     kit::log::clearCaptured();
@@ -435,7 +443,7 @@ TEST_F(ChatRoomsTest, AFloodWhileTheMainLoopIsBusyKeepsTheNewestWithinTheBounds)
     for (int i = 0; i < kFlood; ++i) {
         flooder->send(room, kit::chat::Envelope{std::to_string(i), pad, "2002", "", ""}, {}, {});
     }
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(kit::testing::kRealWait);
     kit::ChatHandOverCounts counts;
     while (std::chrono::steady_clock::now() < deadline) {
         counts = listener->handOver();
@@ -448,7 +456,7 @@ TEST_F(ChatRoomsTest, AFloodWhileTheMainLoopIsBusyKeepsTheNewestWithinTheBounds)
     EXPECT_GT(counts.dropped, 0u);
 
     // The loop comes back: the newest arrive in order, the oldest were dropped and said so.
-    ASSERT_TRUE(loop.runUntil([&] { return heard.size() == counts.waiting; }, 5));
+    ASSERT_TRUE(loop.runUntil([&] { return heard.size() == counts.waiting; }, kit::testing::kRealWait));
     ASSERT_FALSE(heard.empty());
     EXPECT_EQ(heard.back(), std::to_string(kFlood - 1));
     EXPECT_EQ(heard.front(), std::to_string(kFlood - int(counts.waiting)));

@@ -25,6 +25,7 @@
 #include "kit/media/SoundOutput.h"
 #include "kit/services/LivePublisher.h"
 #include "kit/services/VideoPlayer.h"
+#include "kit/testing/RealWait.h"
 #include "kit/ui/ImageView.h"
 #include "tests/kit/services/ServicesTest.h"
 #include "tests/kit/services/SharedLiveServers.h"
@@ -95,7 +96,7 @@ class LiveStreamsTest : public kit::testsupport::ServicesHttpTest {
 protected:
     // What the streams bring is waited for, never timed: a bound that a
     // machine many times slower than a quiet one meets.
-    static constexpr double kWait = 60;
+    static constexpr double kWait = kit::testing::kRealWait;
     kit::RunLoop& loop = kit::RunLoop::main();
     backend::LiveServers* servers = nullptr;
 

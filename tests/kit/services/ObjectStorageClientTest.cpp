@@ -10,6 +10,7 @@
 #include "kit/foundation/RunLoop.h"
 #include "kit/net/HttpClient.h"
 #include "kit/services/ObjectStorageClient.h"
+#include "kit/testing/RealWait.h"
 #include "tests/kit/services/ServicesTest.h"
 
 namespace {
@@ -36,7 +37,7 @@ protected:
                 r.key = k;
                 r.response = response;
             });
-        EXPECT_TRUE(kit::RunLoop::main().runUntil([&] { return r.done; }, 10));
+        EXPECT_TRUE(kit::RunLoop::main().runUntil([&] { return r.done; }, kit::testing::kRealWait));
         return r;
     }
 };
@@ -73,7 +74,7 @@ TEST_F(ObjectStorageClientTest, AnUploadWithTheIssuedTokenIsStoredAndReadable) {
         fetched = true;
         if (response) body = response->body;
     });
-    ASSERT_TRUE(kit::RunLoop::main().runUntil([&] { return fetched; }, 10));
+    ASSERT_TRUE(kit::RunLoop::main().runUntil([&] { return fetched; }, kit::testing::kRealWait));
     EXPECT_EQ(body, jpeg);
 }
 

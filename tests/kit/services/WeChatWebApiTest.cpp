@@ -12,6 +12,7 @@
 #include "kit/foundation/RunLoop.h"
 #include "kit/foundation/Settings.h"
 #include "kit/services/WeChatWebApi.h"
+#include "kit/testing/RealWait.h"
 #include "tests/kit/services/ServicesTest.h"
 
 namespace {
@@ -30,7 +31,7 @@ protected:
             done = true;
             if (text) reply = kit::json::parse(*text).value_or(Value());
         });
-        EXPECT_TRUE(kit::RunLoop::main().runUntil([&] { return done; }, 10));
+        EXPECT_TRUE(kit::RunLoop::main().runUntil([&] { return done; }, kit::testing::kRealWait));
         return reply;
     }
     Value exchange(const std::string& appId, const std::string& code) {
@@ -83,7 +84,7 @@ TEST_F(WeChatWebApiTest, NoReplyAtAllGivesNothing) {
         done = true;
         got = text;
     });
-    ASSERT_TRUE(kit::RunLoop::main().runUntil([&] { return done; }, 10));
+    ASSERT_TRUE(kit::RunLoop::main().runUntil([&] { return done; }, kit::testing::kRealWait));
     EXPECT_FALSE(got);
 }
 

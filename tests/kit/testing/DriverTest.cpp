@@ -471,7 +471,7 @@ TEST_F(DriverTest, TheClockMovesOnlyWhenAsked) {
     EXPECT_EQ(fired, 1);
     bool flag = false;
     RunLoop::main().post([&] { flag = true; });
-    EXPECT_TRUE(d.waitUntil([&] { return flag; }, 1));
+    EXPECT_TRUE(d.waitUntil([&] { return flag; }));
 }
 
 TEST_F(DriverTest, TheScreenPrintsAsAnIndentedTree) {

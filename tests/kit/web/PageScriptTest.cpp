@@ -322,13 +322,13 @@ TEST_F(PageScriptTest, APageOfAForeignHostGetsNoBridge) {
 
 TEST_F(PageScriptTest, ARequestToThePagesOwnHostAnswersAndOthersAreRefused) {
     web->loadRequest(kit::URLRequest("http://www.vantrel.test/floors"));
-    ASSERT_TRUE(driver->waitUntil([&] { return !web->isLoading(); }, 10));
+    ASSERT_TRUE(driver->waitUntil([&] { return !web->isLoading(); }));
     eval("var got = '', failed = '';"
          "var r = new XMLHttpRequest(); r.open('GET', '/floors?aid=1');"
          "r.onload = function () { document.body.innerHTML = r.responseText; got = r.status; }; r.send();"
          "var f = new XMLHttpRequest(); f.open('GET', 'http://elsewhere.example/x');"
          "f.onerror = function () { failed = 'refused'; }; f.send();");
-    ASSERT_TRUE(driver->waitUntil([&] { return eval("got").integerValue() == 200; }, 10));
+    ASSERT_TRUE(driver->waitUntil([&] { return eval("got").integerValue() == 200; }));
     EXPECT_EQ(eval("failed"), Value("refused"));
     EXPECT_EQ(floorRequests, 2);
     auto texts = pageTexts();
@@ -360,7 +360,7 @@ TEST_F(PageScriptTest, ExternalScriptsOfThePagesOwnHostRunInDocumentOrderAndFail
          "<script src=\"/js/moved.js\"></script>"
          "<script type=\"text/template\" src=\"/js/b.js\"></script>"
          "<script>var later = 1; order.push('d');</script>");
-    ASSERT_TRUE(driver->waitUntil([&] { return eval("order.indexOf('loaded')").integerValue() > 0; }, 20));
+    ASSERT_TRUE(driver->waitUntil([&] { return eval("order.indexOf('loaded')").integerValue() > 0; }));
     EXPECT_EQ(eval("order.join()"), Value("a,b:undefined,d,loaded"));
     EXPECT_EQ(fetched, 3) << "b.js, big.js and moved.js once each; the template is no script";
     EXPECT_TRUE(logged("skipped the script http://www.vantrel.test/js/missing.js (status 404)"));
@@ -513,7 +513,7 @@ TEST_F(PageScriptTest, LongStringsArraysAndMessagesAreRefusedBeforeTheyAreBuilt)
 
 TEST_F(PageScriptTest, RequestsInFlightAreCappedAndEndWithThePage) {
     web->loadRequest(kit::URLRequest("http://www.vantrel.test/floors"));
-    ASSERT_TRUE(driver->waitUntil([&] { return !web->isLoading(); }, 10));
+    ASSERT_TRUE(driver->waitUntil([&] { return !web->isLoading(); }));
     const std::string requests =
         "for (var i = 0; i < 3000; ++i) { var r = new XMLHttpRequest(); r.open('GET', '/floors?n=' + i);"
         " r.onload = r.onerror = function () { window.webkit.messageHandlers.note.postMessage(1); }; r.send(); }";
@@ -527,7 +527,7 @@ TEST_F(PageScriptTest, RequestsInFlightAreCappedAndEndWithThePage) {
     EXPECT_TRUE(logged("2894 refusals of this kind in all: request"));
     // The page is stopped: the same.
     web->loadRequest(kit::URLRequest("http://www.vantrel.test/floors"));
-    ASSERT_TRUE(driver->waitUntil([&] { return !web->isLoading(); }, 10));
+    ASSERT_TRUE(driver->waitUntil([&] { return !web->isLoading(); }));
     web->stringByEvaluatingJavaScript(requests + "for (;;) {}");
     EXPECT_EQ(kit::HttpClient::inFlight(), 0u);
     driver->settle();

@@ -83,7 +83,7 @@ TEST_F(AppTest, AFirstLaunchStartsEveryServiceWithTheSettingsAndShowsTheLaunchIm
     EXPECT_FALSE(logged(kit::Settings::string("wechat.app_secret")));
 
     // The configuration request went out.
-    auto config = backend().waitForRequest([](const auto& r) { return r.funid == 9; }, 5);
+    auto config = backend().waitForRequest([](const auto& r) { return r.funid == 9; });
     ASSERT_TRUE(config.has_value());
     EXPECT_TRUE(config->signValid);
     ASSERT_TRUE(waitForReplies());
@@ -127,7 +127,7 @@ TEST_F(AppTest, AFailedConfigurationRequestKeepsWhatAnEarlierRunStored) {
     storeConfig(kit::Value{{"secretary_uid", "10000"}, {"cversionname", "2.0.0"}});
     backend().injectFault(backend::Operation(0, 9), backend::Fault{backend::Fault::Kind::Http500});
     launch();
-    ASSERT_TRUE(backend().waitForRequest([](const auto& r) { return r.funid == 9; }, 5).has_value());
+    ASSERT_TRUE(backend().waitForRequest([](const auto& r) { return r.funid == 9; }).has_value());
     ASSERT_TRUE(waitForReplies());
     EXPECT_EQ(CommonConfig::getNewVersion(), "2.0.0");
     driver->advance(2);

@@ -5,7 +5,6 @@
 #include <memory>
 
 #include "kit/foundation/Bundle.h"
-#include "kit/net/HttpClient.h"
 #include "kit/net/Reachability.h"
 #include "kit/services/Analytics.h"
 #include "kit/services/MessagingClient.h"
@@ -22,6 +21,7 @@
 #include "src/app/BaseTabBarController.h"
 #include "src/session/CommonConfig.h"
 #include "tests/src/support/ClientTest.h"
+#include "tests/src/support/RepliesHandled.h"
 
 namespace client::testsupport {
 
@@ -65,9 +65,7 @@ protected:
         launch(options, screen);
     }
     // Until the configuration reply (and anything else in flight) has been handled.
-    bool waitForReplies() {
-        return driver->waitUntil([] { return kit::HttpClient::inFlight() == 0; }, 10);
-    }
+    bool waitForReplies() { return repliesHandled(); }
     // Stores a configuration as an earlier run would have.
     static void storeConfig(kit::Value configs) {
         bool first = false;

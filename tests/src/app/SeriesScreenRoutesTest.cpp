@@ -19,6 +19,7 @@
 #include "src/compare/CompareScreens.h"
 #include "src/ui/DisplayImageView.h"
 #include "tests/src/support/ClientTest.h"
+#include "tests/src/support/RepliesHandled.h"
 
 namespace client {
 namespace series_routes {
@@ -43,7 +44,7 @@ protected:
         ASSERT_TRUE(driver->waitUntil([&] { return places.answerLocation(); }));
         places.answerGeocodes();
         ASSERT_TRUE(driver->waitUntil([&] { return screen->series.has_value(); }));
-        driver->waitUntil([] { return false; }, 0.3);
+        ASSERT_TRUE(testsupport::repliesHandled());
         driver->settle();
     }
     void TearDown() override {

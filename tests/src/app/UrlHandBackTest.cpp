@@ -21,6 +21,7 @@
 #include "src/session/ShareObject.h"
 #include "src/session/Users.h"
 #include "tests/src/support/ClientTest.h"
+#include "tests/src/support/RepliesHandled.h"
 
 namespace client {
 namespace {
@@ -192,7 +193,7 @@ TEST_F(UrlHandBackTest, ARefusedCodeNeverReachesTheLoginModel) {
     ASSERT_TRUE(handBack(kit::WeChatApi::approveAuth("code-twice")));
     ASSERT_TRUE(driver->waitUntil([&] { return routeCalls("/sns/oauth2/access_token") == 2; }));
     // A user-information request would be real I/O: give it a moment to show up.
-    driver->waitUntil([] { return false; }, 0.3);
+    ASSERT_TRUE(testsupport::repliesHandled());
     EXPECT_EQ(calls, 1);
     EXPECT_EQ(routeCalls("/sns/userinfo"), 1);
 }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "kit/foundation/RunLoop.h"
+#include "kit/testing/RealWait.h"
 #include "src/net/CarRequest.h"
 #include "tests/src/support/ClientTest.h"
 
@@ -18,7 +19,7 @@ protected:
         CarRequest::conditionSelectCarWithOp_type(
             op, min, max, groups, page, [&](Value reply, Value) { got = std::move(reply); },
             [&](const kit::HttpError&) { got = Value(); });
-        EXPECT_TRUE(kit::RunLoop::main().runUntil([&] { return got.has_value(); }, 5));
+        EXPECT_TRUE(kit::RunLoop::main().runUntil([&] { return got.has_value(); }, kit::testing::kRealWait));
         return got.value_or(Value());
     }
     static Value groups(Value rank, Value country, Value origin) {

@@ -8,6 +8,7 @@
 #include "src/cars/CarScreens.h"
 #include "src/cars/FilterViewController.h"
 #include "tests/src/support/ClientTest.h"
+#include "tests/src/support/RepliesHandled.h"
 
 namespace client {
 namespace conditionview {
@@ -114,7 +115,7 @@ TEST_F(CarConditionViewTest, AStaleCountNeverShowsForConditionsNoLongerChosen) {
     ASSERT_TRUE(driver->waitUntil([&] { return counts().size() == 3 && !view()->indicator->isAnimating(); }));
     const std::string newest = view()->filterLab->text();
     backend().releaseHeld();
-    driver->waitUntil([] { return false; }, 0.5);
+    ASSERT_TRUE(testsupport::repliesHandled());
     EXPECT_EQ(view()->filterLab->text(), newest);
 }
 

@@ -14,6 +14,7 @@
 #include "src/ui/BrandCarInfoCell.h"
 #include "src/ui/RoutedScreen.h"
 #include "tests/src/support/ClientTest.h"
+#include "tests/src/support/RepliesHandled.h"
 
 namespace client {
 namespace {
@@ -167,7 +168,7 @@ TEST_F(CarTabTest, AnEarlierBrandsLateReplyNeverCoversTheLaterBrand) {
     ASSERT_TRUE(waitForMakers({"白鹭汽车"}));
     backend().releaseHeld();
     ASSERT_TRUE(driver->waitUntil([&] { return backend().heldCount() == 0; }));
-    driver->waitUntil([] { return false; }, 0.3);
+    ASSERT_TRUE(testsupport::repliesHandled());
     EXPECT_EQ(screen->carManufacturerArr, std::vector<std::string>{"白鹭汽车"});
     driver->settle();
     EXPECT_TRUE(driver->sees("白鹭 S3"));
@@ -181,7 +182,7 @@ TEST_F(CarTabTest, AFailedSeriesRequestKeepsThePreviousBrandsSeries) {
     backend().injectFault({"vantrel_cardata", 1, 2}, backend::Fault{backend::Fault::Kind::Http500});
     ASSERT_TRUE(tapBrand("威远"));
     ASSERT_TRUE(driver->waitUntil([&] { return seriesRequests() == 2; }));
-    driver->waitUntil([] { return false; }, 0.3);
+    ASSERT_TRUE(testsupport::repliesHandled());
     EXPECT_EQ(screen->carManufacturerArr, std::vector<std::string>{"云岚汽车"});
 }
 
@@ -326,7 +327,7 @@ TEST_F(CarTabTest, NoNetworkShowsTheRetryViewAndOneTapLoadsAgain) {
     for (std::size_t i = 2; i <= 3; ++i) {
         ASSERT_TRUE(driver->tap("当前网络不可用，请检查"));
         ASSERT_TRUE(driver->waitUntil([&] { return brandLoads() == i; }));
-        driver->waitUntil([] { return false; }, 0.2);
+        ASSERT_TRUE(testsupport::repliesHandled());
         EXPECT_FALSE(screen->noNetworkView->hidden);
     }
     backend().clearScripts();

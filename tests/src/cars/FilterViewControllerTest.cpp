@@ -10,6 +10,7 @@
 #include "src/cars/SelectCarCell.h"
 #include "src/cars/StyleInfoViewController.h"
 #include "tests/src/support/ClientTest.h"
+#include "tests/src/support/RepliesHandled.h"
 
 namespace client {
 namespace filtertest {
@@ -152,9 +153,9 @@ TEST_F(FilterViewControllerTest, AStaleLoadMoreReplyDoesNotReachTheNewList) {
     // The conditions' list is asked again from the top while page 2 is on its way.
     s->upLoadData();
     ASSERT_TRUE(driver->waitUntil([&] { return pagesAsked().size() == 3; }));
-    driver->waitUntil([&] { return false; }, 0.3);
+    ASSERT_TRUE(testsupport::repliesHandled(1));
     backend().releaseHeld();
-    driver->waitUntil([&] { return false; }, 0.5);
+    ASSERT_TRUE(testsupport::repliesHandled());
     EXPECT_EQ(s->dataSource.size(), 8u);
 }
 

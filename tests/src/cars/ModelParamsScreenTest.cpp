@@ -12,6 +12,7 @@
 #include "src/session/CollectionData.h"
 #include "src/session/Users.h"
 #include "tests/src/support/ClientTest.h"
+#include "tests/src/support/RepliesHandled.h"
 #include "tests/src/support/ToastCheck.h"
 
 namespace client {
@@ -90,7 +91,7 @@ TEST_F(ModelParamsTest, AServerErrorKeepsTheOpenersHeader) {
     backend().script({"vantrel_cardata", 3, 2}, kit::Value{{"result", {{"status", -2}, {"reason", "busy"}}}});
     open("30012", "14.58万");
     ASSERT_TRUE(driver->waitUntil([&] { return !backend().requests().empty(); }));
-    driver->waitUntil([] { return false; }, 0.3);
+    ASSERT_TRUE(testsupport::repliesHandled());
     EXPECT_EQ(screen->car_org_pri->text(), "14.58万");
     EXPECT_TRUE(screen->dataSource.empty());
 }
@@ -129,7 +130,7 @@ TEST_F(ModelParamsTest, ACollectedModelOpensSelectedAndAFailedCollectChangesNoth
     openLoaded("30011");
     ASSERT_TRUE(driver->tap(screen->collectBtn));
     ASSERT_TRUE(driver->waitUntil([&] { return requestsOf(2) == 1; }));
-    driver->waitUntil([] { return false; }, 0.3);
+    ASSERT_TRUE(testsupport::repliesHandled());
     EXPECT_FALSE(screen->collectBtn->isSelected());
     EXPECT_FALSE(CollectionData::hasCollectCar("30011"));
     EXPECT_TRUE(kit::Toast::history().empty());
@@ -144,7 +145,7 @@ TEST_F(ModelParamsTest, ADoubleTapOnCollectSendsOneRequest) {
     ASSERT_TRUE(driver->waitUntil([&] { return backend().heldCount() == 1; }));
     backend().releaseHeld();
     ASSERT_TRUE(driver->waitUntil([&] { return screen->collectBtn->isSelected(); }));
-    driver->waitUntil([] { return false; }, 0.2);
+    ASSERT_TRUE(testsupport::repliesHandled());
     EXPECT_EQ(requestsOf(2), 1);
     EXPECT_TRUE(screen->collectBtn->isSelected());
 }

@@ -14,6 +14,7 @@
 #include "kit/ui/NavigationController.h"
 #include "src/cars/CarInfoViewController.h"
 #include "tests/src/support/ClientTest.h"
+#include "tests/src/support/RepliesHandled.h"
 
 namespace client {
 namespace series_city_panel {
@@ -38,7 +39,7 @@ protected:
         ASSERT_TRUE(driver->waitUntil([&] { return places.answerLocation(); }));
         ASSERT_EQ(places.answerGeocodes(), 1);
         ASSERT_TRUE(driver->waitUntil([&] { return seriesRequests() == 1; }));
-        driver->waitUntil([] { return false; }, 0.3);
+        ASSERT_TRUE(testsupport::repliesHandled());
         ASSERT_TRUE(driver->tap(screen->locationBtn));
         driver->settle();
         ASSERT_EQ(panelX(), 96);

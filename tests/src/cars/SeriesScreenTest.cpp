@@ -21,6 +21,7 @@
 #include "src/session/Users.h"
 #include "src/ui/RoutedScreen.h"
 #include "tests/src/support/ClientTest.h"
+#include "tests/src/support/RepliesHandled.h"
 #include "tests/src/support/ToastCheck.h"
 #include "tests/src/ui/ControlPicture.h"
 
@@ -100,7 +101,7 @@ TEST_F(SeriesScreenTest, OneSeriesRequestForTheLocatedCityWhenTheLocationComesFi
     ASSERT_TRUE(driver->waitUntil([&] { return backend().heldCount() == 1; }));
     locate();
     EXPECT_EQ(title(), " 深圳");
-    driver->waitUntil([] { return false; }, 0.2);
+    ASSERT_TRUE(testsupport::repliesHandled(1));
     EXPECT_TRUE(seriesRequests().empty()) << "the area list is still out";
     backend().releaseHeld();
     waitForSeries(1);
@@ -111,7 +112,7 @@ TEST_F(SeriesScreenTest, OneSeriesRequestForTheLocatedCityWhenTheLocationComesFi
 
 TEST_F(SeriesScreenTest, OneSeriesRequestForTheLocatedCityWhenTheAreaListComesFirst) {
     openShowing();
-    driver->waitUntil([] { return false; }, 0.2);
+    ASSERT_TRUE(testsupport::repliesHandled());
     ASSERT_EQ(seriesRequests().size(), 1u);
     EXPECT_EQ(seriesRequests().front().data["city_id"], kit::Value(131));
     EXPECT_EQ(requestsOf(6, 1), 1);
@@ -174,7 +175,7 @@ TEST_F(SeriesScreenTest, ALateGeocodeLeavesTheCityThePersonPicked) {
     waitForSeries(1);
     EXPECT_EQ(seriesRequests().back().data["city_id"], kit::Value(132));
     places.answerGeocodes();
-    driver->waitUntil([] { return false; }, 0.2);
+    ASSERT_TRUE(testsupport::repliesHandled());
     EXPECT_EQ(title(), " 佛山");
     EXPECT_EQ(seriesRequests().size(), 1u);
 }
@@ -186,7 +187,7 @@ TEST_F(SeriesScreenTest, ASecondCityTapBeforeTheAreaReplyAddsNoSecondCopy) {
     ASSERT_TRUE(driver->tap(screen->locationBtn));
     backend().releaseHeld();
     ASSERT_TRUE(driver->waitUntil([&] { return screen->city.hasAreaList(); }));
-    driver->waitUntil([] { return false; }, 0.2);
+    ASSERT_TRUE(testsupport::repliesHandled());
     EXPECT_EQ(requestsOf(6, 1), 1);
     EXPECT_EQ(screen->city.indexArr, (std::vector<std::string>{"B", "G", "S", "Z"}));
 }
@@ -236,7 +237,7 @@ TEST_F(SeriesScreenTest, AShorterLaterReplyOrAServerErrorNeverReadsPastWhatIsSho
     driver->settle();
     ASSERT_TRUE(driver->tap(screen->cityTable->cellForRow(kit::IndexPath::forRow(0, 0))));
     ASSERT_TRUE(driver->waitUntil([&] { return seriesRequests().size() == 2; }));
-    driver->waitUntil([] { return false; }, 0.3);
+    ASSERT_TRUE(testsupport::repliesHandled());
     EXPECT_EQ(screen->series->yearArr.size(), 3u) << "the error kept what was shown";
     EXPECT_EQ(screen->carInfoTab->numberOfRows(0), 1);
     driver->advance(5);
@@ -311,7 +312,7 @@ TEST_F(SeriesScreenTest, CollectingTheSeriesSendsOneRequestForADoubleTap) {
     ASSERT_TRUE(driver->waitUntil([&] { return backend().heldCount() == 1; }));
     backend().releaseHeld();
     ASSERT_TRUE(driver->waitUntil([&] { return screen->collectBtn->isSelected(); }));
-    driver->waitUntil([] { return false; }, 0.2);
+    ASSERT_TRUE(testsupport::repliesHandled());
     EXPECT_EQ(requestsOf(4, 1), 1);
     EXPECT_TRUE(CollectionData::hasCollectSeriesCar("2001"));
     EXPECT_EQ(kit::Toast::history().back(), "收藏成功");

@@ -15,6 +15,7 @@
 #include "kit/ui/BarButtonItem.h"
 #include "src/credits/CreditMallState.h"
 #include "src/net/DuibaRequest.h"
+#include "tests/src/support/RepliesHandled.h"
 
 namespace client::credits_test {
 namespace {
@@ -361,7 +362,7 @@ TEST_F(CreditMallTest, APresentedPageCarriesOutTheWordsOnItsOwnStackAndCloses) {
 TEST_F(CreditMallTest, TheMallHomeDrawnWithItsBannerAndShareButton) {
     auto home = openMall();
     ASSERT_TRUE(backend().waitForRouteCall([](const backend::HttpCall& c) { return c.path == "/img/goods/banner.jpg"; }));
-    driver->waitUntil([] { return false; }, 0.5);
+    ASSERT_TRUE(testsupport::repliesHandled());
     auto image = picture("credit_mall_home.png");
     ASSERT_TRUE(image);
     // The dark bar with the white "分享" on it, the grey-free white page below.

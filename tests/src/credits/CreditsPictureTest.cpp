@@ -18,6 +18,7 @@
 #include "src/ui/PopupController.h"
 #include "src/ui/ScreenRouter.h"
 #include "tests/src/credits/CreditsTest.h"
+#include "tests/src/support/RepliesHandled.h"
 
 namespace client::credits_test {
 namespace {
@@ -38,7 +39,7 @@ TEST_F(CreditsPictureTest, TheAwardPopUpOverTheTabBar) {
                                        {"achievementIcon", "http://img.vantrel.test/ach/2.png"}}}};
     ASSERT_TRUE(AwardHook::showAchivement(root->view(), reply));
     driver->advance(1);
-    driver->waitUntil([] { return false; }, 0.5);
+    ASSERT_TRUE(testsupport::repliesHandled());
     auto image = picture("credits_award_popup.png");
     ASSERT_TRUE(image);
     // Dimmed over the tab bar, white on the card, the banner's orange above it.
@@ -55,7 +56,7 @@ TEST_F(CreditsPictureTest, ATitlesRowWithAPrizeWaiting) {
     ASSERT_TRUE(driver->waitUntil([&] { return screen->modelArray.size() == 7; }));
     screen->table->scrollToRow(kit::IndexPath::forRow(0, 1), kit::TableView::ScrollPosition::Top, false);
     driver->advance(1);
-    driver->waitUntil([] { return false; }, 0.5);
+    ASSERT_TRUE(testsupport::repliesHandled());
     auto image = picture("credits_titles_prize.png");
     ASSERT_TRUE(image);
     auto cell = std::dynamic_pointer_cast<AchievementCell>(screen->table->cellForRow(kit::IndexPath::forRow(0, 1)));
@@ -88,7 +89,7 @@ TEST_F(CreditsPictureTest, TheCoinPage) {
     nav->pushViewController(page, false);
     ASSERT_TRUE(driver->waitUntil([&] { return page->dataArray.size() == 7; }));
     driver->advance(1);
-    driver->waitUntil([] { return false; }, 0.3);
+    ASSERT_TRUE(testsupport::repliesHandled());
     auto image = picture("credits_coin_page.png");
     ASSERT_TRUE(image);
     EXPECT_TRUE(near(image->pixel(200, 380), kit::Color::rgb(245, 245, 245)));

@@ -16,6 +16,7 @@
 #include "src/credits/AddressViewController.h"
 #include "src/credits/RecordCell.h"
 #include "tests/src/credits/MallTest.h"
+#include "tests/src/support/RepliesHandled.h"
 
 namespace client::credits_test {
 namespace {
@@ -231,7 +232,7 @@ TEST_F(GoodsDetailTest, ASecondTapBeforeTheReplySendsNothing) {
     ASSERT_TRUE(driver->tap(kit::testing::Query::text("立即兑换")));
     if (driver->alert()) ASSERT_TRUE(driver->answerAlert("立即兑换"));
     goods->exchangeGoods();
-    driver->waitUntil([] { return false; }, 0.3);
+    ASSERT_TRUE(testsupport::repliesHandled(1));
     EXPECT_EQ(received(10, 0), 1);
     backend().releaseHeld();
     ASSERT_TRUE(driver->waitUntil([&] { return !goods->exchanging(); }));
@@ -247,7 +248,7 @@ TEST_F(GoodsDetailTest, LookingAgainSendsNothing) {
     auto goods = openGoods("601");
     ASSERT_TRUE(goods);
     ASSERT_TRUE(exchange("我再看看"));
-    driver->waitUntil([] { return false; }, 0.3);
+    ASSERT_TRUE(testsupport::repliesHandled());
     EXPECT_EQ(received(10, 0), 0);
     EXPECT_FALSE(driver->alert());
 }
@@ -347,7 +348,7 @@ TEST_F(GoodsDetailTest, HostileGoodsRepliesLeaveTheBlockAsItCan) {
         nav->pushViewController(goods, false);
         driver->settle();
         ASSERT_TRUE(receivedAtLeast(12, 1));
-        driver->waitUntil([] { return false; }, 0.3);
+        ASSERT_TRUE(testsupport::repliesHandled());
         EXPECT_TRUE(goods->goodsScrollView->imageURLStringsGroup().empty());
         EXPECT_NE(goods->gNameLabel->text(), "不该显示");
         backend().clearRequests();

@@ -13,6 +13,7 @@
 #include "src/credits/AddressViewController.h"
 #include "src/credits/ExchangeCell.h"
 #include "tests/src/credits/MallTest.h"
+#include "tests/src/support/RepliesHandled.h"
 
 namespace client::credits_test {
 namespace {
@@ -29,7 +30,7 @@ protected:
     }
     kit::ImagePtr picture(const std::string& name) {
         driver->advance(1);
-        driver->waitUntil([] { return false; }, 0.5);
+        EXPECT_TRUE(testsupport::repliesHandled());
         driver->settle();
         auto image = kit::render::renderWindow(*driver->window(), 1);
         if (const char* dir = std::getenv("VANTREL_PICTURES"); dir && image) {

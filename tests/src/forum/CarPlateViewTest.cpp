@@ -11,6 +11,7 @@
 #include "src/ui/BrandCarInfoCell.h"
 #include "tests/src/forum/StandInBrandList.h"
 #include "tests/src/support/ClientTest.h"
+#include "tests/src/support/RepliesHandled.h"
 
 namespace client {
 namespace {
@@ -182,7 +183,7 @@ TEST_F(CarPlateViewTest, AFailedOrLateReplyNeverShowsAnotherBrandsClubs) {
     ASSERT_TRUE(driver->waitUntil([&] { return clubs->openArray.size() == 1; }));
     backend().releaseHeld();
     // The held reply for the earlier brand arrives now, and is dropped.
-    driver->waitUntil([&] { return false; }, 0.3);
+    ASSERT_TRUE(testsupport::repliesHandled());
     ASSERT_EQ(clubs->openArray.size(), 1u);
     EXPECT_EQ(clubs->openArray[0]["bid"].integerValue(), 102);
 }

@@ -57,7 +57,7 @@ protected:
     }
     kit::ImagePtr picture(const std::string& name) {
         driver->advance(1);
-        driver->waitUntil([] { return kit::HttpClient::inFlight() == 0; }, 5);
+        driver->waitUntil([] { return kit::HttpClient::inFlight() == 0; });
         driver->advance(1);
         auto shot = kit::render::renderWindow(*driver->window(), 1);
         if (const char* dir = std::getenv("VANTREL_PICTURES"); dir && shot) {

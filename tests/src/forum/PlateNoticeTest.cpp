@@ -40,7 +40,7 @@ protected:
     }
     bool playing(PlateNoticeController& page) {
         kit::Reachability::shared().startMonitoring();
-        if (!driver->waitUntil([] { return kit::Reachability::shared().status() != kit::Reachability::Status::Unknown; }, 2)) {
+        if (!driver->waitUntil([] { return kit::Reachability::shared().status() != kit::Reachability::Status::Unknown; })) {
             return false;
         }
         auto bubble = page.discussDetailView->playView();

@@ -125,7 +125,7 @@ protected:
     }
     void settle() {
         driver->advance(0.5);
-        driver->waitUntil([] { return kit::HttpClient::inFlight() == 0; }, 5);
+        driver->waitUntil([] { return kit::HttpClient::inFlight() == 0; });
         driver->advance(1);
     }
     std::vector<std::int64_t> pagesAsked() {

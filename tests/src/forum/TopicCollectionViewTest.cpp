@@ -16,6 +16,7 @@
 #include "src/session/CommunityFile.h"
 #include "src/session/PlistStore.h"
 #include "tests/src/support/ClientTest.h"
+#include "tests/src/support/RepliesHandled.h"
 
 namespace client {
 namespace topic_strip_test {
@@ -186,8 +187,7 @@ TEST_F(TopicCollectionViewTest, PicturesArriveAndTopicTilesFadeIn) {
     owner->view()->addSubview(reused);
     reused->setModel(TopicModel::initWithData(topics(3).at(2)));
     reused->setModel(TopicModel::initWithData(kit::Value{{"theme", "#无图#"}}));
-    driver->waitUntil([] { return false; }, 1);
-    driver->settle();
+    ASSERT_TRUE(testsupport::repliesHandled());
     EXPECT_FALSE(reused->imageView->image);
 }
 

@@ -53,7 +53,7 @@ protected:
     }
     void settle() {
         driver->advance(0.5);
-        driver->waitUntil([] { return kit::HttpClient::inFlight() == 0; }, 5);
+        driver->waitUntil([] { return kit::HttpClient::inFlight() == 0; });
         driver->advance(0.5);
     }
     std::vector<std::int64_t> pagesAsked() {

@@ -25,6 +25,7 @@
 #include "src/live/LiveChooseController.h"
 #include "src/session/Users.h"
 #include "tests/src/support/ClientTest.h"
+#include "tests/src/support/RepliesHandled.h"
 
 namespace client {
 namespace live_choose_test {
@@ -64,13 +65,10 @@ protected:
     }
     bool press() {
         kit::ProgressHUD::dismiss();
-        const std::size_t before = backend().requests().size();
         if (!driver->tap(screen->liveBtn)) return false;
-        // Wait for any request it sent to be answered.
-        if (driver->waitUntil([&] { return backend().requests().size() > before; }, 0.5)) {
-            // Until no step is under way (the spinner of "上传中..." or "开启中...").
-            driver->waitUntil([&] { return kit::ProgressHUD::kind() != kit::ProgressHUD::Kind::Spinner; }, 3);
-        }
+        // Until every request it sent is answered: each step (the spinner of
+        // "上传中..." or "开启中...") ends with its reply.
+        if (!testsupport::repliesHandled()) return false;
         driver->advance(1);
         return true;
     }

@@ -21,6 +21,7 @@
 #include "src/session/Users.h"
 #include "src/ui/RoutedScreen.h"
 #include "tests/src/support/ClientTest.h"
+#include "tests/src/support/RepliesHandled.h"
 
 namespace client {
 namespace live_list_test {
@@ -91,11 +92,9 @@ protected:
     }
     // Back on the list, once the reload of the tapped row's page (if any) is in.
     bool backToList() {
-        const std::size_t before = asked().size();
         if (!driver->back()) return false;
         driver->advance(1);
-        if (driver->waitUntil([&] { return asked().size() > before; }, 1)) driver->waitUntil([] { return false; }, 0.3);
-        return idle(screen->liveList);
+        return testsupport::repliesHandled() && idle(screen->liveList);
     }
 
     std::shared_ptr<LiveListController> screen;

@@ -11,8 +11,10 @@
 #include "kit/media/AudioSession.h"
 #include "kit/media/Microphone.h"
 #include "kit/net/Reachability.h"
+#include "kit/testing/RealWait.h"
 #include "src/media/ZHRecordTool.h"
 #include "tests/src/support/ClientTest.h"
+#include "tests/src/support/RepliesHandled.h"
 
 namespace {
 
@@ -43,7 +45,8 @@ protected:
     }
     void netOn() {
         kit::Reachability::shared().startMonitoring();
-        loop.runUntil([] { return kit::Reachability::shared().status() != kit::Reachability::Status::Unknown; }, 2);
+        loop.runUntil([] { return kit::Reachability::shared().status() != kit::Reachability::Status::Unknown; },
+                      kit::testing::kRealWait);
     }
     std::string voiceUrl(const std::string& name) { return "http://" + backend().hostAndPort() + "/voice/" + name; }
 
@@ -223,7 +226,7 @@ TEST_F(ZHRecordToolTest, ANetworkClipPlaysFromTheBackEnd) {
     netOn();
     tool->netPlayAudioWithUrl(voiceUrl("demo.wav"));
     EXPECT_FALSE(tool->isPlaying);
-    ASSERT_TRUE(loop.runUntil([&] { return !netPlayed.empty(); }, 5));
+    ASSERT_TRUE(loop.runUntil([&] { return !netPlayed.empty(); }, kit::testing::kRealWait));
     EXPECT_EQ(netPlayed, std::vector<int>{ZHRecordTool::kNetReady});
     EXPECT_TRUE(tool->isPlaying);
     ASSERT_FALSE(backend().routeCalls().empty());
@@ -236,7 +239,7 @@ TEST_F(ZHRecordToolTest, ANetworkClipPlaysFromTheBackEnd) {
 TEST_F(ZHRecordToolTest, StoppingANetworkClipTellsFiveAndItNeverEnds) {
     netOn();
     tool->netPlayAudioWithUrl(voiceUrl("demo.wav"));
-    ASSERT_TRUE(loop.runUntil([&] { return !netPlayed.empty(); }, 5));
+    ASSERT_TRUE(loop.runUntil([&] { return !netPlayed.empty(); }, kit::testing::kRealWait));
     tool->stopNetPlayVoice();
     EXPECT_FALSE(tool->isPlaying);
     loop.advance(5);
@@ -246,7 +249,7 @@ TEST_F(ZHRecordToolTest, StoppingANetworkClipTellsFiveAndItNeverEnds) {
 TEST_F(ZHRecordToolTest, AMissingNetworkClipFails) {
     netOn();
     tool->netPlayAudioWithUrl(voiceUrl("nothing.amr"));
-    ASSERT_TRUE(loop.runUntil([&] { return !netPlayed.empty(); }, 5));
+    ASSERT_TRUE(loop.runUntil([&] { return !netPlayed.empty(); }, kit::testing::kRealWait));
     EXPECT_EQ(netPlayed, std::vector<int>{ZHRecordTool::kNetFailed});
     EXPECT_FALSE(tool->isPlaying);
 }
@@ -257,8 +260,8 @@ TEST_F(ZHRecordToolTest, ASecondStreamReplacesTheFirstWhoseEventsGoUnheard) {
     auto first = tool->netPlay;
     tool->netPlayAudioWithUrl(voiceUrl("demo.wav"));
     EXPECT_NE(tool->netPlay, first);
-    ASSERT_TRUE(loop.runUntil([&] { return !netPlayed.empty(); }, 5));
-    loop.runUntil([] { return false; }, 0.3);  // room for the first's failure to arrive
+    ASSERT_TRUE(loop.runUntil([&] { return !netPlayed.empty(); }, kit::testing::kRealWait));
+    ASSERT_TRUE(client::testsupport::repliesHandled());  // the first's failure has come by now
     EXPECT_EQ(netPlayed, std::vector<int>{ZHRecordTool::kNetReady});
 }
 

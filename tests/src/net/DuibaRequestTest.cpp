@@ -10,6 +10,7 @@
 #include "kit/foundation/Settings.h"
 #include "kit/foundation/Text.h"
 #include "kit/net/HttpClient.h"
+#include "kit/testing/RealWait.h"
 #include "src/net/DuibaRequest.h"
 #include "tests/src/support/ClientTest.h"
 
@@ -29,7 +30,7 @@ protected:
         kit::HttpClient::send(std::move(request), [&](const kit::HttpResponse* r, const kit::HttpError& e) {
             status = r ? r->status : (e ? -1 : 0);
         });
-        kit::RunLoop::main().runUntil([&] { return status.has_value(); }, 10);
+        kit::RunLoop::main().runUntil([&] { return status.has_value(); }, kit::testing::kRealWait);
         return status.value_or(0);
     }
 };

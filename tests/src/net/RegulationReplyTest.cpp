@@ -8,6 +8,7 @@
 #include "kit/foundation/Gzip.h"
 #include "kit/foundation/RunLoop.h"
 #include "kit/foundation/Settings.h"
+#include "kit/testing/RealWait.h"
 #include "kit/ui/ProgressHUD.h"
 #include "src/net/RegulationRequest.h"
 #include "src/net/TransportSupport.h"
@@ -55,8 +56,8 @@ TEST_F(RegulationReplyTest, OnlyADictionaryReachesSuccessEverythingElseFails) {
         RegulationRequest::submitOrderWithUid(
             "501", "粤B12345", "1", "张三", "13800138000", [&](kit::Value r, kit::Value) { reply = std::move(r); },
             [&](const kit::HttpError& e) { error = e; });
-        ASSERT_TRUE(kit::RunLoop::main().runUntil([&] { return reply || error; }, 10)) << c.name;
-        kit::RunLoop::main().runUntil([] { return false; }, 0.05);  // nothing else arrives
+        ASSERT_TRUE(kit::RunLoop::main().runUntil([&] { return reply || error; }, kit::testing::kRealWait)) << c.name;
+        kit::RunLoop::main().advance(0);  // nothing else was handed back
         EXPECT_EQ(reply.has_value(), c.usable) << c.name;
         EXPECT_EQ(error.has_value(), !c.usable) << c.name;
         if (error) {

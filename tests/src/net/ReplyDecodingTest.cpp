@@ -11,6 +11,7 @@
 #include "kit/foundation/Json.h"
 #include "kit/foundation/Log.h"
 #include "kit/foundation/RunLoop.h"
+#include "kit/testing/RealWait.h"
 #include "src/net/CommonUtils.h"
 #include "src/net/TransportSupport.h"
 #include "tests/src/support/ClientTest.h"
@@ -57,7 +58,7 @@ TEST_F(ReplyDecodingTest, NestingDecidesBetweenTheSuccessAndTheFailureBlock) {
         CommonUtils::postWithUrlFunid(
             7, 0, 1, Value{{"a", 1}}, kService, [&](Value r, Value) { reply = std::move(r); },
             [&](const kit::HttpError& e) { error = e; });
-        kit::RunLoop::main().runUntil([&] { return reply.has_value() || error.has_value(); }, 10);
+        kit::RunLoop::main().runUntil([&] { return reply.has_value() || error.has_value(); }, kit::testing::kRealWait);
 
         auto logs = kit::log::captured();
         const bool loggedUnreadable = std::find(logs.begin(), logs.end(), "数据解析失败!") != logs.end();

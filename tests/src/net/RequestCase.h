@@ -12,6 +12,7 @@
 #include "backend/server/BackendServer.h"
 #include "kit/foundation/RunLoop.h"
 #include "kit/foundation/Value.h"
+#include "kit/testing/RealWait.h"
 #include "src/net/RequestBlocks.h"
 
 namespace client::testsupport {
@@ -36,7 +37,8 @@ inline void runRequestCase(backend::BackendServer& server, const RequestCase& ro
     kit::Value reply;
     row.send([&](kit::Value r, kit::Value) { succeeded = true; reply = std::move(r); },
              [&](const kit::HttpError& e) { failed = e; });
-    ASSERT_TRUE(kit::RunLoop::main().runUntil([&] { return succeeded || failed.has_value(); }, 5.0));
+    ASSERT_TRUE(kit::RunLoop::main().runUntil([&] { return succeeded || failed.has_value(); },
+                                              kit::testing::kRealWait));
 
     if (row.data.isNull()) {
         ASSERT_TRUE(failed.has_value());

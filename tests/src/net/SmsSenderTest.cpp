@@ -9,6 +9,7 @@
 #include "kit/foundation/Settings.h"
 #include "kit/foundation/Text.h"
 #include "kit/net/HttpClient.h"
+#include "kit/testing/RealWait.h"
 #include "src/net/MessageRequest.h"
 #include "tests/src/support/ClientTest.h"
 
@@ -45,7 +46,7 @@ protected:
                 auto logs = kit::log::captured();
                 return !logs.empty() && logs.back() == "解析结束！";
             },
-            5);
+            kit::testing::kRealWait);
         return call.value_or(backend::HttpCall{});
     }
 };
@@ -107,7 +108,8 @@ TEST_F(SmsSenderTest, ATransportFailureIsSilentAndKeepsTheCode) {
     kit::log::clearCaptured();
     sender->sendUserMessage("13800138000");
     const auto code = sender->code;
-    ASSERT_TRUE(kit::RunLoop::main().runUntil([] { return kit::HttpClient::inFlight() == 0; }, 5));
+    ASSERT_TRUE(kit::RunLoop::main().runUntil([] { return kit::HttpClient::inFlight() == 0; },
+                                              kit::testing::kRealWait));
     EXPECT_EQ(sender->code, code);
     EXPECT_EQ(sender->message, "");
     EXPECT_TRUE(kit::log::captured().empty());

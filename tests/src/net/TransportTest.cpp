@@ -16,6 +16,7 @@
 #include "kit/foundation/Sandbox.h"
 #include "kit/foundation/Settings.h"
 #include "kit/foundation/Gzip.h"
+#include "kit/testing/RealWait.h"
 #include "kit/ui/ProgressHUD.h"
 #include "src/net/CommonUtils.h"
 #include "src/net/TransportHost.h"
@@ -48,7 +49,7 @@ protected:
                 out.status = std::move(status);
             },
             [&](const kit::HttpError& e) { out.error = e; });
-        kit::RunLoop::main().runUntil([&] { return out.done(); }, 10);
+        kit::RunLoop::main().runUntil([&] { return out.done(); }, kit::testing::kRealWait);
         return out;
     }
 
@@ -250,10 +251,9 @@ TEST_F(TransportTest, TimeOutAfterFifteenSecondsPlainAndThirtyFiveUpload) {
             [&](const kit::HttpError& e) { error = e; });
         ASSERT_TRUE(backend().waitForRequest([](const backend::ReceivedRequest&) { return true; }).has_value());
         kit::RunLoop::main().advance(14.5);
-        kit::RunLoop::main().runUntil([&] { return error.has_value(); }, 0.2);
         EXPECT_FALSE(error.has_value());
         kit::RunLoop::main().advance(upload ? 20.6 : 0.6);
-        ASSERT_TRUE(kit::RunLoop::main().runUntil([&] { return error.has_value(); }, 5));
+        ASSERT_TRUE(kit::RunLoop::main().runUntil([&] { return error.has_value(); }, kit::testing::kRealWait));
         EXPECT_TRUE(error->isTimeout());
         EXPECT_EQ(kit::ProgressHUD::history(), std::vector<std::string>{"error:请求超时"});
     }

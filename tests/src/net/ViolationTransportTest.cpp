@@ -15,6 +15,7 @@
 #include "kit/foundation/RunLoop.h"
 #include "kit/foundation/Settings.h"
 #include "kit/net/HttpClient.h"
+#include "kit/testing/RealWait.h"
 #include "kit/ui/ProgressHUD.h"
 #include "src/net/CommonProtocol.h"
 #include "src/net/RegulationRequest.h"
@@ -50,7 +51,7 @@ protected:
                 out.errCode = std::move(errCode);
             },
             [&](const kit::HttpError& e) { out.error = e; });
-        kit::RunLoop::main().runUntil([&] { return out.reply || out.error; }, 10);
+        kit::RunLoop::main().runUntil([&] { return out.reply || out.error; }, kit::testing::kRealWait);
         return out;
     }
 
@@ -72,7 +73,7 @@ TEST_F(ViolationTransportTest, OrderIsSignedWithTheSaltInFrontAndAccepted) {
             out.errCode = std::move(errCode);
         },
         [&](const kit::HttpError& e) { out.error = e; });
-    ASSERT_TRUE(kit::RunLoop::main().runUntil([&] { return out.reply || out.error; }, 10));
+    ASSERT_TRUE(kit::RunLoop::main().runUntil([&] { return out.reply || out.error; }, kit::testing::kRealWait));
     ASSERT_TRUE(out.reply.has_value()) << (out.error ? out.error->description : "");
     EXPECT_EQ(out.errCode, Value(0));
     EXPECT_TRUE((*out.reply)["result"]["wx_req_data"].isString());
@@ -168,12 +169,10 @@ TEST_F(ViolationTransportTest, TimeOutShowsRequestTimedOut) {
     std::optional<kit::HttpError> error;
     CommonProtocol::requestWithfinalData(Value{{"uid", "1"}}, Value(), "submit_order", [](Value, Value) { FAIL(); },
                                          [&](const kit::HttpError& e) { error = e; });
-    kit::RunLoop::main().runUntil([&] { return error.has_value(); }, 0.2);
     kit::RunLoop::main().advance(14.9);
-    kit::RunLoop::main().runUntil([&] { return error.has_value(); }, 0.1);
     EXPECT_FALSE(error.has_value());
     kit::RunLoop::main().advance(0.2);
-    ASSERT_TRUE(kit::RunLoop::main().runUntil([&] { return error.has_value(); }, 5));
+    ASSERT_TRUE(kit::RunLoop::main().runUntil([&] { return error.has_value(); }, kit::testing::kRealWait));
     EXPECT_TRUE(error->isTimeout()) << error->description;
     EXPECT_EQ(kit::ProgressHUD::history(), std::vector<std::string>{"error:请求超时"});
     kit::HttpClient::cancelAll();

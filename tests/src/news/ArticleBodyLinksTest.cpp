@@ -81,7 +81,7 @@ TEST_F(ArticleBodyLinksTest, EachLinkOfTheBodyReachesItsScreen) {
             EXPECT_EQ(web->adUrl, c.address);
             auto view = web->wkWebView ? web->wkWebView : web->webView;
             ASSERT_TRUE(view);
-            ASSERT_TRUE(driver->waitUntil([&] { return !view->isLoading() && view->document(); }, 10));
+            ASSERT_TRUE(driver->waitUntil([&] { return !view->isLoading() && view->document(); }));
             EXPECT_NE(view->html().find("本文首发于"), std::string::npos) << view->html().substr(0, 200);
             EXPECT_FALSE(view->title().empty());
         }

@@ -116,7 +116,7 @@ TEST_F(ConversationLayoutTest, BothSidesBubblesInAPicture) {
     useAssets();
     auto screen = open(Value{{"questionID", "5001"}, {"favourites", "12"}});
     ASSERT_TRUE(screen);
-    driver->waitUntil([&] { return screen->conversation->imagesSingles()[0]->currentImage() != nullptr; }, 3);
+    driver->waitUntil([&] { return screen->conversation->imagesSingles()[0]->currentImage() != nullptr; });
     driver->advance(1);
     auto picture = kit::render::renderWindow(*driver->window(), 1);
     ASSERT_TRUE(picture);

@@ -76,7 +76,7 @@ TEST_F(DiscussDetailActionsTest, ALikeGoesOffAtOnceAndARefusedOneIsPutBack) {
 
     // Accepted: kept in the like record, which did not exist yet.
     ASSERT_TRUE(driver->tap(screen->likeBtn));
-    driver->waitUntil([&] { return RankingFile::returnPostIDs().has("6005"); }, 5);
+    driver->waitUntil([&] { return RankingFile::returnPostIDs().has("6005"); });
     EXPECT_EQ(RankingFile::returnPostIDs()["6005"], kit::Value::array({kit::Value("0")}));
     const auto sent = requestsOf(24, 5);
     ASSERT_EQ(sent.size(), 2u);

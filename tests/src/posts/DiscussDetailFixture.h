@@ -46,7 +46,7 @@ protected:
         ASSERT_TRUE(screen);
         driver->advance(0.5);
         if (stays) ASSERT_TRUE(idle());
-        else driver->waitUntil([&] { return nav->topViewController() != screen; }, 5);
+        else driver->waitUntil([&] { return nav->topViewController() != screen; });
         driver->advance(1);
     }
     // Leaves the screen.

@@ -11,6 +11,7 @@
 #include "kit/foundation/Plist.h"
 #include "kit/foundation/RunLoop.h"
 #include "kit/foundation/Sandbox.h"
+#include "kit/testing/RealWait.h"
 #include "src/net/WebService.h"
 #include "tests/src/support/ClientTest.h"
 
@@ -28,7 +29,7 @@ protected:
         bool done = false;
         send([&](kit::Value r, kit::Value) { reply = std::move(r), done = true; },
              [&](const kit::HttpError&) { done = true; });
-        EXPECT_TRUE(kit::RunLoop::main().runUntil([&] { return done; }, 5.0));
+        EXPECT_TRUE(kit::RunLoop::main().runUntil([&] { return done; }, kit::testing::kRealWait));
         return reply;
     }
     static std::vector<std::int64_t> listed(int type = 1) {

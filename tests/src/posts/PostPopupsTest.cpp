@@ -98,7 +98,7 @@ TEST_F(PostPopupsTest, ReportsAreKeptOnlyWithAReason) {
         ReportRequest::reportPostWithUid(
             "10087", 5001, c.reason, "", [&](kit::Value r, kit::Value) { reply = r, done = true; },
             [&](const kit::HttpError&) { done = true; });
-        ASSERT_TRUE(kit::RunLoop::main().runUntil([&] { return done; }, 5.0));
+        ASSERT_TRUE(kit::RunLoop::main().runUntil([&] { return done; }, kit::testing::kRealWait));
         EXPECT_EQ(reply["status"].intValue(), c.status) << c.reason;
     }
     kit::Value kept;

@@ -5,7 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <memory>
 #include <string>
 #include <vector>
@@ -18,6 +17,7 @@
 #include "kit/web/ScriptEngine.h"
 #include "src/posts/PostWebBody.h"
 #include "tests/src/support/ClientTest.h"
+#include "tests/src/support/RepliesHandled.h"
 
 namespace client {
 namespace post_web_body_test {
@@ -140,35 +140,14 @@ TEST_F(PostWebBodyTest, ThePagesScriptHandsOverItsPicturesAndItsSourceLink) {
     view->setFrame({0, 0, 375, 667});
     driver->settle();
     // Its link at the end asks the app to open the post's source.  The link
-    // moves down as the pictures above it load, and a tap landing on a
-    // picture opens the viewer over the page: the page is tapped once its
-    // height has held for a second, and tried again a moment later if a
-    // late picture still moved the link.
-    double height = -1;
-    auto held = std::chrono::steady_clock::now();
-    ASSERT_TRUE(driver->waitUntil(
-        [&] {
-            const auto now = std::chrono::steady_clock::now();
-            const double h = view->scrollView()->contentSize().height;
-            if (h != height) {
-                height = h;
-                held = now;
-            }
-            return now - held > std::chrono::seconds(1);
-        },
-        10));
-    auto tapped = std::chrono::steady_clock::time_point{};
-    ASSERT_TRUE(driver->waitUntil(
-        [&] {
-            if (!opened.empty()) return true;
-            if (std::chrono::steady_clock::now() - tapped > std::chrono::milliseconds(500)) {
-                driver->tapLink("查看原帖出处");
-                tapped = std::chrono::steady_clock::now();
-            }
-            return !opened.empty();
-        },
-        10))
-        << driver->lastError();
+    // moves down as the pictures above it load (a tap landing on a picture
+    // would open the viewer over the page): it is tapped once every picture
+    // has come and the page is laid out with them.
+    ASSERT_TRUE(testsupport::repliesHandled());
+    driver->settle();
+    ASSERT_TRUE(testsupport::repliesHandled());
+    ASSERT_TRUE(driver->tapLink("查看原帖出处")) << driver->lastError();
+    ASSERT_TRUE(driver->waitUntil([&] { return !opened.empty(); }));
     EXPECT_EQ(opened, (std::vector<std::string>{"http://www.vantrel.test/QA_platform/duty.html"}));
 }
 

@@ -17,6 +17,7 @@
 #include "src/ui/GDPopoverView.h"
 #include "src/ui/RovoLoadingView.h"
 #include "tests/src/posts/QuestionTest.h"
+#include "tests/src/support/RepliesHandled.h"
 
 namespace client::question_test {
 namespace {
@@ -96,7 +97,7 @@ TEST_F(QuestionDetailTest, AFailedCommentPageIsAskedForAgain) {
     backend().injectFault(kComments, backend::Fault::http500(), backend::Times::Once);
     screen->loadMoreData();
     ASSERT_TRUE(driver->waitUntil([&] { return received("QA_platform", 13, 3) == 2; }));
-    driver->waitUntil([&] { return false; }, 0.3);
+    ASSERT_TRUE(testsupport::repliesHandled());
     driver->settle();
     EXPECT_EQ(screen->commentArray.size(), 10u);
     screen->loadMoreData();
@@ -149,7 +150,7 @@ TEST_F(QuestionDetailTest, ACommentIsTypedSentAndEarnsExperienceOnce) {
         ASSERT_TRUE(driver->waitUntil([&] { return received("experiences_scores", 1, 3) == 2 + i; }));
     }
     driver->advance(3);
-    driver->waitUntil([&] { return false; }, 0.3);
+    ASSERT_TRUE(testsupport::repliesHandled());
     driver->settle();
     EXPECT_FALSE(driver->seesContaining("经验值+"));
 }

@@ -7,11 +7,11 @@
 #include <cstdlib>
 #include <string>
 
-#include "kit/media/ImageLoader.h"
 #include "kit/render/Render.h"
 #include "kit/testing/Driver.h"
 #include "kit/ui/Color.h"
 #include "kit/ui/Image.h"
+#include "tests/src/support/RepliesHandled.h"
 
 namespace client::testsupport {
 
@@ -30,7 +30,7 @@ inline bool inked(const kit::Image& picture, const kit::Rect& r, kit::Color back
 
 inline kit::ImagePtr drawWindow(kit::testing::Driver& driver, const std::string& name) {
     driver.advance(1);
-    driver.waitUntil([] { return kit::ImageLoader::shared().downloadsStarted() > 0; }, 1);
+    EXPECT_TRUE(client::testsupport::repliesHandled());
     driver.advance(1);
     auto picture = kit::render::renderWindow(*driver.window(), 1);
     if (const char* dir = std::getenv("VANTREL_PICTURES"); dir && picture) {

@@ -10,9 +10,11 @@
 #include "kit/foundation/Plist.h"
 #include "kit/foundation/RunLoop.h"
 #include "kit/foundation/UserDefaults.h"
+#include "kit/testing/RealWait.h"
 #include "src/session/CarListCache.h"
 #include "src/session/PlistStore.h"
 #include "tests/src/support/ClientTest.h"
+#include "tests/src/support/RepliesHandled.h"
 
 namespace client {
 namespace {
@@ -56,7 +58,7 @@ protected:
         cache->onLoaded = [this](const CarBrandSections& s) { shown = s; };
         cache->onFailed = [this] { ++failures; };
         cache->loadData();
-        kit::RunLoop::main().runUntil([&] { return !cache->isLoading(); }, 5);
+        kit::RunLoop::main().runUntil([&] { return !cache->isLoading(); }, kit::testing::kRealWait);
         return shown;
     }
 
@@ -192,11 +194,11 @@ TEST_F(CarListCacheTest, AReplyForAnEarlierLoadIsDropped) {
     first->onLoaded = [&](const CarBrandSections& s) { firstAnswers += !s.indexArr.empty(); };
     backend().injectFault({"vantrel_cardata", 1, 1}, backend::Fault{backend::Fault::Kind::Hold}, backend::Times::Once);
     first->loadData();
-    ASSERT_TRUE(backend().waitForRequest([](const auto& r) { return r.funid == 1; }, 5));
+    ASSERT_TRUE(backend().waitForRequest([](const auto& r) { return r.funid == 1; }));
     first->loadData();  // a retry while the first waits
-    kit::RunLoop::main().runUntil([&] { return !first->isLoading(); }, 5);
+    ASSERT_TRUE(kit::RunLoop::main().runUntil([&] { return !first->isLoading(); }, kit::testing::kRealWait));
     backend().releaseHeld();
-    kit::RunLoop::main().runUntil([] { return false; }, 0.3);
+    ASSERT_TRUE(testsupport::repliesHandled());
     EXPECT_EQ(firstAnswers, 1);
 }
 

@@ -9,6 +9,7 @@
 #include "kit/foundation/UserDefaults.h"
 #include "kit/net/HttpClient.h"
 #include "kit/services/MessagingClient.h"
+#include "kit/testing/RealWait.h"
 #include "src/session/LoginNecessary.h"
 #include "src/session/PlistStore.h"
 #include "src/session/UserSetting.h"
@@ -42,7 +43,8 @@ protected:
     }
     // Runs the loop until every request has been answered and handled.
     static void settle() {
-        ASSERT_TRUE(kit::RunLoop::main().runUntil([] { return kit::HttpClient::inFlight() == 0; }, 5));
+        ASSERT_TRUE(kit::RunLoop::main().runUntil([] { return kit::HttpClient::inFlight() == 0; },
+                                                  kit::testing::kRealWait));
         kit::RunLoop::main().runOnce(0);
     }
 

@@ -9,6 +9,7 @@
 #include "kit/foundation/RunLoop.h"
 #include "kit/foundation/Settings.h"
 #include "kit/foundation/UserDefaults.h"
+#include "kit/testing/RealWait.h"
 #include "src/net/AccountRequest.h"
 #include "src/session/MyQNUploadManager.h"
 #include "src/session/Users.h"
@@ -34,7 +35,7 @@ protected:
                 done = true;
             },
             [&](const kit::HttpError&) { done = true; });
-        ASSERT_TRUE(kit::RunLoop::main().runUntil([&] { return done; }, 5));
+        ASSERT_TRUE(kit::RunLoop::main().runUntil([&] { return done; }, kit::testing::kRealWait));
         EXPECT_EQ(kit::UserDefaults::standard().stringForKey("QiNiuToken").size(), 32u);
     }
 
@@ -54,7 +55,7 @@ protected:
                 r.key = key;
                 finished = true;
             });
-        EXPECT_TRUE(kit::RunLoop::main().runUntil([&] { return finished; }, 5));
+        EXPECT_TRUE(kit::RunLoop::main().runUntil([&] { return finished; }, kit::testing::kRealWait));
         return r;
     }
     kit::Value storedObject(const std::string& key) {

@@ -61,7 +61,7 @@ protected:
     void settle() {
         auto& loop = kit::RunLoop::main();
         for (int round = 0; round < 3; ++round) {
-            loop.runUntil([] { return kit::HttpClient::inFlight() == 0; }, 10);
+            loop.runUntil([] { return kit::HttpClient::inFlight() == 0; }, kit::testing::kRealWait);
             kit::dispatch::drainBackground();
             loop.runOnce(0);
             loop.runOnce(0);

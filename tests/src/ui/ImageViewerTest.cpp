@@ -95,10 +95,10 @@ protected:
     }
     // The full picture has come in (real I/O on loopback).
     bool loaded(const DXSingleLoadingImage& page) {
-        return driver->waitUntil([&] { return page.imageView->image != screen->avatar->image; }, 5);
+        return driver->waitUntil([&] { return page.imageView->image != screen->avatar->image; });
     }
     bool failed(const std::string& url) {
-        return driver->waitUntil([&] { return kit::ImageLoader::shared().hasFailed(url); }, 5);
+        return driver->waitUntil([&] { return kit::ImageLoader::shared().hasFailed(url); });
     }
 
     const kit::Rect kOrigin{147.5, 84, 80, 80};
@@ -244,7 +244,7 @@ TEST_F(ViewerOnScreen, AnEmptyAddressSpinsUntilTheLoadFails) {
     auto page = open("");
     ASSERT_TRUE(page);
     EXPECT_EQ(page->imageView->frame(), (kit::Rect{147.5, 293.5, 80, 80}));
-    driver->waitUntil([] { return !kit::ProgressHUD::isVisible(); }, 5);
+    driver->waitUntil([] { return !kit::ProgressHUD::isVisible(); });
     EXPECT_FALSE(kit::ProgressHUD::isVisible());
     EXPECT_EQ(page->imageView->image, screen->avatar->image);
 }

@@ -15,6 +15,7 @@
 #include "src/session/Users.h"
 #include "src/user/MyCollectController.h"
 #include "tests/src/support/ClientTest.h"
+#include "tests/src/support/RepliesHandled.h"
 
 namespace client {
 namespace collect_view {
@@ -265,9 +266,9 @@ TEST_F(CarCollectViewTest, AStalePageDoesNotReachTheRefreshedList) {
     ASSERT_TRUE(backend().waitForRequest([](const backend::ReceivedRequest& r) { return r.data["pageid"] == 2; }));
     list->dropView();
     ASSERT_TRUE(driver->waitUntil([&] { return pagesAsked(4).size() == 3; }));
-    driver->waitUntil([] { return false; }, 0.3);
+    ASSERT_TRUE(testsupport::repliesHandled(1));
     backend().releaseHeld();
-    driver->waitUntil([] { return false; }, 0.5);
+    ASSERT_TRUE(testsupport::repliesHandled());
     EXPECT_EQ(list->dataSource.size(), 15u);
 }
 

@@ -92,8 +92,7 @@ TEST_F(MyDataPicturesTest, ANewAvatarShowsOnTheUserTabFromTheAddressItsReplyGave
         [&] {
             auto image = avatar->currentBackgroundImage();
             return image && image->name().empty();
-        },
-        10));
+        }));
     driver->advance(1);
     auto shot = picture("user_tab_avatar");
     ASSERT_TRUE(shot);
