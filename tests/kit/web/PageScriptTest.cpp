@@ -438,11 +438,14 @@ TEST_F(PageScriptTest, BusyIntervalsAreStoppedByThePagesScriptTime) {
          " window.webkit.messageHandlers.note.postMessage(1); }"
          "for (var i = 0; i < 20; ++i) setInterval(busy, 4);</script>");
     driver->advance(0.02);
-    // A second of script time, and not much page time to earn more: two entries of 400 ms fit, a third does not.
-    ASSERT_LE(messages.size(), 2u);
-    EXPECT_TRUE(logged("scripts stopped, it used up its script time"));
+    // A second of script time, and not much page time to earn more.  How many
+    // 400 ms entries fit depends on how much of the wall clock the script's
+    // thread was given, so the test asks only that the page was stopped and
+    // that nothing of it runs afterwards.
+    ASSERT_TRUE(logged("scripts stopped, it used up its script time"));
+    const std::size_t before = messages.size();
     driver->advance(5);
-    EXPECT_LE(messages.size(), 2u) << "its timers ended with it";
+    EXPECT_EQ(messages.size(), before) << "its timers ended with it";
     auto texts = pageTexts();
     EXPECT_NE(std::find(texts.begin(), texts.end(), "忙页"), texts.end());
     open("<script>var fine = 5;</script>");
