@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <string>
 
+#include "bench/MallPage.h"
 #include "kit/foundation/Environment.h"
 #include "kit/ui/WebDocument.h"
 #include "src/credits/CreditShareDescription.h"
@@ -48,18 +49,7 @@ void BM_BaselineFindOneWord8KB(benchmark::State& state) {
 }
 BENCHMARK(BM_BaselineFindOneWord8KB)->Unit(benchmark::kMicrosecond);
 
-std::string mallPage() {
-    std::string page =
-        "<html><head><meta charset=\"utf-8\"><title>托凡币商城</title>"
-        "<meta id=\"duiba-share-url\" content=\"http://mall.test/i|http://img.test/s.jpg|托凡币商城|好礼兑不停\">"
-        "</head><body><h1>托凡币商城</h1>";
-    for (int i = 0; page.size() < 300 * 1024; ++i) {
-        page += "<p class=\"goods\"><a href=\"goods/" + std::to_string(i) +
-                ".html?dbnewopen\">车载香薰 第" + std::to_string(i) +
-                "款</a> <span>1200 托凡币</span> 天然精油，清新不刺鼻，出风口一夹即用。</p>";
-    }
-    return page + "</body></html>";
-}
+using benchsupport::mallPage;
 
 kit::EnvironmentOptions quiet() {
     kit::EnvironmentOptions options;

@@ -14,7 +14,8 @@
 // uncounted), a warm read handing out a copy, a whole write; the JSON
 // reader parses list replies of 2, 32 and 200 KB.  A tab switch: two tabs of
 // a shown window, each a navigation controller over a page of 201 views (20
-// rows of a list with their parts), the other tab selected at each run.
+// rows of a list with their parts), the other tab selected at each run.  A
+// 300 KB mall page's links, first asked after each layout (the layout uncounted).
 
 #include <cstdio>
 #include <filesystem>
@@ -25,12 +26,14 @@
 #include <vector>
 
 #include "bench/ListReply.h"
+#include "bench/MallPage.h"
 #include "kit/foundation/Json.h"
 #include "kit/foundation/Plist.h"
 #include "kit/foundation/Sandbox.h"
 #include "kit/foundation/Text.h"
 #include "kit/ui/NavigationController.h"
 #include "kit/ui/TabBarController.h"
+#include "kit/ui/WebDocument.h"
 #include "kit/ui/ViewController.h"
 #include "kit/ui/Window.h"
 #include "src/session/PlistStore.h"
@@ -137,6 +140,14 @@ std::vector<Operation> operations() {
     ops.push_back({"tab_switch/400", 10, [](auto&, auto& run) {
                        auto world = std::make_shared<TwoTabs>(20);
                        run = [world] { world->switchTab(); };
+                   }});
+    ops.push_back({"mall_links_after_layout/300KB", 5, [](auto& prepare, auto& run) {
+                       auto doc = std::make_shared<kit::WebDocument>(benchsupport::mallPage(),
+                                                                     "http://mall.test/mall/index.html");
+                       prepare = [doc] { doc->layout(375); };
+                       run = [doc] {
+                           if (doc->links().empty()) std::fprintf(stderr, "the page has no links\n");
+                       };
                    }});
     return ops;
 }

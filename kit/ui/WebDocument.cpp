@@ -351,15 +351,27 @@ struct WebDocument::Impl {
     WebContainer container;
     std::shared_ptr<litehtml::context> defaults;
     litehtml::document::ptr document;
-    // The page's links: their elements, addresses and texts found once; their
-    // frames once per layout.
+    // The page's links: their elements, addresses, texts and ancestors found
+    // once (the tree above an anchor never changes after parsing); their
+    // frames once per layout, written over the list's own, which is built
+    // again only when a layout shows other anchors than the one before.
     struct Anchor {
         litehtml::element::ptr element;
         std::string url;
         std::string text;
+        std::size_t ancestors = 0;  // where its ancestors start in the list below
+        bool shown = false;         // in the list as it stands
     };
     std::optional<std::vector<Anchor>> anchors;
-    std::optional<std::vector<WebNode>> links;
+    // Each anchor's ancestors, innermost first, the next anchor's after them.
+    std::vector<litehtml::element*> ancestors;
+    std::vector<WebNode> links;
+    bool linksBuilt = false;
+    bool linksFresh = false;
+    std::vector<std::pair<litehtml::element*, litehtml::position>> frameWalk;  // kept for its capacity
+
+    void findAnchors();
+    litehtml::position placementOf(std::size_t anchor) const;
 };
 
 WebDocument::WebDocument(std::string_view html, std::string baseURL) : impl_(std::make_unique<Impl>()) {
@@ -382,7 +394,7 @@ WebDocument::WebDocument(std::string_view html, std::string baseURL) : impl_(std
 WebDocument::~WebDocument() {
     // The document calls its container while it goes.
     if (!impl_) return;
-    impl_->links.reset();
+    impl_->links.clear();
     impl_->anchors.reset();
     impl_->document.reset();
 }
@@ -393,7 +405,7 @@ void WebDocument::layout(double width) {
     if (!impl_->document) return;
     int w = std::max(1, static_cast<int>(width));
     impl_->container.viewportWidth = w;
-    impl_->links.reset();
+    impl_->linksFresh = false;
     impl_->document->media_changed();
     impl_->document->render(w);
 }
@@ -474,17 +486,21 @@ std::optional<std::string> WebDocument::linkAt(Point p) const {
 
 namespace {
 
-// The extent of a link: an inline link's placement is its first box; its
-// words tell the whole extent.  A placement is the element's position plus
-// its parents' positions, so the words' placements are summed on the way
-// down instead of walking up from each.
-Rect linkFrame(const litehtml::element::ptr& link) {
-    const litehtml::position own = link->get_placement();
+// The extent of a link placed at `own`: an inline link's placement is its
+// first box; its words tell the whole extent.  A placement is the element's
+// position plus its parents' positions, so the words' placements are summed
+// on the way down instead of walking up from each.  The pieces of a text
+// stand as its children from layout to layout, so they are asked for anew;
+// the elements under the link outlive the walk.
+using FrameWalk = std::vector<std::pair<litehtml::element*, litehtml::position>>;
+
+Rect linkFrame(litehtml::element* link, const litehtml::position& own, FrameWalk& todo) {
     Rect all = rectOf(own);
     bool first = true;
-    std::vector<std::pair<litehtml::element::ptr, litehtml::position>> todo{{link, own}};
+    todo.clear();
+    todo.emplace_back(link, own);
     while (!todo.empty()) {
-        auto [el, placed] = std::move(todo.back());
+        auto [el, placed] = todo.back();
         todo.pop_back();
         const std::size_t n = el->get_children_count();
         if (n == 0) {
@@ -494,14 +510,19 @@ Rect linkFrame(const litehtml::element::ptr& link) {
             continue;
         }
         for (std::size_t i = n; i-- > 0;) {
-            auto child = el->get_child(static_cast<int>(i));
+            litehtml::element* child = el->get_child(static_cast<int>(i)).get();
             litehtml::position at = child->get_position();
             at.x += placed.x;
             at.y += placed.y;
-            todo.emplace_back(std::move(child), at);
+            todo.emplace_back(child, at);
         }
     }
     return all;
+}
+
+Rect linkFrame(const litehtml::element::ptr& link) {
+    FrameWalk todo;
+    return linkFrame(link.get(), link->get_placement(), todo);
 }
 
 }  // namespace
@@ -539,22 +560,50 @@ std::vector<WebNode> WebDocument::outline() const {
     return nodes;
 }
 
+void WebDocument::Impl::findAnchors() {
+    auto& found = anchors.emplace();
+    // litehtml's own walk finds them without copying every element's pointer.
+    for (auto& el : document->root()->select_all(litehtml::tstring("a[href]"))) {
+        found.push_back({el, resolve(container.base, el->get_attr("href")), textOf(el), ancestors.size()});
+        for (auto up = el->parent(); up; up = up->parent()) ancestors.push_back(up.get());
+        ancestors.push_back(nullptr);
+    }
+}
+
+litehtml::position WebDocument::Impl::placementOf(std::size_t anchor) const {
+    const Anchor& a = (*anchors)[anchor];
+    litehtml::position at = a.element->get_position();
+    for (std::size_t i = a.ancestors; ancestors[i]; ++i) {
+        const litehtml::position& up = ancestors[i]->get_position();
+        at.x += up.x;
+        at.y += up.y;
+    }
+    return at;
+}
+
 const std::vector<WebNode>& WebDocument::links() const {
-    if (impl_->links) return *impl_->links;
-    auto& nodes = impl_->links.emplace();
-    if (!impl_->document) return nodes;
-    if (!impl_->anchors) {
-        auto& anchors = impl_->anchors.emplace();
-        // litehtml's own walk finds them without copying every element's pointer.
-        for (auto& el : impl_->document->root()->select_all(litehtml::tstring("a[href]")))
-            anchors.push_back({el, resolve(impl_->container.base, el->get_attr("href")), textOf(el)});
+    Impl& page = *impl_;
+    if (page.linksFresh || !page.document) return page.links;
+    page.linksFresh = true;
+    if (!page.anchors) page.findAnchors();
+    auto& anchors = *page.anchors;
+    const bool same = page.linksBuilt && std::all_of(anchors.begin(), anchors.end(), [](const Impl::Anchor& a) {
+                          return a.element->is_visible() == a.shown;
+                      });
+    if (!same) {
+        page.links.clear();
+        for (auto& a : anchors) {
+            a.shown = a.element->is_visible();
+            if (a.shown) page.links.push_back({WebNode::Kind::Link, a.text, a.url, {}});
+        }
+        page.linksBuilt = true;
     }
-    nodes.reserve(impl_->anchors->size());
-    for (const auto& anchor : *impl_->anchors) {
-        if (!anchor.element->is_visible()) continue;
-        nodes.push_back({WebNode::Kind::Link, anchor.text, anchor.url, linkFrame(anchor.element)});
+    std::size_t k = 0;
+    for (std::size_t i = 0; i < anchors.size(); ++i) {
+        if (anchors[i].shown)
+            page.links[k++].frame = linkFrame(anchors[i].element.get(), page.placementOf(i), page.frameWalk);
     }
-    return nodes;
+    return page.links;
 }
 
 std::optional<std::string> WebDocument::attributeAt(Point p, const std::string& name) const {

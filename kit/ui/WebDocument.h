@@ -61,7 +61,8 @@ public:
     std::optional<Rect> frameWhere(const std::string& name, const std::string& value) const;
     // The outline's links alone, found without building the rest of it:
     // the page's anchors are looked for once, their frames once per layout
-    // (the list holds until the next layout).
+    // (the list is the same one after a layout; the next ask brings its
+    // frames, and its links where the layout shows other ones, up to date).
     const std::vector<WebNode>& links() const;
 
     // Addresses of the pictures the page shows, resolved, each once.

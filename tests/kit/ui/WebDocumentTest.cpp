@@ -178,6 +178,28 @@ TEST_F(WebDocumentTest, LinksFollowEachNewLayout) {
     EXPECT_EQ(doc.links().at(0).frame, wide);
 }
 
+// A layout that hides or shows links changes the list, and a link's frame
+// is its own, whichever links went before it.
+TEST_F(WebDocumentTest, LinksHiddenAtOneWidthLeaveTheListAndComeBack) {
+    WebDocument doc("<style>body{margin:0;font-size:16px;line-height:20px} p{margin:0}"
+                    "@media (max-width:300px){.wide{display:none}}</style>"
+                    "<p><a href=\"/a\">车友会</a></p><p><a class=\"wide\" href=\"/b\">宽屏专享活动</a></p>"
+                    "<p><a href=\"/c\">报名</a></p>",
+                    "http://h.example/");
+    auto seen = [&](double width) {
+        doc.layout(width);
+        std::string out;
+        for (const auto& link : doc.links())
+            out += link.text + " line " + std::to_string(std::lround(link.frame.y / 20)) + " " + link.url + "; ";
+        return out;
+    };
+    const std::string wide =
+        "车友会 line 0 http://h.example/a; 宽屏专享活动 line 1 http://h.example/b; 报名 line 2 http://h.example/c; ";
+    EXPECT_EQ(seen(600), wide);
+    EXPECT_EQ(seen(200), "车友会 line 0 http://h.example/a; 报名 line 1 http://h.example/c; ");
+    EXPECT_EQ(seen(600), wide);
+}
+
 // Every call a page makes to draw itself, in order.
 class RecordingCanvas final : public WebCanvas {
 public:
