@@ -13,6 +13,7 @@ import os
 import re
 import subprocess
 import sys
+import tempfile
 import time
 from concurrent.futures import ThreadPoolExecutor
 
@@ -36,9 +37,9 @@ def tests_of(build):
 
 def run(test, timeout):
     start = time.monotonic()
-    with open(os.devnull, "wb") as null:
+    with tempfile.TemporaryFile() as out:
         proc = subprocess.Popen(test["command"], cwd=test["cwd"], env=test["env"],
-                                stdout=null, stderr=null, start_new_session=True)
+                                stdout=out, stderr=subprocess.STDOUT, start_new_session=True)
         deadline = start + timeout
         while True:
             pid, status, usage = os.wait4(proc.pid, os.WNOHANG)
@@ -50,9 +51,12 @@ def run(test, timeout):
                 status = -1
                 break
             time.sleep(0.2)
+        # A failure's own words, for the report: the end of its output.
+        out.seek(0)
+        tail = b"".join(out.readlines()[-40:]).decode(errors="replace")
     code = os.waitstatus_to_exitcode(status) if status != -1 else "timeout"
     return {"name": test["name"], "ok": code == 0, "code": code, "wall": time.monotonic() - start,
-            "user": usage.ru_utime, "sys": usage.ru_stime}
+            "user": usage.ru_utime, "sys": usage.ru_stime, "tail": tail}
 
 
 def main():
@@ -74,6 +78,9 @@ def main():
     for r in shown:
         print(f"{r['name']:52} {'ok' if r['ok'] else str(r['code']):>8} {r['wall']:8.1f} "
               f"{r['user']:8.1f} {r['sys']:8.1f} {r['user'] + r['sys']:8.1f}")
+    for r in rows:
+        if not r["ok"]:
+            print(f"\n{r['name']} ended with {r['code']}; the end of its output:\n{r['tail']}")
     user = sum(r["user"] for r in rows)
     system = sum(r["sys"] for r in rows)
     print(f"{len(rows)} tests, {sum(not r['ok'] for r in rows)} failed: user {user:.0f} s + sys {system:.0f} s"
