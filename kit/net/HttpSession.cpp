@@ -6,7 +6,6 @@
 #include <array>
 #include <cmath>
 #include <cstring>
-#include <map>
 #include <string_view>
 #include <thread>
 
@@ -23,6 +22,10 @@ constexpr const char* kCannotConnect = "Could not connect to the server.";
 constexpr long kBackstopMinimumSeconds = 120;
 // Idle easy handles kept; more than this many at once are freed when done.
 constexpr std::size_t kPoolSize = 8;
+// Finished transfers kept for their buffers, and the largest reply body
+// whose buffer is kept with one.
+constexpr std::size_t kSpareTransfers = 2;
+constexpr std::size_t kKeptBodyBytes = 256 * 1024;
 
 using Fields = std::vector<std::pair<std::string, std::string>>;
 using Field = std::pair<std::string, std::string>;
@@ -38,47 +41,51 @@ std::vector<const Field*> sortedByName(const Fields& fields) {
     return out;
 }
 
-// Characters a form value carries as themselves; every other byte is
-// percent-encoded, as curl_easy_escape does.  1 or 0, so that four can be
-// tested at once.
-constexpr std::array<std::uint8_t, 256> kUnreserved = [] {
-    std::array<std::uint8_t, 256> table{};
+// Each byte as a form value carries it: itself for the unreserved
+// characters, "%XX" for every other byte (as curl_easy_escape writes it), with
+// the length in the last of the four.  A byte is written as all four and the
+// output moves on by that length, so the loop has no branch on the text.
+struct EscapedByte {
+    char bytes[4];
+};
+constexpr std::array<EscapedByte, 256> kEscapedBytes = [] {
+    constexpr char hex[] = "0123456789ABCDEF";
+    std::array<EscapedByte, 256> table{};
     for (int c = 0; c < 256; ++c) {
-        table[c] = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' ||
-                   c == '.' || c == '_' || c == '~';
+        const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+                           c == '-' || c == '.' || c == '_' || c == '~';
+        if (plain) {
+            table[c] = EscapedByte{{static_cast<char>(c), 0, 0, 1}};
+        } else {
+            table[c] = EscapedByte{{'%', hex[c >> 4], hex[c & 15], 3}};
+        }
     }
     return table;
 }();
+// Room an escaped text may write past its end.
+constexpr std::size_t kEscapeSlack = 3;
 
-// Runs of plain characters are copied whole.
+// `out` has room for 3 bytes per byte of `s`, plus kEscapeSlack.
 char* writeEscaped(char* out, std::string_view s) {
-    static constexpr char kHex[] = "0123456789ABCDEF";
-    const auto* p = reinterpret_cast<const unsigned char*>(s.data());
-    const auto* const end = p + s.size();
-    while (p != end) {
-        const auto* run = p;
-        while (end - p >= 4 && (kUnreserved[p[0]] & kUnreserved[p[1]] & kUnreserved[p[2]] & kUnreserved[p[3]])) p += 4;
-        while (p != end && kUnreserved[*p]) ++p;
-        std::memcpy(out, run, static_cast<std::size_t>(p - run));
-        out += p - run;
-        for (; p != end && !kUnreserved[*p]; ++p) {
-            *out++ = '%';
-            *out++ = kHex[*p >> 4];
-            *out++ = kHex[*p & 15];
-        }
+    for (const char c : s) {
+        const EscapedByte& e = kEscapedBytes[static_cast<unsigned char>(c)];
+        std::memcpy(out, e.bytes, sizeof e.bytes);
+        out += e.bytes[3];
     }
     return out;
 }
 
-// Written in one pass into room for the worst case (every byte escaped),
-// then cut to size: the data field is a long JSON text, mostly escaped, and
-// sizing it first would read it twice.
-std::string urlEncodedForm(const Fields& fields) {
+// Appended to `body` in one pass into room for the worst case (every byte
+// escaped), then cut to size: the data field is a long JSON text, mostly
+// escaped, and sizing it first would read it twice.
+void appendUrlEncodedForm(std::string& body, const Fields& fields) {
     const std::vector<const Field*> sorted = sortedByName(fields);
-    std::size_t room = sorted.size();
+    // A '=' per field and a '&' between fields.
+    std::size_t room = 2 * sorted.size() + kEscapeSlack;
     for (const Field* f : sorted) room += 3 * (f->first.size() + f->second.size());
-    std::string body(room, '\0');
-    char* const begin = body.data();
+    const std::size_t start = body.size();
+    body.resize(start + room);
+    char* const begin = body.data() + start;
     char* out = begin;
     for (std::size_t i = 0; i < sorted.size(); ++i) {
         if (i > 0) *out++ = '&';
@@ -86,16 +93,15 @@ std::string urlEncodedForm(const Fields& fields) {
         *out++ = '=';
         out = writeEscaped(out, sorted[i]->second);
     }
-    body.resize(static_cast<std::size_t>(out - begin));
-    return body;
+    body.resize(start + static_cast<std::size_t>(out - begin));
 }
 
-std::string trimmed(std::string_view s) {
+std::string_view trimmed(std::string_view s) {
     const char* ws = " \t\r\n";
     auto b = s.find_first_not_of(ws);
     if (b == std::string_view::npos) return {};
     auto e = s.find_last_not_of(ws);
-    return std::string(s.substr(b, e - b + 1));
+    return s.substr(b, e - b + 1);
 }
 
 HttpError errorFor(CURLcode code, const char* detail) {
@@ -148,6 +154,9 @@ struct Transfer {
     std::function<void(std::int64_t, std::int64_t, std::int64_t)> onUploadProgress;
     TimerId timer = 0;
     HttpResponse response;
+    // Headers of the final reply so far; response.headers may hold more,
+    // left from an earlier request, whose strings are written over.
+    std::size_t headersUsed = 0;
     char errorText[CURL_ERROR_SIZE] = {};
     curl_off_t uploadReported = 0;
     std::size_t maxBody = 0;  // 0: no limit
@@ -155,11 +164,38 @@ struct Transfer {
     std::vector<ProgressStep>* progressSink = nullptr;  // the session's list
 
     // Freed only once the easy handle no longer points at them.
-    ~Transfer() {
+    ~Transfer() { freeParts(); }
+    void freeParts() {
         if (mime) curl_mime_free(mime);
         if (ownHeaders) curl_slist_free_all(ownHeaders);
+        mime = nullptr;
+        ownHeaders = nullptr;
+    }
+    // Ready for another request (its easy handle gone back to the pool).  The
+    // buffers stay: a kept-alive exchange then allocates next to nothing.
+    void clearForReuse() {
+        freeParts();
+        completion = nullptr;
+        onUploadProgress = nullptr;
+        timer = 0;
+        requestBody.clear();
+        response.status = 0;
+        if (response.body.capacity() > kKeptBodyBytes) {
+            std::string().swap(response.body);
+        } else {
+            response.body.clear();
+        }
+        headersUsed = 0;
+        errorText[0] = '\0';
+        uploadReported = 0;
+        maxBody = 0;
+        tooLarge = false;
     }
 };
+
+auto withId(std::uint64_t id) {
+    return [id](const std::unique_ptr<Transfer>& t) { return t->id == id; };
+}
 
 }  // namespace
 
@@ -169,7 +205,7 @@ public:
     explicit Engine(RunLoop& loop);
     ~Engine() override;
 
-    std::uint64_t start(HttpRequest request, HttpCompletion completion);
+    std::uint64_t start(HttpRequest&& request, HttpCompletion&& completion);
     void cancel(std::uint64_t id);
     std::size_t inFlight() const { return transfers_.size(); }
     void cancelAll();
@@ -193,6 +229,8 @@ private:
     CURL* acquire();
     void recycle(Transfer& t);
     void freeIdle();
+    std::unique_ptr<Transfer> newTransfer();
+    void keepForReuse(std::unique_ptr<Transfer> t);
     bool openShare();
     bool configure(Transfer& t, HttpRequest& request);
     std::unique_ptr<Transfer> take(std::uint64_t id);
@@ -210,8 +248,12 @@ private:
     curl_slist* formHeaders_ = nullptr;
     curl_slist* plainHeaders_ = nullptr;
     std::vector<CURL*> idle_;
-    std::map<std::uint64_t, std::unique_ptr<Transfer>> transfers_;
+    // In flight, in the order started (a few at a time).
+    std::vector<std::unique_ptr<Transfer>> transfers_;
+    std::vector<std::unique_ptr<Transfer>> spare_;
     std::vector<ProgressStep> progress_;
+    // The finished transfers' list, kept between turns for its room.
+    std::vector<std::pair<std::uint64_t, CURLcode>> doneRoom_;
     // The last curl_multi_perform saw every change made to the transfers
     // since (none started or done after it), so a wait may go straight to
     // curl_multi_poll: performing again first would only poll the sockets
@@ -301,6 +343,20 @@ void HttpSession::Engine::freeIdle() {
     idle_.clear();
 }
 
+std::unique_ptr<Transfer> HttpSession::Engine::newTransfer() {
+    if (spare_.empty()) return std::make_unique<Transfer>();
+    std::unique_ptr<Transfer> t = std::move(spare_.back());
+    spare_.pop_back();
+    return t;
+}
+
+// After its completion, which may have started or ended others.
+void HttpSession::Engine::keepForReuse(std::unique_ptr<Transfer> t) {
+    if (spare_.size() >= kSpareTransfers) return;
+    t->clearForReuse();
+    spare_.push_back(std::move(t));
+}
+
 size_t HttpSession::Engine::onBody(char* data, size_t size, size_t count, void* user) {
     auto* t = static_cast<Transfer*>(user);
     const size_t n = size * count;
@@ -318,9 +374,18 @@ size_t HttpSession::Engine::onHeader(char* data, size_t size, size_t count, void
     if (line.rfind("HTTP/", 0) == 0) {
         // A new status line (after a redirect or an interim reply): only the
         // final reply's headers count.
-        t->response.headers.clear();
+        t->headersUsed = 0;
     } else if (auto colon = line.find(':'); colon != std::string_view::npos) {
-        t->response.headers.emplace_back(trimmed(line.substr(0, colon)), trimmed(line.substr(colon + 1)));
+        const std::string_view name = trimmed(line.substr(0, colon));
+        const std::string_view value = trimmed(line.substr(colon + 1));
+        auto& headers = t->response.headers;
+        if (t->headersUsed < headers.size()) {
+            headers[t->headersUsed].first.assign(name);
+            headers[t->headersUsed].second.assign(value);
+        } else {
+            headers.emplace_back(name, value);
+        }
+        ++t->headersUsed;
     }
     return size * count;
 }
@@ -365,7 +430,7 @@ bool HttpSession::Engine::configure(Transfer& t, HttpRequest& request) {
         curl_easy_setopt(easy, CURLOPT_HTTPGET, 1L);
         if (!request.form.empty()) {
             t.url += t.url.find('?') == std::string::npos ? '?' : '&';
-            t.url += urlEncodedForm(request.form);
+            appendUrlEncodedForm(t.url, request.form);
         }
     } else if (request.multipart) {
         t.mime = curl_mime_init(easy);
@@ -391,7 +456,7 @@ bool HttpSession::Engine::configure(Transfer& t, HttpRequest& request) {
             t.requestBody = std::move(*request.body);
             if (!request.contentType.empty()) contentType = "Content-Type: " + request.contentType;
         } else {
-            t.requestBody = urlEncodedForm(request.form);
+            appendUrlEncodedForm(t.requestBody, request.form);
             formHeaders = true;
         }
         curl_easy_setopt(easy, CURLOPT_POST, 1L);
@@ -423,8 +488,8 @@ bool HttpSession::Engine::configure(Transfer& t, HttpRequest& request) {
     return true;
 }
 
-std::uint64_t HttpSession::Engine::start(HttpRequest request, HttpCompletion completion) {
-    auto t = std::make_unique<Transfer>();
+std::uint64_t HttpSession::Engine::start(HttpRequest&& request, HttpCompletion&& completion) {
+    std::unique_ptr<Transfer> t = newTransfer();
     t->id = nextId_++;
     t->easy = acquire();
     t->completion = std::move(completion);
@@ -443,7 +508,7 @@ std::uint64_t HttpSession::Engine::start(HttpRequest request, HttpCompletion com
         return 0;
     }
     t->timer = loop_.schedule(std::max(0.0, request.timeoutSeconds), [this, id] { timedOut(id); });
-    transfers_[id] = std::move(t);
+    transfers_.push_back(std::move(t));
     // Started on the loop's thread, which is not waiting now: its next turn
     // performs the transfer, so no wake-up (a write and a read on curl's
     // wake-up socket) is needed.
@@ -453,14 +518,17 @@ std::uint64_t HttpSession::Engine::start(HttpRequest request, HttpCompletion com
 
 void HttpSession::Engine::cancel(std::uint64_t id) {
     // Removed mid-exchange: curl closes that connection rather than keep it.
-    if (auto t = take(id)) recycle(*t);
+    if (auto t = take(id)) {
+        recycle(*t);
+        keepForReuse(std::move(t));
+    }
 }
 
 // Out of the multi handle and the timers; the easy handle is still the transfer's.
 std::unique_ptr<Transfer> HttpSession::Engine::take(std::uint64_t id) {
-    auto it = transfers_.find(id);
+    auto it = std::find_if(transfers_.begin(), transfers_.end(), withId(id));
     if (it == transfers_.end()) return nullptr;
-    std::unique_ptr<Transfer> t = std::move(it->second);
+    std::unique_ptr<Transfer> t = std::move(*it);
     transfers_.erase(it);
     curl_multi_remove_handle(multi_, t->easy);
     if (t->timer) loop_.cancel(t->timer);
@@ -477,6 +545,7 @@ void HttpSession::Engine::timedOut(std::uint64_t id) {
     e.kind = HttpError::Kind::TimedOut;
     e.description = kTimedOut;
     if (t->completion) t->completion(nullptr, e);
+    keepForReuse(std::move(t));
 }
 
 void HttpSession::Engine::finished(std::uint64_t id, CURLcode code) {
@@ -497,24 +566,27 @@ void HttpSession::Engine::finished(std::uint64_t id, CURLcode code) {
     recycle(*t);
     if (code != CURLE_OK) {
         if (t->completion) t->completion(nullptr, e);
+        keepForReuse(std::move(t));
         return;
     }
     t->response.status = static_cast<int>(status);
+    t->response.headers.resize(t->headersUsed);
     if (status < 200 || status > 299) {
         e.kind = HttpError::Kind::BadStatus;
         e.httpStatus = t->response.status;
         e.description = "The server answered with HTTP status " + std::to_string(status) + ".";
     }
     if (t->completion) t->completion(&t->response, e);
+    keepForReuse(std::move(t));
 }
 
 void HttpSession::Engine::deliverProgress() {
     std::vector<ProgressStep> steps;
     steps.swap(progress_);
     for (const auto& s : steps) {
-        auto it = transfers_.find(s.id);
-        if (it == transfers_.end() || !it->second->onUploadProgress) continue;
-        auto report = it->second->onUploadProgress;  // the callback may end its own transfer
+        auto it = std::find_if(transfers_.begin(), transfers_.end(), withId(s.id));
+        if (it == transfers_.end() || !(*it)->onUploadProgress) continue;
+        auto report = (*it)->onUploadProgress;  // the callback may end its own transfer
         report(s.sent, s.totalSent, s.expected);
     }
 }
@@ -531,7 +603,9 @@ void HttpSession::Engine::collectDone(std::vector<std::pair<std::uint64_t, CURLc
 
 bool HttpSession::Engine::poll(double maxWaitSeconds) {
     int running = 0;
+    // A completion may turn the loop again, which then takes a list of its own.
     std::vector<std::pair<std::uint64_t, CURLcode>> done;
+    done.swap(doneRoom_);
     const bool wait = maxWaitSeconds > 0;
     if (!wait || !upToDate_) {
         curl_multi_perform(multi_, &running);
@@ -551,6 +625,8 @@ bool HttpSession::Engine::poll(double maxWaitSeconds) {
     deliverProgress();
     // Completions run after the queue is read: they may start new requests.
     for (const auto& [id, code] : done) finished(id, code);
+    done.clear();
+    if (doneRoom_.capacity() == 0) doneRoom_.swap(done);
     return handled;
 }
 
@@ -558,7 +634,8 @@ void HttpSession::Engine::cancelAll() {
     auto transfers = std::move(transfers_);
     transfers_.clear();
     progress_.clear();
-    for (auto& [id, t] : transfers) {
+    spare_.clear();
+    for (auto& t : transfers) {
         curl_multi_remove_handle(multi_, t->easy);
         if (t->timer) loop_.cancel(t->timer);
         curl_easy_cleanup(t->easy);

@@ -8,6 +8,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -249,6 +250,23 @@ TEST_F(HttpClientTest, FormFieldsArriveInNameOrderAndDecodedOnTheLoopThread) {
     EXPECT_EQ(server.params["data"], kData);
     EXPECT_EQ(server.params["pkey"], "key_of/service?");
     EXPECT_EQ(server.params["sign"], "0123abcd");
+}
+
+// Fields whose every byte is percent-encoded (names included) grow to three
+// times their length, separators besides, and still arrive as they were.
+TEST_F(HttpClientTest, FormOfOnlyEncodedBytesArrivesWhole) {
+    HttpRequest r;
+    r.url = server.url("/form");
+    r.form = {{"名", "& ="}, {"字", "{\"\n\"}"}, {"值", "上海"}, {"键", "%+/"}, {"项", "\t?#"}};
+    Outcome o;
+    HttpClient::send(r, o.recorder());
+    ASSERT_TRUE(wait(o));
+    EXPECT_FALSE(o.error) << o.error.description;
+    std::lock_guard<std::mutex> lock(server.mu_);
+    std::size_t encoded = 2 * r.form.size() - 1;  // '=' and '&'
+    for (const auto& [name, value] : r.form) encoded += 3 * (name.size() + value.size());
+    EXPECT_EQ(server.rawBody.size(), encoded) << server.rawBody;
+    for (const auto& [name, value] : r.form) EXPECT_EQ(server.params[name], value) << name;
 }
 
 TEST_F(HttpClientTest, MultipartSendsFieldsInNameOrderThenTheFileAndReportsUploadProgress) {
@@ -505,6 +523,10 @@ TEST_F(HttpClientTest, KeptHandleTakesOnlyTheNextRequestsOptions) {
         EXPECT_FALSE(o.error) << o.error.description;
         ASSERT_TRUE(o.response);
         EXPECT_EQ(o.response->body, c.body ? std::string(c.body) : std::string(5000, 'x'));
+        // Only /get's reply (the hop's end) has this header; none is left from the one before.
+        const bool answered = std::any_of(o.response->headers.begin(), o.response->headers.end(),
+                                          [](const auto& h) { return h.first == "X-Answer"; });
+        EXPECT_EQ(answered, c.body != nullptr);
         EXPECT_EQ(HttpClient::session().idleHandles(), 1u);
     }
     {
