@@ -282,13 +282,15 @@ TEST_F(BackendLimitsTest, ARequestTricklingInPastItsTimeIsClosed) {
     // server closes the connection.
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(kit::testing::kRealWait);
     std::size_t sent = 0;
-    while (sent < request.size() && !conn.closedByPeer() && std::chrono::steady_clock::now() < deadline &&
-           conn.send(request.substr(sent, 1))) {
+    while (sent < request.size() && !conn.closedByPeer() && std::chrono::steady_clock::now() < deadline) {
+        if (!conn.send(request.substr(sent, 1))) {
+            // Refused since the close: the close is there to read.
+            conn.readUntilClosed(kit::testing::kRealWait);
+            break;
+        }
         ++sent;
         conn.readUntilClosed(0.05);
     }
-    // A send refused since the close: the close is there to read.
-    if (!conn.closedByPeer() && sent < request.size()) conn.readUntilClosed(kit::testing::kRealWait);
     EXPECT_TRUE(conn.closedByPeer());
     EXPECT_LT(sent, request.size());
     EXPECT_TRUE(server_->requests().empty());

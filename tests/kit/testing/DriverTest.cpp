@@ -512,6 +512,8 @@ TEST_F(DriverTest, WaitingForIdleTheClockStandsWhileABackgroundJobRuns) {
     EXPECT_TRUE(d.advanceUntilIdle([&] { return handedBackAt < 0; }, {.step = 0.2, .rounds = 3}));
     // Handed back after the first step: the clock did not run on without it.
     EXPECT_NEAR(handedBackAt - start, 0.2, 1e-3);
+    // The job is over before what it uses goes.
+    EXPECT_TRUE(d.waitUntil([&] { return handedBackAt >= 0; }));
 }
 
 TEST_F(DriverTest, TheScreenPrintsAsAnIndentedTree) {
