@@ -46,6 +46,8 @@ struct VideoPlayer::Shared {
     std::mutex mu;
     std::condition_variable cv;
     bool paused = false;
+    // The reader waits out a pause here: it reads and plays nothing.
+    bool resting = false;
     std::int64_t seekTo = -1;  // seconds, -1 for none
     std::vector<std::function<void()>> seekDone;
     // The newest picture, waiting for the main loop.
@@ -159,6 +161,12 @@ void VideoPlayer::pause() {
     if (shared_->sound) shared_->sound->clear();
 }
 
+bool VideoPlayer::readerResting() const {
+    if (!shared_) return false;
+    std::lock_guard<std::mutex> lock(shared_->mu);
+    return shared_->resting;
+}
+
 void VideoPlayer::stop(std::function<void()> completion) {
     halt();
     later([completion](VideoPlayer&) {
@@ -269,7 +277,9 @@ void VideoPlayer::readLoop(std::shared_ptr<Shared> shared) {
         std::vector<std::function<void()>> seekDone;
         {
             std::unique_lock<std::mutex> lock(s.mu);
+            s.resting = true;
             s.cv.wait(lock, [&] { return s.stop || !s.paused || s.seekTo >= 0; });
+            s.resting = false;
             seekTo = s.seekTo;
             s.seekTo = -1;
             seekDone.swap(s.seekDone);

@@ -74,6 +74,9 @@ public:
     void stop(std::function<void()> completion);
     void seek(std::int64_t seconds, std::function<void()> completion);
     bool playing() const { return thread_.joinable() && !paused_; }
+    // Whether the reading thread rests at a pause: what it played before is
+    // all there is until play().
+    bool readerResting() const;
 
     // The view that shows the newest picture.
     std::shared_ptr<ImageView> videoView();

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "kit/foundation/Clock.h"
+#include "kit/foundation/Dispatch.h"
 #include "kit/foundation/RunLoop.h"
 #include "kit/foundation/Screen.h"
 #include "kit/foundation/Text.h"
@@ -581,16 +582,21 @@ bool Driver::waitUntil(const std::function<bool()>& pred, double seconds) {
 
 bool Driver::advanceUntilIdle(const std::function<bool()>& busy, IdlePace pace) {
     RunLoop& loop = RunLoop::main();
-    const double replyDeadline = Clock::realSeconds() + kRealWait;
+    const double deadline = Clock::realSeconds() + kRealWait;
+    // Nothing under way that could still hand work back to the loop.
+    auto quiet = [&] { return !loop.hasActivePoller() && !dispatch::backgroundBusy(); };
     for (int i = 0; i < pace.rounds; ++i) {
         advance(pace.step);
         if (!busy()) {
             advance(pace.after);
             return true;
         }
-        waitUntil([&] { return !busy() || !loop.hasActivePoller(); },
-                  std::max(0.0, replyDeadline - Clock::realSeconds()));
-        waitUntil([&] { return !busy(); }, pace.wait);
+        // What was handed back may start more: quiet is when nothing follows.
+        do {
+            if (!waitUntil([&] { return !busy() || quiet(); }, std::max(0.0, deadline - Clock::realSeconds()))) {
+                return false;
+            }
+        } while (busy() && !quiet());
     }
     return false;
 }

@@ -256,16 +256,15 @@ public:
     bool waitUntil(const std::function<bool()>& pred, double seconds = kRealWait);
     bool waitForText(const std::string& text, double seconds = kRealWait);
     // Steps the clock until `busy` turns false (a list refreshing, a page's
-    // replies): up to `rounds` steps of `step` seconds.  While a request is
-    // on its way the clock stands and the reply is waited for in real time
-    // (kRealWait in all), so a slow reply never meets a clock that ran on
-    // without it; after each step, work handed back from other threads gets
-    // at most `wait` seconds.  Then `after` seconds more, so what the last
-    // reply started ends.  False when still busy.
+    // replies): up to `rounds` steps of `step` seconds.  While I/O is under
+    // way on the loop or a job on the background pool, the clock stands and
+    // they are waited for in real time (kRealWait in all), with what they
+    // hand back, so a slow reply never meets a clock that ran on without it.
+    // Then `after` seconds more, so what the last reply started ends.  False
+    // when still busy.
     struct IdlePace {
         double step = 0.2;
         int rounds = 12;
-        double wait = 0.4;
         double after = 0.5;
     };
     bool advanceUntilIdle(const std::function<bool()>& busy, IdlePace pace);

@@ -2,6 +2,7 @@
 // data, fill it with large bodies or many requests, or starve it with
 // connections that stall.
 
+#include <chrono>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -220,6 +221,7 @@ TEST(RequestLogTest, NewestEntryStaysEvenWhenItAloneIsOverTheBound) {
 TEST_F(BackendLimitsTest, StalledConnectionsDoNotStarveANormalRequest) {
     const std::string partial = "POST " + servicePath() + " HTTP/1.1\r\nHost: " + server_->hostAndPort() +
                                 "\r\nContent-Length: 100\r\n";  // headers never finish
+    const std::string rest = "\r\n" + std::string(100, 'a');
     struct Case {
         const char* name;
         std::size_t perPeer;
@@ -253,9 +255,14 @@ TEST_F(BackendLimitsTest, StalledConnectionsDoNotStarveANormalRequest) {
         auto a = exchange(signedRequest(3, 7, newsData(1)));
         ASSERT_TRUE(a->done);
         EXPECT_EQ(reply(*a)["list"].at(0).stringValue(), "one");
+        // The oldest were closed as the normal one came; the others were
+        // not: the rest of their requests is answered.
         for (int i = 0; i < int(idle.size()); ++i) {
-            idle[std::size_t(i)]->readUntilClosed(i < c.evicted ? kit::testing::kRealWait : 0.05);
-            EXPECT_EQ(idle[std::size_t(i)]->closedByPeer(), i < c.evicted) << i;
+            RawConnection& conn = *idle[std::size_t(i)];
+            if (i >= c.evicted) conn.send(i < c.silent ? partial + rest : rest);
+            const std::string answer = conn.readUntilClosed(kit::testing::kRealWait);
+            EXPECT_EQ(kit::text::startsWith(answer, "HTTP/1.1 200"), i >= c.evicted) << i << " " << answer.substr(0, 80);
+            EXPECT_TRUE(conn.closedByPeer()) << i;
         }
         idle.clear();
     }
@@ -264,18 +271,27 @@ TEST_F(BackendLimitsTest, StalledConnectionsDoNotStarveANormalRequest) {
 // However steadily a request trickles in, it must arrive whole in time.
 TEST_F(BackendLimitsTest, ARequestTricklingInPastItsTimeIsClosed) {
     ServerLimits limits;
-    limits.requestTimeoutSeconds = 0.5;
+    limits.requestTimeoutSeconds = 1;
     restartWith(limits);
+    // Far longer than can trickle in while the test waits.
     const std::string request = "POST " + servicePath() + " HTTP/1.1\r\nHost: " + server_->hostAndPort() +
-                                "\r\nContent-Length: 100\r\n\r\n" + std::string(100, 'a');
+                                "\r\nContent-Length: 100000\r\n\r\n" + std::string(100000, 'a');
     RawConnection conn(server_->port());
     ASSERT_TRUE(conn.connected());
-    // A byte every 50 ms: no read ever waits long, the whole takes 10 s.
+    // A byte every 50 ms: no read ever waits long.  It goes on until the
+    // server closes the connection.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(kit::testing::kRealWait);
     std::size_t sent = 0;
-    while (sent < request.size() && !conn.closedByPeer() && conn.send(request.substr(sent, 1))) {
+    while (sent < request.size() && !conn.closedByPeer() && std::chrono::steady_clock::now() < deadline) {
+        if (!conn.send(request.substr(sent, 1))) {
+            // Refused since the close: the close is there to read.
+            conn.readUntilClosed(kit::testing::kRealWait);
+            break;
+        }
         ++sent;
         conn.readUntilClosed(0.05);
     }
+    EXPECT_TRUE(conn.closedByPeer());
     EXPECT_LT(sent, request.size());
     EXPECT_TRUE(server_->requests().empty());
     EXPECT_EQ(reply(*exchange(signedRequest(3, 7, newsData(1))))["list"].at(0).stringValue(), "one");

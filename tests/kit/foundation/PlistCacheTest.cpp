@@ -1,19 +1,23 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <functional>
 #include <fcntl.h>
 #include <string>
+#include <thread>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <time.h>
 #include <unistd.h>
 
 #include "kit/foundation/FileIO.h"
 #include "kit/foundation/Plist.h"
 #include "kit/foundation/PlistCache.h"
 #include "kit/foundation/Sandbox.h"
+#include "kit/testing/RealWait.h"
 #include "tests/support/FoundationFixture.h"
 
 using kit::Value;
@@ -41,6 +45,22 @@ protected:
         struct stat st{};
         EXPECT_EQ(::stat(p.c_str(), &st), 0);
         return st.st_mtim;
+    }
+    // Until the clock that stamps files, which ticks coarsely, is past the
+    // file's change time: a change made then moves it.
+    static bool fileClockPasses(const std::string& p) {
+        struct stat st{};
+        EXPECT_EQ(::stat(p.c_str(), &st), 0);
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(kit::testing::kRealWait);
+        while (std::chrono::steady_clock::now() < deadline) {
+            timespec now{};
+            ::clock_gettime(CLOCK_REALTIME_COARSE, &now);
+            if (now.tv_sec > st.st_ctim.tv_sec || (now.tv_sec == st.st_ctim.tv_sec && now.tv_nsec > st.st_ctim.tv_nsec)) {
+                return true;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return false;
     }
     static std::string xmlOf(const Value& v) { return *kit::plist::toXml(v); }
 };
@@ -141,7 +161,7 @@ TEST_F(PlistCacheTest, ASettledFileIsTrustedByItsTimes) {
     EXPECT_EQ(*lookup(), (Value{{"n", 1}}));
 
     const timespec before = mtimeOf(p);
-    usleep(20000);  // past the file-system clock's tick, so the change time moves
+    ASSERT_TRUE(fileClockPasses(p));
     overwriteInPlace(p, xmlOf(Value{{"n", 2}}));
     setTimes(p, before);
     EXPECT_FALSE(lookup());

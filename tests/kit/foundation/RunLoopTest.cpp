@@ -84,12 +84,13 @@ TEST_F(RunLoopTest, PostFromAnotherThreadWakesAWaitingLoop) {
         std::this_thread::sleep_for(std::chrono::milliseconds(20));  // real I/O stand-in
         loop.post([&] { ran = true; });
     });
+    // Unwoken, the turn would wait out its whole bound.
     double started = Clock::realSeconds();
-    loop.runOnce(10);
+    loop.runOnce(kit::testing::kRealWait);
     poster.join();
     if (!ran) loop.runOnce(0);
     EXPECT_TRUE(ran);
-    EXPECT_LT(Clock::realSeconds() - started, 5);
+    EXPECT_LT(Clock::realSeconds() - started, kit::testing::kRealWait);
 }
 
 TEST_F(RunLoopTest, BackgroundWorkRunsOffTheLoopAndReportsBackOnIt) {

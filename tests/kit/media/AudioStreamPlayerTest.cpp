@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <condition_variable>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -27,6 +30,13 @@ protected:
         p->play();
         return p;
     }
+    // An AMR clip of the given length, as the back end answers it.
+    static backend::HttpReply clip(double seconds) {
+        backend::HttpReply reply;
+        reply.contentType = "audio/amr";
+        reply.body = kit::AmrCodec::encode(mediatest::speechLike(seconds));
+        return reply;
+    }
     bool waitForEvents(std::size_t n) {
         return loop.runUntil([&] { return events.size() >= n; }, kit::testing::kRealWait);
     }
@@ -35,13 +45,8 @@ protected:
 };
 
 TEST_F(AudioStreamPlayerTest, FetchesTheClipThenPlaysItToTheEnd) {
-    const std::string amr = kit::AmrCodec::encode(mediatest::speechLike(1.5));
-    backend().addRoute("GET", "/voice/reply.amr", [amr](backend::RouteCall&) {
-        backend::HttpReply reply;
-        reply.contentType = "audio/amr";
-        reply.body = amr;
-        return reply;
-    });
+    const backend::HttpReply reply = clip(1.5);
+    backend().addRoute("GET", "/voice/reply.amr", [reply](backend::RouteCall&) { return reply; });
     auto player = start("/voice/reply.amr");
     EXPECT_EQ(player->status(), Status::Unknown);
     ASSERT_TRUE(waitForEvents(1));
@@ -76,9 +81,35 @@ TEST_F(AudioStreamPlayerTest, AMissingOrUnplayableClipFails) {
 }
 
 TEST_F(AudioStreamPlayerTest, ALoadCancelledInFlightIsIgnored) {
-    auto player = start("/voice/demo.wav");
+    // The back end answers once the load has been cancelled.
+    struct Gate {
+        std::mutex mu;
+        std::condition_variable cv;
+        bool asked = false;
+        bool open = false;
+    };
+    auto gate = std::make_shared<Gate>();
+    const backend::HttpReply reply = clip(1.5);
+    backend().addRoute("GET", "/voice/late.amr", [gate, reply](backend::RouteCall&) {
+        std::unique_lock<std::mutex> lock(gate->mu);
+        gate->asked = true;
+        gate->cv.wait_for(lock, std::chrono::duration<double>(kit::testing::kRealWait), [&] { return gate->open; });
+        return reply;
+    });
+    auto player = start("/voice/late.amr");
+    ASSERT_TRUE(loop.runUntil(
+        [&] {
+            std::lock_guard<std::mutex> lock(gate->mu);
+            return gate->asked;
+        },
+        kit::testing::kRealWait));
     player->cancelLoading();
-    // Whatever the load still had under way has ended.
+    {
+        std::lock_guard<std::mutex> lock(gate->mu);
+        gate->open = true;
+    }
+    gate->cv.notify_all();
+    // The reply came and was handled.
     ASSERT_TRUE(loop.runUntil([] { return kit::HttpClient::inFlight() == 0 && !kit::dispatch::backgroundBusy(); },
                               kit::testing::kRealWait));
     loop.advance(0);

@@ -420,7 +420,11 @@ TEST_F(ChatRoomsTest, OnlyGrantedUsersConnectAndEachSpeaksAndCountsOnlyAsItself)
         EXPECT_LT(again.publish(kit::chat::presenceTopic("2666", "2666"), presence, true), 0x80);
     }
     EXPECT_TRUE(countBecomes(room, 2));
-    loop.runUntil([] { return false; }, 0.3);
+    // A presence published after those were taken arrives after them: once
+    // it is in, they all are.
+    auto later = member("2001");
+    ASSERT_EQ(join(*later, room + "-later"), "ok");
+    EXPECT_TRUE(countBecomes(room + "-later", 1));
     EXPECT_EQ(count(room), 2);
 }
 

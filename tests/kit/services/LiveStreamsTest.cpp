@@ -158,15 +158,17 @@ TEST_F(LiveStreamsTest, TheCameraIsPlayedLiveAndSwitchingCamerasShows) {
     ASSERT_TRUE(loop.runUntil([&] { return sound.framesPlayed() > kit::SoundOutput::kRate / 4; }, kWait))
         << sound.framesPlayed();
     player->pause();
-    // A packet being decoded may still come out: once the output has rested
-    // for a while, it stays silent.
-    std::int64_t paused = -1;
-    for (int i = 0; i < 100 && sound.framesPlayed() != paused; ++i) {
-        paused = sound.framesPlayed();
-        loop.runUntil([] { return false; }, 0.3);
-    }
-    loop.runUntil([] { return false; }, 0.7);
+    // A packet being decoded may still come out; then the reader rests and
+    // nothing more is played, while the stream goes on.
+    ASSERT_TRUE(loop.runUntil([&] { return player->readerResting(); }, kWait));
+    loop.runOnce(0);  // the last picture it handed over
+    const std::int64_t paused = sound.framesPlayed();
+    const std::int64_t shownPaused = player->picturesShown();
+    const auto published = publisher->framesSent();
+    ASSERT_TRUE(loop.runUntil([&] { return publisher->framesSent() > published + 24; }, kWait));
+    EXPECT_TRUE(player->readerResting());
     EXPECT_EQ(sound.framesPlayed(), paused) << "silent while paused";
+    EXPECT_EQ(player->picturesShown(), shownPaused);
     player->play({});
     EXPECT_TRUE(loop.runUntil([&] { return sound.framesPlayed() > paused + kit::SoundOutput::kRate / 4; }, kWait));
 

@@ -2,6 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
+#include <thread>
+
+#include "kit/foundation/Clock.h"
+#include "kit/foundation/Dispatch.h"
 #include "kit/foundation/Text.h"
 #include "kit/ui/AlertView.h"
 #include "kit/ui/Button.h"
@@ -472,6 +478,42 @@ TEST_F(DriverTest, TheClockMovesOnlyWhenAsked) {
     bool flag = false;
     RunLoop::main().post([&] { flag = true; });
     EXPECT_TRUE(d.waitUntil([&] { return flag; }));
+}
+
+// The loop looks at its I/O sources at each turn that waits: one with
+// nothing under way counts those turns.
+struct TurnCounter : Poller {
+    mutable std::atomic<int> looks{0};
+    TurnCounter() { RunLoop::main().addPoller(this); }
+    ~TurnCounter() override { RunLoop::main().removePoller(this); }
+    bool active() const override {
+        ++looks;
+        return false;
+    }
+    bool poll(double) override { return false; }
+    void wakeup() override {}
+};
+
+TEST_F(DriverTest, WaitingForIdleTheClockStandsWhileABackgroundJobRuns) {
+    Driver d(nav);
+    TurnCounter turns;
+    const double start = Clock::now();
+    double handedBackAt = -1;
+    // The job ends only after the loop has waited for it for many turns,
+    // however few or many seconds those take.
+    dispatch::background(
+        [&] {
+            const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(kRealWait);
+            while (turns.looks < 40 && std::chrono::steady_clock::now() < deadline) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            }
+        },
+        [&] { handedBackAt = Clock::now(); });
+    EXPECT_TRUE(d.advanceUntilIdle([&] { return handedBackAt < 0; }, {.step = 0.2, .rounds = 3}));
+    // Handed back after the first step: the clock did not run on without it.
+    EXPECT_NEAR(handedBackAt - start, 0.2, 1e-3);
+    // The job is over before what it uses goes.
+    EXPECT_TRUE(d.waitUntil([&] { return handedBackAt >= 0; }));
 }
 
 TEST_F(DriverTest, TheScreenPrintsAsAnIndentedTree) {

@@ -12,6 +12,7 @@
 #include "kit/foundation/Clock.h"
 #include "kit/foundation/RunLoop.h"
 #include "kit/render/Render.h"
+#include "kit/testing/RealWait.h"
 #include "kit/ui/Caret.h"
 #include "kit/ui/Label.h"
 #include "kit/ui/Layer.h"
@@ -120,7 +121,7 @@ TEST_F(DesktopWindowTest, ATimerThatChangesATextWakesTheWindowAndShows) {
         title->setText("车友会 · 3条新消息");
         fired = true;
     });
-    const double end = Clock::realSeconds() + 5;
+    const double end = Clock::realSeconds() + kit::testing::kRealWait;
     while (!fired && Clock::realSeconds() < end) desktop->frame();
     ASSERT_TRUE(fired);
     EXPECT_EQ(desktop->framesUploaded(), 2);
@@ -136,7 +137,7 @@ TEST_F(DesktopWindowTest, TheLoopsWorkPaintsOnlyWhatItChanged) {
     desktop->frame();
     const long whole = desktop->wholeFrames(), parts = desktop->partFrames(), uploads = desktop->framesUploaded();
     const auto runUntil = [&](const bool& done) {
-        const double end = Clock::realSeconds() + 5;
+        const double end = Clock::realSeconds() + kit::testing::kRealWait;
         while (!done && Clock::realSeconds() < end) desktop->frame();
         // The frame that ran it.
         desktop->frame();
@@ -259,7 +260,7 @@ TEST_F(DesktopWindowTest, TheFieldBeingEditedShowsItsCaretBlinkingInTheWindowAnd
     expectShowsTheFreshPicture();
 
     // The window hides it for half of each second, and shows it again.
-    const double end = Clock::realSeconds() + 3;
+    const double end = Clock::realSeconds() + kit::testing::kRealWait;
     while (Caret::shown() && Clock::realSeconds() < end) desktop->frame();
     ASSERT_FALSE(Caret::shown());
     EXPECT_EQ(tintPixelsIn(*desktop->shownPixels(), box), 0);

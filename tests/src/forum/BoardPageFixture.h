@@ -55,7 +55,7 @@ protected:
                 return !shownPage || !shownPage->refreshHeader || shownPage->refreshHeader->isRefreshing ||
                        shownPage->footer->isRefreshing() || kit::HttpClient::inFlight() > 0;
             },
-            {.step = 0.25, .rounds = 20, .wait = 0.5, .after = 1});
+            {.step = 0.25, .rounds = 20, .after = 1});
     }
     // The list requests the page sent: {op_type, pageid, order}.
     std::vector<std::vector<std::int64_t>> listRequests() {

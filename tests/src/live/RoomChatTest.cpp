@@ -56,8 +56,9 @@ TEST_F(LiveRoomTest, AMemberCannotListAMessageInAnotherMembersName) {
     // The extra names the signed-in user; the chat service says 30101 sent it.
     sendFrom(*other, "我是阿杰", R"({"userInfo":{"userId":"10086","name":"老司机阿杰","portraitUri":""},"barrage":"YES"})");
     sendFrom(*other, "hi", kExtraOfA);
-    ASSERT_TRUE(waitFor([&] { return room->roomData.size() == 1; }));
-    loop.runUntil([] { return false; }, 0.2);
+    // Sent first on the same connection, the forged one came first: once
+    // anything is listed, it has been handled.
+    ASSERT_TRUE(waitFor([&] { return !room->roomData.empty(); }));
     EXPECT_EQ(rows(), std::vector<std::string>{"A：hi"});
     EXPECT_EQ(room->roomData.front().sender.userId, "30101");
     EXPECT_EQ(bulletsFlying(), 0);

@@ -62,7 +62,7 @@ protected:
                 return screen->isLoading() || screen->header->isRefreshing() ||
                        (screen->footer && screen->footer->isRefreshing());
             },
-            {.rounds = 20, .wait = 0.5});
+            {.rounds = 20});
     }
     void pull() {
         ASSERT_TRUE(driver->pullDown(screen->scroll, 120));

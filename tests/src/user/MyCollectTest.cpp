@@ -60,7 +60,7 @@ protected:
         }
         return false;
     }
-    bool settled() { return driver->advanceUntilIdle([&] { return busy(); }, {0.2, 20, 0.5, 0.3}); }
+    bool settled() { return driver->advanceUntilIdle([&] { return busy(); }, {0.2, 20, 0.3}); }
     // The community's favourites requests of a type: their page numbers.
     std::vector<std::int64_t> collectionPages(std::int64_t type) {
         std::vector<std::int64_t> out;
