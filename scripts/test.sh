@@ -18,9 +18,11 @@ cmake --build "$build" -j "$jobs"
 [ "$build_only" = 1 ] && exit 0
 
 # Every fuzz target (clang, libFuzzer) replays its regression inputs, then
-# fuzzes from its seed corpus for at most 20000 inputs or 8 seconds, with a
-# fixed seed so that a run repeats.
-"$root/scripts/fuzz.sh" --from "$build" --runs 20000 --seed 1 8
+# fuzzes from its seed corpus for at most 20000 inputs or 4 seconds, with a
+# fixed seed so that a run repeats.  Nearly every target stops at the time,
+# not the count, so the time is what the smoke costs: longer fuzzing is
+# scripts/fuzz.sh's own run.
+"$root/scripts/fuzz.sh" --from "$build" --runs 20000 --seed 1 4
 
 cd "$build"
 # Long programs run in shards and each demo script's screen check apart
