@@ -115,6 +115,21 @@ TEST_F(BackendServerTest, FixtureIsFoundByFunctionAndOpType) {
     EXPECT_EQ(server_->requests().at(0).rejection, "no fixture");
 }
 
+TEST_F(BackendServerTest, ReplyAskedAgainIsTheSameBytesAndAChangedOneIsNew) {
+    auto body = [&](int op) { return exchange(signedRequest(3, 7, newsData(op)))->body; };
+    const std::string first = body(1);
+    EXPECT_EQ(body(2), body(2));
+    EXPECT_EQ(body(1), first);
+    EXPECT_EQ(reply(Answer{true, 200, first, {}})["list"].at(0).stringValue(), "one");
+
+    // The same request after the operation's data changed: the new reply, never the bytes sent before.
+    writeFixture("vantrel_news/7-op1.json", R"({"result":{"status":1,"reason":""},"list":["one, changed"]})");
+    const std::string changed = body(1);
+    EXPECT_NE(changed, first);
+    EXPECT_EQ(reply(Answer{true, 200, changed, {}})["list"].at(0).stringValue(), "one, changed");
+    EXPECT_EQ(reply(Answer{true, 200, body(2), {}})["list"].at(0).stringValue(), "two");
+}
+
 TEST_F(BackendServerTest, ScriptedReplyReplacesFixtureOnceOrAlways) {
     kit::Value once{{"result", kit::Value{{"status", 1}}}, {"list", kit::Value::array({"scripted"})}};
     kit::Value always{{"result", kit::Value{{"status", 1}}}, {"list", kit::Value::array({"always"})}};
