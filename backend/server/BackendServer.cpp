@@ -371,16 +371,19 @@ kit::Value BackendServer::storedReplyFor(ReceivedRequest& r) {
         ServiceCall call{stored, store_, fixture, settings_, hostAndPort(), objectsFolder()};
         kit::Value reply;
         // One transaction a request: a refusal keeps nothing of what the
-        // handler changed on its way.
+        // handler changed on its way.  A kept reply names people as the
+        // same transaction leaves them.
         const bool kept = store_.transact([&] {
             reply = (*h)(call);
-            return !refused(reply);
+            if (refused(reply)) return false;
+            AccountTable::showPeopleAsKnown(store_, reply);
+            return true;
         });
         if (!kept && !refused(reply)) {
             r.rejection = "store unavailable";
             return resultOnly(0, r.rejection);
         }
-        return withPeopleAsKnown(std::move(reply));
+        return kept ? std::move(reply) : withPeopleAsKnown(std::move(reply));
     }
     if (fixture) return withPeopleAsKnown(std::move(*fixture));
     r.rejection = "no fixture";

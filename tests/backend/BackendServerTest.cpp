@@ -17,6 +17,7 @@ using backend::BackendServer;
 using backend::Fault;
 using backend::Operation;
 using backend::Times;
+using backend::testing::Answer;
 using backend::testing::BackendServerTest;
 
 TEST_F(BackendServerTest, SignedRequestIsAnsweredWithGzipFixtureAndReadBack) {
@@ -116,18 +117,18 @@ TEST_F(BackendServerTest, FixtureIsFoundByFunctionAndOpType) {
 }
 
 TEST_F(BackendServerTest, ReplyAskedAgainIsTheSameBytesAndAChangedOneIsNew) {
-    auto body = [&](int op) { return exchange(signedRequest(3, 7, newsData(op)))->body; };
-    const std::string first = body(1);
-    EXPECT_EQ(body(2), body(2));
-    EXPECT_EQ(body(1), first);
-    EXPECT_EQ(reply(Answer{true, 200, first, {}})["list"].at(0).stringValue(), "one");
+    auto ask = [&](int op) { return *exchange(signedRequest(3, 7, newsData(op))); };
+    const Answer first = ask(1);
+    EXPECT_EQ(reply(first)["list"].at(0).stringValue(), "one");
+    EXPECT_EQ(ask(2).body, ask(2).body);
+    EXPECT_EQ(ask(1).body, first.body);
 
     // The same request after the operation's data changed: the new reply, never the bytes sent before.
     writeFixture("vantrel_news/7-op1.json", R"({"result":{"status":1,"reason":""},"list":["one, changed"]})");
-    const std::string changed = body(1);
-    EXPECT_NE(changed, first);
-    EXPECT_EQ(reply(Answer{true, 200, changed, {}})["list"].at(0).stringValue(), "one, changed");
-    EXPECT_EQ(reply(Answer{true, 200, body(2), {}})["list"].at(0).stringValue(), "two");
+    const Answer changed = ask(1);
+    EXPECT_NE(changed.body, first.body);
+    EXPECT_EQ(reply(changed)["list"].at(0).stringValue(), "one, changed");
+    EXPECT_EQ(reply(ask(2))["list"].at(0).stringValue(), "two");
 }
 
 TEST_F(BackendServerTest, ScriptedReplyReplacesFixtureOnceOrAlways) {
