@@ -2,8 +2,8 @@
 // (a follow, then its undoing) over a plain socket, with the process's CPU
 // per request beside the wall time (goal: under 1 ms of CPU; the client side
 // here is a few system calls, so nearly all of it is the stand-in's); a
-// request reading the largest document (a page of the recommended posts) for
-// comparison; 500 requests sent at once on 500 connections, all answered;
+// request reading the largest document, a page of the recommended posts
+// (goal: under 0.5 ms of CPU, asked again as a client pages back); 500 requests sent at once on 500 connections, all answered;
 // a fresh database seeded from the shipped fixtures (goal: under 200 ms); and
 // the memory the server holds once thirty signed 7.5 MB posts and forty
 // 15 MB uploads are done (goal: back within 100 MB of where it started).
@@ -145,7 +145,8 @@ void BM_SignedBulletSpend(benchmark::State& state) {
 }
 BENCHMARK(BM_SignedBulletSpend)->Unit(benchmark::kMicrosecond);
 
-// For comparison: a read of the largest document, the forum's posts.
+// A read of the largest document, the forum's posts: the same page each time,
+// so its compressed body is the one sent before.
 void BM_RecommendedPostsPage(benchmark::State& state) {
     Server& s = server();
     const std::string page = s.request(0, 24, kit::Value{{"op_type", 21}, {"pageid", 1}}, "10086");

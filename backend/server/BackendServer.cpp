@@ -11,7 +11,6 @@
 #include "backend/server/StandInSettings.h"
 #include "backend/server/UrlEncoded.h"
 #include "backend/server/handlers/AccountTable.h"
-#include "kit/foundation/Gzip.h"
 #include "kit/foundation/Json.h"
 #include "kit/foundation/RunLoop.h"
 #include "kit/foundation/Text.h"
@@ -42,11 +41,11 @@ bool isText(const std::string& contentType) {
            type.find("javascript") != std::string::npos;
 }
 
-HttpReply gzipReply(const std::string& bytes) {
+HttpReply gzipReply(std::string body) {
     HttpReply r;
     // Not a type the HTTP layer compresses again on its own.
     r.contentType = "application/octet-stream";
-    r.body = kit::gzip::compress(bytes).value_or(std::string());
+    r.body = std::move(body);
     return r;
 }
 
@@ -372,16 +371,19 @@ kit::Value BackendServer::storedReplyFor(ReceivedRequest& r) {
         ServiceCall call{stored, store_, fixture, settings_, hostAndPort(), objectsFolder()};
         kit::Value reply;
         // One transaction a request: a refusal keeps nothing of what the
-        // handler changed on its way.
+        // handler changed on its way.  A kept reply names people as the
+        // same transaction leaves them.
         const bool kept = store_.transact([&] {
             reply = (*h)(call);
-            return !refused(reply);
+            if (refused(reply)) return false;
+            AccountTable::showPeopleAsKnown(store_, reply);
+            return true;
         });
         if (!kept && !refused(reply)) {
             r.rejection = "store unavailable";
             return resultOnly(0, r.rejection);
         }
-        return withPeopleAsKnown(std::move(reply));
+        return kept ? std::move(reply) : withPeopleAsKnown(std::move(reply));
     }
     if (fixture) return withPeopleAsKnown(std::move(*fixture));
     r.rejection = "no fixture";
@@ -449,13 +451,13 @@ HttpReply BackendServer::serveService(int index, ReceivedRequest r) {
                 return plain;
             }
             case Fault::Kind::GzipNotJson:
-                return gzipReply("<html><body>502 Bad Gateway</body></html>");
+                return gzipReply(compressed_.gzip("<html><body>502 Bad Gateway</body></html>"));
             case Fault::Kind::Status:
                 reply["result"]["status"] = fault->status;
                 break;
         }
     }
-    return gzipReply(kit::json::write(reply, false).value_or("{}"));
+    return gzipReply(compressed_.gzip(kit::json::write(reply, false).value_or("{}")));
 }
 
 HttpReply BackendServer::serveRoute(const HttpCall& call) {

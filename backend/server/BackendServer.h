@@ -24,6 +24,7 @@
 #include <string>
 #include <vector>
 
+#include "backend/server/CompressedReplies.h"
 #include "backend/server/Exchange.h"
 #include "backend/server/Operation.h"
 #include "backend/server/Registry.h"
@@ -183,6 +184,8 @@ private:
     std::vector<InjectedFault> faults_;
     RequestLog<ReceivedRequest> requests_;
     RequestLog<HttpCall> routeCalls_;
+    // Thread-safe on its own: used outside mu_.
+    CompressedReplies compressed_;
     // Last: it serves from the members above, so it stops before they go.
     std::unique_ptr<Impl> impl_;
 };

@@ -30,7 +30,8 @@ std::string replaceHost(const std::string& s, const std::string& from, const std
 
 void rewrite(kit::Value& v, const std::string& from, const std::string& to) {
     if (v.isString()) {
-        v = replaceHost(v.str(), from, to);
+        // Most texts name no host at all: they stay as they are, uncopied.
+        if (v.str().find(from) != std::string::npos) v = replaceHost(v.str(), from, to);
     } else if (v.isDict()) {
         for (auto& [key, e] : v.dict_()) rewrite(e, from, to);
     } else if (v.isArray()) {

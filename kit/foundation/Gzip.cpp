@@ -62,10 +62,10 @@ std::optional<std::string> inflate(std::string_view bytes, std::size_t maxBytes)
 
 namespace {
 
-std::optional<std::string> deflateWith(std::string_view bytes, int windowBits) {
+std::optional<std::string> deflateWith(std::string_view bytes, int windowBits, int level) {
     if (bytes.empty()) return std::nullopt;
     z_stream zs{};
-    if (deflateInit2(&zs, Z_DEFAULT_COMPRESSION, Z_DEFLATED, windowBits, 8, Z_DEFAULT_STRATEGY) != Z_OK) {
+    if (deflateInit2(&zs, level, Z_DEFLATED, windowBits, 8, Z_DEFAULT_STRATEGY) != Z_OK) {
         return std::nullopt;
     }
     std::string out(deflateBound(&zs, uLong(bytes.size())), '\0');
@@ -83,8 +83,10 @@ std::optional<std::string> deflateWith(std::string_view bytes, int windowBits) {
 
 }  // namespace
 
-std::optional<std::string> compress(std::string_view bytes) { return deflateWith(bytes, 15 + 16); }
+std::optional<std::string> compress(std::string_view bytes, int level) {
+    return deflateWith(bytes, 15 + 16, level);
+}
 
-std::optional<std::string> compressZlib(std::string_view bytes) { return deflateWith(bytes, 15); }
+std::optional<std::string> compressZlib(std::string_view bytes) { return deflateWith(bytes, 15, kDefaultLevel); }
 
 }  // namespace kit::gzip

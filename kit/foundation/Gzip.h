@@ -17,8 +17,12 @@ constexpr std::size_t kMaxInflated = std::size_t(64) << 20;
 // when empty; nothing for data that is neither, a cut-short stream, or one
 // that inflates past maxBytes.
 std::optional<std::string> inflate(std::string_view bytes, std::size_t maxBytes = kMaxInflated);
-// Compresses into the gzip format; nothing for empty input.
-std::optional<std::string> compress(std::string_view bytes);
+// zlib's own choice between speed and size.
+constexpr int kDefaultLevel = -1;
+
+// Compresses into the gzip format; nothing for empty input.  level: 1 (the
+// fastest) to 9 (the smallest); every level inflates to the same bytes.
+std::optional<std::string> compress(std::string_view bytes, int level = kDefaultLevel);
 // Compresses into the zlib format (tests of both wrappers).
 std::optional<std::string> compressZlib(std::string_view bytes);
 

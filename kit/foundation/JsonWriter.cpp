@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 
 #include "kit/foundation/Utf8.h"
@@ -89,6 +90,20 @@ bool JsonWriter::begin(const Value& v) {
     return false;
 }
 
+namespace {
+
+// True when one of the eight bytes in w is not plain printable ASCII (a
+// control character, a byte of 0x80 and up) or is a quote or a backslash.
+inline bool needsALook(std::uint64_t w) {
+    constexpr std::uint64_t kOnes = 0x0101010101010101ull;
+    constexpr std::uint64_t kHighs = 0x8080808080808080ull;
+    auto hasZero = [](std::uint64_t v) { return (v - kOnes) & ~v & kHighs; };
+    const std::uint64_t below20 = (w - kOnes * 0x20) & ~w & kHighs;
+    return ((w & kHighs) | below20 | hasZero(w ^ (kOnes * '"')) | hasZero(w ^ (kOnes * '\\'))) != 0;
+}
+
+}  // namespace
+
 bool JsonWriter::string(const std::string& s) {
     static constexpr char kHex[] = "0123456789abcdef";
     out_ += '"';
@@ -96,6 +111,10 @@ bool JsonWriter::string(const std::string& s) {
     const auto* end = p + s.size();
     const auto* run = p;
     while (p < end) {
+        // Most text is plain: it is passed over eight bytes at a time.
+        std::uint64_t word;
+        while (end - p >= 8 && (std::memcpy(&word, p, 8), !needsALook(word))) p += 8;
+        if (p == end) break;
         const unsigned char c = *p;
         if (c >= 0x20 && c < 0x80 && c != '"' && c != '\\') {
             ++p;

@@ -17,6 +17,7 @@ using backend::BackendServer;
 using backend::Fault;
 using backend::Operation;
 using backend::Times;
+using backend::testing::Answer;
 using backend::testing::BackendServerTest;
 
 TEST_F(BackendServerTest, SignedRequestIsAnsweredWithGzipFixtureAndReadBack) {
@@ -113,6 +114,21 @@ TEST_F(BackendServerTest, FixtureIsFoundByFunctionAndOpType) {
     auto a = exchange(signedRequest(3, 8, newsData(1)));
     EXPECT_EQ(reply(*a), kit::Value({{"result", kit::Value{{"status", 0}, {"reason", "no fixture"}}}}));
     EXPECT_EQ(server_->requests().at(0).rejection, "no fixture");
+}
+
+TEST_F(BackendServerTest, ReplyAskedAgainIsTheSameBytesAndAChangedOneIsNew) {
+    auto ask = [&](int op) { return *exchange(signedRequest(3, 7, newsData(op))); };
+    const Answer first = ask(1);
+    EXPECT_EQ(reply(first)["list"].at(0).stringValue(), "one");
+    EXPECT_EQ(ask(2).body, ask(2).body);
+    EXPECT_EQ(ask(1).body, first.body);
+
+    // The same request after the operation's data changed: the new reply, never the bytes sent before.
+    writeFixture("vantrel_news/7-op1.json", R"({"result":{"status":1,"reason":""},"list":["one, changed"]})");
+    const Answer changed = ask(1);
+    EXPECT_NE(changed.body, first.body);
+    EXPECT_EQ(reply(changed)["list"].at(0).stringValue(), "one, changed");
+    EXPECT_EQ(reply(ask(2))["list"].at(0).stringValue(), "two");
 }
 
 TEST_F(BackendServerTest, ScriptedReplyReplacesFixtureOnceOrAlways) {

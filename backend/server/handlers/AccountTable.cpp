@@ -96,8 +96,11 @@ void showKnownPeople(Store& store, kit::Value& v, std::map<std::string, KnownPer
             const std::string uid = std::as_const(v)[keys.uid].stringValue();
             auto it = seen.find(uid);
             if (it == seen.end()) {
-                const kit::Value user = AccountTable::anyUser(store, uid);
-                it = seen.emplace(uid, KnownPerson{user.isDict(), user["nickname"], user["icon"]}).first;
+                // The name and picture are columns of their own: the rest of the record stays unread.
+                const auto rows = store.db().rows("SELECT nickname, icon FROM users WHERE uid = ?", {uid});
+                KnownPerson person;
+                if (!rows.empty()) person = KnownPerson{true, rows.front()[0], rows.front()[1]};
+                it = seen.emplace(uid, std::move(person)).first;
             }
             if (!it->second.known) continue;
             if (v.has(keys.name)) v[keys.name] = it->second.nickname;

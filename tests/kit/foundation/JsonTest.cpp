@@ -226,6 +226,11 @@ TEST(JsonWrite, LayoutIsStableAndCompact) {
         {Value("a\"\\/\b\f\n\r\t\x01\x1F\x7F中"), R"("a\"\\/\b\f\n\r\t\u0001\u001f)" "\x7F中\"",
          R"("a\"\\/\b\f\n\r\t\u0001\u001f)" "\x7F中\""},
         {Value(std::string("\0", 1)), R"("\u0000")", R"("\u0000")"},
+        // Plain runs longer than a word of eight bytes, each followed by a
+        // kind of character that needs a look, at different places in a word.
+        {Value("plain run\"plain run.\\plain run..\nplain run...\x01 plain text\x7F plain text.中 done"),
+         R"("plain run\"plain run.\\plain run..\nplain run...\u0001 plain text)" "\x7F plain text.中 done\"",
+         R"("plain run\"plain run.\\plain run..\nplain run...\u0001 plain text)" "\x7F plain text.中 done\""},
         {Value::array(), "[]", "[]"},
         {Value::dict(), "{}", "{}"},
         {Value::array({1, "x"}), R"([1,"x"])", "[\n  1,\n  \"x\"\n]"},
@@ -272,6 +277,7 @@ TEST(JsonWrite, RefusesWhatJsonCannotCarry) {
         Value(std::numeric_limits<double>::quiet_NaN()),
         Value(std::string("\xC3\x28", 2)),
         Value(std::string("\xED\xA0\x80", 3)),
+        Value(std::string("a plain run, then \xC3\x28", 20)),
         Value{{std::string("\xFF"), 1}},
         Value::array({1, Value{{"deep", Value::array({Value(kit::Bytes{})})}}}),
     };
