@@ -285,7 +285,7 @@ const ImagePainter::Scaled* ImagePainter::scaledCopy(Entry& entry, const double 
     const unsigned char* in = cairo_image_surface_get_data(scratch_) + std::size_t(box[1]) * std::size_t(from) +
                               std::size_t(box[0]) * 4;
     unsigned char* out = cairo_image_surface_get_data(copy);
-    for (int y = 0; y < h; ++y) std::memcpy(out + std::size_t(y) * std::size_t(to), in + std::size_t(y) * std::size_t(from), std::size_t(w) * 4);
+    for (int y = 0; y < h; ++y, in += from, out += to) std::memcpy(out, in, std::size_t(w) * 4);
     cairo_surface_mark_dirty(copy);
 
     Scaled kept;
