@@ -87,7 +87,8 @@ void BM_QuestionTurnsOnly(benchmark::State& state) {
 BENCHMARK(BM_QuestionTurnsOnly)->Unit(benchmark::kMillisecond);
 
 // The page laid out and drawn at scale 2, as the window shows it: the
-// bubbles are filled by the renderer only where the page shows them.
+// bubbles are filled by the renderer only where the page shows them, and
+// the pictures scaled for one drawing are copied in the next ones.
 void BM_QuestionPageLaidOutAndDrawn(benchmark::State& state) {
     kit::Environment world(quietQuestionWorld());
     const kit::Value turns = benchTurns();

@@ -61,13 +61,18 @@ void withImages(Paint paint) {
     inUse = false;
 }
 
-ImagePtr render(const View& view, double scale, bool backdrop) {
+template <typename WithImages>
+ImagePtr render(const View& view, double scale, bool backdrop, WithImages with) {
     if (!(scale > 0)) scale = 1;
     int w = 0, h = 0;
     if (!pictureSize(view, scale, w, h)) return Image::fromPixels(0, 0, {}, scale);
     return picture(w, h, scale, [&](cairo_t* cr) {
-        withImages([&](ImagePainter& images) { paintView(cr, view, scale, backdrop, images); });
+        with([&](ImagePainter& images) { paintView(cr, view, scale, backdrop, images); });
     });
+}
+
+ImagePtr render(const View& view, double scale, bool backdrop) {
+    return render(view, scale, backdrop, [](auto paint) { withImages(paint); });
 }
 
 ImagePtr drawView(const View& view, double scale) { return renderView(view, scale); }
@@ -104,6 +109,13 @@ void paintView(cairo_t* cr, const View& view, double scale, bool backdrop, Image
 ImagePtr renderWindow(const Window& window, double scale) { return render(window, scale, true); }
 
 ImagePtr renderView(const View& view, double scale) { return render(view, scale, false); }
+
+ImagePtr renderWindow(const Window& window, double scale, ImagePainter& images) {
+    return render(window, scale, true, [&](auto paint) {
+        paint(images);
+        images.endFrame(kKeepImagePictures);
+    });
+}
 
 ImagePtr renderScreen(double scale) {
     (void)installed;

@@ -22,6 +22,9 @@ namespace kit::render {
 ImagePtr renderWindow(const Window& window, double scale = 1);
 // One view and everything in it at its bounds' size, on a clear background.
 ImagePtr renderView(const View& view, double scale = 1);
+// The same, with images from the given painter, which keeps them for the
+// pictures drawn after (one painter per thread serves the two above).
+ImagePtr renderWindow(const Window& window, double scale, ImagePainter& images);
 // Every shown window in order, each where it stands, over the main screen.
 ImagePtr renderScreen(double scale = 1);
 // The pixel size a view is drawn at; false when it is empty or too big.

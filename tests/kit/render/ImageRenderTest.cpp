@@ -3,6 +3,7 @@
 
 #include "kit/foundation/FileIO.h"
 #include "kit/media/ImageCodec.h"
+#include "kit/render/ImagePainter.h"
 #include "kit/render/Render.h"
 #include "kit/ui/Button.h"
 #include "kit/ui/ImageView.h"
@@ -145,6 +146,73 @@ TEST_F(ImageRender, AViewDrawnOnlyByItsPictureCastsTheShadowOfThePictureNotOfIts
     EXPECT_PRED3(near, at(*shot, {100, 80}), (Rgb{255, 255, 255}), 2);
     Rgb below = at(*shot, {100, 90});
     EXPECT_LT(below.r, 235);
+}
+
+// Pixels of two pictures that differ (all of them when the sizes differ).
+std::size_t differingPixels(const Image& a, const Image& b) {
+    if (a.pixels().size() != b.pixels().size()) return std::max(a.pixels().size(), b.pixels().size()) / 4;
+    std::size_t n = 0;
+    for (std::size_t i = 0; i < a.pixels().size(); i += 4) {
+        n += !std::equal(a.pixels().begin() + long(i), a.pixels().begin() + long(i) + 4, b.pixels().begin() + long(i));
+    }
+    return n;
+}
+
+TEST_F(ImageRender, ScaledImagesKeptBetweenPicturesGiveTheSamePixelsAsScalingThemEachTime) {
+    // 120 x 90 pixels at 2x, with soft colours and see-through dots.
+    std::vector<std::uint8_t> px;
+    for (int y = 0; y < 90; ++y) {
+        for (int x = 0; x < 120; ++x) {
+            px.insert(px.end(), {std::uint8_t(x * 2), std::uint8_t(y * 3 + x % 7 * 9), std::uint8_t((x * y) % 251),
+                                 std::uint8_t((x + y) % 5 == 0 ? 120 : 255)});
+        }
+    }
+    auto bytes = ImageCodec::encodePng(*Image::fromPixels(120, 90, px));
+    ASSERT_TRUE(bytes);
+    ASSERT_TRUE(file::writeAtomically(assets() + "/swatch@2x.png", *bytes));
+    const ImagePtr swatch = Image::named("swatch");
+
+    // Shrunk into rounded corners, grown at a fractional place, cut by the
+    // window's edge, stretched around caps, inside a scrolled clip, turned,
+    // and under an alpha (drawn into a group).
+    auto rounded = show(swatch, {16, 8, 45, 45}, ContentMode::ScaleToFill);
+    rounded->layer().cornerRadius = 4;
+    rounded->setClipsToBounds(true);
+    show(swatch, {70.25, 12.5, 150, 97.5}, ContentMode::ScaleAspectFill)->setClipsToBounds(true);
+    show(swatch, {290, 120, 60, 40}, ContentMode::ScaleAspectFit);
+    show(swatch->stretchable(20, 15), {10, 200, 300, 37.5}, ContentMode::ScaleToFill);
+    auto clip = std::make_shared<View>(Rect{20.5, 250, 200, 60});
+    clip->setClipsToBounds(true);
+    auto inner = std::make_shared<ImageView>(Rect{-13.5, -7.25, 121, 91});
+    inner->image = swatch;
+    clip->addSubview(inner);
+    window->addSubview(clip);
+    show(swatch, {200, 330, 90, 60}, ContentMode::ScaleToFill)->setTransform(AffineTransform::rotation(0.3));
+    show(swatch, {20, 400, 100, 70}, ContentMode::ScaleToFill)->alpha = 0.5;
+
+    for (double scale : {2.0, 3.0}) {
+        SCOPED_TRACE(scale);
+        render::ImagePainter everyTime(false), kept;
+        const ImagePtr scaled = render::renderWindow(*window, scale, everyTime);
+        EXPECT_EQ(everyTime.scaledCopies(), 0u);
+
+        const ImagePtr cold = render::renderWindow(*window, scale, kept);
+        const std::size_t made = kept.scaledCopiesMade();
+        EXPECT_GE(made, 6u);
+        EXPECT_EQ(differingPixels(*cold, *scaled), 0u);
+
+        const ImagePtr warm = render::renderWindow(*window, scale, kept);
+        EXPECT_EQ(kept.scaledCopiesMade(), made) << "the second picture scaled again";
+        EXPECT_EQ(differingPixels(*warm, *scaled), 0u);
+
+        // A view moved by half a point is scaled again for its new place.
+        inner->setFrame(inner->frame().offsetBy(0.5, 0));
+        const ImagePtr moved = render::renderWindow(*window, scale, everyTime);
+        EXPECT_EQ(differingPixels(*render::renderWindow(*window, scale, kept), *moved), 0u);
+        EXPECT_GT(kept.scaledCopiesMade(), made);
+        EXPECT_GT(differingPixels(*moved, *scaled), 0u);
+        inner->setFrame(inner->frame().offsetBy(-0.5, 0));
+    }
 }
 
 }  // namespace
