@@ -30,6 +30,15 @@ function(vantrel_library name)
   vantrel_speedups(${name})
 endfunction()
 
+# The environment of every test.  AddressSanitizer's defaults cost a test
+# program more than its tests: a quarantine of 256 MB of freed blocks (each
+# process faults in and scans that much), 30 frames kept per allocation, and
+# memory handed back to the system and faulted in again.  A use after free is
+# still found while the block is among the last 16 MB freed; a report shows
+# the innermost 8 frames of where a block was allocated and freed (the frames
+# of the error itself stay whole); leaks are still checked at exit.
+set(VANTREL_TEST_ENV "TZ=CST-8;ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:quarantine_size_mb=16:malloc_context_size=8:allocator_release_to_os_interval_ms=-1;UBSAN_OPTIONS=print_stacktrace=1")
+
 # vantrel_tests(name DIRS ... DEPS ... [SHARDS n]): one GoogleTest program per
 # test folder, registered with CTest as one test, or with SHARDS as n tests
 # named name.0 ... that each run every n-th of its cases (GoogleTest's
@@ -46,7 +55,10 @@ function(vantrel_tests name)
   add_executable(${name} ${srcs})
   target_link_libraries(${name} PRIVATE ${T_DEPS} GTest::gtest GTest::gmock)
   vantrel_speedups(${name} TEST)
-  set(env "TZ=CST-8;ASAN_OPTIONS=detect_leaks=1:abort_on_error=0;UBSAN_OPTIONS=print_stacktrace=1")
+  # Started afresh for every test and often, the programs skip what they
+  # would spend on relocating a position-independent image of this size.
+  target_link_options(${name} PRIVATE -no-pie)
+  set(env "${VANTREL_TEST_ENV}")
   set(registered)
   if(VANTREL_TEST_EACH)
     gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST PROPERTIES ENVIRONMENT "${env}")
