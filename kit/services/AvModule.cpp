@@ -4,7 +4,8 @@
 #define KIT_AV_MODULE
 #include "kit/services/AvLibrary.h"
 
-extern "C" __attribute__((visibility("default"))) const kit::av::Functions* kit_av_functions() {
+// A plain pointer: the loader calls every module's entry through one type.
+extern "C" __attribute__((visibility("default"))) const void* kit_av_functions() {
     static const kit::av::Functions table{
 #define KIT_AV_ADDRESS(name) &::name,
         KIT_AV_FUNCTIONS(KIT_AV_ADDRESS)
