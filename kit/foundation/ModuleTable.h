@@ -12,3 +12,13 @@ namespace kit {
 const void* loadModuleTable(const char* path, const char* entry, const char* what);
 
 }  // namespace kit
+
+// In a module's source: its entry point, handing back a Table of the
+// addresses of the functions FUNCTIONS lists (an X-macro of names).  A plain
+// pointer: the loader calls every module's entry through one type.
+#define KIT_MODULE_ENTRY(entry, Table, FUNCTIONS)                                     \
+    extern "C" __attribute__((visibility("default"))) const void* entry() {          \
+        static const Table table{FUNCTIONS(KIT_MODULE_ADDRESS)};                      \
+        return &table;                                                                \
+    }
+#define KIT_MODULE_ADDRESS(name) &::name,
