@@ -2,13 +2,7 @@
 // first needs it and calls libav through the table it hands back.
 
 #define KIT_AV_MODULE
+#include "kit/foundation/ModuleTable.h"
 #include "kit/services/AvLibrary.h"
 
-extern "C" __attribute__((visibility("default"))) const kit::av::Functions* kit_av_functions() {
-    static const kit::av::Functions table{
-#define KIT_AV_ADDRESS(name) &::name,
-        KIT_AV_FUNCTIONS(KIT_AV_ADDRESS)
-#undef KIT_AV_ADDRESS
-    };
-    return &table;
-}
+KIT_MODULE_ENTRY(kit_av_functions, kit::av::Functions, KIT_AV_FUNCTIONS)

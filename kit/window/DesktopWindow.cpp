@@ -1,6 +1,6 @@
 #include "kit/window/DesktopWindow.h"
 
-#include <SDL.h>
+#include "kit/window/SdlLibrary.h"
 
 #include <algorithm>
 #include <atomic>
@@ -118,6 +118,10 @@ DesktopWindow::~DesktopWindow() { close(); }
 
 bool DesktopWindow::open() {
     if (window_) return true;
+    if (!sdl::library()) {
+        error_ = "the window libraries could not be loaded";
+        return false;
+    }
     if (!options_.videoDriver.empty()) SDL_SetHint(SDL_HINT_VIDEODRIVER, options_.videoDriver.c_str());
     // The picture is made on the CPU and copied to the window's surface: no
     // GL renderer is needed to present it (and none is loaded and unloaded).

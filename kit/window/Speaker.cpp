@@ -1,6 +1,6 @@
 #include "kit/window/Speaker.h"
 
-#include <SDL.h>
+#include "kit/window/SdlLibrary.h"
 
 namespace kit::window {
 
@@ -10,6 +10,10 @@ constexpr std::uint32_t kMostQueuedBytes = SoundOutput::kRate * SoundOutput::kCh
 }  // namespace
 
 std::shared_ptr<Speaker> Speaker::open(std::string* error) {
+    if (!sdl::library()) {
+        if (error) *error = "no sound: the window libraries could not be loaded";
+        return nullptr;
+    }
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         if (error) *error = std::string("no sound: ") + SDL_GetError();
         return nullptr;

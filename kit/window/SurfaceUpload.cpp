@@ -1,6 +1,6 @@
 #include "kit/window/SurfaceUpload.h"
 
-#include <SDL.h>
+#include "kit/window/SdlLibrary.h"
 
 #include <algorithm>
 #include <cstring>
