@@ -6,8 +6,13 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <memory>
+#include <mutex>
 #include <string>
+#include <thread>
 
 #include "kit/foundation/Clock.h"
 #include "kit/foundation/RunLoop.h"
@@ -213,6 +218,56 @@ class DesktopWindowOnTheClockTest : public DesktopWindowTest {
 protected:
     DesktopWindowOnTheClockTest() { followClock = true; }
 };
+
+// A transfer under way whose reply another thread brings in.
+class ReplyOnItsWay : public Poller {
+public:
+    bool active() const override { return !handled_; }
+    bool poll(double maxWaitSeconds) override {
+        std::unique_lock<std::mutex> lock(mu_);
+        cv_.wait_for(lock, std::chrono::duration<double>(maxWaitSeconds), [&] { return arrived_; });
+        if (!arrived_ || handled_) return false;
+        handled_ = true;
+        return true;
+    }
+    void wakeup() override { cv_.notify_all(); }
+    void arrive() {
+        {
+            std::lock_guard<std::mutex> lock(mu_);
+            arrived_ = true;
+        }
+        cv_.notify_all();
+    }
+    bool handled() const { return handled_; }
+
+private:
+    std::mutex mu_;
+    std::condition_variable cv_;
+    bool arrived_ = false;
+    std::atomic<bool> handled_{false};
+};
+
+// However long the reply takes, the clock waits for it: timers that fall
+// due later see what it brought.
+TEST_F(DesktopWindowOnTheClockTest, TheClockStandsStillWhileAReplyIsOnItsWay) {
+    desktop->frame();
+    const double start = Clock::now();
+    ReplyOnItsWay reply;
+    RunLoop::main().addPoller(&reply);
+    std::thread replier([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        reply.arrive();
+    });
+    const bool open = desktop->frame();
+    replier.join();
+    RunLoop::main().removePoller(&reply);
+    ASSERT_TRUE(open);
+    EXPECT_TRUE(reply.handled());
+    EXPECT_EQ(Clock::now(), start);
+    // Once it is in, the clock moves on.
+    desktop->frame();
+    EXPECT_GT(Clock::now(), start);
+}
 
 // A text that runs for ever (a layer animation, as a marquee's) is drawn
 // frame after frame from the clock alone: a part frame each time, only its
