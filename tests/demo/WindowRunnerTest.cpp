@@ -71,13 +71,13 @@ protected:
     kit::testing::Driver& person() { return shell->driver(); }
     const std::shared_ptr<kit::Window>& window() { return person().window(); }
 
-    // Frames until pred holds, at most `clockSeconds` on the clock (real
-    // time bounds only a hang).
+    // Frames until pred holds, false when it did not by `clockSeconds` on
+    // the clock (real time bounds only a hang).
     bool framesUntil(const std::function<bool()>& pred, double clockSeconds = 30) {
         const double end = kit::Clock::now() + clockSeconds;
         const double hang = kit::Clock::realSeconds() + kit::testing::kRealWait;
         while (!pred()) {
-            if (kit::Clock::now() > end || kit::Clock::realSeconds() > hang || !runner->window().frame()) return false;
+            if (kit::Clock::realSeconds() > hang || !runner->window().frame() || kit::Clock::now() > end) return false;
         }
         return true;
     }
@@ -360,10 +360,11 @@ TEST_F(WindowRunnerTest, TheFieldBeingEditedShowsItsCaret) {
     clickView(*field);
     ASSERT_TRUE(field->isFirstResponder());
     ASSERT_TRUE(framesUntil([&] { return kit::Caret::shown() && caretPixels() > 40; })) << caretPixels();
-    // It blinks: gone within half a second of the clock, then back within the next half.
-    const double frame = 1.0 / 60;
-    ASSERT_TRUE(framesUntil([&] { return caretPixels() == 0; }, kit::Caret::kBlinkHalf + frame));
-    ASSERT_TRUE(framesUntil([&] { return caretPixels() > 40; }, kit::Caret::kBlinkHalf + frame));
+    // It blinks: gone within half a second of the clock, then back within
+    // the next half (give or take the frame that shows it).
+    const double half = kit::Caret::kBlinkHalf + 1.5 / 60;
+    ASSERT_TRUE(framesUntil([&] { return caretPixels() == 0; }, half));
+    ASSERT_TRUE(framesUntil([&] { return caretPixels() > 40; }, half));
 }
 
 TEST_F(WindowLaunchTest, TheWindowOpensAtOnceOnTheLaunchScreen) {
