@@ -20,9 +20,9 @@ public:
     WindowRunner(DemoShell& shell, kit::window::DesktopWindow::Options options);
     // The players' sound goes back to the null output.
     ~WindowRunner();
-    // Sets the clock running (unless the window follows the manual clock) and opens the window, and the speaker when
-    // there is one (the players' sound is heard); false (error() says why)
-    // without a display.
+    // Sets the clock running (unless the window follows the manual clock)
+    // and opens the window, and the speaker when there is one (the players'
+    // sound is heard); false (error() says why) without a display.
     bool open();
     const std::string& error() const { return window_.error(); }
     kit::window::DesktopWindow& window() { return window_; }
