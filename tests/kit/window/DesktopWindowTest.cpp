@@ -301,6 +301,13 @@ TEST_F(DesktopWindowOnTheClockTest, ARunningTextIsDrawnFrameAfterFrameWithOneSle
     EXPECT_LT(desktop->pixelsLastUploaded(), kWholeScreen / 10);
     EXPECT_LE(desktop->wakeups() - wakeups, frames + 2);
     expectShowsTheFreshPicture();
+
+    // A timer that falls between two frames runs at its own time, not the next frame's.
+    double firedAt = 0;
+    const double before = Clock::now();
+    RunLoop::main().schedule(0.005, [&] { firedAt = Clock::now(); });
+    ASSERT_TRUE(desktop->frame());
+    EXPECT_NEAR(firedAt - before, 0.005, 1e-6);
 }
 
 TEST_F(DesktopWindowOnTheClockTest, AFrameMovesTheClockToTheNextTimerAndRunsIt) {
