@@ -18,8 +18,9 @@ WindowRunner::~WindowRunner() {
 
 bool WindowRunner::open() {
     // The shell's clock stood at the wall clock's time when it started, so
-    // the switch goes on from about where it stands.
-    kit::Clock::useSystem();
+    // the switch goes on from about where it stands.  A window that follows
+    // the manual clock moves it itself.
+    if (!window_.followsManualClock()) kit::Clock::useSystem();
     if (!window_.open()) return false;
     std::string why;
     speaker_ = kit::window::Speaker::open(&why);

@@ -1,6 +1,7 @@
 #pragma once
 // The demo in a desktop window: the shell's client shown and used as on a
-// phone, with time running on the wall clock.
+// phone, with time running on the wall clock (or, for tests, on the manual
+// clock, moved by the window's frames).
 
 #include <memory>
 #include <string>
@@ -19,9 +20,9 @@ public:
     WindowRunner(DemoShell& shell, kit::window::DesktopWindow::Options options);
     // The players' sound goes back to the null output.
     ~WindowRunner();
-    // Sets the clock running and opens the window, and the speaker when
-    // there is one (the players' sound is heard); false (error() says why)
-    // without a display.
+    // Sets the clock running (unless the window follows the manual clock)
+    // and opens the window, and the speaker when there is one (the players'
+    // sound is heard); false (error() says why) without a display.
     bool open();
     const std::string& error() const { return window_.error(); }
     kit::window::DesktopWindow& window() { return window_; }

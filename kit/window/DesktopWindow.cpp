@@ -26,6 +26,9 @@ constexpr double kLongestSleep = 0.5;
 constexpr double kIoSlice = 0.004;
 // An event pushed from another thread is in SDL's queue this soon after its watcher saw it.
 constexpr double kPushSettle = 0.01;
+// On the manual clock, how long (real time) the clock stands still for a
+// transfer's reply before it moves on regardless.
+constexpr double kReplyPatience = 60;
 
 double ticks() { return SDL_GetTicks64() / 1000.0; }
 }  // namespace
@@ -187,8 +190,13 @@ constexpr std::size_t kMostPartsPainted = 48;
 
 Point DesktopWindow::toPoints(int x, int y) const { return {x / options_.scale, y / options_.scale}; }
 
+bool DesktopWindow::onManualClock() const { return options_.followManualClock && Clock::isManual(); }
+
+double DesktopWindow::now() const { return onManualClock() ? Clock::now() : ticks(); }
+
 void DesktopWindow::handle(const SDL_Event& e) {
-    const double time = e.common.timestamp / 1000.0;
+    // On the manual clock input is felt at the frame's time.
+    const double time = onManualClock() ? Clock::now() : e.common.timestamp / 1000.0;
     switch (e.type) {
     case SDL_QUIT:
         close();
@@ -237,7 +245,7 @@ void DesktopWindow::handle(const SDL_Event& e) {
 
 double DesktopWindow::nextDue() const {
     if (dirty_ || touch_.isDown() || moving_.moving()) return nextFrame_;
-    const double now = ticks();
+    const double now = this->now();
     double due = now + kLongestSleep;
     const double timer = RunLoop::main().nextFireTime();
     if (timer >= 0) due = std::min(due, now + std::max(0.0, timer - Clock::now()));
@@ -250,12 +258,27 @@ double DesktopWindow::nextDue() const {
 
 void DesktopWindow::waitForInput() {
     const double due = nextDue();
+    const double replyDeadline = Clock::realSeconds() + kReplyPatience;
     for (;;) {
         SDL_PumpEvents();
         if (SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT) || dirty_) return;
-        const double left = due - ticks();
+        const double left = due - now();
         if (left <= 0) return;
         ++wakeups_;
+        if (onManualClock()) {
+            RunLoop& loop = RunLoop::main();
+            // A reply on its way comes in real time: the clock waits for it.
+            if (loop.hasActivePoller() && Clock::realSeconds() < replyDeadline) {
+                if (loop.runOnce(kIoSlice)) return;
+                continue;
+            }
+            // Never past a timer: the frame runs it at its own time.
+            double to = due;
+            const double timer = loop.nextFireTime();
+            if (timer >= 0) to = std::min(to, std::max(timer, Clock::now()));
+            Clock::setManualTime(to);
+            return;
+        }
         // Woken for work posted to the loop: the frame runs it and paints what it changed.
         if (wake_->sleep(left)) return;
     }
@@ -280,15 +303,15 @@ bool DesktopWindow::frame() {
     if (!window_) return false;
     // Input is handled and drawn the moment it comes, not at the frame's end.
     waitForInput();
-    nextFrame_ = ticks() + options_.frameSeconds;
+    nextFrame_ = now() + options_.frameSeconds;
     SDL_Event e;
     while (window_ && SDL_PollEvent(&e)) {
         if (!wake_->isWakeup(e)) handle(e);
     }
     if (!window_) return false;
-    if (touch_.held(ticks())) dirty_ = true;
+    if (touch_.held(now())) dirty_ = true;
     const bool worked = RunLoop::main().runOnce(0);
-    const bool blinked = blinkCaret(ticks());
+    const bool blinked = blinkCaret(now());
     // Input may have changed anything: the whole screen is drawn and
     // compared.  The loop's work (timers, replies) paints where views now
     // draw differently; time alone moves only what animates, and the caret.

@@ -44,6 +44,10 @@ public:
         double frameSeconds = 1.0 / 60;
         // SDL's video driver ("offscreen" draws without a display); empty: SDL's choice.
         std::string videoDriver;
+        // While kit::Clock is manual the window's time is the clock's: where
+        // it would sleep until a frame, a blink or a timer is due it moves the
+        // clock there instead (not while a transfer waits for its reply).
+        bool followManualClock = false;
     };
 
     DesktopWindow(std::shared_ptr<Window> window, WindowInput& input, Options options);
@@ -58,6 +62,7 @@ public:
     bool open();
     const std::string& error() const { return error_; }
     bool isOpen() const { return window_ != nullptr; }
+    bool followsManualClock() const { return options_.followManualClock; }
 
     // One frame: waits until input comes, the loop has work or the next
     // frame is due (serving the loop's I/O meanwhile), then the events, the
@@ -94,6 +99,9 @@ private:
     void handle(const SDL_Event& event);
     // Until an event is queued, the loop did work, or nextDue() comes.
     void waitForInput();
+    // The window's time: kit::Clock's when it follows the manual clock, else SDL's ticks.
+    bool onManualClock() const;
+    double now() const;
     // When the window must look again without input: the next frame while
     // something moves, else the loop's next timer or the caret's next blink.
     double nextDue() const;

@@ -15,6 +15,7 @@
 #include "kit/foundation/Clock.h"
 #include "kit/render/Render.h"
 #include "kit/testing/Driver.h"
+#include "kit/testing/RealWait.h"
 #include "kit/ui/Pasteboard.h"
 #include "kit/ui/ScrollView.h"
 #include "kit/ui/TabBar.h"
@@ -56,6 +57,8 @@ protected:
         ASSERT_TRUE(shell->start()) << shell->error();
         kit::window::DesktopWindow::Options window;
         window.videoDriver = "offscreen";
+        // The window's frames move the shell's manual clock.
+        window.followManualClock = !realTime;
         runner = std::make_unique<WindowRunner>(*shell, window);
         ASSERT_TRUE(runner->open()) << runner->error();
     }
@@ -68,11 +71,13 @@ protected:
     kit::testing::Driver& person() { return shell->driver(); }
     const std::shared_ptr<kit::Window>& window() { return person().window(); }
 
-    // Frames until pred holds, at most `seconds` of real time.
-    bool framesUntil(const std::function<bool()>& pred, double seconds = 10) {
-        const double end = kit::Clock::realSeconds() + seconds;
+    // Frames until pred holds, false when it did not by `clockSeconds` on
+    // the clock (real time bounds only a hang).
+    bool framesUntil(const std::function<bool()>& pred, double clockSeconds = 30) {
+        const double end = kit::Clock::now() + clockSeconds;
+        const double hang = kit::Clock::realSeconds() + kit::testing::kRealWait;
         while (!pred()) {
-            if (kit::Clock::realSeconds() > end || !runner->window().frame()) return false;
+            if (kit::Clock::realSeconds() > hang || !runner->window().frame() || kit::Clock::now() > end) return false;
         }
         return true;
     }
@@ -105,7 +110,7 @@ protected:
     std::shared_ptr<kit::TabBarController> tabs() {
         return std::dynamic_pointer_cast<kit::TabBarController>(window()->rootViewController());
     }
-    // The launch screen leaves on the clock, which runs on its own here.
+    // The launch screen leaves on the clock, which the window's frames move.
     bool launched() {
         return framesUntil([&] {
             auto t = tabs();
@@ -169,7 +174,7 @@ TEST_F(WindowRunnerTest, OpensAtTheScreensSizeShowingWhatTheRendererDraws) {
     EXPECT_EQ(shown->pixelHeight(), 1334);
     ASSERT_TRUE(launched());
     frames(3);
-    // The news feed's carousel moves on the wall clock: compare between its moves.
+    // The news feed's carousel moves on the clock: compare between its moves.
     ASSERT_TRUE(framesUntil([] { return kit::View::animationsInFlight() == 0; }));
     runner->window().redraw();
     auto picture = kit::render::renderWindow(*window(), 2);
@@ -178,14 +183,14 @@ TEST_F(WindowRunnerTest, OpensAtTheScreensSizeShowingWhatTheRendererDraws) {
     EXPECT_TRUE(shown->pixels() == picture->pixels());
 }
 
-TEST_F(WindowRunnerTest, TheClockRunsOnItsOwnAndMovesAnimationsAlong) {
+TEST_F(WindowRunnerTest, TheFramesMoveTheClockAndAnimationsAlong) {
     const double start = kit::Clock::now();
     auto box = std::make_shared<kit::View>(kit::Rect{0, 0, 10, 10});
     window()->addSubview(box);
     bool finished = false;
     kit::View::animate(0.3, [&] { box->setFrame({100, 0, 10, 10}); }, [&](bool) { finished = true; });
-    ASSERT_TRUE(framesUntil([&] { return finished; }, 5));
-    EXPECT_GE(kit::Clock::now() - start, 0.3);
+    ASSERT_TRUE(framesUntil([&] { return finished; }, 1));
+    EXPECT_GE(kit::Clock::now() - start, 0.3 - 1e-6);
     EXPECT_EQ(box->frame().x, 100);
     box->removeFromSuperview();
 }
@@ -355,9 +360,11 @@ TEST_F(WindowRunnerTest, TheFieldBeingEditedShowsItsCaret) {
     clickView(*field);
     ASSERT_TRUE(field->isFirstResponder());
     ASSERT_TRUE(framesUntil([&] { return kit::Caret::shown() && caretPixels() > 40; })) << caretPixels();
-    // It blinks: gone for a while, then back.
-    ASSERT_TRUE(framesUntil([&] { return caretPixels() == 0; }, 3));
-    ASSERT_TRUE(framesUntil([&] { return caretPixels() > 40; }, 3));
+    // It blinks: gone within half a second of the clock, then back within
+    // the next half (give or take the frame that shows it).
+    const double half = kit::Caret::kBlinkHalf + 1.5 / 60;
+    ASSERT_TRUE(framesUntil([&] { return caretPixels() == 0; }, half));
+    ASSERT_TRUE(framesUntil([&] { return caretPixels() > 40; }, half));
 }
 
 TEST_F(WindowLaunchTest, TheWindowOpensAtOnceOnTheLaunchScreen) {

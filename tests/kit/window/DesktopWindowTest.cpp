@@ -6,8 +6,13 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <memory>
+#include <mutex>
 #include <string>
+#include <thread>
 
 #include "kit/foundation/Clock.h"
 #include "kit/foundation/RunLoop.h"
@@ -209,11 +214,67 @@ TEST_F(DesktopWindowTest, AnAnimatedScrollIsDrawnBetweenItsOffsetsOnlyWhereItMov
     expectShowsTheFreshPicture();
 }
 
+// The window's time is the manual clock's: where it would sleep, it moves the clock.
+class DesktopWindowOnTheClockTest : public DesktopWindowTest {
+protected:
+    DesktopWindowOnTheClockTest() { followClock = true; }
+};
+
+// A transfer under way whose reply another thread brings in.
+class ReplyOnItsWay : public Poller {
+public:
+    bool active() const override { return !handled_; }
+    bool poll(double maxWaitSeconds) override {
+        std::unique_lock<std::mutex> lock(mu_);
+        cv_.wait_for(lock, std::chrono::duration<double>(maxWaitSeconds), [&] { return arrived_; });
+        if (!arrived_ || handled_) return false;
+        handled_ = true;
+        return true;
+    }
+    void wakeup() override { cv_.notify_all(); }
+    void arrive() {
+        {
+            std::lock_guard<std::mutex> lock(mu_);
+            arrived_ = true;
+        }
+        cv_.notify_all();
+    }
+    bool handled() const { return handled_; }
+
+private:
+    std::mutex mu_;
+    std::condition_variable cv_;
+    bool arrived_ = false;
+    std::atomic<bool> handled_{false};
+};
+
+// However long the reply takes, the clock waits for it: timers that fall
+// due later see what it brought.
+TEST_F(DesktopWindowOnTheClockTest, TheClockStandsStillWhileAReplyIsOnItsWay) {
+    desktop->frame();
+    const double start = Clock::now();
+    ReplyOnItsWay reply;
+    RunLoop::main().addPoller(&reply);
+    std::thread replier([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        reply.arrive();
+    });
+    const bool open = desktop->frame();
+    replier.join();
+    RunLoop::main().removePoller(&reply);
+    ASSERT_TRUE(open);
+    EXPECT_TRUE(reply.handled());
+    EXPECT_EQ(Clock::now(), start);
+    // Once it is in, the clock moves on.
+    desktop->frame();
+    EXPECT_GT(Clock::now(), start);
+}
+
 // A text that runs for ever (a layer animation, as a marquee's) is drawn
 // frame after frame from the clock alone: a part frame each time, only its
-// strip sent, and the window sleeps once a frame (looking at the queue of
-// events does not wake it again).
-TEST_F(DesktopWindowTest, ARunningTextIsDrawnFrameAfterFrameWithOneSleepAFrame) {
+// strip sent, and the window waits once a frame, each moving the clock by
+// the frame's time (looking at the queue of events does not wake it again).
+TEST_F(DesktopWindowOnTheClockTest, ARunningTextIsDrawnFrameAfterFrameWithOneSleepAFrame) {
     auto strip = std::make_shared<ScrollView>(Rect{20, 200, 200, 30});
     strip->setClipsToBounds(true);
     auto text = std::make_shared<Label>(Rect{0, 0, 600, 30});
@@ -231,20 +292,45 @@ TEST_F(DesktopWindowTest, ARunningTextIsDrawnFrameAfterFrameWithOneSleepAFrame) 
 
     const long wakeups = desktop->wakeups(), whole = desktop->wholeFrames(), parts = desktop->partFrames();
     const long uploads = desktop->framesUploaded();
+    const double start = Clock::now();
     int frames = 0;
-    for (; frames < 20; ++frames) {
-        RunLoop::main().advance(1.0 / 60);
-        ASSERT_TRUE(desktop->frame());
-    }
+    for (; frames < 20; ++frames) ASSERT_TRUE(desktop->frame());
+    EXPECT_NEAR(Clock::now() - start, frames / 60.0, 1e-6);
     EXPECT_EQ(desktop->wholeFrames(), whole);
     EXPECT_EQ(desktop->partFrames() - parts, frames);
     EXPECT_GE(desktop->framesUploaded() - uploads, frames / 2);
     EXPECT_LT(desktop->pixelsLastUploaded(), kWholeScreen / 10);
     EXPECT_LE(desktop->wakeups() - wakeups, frames + 2);
     expectShowsTheFreshPicture();
+
+    // A timer that falls between two frames runs at its own time, not the next frame's.
+    double firedAt = 0;
+    const double before = Clock::now();
+    RunLoop::main().schedule(0.005, [&] { firedAt = Clock::now(); });
+    ASSERT_TRUE(desktop->frame());
+    EXPECT_NEAR(firedAt - before, 0.005, 1e-6);
 }
 
-TEST_F(DesktopWindowTest, TheFieldBeingEditedShowsItsCaretBlinkingInTheWindowAndSteadyInPictures) {
+TEST_F(DesktopWindowOnTheClockTest, AFrameMovesTheClockToTheNextTimerAndRunsIt) {
+    desktop->frame();
+    const double start = Clock::now();
+    bool fired = false;
+    RunLoop::main().schedule(0.2, [&] {
+        title->setText("车友会 · 3条新消息");
+        fired = true;
+    });
+    ASSERT_TRUE(desktop->frame());
+    ASSERT_TRUE(fired);
+    EXPECT_NEAR(Clock::now() - start, 0.2, 1e-6);
+    expectShowsTheFreshPicture();
+    // With nothing due the clock moves on by the longest sleep, nothing drawn.
+    const long uploads = desktop->framesUploaded();
+    ASSERT_TRUE(desktop->frame());
+    EXPECT_NEAR(Clock::now() - start, 0.7, 1e-6);
+    EXPECT_EQ(desktop->framesUploaded(), uploads);
+}
+
+TEST_F(DesktopWindowOnTheClockTest, TheFieldBeingEditedShowsItsCaretBlinkingInTheWindowAndSteadyInPictures) {
     auto field = std::make_shared<TextField>(Rect{20, 200, 280, 40});
     field->setText("138");
     screen->addSubview(field);
@@ -259,13 +345,17 @@ TEST_F(DesktopWindowTest, TheFieldBeingEditedShowsItsCaretBlinkingInTheWindowAnd
     EXPECT_GT(caret, 4 * 20);
     expectShowsTheFreshPicture();
 
-    // The window hides it for half of each second, and shows it again.
-    const double end = Clock::realSeconds() + kit::testing::kRealWait;
-    while (Caret::shown() && Clock::realSeconds() < end) desktop->frame();
+    // The window hides it for half of each second, and shows it again: the
+    // frames move the clock to each change of the blink.
+    desktop->frame();
+    const double start = Clock::now();
+    for (int i = 0; i < 10 && Caret::shown(); ++i) desktop->frame();
     ASSERT_FALSE(Caret::shown());
+    EXPECT_NEAR(Clock::now() - start, Caret::kBlinkHalf, 1e-6);
     EXPECT_EQ(tintPixelsIn(*desktop->shownPixels(), box), 0);
-    while (!Caret::shown() && Clock::realSeconds() < end) desktop->frame();
+    for (int i = 0; i < 10 && !Caret::shown(); ++i) desktop->frame();
     ASSERT_TRUE(Caret::shown());
+    EXPECT_NEAR(Clock::now() - start, 2 * Caret::kBlinkHalf, 1e-6);
     EXPECT_EQ(tintPixelsIn(*desktop->shownPixels(), box), caret);
 
     // Without a window blinking it, a picture shows it every time.

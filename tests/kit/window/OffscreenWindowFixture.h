@@ -29,6 +29,7 @@ protected:
         fillScreen();
         DesktopWindow::Options options;
         options.videoDriver = "offscreen";
+        options.followManualClock = followClock;
         desktop = std::make_unique<DesktopWindow>(screen, input, options);
         ASSERT_TRUE(desktop->open()) << desktop->error();
     }
@@ -39,6 +40,8 @@ protected:
     // What the screen shows when the window opens.
     virtual void fillScreen() { screen->backgroundColor = Color::white(); }
 
+    // The window's frames move the manual clock (else they wait in real time).
+    bool followClock = false;
     NoInput input;
     std::shared_ptr<Window> screen;
     std::unique_ptr<DesktopWindow> desktop;
