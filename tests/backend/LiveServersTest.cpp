@@ -53,7 +53,12 @@ TEST_F(LiveServersTest, TheServersStartWithNoneOfThisProcessesSocketsOrPipes) {
     for (const std::string& target : openDescriptors(::getpid())) {
         if (isSocketOrPipe(target)) ours.insert(target);
     }
-    ASSERT_GE(ours.size(), 4u);
+    // What else is open here comes and goes with the back end's connections;
+    // the loose socket and pipe are certain to be.
+    for (const int fd : {loose, pipeEnds[0], pipeEnds[1]}) {
+        const fs::path target = fs::read_symlink("/proc/self/fd/" + std::to_string(fd));
+        ASSERT_EQ(ours.count(target.string()), 1u) << target;
+    }
     for (const pid_t child : {servers.brokerPid(), servers.rtmpPid()}) {
         const std::set<std::string> theirs = openDescriptors(child);
         ASSERT_FALSE(theirs.empty()) << child;
