@@ -19,6 +19,7 @@
 #include "src/session/Users.h"
 #include "src/ui/AwardHook.h"
 #include "tests/src/support/ClientTest.h"
+#include "tests/src/support/RepliesHandled.h"
 
 namespace client::news_test {
 
@@ -59,9 +60,11 @@ protected:
         driver->advance(1);
         settle();
     }
+    // The page and its pictures are in and laid out: a picture decoded after
+    // a tap's place was found would move the page under the finger.
     void settle() {
-        EXPECT_TRUE(driver->waitUntil(
-            [&] { return kit::HttpClient::inFlight() == 0 && (!page || !page->wkWebView->isLoading()); }));
+        EXPECT_TRUE(driver->waitUntil([&] { return !page || !page->wkWebView->isLoading(); }));
+        EXPECT_TRUE(testsupport::repliesHandled());
         driver->settle();
     }
     std::vector<kit::Value> sent(int funid, std::optional<int> op = std::nullopt, const char* prefix = "vantrel_news") {
