@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <memory>
@@ -91,11 +92,17 @@ void runStart(benchmark::State& state, bool liveAtOnce) {
 // The demo program run on an empty script; its processor time (user and
 // system) is the iteration's time.
 void BM_DemoProcess(benchmark::State& state) {
+    // The demo of the same build: <build>/demo beside this program's <build>/bench.
+    // (Named by the build, it would make this file differ between two clones.)
+    std::error_code ec;
+    const std::string program =
+        (std::filesystem::read_symlink("/proc/self/exe", ec).parent_path().parent_path() / "demo" / "vantrel_demo")
+            .string();
     long peakKiB = 0;
     for (auto _ : state) {
         const pid_t pid = ::fork();
         if (pid == 0) {
-            execl(VANTREL_DEMO_PROGRAM, "vantrel_demo", "--script", "/dev/null", static_cast<char*>(nullptr));
+            execl(program.c_str(), "vantrel_demo", "--script", "/dev/null", static_cast<char*>(nullptr));
             _exit(127);
         }
         int status = 0;

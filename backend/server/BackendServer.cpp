@@ -15,10 +15,6 @@
 #include "kit/foundation/RunLoop.h"
 #include "kit/foundation/Text.h"
 
-#ifndef VANTREL_SOURCE_DIR
-#define VANTREL_SOURCE_DIR "."
-#endif
-
 namespace backend {
 
 namespace {
@@ -143,8 +139,6 @@ BackendServer::BackendServer(kit::Value settings, std::string fixturesDir, Serve
 BackendServer::~BackendServer() {
     stop();
 }
-
-std::string BackendServer::sourceRoot() { return VANTREL_SOURCE_DIR; }
 
 std::string BackendServer::defaultFixturesDir() { return sourceRoot() + "/backend/fixtures"; }
 

@@ -4,12 +4,13 @@
 #include <filesystem>
 
 #include "kit/foundation/Dispatch.h"
+#include "tests/support/SourceRoot.h"
 
 namespace kit::testsupport {
 
 FoundationTest::FoundationTest() { makeEnvironment(); }
 
-std::string FoundationTest::sourceRoot() { return VANTREL_SOURCE_DIR; }
+std::string FoundationTest::sourceRoot() { return sourceTreeRoot(); }
 
 FoundationTest::~FoundationTest() { endEnvironment(); }
 

@@ -1,0 +1,10 @@
+#pragma once
+
+#include <string>
+
+namespace kit::testsupport {
+
+// The source tree's path, where tests find fixtures and assets.
+std::string sourceTreeRoot();
+
+}  // namespace kit::testsupport
