@@ -200,11 +200,19 @@ void CollectionView::layoutSubviews() {
     updateVisible();
 }
 
+// Off screen (not in a window) the cells wait for the next layout pass, as
+// they do on a real device: a carousel turning on a covered tab realises no
+// cells until it shows again, or until someone asks for them.
 void CollectionView::contentOffsetChanged() {
-    if (layout_->isValid()) updateVisible();
+    if (!layout_->isValid()) return;
+    if (window()) updateVisible();
+    else setNeedsLayout();
 }
 
-std::shared_ptr<CollectionViewCell> CollectionView::cellForItem(const IndexPath& ip) { return visible_.cellAt(ip); }
+std::shared_ptr<CollectionViewCell> CollectionView::cellForItem(const IndexPath& ip) {
+    if (!window()) layoutIfNeeded();
+    return visible_.cellAt(ip);
+}
 
 std::vector<std::shared_ptr<CollectionViewCell>> CollectionView::visibleCells() {
     layoutIfNeeded();
@@ -251,7 +259,7 @@ void CollectionView::scrollToItem(const IndexPath& ip, ScrollPosition position, 
     }
     Point mn = minimumContentOffset(), mx = maximumContentOffset();
     setContentOffset({std::clamp(o.x, mn.x, mx.x), std::clamp(o.y, mn.y, mx.y)}, animated);
-    layoutIfNeeded();
+    if (window()) layoutIfNeeded();
 }
 
 void CollectionView::selectItem(const std::optional<IndexPath>& ip, bool animated, ScrollPosition position) {

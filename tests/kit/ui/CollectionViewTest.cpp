@@ -2,6 +2,7 @@
 
 #include "kit/ui/CollectionView.h"
 #include "kit/ui/CollectionViewFlowLayout.h"
+#include "kit/ui/Window.h"
 #include "tests/kit/ui/UITest.h"
 
 namespace kit {
@@ -104,6 +105,46 @@ TEST_F(CollectionViewTest, AMovedItemKeepsItsCellAndTheOthersShift) {
     cv->layoutIfNeeded();
     EXPECT_EQ(cv->cellForItem({0, 3}), before[4]);
     EXPECT_EQ(cv->cellForItem({0, 1}), before[1]);
+}
+
+// A carousel that turns on a covered screen makes its cells when it shows
+// again or when asked, not at every turn; in a window each turn shows its cell.
+TEST_F(CollectionViewTest, OffScreenScrollsMakeTheirCellsOnlyWhenShownOrAskedFor) {
+    auto flow = std::make_shared<CollectionViewFlowLayout>();
+    flow->scrollDirection = CollectionViewFlowLayout::Direction::Horizontal;
+    flow->itemSize = {320, 150};
+    flow->minimumLineSpacing = 0;
+    auto cv = std::make_shared<CollectionView>(Rect{0, 0, 320, 150}, flow);
+    auto grid = std::make_shared<Grid>();
+    grid->items = 50;
+    cv->setDataSource(grid);
+    cv->reloadData();
+    cv->layoutIfNeeded();
+    const int first = grid->made;
+    EXPECT_EQ(first, 1);
+
+    for (int page = 1; page <= 20; ++page) {
+        cv->scrollToItem({0, page}, CollectionView::ScrollPosition::Left, false);
+    }
+    EXPECT_EQ(grid->made, first);
+    EXPECT_EQ(cv->contentOffset().x, 20 * 320);
+    // Asked, it lays out where it stands now: only the last page's cell.
+    ASSERT_NE(cv->cellForItem({0, 20}), nullptr);
+    EXPECT_EQ(grid->made, first + 1);
+    EXPECT_EQ(cv->indexPathsForVisibleItems(), (std::vector<IndexPath>{{0, 20}}));
+
+    cv->scrollToItem({0, 30}, CollectionView::ScrollPosition::Left, false);
+    auto window = std::make_shared<Window>(Rect{0, 0, 320, 480});
+    window->makeKeyAndVisible();
+    window->addSubview(cv);
+    window->layoutIfNeeded();
+    EXPECT_EQ(grid->made, first + 2);
+    EXPECT_NE(cv->subviews().end(),
+              std::find(cv->subviews().begin(), cv->subviews().end(), cv->cellForItem({0, 30})));
+    for (int page = 31; page <= 35; ++page) {
+        cv->scrollToItem({0, page}, CollectionView::ScrollPosition::Left, false);
+        EXPECT_EQ(grid->made, first + 2 + (page - 30));
+    }
 }
 
 }  // namespace
