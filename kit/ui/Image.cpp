@@ -7,17 +7,15 @@
 #include <bit>
 #include <cmath>
 #include <cstring>
-#include <filesystem>
 #include <map>
 
 #include "kit/foundation/FileIO.h"
 #include "kit/foundation/Text.h"
+#include "kit/ui/AssetsRoot.h"
 
 namespace kit {
 
 namespace {
-
-std::string defaultAssetsFolder() { return (std::filesystem::path(VANTREL_SOURCE_DIR) / "assets").string(); }
 
 struct ImageRegistry {
     std::string folder = defaultAssetsFolder();
