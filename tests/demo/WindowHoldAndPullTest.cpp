@@ -40,9 +40,12 @@ public:
     kit::window::DesktopWindow& desktop() { return desktop_; }
 
 private:
+    // The window's time is the fixture's manual clock: input is felt at the
+    // clock's time, and the finger rests as long as the clock is moved.
     static kit::window::DesktopWindow::Options options() {
         kit::window::DesktopWindow::Options o;
         o.videoDriver = "offscreen";
+        o.followManualClock = true;
         return o;
     }
 
@@ -126,9 +129,9 @@ TEST_F(PullInWindowTest, APulledListShowsItsHeadersStatesBeforeTheLift) {
     EXPECT_TRUE(driver->canSee(*header.stateLabel()));
     EXPECT_EQ(screen->drops, 0);
 
-    // The finger rests before it lifts (events carry the wall clock's time):
-    // a lift still on the move would throw the list instead.
-    SDL_Delay(150);
+    // The finger rests before it lifts: a lift still on the move would throw
+    // the list instead.
+    driver->advance(0.15);
     mouse.up({from.x, from.y + 100});
     ASSERT_TRUE(mouse.frame());
     EXPECT_EQ(header.state(), TugloadComponent::Refreshing);
