@@ -45,5 +45,15 @@ TEST_F(ImageMissingNamesTest, ANewAssetsFolderStartsAFreshList) {
     EXPECT_TRUE(missingImageNames().empty());
 }
 
+// With no folder set, names are read from the tree's own assets, wherever
+// the program runs from.
+using ImageDefaultFolderTest = testsupport::UITest;
+
+TEST_F(ImageDefaultFolderTest, NamesAreFoundInTheTreesAssets) {
+    EXPECT_TRUE(std::filesystem::path(Image::assetsFolder()).is_absolute()) << Image::assetsFolder();
+    EXPECT_FALSE(Image::named("tab_car_normal")->isPlaceholder());
+    EXPECT_TRUE(missingImageNames().empty());
+}
+
 }  // namespace
 }  // namespace kit
