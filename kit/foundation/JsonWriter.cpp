@@ -1,6 +1,5 @@
 #include "kit/foundation/JsonWriter.h"
 
-#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cmath>
@@ -52,7 +51,9 @@ std::optional<std::string> JsonWriter::write(const Value& v) {
 }
 
 void JsonWriter::grow(std::size_t n) {
-    out_.resize(std::max(out_.size() * 2, used_ + n + 64));
+    // The string's own growth (it doubles), all of it open to writing.
+    out_.reserve(used_ + n);
+    out_.resize(out_.capacity());
 }
 
 void JsonWriter::newline(std::size_t level) {
