@@ -1,5 +1,6 @@
 #include "kit/foundation/JsonWriter.h"
 
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -11,6 +12,7 @@ namespace kit::json {
 
 std::optional<std::string> JsonWriter::write(const Value& v) {
     out_.clear();
+    used_ = 0;
     error_.clear();
     stack_.clear();
     if (!begin(v)) return std::nullopt;
@@ -26,15 +28,15 @@ std::optional<std::string> JsonWriter::write(const Value& v) {
             next = &top.member->second;
             const std::string& key = top.member->first;
             ++top.member;
-            if (!first) out_ += ',';
+            if (!first) put(',');
             newline(level);
             if (!string(key)) return std::nullopt;
-            out_ += pretty_ ? ": " : ":";
+            put(pretty_ ? ": " : ":");
             if (!begin(*next)) return std::nullopt;  // may grow the stack: top is stale after this
             continue;
         }
         if (next) {
-            if (!first) out_ += ',';
+            if (!first) put(',');
             newline(level);
             if (!begin(*next)) return std::nullopt;
             continue;
@@ -42,25 +44,34 @@ std::optional<std::string> JsonWriter::write(const Value& v) {
         const bool isArray = top.container->isArray();
         stack_.pop_back();
         newline(level - 1);
-        out_ += isArray ? ']' : '}';
+        put(isArray ? ']' : '}');
     }
+    out_.resize(used_);
     return std::move(out_);
+}
+
+void JsonWriter::grow(std::size_t n) {
+    // The string's own growth (it doubles), all of it open to writing.
+    out_.reserve(used_ + n);
+    out_.resize(out_.capacity());
 }
 
 void JsonWriter::newline(std::size_t level) {
     if (!pretty_) return;
-    out_ += '\n';
-    out_.append(level * 2, ' ');
+    char* at = room(1 + level * 2);
+    *at = '\n';
+    std::memset(at + 1, ' ', level * 2);
+    used_ += 1 + level * 2;
 }
 
 bool JsonWriter::begin(const Value& v) {
     switch (v.type()) {
-        case Value::Type::Null: out_ += "null"; return true;
-        case Value::Type::Bool: out_ += v.boolValue() ? "true" : "false"; return true;
+        case Value::Type::Null: put("null"); return true;
+        case Value::Type::Bool: put(v.boolValue() ? "true" : "false"); return true;
         case Value::Type::Int: {
             char buf[24];
             auto r = std::to_chars(buf, buf + sizeof buf, v.integerValue());
-            out_.append(buf, r.ptr);
+            put(std::string_view(buf, std::size_t(r.ptr - buf)));
             return true;
         }
         case Value::Type::Real:
@@ -70,18 +81,18 @@ bool JsonWriter::begin(const Value& v) {
         case Value::Type::String: return string(v.str());
         case Value::Type::Array:
             if (v.arr().empty()) {
-                out_ += "[]";
+                put("[]");
                 return true;
             }
-            out_ += '[';
+            put('[');
             stack_.push_back(Frame{&v, 0, {}});
             return true;
         case Value::Type::Dict:
             if (v.dict_().empty()) {
-                out_ += "{}";
+                put("{}");
                 return true;
             }
-            out_ += '{';
+            put('{');
             stack_.push_back(Frame{&v, 0, v.dict_().begin()});
             return true;
         default: break;
@@ -102,11 +113,19 @@ inline bool needsALook(std::uint64_t w) {
     return ((w & kHighs) | below20 | hasZero(w ^ (kOnes * '"')) | hasZero(w ^ (kOnes * '\\'))) != 0;
 }
 
+// Bytes written as themselves without a further look: printable ASCII
+// other than the quote and the backslash.
+constexpr auto kPlain = [] {
+    std::array<bool, 256> plain{};
+    for (int c = 0x20; c < 0x80; ++c) plain[std::size_t(c)] = c != '"' && c != '\\';
+    return plain;
+}();
+
 }  // namespace
 
 bool JsonWriter::string(const std::string& s) {
     static constexpr char kHex[] = "0123456789abcdef";
-    out_ += '"';
+    put('"');
     const auto* p = reinterpret_cast<const unsigned char*>(s.data());
     const auto* end = p + s.size();
     const auto* run = p;
@@ -114,12 +133,11 @@ bool JsonWriter::string(const std::string& s) {
         // Most text is plain: it is passed over eight bytes at a time.
         std::uint64_t word;
         while (end - p >= 8 && (std::memcpy(&word, p, 8), !needsALook(word))) p += 8;
+        // Then byte by byte up to the one that needs a look (short texts,
+        // such as keys, go this way whole).
+        while (p < end && kPlain[*p]) ++p;
         if (p == end) break;
         const unsigned char c = *p;
-        if (c >= 0x20 && c < 0x80 && c != '"' && c != '\\') {
-            ++p;
-            continue;
-        }
         if (c >= 0x80) {
             const std::size_t n = utf8::sequenceLength(p, end);
             if (n == 0) {
@@ -129,34 +147,34 @@ bool JsonWriter::string(const std::string& s) {
             p += n;
             continue;
         }
-        out_.append(reinterpret_cast<const char*>(run), std::size_t(p - run));
+        put(std::string_view(reinterpret_cast<const char*>(run), std::size_t(p - run)));
         switch (c) {
-            case '"': out_ += "\\\""; break;
-            case '\\': out_ += "\\\\"; break;
-            case '\b': out_ += "\\b"; break;
-            case '\f': out_ += "\\f"; break;
-            case '\n': out_ += "\\n"; break;
-            case '\r': out_ += "\\r"; break;
-            case '\t': out_ += "\\t"; break;
+            case '"': put("\\\""); break;
+            case '\\': put("\\\\"); break;
+            case '\b': put("\\b"); break;
+            case '\f': put("\\f"); break;
+            case '\n': put("\\n"); break;
+            case '\r': put("\\r"); break;
+            case '\t': put("\\t"); break;
             default: {
                 const char esc[6] = {'\\', 'u', '0', '0', kHex[c >> 4], kHex[c & 0xF]};
-                out_.append(esc, 6);
+                put(std::string_view(esc, 6));
             }
         }
         run = ++p;
     }
-    out_.append(reinterpret_cast<const char*>(run), std::size_t(p - run));
-    out_ += '"';
+    put(std::string_view(reinterpret_cast<const char*>(run), std::size_t(p - run)));
+    put('"');
     return true;
 }
 
 void JsonWriter::real(double d) {
     if (std::signbit(d)) {
-        out_ += '-';
+        put('-');
         d = -d;
     }
     if (d == 0) {
-        out_ += "0.0";
+        put("0.0");
         return;
     }
     // The shortest digits that read back, as d.ddde±x.
@@ -171,29 +189,29 @@ void JsonWriter::real(double d) {
     const int k = int(digits.size());
     const int n = exponent + 1;
     if (k <= n && n <= 15) {
-        out_ += digits;
-        out_.append(std::size_t(n - k), '0');
-        out_ += ".0";
+        put(digits);
+        for (int i = k; i < n; ++i) put('0');
+        put(".0");
     } else if (0 < n && n <= 15) {
-        out_.append(digits, 0, std::size_t(n));
-        out_ += '.';
-        out_.append(digits, std::size_t(n));
+        put(std::string_view(digits).substr(0, std::size_t(n)));
+        put('.');
+        put(std::string_view(digits).substr(std::size_t(n)));
     } else if (-4 < n && n <= 0) {
-        out_ += "0.";
-        out_.append(std::size_t(-n), '0');
-        out_ += digits;
+        put("0.");
+        for (int i = n; i < 0; ++i) put('0');
+        put(digits);
     } else {
-        out_ += digits[0];
+        put(digits[0]);
         if (k > 1) {
-            out_ += '.';
-            out_.append(digits, 1);
+            put('.');
+            put(std::string_view(digits).substr(1));
         }
-        out_ += 'e';
+        put('e');
         const int x = n - 1;
-        out_ += x < 0 ? '-' : '+';
+        put(x < 0 ? '-' : '+');
         const int ax = x < 0 ? -x : x;
-        if (ax < 10) out_ += '0';
-        out_ += std::to_string(ax);
+        if (ax < 10) put('0');
+        put(std::to_string(ax));
     }
 }
 

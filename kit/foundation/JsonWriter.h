@@ -8,8 +8,10 @@
 // that reads back, with ".0" on whole numbers and an exponent outside
 // 1e-5 < |x| < 1e15.
 
+#include <cstring>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "kit/foundation/Value.h"
@@ -39,9 +41,26 @@ private:
     bool string(const std::string& s);
     void real(double d);
     void newline(std::size_t level);
+    // At least n bytes free past the text written so far.
+    char* room(std::size_t n) {
+        if (out_.size() - used_ < n) grow(n);
+        return out_.data() + used_;
+    }
+    void grow(std::size_t n);
+    void put(char c) {
+        *room(1) = c;
+        ++used_;
+    }
+    void put(std::string_view s) {
+        std::memcpy(room(s.size()), s.data(), s.size());
+        used_ += s.size();
+    }
 
     bool pretty_;
+    // The text is the first used_ bytes: out_ runs ahead of it, so that a
+    // character is written by a store rather than by a call.
     std::string out_;
+    std::size_t used_ = 0;
     std::string error_;
     std::vector<Frame> stack_;
 };

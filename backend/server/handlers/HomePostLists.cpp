@@ -12,7 +12,6 @@
 // The day's sign-in is the growth service's record (SignInRecords.h).
 
 #include <cstdint>
-#include <map>
 #include <string>
 #include <utility>
 #include <vector>
@@ -30,32 +29,46 @@ namespace {
 
 kit::Value listReply() { return kit::Value{{"result", kit::Value{{"status", 1}, {"reason", ""}}}}; }
 
-std::map<std::int64_t, const kit::Value*> postsById(Store& store) {
-    std::map<std::int64_t, const kit::Value*> byId;
-    for (const kit::Value& post : ForumPostPages::posts(store).arr()) byId.emplace(post["id"].integerValue(), &post);
-    return byId;
+// The stored posts with the given ids, in their order: null for an id that
+// no post has, the first of two posts that share one.  A single pass over
+// the posts, with nothing built beside the answer: a page asks for a few
+// dozen ids among a hundred posts on every request.
+std::vector<const kit::Value*> postsWithIds(Store& store, const std::vector<std::int64_t>& ids) {
+    std::vector<const kit::Value*> found(ids.size(), nullptr);
+    for (const kit::Value& post : ForumPostPages::posts(store).arr()) {
+        const std::int64_t id = post["id"].integerValue();
+        for (std::size_t i = 0; i < ids.size(); ++i) {
+            if (ids[i] == id && !found[i]) found[i] = &post;
+        }
+    }
+    return found;
 }
 
 kit::Value recommendedPage(ServiceCall& call) {
     const std::int64_t pageId = call.request.data["pageid"].integerValue();
     const kit::Value& chosen = call.store.read("recommended_posts");
-    const auto byId = postsById(call.store);
+    std::vector<std::int64_t> ids;
+    for (const kit::Value& id : chosen["recommended"].arr()) ids.push_back(id.integerValue());
+    const std::size_t recommended = ids.size();
+    const kit::Array& featuredRows = chosen["featured"].arr();
+    if (pageId <= 1) {
+        for (const kit::Value& row : featuredRows) ids.push_back(row["id"].integerValue());
+    }
+    const std::vector<const kit::Value*> posts = postsWithIds(call.store, ids);
     std::vector<const kit::Value*> listed;
-    for (const kit::Value& id : chosen["recommended"].arr()) {
+    for (std::size_t i = 0; i < recommended; ++i) {
         // A post deleted since is left out.
-        if (auto it = byId.find(id.integerValue()); it != byId.end()) listed.push_back(it->second);
+        if (posts[i]) listed.push_back(posts[i]);
     }
     kit::Value featured = kit::Value::array();
-    if (pageId <= 1) {
-        for (const kit::Value& row : chosen["featured"].arr()) {
-            auto it = byId.find(row["id"].integerValue());
-            if (it == byId.end()) continue;
-            kit::Value post = ForumPostPages::served(*it->second, call.hostAndPort);
-            for (const char* key : {"postType", "postTypeColor", "isHighlight"}) {
-                if (row.has(key)) post[key] = row[key];
-            }
-            featured.push(std::move(post));
+    for (std::size_t i = recommended; i < posts.size(); ++i) {
+        if (!posts[i]) continue;
+        const kit::Value& row = featuredRows[i - recommended];
+        kit::Value post = ForumPostPages::served(*posts[i], call.hostAndPort);
+        for (const char* key : {"postType", "postTypeColor", "isHighlight"}) {
+            if (row.has(key)) post[key] = row[key];
         }
+        featured.push(std::move(post));
     }
     kit::Value reply = listReply();
     reply["postRecommendDetail"] = ForumPostPages::page(listed, pageId, call.hostAndPort);
