@@ -261,10 +261,11 @@ struct PerTrip {
 };
 
 // One side of a comparison: what a block of trips needs made first (not
-// timed), and one trip.
+// timed), one trip, and letting go of its connection.
 struct Side {
     std::function<void(int trips)> prepare;
     std::function<bool()> trip;
+    std::function<void()> disconnect;
 };
 
 // Times `trips` trips of one side.
@@ -304,17 +305,24 @@ double quantile(std::vector<double> values, double q) {
 
 // A side over its peer, measured the same way: blocks of trips of each in
 // turn (who goes first alternating), so that both meet the same load on a
-// shared machine.  Counters: the median of the blocks' ratios, real and this
+// shared machine.  Each block starts on a new connection, whose first trip
+// is not timed: a connection stays with one of the server's threads, and
+// where the system runs that thread moves this thread's processor time by
+// as much as 2x for as long as the connection lasts.  Counters: the median of the blocks' ratios, real and this
 // thread's processor time, with the 10th and 90th percentiles as the
 // spread; and each side's median processor time per trip.
 void comparePaired(benchmark::State& state, Side subject, Side peer) {
     constexpr int kTrips = 16;
+    auto block = [](Side& side, PerTrip& out) {
+        side.disconnect();
+        if (side.prepare) side.prepare(1);
+        return side.trip() && timeBlock(side, kTrips, out);
+    };
     std::vector<double> real, cpu, subjectCpu, peerCpu;
     for (auto _ : state) {
         PerTrip a, b;
         const bool subjectFirst = real.size() % 2 == 0;
-        const bool ok = subjectFirst ? timeBlock(subject, kTrips, a) && timeBlock(peer, kTrips, b)
-                                     : timeBlock(peer, kTrips, b) && timeBlock(subject, kTrips, a);
+        const bool ok = subjectFirst ? block(subject, a) && block(peer, b) : block(peer, b) && block(subject, a);
         if (!ok) {
             state.SkipWithError("a round trip failed");
             return;
@@ -334,7 +342,7 @@ void comparePaired(benchmark::State& state, Side subject, Side peer) {
 
 // (a) Bare libcurl: POST the same form and read the reply.
 Side bareCurlSide(BareCurl& curl) {
-    return Side{nullptr, [&curl] { return curl.post() != nullptr; }};
+    return Side{nullptr, [&curl] { return curl.post() != nullptr; }, [&curl] { curl.reopen(); }};
 }
 
 // (b) Bare libcurl, then inflate and parse the reply.
@@ -345,7 +353,8 @@ Side bareCurlInflateParseSide(BareCurl& curl, std::string& text) {
                     auto json = nlohmann::json::parse(text, nullptr, false);
                     benchmark::DoNotOptimize(json);
                     return !json.is_discarded();
-                }};
+                },
+                [&curl] { curl.reopen(); }};
 }
 
 // (c) The client's signed round trip, waiting for the success block on the run loop.
@@ -361,7 +370,8 @@ Side clientSide() {
                         [&](const kit::HttpError&) { done = true; });
                     kit::RunLoop::main().runUntil([&] { return done; }, 5.0);
                     return ok;
-                }};
+                },
+                kit::HttpClient::cancelAll};
 }
 
 void BM_RoundTripBareCurl(benchmark::State& state) {
@@ -458,15 +468,18 @@ Side transportSide(std::vector<kit::HttpRequest>& requests, bool readyBody, bool
                     kit::HttpRequest request = std::move(requests.back());
                     requests.pop_back();
                     return sendOnLoop(std::move(request));
-                }};
+                },
+                kit::HttpClient::cancelAll};
 }
 
 // Bare libcurl, a new handle and connection for each POST.
 Side bareCurlFreshSide(BareCurl& curl) {
-    return Side{nullptr, [&curl] {
+    return Side{nullptr,
+                [&curl] {
                     curl.reopen();
                     return curl.post() != nullptr;
-                }};
+                },
+                [&curl] { curl.reopen(); }};
 }
 
 // (d) The transport on a kept-alive connection, the form given as fields:
