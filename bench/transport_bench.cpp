@@ -3,7 +3,8 @@
 // fixed-reply server on loopback, next to bare libcurl doing the same; and
 // the transport alone (kit::HttpClient::send on the run loop) on a kept-alive
 // and on a fresh connection, next to bare libcurl.  Ratios are given in real
-// and in this thread's processor time (the server's thread is not counted).
+// and in this thread's processor time (the server's thread is not counted),
+// each side measured in blocks taken in turn with its peer's.
 
 #include <httplib.h>
 
@@ -11,14 +12,17 @@
 #include <curl/curl.h>
 #include <zlib.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <map>
+#include <functional>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <thread>
 #include <ctime>
+#include <vector>
 
 #include "backend/server/BackendServer.h"
 #include "backend/server/StandInSettings.h"
@@ -245,100 +249,177 @@ bool inflateGzip(const std::string& in, std::string& out) {
     return rc == Z_STREAM_END;
 }
 
-// Real and processor time (this thread's: the server's is not counted) per
-// round trip of the last run of each kind, for the ratios.
-struct PerTrip {
-    double real = 0, cpu = 0;
-};
-std::map<std::string, PerTrip>& roundTripSeconds() {
-    static std::map<std::string, PerTrip> seconds;
-    return seconds;
-}
-
 double threadCpuSeconds() {
     timespec ts{};
     clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
     return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
 }
 
-template <typename Fn>
-void timeRoundTrips(benchmark::State& state, const std::string& kind, Fn roundTrip) {
-    auto start = std::chrono::steady_clock::now();
+// Real and processor time (this thread's: the server's is not counted) per trip.
+struct PerTrip {
+    double real = 0, cpu = 0;
+};
+
+// One side of a comparison: what a block of trips needs made first (not
+// timed), one trip, and letting go of its connection.
+struct Side {
+    std::function<void(int trips)> prepare;
+    std::function<bool()> trip;
+    std::function<void()> disconnect;
+};
+
+// Times `trips` trips of one side.
+bool timeBlock(Side& side, int trips, PerTrip& out) {
+    if (side.prepare) side.prepare(trips);
+    const auto start = std::chrono::steady_clock::now();
     const double cpuStart = threadCpuSeconds();
+    for (int i = 0; i < trips; ++i) {
+        if (!side.trip()) return false;
+    }
+    const std::chrono::duration<double> real = std::chrono::steady_clock::now() - start;
+    out = PerTrip{real.count() / trips, (threadCpuSeconds() - cpuStart) / trips};
+    return true;
+}
+
+// The one side's trips on their own, with this thread's processor time per trip.
+void timeSide(benchmark::State& state, Side side) {
+    constexpr int kTrips = 16;
+    double cpu = 0;
     for (auto _ : state) {
-        if (!roundTrip()) {
+        PerTrip block;
+        if (!timeBlock(side, kTrips, block)) {
             state.SkipWithError("the round trip failed");
             return;
         }
+        cpu += block.cpu;
     }
-    std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
-    const double cpu = threadCpuSeconds() - cpuStart;
-    if (state.iterations() > 0) {
-        const auto n = static_cast<double>(state.iterations());
-        roundTripSeconds()[kind] = PerTrip{elapsed.count() / n, cpu / n};
-    }
+    state.SetItemsProcessed(state.iterations() * kTrips);
+    if (state.iterations() > 0) state.counters["cpu_us"] = cpu / static_cast<double>(state.iterations()) * 1e6;
 }
 
-// Counters "over B" (real time) and "cpu over B" for each base B measured before.
-void reportRatios(benchmark::State& state, const std::string& kind, std::initializer_list<const char*> bases) {
-    auto& seconds = roundTripSeconds();
-    if (!seconds.count(kind)) return;
-    for (const char* base : bases) {
-        if (!seconds.count(base)) continue;
-        state.counters[std::string("over ") + base] = seconds[kind].real / seconds[base].real;
-        state.counters[std::string("cpu over ") + base] = seconds[kind].cpu / seconds[base].cpu;
+double quantile(std::vector<double> values, double q) {
+    if (values.empty()) return 0;
+    std::sort(values.begin(), values.end());
+    return values[static_cast<std::size_t>(q * static_cast<double>(values.size() - 1) + 0.5)];
+}
+
+// A side over its peer, measured the same way: blocks of trips of each in
+// turn (who goes first alternating), so that both meet the same load on a
+// shared machine.  Each block starts on a new connection, whose first trip
+// is not timed: a connection stays with one of the server's threads, and
+// where the system runs that thread moves this thread's processor time by
+// as much as 2x for as long as the connection lasts.  Counters: the median of the blocks' ratios, real and this
+// thread's processor time, with the 10th and 90th percentiles as the
+// spread; and each side's median processor time per trip.
+void comparePaired(benchmark::State& state, Side subject, Side peer) {
+    constexpr int kTrips = 16;
+    auto block = [](Side& side, PerTrip& out) {
+        side.disconnect();
+        if (side.prepare) side.prepare(1);
+        return side.trip() && timeBlock(side, kTrips, out);
+    };
+    std::vector<double> real, cpu, subjectCpu, peerCpu;
+    for (auto _ : state) {
+        PerTrip a, b;
+        const bool subjectFirst = real.size() % 2 == 0;
+        const bool ok = subjectFirst ? block(subject, a) && block(peer, b) : block(peer, b) && block(subject, a);
+        if (!ok) {
+            state.SkipWithError("a round trip failed");
+            return;
+        }
+        real.push_back(a.real / b.real);
+        cpu.push_back(a.cpu / b.cpu);
+        subjectCpu.push_back(a.cpu);
+        peerCpu.push_back(b.cpu);
     }
+    state.counters["over"] = quantile(real, 0.5);
+    state.counters["cpu over"] = quantile(cpu, 0.5);
+    state.counters["cpu over p10"] = quantile(cpu, 0.1);
+    state.counters["cpu over p90"] = quantile(cpu, 0.9);
+    state.counters["cpu_us"] = quantile(subjectCpu, 0.5) * 1e6;
+    state.counters["peer cpu_us"] = quantile(peerCpu, 0.5) * 1e6;
 }
 
 // (a) Bare libcurl: POST the same form and read the reply.
+Side bareCurlSide(BareCurl& curl) {
+    return Side{nullptr, [&curl] { return curl.post() != nullptr; }, [&curl] { curl.reopen(); }};
+}
+
+// (b) Bare libcurl, then inflate and parse the reply.
+Side bareCurlInflateParseSide(BareCurl& curl, std::string& text) {
+    return Side{nullptr, [&curl, &text] {
+                    const std::string* body = curl.post();
+                    if (!body || !inflateGzip(*body, text)) return false;
+                    auto json = nlohmann::json::parse(text, nullptr, false);
+                    benchmark::DoNotOptimize(json);
+                    return !json.is_discarded();
+                },
+                [&curl] { curl.reopen(); }};
+}
+
+// (c) The client's signed round trip, waiting for the success block on the run loop.
+Side clientSide() {
+    return Side{nullptr, [] {
+                    bool done = false, ok = false;
+                    client::CommonUtils::postWithUrlFunid(
+                        kFunid, 0, 1, roundTripParams(), 0,
+                        [&](Value reply, Value) {
+                            benchmark::DoNotOptimize(reply);
+                            ok = done = true;
+                        },
+                        [&](const kit::HttpError&) { done = true; });
+                    kit::RunLoop::main().runUntil([&] { return done; }, 5.0);
+                    return ok;
+                },
+                kit::HttpClient::cancelAll};
+}
+
 void BM_RoundTripBareCurl(benchmark::State& state) {
     setUpRoundTrip();
     BareCurl curl;
-    timeRoundTrips(state, "curl", [&] { return curl.post() != nullptr; });
+    timeSide(state, bareCurlSide(curl));
 }
 BENCHMARK(BM_RoundTripBareCurl)->UseRealTime();
 
-// (b) Bare libcurl, then inflate and parse the reply.
 void BM_RoundTripBareCurlInflateParse(benchmark::State& state) {
     setUpRoundTrip();
     BareCurl curl;
     std::string text;
-    timeRoundTrips(state, "curl+inflate+parse", [&] {
-        const std::string* body = curl.post();
-        if (!body || !inflateGzip(*body, text)) return false;
-        auto json = nlohmann::json::parse(text, nullptr, false);
-        benchmark::DoNotOptimize(json);
-        return !json.is_discarded();
-    });
+    timeSide(state, bareCurlInflateParseSide(curl, text));
 }
 BENCHMARK(BM_RoundTripBareCurlInflateParse)->UseRealTime();
 
-// (c) The client's transport, waiting for the success block on the run loop.
-// Reports its time over (a) and (b) when those ran before it.
 void BM_RoundTripClient(benchmark::State& state) {
     setUpRoundTrip();
-    timeRoundTrips(state, "client", [&] {
-        bool done = false, ok = false;
-        client::CommonUtils::postWithUrlFunid(
-            kFunid, 0, 1, roundTripParams(), 0,
-            [&](Value reply, Value) {
-                benchmark::DoNotOptimize(reply);
-                ok = done = true;
-            },
-            [&](const kit::HttpError&) { done = true; });
-        kit::RunLoop::main().runUntil([&] { return done; }, 5.0);
-        return ok;
-    });
+    timeSide(state, clientSide());
     kit::HttpClient::cancelAll();
-    reportRatios(state, "client", {"curl", "curl+inflate+parse"});
 }
 BENCHMARK(BM_RoundTripClient)->UseRealTime();
 
+// (c) over (a), and over (b).
+void BM_RoundTripClientOverBareCurl(benchmark::State& state) {
+    setUpRoundTrip();
+    BareCurl curl;
+    comparePaired(state, clientSide(), bareCurlSide(curl));
+    kit::HttpClient::cancelAll();
+}
+BENCHMARK(BM_RoundTripClientOverBareCurl)->UseRealTime();
+
+void BM_RoundTripClientOverBareCurlInflateParse(benchmark::State& state) {
+    setUpRoundTrip();
+    BareCurl curl;
+    std::string text;
+    comparePaired(state, clientSide(), bareCurlInflateParseSide(curl, text));
+    kit::HttpClient::cancelAll();
+}
+BENCHMARK(BM_RoundTripClientOverBareCurlInflateParse)->UseRealTime();
+
 // ---- The transport alone: the same POST, no signing or decoding --------
 
-// The form the transport sends for roundTripParams(), as fields.
-kit::HttpRequest transportRequest() {
-    static const kit::HttpRequest prepared = [] {
+// The request the transport sends for roundTripParams(): the form as fields
+// (escaped by the transport), or as the bare peer's ready body bytes.
+const kit::HttpRequest& transportRequest(bool readyBody) {
+    static const kit::HttpRequest withFields = [] {
         auto [url, body] = bareRequest();
         kit::HttpRequest request;
         request.url = url;
@@ -351,14 +432,24 @@ kit::HttpRequest transportRequest() {
         }
         return request;
     }();
-    return prepared;
+    static const kit::HttpRequest withBody = [] {
+        auto [url, body] = bareRequest();
+        kit::HttpRequest request;
+        request.url = url;
+        request.body = body;
+        request.contentType = "application/x-www-form-urlencoded";
+        return request;
+    }();
+    return readyBody ? withBody : withFields;
 }
 
 // One request through kit::HttpClient::send, waited for on the run loop.
-// Out of line, for callgrind (--toggle-collect='*sendOnLoop*').
-[[gnu::noinline]] bool sendOnLoop() {
+// Out of line, for callgrind (--toggle-collect='*sendOnLoop*'); the request
+// is the caller's, made before (a caller builds its request anyway, and
+// the bare peer's is made once).
+[[gnu::noinline]] bool sendOnLoop(kit::HttpRequest&& request) {
     bool done = false, ok = false;
-    kit::HttpClient::send(transportRequest(), [&](const kit::HttpResponse* response, const kit::HttpError& error) {
+    kit::HttpClient::send(std::move(request), [&](const kit::HttpResponse* response, const kit::HttpError& error) {
         ok = !error && response && !response->body.empty();
         done = true;
     });
@@ -366,13 +457,38 @@ kit::HttpRequest transportRequest() {
     return ok;
 }
 
-// (d) kit::HttpClient::send on the run loop, on a kept-alive connection,
-// over (a).
+// kit::HttpClient::send on the run loop, the block's requests copied before
+// it is timed; `fresh`: its connections and handles let go before each.
+Side transportSide(std::vector<kit::HttpRequest>& requests, bool readyBody, bool fresh) {
+    return Side{[&requests, readyBody](int trips) {
+                    requests.assign(static_cast<std::size_t>(trips), transportRequest(readyBody));
+                },
+                [&requests, fresh] {
+                    if (fresh) kit::HttpClient::cancelAll();
+                    kit::HttpRequest request = std::move(requests.back());
+                    requests.pop_back();
+                    return sendOnLoop(std::move(request));
+                },
+                kit::HttpClient::cancelAll};
+}
+
+// Bare libcurl, a new handle and connection for each POST.
+Side bareCurlFreshSide(BareCurl& curl) {
+    return Side{nullptr,
+                [&curl] {
+                    curl.reopen();
+                    return curl.post() != nullptr;
+                },
+                [&curl] { curl.reopen(); }};
+}
+
+// (d) The transport on a kept-alive connection, the form given as fields:
+// it escapes them for each request, which the bare peer's ready body skips.
 void BM_TransportClientKeepAlive(benchmark::State& state) {
     setUpRoundTrip();
-    timeRoundTrips(state, "client kept", sendOnLoop);
+    std::vector<kit::HttpRequest> requests;
+    timeSide(state, transportSide(requests, false, false));
     kit::HttpClient::cancelAll();
-    reportRatios(state, "client kept", {"curl"});
 }
 BENCHMARK(BM_TransportClientKeepAlive)->UseRealTime();
 
@@ -380,23 +496,24 @@ BENCHMARK(BM_TransportClientKeepAlive)->UseRealTime();
 void BM_TransportBareCurlFresh(benchmark::State& state) {
     setUpRoundTrip();
     BareCurl curl;
-    timeRoundTrips(state, "curl fresh", [&] {
-        curl.reopen();
-        return curl.post() != nullptr;
-    });
+    timeSide(state, bareCurlFreshSide(curl));
 }
 BENCHMARK(BM_TransportBareCurlFresh)->UseRealTime();
 
-// (f) kit::HttpClient::send with its connections and handles let go each time.
-void BM_TransportClientFresh(benchmark::State& state) {
+// The transport over bare libcurl on a kept-alive connection: like for like
+// (kind 0: the bare peer's body bytes and headers), and with the form as
+// fields (1), which the transport escapes for each request while the peer's
+// body is ready made; and on a fresh connection (2: the form as fields, both
+// letting go of their connections and handles before each POST).
+void BM_TransportOverBareCurl(benchmark::State& state) {
     setUpRoundTrip();
-    timeRoundTrips(state, "client fresh", [&] {
-        kit::HttpClient::cancelAll();
-        return sendOnLoop();
-    });
+    const auto kind = state.range(0);
+    BareCurl curl;
+    std::vector<kit::HttpRequest> requests;
+    comparePaired(state, transportSide(requests, kind == 0, kind == 2),
+                  kind == 2 ? bareCurlFreshSide(curl) : bareCurlSide(curl));
     kit::HttpClient::cancelAll();
-    reportRatios(state, "client fresh", {"curl fresh"});
 }
-BENCHMARK(BM_TransportClientFresh)->UseRealTime();
+BENCHMARK(BM_TransportOverBareCurl)->ArgName("kind")->Arg(0)->Arg(1)->Arg(2)->UseRealTime();
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <string_view>
 #include <thread>
 
+#include "kit/foundation/Clock.h"
 #include "kit/foundation/RunLoop.h"
 
 namespace kit {
@@ -30,15 +31,22 @@ constexpr std::size_t kKeptBodyBytes = 256 * 1024;
 using Fields = std::vector<std::pair<std::string, std::string>>;
 using Field = std::pair<std::string, std::string>;
 
-// The fields in ascending name order, without copying them (the transport's
-// are usually sorted already).
-std::vector<const Field*> sortedByName(const Fields& fields) {
-    std::vector<const Field*> out;
-    out.reserve(fields.size());
-    for (const auto& f : fields) out.push_back(&f);
-    auto byName = [](const Field* a, const Field* b) { return a->first < b->first; };
-    if (!std::is_sorted(out.begin(), out.end(), byName)) std::stable_sort(out.begin(), out.end(), byName);
-    return out;
+constexpr const char* kFormType = "application/x-www-form-urlencoded";
+
+// Calls fn with each field in ascending name order, without copying them
+// (the transport's are usually sorted already, and then need no list either).
+template <typename Fn>
+void forEachByName(const Fields& fields, Fn&& fn) {
+    auto byName = [](const Field& a, const Field& b) { return a.first < b.first; };
+    if (std::is_sorted(fields.begin(), fields.end(), byName)) {
+        for (const Field& f : fields) fn(f);
+        return;
+    }
+    std::vector<const Field*> sorted;
+    sorted.reserve(fields.size());
+    for (const Field& f : fields) sorted.push_back(&f);
+    std::stable_sort(sorted.begin(), sorted.end(), [](const Field* a, const Field* b) { return a->first < b->first; });
+    for (const Field* f : sorted) fn(*f);
 }
 
 // Each byte as a form value carries it: itself for the unreserved
@@ -65,13 +73,25 @@ constexpr std::array<EscapedByte, 256> kEscapedBytes = [] {
 // Room an escaped text may write past its end.
 constexpr std::size_t kEscapeSlack = 3;
 
-// `out` has room for 3 bytes per byte of `s`, plus kEscapeSlack.
+char* writeEscapedByte(char* out, char c) {
+    const EscapedByte& e = kEscapedBytes[static_cast<unsigned char>(c)];
+    std::memcpy(out, e.bytes, sizeof e.bytes);
+    return out + e.bytes[3];
+}
+
+// `out` has room for 3 bytes per byte of `s`, plus kEscapeSlack.  Four
+// bytes a round: the data field is a long text, and the loop's own count
+// and test would otherwise cost nearly half as much as the bytes.
 char* writeEscaped(char* out, std::string_view s) {
-    for (const char c : s) {
-        const EscapedByte& e = kEscapedBytes[static_cast<unsigned char>(c)];
-        std::memcpy(out, e.bytes, sizeof e.bytes);
-        out += e.bytes[3];
+    const char* p = s.data();
+    const char* const end = p + s.size();
+    for (; end - p >= 4; p += 4) {
+        out = writeEscapedByte(out, p[0]);
+        out = writeEscapedByte(out, p[1]);
+        out = writeEscapedByte(out, p[2]);
+        out = writeEscapedByte(out, p[3]);
     }
+    for (; p != end; ++p) out = writeEscapedByte(out, *p);
     return out;
 }
 
@@ -79,29 +99,31 @@ char* writeEscaped(char* out, std::string_view s) {
 // escaped), then cut to size: the data field is a long JSON text, mostly
 // escaped, and sizing it first would read it twice.
 void appendUrlEncodedForm(std::string& body, const Fields& fields) {
-    const std::vector<const Field*> sorted = sortedByName(fields);
     // A '=' per field and a '&' between fields.
-    std::size_t room = 2 * sorted.size() + kEscapeSlack;
-    for (const Field* f : sorted) room += 3 * (f->first.size() + f->second.size());
+    std::size_t room = 2 * fields.size() + kEscapeSlack;
+    for (const Field& f : fields) room += 3 * (f.first.size() + f.second.size());
     const std::size_t start = body.size();
     body.resize(start + room);
     char* const begin = body.data() + start;
     char* out = begin;
-    for (std::size_t i = 0; i < sorted.size(); ++i) {
-        if (i > 0) *out++ = '&';
-        out = writeEscaped(out, sorted[i]->first);
+    forEachByName(fields, [&](const Field& f) {
+        if (out != begin) *out++ = '&';
+        out = writeEscaped(out, f.first);
         *out++ = '=';
-        out = writeEscaped(out, sorted[i]->second);
-    }
+        out = writeEscaped(out, f.second);
+    });
     body.resize(start + static_cast<std::size_t>(out - begin));
 }
 
+bool isHeaderSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+
+// Every header line of every reply comes through here: a plain loop, not a
+// search for any of a set of characters.
 std::string_view trimmed(std::string_view s) {
-    const char* ws = " \t\r\n";
-    auto b = s.find_first_not_of(ws);
-    if (b == std::string_view::npos) return {};
-    auto e = s.find_last_not_of(ws);
-    return s.substr(b, e - b + 1);
+    std::size_t b = 0, e = s.size();
+    while (b < e && isHeaderSpace(s[b])) ++b;
+    while (e > b && isHeaderSpace(s[e - 1])) --e;
+    return s.substr(b, e - b);
 }
 
 HttpError errorFor(CURLcode code, const char* detail) {
@@ -138,6 +160,43 @@ curl_slist* headerList(std::initializer_list<const char*> lines) {
     return list;
 }
 
+struct Transfer;
+
+// A pooled easy handle.  The callbacks' data, the error buffer and the
+// private pointer are the handle's own, set once; configure() remembers what
+// else it gave the handle, so a kept handle is only told what the next
+// request changes (a setopt is no free call when requests come one after
+// another on a kept connection).
+struct Handle {
+    CURL* easy = nullptr;
+    Transfer* transfer = nullptr;  // the one it serves, while in flight
+    char errorText[CURL_ERROR_SIZE] = {};
+    // What configure() last set; -1 (or empty) for "not since the handle was made or reset".
+    long followLocation = -1;
+    curl_off_t maxFileSize = -1;
+    long backstopSeconds = -1;
+    long noProgress = -1;
+    const curl_slist* headers = nullptr;
+    std::string url;
+
+    void forgetOptions() {
+        followLocation = -1;
+        maxFileSize = -1;
+        backstopSeconds = -1;
+        noProgress = -1;
+        headers = nullptr;
+        url.clear();
+    }
+};
+
+// Sets a number option only when the handle holds another value.
+template <typename T>
+void setIfChanged(CURL* easy, CURLoption option, T& held, T value) {
+    if (held == value) return;
+    curl_easy_setopt(easy, option, value);
+    held = value;
+}
+
 struct ProgressStep {
     std::uint64_t id;
     std::int64_t sent, totalSent, expected;
@@ -145,19 +204,18 @@ struct ProgressStep {
 
 struct Transfer {
     std::uint64_t id = 0;
-    CURL* easy = nullptr;  // the session's; handed back to its pool when done
+    std::unique_ptr<Handle> handle;  // the session's; handed back to its pool when done
     curl_mime* mime = nullptr;
     curl_slist* ownHeaders = nullptr;  // only for requests with headers of their own
     std::string requestBody;  // must outlive the transfer (CURLOPT_POSTFIELDS)
     std::string url;
     HttpCompletion completion;
     std::function<void(std::int64_t, std::int64_t, std::int64_t)> onUploadProgress;
-    TimerId timer = 0;
+    double deadline = 0;  // on kit::Clock
     HttpResponse response;
     // Headers of the final reply so far; response.headers may hold more,
     // left from an earlier request, whose strings are written over.
     std::size_t headersUsed = 0;
-    char errorText[CURL_ERROR_SIZE] = {};
     curl_off_t uploadReported = 0;
     std::size_t maxBody = 0;  // 0: no limit
     bool tooLarge = false;
@@ -177,7 +235,7 @@ struct Transfer {
         freeParts();
         completion = nullptr;
         onUploadProgress = nullptr;
-        timer = 0;
+        deadline = 0;
         requestBody.clear();
         response.status = 0;
         if (response.body.capacity() > kKeptBodyBytes) {
@@ -186,7 +244,6 @@ struct Transfer {
             response.body.clear();
         }
         headersUsed = 0;
-        errorText[0] = '\0';
         uploadReported = 0;
         maxBody = 0;
         tooLarge = false;
@@ -225,8 +282,8 @@ private:
     static size_t onHeader(char* data, size_t size, size_t count, void* user);
     static int onProgress(void* user, curl_off_t, curl_off_t, curl_off_t ultotal, curl_off_t ulnow);
 
-    void setCommonOptions(CURL* easy);
-    CURL* acquire();
+    void setCommonOptions(Handle& handle);
+    std::unique_ptr<Handle> acquire();
     void recycle(Transfer& t);
     void freeIdle();
     std::unique_ptr<Transfer> newTransfer();
@@ -234,6 +291,8 @@ private:
     bool openShare();
     bool configure(Transfer& t, HttpRequest& request);
     std::unique_ptr<Transfer> take(std::uint64_t id);
+    void armTimer(double deadline);
+    void deadlinePassed();
     void timedOut(std::uint64_t id);
     void finished(std::uint64_t id, CURLcode code);
     void deliverProgress();
@@ -247,11 +306,17 @@ private:
     // Header lists the common requests send, built once.
     curl_slist* formHeaders_ = nullptr;
     curl_slist* plainHeaders_ = nullptr;
-    std::vector<CURL*> idle_;
+    std::vector<std::unique_ptr<Handle>> idle_;
     // In flight, in the order started (a few at a time).
     std::vector<std::unique_ptr<Transfer>> transfers_;
     std::vector<std::unique_ptr<Transfer>> spare_;
     std::vector<ProgressStep> progress_;
+    // One timer for every transfer's time-out, due at the earliest deadline
+    // (or earlier: it may outlive the transfer it was set for).  A request on
+    // a kept connection ends long before it, and the next one's deadline is
+    // later, so requests one after another set no timer of their own.
+    TimerId timer_ = 0;
+    double timerAt_ = 0;
     // The finished transfers' list, kept between turns for its room.
     std::vector<std::pair<std::uint64_t, CURLcode>> doneRoom_;
     // The last curl_multi_perform saw every change made to the transfers
@@ -267,7 +332,7 @@ HttpSession::Engine::Engine(RunLoop& loop) : loop_(loop) {
     curl_global_init(CURL_GLOBAL_DEFAULT);
     multi_ = curl_multi_init();
     openShare();
-    formHeaders_ = headerList({"Expect:", "Content-Type: application/x-www-form-urlencoded"});
+    formHeaders_ = headerList({"Expect:", (std::string("Content-Type: ") + kFormType).c_str()});
     // Send bodies at once instead of waiting for a "100 Continue".
     plainHeaders_ = headerList({"Expect:"});
     loop_.addPoller(this);
@@ -295,7 +360,14 @@ bool HttpSession::Engine::openShare() {
 }
 
 // The options every request shares, set once per handle.
-void HttpSession::Engine::setCommonOptions(CURL* easy) {
+void HttpSession::Engine::setCommonOptions(Handle& handle) {
+    CURL* easy = handle.easy;
+    handle.forgetOptions();
+    curl_easy_setopt(easy, CURLOPT_PRIVATE, &handle);
+    curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, handle.errorText);
+    curl_easy_setopt(easy, CURLOPT_WRITEDATA, &handle);
+    curl_easy_setopt(easy, CURLOPT_HEADERDATA, &handle);
+    curl_easy_setopt(easy, CURLOPT_XFERINFODATA, &handle);
     curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &Engine::onBody);
     curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, &Engine::onHeader);
     curl_easy_setopt(easy, CURLOPT_XFERINFOFUNCTION, &Engine::onProgress);
@@ -306,40 +378,41 @@ void HttpSession::Engine::setCommonOptions(CURL* easy) {
     if (share_) curl_easy_setopt(easy, CURLOPT_SHARE, share_);
 }
 
-CURL* HttpSession::Engine::acquire() {
+std::unique_ptr<Handle> HttpSession::Engine::acquire() {
     if (idle_.empty()) {
-        CURL* easy = curl_easy_init();
-        if (easy) setCommonOptions(easy);
-        return easy;
+        auto handle = std::make_unique<Handle>();
+        handle->easy = curl_easy_init();
+        if (!handle->easy) return nullptr;
+        setCommonOptions(*handle);
+        return handle;
     }
-    CURL* easy = idle_.back();
+    std::unique_ptr<Handle> handle = std::move(idle_.back());
     idle_.pop_back();
-    return easy;
+    return handle;
 }
 
 // Hands the transfer's easy handle back to the pool.  Every option a request
-// may set is set again by the next one (configure), so a plain request's
-// handle is kept as it is; an upload's is reset, so that its parts, which
-// curl binds to the handle, go with it.
+// may set is given again by the next one (configure) unless the handle holds
+// its value already, so a plain request's handle is kept as it is; an
+// upload's is reset, so that its parts, which curl binds to the handle, go
+// with it.
 void HttpSession::Engine::recycle(Transfer& t) {
-    if (!t.easy) return;
+    if (!t.handle) return;
+    std::unique_ptr<Handle> handle = std::move(t.handle);
+    handle->transfer = nullptr;
     if (t.mime) {
-        curl_easy_reset(t.easy);
-        setCommonOptions(t.easy);
-    } else {
-        // The buffer is the transfer's, which is about to go.
-        curl_easy_setopt(t.easy, CURLOPT_ERRORBUFFER, nullptr);
+        curl_easy_reset(handle->easy);
+        setCommonOptions(*handle);
     }
     if (idle_.size() < kPoolSize) {
-        idle_.push_back(t.easy);
+        idle_.push_back(std::move(handle));
     } else {
-        curl_easy_cleanup(t.easy);
+        curl_easy_cleanup(handle->easy);
     }
-    t.easy = nullptr;
 }
 
 void HttpSession::Engine::freeIdle() {
-    for (CURL* easy : idle_) curl_easy_cleanup(easy);
+    for (const auto& handle : idle_) curl_easy_cleanup(handle->easy);
     idle_.clear();
 }
 
@@ -358,7 +431,7 @@ void HttpSession::Engine::keepForReuse(std::unique_ptr<Transfer> t) {
 }
 
 size_t HttpSession::Engine::onBody(char* data, size_t size, size_t count, void* user) {
-    auto* t = static_cast<Transfer*>(user);
+    Transfer* t = static_cast<Handle*>(user)->transfer;
     const size_t n = size * count;
     if (t->maxBody && n > t->maxBody - std::min(t->maxBody, t->response.body.size())) {
         t->tooLarge = true;
@@ -369,7 +442,7 @@ size_t HttpSession::Engine::onBody(char* data, size_t size, size_t count, void* 
 }
 
 size_t HttpSession::Engine::onHeader(char* data, size_t size, size_t count, void* user) {
-    auto* t = static_cast<Transfer*>(user);
+    Transfer* t = static_cast<Handle*>(user)->transfer;
     std::string_view line(data, size * count);
     if (line.rfind("HTTP/", 0) == 0) {
         // A new status line (after a redirect or an interim reply): only the
@@ -391,7 +464,7 @@ size_t HttpSession::Engine::onHeader(char* data, size_t size, size_t count, void
 }
 
 int HttpSession::Engine::onProgress(void* user, curl_off_t, curl_off_t, curl_off_t ultotal, curl_off_t ulnow) {
-    auto* t = static_cast<Transfer*>(user);
+    Transfer* t = static_cast<Handle*>(user)->transfer;
     if (ulnow > t->uploadReported) {
         // Handed out after curl returns: a callback may start or cancel
         // requests, which curl forbids from inside its own callbacks.
@@ -402,21 +475,20 @@ int HttpSession::Engine::onProgress(void* user, curl_off_t, curl_off_t, curl_off
 }
 
 bool HttpSession::Engine::configure(Transfer& t, HttpRequest& request) {
-    CURL* easy = t.easy;
+    Handle& handle = *t.handle;
+    CURL* easy = handle.easy;
+    handle.transfer = &t;
+    handle.errorText[0] = '\0';
     t.url = std::move(request.url);
-    curl_easy_setopt(easy, CURLOPT_PRIVATE, reinterpret_cast<void*>(static_cast<std::uintptr_t>(t.id)));
-    // Each option a request may set is set here every time, to the
-    // request's value or the default: the handle may come from another request.
-    curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, t.errorText);
-    curl_easy_setopt(easy, CURLOPT_WRITEDATA, &t);
-    curl_easy_setopt(easy, CURLOPT_HEADERDATA, &t);
-    curl_easy_setopt(easy, CURLOPT_XFERINFODATA, &t);
-    curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, request.followRedirects ? 1L : 0L);
+    // Each option a request may set is given here, to the request's value or
+    // the default, unless the handle holds that value already: the handle
+    // may come from another request.
+    setIfChanged(easy, CURLOPT_FOLLOWLOCATION, handle.followLocation, request.followRedirects ? 1L : 0L);
     t.maxBody = request.maxResponseBytes;
     // A declared length past the limit is refused before the body comes (0: none).
-    curl_easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(t.maxBody));
-    long backstop = std::max(kBackstopMinimumSeconds, static_cast<long>(std::ceil(request.timeoutSeconds * 4)));
-    curl_easy_setopt(easy, CURLOPT_TIMEOUT, backstop);
+    setIfChanged(easy, CURLOPT_MAXFILESIZE_LARGE, handle.maxFileSize, static_cast<curl_off_t>(t.maxBody));
+    const long backstop = std::max(kBackstopMinimumSeconds, static_cast<long>(std::ceil(request.timeoutSeconds * 4)));
+    setIfChanged(easy, CURLOPT_TIMEOUT, handle.backstopSeconds, backstop);
 
     bool formHeaders = false;
     std::optional<std::string> contentType;
@@ -435,12 +507,17 @@ bool HttpSession::Engine::configure(Transfer& t, HttpRequest& request) {
     } else if (request.multipart) {
         t.mime = curl_mime_init(easy);
         if (!t.mime) return false;
-        for (const Field* f : sortedByName(request.form)) {
-            curl_mimepart* part = curl_mime_addpart(t.mime);
-            if (!part) return false;
-            curl_mime_name(part, f->first.c_str());
-            curl_mime_data(part, f->second.data(), f->second.size());
-        }
+        bool partsMade = true;
+        forEachByName(request.form, [&](const Field& f) {
+            curl_mimepart* part = partsMade ? curl_mime_addpart(t.mime) : nullptr;
+            if (!part) {
+                partsMade = false;
+                return;
+            }
+            curl_mime_name(part, f.first.c_str());
+            curl_mime_data(part, f.second.data(), f.second.size());
+        });
+        if (!partsMade) return false;
         if (request.file) {
             const HttpFilePart& f = *request.file;
             curl_mimepart* part = curl_mime_addpart(t.mime);
@@ -454,7 +531,11 @@ bool HttpSession::Engine::configure(Transfer& t, HttpRequest& request) {
     } else {
         if (request.body) {
             t.requestBody = std::move(*request.body);
-            if (!request.contentType.empty()) contentType = "Content-Type: " + request.contentType;
+            if (request.contentType == kFormType) {
+                formHeaders = true;  // the shared list says it
+            } else if (!request.contentType.empty()) {
+                contentType = "Content-Type: " + request.contentType;
+            }
         } else {
             appendUrlEncodedForm(t.requestBody, request.form);
             formHeaders = true;
@@ -464,38 +545,48 @@ bool HttpSession::Engine::configure(Transfer& t, HttpRequest& request) {
         curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(t.requestBody.size()));
     }
 
+    curl_slist* headers = nullptr;
     if (request.headers.empty() && !contentType) {
-        curl_slist* shared = formHeaders ? formHeaders_ : plainHeaders_;
-        if (!shared) return false;
-        curl_easy_setopt(easy, CURLOPT_HTTPHEADER, shared);
+        headers = formHeaders ? formHeaders_ : plainHeaders_;
+        if (!headers) return false;
     } else {
         std::vector<std::string> lines;
         for (const auto& [name, value] : request.headers) lines.push_back(name + ": " + value);
         lines.emplace_back("Expect:");
-        if (formHeaders) lines.emplace_back("Content-Type: application/x-www-form-urlencoded");
+        if (formHeaders) lines.push_back(std::string("Content-Type: ") + kFormType);
         if (contentType) lines.push_back(*contentType);
         for (const auto& line : lines) {
             curl_slist* next = curl_slist_append(t.ownHeaders, line.c_str());
             if (!next) return false;
             t.ownHeaders = next;
         }
-        curl_easy_setopt(easy, CURLOPT_HTTPHEADER, t.ownHeaders);
+        headers = t.ownHeaders;
     }
-    curl_easy_setopt(easy, CURLOPT_URL, t.url.c_str());
+    // curl reads the list when the request goes out, so a list at the
+    // address of the one the handle holds needs no setopt either.
+    if (handle.headers != headers) {
+        curl_easy_setopt(easy, CURLOPT_HTTPHEADER, headers);
+        handle.headers = headers;
+    }
+    // The handle keeps its own copy of the address.
+    if (handle.url != t.url) {
+        curl_easy_setopt(easy, CURLOPT_URL, t.url.c_str());
+        handle.url = t.url;
+    }
 
     t.progressSink = &progress_;
-    curl_easy_setopt(easy, CURLOPT_NOPROGRESS, t.onUploadProgress ? 0L : 1L);
+    setIfChanged(easy, CURLOPT_NOPROGRESS, handle.noProgress, t.onUploadProgress ? 0L : 1L);
     return true;
 }
 
 std::uint64_t HttpSession::Engine::start(HttpRequest&& request, HttpCompletion&& completion) {
     std::unique_ptr<Transfer> t = newTransfer();
     t->id = nextId_++;
-    t->easy = acquire();
+    t->handle = acquire();
     t->completion = std::move(completion);
     t->onUploadProgress = std::move(request.onUploadProgress);
     std::uint64_t id = t->id;
-    if (!t->easy || !configure(*t, request) || curl_multi_add_handle(multi_, t->easy) != CURLM_OK) {
+    if (!t->handle || !configure(*t, request) || curl_multi_add_handle(multi_, t->handle->easy) != CURLM_OK) {
         recycle(*t);
         // Reported like any other failure: later, on the loop.
         auto done = std::move(t->completion);
@@ -507,7 +598,8 @@ std::uint64_t HttpSession::Engine::start(HttpRequest&& request, HttpCompletion&&
         });
         return 0;
     }
-    t->timer = loop_.schedule(std::max(0.0, request.timeoutSeconds), [this, id] { timedOut(id); });
+    t->deadline = Clock::now() + std::max(0.0, request.timeoutSeconds);
+    armTimer(t->deadline);
     transfers_.push_back(std::move(t));
     // Started on the loop's thread, which is not waiting now: its next turn
     // performs the transfer, so no wake-up (a write and a read on curl's
@@ -524,21 +616,46 @@ void HttpSession::Engine::cancel(std::uint64_t id) {
     }
 }
 
-// Out of the multi handle and the timers; the easy handle is still the transfer's.
+// Out of the multi handle; the easy handle is still the transfer's.
 std::unique_ptr<Transfer> HttpSession::Engine::take(std::uint64_t id) {
     auto it = std::find_if(transfers_.begin(), transfers_.end(), withId(id));
     if (it == transfers_.end()) return nullptr;
     std::unique_ptr<Transfer> t = std::move(*it);
     transfers_.erase(it);
-    curl_multi_remove_handle(multi_, t->easy);
-    if (t->timer) loop_.cancel(t->timer);
+    curl_multi_remove_handle(multi_, t->handle->easy);
     return t;
+}
+
+// Due at `deadline` at the latest.
+void HttpSession::Engine::armTimer(double deadline) {
+    // A reset loop drops its timers, this one included.
+    if (timer_ && timerAt_ <= deadline && loop_.isScheduled(timer_)) return;
+    if (timer_) loop_.cancel(timer_);
+    timerAt_ = deadline;
+    timer_ = loop_.schedule(deadline - Clock::now(), [this] { deadlinePassed(); });
+}
+
+void HttpSession::Engine::deadlinePassed() {
+    timer_ = 0;
+    // The deadline the timer was set for, which the clock's reading may miss
+    // by a rounding.
+    const double due = std::max(timerAt_, Clock::now());
+    // A completion may start or end transfers: look again after each.
+    while (true) {
+        auto it = std::find_if(transfers_.begin(), transfers_.end(),
+                               [due](const std::unique_ptr<Transfer>& t) { return t->deadline <= due; });
+        if (it == transfers_.end()) break;
+        timedOut((*it)->id);
+    }
+    if (transfers_.empty()) return;
+    double next = transfers_.front()->deadline;
+    for (const auto& t : transfers_) next = std::min(next, t->deadline);
+    armTimer(next);
 }
 
 void HttpSession::Engine::timedOut(std::uint64_t id) {
     auto t = take(id);
     if (!t) return;
-    t->timer = 0;
     // Removed mid-exchange: curl closes that connection rather than keep it.
     recycle(*t);
     HttpError e;
@@ -553,11 +670,11 @@ void HttpSession::Engine::finished(std::uint64_t id, CURLcode code) {
     if (!t) return;
     long status = 0;
     long connects = 0;
-    curl_easy_getinfo(t->easy, CURLINFO_RESPONSE_CODE, &status);
-    curl_easy_getinfo(t->easy, CURLINFO_NUM_CONNECTS, &connects);
+    curl_easy_getinfo(t->handle->easy, CURLINFO_RESPONSE_CODE, &status);
+    curl_easy_getinfo(t->handle->easy, CURLINFO_NUM_CONNECTS, &connects);
     connectionsOpened_ += static_cast<std::size_t>(std::max(0L, connects));
     HttpError e;
-    if (code != CURLE_OK) e = errorFor(code, t->errorText);
+    if (code != CURLE_OK) e = errorFor(code, t->handle->errorText);
     if (t->tooLarge || code == CURLE_FILESIZE_EXCEEDED) {
         e.kind = HttpError::Kind::TooLarge;
         e.description = "The reply is larger than " + std::to_string(t->maxBody) + " bytes.";
@@ -597,7 +714,8 @@ void HttpSession::Engine::collectDone(std::vector<std::pair<std::uint64_t, CURLc
         if (msg->msg != CURLMSG_DONE) continue;
         void* priv = nullptr;
         curl_easy_getinfo(msg->easy_handle, CURLINFO_PRIVATE, &priv);
-        done.emplace_back(static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(priv)), msg->data.result);
+        const Transfer* t = priv ? static_cast<const Handle*>(priv)->transfer : nullptr;
+        if (t) done.emplace_back(t->id, msg->data.result);
     }
 }
 
@@ -636,12 +754,13 @@ void HttpSession::Engine::cancelAll() {
     progress_.clear();
     spare_.clear();
     for (auto& t : transfers) {
-        curl_multi_remove_handle(multi_, t->easy);
-        if (t->timer) loop_.cancel(t->timer);
-        curl_easy_cleanup(t->easy);
-        t->easy = nullptr;
+        curl_multi_remove_handle(multi_, t->handle->easy);
+        curl_easy_cleanup(t->handle->easy);
+        t->handle.reset();
     }
     freeIdle();
+    if (timer_) loop_.cancel(timer_);
+    timer_ = 0;
     // With no handle left on it, the share can go, and its connections with it.
     if (share_) {
         curl_share_cleanup(share_);

@@ -14,6 +14,7 @@
 #include <condition_variable>
 #include <mutex>
 #include <thread>
+#include <utility>
 
 #include "kit/foundation/RunLoop.h"
 #include "kit/net/HttpClient.h"
@@ -436,6 +437,53 @@ TEST_F(HttpClientTest, HeldReplyTimesOutOnTheClockAndCompletesOnce) {
     ASSERT_TRUE(RunLoop::main().runUntil([&] { return server.holdFinished.load(); }, kit::testing::kRealWait));
     for (int i = 0; i < 5; ++i) RunLoop::main().runOnce(0.02);
     EXPECT_EQ(HttpClient::inFlight(), 0u);
+}
+
+// Requests in flight together time out each at its own time on the clock,
+// also when an earlier request's time-out passes first with nothing due.
+TEST_F(HttpClientTest, RequestsInFlightTogetherTimeOutEachAtItsOwnTime) {
+    auto sendHeld = [&](Outcome& outcome, double seconds) {
+        server.held = false;
+        HttpRequest r = shuffledForm(server.url("/hold"));
+        r.timeoutSeconds = seconds;
+        HttpClient::send(r, outcome.recorder());
+        return RunLoop::main().runUntil([&] { return server.held.load(); }, kit::testing::kRealWait);
+    };
+    // The shorter one is started second.
+    Outcome slow, fast;
+    ASSERT_TRUE(sendHeld(slow, 35));
+    ASSERT_TRUE(sendHeld(fast, 15));
+    RunLoop::main().advance(14.9);
+    EXPECT_EQ(fast.calls + slow.calls, 0);
+    RunLoop::main().advance(0.2);
+    EXPECT_EQ(fast.calls, 1);
+    EXPECT_EQ(fast.error.kind, HttpError::Kind::TimedOut);
+    EXPECT_EQ(slow.calls, 0);
+    EXPECT_EQ(HttpClient::inFlight(), 1u);
+    RunLoop::main().advance(19.7);
+    EXPECT_EQ(slow.calls, 0);
+    RunLoop::main().advance(0.2);
+    EXPECT_EQ(slow.calls, 1);
+    EXPECT_EQ(slow.error.kind, HttpError::Kind::TimedOut);
+    EXPECT_EQ(fast.calls, 1);
+
+    // A request answered at once; ten seconds on, one held with the same
+    // time-out falls due at its own 15 seconds, not at the first one's.
+    Outcome quick, late;
+    HttpClient::send(shuffledForm(server.url("/form")), quick.recorder());
+    ASSERT_TRUE(wait(quick));
+    EXPECT_FALSE(quick.error);
+    RunLoop::main().advance(10);
+    ASSERT_TRUE(sendHeld(late, 15));
+    RunLoop::main().advance(14.9);
+    EXPECT_EQ(late.calls, 0);
+    RunLoop::main().advance(0.2);
+    EXPECT_EQ(late.calls, 1);
+    EXPECT_EQ(late.error.kind, HttpError::Kind::TimedOut);
+    EXPECT_EQ(HttpClient::inFlight(), 0u);
+
+    server.release();
+    ASSERT_TRUE(RunLoop::main().runUntil([&] { return server.holdFinished.load(); }, kit::testing::kRealWait));
 }
 
 TEST_F(HttpClientTest, CompletionMayStartTheNextRequest) {
