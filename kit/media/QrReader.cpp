@@ -1,11 +1,11 @@
 #include "kit/media/QrReader.h"
 
-#include <zbar.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <memory>
+
+#include "kit/media/ZbarLibrary.h"
 
 namespace kit {
 
@@ -73,6 +73,8 @@ std::vector<QrReader::Symbol> QrReader::read(const Image& picture, const std::ve
         h = static_cast<int>(std::ceil(bottom * height)) - y0;
         if (w <= 0 || h <= 0) return {};
     }
+    // Without zbar (logged when it was looked for) nothing is found.
+    if (!zbarlib::library()) return {};
 
     std::unique_ptr<zbar_image_scanner_t, ScannerDeleter> scanner(zbar_image_scanner_create());
     zbar_image_scanner_set_config(scanner.get(), ZBAR_NONE, ZBAR_CFG_ENABLE, 0);
