@@ -34,8 +34,8 @@ include(${CMAKE_CURRENT_LIST_DIR}/Unity.cmake)
 # generated header, whose text is hashed as an included file, and the
 # precompiled header, hashed through its sum).  A flag that changes the code
 # must not be given through -Xclang.  A unity batch names its files from the
-# root (below), so its text, like every other file's, is the same in each
-# clone and ccache's direct lookup serves it.  The rest of what would make a
+# root (cmake/Unity.cmake), so its text, like every other file's, is the same
+# in each clone and ccache's direct lookup serves it.  The rest of what would make a
 # clone differ is kept out of the compiled files.
 if(VANTREL_CCACHE AND NOT CMAKE_CXX_COMPILER_LAUNCHER)
   find_program(VANTREL_CCACHE_PROGRAM ccache)
