@@ -15,6 +15,7 @@ option(VANTREL_UNITY "Compile every target in unity batches" ON)
 set(VANTREL_UNITY_BATCH 8 CACHE STRING "Source files per unity batch")
 set(VANTREL_LINKER auto CACHE STRING "Linker: auto (mold, else lld, else default), mold, lld or default")
 option(VANTREL_CCACHE "Compile through ccache when it is installed" ON)
+include(${CMAKE_CURRENT_LIST_DIR}/Unity.cmake)
 
 # ccache only helps repeated builds; a cold cache costs a few percent, so a
 # clean build is timed with CCACHE_DISABLE=1.  Precompiled headers are only
@@ -32,10 +33,10 @@ option(VANTREL_CCACHE "Compile through ccache when it is installed" ON)
 # -Xclang pairs, which only CMake's precompiled headers use here (the
 # generated header, whose text is hashed as an included file, and the
 # precompiled header, hashed through its sum).  A flag that changes the code
-# must not be given through -Xclang.  A unity batch names its files by
-# absolute path, so a clone misses ccache's direct lookup and hits by
-# preprocessing.  The rest of what would make a clone differ is kept out of
-# the compiled files.
+# must not be given through -Xclang.  A unity batch names its files from the
+# root (cmake/Unity.cmake), so its text, like every other file's, is the same
+# in each clone and ccache's direct lookup serves it.  The rest of what would make a
+# clone differ is kept out of the compiled files.
 if(VANTREL_CCACHE AND NOT CMAKE_CXX_COMPILER_LAUNCHER)
   find_program(VANTREL_CCACHE_PROGRAM ccache)
   if(VANTREL_CCACHE_PROGRAM)
@@ -159,19 +160,14 @@ function(vantrel_speedups target)
   get_target_property(sources ${target} SOURCES)
   list(LENGTH sources count)
   if(VANTREL_UNITY AND count GREATER 1)
-    set_target_properties(${target} PROPERTIES
-      UNITY_BUILD ON UNITY_BUILD_MODE BATCH UNITY_BUILD_BATCH_SIZE ${VANTREL_UNITY_BATCH})
+    set_property(GLOBAL APPEND PROPERTY VANTREL_UNITY_TARGETS ${target})
+    # The batches are written once the whole tree is read: a target's
+    # folder names the files kept out after making it, and others add
+    # sources later.
+    get_property(deferred GLOBAL PROPERTY VANTREL_UNITY_DEFERRED)
+    if(NOT deferred)
+      set_property(GLOBAL PROPERTY VANTREL_UNITY_DEFERRED ON)
+      cmake_language(DEFER DIRECTORY ${PROJECT_SOURCE_DIR} CALL vantrel_unity_batches)
+    endif()
   endif()
-endfunction()
-
-# vantrel_own_unit(target file...): files (paths from the project root) that
-# are compiled on their own, outside the target's unity batches.
-function(vantrel_own_unit target)
-  if(NOT TARGET ${target})
-    return()
-  endif()
-  foreach(file ${ARGN})
-    set_source_files_properties(${PROJECT_SOURCE_DIR}/${file} TARGET_DIRECTORY ${target}
-      PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
-  endforeach()
 endfunction()
