@@ -92,9 +92,6 @@ void BM_QuestionTurnsOnly(benchmark::State& state) {
 }
 BENCHMARK(BM_QuestionTurnsOnly)->Unit(benchmark::kMillisecond);
 
-// The page laid out and drawn at scale 2, as the window shows it: the
-// bubbles are filled by the renderer only where the page shows them, and
-// the pictures scaled for one drawing are copied in the next ones.
 // One drawing of the page, kept out of line so that callgrind can count it
 // alone (--toggle-collect='*layOutAndDrawQuestionPage*').
 [[gnu::noinline]] kit::ImagePtr layOutAndDrawQuestionPage(const kit::Value& turns, const kit::Value& comments) {
@@ -103,6 +100,9 @@ BENCHMARK(BM_QuestionTurnsOnly)->Unit(benchmark::kMillisecond);
     return kit::render::renderView(*page, 2);
 }
 
+// The page laid out and drawn at scale 2, as the window shows it: the
+// bubbles are filled by the renderer only where the page shows them, and
+// the pictures scaled for one drawing are copied in the next ones.
 void BM_QuestionPageLaidOutAndDrawn(benchmark::State& state) {
     kit::Environment world(quietQuestionWorld());
     const kit::Value turns = benchTurns();
