@@ -55,18 +55,24 @@ kit::Value benchComments(int n) {
     return rows;
 }
 
+// The page of a question with its turns and comments, laid out as the screen lays it out.
+std::shared_ptr<client::ConversationView> laidOutPage(const kit::Value& turns, const kit::Value& comments) {
+    auto page = client::ConversationView::initWithFrame({0, 64, 375, 559});
+    page->comments = "300";
+    page->setPost(client::QuestionDetailPost(turns));
+    page->dataArray = comments;
+    page->table->reloadData();
+    page->overallUIWithComments(true);
+    return page;
+}
+
 void BM_QuestionPageLayout(benchmark::State& state) {
     kit::Environment world(quietQuestionWorld());
     const kit::Value turns = benchTurns();
     const kit::Value comments = benchComments(300);
     double height = 0;
     for (auto _ : state) {
-        auto page = client::ConversationView::initWithFrame({0, 64, 375, 559});
-        page->comments = "300";
-        page->setPost(client::QuestionDetailPost(turns));
-        page->dataArray = comments;
-        page->table->reloadData();
-        page->overallUIWithComments(true);
+        auto page = laidOutPage(turns, comments);
         height = page->scroll->contentSize().height;
         benchmark::DoNotOptimize(height);
     }
@@ -86,6 +92,14 @@ void BM_QuestionTurnsOnly(benchmark::State& state) {
 }
 BENCHMARK(BM_QuestionTurnsOnly)->Unit(benchmark::kMillisecond);
 
+// One drawing of the page, kept out of line so that callgrind can count it
+// alone (--toggle-collect='*layOutAndDrawQuestionPage*').
+[[gnu::noinline]] kit::ImagePtr layOutAndDrawQuestionPage(const kit::Value& turns, const kit::Value& comments) {
+    auto page = laidOutPage(turns, comments);
+    page->layoutIfNeeded();
+    return kit::render::renderView(*page, 2);
+}
+
 // The page laid out and drawn at scale 2, as the window shows it: the
 // bubbles are filled by the renderer only where the page shows them, and
 // the pictures scaled for one drawing are copied in the next ones.
@@ -93,16 +107,7 @@ void BM_QuestionPageLaidOutAndDrawn(benchmark::State& state) {
     kit::Environment world(quietQuestionWorld());
     const kit::Value turns = benchTurns();
     const kit::Value comments = benchComments(300);
-    for (auto _ : state) {
-        auto page = client::ConversationView::initWithFrame({0, 64, 375, 559});
-        page->comments = "300";
-        page->setPost(client::QuestionDetailPost(turns));
-        page->dataArray = comments;
-        page->table->reloadData();
-        page->overallUIWithComments(true);
-        page->layoutIfNeeded();
-        benchmark::DoNotOptimize(kit::render::renderView(*page, 2));
-    }
+    for (auto _ : state) benchmark::DoNotOptimize(layOutAndDrawQuestionPage(turns, comments));
 }
 BENCHMARK(BM_QuestionPageLaidOutAndDrawn)->Unit(benchmark::kMillisecond);
 

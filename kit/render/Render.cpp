@@ -66,8 +66,10 @@ ImagePtr render(const View& view, double scale, bool backdrop, WithImages with) 
     if (!(scale > 0)) scale = 1;
     int w = 0, h = 0;
     if (!pictureSize(view, scale, w, h)) return Image::fromPixels(0, 0, {}, scale);
+    // Views wholly outside the picture (the rows of a long list below it) are passed over.
+    const std::vector<Rect> whole{{0, 0, double(w), double(h)}};
     return picture(w, h, scale, [&](cairo_t* cr) {
-        with([&](ImagePainter& images) { paintView(cr, view, scale, backdrop, images); });
+        with([&](ImagePainter& images) { paintView(cr, view, scale, backdrop, images, &whole); });
     });
 }
 

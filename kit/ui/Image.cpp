@@ -144,20 +144,42 @@ ImagePtr Image::namedPixels(const std::string& name, int width, int height, std:
 
 namespace {
 
-// Reorders n pixels from cairo's BGRA bytes (little-endian ARGB) to RGBA and
-// tells whether any of them is partly transparent; with n fixed the
-// compiler turns the loop into vector code.
+// Four pixels in one vector register (plain SSE2 on x86-64).
+using FourPixels = std::uint32_t __attribute__((vector_size(16)));
+
+// Reorders pixels from cairo's BGRA bytes (little-endian ARGB) to RGBA, one
+// 32-bit pixel or four at a time, and gathers alpha + 1 of each into
+// `partial`: that is 1 for clear, 256 for opaque and 2 to 255 for the rest,
+// so bits 1 to 7 of the gathered value tell whether any is partly transparent.
+template <typename Lanes>
+inline Lanes swapRedBlue(Lanes p, Lanes& partial) {
+    partial |= (p >> 24) + 1u;
+    const Lanes redBlue = p & 0x00FF00FFu;
+    return (p & 0xFF00FF00u) | (redBlue << 16) | (redBlue >> 16);
+}
+
+// n pixels reordered in place; whether any of them is partly transparent.
 inline bool swapRedBlue(std::uint8_t* data, std::size_t n) {
     std::uint32_t partial = 0;
     for (std::size_t i = 0; i < n; ++i) {
         std::uint32_t p;
         std::memcpy(&p, data + i * 4, 4);
-        partial |= std::uint32_t((p >> 24) - 1u < 254u);
-        const std::uint32_t redBlue = p & 0x00FF00FFu;
-        p = (p & 0xFF00FF00u) | (redBlue << 16) | (redBlue >> 16);
+        p = swapRedBlue(p, partial);
         std::memcpy(data + i * 4, &p, 4);
     }
-    return partial != 0;
+    return (partial & 0xFEu) != 0;
+}
+
+// The same for a block of 16 pixels, in vector code.
+inline bool swapRedBlueBlock(std::uint8_t* data) {
+    FourPixels partial = {};
+    for (int k = 0; k < 4; ++k) {
+        FourPixels p;
+        std::memcpy(&p, data + k * 16, 16);
+        p = swapRedBlue(p, partial);
+        std::memcpy(data + k * 16, &p, 16);
+    }
+    return ((partial[0] | partial[1] | partial[2] | partial[3]) & 0xFEu) != 0;
 }
 
 // Undoes the premultiplication of n RGBA pixels.
@@ -178,7 +200,7 @@ void Image::straightenArgb(std::uint8_t* data, std::size_t pixels) {
     constexpr std::size_t kBlock = 16;
     std::size_t i = 0;
     for (; i + kBlock <= pixels; i += kBlock) {
-        if (swapRedBlue(data + i * 4, kBlock)) [[unlikely]] unpremultiply(data + i * 4, kBlock);
+        if (swapRedBlueBlock(data + i * 4)) [[unlikely]] unpremultiply(data + i * 4, kBlock);
     }
     if (swapRedBlue(data + i * 4, pixels - i)) unpremultiply(data + i * 4, pixels - i);
 }

@@ -243,6 +243,27 @@ TEST_F(ScreenRender, DrawsOneViewOnAClearBackground) {
     EXPECT_EQ(shot->pixel(100, 60).a, 1);
 }
 
+TEST_F(ScreenRender, AHalfClearViewKeepsItsColourWithHalfItsAlpha) {
+    // Pictures of a few sizes, so that pixels fall in whole runs and in the
+    // odd ones left at the end: every corner holds the colour itself.
+    struct Case {
+        Size size;
+        double scale;
+    };
+    for (const Case& c : {Case{{10, 3}, 1}, Case{{40, 40}, 2}, Case{{3, 3}, 1}}) {
+        SCOPED_TRACE(testing::Message() << c.size.width << "x" << c.size.height << " at " << c.scale);
+        auto glass = box({0, 0, c.size.width, c.size.height}, Color::rgb(200, 100, 50).withAlpha(0.5));
+        ImagePtr shot = render::renderView(*glass, c.scale);
+        const int w = shot->pixelWidth(), h = shot->pixelHeight();
+        for (const auto& [x, y] : {std::pair{0, 0}, {w - 1, 0}, {0, h - 1}, {w - 1, h - 1}}) {
+            SCOPED_TRACE(testing::Message() << "pixel " << x << "," << y);
+            const Color seen = shot->pixel(x, y);
+            EXPECT_PRED3(near, (Rgb{seen.red255(), seen.green255(), seen.blue255()}), (Rgb{200, 100, 50}), 2);
+            EXPECT_NEAR(seen.a * 255, 128, 1);
+        }
+    }
+}
+
 TEST_F(ScreenRender, APictureLetGoLendsItsMemoryToTheNextWhileOneStillHeldKeepsItsPixels) {
     // Start from an empty keep: buffers let go by earlier tests could fill it
     // (then the first picture's memory is not kept) or be taken before it.
