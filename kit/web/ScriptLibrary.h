@@ -1,7 +1,7 @@
 #pragma once
 // The script engine, loaded when a page first runs a script instead of at
 // the program's start: SpiderMonkey is the largest library the program
-// would load (31 MB, some 37,000 relocations to apply at every start).
+// would load, and its relocations alone cost more than the rest of a start.
 // The page scripts (PageScript and what it builds on) are linked with it
 // into a module of their own (kit_web_module) that hands back the table
 // below.  The module uses kit's code and state from the program that opens
