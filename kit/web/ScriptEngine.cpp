@@ -1,9 +1,8 @@
 #include "kit/web/ScriptEngine.h"
 
-#include <utility>
-
 #include "kit/foundation/Settings.h"
 #include "kit/foundation/Text.h"
+#include "kit/web/ScriptRuntime.h"
 
 namespace kit {
 
@@ -18,17 +17,13 @@ std::shared_ptr<const std::set<std::string>> webHosts() {
 }
 }  // namespace
 
-ScriptEngine::ScriptEngine(PageScriptLimits limits, std::string modulePath)
-    : limits_(limits), hosts_(webHosts()), modulePath_(std::move(modulePath)) {}
+ScriptEngine::ScriptEngine(PageScriptLimits limits) : limits_(limits), hosts_(webHosts()) {}
 
 std::unique_ptr<WebScriptPage> ScriptEngine::open(WebView& view) {
-    if (!loaded_) {
-        functions_ = modulePath_.empty() ? script::library() : script::library(modulePath_);
-        loaded_ = true;
-    }
-    // Without the engine (logged when it was looked for) the page runs no script.
-    if (!functions_) return nullptr;
-    return functions_->openPage(view, limits_, hosts_, kHeapBytes);
+    // The engine (its heap and helper threads) starts with the first page:
+    // a run that opens none does not hold it.
+    ScriptRuntime::forThisThread().setHeapLimit(kHeapBytes);
+    return std::make_unique<PageScript>(view, limits_, hosts_);
 }
 
 }  // namespace kit

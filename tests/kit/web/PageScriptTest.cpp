@@ -208,17 +208,6 @@ TEST_F(PageScriptTest, AViewWithoutAPageAnswersAsABlankPage) {
     EXPECT_EQ(fresh->stringByEvaluatingJavaScript("typeof webkit.messageHandlers"), "object");
 }
 
-TEST_F(PageScriptTest, WithoutTheEnginesModuleAPageShowsWithoutItsScriptsAndSaysWhy) {
-    WebView::setScriptEngine(std::make_shared<kit::ScriptEngine>(kit::PageScriptLimits{}, "/nonexistent/engine.so"));
-    open("<p id=\"a\">第一段</p><script>document.title = '新标题'; document.getElementById('a').innerHTML = '改过';"
-         "webkit.messageHandlers.note.postMessage('ran');</script>");
-    EXPECT_EQ(web->title(), "试验页");
-    EXPECT_EQ(pageTexts(), std::vector<std::string>{"第一段"});
-    EXPECT_TRUE(messages.empty());
-    EXPECT_TRUE(eval("document.title").isNull());
-    EXPECT_TRUE(logged("page scripts: /nonexistent/engine.so"));
-}
-
 TEST_F(PageScriptTest, AJavaScriptLinkRunsInThePageAndNeverNavigates) {
     open("<p id=\"out\">未点</p><p><a href=\"javascript:mark('%E7%82%B9%E8%BF%87')\">点我</a></p>"
          "<script>function mark(s) { document.getElementById('out').textContent = s; "
