@@ -27,6 +27,19 @@ public:
 
 using CollectionViewTest = testsupport::UITest;
 
+// A one-row carousel of `items` pages, each 320 x 150.
+std::shared_ptr<CollectionView> horizontalPages(const std::shared_ptr<Grid>& grid, int items) {
+    auto flow = std::make_shared<CollectionViewFlowLayout>();
+    flow->scrollDirection = CollectionViewFlowLayout::Direction::Horizontal;
+    flow->itemSize = {320, 150};
+    flow->minimumLineSpacing = 0;
+    auto cv = std::make_shared<CollectionView>(Rect{0, 0, 320, 150}, flow);
+    grid->items = items;
+    cv->setDataSource(grid);
+    cv->reloadData();
+    return cv;
+}
+
 TEST_F(CollectionViewTest, FlowLayoutFillsLinesSpreadsThemAndLeftAlignsTheLastLine) {
     auto flow = std::make_shared<CollectionViewFlowLayout>();
     flow->itemSize = {100, 80};
@@ -60,16 +73,9 @@ TEST_F(CollectionViewTest, FlowLayoutFillsLinesSpreadsThemAndLeftAlignsTheLastLi
 }
 
 TEST_F(CollectionViewTest, HorizontalPagingSnapsToTheNextPage) {
-    auto flow = std::make_shared<CollectionViewFlowLayout>();
-    flow->scrollDirection = CollectionViewFlowLayout::Direction::Horizontal;
-    flow->itemSize = {320, 150};
-    flow->minimumLineSpacing = 0;
-    auto cv = std::make_shared<CollectionView>(Rect{0, 0, 320, 150}, flow);
-    cv->pagingEnabled = true;
     auto grid = std::make_shared<Grid>();
-    grid->items = 3;
-    cv->setDataSource(grid);
-    cv->reloadData();
+    auto cv = horizontalPages(grid, 3);
+    cv->pagingEnabled = true;
     EXPECT_EQ(cv->contentSize(), (Size{960, 150}));
     cv->userDrag({-100, 0});
     EXPECT_EQ(cv->contentOffset().x, 320);
@@ -110,15 +116,8 @@ TEST_F(CollectionViewTest, AMovedItemKeepsItsCellAndTheOthersShift) {
 // A carousel that turns on a covered screen makes its cells when it shows
 // again or when asked, not at every turn; in a window each turn shows its cell.
 TEST_F(CollectionViewTest, OffScreenScrollsMakeTheirCellsOnlyWhenShownOrAskedFor) {
-    auto flow = std::make_shared<CollectionViewFlowLayout>();
-    flow->scrollDirection = CollectionViewFlowLayout::Direction::Horizontal;
-    flow->itemSize = {320, 150};
-    flow->minimumLineSpacing = 0;
-    auto cv = std::make_shared<CollectionView>(Rect{0, 0, 320, 150}, flow);
     auto grid = std::make_shared<Grid>();
-    grid->items = 50;
-    cv->setDataSource(grid);
-    cv->reloadData();
+    auto cv = horizontalPages(grid, 50);
     cv->layoutIfNeeded();
     const int first = grid->made;
     EXPECT_EQ(first, 1);
