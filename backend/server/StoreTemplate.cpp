@@ -2,6 +2,7 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <mutex>
 #include <system_error>
@@ -24,6 +25,9 @@ constexpr std::size_t kMostKept = 4;
 struct Templates {
     std::mutex lock;
     std::vector<Template> kept;
+    // Fixtures seeded once without a template: a process that makes one
+    // fresh store (a demo's run) never pays for copying it.
+    std::vector<std::string> seededOnce;
     ~Templates() {
         for (Template& t : kept) sqlite3_close_v2(t.db);
     }
@@ -76,6 +80,13 @@ void keep(const std::string& fixtures, const std::string& path) {
     for (const Template& t : all.kept) {
         if (t.fixtures == fixtures) return;
     }
+    auto once = std::find(all.seededOnce.begin(), all.seededOnce.end(), fixtures);
+    if (once == all.seededOnce.end()) {
+        if (all.seededOnce.size() >= kMostKept) all.seededOnce.erase(all.seededOnce.begin());
+        all.seededOnce.push_back(fixtures);
+        return;
+    }
+    all.seededOnce.erase(once);
     sqlite3* from = nullptr;
     sqlite3* copy = nullptr;
     bool ok = sqlite3_open_v2(path.c_str(), &from, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK &&

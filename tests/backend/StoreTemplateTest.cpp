@@ -1,6 +1,6 @@
-// Fresh stores after the first of the same fixtures are copies of a kept
-// template: each holds what a seeded store holds, what one store keeps never
-// reaches the next, and an edited fixture is seeded anew.
+// Fresh stores of the same fixtures, past the first two, are copies of a
+// kept template: each holds what a seeded store holds, what one store keeps
+// never reaches the next, and an edited fixture is seeded anew.
 
 #include <gtest/gtest.h>
 
@@ -71,7 +71,7 @@ TEST_F(StoreTemplateTest, EveryFreshStoreHoldsWhatASeededOneHoldsAndNoneSeesAnot
 
     // Fresh stores in a folder of their own and at a given file, each written
     // to before the next is made.
-    const std::vector<std::string> paths = {"", home() + "/given/store.sqlite", "", home() + "/other/store.sqlite"};
+    const std::vector<std::string> paths = {"", "", home() + "/given/store.sqlite", "", home() + "/other/store.sqlite"};
     for (const std::string& path : paths) {
         SCOPED_TRACE(path.empty() ? "own folder" : path);
         Store fresh(fixtures_, path);
@@ -88,17 +88,16 @@ TEST_F(StoreTemplateTest, EveryFreshStoreHoldsWhatASeededOneHoldsAndNoneSeesAnot
 }
 
 TEST_F(StoreTemplateTest, AnEditedFixtureIsSeededAnew) {
-    {
-        Store first(fixtures_);
-        Store second(fixtures_);
-        EXPECT_EQ(second.read("test_note")["word"], kit::Value("first"));
+    for (int i = 0; i < 3; ++i) {
+        Store fresh(fixtures_);
+        EXPECT_EQ(fresh.read("test_note")["word"], kit::Value("first"));
     }
     // Same length, same folder: only the bytes differ.
     writeNote("fresh");
-    Store edited(fixtures_);
-    EXPECT_EQ(edited.read("test_note")["word"], kit::Value("fresh"));
-    Store again(fixtures_);
-    EXPECT_EQ(again.read("test_note")["word"], kit::Value("fresh"));
+    for (int i = 0; i < 3; ++i) {
+        Store edited(fixtures_);
+        EXPECT_EQ(edited.read("test_note")["word"], kit::Value("fresh"));
+    }
     // A collection removed is gone from the next fresh store.
     std::filesystem::remove(fixtures_ + "/store/test_note.json");
     Store without(fixtures_);
