@@ -6,6 +6,7 @@
 #include <system_error>
 
 #include "backend/server/StoreSchema.h"
+#include "backend/server/StoreTemplate.h"
 #include "kit/foundation/Digest.h"
 #include "kit/foundation/FileIO.h"
 #include "kit/foundation/Json.h"
@@ -148,8 +149,9 @@ Store::~Store() {
 bool Store::openAt(const std::string& path) {
     const FileKind kind = kindOf(path);
     if (kind == FileKind::Foreign) return false;
-    if (!db_.open(path, !ownsFolder_)) return false;
+    const bool durable = !ownsFolder_;
     if (kind == FileKind::Sqlite) {
+        if (!db_.open(path, durable)) return false;
         auto check = db_.one("PRAGMA quick_check");
         if (!check || check->stringValue() != "ok" || !StoreSchema::isOurs(db_) || !StoreSchema::upgrade(db_)) {
             db_.close();
@@ -158,26 +160,49 @@ bool Store::openAt(const std::string& path) {
         path_ = path;
         return true;
     }
+    const auto files = seedFiles();
+    std::string fixtures;
+    for (const auto& [name, bytes] : files) {
+        fixtures += name + '\0' + std::to_string(bytes.size()) + '\0';
+        fixtures += bytes;
+    }
+    if (store_template::copyInto(fixtures, path, durable)) {
+        if (db_.open(path, durable)) {
+            path_ = path;
+            return true;
+        }
+        std::error_code ec;
+        std::filesystem::remove(path, ec);
+    }
+    if (!db_.open(path, durable)) return false;
     path_ = path;
-    if (!seedFresh()) {
+    if (!seedFresh(files)) {
         db_.close();
         std::error_code ec;
         std::filesystem::remove(path, ec);
         return false;
     }
+    store_template::keep(fixtures, path);
     return true;
 }
 
-bool Store::seedFresh() {
-    if (!db_.begin()) return false;
-    bool ok = StoreSchema::create(db_);
-    // The collections as the fixture files hold them, each kept as a document.
+std::map<std::string, std::string> Store::seedFiles() const {
+    std::map<std::string, std::string> files;
     std::error_code ec;
     for (const auto& entry : std::filesystem::directory_iterator(dir_ + "/store", ec)) {
         const std::string name = entry.path().stem().string();
-        if (!ok || entry.path().extension() != ".json" || !safeRelativePath("store/" + name + ".json")) continue;
-        auto bytes = kit::file::read(entry.path().string());
-        auto value = bytes ? kit::json::parse(*bytes) : std::nullopt;
+        if (entry.path().extension() != ".json" || !safeRelativePath("store/" + name + ".json")) continue;
+        if (auto bytes = kit::file::read(entry.path().string())) files.emplace(name, std::move(*bytes));
+    }
+    return files;
+}
+
+bool Store::seedFresh(const std::map<std::string, std::string>& files) {
+    if (!db_.begin()) return false;
+    bool ok = StoreSchema::create(db_);
+    // The collections as the fixture files hold them, each kept as a document.
+    for (const auto& [name, bytes] : files) {
+        auto value = ok ? kit::json::parse(bytes) : std::nullopt;
         // Kept in the form every later write gives it.
         if (value) ok = db_.run("INSERT OR REPLACE INTO documents(name, body) VALUES(?, ?)", {name, encode(*value)});
     }

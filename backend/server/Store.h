@@ -10,7 +10,9 @@
 // kept when it is refused.  Documents read stay parsed between transactions
 // (the store is their only writer once it is open), so a request that
 // changes nothing neither parses nor writes them.  The fixture replies
-// themselves are read from the fixture folder.
+// themselves are read from the fixture folder.  A fresh store is a copy of
+// the process's template of the same fixtures when there is one
+// (StoreTemplate.h), else seeded from them.
 
 #include <cstdint>
 #include <functional>
@@ -77,7 +79,9 @@ private:
     // The parsed form of a stored document, read from the database when it is not kept.
     const kit::Value* stored(const std::string& name);
     bool openAt(const std::string& path);
-    bool seedFresh();
+    // The fixture files a fresh store is seeded from, by document name.
+    std::map<std::string, std::string> seedFiles() const;
+    bool seedFresh(const std::map<std::string, std::string>& files);
     void ensureTransaction();
     bool finish(bool keep);
 

@@ -1,0 +1,108 @@
+// Fresh stores of the same fixtures, past the first two, are copies of a
+// kept template: each holds what a seeded store holds, what one store keeps
+// never reaches the next, and an edited fixture is seeded anew.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "backend/server/BackendServer.h"
+#include "backend/server/Store.h"
+#include "kit/foundation/FileIO.h"
+#include "kit/foundation/Json.h"
+#include "tests/support/FoundationFixture.h"
+
+namespace backend::testing {
+namespace store_template_test {
+
+class StoreTemplateTest : public kit::testsupport::FoundationTest {
+protected:
+    void SetUp() override {
+        FoundationTest::SetUp();
+        // The shipped collections, and one of the test's own: fixtures no
+        // other store of this process was made from, so the first store is seeded.
+        fixtures_ = home() + "/fixtures";
+        std::filesystem::create_directories(fixtures_ + "/store");
+        for (const auto& entry :
+             std::filesystem::directory_iterator(BackendServer::defaultFixturesDir() + "/store")) {
+            std::filesystem::copy_file(entry.path(), fixtures_ + "/store/" + entry.path().filename().string());
+        }
+        writeNote("first");
+    }
+    void writeNote(const std::string& word) {
+        ASSERT_TRUE(kit::file::writeAtomically(fixtures_ + "/store/test_note.json",
+                                               "{\"word\":\"" + word + "\",\"home\":\"" + home() + "\"}"));
+    }
+    // Every row of every table, in order, as one text.
+    static std::string rowsOf(Store& store) {
+        std::string out;
+        for (const auto& table : store.db().rows("SELECT name FROM sqlite_master WHERE type = 'table' ORDER BY name")) {
+            const std::string name = table.at(0).stringValue();
+            out += "table " + name + "\n";
+            for (const auto& row : store.db().rows("SELECT * FROM \"" + name + "\" ORDER BY rowid")) {
+                for (const kit::Value& cell : row) out += kit::json::write(cell, false).value_or("?") + "\t";
+                out += "\n";
+            }
+        }
+        return out;
+    }
+    // Keeps a changed document and a changed table row.
+    static void writeTo(Store& store) {
+        ASSERT_TRUE(store.transact([&] {
+            store.at("test_note")["word"] = "changed";
+            return store.db().run("UPDATE meta SET value = value + 1 WHERE key = 'next_uid'") &&
+                   store.db().changes() == 1;
+        }));
+    }
+    std::string fixtures_;
+};
+
+TEST_F(StoreTemplateTest, EveryFreshStoreHoldsWhatASeededOneHoldsAndNoneSeesAnothersWrites) {
+    Store seeded(fixtures_);
+    ASSERT_TRUE(seeded.isOpen());
+    const std::string seededRows = rowsOf(seeded);
+    EXPECT_EQ(seeded.read("test_note")["word"], kit::Value("first"));
+    EXPECT_NE(seededRows.find("table follows\n"), std::string::npos);
+    writeTo(seeded);
+    const std::string written = rowsOf(seeded);
+    ASSERT_NE(written, seededRows);
+
+    // Fresh stores in a folder of their own and at a given file, each written
+    // to before the next is made.
+    const std::vector<std::string> paths = {"", "", home() + "/given/store.sqlite", "", home() + "/other/store.sqlite"};
+    for (const std::string& path : paths) {
+        SCOPED_TRACE(path.empty() ? "own folder" : path);
+        Store fresh(fixtures_, path);
+        ASSERT_TRUE(fresh.isOpen());
+        EXPECT_TRUE(fresh.openingNote().empty());
+        EXPECT_EQ(rowsOf(fresh), seededRows);
+        EXPECT_EQ(fresh.read("test_note")["word"], kit::Value("first"));
+        writeTo(fresh);
+        EXPECT_EQ(rowsOf(fresh), written);
+    }
+    // A given file keeps what was written to it.
+    Store reopened(fixtures_, home() + "/given/store.sqlite");
+    EXPECT_EQ(rowsOf(reopened), written);
+}
+
+TEST_F(StoreTemplateTest, AnEditedFixtureIsSeededAnew) {
+    for (int i = 0; i < 3; ++i) {
+        Store fresh(fixtures_);
+        EXPECT_EQ(fresh.read("test_note")["word"], kit::Value("first"));
+    }
+    // Same length, same folder: only the bytes differ.
+    writeNote("fresh");
+    for (int i = 0; i < 3; ++i) {
+        Store edited(fixtures_);
+        EXPECT_EQ(edited.read("test_note")["word"], kit::Value("fresh"));
+    }
+    // A collection removed is gone from the next fresh store.
+    std::filesystem::remove(fixtures_ + "/store/test_note.json");
+    Store without(fixtures_);
+    EXPECT_FALSE(without.has("test_note"));
+}
+
+}  // namespace store_template_test
+}  // namespace backend::testing
