@@ -112,9 +112,11 @@ if [ "$cache" = 1 ] && [ -s "$scratch/.ccache-stats" ]; then
 fi
 
 # The slowest compile steps, by wall time on this run (.ninja_log: start and
-# end in milliseconds, then the output).
+# end in milliseconds, then the output).  sed reads the list to its end: head
+# would leave sort writing into a closed pipe, and under pipefail the run
+# would end with SIGPIPE's status after a test command that passed.
 echo
 echo "slowest compile steps (wall seconds):"
 awk -F'\t' 'NR > 1 && $4 ~ /\.o$/ { printf "%6.1f  %s\n", ($2 - $1) / 1000, $4 }' \
-  "$scratch/build/test/.ninja_log" | sort -rn | head -n 12
+  "$scratch/build/test/.ninja_log" | sort -rn | sed -n '1,12p'
 [ "$failed" = 0 ]
