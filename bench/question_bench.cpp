@@ -74,7 +74,9 @@ void BM_QuestionPageLayout(benchmark::State& state) {
     for (auto _ : state) {
         auto page = laidOutPage(turns, comments);
         height = page->scroll->contentSize().height;
-        benchmark::DoNotOptimize(height);
+        // Kept through the page, not the double: the library's register
+        // constraint hands a double back garbled under clang.
+        benchmark::DoNotOptimize(page.get());
     }
     state.counters["content_height"] = height;
 }
