@@ -793,13 +793,26 @@ TEST_F(HttpClientTest, KeptHandleSendsEachRequestToItsOwnAddress) {
 // carries the requests (an empty one names none, an https one is not for
 // http); once it is gone, they go straight to the server.
 TEST_F(HttpClientTest, ProxyTheEnvironmentNamesCarriesRequestsUntilItIsGone) {
-    const std::vector<std::string> names = {"http_proxy", "https_proxy", "HTTPS_PROXY", "all_proxy", "ALL_PROXY"};
-    std::vector<std::pair<std::string, std::optional<std::string>>> saved;
-    for (const auto& name : names) {
-        const char* value = std::getenv(name.c_str());
-        saved.emplace_back(name, value ? std::optional<std::string>(value) : std::nullopt);
-        ::unsetenv(name.c_str());
-    }
+    // The proxy variables, cleared for the test and put back after it, also when it fails.
+    struct SavedProxies {
+        std::vector<std::pair<std::string, std::optional<std::string>>> values;
+        SavedProxies() {
+            for (const char* name : {"http_proxy", "https_proxy", "HTTPS_PROXY", "all_proxy", "ALL_PROXY"}) {
+                const char* value = std::getenv(name);
+                values.emplace_back(name, value ? std::optional<std::string>(value) : std::nullopt);
+                ::unsetenv(name);
+            }
+        }
+        ~SavedProxies() {
+            for (const auto& [name, value] : values) {
+                if (value) {
+                    ::setenv(name.c_str(), value->c_str(), 1);
+                } else {
+                    ::unsetenv(name.c_str());
+                }
+            }
+        }
+    } saved;
     RawServer proxy;
     const std::string target = server.url("/get?who=proxied");
     auto get = [&] {
@@ -845,10 +858,6 @@ TEST_F(HttpClientTest, ProxyTheEnvironmentNamesCarriesRequestsUntilItIsGone) {
     HttpClient::shutdown();
     EXPECT_EQ(get(), "raw");
     EXPECT_EQ(proxy.received().size(), carried + 1);
-    ::unsetenv("http_proxy");
-    for (const auto& [name, value] : saved) {
-        if (value) ::setenv(name.c_str(), value->c_str(), 1);
-    }
 }
 
 }  // namespace
