@@ -202,6 +202,7 @@ struct Handle {
     long noProgress = -1;
     const curl_slist* headers = nullptr;
     std::string url;
+    bool parsed = false;  // `url` is held parsed in `address` (else as text)
 
     void forgetOptions() {
         followLocation = -1;
@@ -210,6 +211,7 @@ struct Handle {
         noProgress = -1;
         headers = nullptr;
         url.clear();
+        parsed = false;
     }
 
     Handle() = default;
@@ -230,15 +232,41 @@ void setIfChanged(CURL* easy, CURLoption option, T& held, T value) {
     held = value;
 }
 
+// The query of `url` when it differs from the parsed address the handle
+// holds in its query alone, and is made only of bytes a parse keeps as they
+// are (no fragment, space, control or non-ASCII byte); otherwise empty.
+// The service's requests differ in their query only ("?funid=3&rd=..."), and
+// setting that part costs a fraction of parsing the whole address.
+std::string_view queryChangedAlone(const Handle& handle, std::string_view url) {
+    if (!handle.parsed) return {};
+    const std::string_view held = handle.url;
+    // Up to and with its first '?', where no fragment began.
+    const std::size_t mark = held.find('?');
+    if (mark == std::string_view::npos || held.find('#') != std::string_view::npos) return {};
+    if (url.size() <= mark + 1 || url.compare(0, mark + 1, held.substr(0, mark + 1)) != 0) return {};
+    const std::string_view query = url.substr(mark + 1);
+    for (const char c : query) {
+        if (c <= ' ' || c == '#' || c == '\x7f') return {};  // bytes past ASCII are negative
+    }
+    return query;
+}
+
 // Parsed as curl parses an address given as text, so that the same ones
 // are taken and each means the same request.  One it refuses is given as
 // text, for curl to refuse with its own error when the transfer starts.
 void setAddress(Handle& handle, const std::string& url) {
+    const std::string_view query = queryChangedAlone(handle, url);
+    // The query ends the text, so it ends where the text does.
+    if (!query.empty() &&
+        curl_url_set(handle.address, CURLUPART_QUERY, url.c_str() + (url.size() - query.size()), 0) == CURLUE_OK) {
+        return;  // curl takes a copy of the parsed address at each transfer's start
+    }
     constexpr unsigned int kAsCurlParses = CURLU_GUESS_SCHEME | CURLU_NON_SUPPORT_SCHEME;
     // Emptied first: into one that holds an address, a text that is not a
     // whole address would be taken relative to it.
     curl_url_set(handle.address, CURLUPART_URL, nullptr, 0);
-    if (curl_url_set(handle.address, CURLUPART_URL, url.c_str(), kAsCurlParses) == CURLUE_OK) {
+    handle.parsed = curl_url_set(handle.address, CURLUPART_URL, url.c_str(), kAsCurlParses) == CURLUE_OK;
+    if (handle.parsed) {
         // Without a text address, curl takes the parsed one.
         curl_easy_setopt(handle.easy, CURLOPT_URL, nullptr);
         curl_easy_setopt(handle.easy, CURLOPT_CURLU, handle.address);

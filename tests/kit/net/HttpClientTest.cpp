@@ -757,6 +757,15 @@ TEST_F(HttpClientTest, KeptHandleSendsEachRequestToItsOwnAddress) {
         {base + "/a b", false, {}},
         {raw.address() + "/no-scheme", false, {"GET /no-scheme HTTP/1.1"}},
         {base + "/svc/common?funid=3&rd=2", true, {"POST /svc/common?funid=3&rd=2 HTTP/1.1"}},
+        {base + "/svc/common?funid=3&rd=2 3", false, {}},
+        {base + "/svc/common?funid=3&rd=2", false, {"GET /svc/common?funid=3&rd=2 HTTP/1.1"}},
+        {base + "/svc/common?funid=4&rd=%41#part", false, {"GET /svc/common?funid=4&rd=%41 HTTP/1.1"}},
+        {base + "/svc/common?funid=5", false, {"GET /svc/common?funid=5 HTTP/1.1"}},
+        {base + "/svc/common?", false, {"GET /svc/common? HTTP/1.1"}},
+        {base + "/svc/common?funid=6", false, {"GET /svc/common?funid=6 HTTP/1.1"}},
+        {base + "/svc/other?funid=6", false, {"GET /svc/other?funid=6 HTTP/1.1"}},
+        {base + "/svc/other?funid=7\x01", false, {}},
+        {base + "/svc/other?funid=%E8%BD%A6&name=\xE8\xBD\xA6", false, {"GET /svc/other?funid=%E8%BD%A6&name=\xE8\xBD\xA6 HTTP/1.1"}},
     };
     std::size_t seen = 0;
     for (const Case& c : cases) {
