@@ -243,7 +243,7 @@ std::string_view queryChangedAlone(const Handle& handle, std::string_view url) {
     // Up to and with its first '?', where no fragment began.
     const std::size_t mark = held.find('?');
     if (mark == std::string_view::npos || held.find('#') != std::string_view::npos) return {};
-    if (url.size() <= mark + 1 || url.compare(0, mark + 1, held.substr(0, mark + 1)) != 0) return {};
+    if (url.compare(0, mark + 1, held.substr(0, mark + 1)) != 0) return {};
     const std::string_view query = url.substr(mark + 1);
     for (const char c : query) {
         if (c <= ' ' || c == '#' || c == '\x7f') return {};  // bytes past ASCII are negative
