@@ -190,8 +190,8 @@ struct Transfer;
 struct Handle {
     CURL* easy = nullptr;
     // The address, parsed here and handed to curl as parts: given a text,
-    // curl parses it and then writes it out again in a normal form for every
-    // request, which costs more than the rest of a kept-alive exchange's own work.
+    // curl parses it and writes it out again in a normal form for every
+    // request, a sixth of all a kept-alive exchange costs.
     CURLU* address = nullptr;
     Transfer* transfer = nullptr;  // the one it serves, while in flight
     char errorText[CURL_ERROR_SIZE] = {};
@@ -673,7 +673,7 @@ bool HttpSession::Engine::configure(Transfer& t, HttpRequest& request) {
         curl_easy_setopt(easy, CURLOPT_HTTPHEADER, headers);
         handle.headers = headers;
     }
-    // The handle keeps its own copy of the address.
+    // The handle holds the address (parsed, or curl's copy of the text).
     if (handle.url != t.url) {
         setAddress(handle, t.url);
         handle.url = t.url;

@@ -172,24 +172,28 @@ private:
     bool released_ = false;
 };
 
+// A TCP socket bound to a free loopback port, which it sets.
+int boundLoopbackSocket(int& port) {
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
+    socklen_t len = sizeof addr;
+    ::getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len);
+    port = ntohs(addr.sin_port);
+    return fd;
+}
+
 // A loopback port that is bound but not listening: connecting is refused.
 class RefusingPort {
 public:
-    RefusingPort() {
-        fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in addr{};
-        addr.sin_family = AF_INET;
-        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        ::bind(fd_, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
-        socklen_t len = sizeof addr;
-        ::getsockname(fd_, reinterpret_cast<sockaddr*>(&addr), &len);
-        port = ntohs(addr.sin_port);
-    }
+    RefusingPort() : fd_(boundLoopbackSocket(port)) {}
     ~RefusingPort() { ::close(fd_); }
     int port = 0;
 
 private:
-    int fd_ = -1;
+    const int fd_;
 };
 
 // Records each request as it came, head and body byte for byte, keeping
@@ -202,16 +206,8 @@ public:
         std::string head, body;
     };
 
-    RawServer() {
-        listening_ = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in addr{};
-        addr.sin_family = AF_INET;
-        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        ::bind(listening_, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
+    RawServer() : listening_(boundLoopbackSocket(port)) {
         ::listen(listening_, 8);
-        socklen_t len = sizeof addr;
-        ::getsockname(listening_, reinterpret_cast<sockaddr*>(&addr), &len);
-        port = ntohs(addr.sin_port);
         acceptor_ = std::thread([this] {
             while (true) {
                 const int fd = ::accept(listening_, nullptr, nullptr);
@@ -238,8 +234,6 @@ public:
         std::lock_guard<std::mutex> lock(mu_);
         return received_;
     }
-
-    int port = 0;
 
 private:
     void serve(int fd) {
@@ -275,7 +269,11 @@ private:
         }
     }
 
-    int listening_ = -1;
+public:
+    int port = 0;
+
+private:
+    const int listening_;
     std::thread acceptor_;
     std::mutex mu_;
     std::vector<int> connections_;
