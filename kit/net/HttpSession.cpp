@@ -80,17 +80,14 @@ char* writeEscapedByte(char* out, char c) {
     return out + e.bytes[3];
 }
 
-// `out` has room for 3 bytes per byte of `s`, plus kEscapeSlack.  Four
+// `out` has room for 3 bytes per byte of `s`, plus kEscapeSlack.  Eight
 // bytes a round: the data field is a long text, and the loop's own count
-// and test would otherwise cost nearly half as much as the bytes.
+// and test would otherwise cost a good part of what the bytes do.
 char* writeEscaped(char* out, std::string_view s) {
     const char* p = s.data();
     const char* const end = p + s.size();
-    for (; end - p >= 4; p += 4) {
-        out = writeEscapedByte(out, p[0]);
-        out = writeEscapedByte(out, p[1]);
-        out = writeEscapedByte(out, p[2]);
-        out = writeEscapedByte(out, p[3]);
+    for (; end - p >= 8; p += 8) {
+        for (int i = 0; i < 8; ++i) out = writeEscapedByte(out, p[i]);
     }
     for (; p != end; ++p) out = writeEscapedByte(out, *p);
     return out;
