@@ -195,9 +195,11 @@ public:
         close();
         open();
     }
-    // The reply's bytes, or nothing when the exchange failed.  Out of line,
-    // so that callgrind can count it (--toggle-collect='*BareCurl::post*').
-    [[gnu::noinline]] const std::string* post() {
+    // The reply's bytes, or nothing when the exchange failed; to `url` when
+    // given, else to the address the handle has.  Out of line, so that
+    // callgrind can count it (--toggle-collect='*BareCurl::post*').
+    [[gnu::noinline]] const std::string* post(const char* url = nullptr) {
+        if (url) curl_easy_setopt(easy_, CURLOPT_URL, url);
         reply_.clear();
         long status = 0;
         if (curl_easy_perform(easy_) != CURLE_OK) return nullptr;
@@ -443,6 +445,19 @@ const kit::HttpRequest& transportRequest(bool readyBody) {
     return readyBody ? withBody : withFields;
 }
 
+// Addresses for `count` requests, each with a time stamp ("rd") of its own,
+// as the service's requests have it: only the query changes.
+std::vector<std::string> stampedAddresses(int count) {
+    static const std::string prefix = [] {
+        const std::string url = bareRequest().first;
+        return url.substr(0, url.rfind("rd=") + 3);
+    }();
+    static std::uint64_t stamp = 1773540000000;
+    std::vector<std::string> urls;
+    for (int i = 0; i < count; ++i) urls.push_back(prefix + std::to_string(stamp++));
+    return urls;
+}
+
 // One request through kit::HttpClient::send, waited for on the run loop.
 // Out of line, for callgrind (--toggle-collect='*sendOnLoop*'); the request
 // is the caller's, made before (a caller builds its request anyway, and
@@ -458,10 +473,14 @@ const kit::HttpRequest& transportRequest(bool readyBody) {
 }
 
 // kit::HttpClient::send on the run loop, the block's requests copied before
-// it is timed; `fresh`: its connections and handles let go before each.
-Side transportSide(std::vector<kit::HttpRequest>& requests, bool readyBody, bool fresh) {
-    return Side{[&requests, readyBody](int trips) {
+// it is timed; `fresh`: its connections and handles let go before each;
+// `stamped`: each request's address with a time stamp of its own.
+Side transportSide(std::vector<kit::HttpRequest>& requests, bool readyBody, bool fresh, bool stamped = false) {
+    return Side{[&requests, readyBody, stamped](int trips) {
                     requests.assign(static_cast<std::size_t>(trips), transportRequest(readyBody));
+                    if (!stamped) return;
+                    std::vector<std::string> urls = stampedAddresses(trips);
+                    for (std::size_t i = 0; i < requests.size(); ++i) requests[i].url = std::move(urls[i]);
                 },
                 [&requests, fresh] {
                     if (fresh) kit::HttpClient::cancelAll();
@@ -470,6 +489,18 @@ Side transportSide(std::vector<kit::HttpRequest>& requests, bool readyBody, bool
                     return sendOnLoop(std::move(request));
                 },
                 kit::HttpClient::cancelAll};
+}
+
+// Bare libcurl on its kept handle, given each POST's address, time-stamped
+// as the transport's are.
+Side bareCurlStampedSide(BareCurl& curl, std::vector<std::string>& urls) {
+    return Side{[&urls](int trips) { urls = stampedAddresses(trips); },
+                [&curl, &urls] {
+                    const std::string url = std::move(urls.back());
+                    urls.pop_back();
+                    return curl.post(url.c_str()) != nullptr;
+                },
+                [&curl] { curl.reopen(); }};
 }
 
 // Bare libcurl, a new handle and connection for each POST.
@@ -503,17 +534,20 @@ BENCHMARK(BM_TransportBareCurlFresh)->UseRealTime();
 // The transport over bare libcurl on a kept-alive connection: like for like
 // (kind 0: the bare peer's body bytes and headers), and with the form as
 // fields (1), which the transport escapes for each request while the peer's
-// body is ready made; and on a fresh connection (2: the form as fields, both
-// letting go of their connections and handles before each POST).
+// body is ready made; on a fresh connection (2: the form as fields, both
+// letting go of their connections and handles before each POST); and like
+// for like with each request's address time-stamped (3), as the service's
+// requests are, the peer given each address on its kept handle.
 void BM_TransportOverBareCurl(benchmark::State& state) {
     setUpRoundTrip();
     const auto kind = state.range(0);
     BareCurl curl;
     std::vector<kit::HttpRequest> requests;
-    comparePaired(state, transportSide(requests, kind == 0, kind == 2),
-                  kind == 2 ? bareCurlFreshSide(curl) : bareCurlSide(curl));
+    std::vector<std::string> urls;
+    Side peer = kind == 2 ? bareCurlFreshSide(curl) : kind == 3 ? bareCurlStampedSide(curl, urls) : bareCurlSide(curl);
+    comparePaired(state, transportSide(requests, kind == 0 || kind == 3, kind == 2, kind == 3), std::move(peer));
     kit::HttpClient::cancelAll();
 }
-BENCHMARK(BM_TransportOverBareCurl)->ArgName("kind")->Arg(0)->Arg(1)->Arg(2)->UseRealTime();
+BENCHMARK(BM_TransportOverBareCurl)->ArgName("kind")->Arg(0)->Arg(1)->Arg(2)->Arg(3)->UseRealTime();
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <string_view>
 #include <thread>
@@ -79,32 +80,31 @@ char* writeEscapedByte(char* out, char c) {
     return out + e.bytes[3];
 }
 
-// `out` has room for 3 bytes per byte of `s`, plus kEscapeSlack.  Four
+// `out` has room for 3 bytes per byte of `s`, plus kEscapeSlack.  Eight
 // bytes a round: the data field is a long text, and the loop's own count
-// and test would otherwise cost nearly half as much as the bytes.
+// and test would otherwise cost a good part of what the bytes do.
 char* writeEscaped(char* out, std::string_view s) {
     const char* p = s.data();
     const char* const end = p + s.size();
-    for (; end - p >= 4; p += 4) {
-        out = writeEscapedByte(out, p[0]);
-        out = writeEscapedByte(out, p[1]);
-        out = writeEscapedByte(out, p[2]);
-        out = writeEscapedByte(out, p[3]);
+    for (; end - p >= 8; p += 8) {
+        for (int i = 0; i < 8; ++i) out = writeEscapedByte(out, p[i]);
     }
     for (; p != end; ++p) out = writeEscapedByte(out, *p);
     return out;
 }
 
-// Appended to `body` in one pass into room for the worst case (every byte
+// The form is written in one pass into room for the worst case (every byte
 // escaped), then cut to size: the data field is a long JSON text, mostly
 // escaped, and sizing it first would read it twice.
-void appendUrlEncodedForm(std::string& body, const Fields& fields) {
+std::size_t escapedFormRoom(const Fields& fields) {
     // A '=' per field and a '&' between fields.
     std::size_t room = 2 * fields.size() + kEscapeSlack;
     for (const Field& f : fields) room += 3 * (f.first.size() + f.second.size());
-    const std::size_t start = body.size();
-    body.resize(start + room);
-    char* const begin = body.data() + start;
+    return room;
+}
+
+// Into escapedFormRoom(fields) bytes at `begin`; returns the end of what it wrote.
+char* writeUrlEncodedForm(char* const begin, const Fields& fields) {
     char* out = begin;
     forEachByName(fields, [&](const Field& f) {
         if (out != begin) *out++ = '&';
@@ -112,7 +112,14 @@ void appendUrlEncodedForm(std::string& body, const Fields& fields) {
         *out++ = '=';
         out = writeEscaped(out, f.second);
     });
-    body.resize(start + static_cast<std::size_t>(out - begin));
+    return out;
+}
+
+void appendUrlEncodedForm(std::string& text, const Fields& fields) {
+    const std::size_t start = text.size();
+    text.resize(start + escapedFormRoom(fields));
+    char* const begin = text.data() + start;
+    text.resize(start + static_cast<std::size_t>(writeUrlEncodedForm(begin, fields) - begin));
 }
 
 bool isHeaderSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
@@ -160,6 +167,16 @@ curl_slist* headerList(std::initializer_list<const char*> lines) {
     return list;
 }
 
+// Whether the environment names a proxy for the schemes spoken here, where
+// curl looks for one ("http_proxy", not its upper case; an empty one names none).
+bool environmentNamesProxy() {
+    for (const char* name : {"http_proxy", "https_proxy", "HTTPS_PROXY", "all_proxy", "ALL_PROXY"}) {
+        const char* value = std::getenv(name);
+        if (value && *value) return true;
+    }
+    return false;
+}
+
 struct Transfer;
 
 // A pooled easy handle.  The callbacks' data, the error buffer and the
@@ -169,6 +186,10 @@ struct Transfer;
 // another on a kept connection).
 struct Handle {
     CURL* easy = nullptr;
+    // The address, parsed here and handed to curl as parts: given a text,
+    // curl parses it and writes it out again in a normal form for every
+    // request, a sixth of all a kept-alive exchange costs.
+    CURLU* address = nullptr;
     Transfer* transfer = nullptr;  // the one it serves, while in flight
     char errorText[CURL_ERROR_SIZE] = {};
     // What configure() last set; -1 (or empty) for "not since the handle was made or reset".
@@ -178,6 +199,7 @@ struct Handle {
     long noProgress = -1;
     const curl_slist* headers = nullptr;
     std::string url;
+    bool parsed = false;  // `url` is held parsed in `address` (else as text)
 
     void forgetOptions() {
         followLocation = -1;
@@ -186,6 +208,16 @@ struct Handle {
         noProgress = -1;
         headers = nullptr;
         url.clear();
+        parsed = false;
+    }
+
+    Handle() = default;
+    Handle(const Handle&) = delete;
+    Handle& operator=(const Handle&) = delete;
+    // Out of the multi handle by now.
+    ~Handle() {
+        if (easy) curl_easy_cleanup(easy);
+        if (address) curl_url_cleanup(address);
     }
 };
 
@@ -195,6 +227,50 @@ void setIfChanged(CURL* easy, CURLoption option, T& held, T value) {
     if (held == value) return;
     curl_easy_setopt(easy, option, value);
     held = value;
+}
+
+// The query of `url` when it differs from the parsed address the handle
+// holds in its query alone, and is made only of bytes a parse keeps as they
+// are (no fragment, space, control or non-ASCII byte); otherwise empty.
+// The service's requests differ in their query only ("?funid=3&rd=..."), and
+// setting that part costs a fraction of parsing the whole address.
+std::string_view queryChangedAlone(const Handle& handle, std::string_view url) {
+    if (!handle.parsed) return {};
+    const std::string_view held = handle.url;
+    // Up to and with its first '?', where no fragment began.
+    const std::size_t mark = held.find('?');
+    if (mark == std::string_view::npos || held.find('#') != std::string_view::npos) return {};
+    if (url.compare(0, mark + 1, held.substr(0, mark + 1)) != 0) return {};
+    const std::string_view query = url.substr(mark + 1);
+    for (const char c : query) {
+        if (c <= ' ' || c == '#' || c == '\x7f') return {};  // bytes past ASCII are negative
+    }
+    return query;
+}
+
+// Parsed as curl parses an address given as text, so that the same ones
+// are taken and each means the same request.  One it refuses is given as
+// text, for curl to refuse with its own error when the transfer starts.
+void setAddress(Handle& handle, const std::string& url) {
+    const std::string_view query = queryChangedAlone(handle, url);
+    // The query ends the text, so it ends where the text does.
+    if (!query.empty() &&
+        curl_url_set(handle.address, CURLUPART_QUERY, url.c_str() + (url.size() - query.size()), 0) == CURLUE_OK) {
+        return;  // curl takes a copy of the parsed address at each transfer's start
+    }
+    constexpr unsigned int kAsCurlParses = CURLU_GUESS_SCHEME | CURLU_NON_SUPPORT_SCHEME;
+    // Emptied first: into one that holds an address, a text that is not a
+    // whole address would be taken relative to it.
+    curl_url_set(handle.address, CURLUPART_URL, nullptr, 0);
+    handle.parsed = curl_url_set(handle.address, CURLUPART_URL, url.c_str(), kAsCurlParses) == CURLUE_OK;
+    if (handle.parsed) {
+        // Without a text address, curl takes the parsed one.
+        curl_easy_setopt(handle.easy, CURLOPT_URL, nullptr);
+        curl_easy_setopt(handle.easy, CURLOPT_CURLU, handle.address);
+    } else {
+        curl_easy_setopt(handle.easy, CURLOPT_CURLU, nullptr);
+        curl_easy_setopt(handle.easy, CURLOPT_URL, url.c_str());
+    }
 }
 
 struct ProgressStep {
@@ -207,7 +283,13 @@ struct Transfer {
     std::unique_ptr<Handle> handle;  // the session's; handed back to its pool when done
     curl_mime* mime = nullptr;
     curl_slist* ownHeaders = nullptr;  // only for requests with headers of their own
-    std::string requestBody;  // must outlive the transfer (CURLOPT_POSTFIELDS)
+    // The body (CURLOPT_POSTFIELDS, which must outlive the transfer): a raw
+    // one, or the escaped form, written into room that is kept from one
+    // request to the next and not cleared before (it is several times the
+    // form's size).
+    std::string requestBody;
+    std::unique_ptr<char[]> formBytes;
+    std::size_t formRoom = 0;
     std::string url;
     HttpCompletion completion;
     std::function<void(std::int64_t, std::int64_t, std::int64_t)> onUploadProgress;
@@ -237,6 +319,10 @@ struct Transfer {
         onUploadProgress = nullptr;
         deadline = 0;
         requestBody.clear();
+        if (formRoom > kKeptBodyBytes) {
+            formBytes.reset();
+            formRoom = 0;
+        }
         response.status = 0;
         if (response.body.capacity() > kKeptBodyBytes) {
             std::string().swap(response.body);
@@ -319,6 +405,9 @@ private:
     double timerAt_ = 0;
     // The finished transfers' list, kept between turns for its room.
     std::vector<std::pair<std::uint64_t, CURLcode>> doneRoom_;
+    // Whether the environment named a proxy when the session began or was
+    // last cancelled; curl finds it there for each request.
+    bool proxyFromEnvironment_ = false;
     // The last curl_multi_perform saw every change made to the transfers
     // since (none started or done after it), so a wait may go straight to
     // curl_multi_poll: performing again first would only poll the sockets
@@ -328,7 +417,7 @@ private:
     std::size_t connectionsOpened_ = 0;
 };
 
-HttpSession::Engine::Engine(RunLoop& loop) : loop_(loop) {
+HttpSession::Engine::Engine(RunLoop& loop) : loop_(loop), proxyFromEnvironment_(environmentNamesProxy()) {
     curl_global_init(CURL_GLOBAL_DEFAULT);
     multi_ = curl_multi_init();
     openShare();
@@ -376,13 +465,20 @@ void HttpSession::Engine::setCommonOptions(Handle& handle) {
     curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
     curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
     if (share_) curl_easy_setopt(easy, CURLOPT_SHARE, share_);
+    // Told that there is none, curl does not look through the environment
+    // for a proxy at every request.
+    if (!proxyFromEnvironment_) {
+        curl_easy_setopt(easy, CURLOPT_PROXY, "");
+        curl_easy_setopt(easy, CURLOPT_NOPROXY, "");
+    }
 }
 
 std::unique_ptr<Handle> HttpSession::Engine::acquire() {
     if (idle_.empty()) {
         auto handle = std::make_unique<Handle>();
         handle->easy = curl_easy_init();
-        if (!handle->easy) return nullptr;
+        handle->address = curl_url();
+        if (!handle->easy || !handle->address) return nullptr;
         setCommonOptions(*handle);
         return handle;
     }
@@ -404,15 +500,11 @@ void HttpSession::Engine::recycle(Transfer& t) {
         curl_easy_reset(handle->easy);
         setCommonOptions(*handle);
     }
-    if (idle_.size() < kPoolSize) {
-        idle_.push_back(std::move(handle));
-    } else {
-        curl_easy_cleanup(handle->easy);
-    }
+    // More than the pool holds are freed.
+    if (idle_.size() < kPoolSize) idle_.push_back(std::move(handle));
 }
 
 void HttpSession::Engine::freeIdle() {
-    for (const auto& handle : idle_) curl_easy_cleanup(handle->easy);
     idle_.clear();
 }
 
@@ -529,20 +621,30 @@ bool HttpSession::Engine::configure(Transfer& t, HttpRequest& request) {
         }
         curl_easy_setopt(easy, CURLOPT_MIMEPOST, t.mime);
     } else {
+        const char* body = nullptr;
+        std::size_t size = 0;
         if (request.body) {
             t.requestBody = std::move(*request.body);
+            body = t.requestBody.data();
+            size = t.requestBody.size();
             if (request.contentType == kFormType) {
                 formHeaders = true;  // the shared list says it
             } else if (!request.contentType.empty()) {
                 contentType = "Content-Type: " + request.contentType;
             }
         } else {
-            appendUrlEncodedForm(t.requestBody, request.form);
+            const std::size_t room = escapedFormRoom(request.form);
+            if (t.formRoom < room) {
+                t.formBytes = std::make_unique_for_overwrite<char[]>(room);
+                t.formRoom = room;
+            }
+            body = t.formBytes.get();
+            size = static_cast<std::size_t>(writeUrlEncodedForm(t.formBytes.get(), request.form) - body);
             formHeaders = true;
         }
         curl_easy_setopt(easy, CURLOPT_POST, 1L);
-        curl_easy_setopt(easy, CURLOPT_POSTFIELDS, t.requestBody.data());
-        curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(t.requestBody.size()));
+        curl_easy_setopt(easy, CURLOPT_POSTFIELDS, body);
+        curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(size));
     }
 
     curl_slist* headers = nullptr;
@@ -568,9 +670,9 @@ bool HttpSession::Engine::configure(Transfer& t, HttpRequest& request) {
         curl_easy_setopt(easy, CURLOPT_HTTPHEADER, headers);
         handle.headers = headers;
     }
-    // The handle keeps its own copy of the address.
+    // The handle holds the address (parsed, or curl's copy of the text).
     if (handle.url != t.url) {
-        curl_easy_setopt(easy, CURLOPT_URL, t.url.c_str());
+        setAddress(handle, t.url);
         handle.url = t.url;
     }
 
@@ -755,7 +857,6 @@ void HttpSession::Engine::cancelAll() {
     spare_.clear();
     for (auto& t : transfers) {
         curl_multi_remove_handle(multi_, t->handle->easy);
-        curl_easy_cleanup(t->handle->easy);
         t->handle.reset();
     }
     freeIdle();
@@ -767,6 +868,8 @@ void HttpSession::Engine::cancelAll() {
         share_ = nullptr;
     }
     openShare();
+    // The handles made from now on.
+    proxyFromEnvironment_ = environmentNamesProxy();
 }
 
 HttpSession::HttpSession(RunLoop& loop) : engine_(std::make_unique<Engine>(loop)) {}

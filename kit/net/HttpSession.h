@@ -3,7 +3,9 @@
 // transfers in flight, a small pool of idle easy handles and the cache of
 // kept-alive connections.  One object, made and destroyed as a whole, so
 // that whoever owns process-wide state can own it.  Used on the loop's
-// thread only.
+// thread only.  Proxies are the environment's ("http_proxy", "all_proxy"
+// and the like), as it names them when the session begins and whenever
+// cancelAll() runs.
 
 #include <cstddef>
 #include <cstdint>

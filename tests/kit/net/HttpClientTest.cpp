@@ -12,9 +12,13 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <cstdlib>
 #include <mutex>
+#include <optional>
+#include <string>
 #include <thread>
 #include <utility>
+#include <vector>
 
 #include "kit/foundation/RunLoop.h"
 #include "kit/net/HttpClient.h"
@@ -168,25 +172,117 @@ private:
     bool released_ = false;
 };
 
+// A TCP socket bound to a free loopback port, which it sets.
+int boundLoopbackSocket(int& port) {
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
+    socklen_t len = sizeof addr;
+    ::getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len);
+    port = ntohs(addr.sin_port);
+    return fd;
+}
+
 // A loopback port that is bound but not listening: connecting is refused.
 class RefusingPort {
 public:
-    RefusingPort() {
-        fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in addr{};
-        addr.sin_family = AF_INET;
-        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        ::bind(fd_, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
-        socklen_t len = sizeof addr;
-        ::getsockname(fd_, reinterpret_cast<sockaddr*>(&addr), &len);
-        port = ntohs(addr.sin_port);
-    }
+    RefusingPort() : fd_(boundLoopbackSocket(port)) {}
     ~RefusingPort() { ::close(fd_); }
     int port = 0;
 
 private:
-    int fd_ = -1;
+    const int fd_;
 };
+
+// Records each request as it came, head and body byte for byte, keeping
+// connections open; answers 200 "raw", or for a path starting "/hop" a
+// redirect to "/land?x=1".  A request line naming a whole address ("GET
+// http://host/path") is one sent to a proxy.
+class RawServer {
+public:
+    struct Received {
+        std::string head, body;
+    };
+
+    RawServer() : listening_(boundLoopbackSocket(port)) {
+        ::listen(listening_, 8);
+        acceptor_ = std::thread([this] {
+            while (true) {
+                const int fd = ::accept(listening_, nullptr, nullptr);
+                if (fd < 0) return;  // shut down
+                std::lock_guard<std::mutex> lock(mu_);
+                connections_.push_back(fd);
+                readers_.emplace_back([this, fd] { serve(fd); });
+            }
+        });
+    }
+    ~RawServer() {
+        ::shutdown(listening_, SHUT_RDWR);
+        acceptor_.join();
+        {
+            std::lock_guard<std::mutex> lock(mu_);
+            for (int fd : connections_) ::shutdown(fd, SHUT_RDWR);
+        }
+        for (auto& t : readers_) t.join();
+        for (int fd : connections_) ::close(fd);
+        ::close(listening_);
+    }
+    std::string address() const { return "127.0.0.1:" + std::to_string(port); }
+    std::vector<Received> received() {
+        std::lock_guard<std::mutex> lock(mu_);
+        return received_;
+    }
+
+private:
+    void serve(int fd) {
+        std::string in;
+        char buffer[4096];
+        auto fill = [&] {
+            const ssize_t n = ::read(fd, buffer, sizeof buffer);
+            if (n > 0) in.append(buffer, static_cast<std::size_t>(n));
+            return n > 0;
+        };
+        while (true) {
+            std::size_t headEnd;
+            while ((headEnd = in.find("\r\n\r\n")) == std::string::npos) {
+                if (!fill()) return;
+            }
+            const std::string head = in.substr(0, headEnd + 4);
+            std::size_t length = 0;
+            if (auto at = head.find("\r\nContent-Length: "); at != std::string::npos) {
+                length = std::stoul(head.substr(at + 18));
+            }
+            while (in.size() < head.size() + length) {
+                if (!fill()) return;
+            }
+            {
+                std::lock_guard<std::mutex> lock(mu_);
+                received_.push_back({head, in.substr(head.size(), length)});
+            }
+            in.erase(0, head.size() + length);
+            const bool hop = head.find(" /hop") != std::string::npos;
+            const std::string reply = hop ? "HTTP/1.1 302 Found\r\nLocation: /land?x=1\r\nContent-Length: 0\r\n\r\n"
+                                          : "HTTP/1.1 200 OK\r\nContent-Length: 3\r\n\r\nraw";
+            if (::write(fd, reply.data(), reply.size()) != static_cast<ssize_t>(reply.size())) return;
+        }
+    }
+
+public:
+    int port = 0;
+
+private:
+    const int listening_;
+    std::thread acceptor_;
+    std::mutex mu_;
+    std::vector<int> connections_;
+    std::vector<std::thread> readers_;
+    std::vector<Received> received_;
+};
+
+// The request line of a request's head.
+std::string requestLine(const std::string& head) { return head.substr(0, head.find("\r\n")); }
 
 class HttpClientTest : public kit::testsupport::FoundationTest {
 protected:
@@ -635,6 +731,140 @@ TEST_F(HttpClientTest, ReusedHandleCarriesNothingOver) {
     }
     EXPECT_EQ(progressSteps, stepsOfUpload);
     EXPECT_EQ(HttpClient::session().idleHandles(), 1u);
+}
+
+// One kept handle takes each request's own address: the request line and
+// Host are what the address says, as curl writes it out (dot segments
+// resolved, escapes and the query kept, no fragment), a redirect's relative
+// target is taken from the address it came from, and an address curl refuses
+// fails alone, nothing of it left to the next request.
+TEST_F(HttpClientTest, KeptHandleSendsEachRequestToItsOwnAddress) {
+    RawServer raw;
+    const std::string base = "http://" + raw.address();
+    struct Case {
+        std::string url;
+        bool post;
+        std::vector<std::string> lines;  // request lines that arrive; none: refused
+    };
+    const std::vector<Case> cases = {
+        {base + "/svc/common?funid=3&rd=1", true, {"POST /svc/common?funid=3&rd=1 HTTP/1.1"}},
+        {base + "/svc/common?funid=3&rd=2", true, {"POST /svc/common?funid=3&rd=2 HTTP/1.1"}},
+        {base + "/a/../b/./c?q=1#part", false, {"GET /b/c?q=1 HTTP/1.1"}},
+        {base + "/sp%20ace?x=y%2Fz", false, {"GET /sp%20ace?x=y%2Fz HTTP/1.1"}},
+        {base + "/hop?y=%41b", false, {"GET /hop?y=%41b HTTP/1.1", "GET /land?x=1 HTTP/1.1"}},
+        {base + "/a b", false, {}},
+        {raw.address() + "/no-scheme", false, {"GET /no-scheme HTTP/1.1"}},
+        {base + "/svc/common?funid=3&rd=2", true, {"POST /svc/common?funid=3&rd=2 HTTP/1.1"}},
+        {base + "/svc/common?funid=3&rd=2 3", false, {}},
+        {base + "/svc/common?funid=3&rd=2", false, {"GET /svc/common?funid=3&rd=2 HTTP/1.1"}},
+        {base + "/svc/common?funid=4&rd=%41#part", false, {"GET /svc/common?funid=4&rd=%41 HTTP/1.1"}},
+        {base + "/svc/common?funid=5", false, {"GET /svc/common?funid=5 HTTP/1.1"}},
+        {base + "/svc/common?", false, {"GET /svc/common? HTTP/1.1"}},
+        {base + "/svc/common?funid=6", false, {"GET /svc/common?funid=6 HTTP/1.1"}},
+        {base + "/svc/other?funid=6", false, {"GET /svc/other?funid=6 HTTP/1.1"}},
+        {base + "/svc/other?funid=7\x01", false, {}},
+        {base + "/svc/other?funid=%E8%BD%A6&name=\xE8\xBD\xA6", false, {"GET /svc/other?funid=%E8%BD%A6&name=\xE8\xBD\xA6 HTTP/1.1"}},
+    };
+    std::size_t seen = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.url);
+        HttpRequest r;
+        r.url = c.url;
+        r.method = c.post ? HttpRequest::Method::Post : HttpRequest::Method::Get;
+        if (c.post) r.form = {{"b", "2"}, {"a", "1"}};
+        Outcome o;
+        HttpClient::send(r, o.recorder());
+        ASSERT_TRUE(wait(o));
+        EXPECT_EQ(HttpClient::session().idleHandles(), 1u);
+        const auto received = raw.received();
+        ASSERT_EQ(received.size(), seen + c.lines.size());
+        if (c.lines.empty()) {
+            EXPECT_EQ(o.error.kind, HttpError::Kind::Other);
+            EXPECT_FALSE(o.error.description.empty());
+            continue;
+        }
+        EXPECT_FALSE(o.error) << o.error.description;
+        ASSERT_TRUE(o.response);
+        EXPECT_EQ(o.response->body, "raw");
+        for (const std::string& line : c.lines) {
+            const RawServer::Received& got = received[seen++];
+            EXPECT_EQ(requestLine(got.head), line);
+            EXPECT_NE(got.head.find("\r\nHost: " + raw.address() + "\r\n"), std::string::npos) << got.head;
+            EXPECT_EQ(got.body, c.post && line == c.lines.front() ? "a=1&b=2" : "");
+        }
+    }
+}
+
+// Proxies come from the environment as the session finds it when it begins
+// and whenever cancelAll lets go of its connections: one named there
+// carries the requests (an empty one names none, an https one is not for
+// http); once it is gone, they go straight to the server.
+TEST_F(HttpClientTest, ProxyTheEnvironmentNamesCarriesRequestsUntilItIsGone) {
+    // The proxy variables, cleared for the test and put back after it, also when it fails.
+    struct SavedProxies {
+        std::vector<std::pair<std::string, std::optional<std::string>>> values;
+        SavedProxies() {
+            for (const char* name : {"http_proxy", "https_proxy", "HTTPS_PROXY", "all_proxy", "ALL_PROXY"}) {
+                const char* value = std::getenv(name);
+                values.emplace_back(name, value ? std::optional<std::string>(value) : std::nullopt);
+                ::unsetenv(name);
+            }
+        }
+        ~SavedProxies() {
+            for (const auto& [name, value] : values) {
+                if (value) {
+                    ::setenv(name.c_str(), value->c_str(), 1);
+                } else {
+                    ::unsetenv(name.c_str());
+                }
+            }
+        }
+    } saved;
+    RawServer proxy;
+    const std::string target = server.url("/get?who=proxied");
+    auto get = [&] {
+        HttpRequest r;
+        r.method = HttpRequest::Method::Get;
+        r.url = target;
+        Outcome o;
+        HttpClient::send(r, o.recorder());
+        EXPECT_TRUE(wait(o));
+        EXPECT_FALSE(o.error) << o.error.description;
+        return o.response ? o.response->body : std::string("(none)");
+    };
+    struct Case {
+        const char* name;
+        std::string value;
+        bool proxied;
+    };
+    const std::vector<Case> cases = {
+        {"http_proxy", "http://" + proxy.address(), true},
+        {"all_proxy", "http://" + proxy.address(), true},
+        {"http_proxy", "", false},
+        {"HTTPS_PROXY", "http://" + proxy.address(), false},  // not for http
+    };
+    // The session begins with none named.
+    EXPECT_EQ(get(), "hello proxied");
+    std::size_t carried = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.name) + "=" + c.value);
+        ::setenv(c.name, c.value.c_str(), 1);
+        HttpClient::cancelAll();
+        EXPECT_EQ(get(), c.proxied ? "raw" : "hello proxied");
+        if (c.proxied) ++carried;
+        ASSERT_EQ(proxy.received().size(), carried);
+        if (c.proxied) EXPECT_EQ(requestLine(proxy.received().back().head), "GET " + target + " HTTP/1.1");
+
+        ::unsetenv(c.name);
+        HttpClient::cancelAll();
+        EXPECT_EQ(get(), "hello proxied");
+        EXPECT_EQ(proxy.received().size(), carried);
+    }
+    // A session that begins with one named.
+    ::setenv("http_proxy", ("http://" + proxy.address()).c_str(), 1);
+    HttpClient::shutdown();
+    EXPECT_EQ(get(), "raw");
+    EXPECT_EQ(proxy.received().size(), carried + 1);
 }
 
 }  // namespace
