@@ -1,15 +1,7 @@
 #include "kit/foundation/IcuLibrary.h"
 
-#include "kit/foundation/ModuleTable.h"
-
 namespace kit::iculib {
 
-const Functions* library() {
-    static const Functions* const table = static_cast<const Functions*>(
-        loadModuleTable(KIT_ICU_MODULE_PATH, "kit_icu_functions", "regular expressions"));
-    return table;
-}
-
-const Functions& functions() { return *library(); }
+KIT_MODULE_GETTERS(KIT_ICU_MODULE_PATH, "kit_icu_functions", "regular expressions")
 
 }  // namespace kit::iculib

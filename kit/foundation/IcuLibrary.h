@@ -15,6 +15,8 @@
 #include <unicode/ustring.h>
 #include <unicode/utypes.h>
 
+#include "kit/foundation/ModuleTable.h"
+
 #define KIT_ICU_FUNCTIONS(X) \
     X(u_errorName) \
     X(u_strFromUTF8WithSub) \
@@ -33,16 +35,6 @@
 
 namespace kit::iculib {
 
-struct Functions {
-#define KIT_ICU_FIELD(name) decltype(&::name) name;
-    KIT_ICU_FUNCTIONS(KIT_ICU_FIELD)
-#undef KIT_ICU_FIELD
-};
-
-// The module's table, the module loaded on the first call; null, logged
-// once, when it cannot be loaded.  Safe from any thread.
-const Functions* library();
-// The table, loaded on first use.
-const Functions& functions();
+KIT_MODULE_TABLE(KIT_ICU_FUNCTIONS)
 
 }  // namespace kit::iculib

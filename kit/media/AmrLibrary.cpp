@@ -1,15 +1,7 @@
 #include "kit/media/AmrLibrary.h"
 
-#include "kit/foundation/ModuleTable.h"
-
 namespace kit::amrlib {
 
-const Functions* library() {
-    static const Functions* const table =
-        static_cast<const Functions*>(loadModuleTable(KIT_AMR_MODULE_PATH, "kit_amr_functions", "voice codec"));
-    return table;
-}
-
-const Functions& functions() { return *library(); }
+KIT_MODULE_GETTERS(KIT_AMR_MODULE_PATH, "kit_amr_functions", "voice codec")
 
 }  // namespace kit::amrlib

@@ -9,6 +9,8 @@
 #include <opencore-amrnb/interf_dec.h>
 #include <opencore-amrnb/interf_enc.h>
 
+#include "kit/foundation/ModuleTable.h"
+
 #define KIT_AMR_FUNCTIONS(X) \
     X(Decoder_Interface_Decode) \
     X(Decoder_Interface_exit) \
@@ -19,17 +21,7 @@
 
 namespace kit::amrlib {
 
-struct Functions {
-#define KIT_AMR_FIELD(name) decltype(&::name) name;
-    KIT_AMR_FUNCTIONS(KIT_AMR_FIELD)
-#undef KIT_AMR_FIELD
-};
-
-// The module's table, the module loaded on the first call; null, logged
-// once, when it cannot be loaded.  Safe from any thread.
-const Functions* library();
-// The table, loaded on first use.
-const Functions& functions();
+KIT_MODULE_TABLE(KIT_AMR_FUNCTIONS)
 
 }  // namespace kit::amrlib
 

@@ -8,6 +8,8 @@
 
 #include <qrencode.h>
 
+#include "kit/foundation/ModuleTable.h"
+
 #define KIT_QRENCODE_FUNCTIONS(X) \
     X(QRcode_encodeData) \
     X(QRcode_encodeString) \
@@ -15,17 +17,7 @@
 
 namespace kit::qrencodelib {
 
-struct Functions {
-#define KIT_QRENCODE_FIELD(name) decltype(&::name) name;
-    KIT_QRENCODE_FUNCTIONS(KIT_QRENCODE_FIELD)
-#undef KIT_QRENCODE_FIELD
-};
-
-// The module's table, the module loaded on the first call; null, logged
-// once, when it cannot be loaded.  Safe from any thread.
-const Functions* library();
-// The table, loaded on first use.
-const Functions& functions();
+KIT_MODULE_TABLE(KIT_QRENCODE_FUNCTIONS)
 
 }  // namespace kit::qrencodelib
 
