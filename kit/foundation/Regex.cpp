@@ -33,8 +33,8 @@ std::u16string toUtf16(const std::string& s) {
     std::u16string out(s.size(), u'\0');
     int32_t length = 0;
     UErrorCode status = U_ZERO_ERROR;
-    icu().u_strFromUTF8WithSub(reinterpret_cast<UChar*>(out.data()), static_cast<int32_t>(out.size()), &length, s.data(),
-                         static_cast<int32_t>(s.size()), 0xFFFD, nullptr, &status);
+    icu().u_strFromUTF8WithSub(reinterpret_cast<UChar*>(out.data()), static_cast<int32_t>(out.size()), &length,
+                               s.data(), static_cast<int32_t>(s.size()), 0xFFFD, nullptr, &status);
     if (U_FAILURE(status)) return {};
     out.resize(static_cast<std::size_t>(length));
     return out;
@@ -44,7 +44,8 @@ std::string toUtf8(const UChar* s, int32_t length) {
     std::string out(static_cast<std::size_t>(length) * 3, '\0');
     int32_t written = 0;
     UErrorCode status = U_ZERO_ERROR;
-    icu().u_strToUTF8WithSub(out.data(), static_cast<int32_t>(out.size()), &written, s, length, 0xFFFD, nullptr, &status);
+    icu().u_strToUTF8WithSub(out.data(), static_cast<int32_t>(out.size()), &written, s, length, 0xFFFD, nullptr,
+                             &status);
     if (U_FAILURE(status)) return {};
     out.resize(static_cast<std::size_t>(written));
     return out;
@@ -108,8 +109,8 @@ public:
         Compiled re(icu().uregex_clone(shared->get(), &status));
         icu().uregex_setTimeLimit(re.get(), kTimeLimitSteps, &status);
         icu().uregex_setStackLimit(re.get(), kStackLimitBytes, &status);
-        icu().uregex_setText(re.get(), reinterpret_cast<const UChar*>(text_.data()), static_cast<int32_t>(text_.size()),
-                       &status);
+        icu().uregex_setText(re.get(), reinterpret_cast<const UChar*>(text_.data()),
+                             static_cast<int32_t>(text_.size()), &status);
         if (U_FAILURE(status)) {
             log::printf("regex: the matcher could not be set up (%s)", icu().u_errorName(status));
             return;
