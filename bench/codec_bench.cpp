@@ -26,13 +26,9 @@
 
 #include "bench/SummaryReporter.h"
 #include "kit/media/AmrCodec.h"
+#include "kit/media/AmrLibrary.h"
 #include "kit/media/QrReader.h"
 #include "kit/testing/QrPicture.h"
-
-extern "C" {
-#include <opencore-amrnb/interf_dec.h>
-#include <opencore-amrnb/interf_enc.h>
-}
 
 namespace {
 

@@ -22,3 +22,27 @@ const void* loadModuleTable(const char* path, const char* entry, const char* wha
         return &table;                                                                \
     }
 #define KIT_MODULE_ADDRESS(name) &::name,
+
+// In a library's header, inside its namespace: Functions, the table of the
+// functions FUNCTIONS lists (each field named and typed as the library's own
+// function), and its getters.  library() gives the module's table, the module
+// loaded on the first call; null, logged once, when it cannot be loaded.
+// Safe from any thread.  functions() gives the table once library() gave it.
+#define KIT_MODULE_TABLE(FUNCTIONS)   \
+    struct Functions {                \
+        FUNCTIONS(KIT_MODULE_FIELD)   \
+    };                                \
+    const Functions* library();       \
+    const Functions& functions();
+#define KIT_MODULE_FIELD(name) decltype(&::name) name;
+
+// In the file that opens the module, inside the library's namespace: the
+// getters, over the module at `path` and its entry `entry` (log lines name
+// `what`).
+#define KIT_MODULE_GETTERS(path, entry, what)                                                     \
+    const Functions* library() {                                                                 \
+        static const Functions* const table =                                                    \
+            static_cast<const Functions*>(::kit::loadModuleTable(path, entry, what));            \
+        return table;                                                                            \
+    }                                                                                            \
+    const Functions& functions() { return *library(); }

@@ -1,13 +1,11 @@
 #include "kit/foundation/Regex.h"
 
-#include <unicode/uregex.h>
-#include <unicode/ustring.h>
-
 #include <list>
 #include <memory>
 #include <mutex>
 #include <unordered_map>
 
+#include "kit/foundation/IcuLibrary.h"
 #include "kit/foundation/Log.h"
 
 namespace kit::regex {
@@ -21,8 +19,12 @@ constexpr int32_t kTimeLimitSteps = 500;
 // Heap the backtracking stack may grow to (ICU keeps it off the thread's stack).
 constexpr int32_t kStackLimitBytes = 32 << 20;
 
+// ICU, once the module is loaded: every use below comes after a Matcher
+// found it there.
+const iculib::Functions& icu() { return iculib::functions(); }
+
 struct RegexCloser {
-    void operator()(URegularExpression* re) const { uregex_close(re); }
+    void operator()(URegularExpression* re) const { icu().uregex_close(re); }
 };
 using Compiled = std::unique_ptr<URegularExpression, RegexCloser>;
 
@@ -31,8 +33,8 @@ std::u16string toUtf16(const std::string& s) {
     std::u16string out(s.size(), u'\0');
     int32_t length = 0;
     UErrorCode status = U_ZERO_ERROR;
-    u_strFromUTF8WithSub(reinterpret_cast<UChar*>(out.data()), static_cast<int32_t>(out.size()), &length, s.data(),
-                         static_cast<int32_t>(s.size()), 0xFFFD, nullptr, &status);
+    icu().u_strFromUTF8WithSub(reinterpret_cast<UChar*>(out.data()), static_cast<int32_t>(out.size()), &length,
+                               s.data(), static_cast<int32_t>(s.size()), 0xFFFD, nullptr, &status);
     if (U_FAILURE(status)) return {};
     out.resize(static_cast<std::size_t>(length));
     return out;
@@ -42,7 +44,8 @@ std::string toUtf8(const UChar* s, int32_t length) {
     std::string out(static_cast<std::size_t>(length) * 3, '\0');
     int32_t written = 0;
     UErrorCode status = U_ZERO_ERROR;
-    u_strToUTF8WithSub(out.data(), static_cast<int32_t>(out.size()), &written, s, length, 0xFFFD, nullptr, &status);
+    icu().u_strToUTF8WithSub(out.data(), static_cast<int32_t>(out.size()), &written, s, length, 0xFFFD, nullptr,
+                             &status);
     if (U_FAILURE(status)) return {};
     out.resize(static_cast<std::size_t>(written));
     return out;
@@ -74,10 +77,10 @@ private:
         UErrorCode status = U_ZERO_ERROR;
         UParseError where{};
         const std::u16string source = toUtf16(pattern);
-        Compiled re(uregex_open(reinterpret_cast<const UChar*>(source.data()), static_cast<int32_t>(source.size()), 0,
-                                &where, &status));
+        Compiled re(icu().uregex_open(reinterpret_cast<const UChar*>(source.data()),
+                                      static_cast<int32_t>(source.size()), 0, &where, &status));
         if (U_FAILURE(status)) {
-            log::printf("regex: the pattern does not compile (%s at offset %d)", u_errorName(status),
+            log::printf("regex: the pattern does not compile (%s at offset %d)", icu().u_errorName(status),
                         static_cast<int>(where.offset));
             return nullptr;
         }
@@ -91,22 +94,25 @@ private:
     std::unordered_map<std::string, std::list<Entry>::iterator> index_;
 };
 
-// A matcher of the pattern over the text, with the limits set; null when the
-// pattern does not compile or ICU refuses.  Owns the UTF-16 text it reads.
+// A matcher of the pattern over the text, with the limits set; null when ICU
+// cannot be loaded, the pattern does not compile or ICU refuses.  Owns the
+// UTF-16 text it reads.
 class Matcher {
 public:
-    Matcher(const std::string& pattern, const std::string& text) : text_(toUtf16(text)) {
+    Matcher(const std::string& pattern, const std::string& text) {
+        if (!iculib::library()) return;
+        text_ = toUtf16(text);
         static Cache cache;
         auto shared = cache.get(pattern);
         if (!shared) return;
         UErrorCode status = U_ZERO_ERROR;
-        Compiled re(uregex_clone(shared->get(), &status));
-        uregex_setTimeLimit(re.get(), kTimeLimitSteps, &status);
-        uregex_setStackLimit(re.get(), kStackLimitBytes, &status);
-        uregex_setText(re.get(), reinterpret_cast<const UChar*>(text_.data()), static_cast<int32_t>(text_.size()),
-                       &status);
+        Compiled re(icu().uregex_clone(shared->get(), &status));
+        icu().uregex_setTimeLimit(re.get(), kTimeLimitSteps, &status);
+        icu().uregex_setStackLimit(re.get(), kStackLimitBytes, &status);
+        icu().uregex_setText(re.get(), reinterpret_cast<const UChar*>(text_.data()),
+                             static_cast<int32_t>(text_.size()), &status);
         if (U_FAILURE(status)) {
-            log::printf("regex: the matcher could not be set up (%s)", u_errorName(status));
+            log::printf("regex: the matcher could not be set up (%s)", icu().u_errorName(status));
             return;
         }
         re_ = std::move(re);
@@ -118,7 +124,7 @@ public:
     // The outcome of one match call, with a limit or other failure logged.
     static bool outcome(UBool matched, UErrorCode status) {
         if (U_FAILURE(status)) {
-            log::printf("regex: the match was abandoned (%s)", u_errorName(status));
+            log::printf("regex: the match was abandoned (%s)", icu().u_errorName(status));
             return false;
         }
         return matched;
@@ -135,7 +141,7 @@ bool matchesWhole(const std::string& pattern, const std::string& text) {
     Matcher m(pattern, text);
     if (!m) return false;
     UErrorCode status = U_ZERO_ERROR;
-    UBool matched = uregex_matches(m.get(), 0, &status);
+    UBool matched = icu().uregex_matches(m.get(), 0, &status);
     return Matcher::outcome(matched, status);
 }
 
@@ -143,7 +149,7 @@ bool search(const std::string& pattern, const std::string& text) {
     Matcher m(pattern, text);
     if (!m) return false;
     UErrorCode status = U_ZERO_ERROR;
-    UBool found = uregex_find(m.get(), 0, &status);
+    UBool found = icu().uregex_find(m.get(), 0, &status);
     return Matcher::outcome(found, status);
 }
 
@@ -153,10 +159,10 @@ template <class Each>
 void eachMatch(Matcher& m, Each each) {
     UErrorCode status = U_ZERO_ERROR;
     while (true) {
-        UBool found = uregex_findNext(m.get(), &status);
+        UBool found = icu().uregex_findNext(m.get(), &status);
         if (!Matcher::outcome(found, status)) break;
-        int32_t start = uregex_start(m.get(), 0, &status);
-        int32_t end = uregex_end(m.get(), 0, &status);
+        int32_t start = icu().uregex_start(m.get(), 0, &status);
+        int32_t end = icu().uregex_end(m.get(), 0, &status);
         if (U_FAILURE(status)) break;
         each(start, end);
     }

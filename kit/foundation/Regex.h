@@ -1,8 +1,9 @@
 #pragma once
 // Regular expressions in ICU's dialect (possessive quantifiers such as
 // "{4,20}+", "\uXXXX" escapes, Unicode classes), matched by code point.
-// A pattern that does not compile, or a match that runs past the matcher's
-// time or backtracking-memory limit, is "no match" (and a log line).
+// A pattern that does not compile, a match that runs past the matcher's
+// time or backtracking-memory limit, or ICU that cannot be loaded (it is
+// loaded when a pattern is first matched), is "no match" (and a log line).
 
 #include <cstddef>
 #include <string>

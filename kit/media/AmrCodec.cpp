@@ -5,11 +5,7 @@
 #include <memory>
 
 #include "kit/foundation/Digest.h"
-
-extern "C" {
-#include <opencore-amrnb/interf_dec.h>
-#include <opencore-amrnb/interf_enc.h>
-}
+#include "kit/media/AmrLibrary.h"
 
 namespace kit {
 namespace {
@@ -20,15 +16,16 @@ constexpr std::array<std::size_t, 16> kFrameBytes = {13, 14, 16, 18, 20, 21, 27,
 // The largest frame, so the decoder never reads past a copy of this size.
 constexpr std::size_t kMaxFrame = 32;
 
+// No state when the codec cannot be loaded: nothing is coded then.
 struct EncoderState {
-    void* state = Encoder_Interface_init(0);
+    void* state = amrlib::library() ? Encoder_Interface_init(0) : nullptr;
     ~EncoderState() {
         if (state) Encoder_Interface_exit(state);
     }
 };
 
 struct DecoderState {
-    void* state = Decoder_Interface_init();
+    void* state = amrlib::library() ? Decoder_Interface_init() : nullptr;
     ~DecoderState() {
         if (state) Decoder_Interface_exit(state);
     }

@@ -2,7 +2,9 @@
 // AMR-NB speech through opencore-amrnb: 8 kHz 16-bit PCM to the "#!AMR\n"
 // file form (one 20 ms frame of 160 samples after another) and back.  The
 // reader takes outside bytes: a size limit, every frame's length checked
-// against its type, and a file with a damaged frame is refused whole.
+// against its type, and a file with a damaged frame is refused whole.  The
+// codec is loaded on first use (kit/media/AmrLibrary.h); without it encoding
+// gives the magic alone (a file of no frames) and decoding nothing.
 
 #include <cstddef>
 #include <cstdint>

@@ -1,9 +1,9 @@
 #include "kit/media/QrCodeGenerator.h"
 
-#include <qrencode.h>
-
 #include <algorithm>
 #include <cmath>
+
+#include "kit/media/QrencodeLibrary.h"
 
 namespace kit {
 
@@ -22,7 +22,7 @@ QRecLevel levelOf(QrCorrection level) {
 }  // namespace
 
 std::optional<QrMatrix> QrCodeGenerator::encode(const std::string& text, QrCorrection level) {
-    if (text.empty()) return std::nullopt;
+    if (text.empty() || !qrencodelib::library()) return std::nullopt;
     // Byte mode over the exact bytes: a NUL or any non-ASCII byte stays as given.
     QRcode* code = QRcode_encodeData(static_cast<int>(text.size()),
                                      reinterpret_cast<const unsigned char*>(text.data()), 0, levelOf(level));

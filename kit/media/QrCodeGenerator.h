@@ -22,8 +22,9 @@ struct QrMatrix {
 
 class QrCodeGenerator {
 public:
-    // The text's UTF-8 bytes in byte mode; nothing for an empty text or one
-    // beyond the largest code's capacity at that level.
+    // The text's UTF-8 bytes in byte mode; nothing for an empty text, one
+    // beyond the largest code's capacity at that level, or when libqrencode
+    // cannot be loaded.
     static std::optional<QrMatrix> encode(const std::string& text, QrCorrection level = QrCorrection::M);
     // The matrix at scale = side / width (one module a unit), drawn into
     // floor(width * scale) pixels a side by nearest module: grey, opaque.

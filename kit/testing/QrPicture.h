@@ -2,12 +2,11 @@
 // Draws a QR code into a picture, as a web page would show it, so that tests
 // and the demo can hold it in front of the camera stand-in or put it in the album.
 
-#include <qrencode.h>
-
 #include <cstdint>
 #include <string>
 #include <vector>
 
+#include "kit/media/QrencodeLibrary.h"
 #include "kit/ui/Image.h"
 
 namespace kit::testing {
@@ -15,9 +14,10 @@ namespace kit::testing {
 // The code for `text`, `modulePixels` pixels a module, with a four-module
 // white margin, placed at (x, y) on a white picture of width x height
 // pixels (the code's own size when they are 0).  nullptr when the text
-// cannot be encoded.
+// cannot be encoded or libqrencode cannot be loaded.
 inline ImagePtr qrPicture(const std::string& text, int modulePixels = 6, int width = 0, int height = 0,
                                int x = 0, int y = 0) {
+    if (!qrencodelib::library()) return nullptr;
     QRcode* code = QRcode_encodeString(text.c_str(), 0, QR_ECLEVEL_M, QR_MODE_8, 1);
     if (!code) return nullptr;
     const int quiet = 4;

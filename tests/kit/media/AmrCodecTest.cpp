@@ -4,11 +4,8 @@
 
 #include "kit/foundation/Digest.h"
 #include "kit/media/AmrCodec.h"
+#include "kit/media/AmrLibrary.h"
 #include "tests/kit/media/SpeechSamples.h"
-
-extern "C" {
-#include <opencore-amrnb/interf_dec.h>
-}
 
 namespace {
 
@@ -38,6 +35,7 @@ TEST(AmrCodecTest, SpeechRoundTripsToTheSameLengthAndSoundsAlike) {
 }
 
 TEST(AmrCodecTest, OpencoresOwnDecoderReadsTheFileFrameByFrame) {
+    ASSERT_NE(kit::amrlib::library(), nullptr);
     const std::string amr = AmrCodec::encode(mediatest::speechLike(1.0));
     void* dec = Decoder_Interface_init();
     ASSERT_NE(dec, nullptr);
