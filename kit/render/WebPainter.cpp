@@ -19,7 +19,7 @@ namespace kit::render {
 
 namespace {
 
-// Pages draw with pango's own font map for the surface, set up as kit's text is.
+// Pages draw through pango's default font map, from the fonts kit's own text uses.
 PangoLayout* newLayout(cairo_t* cr) {
     pangotext::useKitFonts();
     return pango_cairo_create_layout(cr);

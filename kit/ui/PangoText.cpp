@@ -17,13 +17,14 @@ namespace {
 guint16 channel(double v) { return guint16(std::lround(std::clamp(v, 0.0, 1.0) * 65535)); }
 
 // The fonts text is set in, for fontconfig: the system's font folders and
-// caches, but only the families kit's texts are drawn from, with the
-// fallbacks in the order the system's configuration gives them for the text
-// family, and its rules for drawing (anti-aliasing, emoji bitmaps scaled to
-// the size asked, synthetic bold and oblique).  Reading the system's whole
-// configuration costs more than laying out a first screen, and every new
-// font size sorts every font installed; this keeps both small, and text
-// falls back alike whatever other fonts a machine has.
+// caches, but only the text family and the families it falls back to, with
+// the fallbacks the system's configuration adds for it (DejaVu Sans, then
+// Nimbus Sans; fontconfig ranks the rest as it did), and the system's rules
+// for drawing (anti-aliasing, emoji pictures scaled to the size asked,
+// synthetic bold and oblique).  Reading the system's whole configuration
+// costs more than laying out a first screen, and each new font size sorts
+// every font installed; this keeps both small, and text falls back alike
+// whatever other fonts a machine has.
 constexpr const char* kFontConfiguration = R"(<?xml version="1.0"?>
 <fontconfig>
   <dir>/usr/share/fonts</dir>
