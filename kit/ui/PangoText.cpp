@@ -122,6 +122,10 @@ struct ContextHolder {
         configureFonts();
         // A font map of this thread's own: pango's objects are not shared across threads.
         PangoFontMap* map = pango_cairo_font_map_new();
+        // Sizes are absolute, so the resolution only names the fonts; pango
+        // measures a font's metrics in a context of its own made from the
+        // map, which then asks for the same fonts as this one.
+        pango_cairo_font_map_set_resolution(PANGO_CAIRO_FONT_MAP(map), 72);
         context = pango_font_map_create_context(map);
         g_object_unref(map);
         cairo_font_options_t* options = cairo_font_options_create();
