@@ -11,6 +11,7 @@
 
 #include "kit/render/TextPainter.h"
 #include "kit/render/ViewCast.h"
+#include "kit/ui/PangoText.h"
 #include "kit/ui/WebCanvas.h"
 #include "kit/ui/WebView.h"
 
@@ -18,9 +19,15 @@ namespace kit::render {
 
 namespace {
 
+// Pages draw through pango's default font map, from the fonts kit's own text uses.
+PangoLayout* newLayout(cairo_t* cr) {
+    pangotext::useKitFonts();
+    return pango_cairo_create_layout(cr);
+}
+
 class CairoWebCanvas final : public WebCanvas {
 public:
-    CairoWebCanvas(cairo_t* cr, ImagePainter& images) : cr_(cr), images_(images), layout_(pango_cairo_create_layout(cr)) {}
+    CairoWebCanvas(cairo_t* cr, ImagePainter& images) : cr_(cr), images_(images), layout_(newLayout(cr)) {}
     ~CairoWebCanvas() override {
         for (auto& [key, d] : fonts_) pango_font_description_free(d);
         g_object_unref(layout_);

@@ -1,10 +1,13 @@
 #include "kit/ui/PangoText.h"
 
+#include <fontconfig/fontconfig.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <list>
 #include <map>
+#include <mutex>
 #include <tuple>
 
 namespace kit::pangotext {
@@ -13,11 +16,116 @@ namespace {
 
 guint16 channel(double v) { return guint16(std::lround(std::clamp(v, 0.0, 1.0) * 65535)); }
 
+// The fonts text is set in, for fontconfig: the system's font folders and
+// caches, but only the text family and the families it falls back to, with
+// the fallbacks the system's configuration adds for it (DejaVu Sans, then
+// Nimbus Sans; fontconfig ranks the rest as it did), and the system's rules
+// for drawing (anti-aliasing, emoji pictures scaled to the size asked,
+// synthetic bold and oblique).  Reading the system's whole configuration
+// costs more than laying out a first screen, and each new font size sorts
+// every font installed; this keeps both small, and text falls back alike
+// whatever other fonts a machine has.
+constexpr const char* kFontConfiguration = R"(<?xml version="1.0"?>
+<fontconfig>
+  <dir>/usr/share/fonts</dir>
+  <dir>/usr/local/share/fonts</dir>
+  <dir prefix="xdg">fonts</dir>
+  <dir>~/.fonts</dir>
+  <cachedir>/var/cache/fontconfig</cachedir>
+  <cachedir prefix="xdg">fontconfig</cachedir>
+  <cachedir>~/.fontconfig</cachedir>
+  <selectfont>
+    <acceptfont>
+      <pattern><patelt name="family"><string>Noto Sans CJK SC</string></patelt></pattern>
+      <pattern><patelt name="family"><string>DejaVu Sans</string></patelt></pattern>
+      <pattern><patelt name="family"><string>Nimbus Sans</string></patelt></pattern>
+      <pattern><patelt name="family"><string>DejaVu Math TeX Gyre</string></patelt></pattern>
+      <pattern><patelt name="family"><string>DejaVu Sans Mono</string></patelt></pattern>
+      <pattern><patelt name="family"><string>DejaVu Serif</string></patelt></pattern>
+      <pattern><patelt name="family"><string>Noto Sans Mono</string></patelt></pattern>
+      <pattern><patelt name="family"><string>D050000L</string></patelt></pattern>
+      <pattern><patelt name="family"><string>Material Icons</string></patelt></pattern>
+      <pattern><patelt name="family"><string>Droid Sans Fallback</string></patelt></pattern>
+      <pattern><patelt name="family"><string>Standard Symbols PS</string></patelt></pattern>
+      <pattern><patelt name="family"><string>Noto Color Emoji</string></patelt></pattern>
+    </acceptfont>
+    <rejectfont><pattern/></rejectfont>
+  </selectfont>
+  <match target="pattern">
+    <edit name="hintstyle" mode="append"><const>hintslight</const></edit>
+    <edit name="antialias" mode="append"><bool>true</bool></edit>
+    <edit name="lcdfilter" mode="append"><const>lcddefault</const></edit>
+    <edit name="family" mode="append_last" binding="weak"><string>DejaVu Sans</string><string>Nimbus Sans</string></edit>
+  </match>
+  <match target="font">
+    <test name="outline"><bool>false</bool></test>
+    <edit name="pixelsizefixupfactor" mode="assign">
+      <divide><name target="pattern">pixelsize</name><name target="font">pixelsize</name></divide>
+    </edit>
+  </match>
+  <match target="font">
+    <test name="outline"><bool>false</bool></test>
+    <test name="pixelsizefixupfactor" compare="not_eq"><double>1.0</double></test>
+    <edit name="matrix" mode="assign">
+      <times><name>matrix</name><matrix>
+        <name>pixelsizefixupfactor</name><double>0</double><double>0</double><name>pixelsizefixupfactor</name>
+      </matrix></times>
+    </edit>
+    <edit name="size" mode="assign"><divide><name>size</name><name>pixelsizefixupfactor</name></divide></edit>
+  </match>
+  <match target="font">
+    <test name="slant"><const>roman</const></test>
+    <test target="pattern" name="slant" compare="not_eq"><const>roman</const></test>
+    <edit name="matrix" mode="assign">
+      <times><name>matrix</name><matrix><double>1</double><double>0.2</double><double>0</double><double>1</double></matrix></times>
+    </edit>
+    <edit name="slant" mode="assign"><const>oblique</const></edit>
+    <edit name="embeddedbitmap" mode="assign"><bool>false</bool></edit>
+  </match>
+  <match target="font">
+    <test name="weight" compare="less_eq"><const>medium</const></test>
+    <test target="pattern" name="weight" compare="more_eq"><const>bold</const></test>
+    <edit name="embolden" mode="assign"><bool>true</bool></edit>
+    <edit name="weight" mode="assign"><const>bold</const></edit>
+  </match>
+</fontconfig>
+)";
+
+// Made current before pango's first font map, which would otherwise start
+// fontconfig with the system's configuration.  Where the text family is not
+// found this way, the system's configuration stays.
+void configureFonts() {
+    static std::once_flag once;
+    std::call_once(once, [] {
+        FcConfig* config = FcConfigCreate();
+        bool usable = FcConfigParseAndLoadFromMemory(config, reinterpret_cast<const FcChar8*>(kFontConfiguration),
+                                                     FcTrue) &&
+                      FcConfigBuildFonts(config);
+        if (usable) {
+            FcPattern* wanted = FcPatternCreate();
+            FcPatternAddString(wanted, FC_FAMILY, reinterpret_cast<const FcChar8*>(family()));
+            FcObjectSet* what = FcObjectSetBuild(FC_FAMILY, nullptr);
+            FcFontSet* found = FcFontList(config, wanted, what);
+            usable = found && found->nfont > 0;
+            if (found) FcFontSetDestroy(found);
+            FcObjectSetDestroy(what);
+            FcPatternDestroy(wanted);
+        }
+        if (usable) FcConfigSetCurrent(config);
+        FcConfigDestroy(config);
+    });
+}
+
 struct ContextHolder {
     PangoContext* context = nullptr;
     ContextHolder() {
+        configureFonts();
         // A font map of this thread's own: pango's objects are not shared across threads.
         PangoFontMap* map = pango_cairo_font_map_new();
+        // Sizes are absolute, so the resolution only names the fonts; pango
+        // measures a font's metrics in a context of its own made from the
+        // map, which then asks for the same fonts as this one.
+        pango_cairo_font_map_set_resolution(PANGO_CAIRO_FONT_MAP(map), 72);
         context = pango_font_map_create_context(map);
         g_object_unref(map);
         cairo_font_options_t* options = cairo_font_options_create();
@@ -108,6 +216,8 @@ Kept& kept() {
 }  // namespace
 
 const char* family() { return "Noto Sans CJK SC"; }
+
+void useKitFonts() { configureFonts(); }
 
 FontDescPtr describe(const Font& font) {
     FontDescPtr d(pango_font_description_new());

@@ -29,6 +29,10 @@ using FontDescPtr = std::unique_ptr<PangoFontDescription, Unref>;
 // The family every text is set in: it covers Chinese as well as Latin
 // (emoji come from the emoji font by fallback).
 const char* family();
+// Hands fontconfig kit's own font configuration, once per process, before
+// pango starts it; done by every use of kit's text, and needed first by any
+// other code of kit's that makes a pango font map.
+void useKitFonts();
 FontDescPtr describe(const Font& font);
 // Fonts, colours, underlines and letter spacing of the runs.
 AttrListPtr attributesOf(const AttributedString& s);

@@ -178,6 +178,20 @@ TEST_F(TextRender, ATextDrawnAgainIsDrawnFromTheLayoutKeptWhenItWasFirstDrawn) {
     EXPECT_TRUE(blue->pixels() == render::renderView(*shown, 2)->pixels());
 }
 
+// Emoji come from a font of fixed-size pictures, scaled to the text's size:
+// one sits in a line as tall as the text's, about as wide as a character.
+TEST_F(TextRender, AnEmojiIsDrawnAtTheSizeOfTheTextAroundIt) {
+    const Font font = Font::system(15);
+    EXPECT_EQ(TextMetrics::layout("车🌐", font, 0).size.height, font.lineHeight());
+    EXPECT_LT(TextMetrics::width("🌐", font), 15 * 1.5);
+    auto line = label("车🌐车", 15, {10, 100, 200, font.lineHeight()});
+    line->sizeToFit();
+    ImagePtr shot = render::renderWindow(*window, 2);
+    EXPECT_GT(countUnlike(*shot, line->frame(), kPage, 60), 20) << "the text shows";
+    EXPECT_EQ(countUnlike(*shot, {0, 0, 375, 100 - 2}, kPage, 8), 0) << "nothing above the line";
+    EXPECT_EQ(countUnlike(*shot, {0, line->frame().maxY() + 2, 375, 200}, kPage, 8), 0) << "nor below it";
+}
+
 // Text standing out of its label into the picture is drawn though the
 // label itself lies outside it.
 TEST_F(TextRender, TextReachingIntoThePictureFromALabelOutsideItIsDrawn) {

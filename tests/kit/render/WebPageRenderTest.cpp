@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -95,6 +96,50 @@ TEST_F(WebPageRender, WideTextLooksAsWithOneElementACharacter) {
     for (double y = 0; y < 300; y += 1)
         for (double x = 0; x < 320; x += 1) band += near(at(*runs, {x, y}), kBand, 30);
     EXPECT_GT(band, 500) << "the highlighted span's background is drawn";
+}
+
+// The text font has no italic face: italic text is drawn leaning, the top of
+// each glyph further right than its foot.
+TEST_F(WebPageRender, ItalicTextLeansWhereTheFontHasNoItalicFace) {
+    // How far right the ink of the glyph's top third lies of that of its
+    // bottom third, in points.
+    auto lean = [](const std::string& html) {
+        auto window = std::make_shared<Window>(Rect{0, 0, 200, 120});
+        auto web = std::make_shared<WebView>(Rect{0, 0, 200, 120});
+        window->addSubview(web);
+        web->loadHTMLString("<body style=\"margin:0;font-size:60px;line-height:80px\">" + html + "</body>",
+                            "http://h.example/");
+        RunLoop::main().advance(0);
+        window->layoutIfNeeded();
+        auto picture = render::renderWindow(*window, 2);
+        double top = 80, bottom = 0;
+        for (double y = 0; y < 120; y += 0.5) {
+            for (double x = 0; x < 200; x += 0.5) {
+                if (near(at(*picture, {x, y}), kWhite, 60)) continue;
+                top = std::min(top, y);
+                bottom = std::max(bottom, y);
+            }
+        }
+        auto middle = [&](double from, double to) {
+            double sum = 0;
+            int n = 0;
+            for (double y = from; y < to; y += 0.5) {
+                for (double x = 0; x < 200; x += 0.5) {
+                    if (near(at(*picture, {x, y}), kWhite, 60)) continue;
+                    sum += x;
+                    ++n;
+                }
+            }
+            return n ? sum / n : 0.0;
+        };
+        const double third = (bottom - top) / 3;
+        EXPECT_GT(third, 10) << html << ": the glyph is drawn";
+        return middle(top, top + third) - middle(bottom - third, bottom);
+    };
+    const double upright = lean("中");
+    const double italic = lean("<i>中</i>");
+    EXPECT_NEAR(upright, 0, 1);
+    EXPECT_GT(italic, upright + 4);
 }
 
 }  // namespace
