@@ -1,6 +1,8 @@
 // Fresh stores of the same fixtures, past the first two, are copies of a
 // kept template: each holds what a seeded store holds, what one store keeps
-// never reaches the next, and an edited fixture is seeded anew.
+// never reaches the next, and an edited fixture is seeded anew.  Seeded or
+// copied, a collection reads as its file says, one that is not JSON as
+// absent.
 
 #include <gtest/gtest.h>
 
@@ -102,6 +104,48 @@ TEST_F(StoreTemplateTest, AnEditedFixtureIsSeededAnew) {
     std::filesystem::remove(fixtures_ + "/store/test_note.json");
     Store without(fixtures_);
     EXPECT_FALSE(without.has("test_note"));
+}
+
+TEST_F(StoreTemplateTest, EachCollectionReadsAsItsFileSaysAndOneThatIsNotJsonReadsAsAbsent) {
+    // Data and a date in the tags the store keeps them in, a tag spelt with
+    // escapes alone in its file, and a look-alike that is no tag; and a file
+    // cut short.
+    ASSERT_TRUE(kit::file::writeAtomically(fixtures_ + "/store/test_tagged.json",
+                                           R"({"bytes": {"$data": "aGk="}, "plain": {"$date": "soon"}})"));
+    ASSERT_TRUE(kit::file::writeAtomically(fixtures_ + "/store/test_escaped.json",
+                                           R"({"when": {"\u0024d\u0061te": 86400}})"));
+    ASSERT_TRUE(kit::file::writeAtomically(fixtures_ + "/store/test_broken.json", "{\"word\": \"cut off"));
+    // The first two are seeded, the third is a copy of the template.
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        Store fresh(fixtures_);
+        ASSERT_TRUE(fresh.isOpen());
+        for (const auto& entry : std::filesystem::directory_iterator(fixtures_ + "/store")) {
+            const std::string name = entry.path().stem().string();
+            // The users' files are taken apart into tables; the test's own are read below.
+            if (name == "accounts" || name == "user_profiles" || name.rfind("test_", 0) == 0) continue;
+            SCOPED_TRACE(name);
+            const auto file = kit::json::parse(kit::file::read(entry.path().string()).value_or(""));
+            ASSERT_TRUE(file);
+            EXPECT_TRUE(fresh.has(name));
+            EXPECT_EQ(fresh.read(name), *file);
+        }
+        EXPECT_EQ(fresh.read("test_escaped")["when"], kit::Value(kit::Date{86400}));
+        const kit::Value& tagged = fresh.read("test_tagged");
+        EXPECT_EQ(tagged["bytes"], kit::Value(kit::Bytes{'h', 'i'}));
+        EXPECT_EQ(tagged["plain"], (kit::Value{{"$date", "soon"}}));
+
+        EXPECT_FALSE(fresh.has("test_broken"));
+        EXPECT_EQ(fresh.read("test_broken"), kit::Value::dict());
+        ASSERT_TRUE(fresh.transact([&] {
+            kit::Value& made = fresh.at("test_broken", [] { return kit::Value{{"word", "made"}}; });
+            EXPECT_EQ(made, (kit::Value{{"word", "made"}}));
+            made["kept"] = 1;
+            return true;
+        }));
+        EXPECT_TRUE(fresh.has("test_broken"));
+        EXPECT_EQ(fresh.read("test_broken"), (kit::Value{{"word", "made"}, {"kept", 1}}));
+    }
 }
 
 }  // namespace store_template_test
