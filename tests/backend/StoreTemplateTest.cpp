@@ -2,7 +2,7 @@
 // kept template: each holds what a seeded store holds, what one store keeps
 // never reaches the next, and an edited fixture is seeded anew.  Seeded or
 // copied, a collection reads as its file says, one that is not JSON as
-// absent.
+// absent, and a user who has an account and a public profile is one row.
 
 #include <gtest/gtest.h>
 
@@ -145,6 +145,34 @@ TEST_F(StoreTemplateTest, EachCollectionReadsAsItsFileSaysAndOneThatIsNotJsonRea
         }));
         EXPECT_TRUE(fresh.has("test_broken"));
         EXPECT_EQ(fresh.read("test_broken"), (kit::Value{{"word", "made"}, {"kept", 1}}));
+    }
+}
+
+TEST_F(StoreTemplateTest, AnAccountsColumnsAreItsOwnAndItsProfileAddsTheRest) {
+    // "20" has an account and a profile, "10" only a profile: it sorts first
+    // but is listed after the accounts.
+    ASSERT_TRUE(kit::file::writeAtomically(fixtures_ + "/store/accounts.json", R"({"next_uid": 10200, "users": {
+        "20": {"uid": 20, "phone": "13900000020", "nickname": "own", "icon": "own.jpg", "roles": [1],
+               "followCount": 9}}})"));
+    ASSERT_TRUE(kit::file::writeAtomically(fixtures_ + "/store/user_profiles.json", R"({"profiles": {
+        "20": {"nickname": "shown", "age": 30, "comment": "hi", "roles": [2], "big": "big.jpg", "fansCount": 4},
+        "10": {"nickname": "other", "age": 22, "sex": 1, "fansCount": 3, "level": 4}},
+        "follows": {"10": ["20"]}})"));
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        Store fresh(fixtures_);
+        ASSERT_TRUE(fresh.isOpen());
+        auto rows = fresh.db().rows(
+            "SELECT uid, phone, nickname, sex, age, comment, icon, account, extra FROM users ORDER BY rowid");
+        ASSERT_EQ(rows.size(), 2u);
+        for (auto& row : rows) row.back() = Store::decode(row.back().stringValue());
+        using Row = Database::Row;
+        EXPECT_EQ(rows[0], (Row{"20", "13900000020", "own", 0, 0, "", "own.jpg", 1,
+                                kit::Value{{"roles", kit::Value::array({1})}, {"big", "big.jpg"}}}));
+        EXPECT_EQ(rows[1], (Row{"10", "", "other", 1, 22, "", "", 0, kit::Value{{"level", 4}}}));
+        EXPECT_EQ(fresh.db().rows("SELECT uid, other FROM follows"), (std::vector<Row>{{"10", "20"}}));
+        EXPECT_FALSE(fresh.has("accounts"));
+        EXPECT_FALSE(fresh.has("user_profiles"));
     }
 }
 
