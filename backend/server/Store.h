@@ -9,11 +9,11 @@
 // changed are written back and committed when it succeeds, and nothing is
 // kept when it is refused.  Documents read stay parsed between transactions
 // (the store is their only writer once it is open), so a request that
-// changes nothing neither parses nor writes them.  A new store keeps the
-// fixture files' text as it is and parses a document on its first read.  The fixture replies
+// changes nothing neither parses nor writes them.  The fixture replies
 // themselves are read from the fixture folder.  A fresh store is a copy of
 // the process's template of the same fixtures when there is one
-// (StoreTemplate.h), else seeded from them.
+// (StoreTemplate.h), else seeded from them; seeding keeps the collections'
+// files as their text, parsed when a document is first read.
 
 #include <cstdint>
 #include <functional>

@@ -18,17 +18,17 @@ kit::Value seedDocument(Database& db, const std::string& name) {
     return body ? Store::decode(body->stringValue()) : kit::Value::dict();
 }
 
-// Splits a seed record into the users table's column fields and the rest,
-// each taken only where `wins` or not yet there.  The counts are the
-// follows table's, the uid the row's own.
-void takeRecord(const kit::Value& record, kit::Value& fields, kit::Value& extra, bool wins) {
+// Adds a seed record's fields to a user's: the users table's columns to
+// `fields`, the rest to `extra`, each where it is not there yet.  The counts
+// are the follows table's, the uid the row's own.
+void takeRecord(const kit::Value& record, kit::Value& fields, kit::Value& extra) {
     for (const auto& [key, value] : record.dict_()) {
         bool column = false;
         for (const char* c : StoreSchema::kUserColumns) column = column || key == c;
         if (column) {
-            if (wins || !fields.has(key)) fields[key] = value;
+            if (!fields.has(key)) fields[key] = value;
         } else if (key != "uid" && key != "followCount" && key != "fansCount") {
-            if (wins || !extra.has(key)) extra[key] = value;
+            if (!extra.has(key)) extra[key] = value;
         }
     }
 }
@@ -106,23 +106,20 @@ bool StoreSchema::seed(Database& db) {
 
     std::int64_t nextUid = std::max<std::int64_t>(kFirstAccountUid, accounts["next_uid"].integerValue());
     // One row a user, accounts first.  An account's columns are its own
-    // record's; its public profile adds only what the rest of the record lacks.
+    // record's; its public profile adds only what the rest of it lacks.
     const kit::Value& users = accounts["users"];
     const kit::Value& publicProfiles = profiles["profiles"];
-    for (const auto& [uid, user] : users.dict_()) {
+    auto writeSeeded = [&](const std::string& uid, const kit::Value& record, const kit::Value& profile, bool account) {
         kit::Value fields = kit::Value::dict();
         kit::Value extra = kit::Value::dict();
-        takeRecord(user, fields, extra, true);
-        kit::Value profileFields = kit::Value::dict();
-        takeRecord(publicProfiles[uid], profileFields, extra, false);
-        ok = ok && writeUser(db, uid, fields, extra, true);
-    }
+        kit::Value profileColumns = kit::Value::dict();
+        takeRecord(record, fields, extra);
+        takeRecord(profile, profileColumns, extra);
+        return writeUser(db, uid, fields, extra, account);
+    };
+    for (const auto& [uid, user] : users.dict_()) ok = ok && writeSeeded(uid, user, publicProfiles[uid], true);
     for (const auto& [uid, profile] : publicProfiles.dict_()) {
-        if (users.has(uid)) continue;
-        kit::Value fields = kit::Value::dict();
-        kit::Value extra = kit::Value::dict();
-        takeRecord(profile, fields, extra, true);
-        ok = ok && writeUser(db, uid, fields, extra, false);
+        if (!users.has(uid)) ok = ok && writeSeeded(uid, profile, kit::Value(), false);
     }
     std::int64_t seq = 0;
     for (const auto& [uid, list] : profiles["follows"].dict_()) {
