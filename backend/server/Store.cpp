@@ -91,6 +91,16 @@ void untag(kit::Value& v) {
     }
 }
 
+// A document body as a value; nothing for text that is not JSON.
+std::optional<kit::Value> parsedBody(const std::string& text) {
+    auto v = kit::json::parse(text);
+    // Tags are looked for only where the text can hold one: written by the
+    // store, a tag is "$data" or "$date" as it is; a fixture's text may
+    // spell one with escapes.
+    if (v && (text.find("\"$da") != std::string::npos || text.find("\\u") != std::string::npos)) untag(*v);
+    return v;
+}
+
 // What a file at path is, from its first bytes.
 enum class FileKind { Missing, Empty, Sqlite, Foreign };
 
@@ -267,7 +277,7 @@ const kit::Value* Store::stored(const std::string& name) {
     if (auto k = kept_.find(name); k != kept_.end()) return &k->second;
     auto body = db_.one("SELECT body FROM documents WHERE name = ?", {name});
     if (!body) return nullptr;
-    auto value = parsed(body->stringValue());
+    auto value = parsedBody(body->stringValue());
     if (!value) return nullptr;
     return &kept_.emplace(name, std::move(*value)).first->second;
 }
@@ -308,17 +318,8 @@ std::string Store::encode(const kit::Value& v) {
 }
 
 kit::Value Store::decode(const std::string& text) {
-    auto v = parsed(text);
+    auto v = parsedBody(text);
     return v ? std::move(*v) : kit::Value::dict();
-}
-
-std::optional<kit::Value> Store::parsed(const std::string& text) {
-    auto v = kit::json::parse(text);
-    // Tags are looked for only where the text can hold one: written by the
-    // store, a tag is "$data" or "$date" as it is; a fixture's text may
-    // spell one with escapes.
-    if (v && (text.find("\"$da") != std::string::npos || text.find("\\u") != std::string::npos)) untag(*v);
-    return v;
 }
 
 std::optional<kit::Value> Store::file(const std::string& relativePath) const {

@@ -75,8 +75,6 @@ public:
     static std::string encode(const kit::Value& v);
     // An empty dictionary for text that is not JSON.
     static kit::Value decode(const std::string& text);
-    // Nothing for text that is not JSON.
-    static std::optional<kit::Value> parsed(const std::string& text);
 
 private:
     struct Open {
