@@ -4,7 +4,8 @@
 // here is a few system calls, so nearly all of it is the stand-in's); a
 // request reading the largest document, a page of the recommended posts
 // (goal: under 0.5 ms of CPU, asked again as a client pages back); 500 requests sent at once on 500 connections, all answered;
-// a fresh database seeded from the shipped fixtures (goal: under 200 ms); and
+// a fresh database seeded from the shipped fixtures (goal: under 200 ms), and
+// the first one of a process's fixtures, which is never a template's copy; and
 // the memory the server holds once thirty signed 7.5 MB posts and forty
 // 15 MB uploads are done (goal: back within 100 MB of where it started).
 
@@ -205,6 +206,34 @@ void BM_FreshStoreSeeded(benchmark::State& state) {
     std::filesystem::remove_all(dir);
 }
 BENCHMARK(BM_FreshStoreSeeded)->Unit(benchmark::kMillisecond);
+
+// The first fresh store a process makes of its fixtures, as the demo's
+// start makes it: seeded, since there is no template of them yet (past the
+// second store, BM_FreshStoreSeeded measures copies).  Each round's fixtures
+// differ by one small file, so every round seeds.
+void BM_FirstFreshStoreOfItsFixtures(benchmark::State& state) {
+    kit::Environment world{[] {
+        kit::EnvironmentOptions o;
+        o.quietLogs = true;
+        return o;
+    }()};
+    const std::filesystem::path root = std::filesystem::temp_directory_path() / "vantrel-first-seed-bench";
+    std::filesystem::remove_all(root);
+    std::filesystem::create_directories(root / "fixtures");
+    std::filesystem::copy(backend::BackendServer::defaultFixturesDir() + "/store", root / "fixtures" / "store");
+    std::int64_t round = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        std::filesystem::remove_all(root / "db");
+        std::ofstream((root / "fixtures" / "store" / "bench_round.json").string())
+            << "{\"round\":" << ++round << "}";
+        state.ResumeTiming();
+        backend::Store store((root / "fixtures").string(), (root / "db" / "store.sqlite").string());
+        if (!store.isOpen()) std::abort();
+    }
+    std::filesystem::remove_all(root);
+}
+BENCHMARK(BM_FirstFreshStoreOfItsFixtures)->Unit(benchmark::kMillisecond);
 
 double residentMegabytes() {
     std::ifstream statm("/proc/self/statm");

@@ -64,8 +64,13 @@ bool Database::step(const std::string& sql, const std::vector<kit::Value>& param
             case kit::Value::Type::Bool:
             case kit::Value::Type::Int: sqlite3_bind_int64(stmt, at, p.integerValue()); break;
             case kit::Value::Type::Real: sqlite3_bind_double(stmt, at, p.doubleValue()); break;
+            // Texts and data are bound where they lie: the parameters outlive
+            // the statement's run, and their bindings are cleared after it.
             case kit::Value::Type::Data:
-                sqlite3_bind_blob64(stmt, at, p.data().data(), p.data().size(), SQLITE_TRANSIENT);
+                sqlite3_bind_blob64(stmt, at, p.data().data(), p.data().size(), SQLITE_STATIC);
+                break;
+            case kit::Value::Type::String:
+                sqlite3_bind_text64(stmt, at, p.str().data(), p.str().size(), SQLITE_STATIC, SQLITE_UTF8);
                 break;
             default: {
                 const std::string text = p.stringValue();

@@ -91,6 +91,16 @@ void untag(kit::Value& v) {
     }
 }
 
+// A document body as a value; nothing for text that is not JSON.
+std::optional<kit::Value> parsedBody(const std::string& text) {
+    auto v = kit::json::parse(text);
+    // Tags are looked for only where the text can hold one: written by the
+    // store, a tag is "$data" or "$date" as it is; a fixture's text may
+    // spell one with escapes.
+    if (v && (text.find("\"$da") != std::string::npos || text.find("\\u") != std::string::npos)) untag(*v);
+    return v;
+}
+
 // What a file at path is, from its first bytes.
 enum class FileKind { Missing, Empty, Sqlite, Foreign };
 
@@ -160,8 +170,11 @@ bool Store::openAt(const std::string& path) {
         path_ = path;
         return true;
     }
-    const auto files = seedFiles();
+    auto files = seedFiles();
     std::string fixtures;
+    std::size_t length = 0;
+    for (const auto& [name, bytes] : files) length += name.size() + bytes.size() + 24;
+    fixtures.reserve(length);
     for (const auto& [name, bytes] : files) {
         fixtures += name + '\0' + std::to_string(bytes.size()) + '\0';
         fixtures += bytes;
@@ -176,13 +189,13 @@ bool Store::openAt(const std::string& path) {
     }
     if (!db_.open(path, durable)) return false;
     path_ = path;
-    if (!seedFresh(files)) {
+    if (!seedFresh(std::move(files))) {
         db_.close();
         std::error_code ec;
         std::filesystem::remove(path, ec);
         return false;
     }
-    store_template::keep(fixtures, path);
+    store_template::keep(std::move(fixtures), path);
     return true;
 }
 
@@ -197,14 +210,19 @@ std::map<std::string, std::string> Store::seedFiles() const {
     return files;
 }
 
-bool Store::seedFresh(const std::map<std::string, std::string>& files) {
+bool Store::seedFresh(std::map<std::string, std::string> files) {
     if (!db_.begin()) return false;
     bool ok = StoreSchema::create(db_);
-    // The collections as the fixture files hold them, each kept as a document.
-    for (const auto& [name, bytes] : files) {
-        auto value = ok ? kit::json::parse(bytes) : std::nullopt;
-        // Kept in the form every later write gives it.
-        if (value) ok = db_.run("INSERT OR REPLACE INTO documents(name, body) VALUES(?, ?)", {name, encode(*value)});
+    // The collections as the fixture files hold them, each kept as a
+    // document in the file's own text: parsed when first read, as every
+    // stored document is, so a start pays only for what it reads.  A file
+    // that is not JSON reads as absent (stored()).
+    for (auto& [name, bytes] : files) {
+        // The text is moved in, not copied: an initializer list would copy it.
+        std::vector<kit::Value> row(2);
+        row[0] = kit::Value(name);
+        row[1] = kit::Value(std::move(bytes));
+        ok = ok && db_.run("INSERT OR REPLACE INTO documents(name, body) VALUES(?, ?)", row);
     }
     ok = ok && StoreSchema::seed(db_);
     if (!ok) {
@@ -259,7 +277,9 @@ const kit::Value* Store::stored(const std::string& name) {
     if (auto k = kept_.find(name); k != kept_.end()) return &k->second;
     auto body = db_.one("SELECT body FROM documents WHERE name = ?", {name});
     if (!body) return nullptr;
-    return &kept_.emplace(name, decode(body->stringValue())).first->second;
+    auto value = parsedBody(body->stringValue());
+    if (!value) return nullptr;
+    return &kept_.emplace(name, std::move(*value)).first->second;
 }
 
 kit::Value& Store::at(const std::string& name, const std::function<kit::Value()>& seed) {
@@ -286,7 +306,7 @@ const kit::Value& Store::read(const std::string& name) {
 bool Store::has(const std::string& name) {
     if (open_.count(name)) return true;
     ensureTransaction();
-    return db_.one("SELECT 1 FROM documents WHERE name = ?", {name}).has_value();
+    return stored(name) != nullptr;
 }
 
 std::string Store::encode(const kit::Value& v) {
@@ -298,10 +318,8 @@ std::string Store::encode(const kit::Value& v) {
 }
 
 kit::Value Store::decode(const std::string& text) {
-    auto v = kit::json::parse(text);
-    if (!v) return kit::Value::dict();
-    if (text.find("\"$da") != std::string::npos) untag(*v);
-    return std::move(*v);
+    auto v = parsedBody(text);
+    return v ? std::move(*v) : kit::Value::dict();
 }
 
 std::optional<kit::Value> Store::file(const std::string& relativePath) const {

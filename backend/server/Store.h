@@ -12,7 +12,8 @@
 // changes nothing neither parses nor writes them.  The fixture replies
 // themselves are read from the fixture folder.  A fresh store is a copy of
 // the process's template of the same fixtures when there is one
-// (StoreTemplate.h), else seeded from them.
+// (StoreTemplate.h), else seeded from them; seeding keeps the collections'
+// files as their text, parsed when a document is first read.
 
 #include <cstdint>
 #include <functional>
@@ -54,6 +55,8 @@ public:
     // transaction's own once it has opened it, else the kept form (an empty
     // dictionary when there is none).  Valid until the transaction ends.
     const kit::Value& read(const std::string& name);
+    // Whether there is a document to read (one whose text is not JSON reads
+    // as absent).
     bool has(const std::string& name);
     // The typed tables, inside the current transaction.
     Database& db() { return db_; }
@@ -68,7 +71,9 @@ public:
     const std::string& fixturesDir() const { return dir_; }
 
     // Document bodies as kept: JSON, with data and dates in tagged objects.
+    // A body seeded from a fixture is the file's text as it is.
     static std::string encode(const kit::Value& v);
+    // An empty dictionary for text that is not JSON.
     static kit::Value decode(const std::string& text);
 
 private:
@@ -76,12 +81,14 @@ private:
         kit::Value value;
         bool stored = false;  // read from the database: compared with its kept form at commit
     };
-    // The parsed form of a stored document, read from the database when it is not kept.
+    // The parsed form of a stored document, read from the database when it
+    // is not kept; none when there is no such document or its text is not
+    // JSON (a fixture file that is not, say).
     const kit::Value* stored(const std::string& name);
     bool openAt(const std::string& path);
     // The fixture files a fresh store is seeded from, by document name.
     std::map<std::string, std::string> seedFiles() const;
-    bool seedFresh(const std::map<std::string, std::string>& files);
+    bool seedFresh(std::map<std::string, std::string> files);
     void ensureTransaction();
     bool finish(bool keep);
 

@@ -18,29 +18,19 @@ kit::Value seedDocument(Database& db, const std::string& name) {
     return body ? Store::decode(body->stringValue()) : kit::Value::dict();
 }
 
-bool seedUser(Database& db, const std::string& uid, const kit::Value& record, bool account) {
-    kit::Value extra = kit::Value::dict();
-    if (auto old = db.one("SELECT extra FROM users WHERE uid = ?", {uid})) extra = Store::decode(old->stringValue());
-    kit::Value fields = kit::Value::dict();
-    if (auto row = db.rows("SELECT phone, password, nickname, sex, age, comment, icon, third_party_id FROM users "
-                           "WHERE uid = ?",
-                           {uid});
-        !row.empty()) {
-        for (std::size_t i = 0; i < std::size(StoreSchema::kUserColumns); ++i) {
-            fields[StoreSchema::kUserColumns[i]] = row.front()[i];
-        }
-    }
+// Adds a seed record's fields to a user's: the users table's columns to
+// `fields`, the rest to `extra`, each where it is not there yet.  The counts
+// are the follows table's, the uid the row's own.
+void takeRecord(const kit::Value& record, kit::Value& fields, kit::Value& extra) {
     for (const auto& [key, value] : record.dict_()) {
         bool column = false;
         for (const char* c : StoreSchema::kUserColumns) column = column || key == c;
         if (column) {
-            // An account's own fields win over a profile's.
-            if (account || !fields.has(key)) fields[key] = value;
+            if (!fields.has(key)) fields[key] = value;
         } else if (key != "uid" && key != "followCount" && key != "fansCount") {
-            if (account || !extra.has(key)) extra[key] = value;
+            if (!extra.has(key)) extra[key] = value;
         }
     }
-    return StoreSchema::writeUser(db, uid, fields, extra, account);
 }
 
 }  // namespace
@@ -115,11 +105,21 @@ bool StoreSchema::seed(Database& db) {
     const kit::Value growth = seedDocument(db, "growth");
 
     std::int64_t nextUid = std::max<std::int64_t>(kFirstAccountUid, accounts["next_uid"].integerValue());
-    for (const auto& [uid, user] : accounts["users"].dict_()) {
-        ok = ok && seedUser(db, uid, user, true);
-    }
-    for (const auto& [uid, profile] : profiles["profiles"].dict_()) {
-        ok = ok && seedUser(db, uid, profile, false);
+    // One row a user, accounts first.  An account's columns are its own
+    // record's; its public profile adds only what the rest of it lacks.
+    const kit::Value& users = accounts["users"];
+    const kit::Value& publicProfiles = profiles["profiles"];
+    auto writeSeeded = [&](const std::string& uid, const kit::Value& record, const kit::Value& profile, bool account) {
+        kit::Value fields = kit::Value::dict();
+        kit::Value extra = kit::Value::dict();
+        kit::Value profileColumns = kit::Value::dict();
+        takeRecord(record, fields, extra);
+        takeRecord(profile, profileColumns, extra);
+        return writeUser(db, uid, fields, extra, account);
+    };
+    for (const auto& [uid, user] : users.dict_()) ok = ok && writeSeeded(uid, user, publicProfiles[uid], true);
+    for (const auto& [uid, profile] : publicProfiles.dict_()) {
+        if (!users.has(uid)) ok = ok && writeSeeded(uid, profile, kit::Value(), false);
     }
     std::int64_t seq = 0;
     for (const auto& [uid, list] : profiles["follows"].dict_()) {

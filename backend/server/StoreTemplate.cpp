@@ -74,7 +74,7 @@ bool copyInto(const std::string& fixtures, const std::string& path, bool durable
     return ok;
 }
 
-void keep(const std::string& fixtures, const std::string& path) {
+void keep(std::string fixtures, const std::string& path) {
     Templates& all = templates();
     std::lock_guard<std::mutex> hold(all.lock);
     for (const Template& t : all.kept) {
@@ -83,7 +83,7 @@ void keep(const std::string& fixtures, const std::string& path) {
     auto once = std::find(all.seededOnce.begin(), all.seededOnce.end(), fixtures);
     if (once == all.seededOnce.end()) {
         if (all.seededOnce.size() >= kMostKept) all.seededOnce.erase(all.seededOnce.begin());
-        all.seededOnce.push_back(fixtures);
+        all.seededOnce.push_back(std::move(fixtures));
         return;
     }
     all.seededOnce.erase(once);
@@ -101,7 +101,7 @@ void keep(const std::string& fixtures, const std::string& path) {
         sqlite3_close_v2(all.kept.front().db);
         all.kept.erase(all.kept.begin());
     }
-    all.kept.push_back(Template{fixtures, copy});
+    all.kept.push_back(Template{std::move(fixtures), copy});
 }
 
 }  // namespace backend::store_template

@@ -18,6 +18,6 @@ bool copyInto(const std::string& fixtures, const std::string& path, bool durable
 
 // Keeps the database at path, just seeded from these fixtures and committed,
 // as their template when they were seeded before (and none is kept yet).
-void keep(const std::string& fixtures, const std::string& path);
+void keep(std::string fixtures, const std::string& path);
 
 }  // namespace backend::store_template

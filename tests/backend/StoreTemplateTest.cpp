@@ -1,6 +1,8 @@
 // Fresh stores of the same fixtures, past the first two, are copies of a
 // kept template: each holds what a seeded store holds, what one store keeps
-// never reaches the next, and an edited fixture is seeded anew.
+// never reaches the next, and an edited fixture is seeded anew.  Seeded or
+// copied, a collection reads as its file says, one that is not JSON as
+// absent, and a user who has an account and a public profile is one row.
 
 #include <gtest/gtest.h>
 
@@ -102,6 +104,76 @@ TEST_F(StoreTemplateTest, AnEditedFixtureIsSeededAnew) {
     std::filesystem::remove(fixtures_ + "/store/test_note.json");
     Store without(fixtures_);
     EXPECT_FALSE(without.has("test_note"));
+}
+
+TEST_F(StoreTemplateTest, EachCollectionReadsAsItsFileSaysAndOneThatIsNotJsonReadsAsAbsent) {
+    // Data and a date in the tags the store keeps them in, a tag spelt with
+    // escapes alone in its file, and a look-alike that is no tag; and a file
+    // cut short.
+    ASSERT_TRUE(kit::file::writeAtomically(fixtures_ + "/store/test_tagged.json",
+                                           R"({"bytes": {"$data": "aGk="}, "plain": {"$date": "soon"}})"));
+    ASSERT_TRUE(kit::file::writeAtomically(fixtures_ + "/store/test_escaped.json",
+                                           R"({"when": {"\u0024d\u0061te": 86400}})"));
+    ASSERT_TRUE(kit::file::writeAtomically(fixtures_ + "/store/test_broken.json", "{\"word\": \"cut off"));
+    // The first two are seeded, the third is a copy of the template.
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        Store fresh(fixtures_);
+        ASSERT_TRUE(fresh.isOpen());
+        for (const auto& entry : std::filesystem::directory_iterator(fixtures_ + "/store")) {
+            const std::string name = entry.path().stem().string();
+            // The users' files are taken apart into tables; the test's own are read below.
+            if (name == "accounts" || name == "user_profiles" || name.rfind("test_", 0) == 0) continue;
+            SCOPED_TRACE(name);
+            const auto file = kit::json::parse(kit::file::read(entry.path().string()).value_or(""));
+            ASSERT_TRUE(file);
+            EXPECT_TRUE(fresh.has(name));
+            EXPECT_EQ(fresh.read(name), *file);
+        }
+        EXPECT_EQ(fresh.read("test_escaped")["when"], kit::Value(kit::Date{86400}));
+        const kit::Value& tagged = fresh.read("test_tagged");
+        EXPECT_EQ(tagged["bytes"], kit::Value(kit::Bytes{'h', 'i'}));
+        EXPECT_EQ(tagged["plain"], (kit::Value{{"$date", "soon"}}));
+
+        EXPECT_FALSE(fresh.has("test_broken"));
+        EXPECT_EQ(fresh.read("test_broken"), kit::Value::dict());
+        ASSERT_TRUE(fresh.transact([&] {
+            kit::Value& made = fresh.at("test_broken", [] { return kit::Value{{"word", "made"}}; });
+            EXPECT_EQ(made, (kit::Value{{"word", "made"}}));
+            made["kept"] = 1;
+            return true;
+        }));
+        EXPECT_TRUE(fresh.has("test_broken"));
+        EXPECT_EQ(fresh.read("test_broken"), (kit::Value{{"word", "made"}, {"kept", 1}}));
+    }
+}
+
+TEST_F(StoreTemplateTest, AnAccountsColumnsAreItsOwnAndItsProfileAddsTheRest) {
+    // "20" has an account and a profile, "10" only a profile: it sorts first
+    // but is listed after the accounts.
+    ASSERT_TRUE(kit::file::writeAtomically(fixtures_ + "/store/accounts.json", R"({"next_uid": 10200, "users": {
+        "20": {"uid": 20, "phone": "13900000020", "nickname": "own", "icon": "own.jpg", "roles": [1],
+               "followCount": 9}}})"));
+    ASSERT_TRUE(kit::file::writeAtomically(fixtures_ + "/store/user_profiles.json", R"({"profiles": {
+        "20": {"nickname": "shown", "age": 30, "comment": "hi", "roles": [2], "big": "big.jpg", "fansCount": 4},
+        "10": {"nickname": "other", "age": 22, "sex": 1, "fansCount": 3, "level": 4}},
+        "follows": {"10": ["20"]}})"));
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        Store fresh(fixtures_);
+        ASSERT_TRUE(fresh.isOpen());
+        auto rows = fresh.db().rows(
+            "SELECT uid, phone, nickname, sex, age, comment, icon, account, extra FROM users ORDER BY rowid");
+        ASSERT_EQ(rows.size(), 2u);
+        for (auto& row : rows) row.back() = Store::decode(row.back().stringValue());
+        using Row = Database::Row;
+        EXPECT_EQ(rows[0], (Row{"20", "13900000020", "own", 0, 0, "", "own.jpg", 1,
+                                kit::Value{{"roles", kit::Value::array({1})}, {"big", "big.jpg"}}}));
+        EXPECT_EQ(rows[1], (Row{"10", "", "other", 1, 22, "", "", 0, kit::Value{{"level", 4}}}));
+        EXPECT_EQ(fresh.db().rows("SELECT uid, other FROM follows"), (std::vector<Row>{{"10", "20"}}));
+        EXPECT_FALSE(fresh.has("accounts"));
+        EXPECT_FALSE(fresh.has("user_profiles"));
+    }
 }
 
 }  // namespace store_template_test
