@@ -150,9 +150,11 @@ private:
     // The service a request to method and path goes to, or -1 for a route.
     int serviceIndexFor(const std::string& method, const std::string& path) const;
     std::size_t bodyLimitFor(const std::string& method, const std::string& path) const;
-    kit::Value replyFor(ReceivedRequest& r);
-    kit::Value storedReplyFor(ReceivedRequest& r);
-    kit::Value withPeopleAsKnown(kit::Value reply);
+    // The text a request is answered with; `status` (a fault's) in place of
+    // the reply's "result"."status".  Nothing when the reply holds something
+    // JSON cannot carry.
+    std::optional<std::string> replyFor(ReceivedRequest& r, std::optional<int> status);
+    std::optional<std::string> sentAfresh(kit::Value reply, std::optional<int> status);
     const std::string& objectsFolder();
     std::optional<Fault> takeFault(const ReceivedRequest& r);
     // Holds until a release later than `generation`, the release count when

@@ -30,8 +30,12 @@ struct ServiceCall {
     std::string hostAndPort = {};
     // The folder uploaded objects are kept in.
     std::string objectsDir = {};
+    // Lists of records the store keeps, sent as members of the reply
+    // without being copied into it.
+    KeptLists lists = {};
 };
-// Returns the whole reply ("result" beside the payload).
+// Returns the whole reply ("result" beside the payload), but for the
+// members the handler put in call.lists.
 using ServiceHandler = std::function<kit::Value(ServiceCall&)>;
 
 struct RouteCall {
