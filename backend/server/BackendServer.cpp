@@ -382,9 +382,10 @@ std::optional<std::string> BackendServer::replyFor(ReceivedRequest& r, std::opti
                 return false;
             }
             sentWith(reply, status);
-            text = ReplyWriter(store_, storedHost_, hostAndPort()).write(reply, call.lists);
+            text = ReplyWriter(store_, people_, storedHost_, hostAndPort()).write(reply, call.lists);
             return true;
         });
+        if (!kept) people_.forget();
         if (!kept && !refused(reply)) {
             r.rejection = "store unavailable";
             return plainText(resultOnly(0, r.rejection), status);
@@ -399,7 +400,7 @@ std::optional<std::string> BackendServer::replyFor(ReceivedRequest& r, std::opti
 // Under mu_.  A person's name and picture are the users table's in every reply.
 std::optional<std::string> BackendServer::sentAfresh(kit::Value reply, std::optional<int> status) {
     sentWith(reply, status);
-    ReplyWriter writer(store_, storedHost_, hostAndPort());
+    ReplyWriter writer(store_, people_, storedHost_, hostAndPort());
     std::optional<std::string> text;
     bool written = false;
     store_.transact([&] {

@@ -32,6 +32,7 @@
 #include "backend/server/ServerLimits.h"
 #include "backend/server/ServiceRequest.h"
 #include "backend/server/Store.h"
+#include "backend/server/handlers/AccountTable.h"
 
 namespace backend {
 
@@ -181,6 +182,8 @@ private:
     int heldCount_ = 0;
     Registry registry_;
     Store store_;
+    // How replies name people, kept between requests.
+    AccountTable::ShownPeople people_;
     std::string objectsDir_;
     std::vector<Scripted> scripts_;
     std::vector<InjectedFault> faults_;

@@ -69,6 +69,22 @@ std::optional<AccountTable::ShownAs> AccountTable::shownAs(Store& store, const s
     return ShownAs{rows.front()[0], rows.front()[1]};
 }
 
+void AccountTable::ShownPeople::refresh(Store& store) {
+    // Texts of uids no table holds are kept too: a bound keeps them few.
+    constexpr std::size_t kMostKept = 4096;
+    const std::int64_t changes = store.db().totalChanges();
+    if (changes != changes_ || seen_.size() >= kMostKept) {
+        seen_.clear();
+        changes_ = changes;
+    }
+}
+
+const AccountTable::ShownAs* AccountTable::ShownPeople::find(Store& store, const std::string& uid) {
+    auto it = seen_.find(uid);
+    if (it == seen_.end()) it = seen_.emplace(uid, shownAs(store, uid)).first;
+    return it->second ? &*it->second : nullptr;
+}
+
 bool AccountTable::save(Store& store, const std::string& uid, const kit::Value& user) {
     kit::Value extra = kit::Value::dict();
     for (const auto& [key, value] : user.dict_()) {

@@ -7,6 +7,7 @@
 // transaction, so these helpers take no lock of their own.
 
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <string>
 
@@ -35,6 +36,22 @@ public:
         kit::Value icon;
     };
     static std::optional<ShownAs> shownAs(Store& store, const std::string& uid);
+    // The same, each uid looked up once and kept while no row of the store
+    // has changed since (a change kept or rolled back alike): a page names
+    // the same few people on every request.
+    class ShownPeople {
+    public:
+        // Before a reply is written: forgets everyone once a row has changed.
+        void refresh(Store& store);
+        // After a transaction that was not kept: what it read may be gone.
+        void forget() { changes_ = -1; }
+        // Valid until the next refresh.
+        const ShownAs* find(Store& store, const std::string& uid);
+
+    private:
+        std::int64_t changes_ = -1;
+        std::map<std::string, std::optional<ShownAs>> seen_;
+    };
     // The uid text of the user whose phone is `phone`; empty when none is.
     static std::string uidOfPhone(Store& store, const std::string& phone);
     // The uid text of the outside account with this id; empty when none is.

@@ -30,14 +30,17 @@ const kit::Value kAnyList = kit::Value::array();
 
 }  // namespace
 
-ReplyWriter::ReplyWriter(Store& store, std::string storedHost, std::string hostAndPort)
+ReplyWriter::ReplyWriter(Store& store, AccountTable::ShownPeople& people, std::string storedHost,
+                         std::string hostAndPort)
     : store_(store),
+      people_(people),
       from_(std::move(storedHost)),
       to_(std::move(hostAndPort)),
       moving_(!from_.empty() && from_ != to_) {}
 
 std::optional<std::string> ReplyWriter::write(const kit::Value& reply, const KeptLists& lists) {
     members_.clear();
+    people_.refresh(store_);
     const bool ok = lists.empty() ? value(reply) : record(reply.isDict() ? reply : kEmptyRecord, nullptr, &lists);
     std::string written = out_.take();
     if (!ok) return std::nullopt;
@@ -151,17 +154,11 @@ void ReplyWriter::showPeople(std::size_t first) {
     if (anonymous != kNone && read(anonymous).intValue() == 1) return;
     for (std::size_t p = 0; p < kPersonKinds; ++p) {
         if (uid[p] == kNone || (name[p] == kNone && icon[p] == kNone)) continue;
-        const AccountTable::ShownAs* shown = lookUp(read(uid[p]).stringValue());
+        const AccountTable::ShownAs* shown = people_.find(store_, read(uid[p]).stringValue());
         if (!shown) continue;
         if (name[p] != kNone) members_[first + name[p] - 1].shown = &shown->nickname;
         if (icon[p] != kNone) members_[first + icon[p] - 1].shown = &shown->icon;
     }
-}
-
-const AccountTable::ShownAs* ReplyWriter::lookUp(const std::string& uid) {
-    auto it = people_.find(uid);
-    if (it == people_.end()) it = people_.emplace(uid, AccountTable::shownAs(store_, uid)).first;
-    return it->second ? &*it->second : nullptr;
 }
 
 }  // namespace backend

@@ -9,7 +9,6 @@
 // listens (StandInSettings::movedText).  Kept records are read as the walk
 // reaches them, so the text is written inside the transaction that read them.
 
-#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -24,8 +23,9 @@ namespace backend {
 
 class ReplyWriter {
 public:
-    // Addresses naming storedHost are sent naming hostAndPort.
-    ReplyWriter(Store& store, std::string storedHost, std::string hostAndPort);
+    // Addresses naming storedHost are sent naming hostAndPort; people are
+    // looked up in (and kept by) `people`.
+    ReplyWriter(Store& store, AccountTable::ShownPeople& people, std::string storedHost, std::string hostAndPort);
 
     // Nothing when the reply holds something JSON cannot carry.
     std::optional<std::string> write(const kit::Value& reply, const KeptLists& lists = {});
@@ -51,17 +51,15 @@ private:
     bool kept(const KeptRecord& r);
     // Sets `shown` on the names and pictures of the people the members from `first` name.
     void showPeople(std::size_t first);
-    const AccountTable::ShownAs* lookUp(const std::string& uid);
 
     Store& store_;
+    AccountTable::ShownPeople& people_;
     std::string from_;
     std::string to_;
     bool moving_;
     kit::json::JsonWriter out_{false};
     // The members of the dictionaries being written, innermost last.
     std::vector<Member> members_;
-    // Each uid looked up once a reply; nothing for a uid the table does not know.
-    std::map<std::string, std::optional<AccountTable::ShownAs>, std::less<>> people_;
 };
 
 }  // namespace backend
