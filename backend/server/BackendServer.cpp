@@ -364,8 +364,8 @@ std::optional<HttpCall> BackendServer::waitForRouteCall(const std::function<bool
 // carries on the stored host, and every address of a reply leads here.
 std::optional<std::string> BackendServer::replyFor(ReceivedRequest& r, std::optional<int> status) {
     if (auto s = takeMatching(scripts_, r)) return plainText(std::move(s->reply), status);
-    auto fixture = store_.fixture(r.prefix, r.funid, r.opType());
     if (const ServiceHandler* h = registry_.findHandler(r.prefix, r.funid, r.opType())) {
+        const FixtureReply fixture(store_, r.prefix, r.funid, r.opType());
         ReceivedRequest stored = r;
         stored.data = StandInSettings::moved(std::move(stored.data), hostAndPort(), storedHost_);
         ServiceCall call{stored, store_, fixture, settings_, hostAndPort(), objectsFolder()};
@@ -392,7 +392,7 @@ std::optional<std::string> BackendServer::replyFor(ReceivedRequest& r, std::opti
         }
         return kept ? std::move(text) : sentAfresh(std::move(reply), status);
     }
-    if (fixture) return sentAfresh(std::move(*fixture), status);
+    if (auto fixture = store_.fixture(r.prefix, r.funid, r.opType())) return sentAfresh(std::move(*fixture), status);
     r.rejection = "no fixture";
     return plainText(resultOnly(0, r.rejection), status);
 }
