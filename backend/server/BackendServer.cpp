@@ -10,7 +10,7 @@
 #include "backend/server/MultipartForm.h"
 #include "backend/server/StandInSettings.h"
 #include "backend/server/UrlEncoded.h"
-#include "backend/server/handlers/AccountTable.h"
+#include "backend/server/handlers/ReplyWriter.h"
 #include "kit/foundation/Json.h"
 #include "kit/foundation/RunLoop.h"
 #include "kit/foundation/Text.h"
@@ -21,6 +21,16 @@ namespace {
 
 kit::Value resultOnly(int status, const std::string& reason) {
     return kit::Value{{"result", kit::Value{{"status", status}, {"reason", reason}}}};
+}
+
+void sentWith(kit::Value& reply, std::optional<int> status) {
+    if (status) reply["result"]["status"] = *status;
+}
+
+// A reply sent as it is, naming nobody anew.
+std::optional<std::string> plainText(kit::Value reply, std::optional<int> status) {
+    sentWith(reply, status);
+    return kit::json::write(reply, false);
 }
 
 // A reply that refuses: the transport's status is not 1, or the service's
@@ -352,45 +362,55 @@ std::optional<HttpCall> BackendServer::waitForRouteCall(const std::function<bool
 // the fixtures name this server by the settings file's host and port; the
 // wire names it where it listens.  Handlers see the addresses a request
 // carries on the stored host, and every address of a reply leads here.
-kit::Value BackendServer::replyFor(ReceivedRequest& r) {
-    if (auto s = takeMatching(scripts_, r)) return s->reply;
-    return StandInSettings::moved(storedReplyFor(r), storedHost_, hostAndPort());
-}
-
-kit::Value BackendServer::storedReplyFor(ReceivedRequest& r) {
-    auto fixture = store_.fixture(r.prefix, r.funid, r.opType());
+std::optional<std::string> BackendServer::replyFor(ReceivedRequest& r, std::optional<int> status) {
+    if (auto s = takeMatching(scripts_, r)) return plainText(std::move(s->reply), status);
     if (const ServiceHandler* h = registry_.findHandler(r.prefix, r.funid, r.opType())) {
+        const FixtureReply fixture(store_, r.prefix, r.funid, r.opType());
         ReceivedRequest stored = r;
         stored.data = StandInSettings::moved(std::move(stored.data), hostAndPort(), storedHost_);
         ServiceCall call{stored, store_, fixture, settings_, hostAndPort(), objectsFolder()};
         kit::Value reply;
+        std::optional<std::string> text;
         // One transaction a request: a refusal keeps nothing of what the
         // handler changed on its way.  A kept reply names people as the
-        // same transaction leaves them.
+        // same transaction leaves them, and is written while the records
+        // it lists are still the store's.
         const bool kept = store_.transact([&] {
             reply = (*h)(call);
-            if (refused(reply)) return false;
-            AccountTable::showPeopleAsKnown(store_, reply);
+            if (refused(reply)) {
+                reply = ReplyWriter::withLists(std::move(reply), call.lists);
+                return false;
+            }
+            sentWith(reply, status);
+            text = ReplyWriter(store_, people_, storedHost_, hostAndPort()).write(reply, call.lists);
             return true;
         });
+        if (!kept) people_.forget();
         if (!kept && !refused(reply)) {
             r.rejection = "store unavailable";
-            return resultOnly(0, r.rejection);
+            return plainText(resultOnly(0, r.rejection), status);
         }
-        return kept ? std::move(reply) : withPeopleAsKnown(std::move(reply));
+        return kept ? std::move(text) : sentAfresh(std::move(reply), status);
     }
-    if (fixture) return withPeopleAsKnown(std::move(*fixture));
+    if (auto fixture = store_.fixture(r.prefix, r.funid, r.opType())) return sentAfresh(std::move(*fixture), status);
     r.rejection = "no fixture";
-    return resultOnly(0, r.rejection);
+    return plainText(resultOnly(0, r.rejection), status);
 }
 
 // Under mu_.  A person's name and picture are the users table's in every reply.
-kit::Value BackendServer::withPeopleAsKnown(kit::Value reply) {
+std::optional<std::string> BackendServer::sentAfresh(kit::Value reply, std::optional<int> status) {
+    sentWith(reply, status);
+    ReplyWriter writer(store_, people_, storedHost_, hostAndPort());
+    std::optional<std::string> text;
+    bool written = false;
     store_.transact([&] {
-        AccountTable::showPeopleAsKnown(store_, reply);
+        text = writer.write(reply);
+        written = true;
         return true;
     });
-    return reply;
+    // Without a store, nobody is named anew.
+    if (!written) text = writer.write(reply);
+    return text;
 }
 
 std::optional<Fault> BackendServer::takeFault(const ReceivedRequest& r) {
@@ -413,7 +433,7 @@ void BackendServer::holdFor(const Fault& f, std::uint64_t generation) {
 HttpReply BackendServer::serveService(int index, ReceivedRequest r) {
     checkServiceRequest(services_[std::size_t(index)], r);
     if (beforeAnswering_ && r.rejection.empty()) beforeAnswering_(r);
-    kit::Value reply;
+    std::optional<std::string> text;
     std::optional<Fault> fault;
     bool verbose;
     std::uint64_t generation;
@@ -421,7 +441,10 @@ HttpReply BackendServer::serveService(int index, ReceivedRequest r) {
         std::lock_guard<std::mutex> lock(mu_);
         generation = releaseGeneration_;
         fault = takeFault(r);
-        reply = r.rejection.empty() ? replyFor(r) : resultOnly(0, r.rejection);
+        // A Status fault answers the normal reply with its own status.
+        std::optional<int> status;
+        if (fault && fault->kind == Fault::Kind::Status) status = fault->status;
+        text = r.rejection.empty() ? replyFor(r, status) : plainText(resultOnly(0, r.rejection), status);
         requests_.add(r);
         verbose = verbose_;
     }
@@ -440,18 +463,17 @@ HttpReply BackendServer::serveService(int index, ReceivedRequest r) {
             case Fault::Kind::Http500:
                 return HttpReply::text("Internal Server Error", 500);
             case Fault::Kind::NotGzip: {
-                HttpReply plain = HttpReply::json(reply);
+                HttpReply plain = HttpReply::text(text.value_or("null"));
                 plain.contentType = "application/octet-stream";
                 return plain;
             }
             case Fault::Kind::GzipNotJson:
                 return gzipReply(compressed_.gzip("<html><body>502 Bad Gateway</body></html>"));
             case Fault::Kind::Status:
-                reply["result"]["status"] = fault->status;
                 break;
         }
     }
-    return gzipReply(compressed_.gzip(kit::json::write(reply, false).value_or("{}")));
+    return gzipReply(compressed_.gzip(text.value_or("{}")));
 }
 
 HttpReply BackendServer::serveRoute(const HttpCall& call) {

@@ -32,6 +32,7 @@
 #include "backend/server/ServerLimits.h"
 #include "backend/server/ServiceRequest.h"
 #include "backend/server/Store.h"
+#include "backend/server/handlers/AccountTable.h"
 
 namespace backend {
 
@@ -150,9 +151,11 @@ private:
     // The service a request to method and path goes to, or -1 for a route.
     int serviceIndexFor(const std::string& method, const std::string& path) const;
     std::size_t bodyLimitFor(const std::string& method, const std::string& path) const;
-    kit::Value replyFor(ReceivedRequest& r);
-    kit::Value storedReplyFor(ReceivedRequest& r);
-    kit::Value withPeopleAsKnown(kit::Value reply);
+    // The text a request is answered with; `status` (a fault's) in place of
+    // the reply's "result"."status".  Nothing when the reply holds something
+    // JSON cannot carry.
+    std::optional<std::string> replyFor(ReceivedRequest& r, std::optional<int> status);
+    std::optional<std::string> sentAfresh(kit::Value reply, std::optional<int> status);
     const std::string& objectsFolder();
     std::optional<Fault> takeFault(const ReceivedRequest& r);
     // Holds until a release later than `generation`, the release count when
@@ -179,6 +182,8 @@ private:
     int heldCount_ = 0;
     Registry registry_;
     Store store_;
+    // How replies name people, kept between requests.
+    AccountTable::ShownPeople people_;
     std::string objectsDir_;
     std::vector<Scripted> scripts_;
     std::vector<InjectedFault> faults_;

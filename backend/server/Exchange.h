@@ -75,6 +75,17 @@ struct HttpCall {
 std::size_t recordedBytes(const ReceivedRequest& r);
 std::size_t recordedBytes(const HttpCall& c);
 
+// A record a service reply lists as the store keeps it, sent without a
+// copy: valid only while the request's transaction lasts.  `changed` holds
+// the members sent in place of the record's own, or beside them.
+struct KeptRecord {
+    const kit::Value* record = nullptr;
+    kit::Value changed = kit::Value::dict();
+};
+// Members of a service reply that list kept records, by key, sent beside
+// (and in place of) the members of the reply's value.
+using KeptLists = std::map<std::string, std::vector<KeptRecord>>;
+
 // A run of a file's bytes that a reply carries in place of a body: sent
 // from the file in pieces, never read whole.
 struct FileSlice {

@@ -12,6 +12,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "backend/server/Exchange.h"
@@ -19,19 +20,51 @@
 
 namespace backend {
 
+// The fixture reply of an operation, when there is one: read from its file
+// when first asked for, so that a handler that never asks costs no look.
+class FixtureReply {
+public:
+    FixtureReply(const Store& store, std::string prefix, std::int64_t funid, std::optional<std::int64_t> opType)
+        : store_(store), prefix_(std::move(prefix)), funid_(funid), opType_(opType) {}
+
+    const std::optional<kit::Value>& get() const {
+        if (!read_) {
+            value_ = store_.fixture(prefix_, funid_, opType_);
+            read_ = true;
+        }
+        return value_;
+    }
+    explicit operator bool() const { return get().has_value(); }
+    const kit::Value& operator*() const { return *get(); }
+    const kit::Value* operator->() const { return &*get(); }
+    kit::Value value_or(kit::Value other) const { return get() ? *get() : std::move(other); }
+
+private:
+    const Store& store_;
+    std::string prefix_;
+    std::int64_t funid_;
+    std::optional<std::int64_t> opType_;
+    mutable bool read_ = false;
+    mutable std::optional<kit::Value> value_;
+};
+
 struct ServiceCall {
     const ReceivedRequest& request;
     Store& store;
     // The fixture reply of this operation, when there is one.
-    const std::optional<kit::Value>& fixture;
+    const FixtureReply& fixture;
     // The server's settings (the whole settings document).
     const kit::Value& settings;
     // Where this server listens ("127.0.0.1:port"), for addresses it serves itself.
     std::string hostAndPort = {};
     // The folder uploaded objects are kept in.
     std::string objectsDir = {};
+    // Lists of records the store keeps, sent as members of the reply
+    // without being copied into it.
+    KeptLists lists = {};
 };
-// Returns the whole reply ("result" beside the payload).
+// Returns the whole reply ("result" beside the payload), but for the
+// members the handler put in call.lists.
 using ServiceHandler = std::function<kit::Value(ServiceCall&)>;
 
 struct RouteCall {

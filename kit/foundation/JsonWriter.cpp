@@ -14,11 +14,77 @@ std::optional<std::string> JsonWriter::write(const Value& v) {
     out_.clear();
     used_ = 0;
     error_.clear();
+    open_.clear();
+    afterKey_ = false;
+    if (!whole(v)) return std::nullopt;
+    return take();
+}
+
+std::string JsonWriter::take() {
+    out_.resize(used_);
+    std::string text = std::move(out_);
+    out_.clear();
+    used_ = 0;
+    open_.clear();
+    afterKey_ = false;
+    return text;
+}
+
+void JsonWriter::separate() {
+    if (open_.empty()) return;
+    if (afterKey_) {
+        afterKey_ = false;
+        return;
+    }
+    if (open_.back().count++ > 0) put(',');
+    newline(open_.size());
+}
+
+void JsonWriter::openArray() {
+    separate();
+    put('[');
+    open_.push_back(Open{true});
+}
+
+void JsonWriter::openObject() {
+    separate();
+    put('{');
+    open_.push_back(Open{false});
+}
+
+void JsonWriter::close() {
+    if (open_.empty()) return;
+    const Open closed = open_.back();
+    open_.pop_back();
+    // An empty container is written as "[]" or "{}", as write() writes it.
+    if (closed.count > 0) newline(open_.size());
+    put(closed.array ? ']' : '}');
+}
+
+bool JsonWriter::key(std::string_view k) {
+    separate();
+    if (!string(k)) return false;
+    put(pretty_ ? ": " : ":");
+    afterKey_ = true;
+    return true;
+}
+
+bool JsonWriter::value(const Value& v) {
+    separate();
+    return whole(v);
+}
+
+bool JsonWriter::text(std::string_view s) {
+    separate();
+    return string(s);
+}
+
+bool JsonWriter::whole(const Value& v) {
     stack_.clear();
-    if (!begin(v)) return std::nullopt;
+    if (!begin(v)) return false;
     while (!stack_.empty()) {
         Frame& top = stack_.back();
-        const std::size_t level = stack_.size();
+        const std::size_t level = open_.size() + stack_.size();
         const Value* next = nullptr;
         const bool first = top.container->isArray() ? top.index == 0 : top.member == top.container->dict_().begin();
         if (top.container->isArray()) {
@@ -30,15 +96,15 @@ std::optional<std::string> JsonWriter::write(const Value& v) {
             ++top.member;
             if (!first) put(',');
             newline(level);
-            if (!string(key)) return std::nullopt;
+            if (!string(key)) return false;
             put(pretty_ ? ": " : ":");
-            if (!begin(*next)) return std::nullopt;  // may grow the stack: top is stale after this
+            if (!begin(*next)) return false;  // may grow the stack: top is stale after this
             continue;
         }
         if (next) {
             if (!first) put(',');
             newline(level);
-            if (!begin(*next)) return std::nullopt;
+            if (!begin(*next)) return false;
             continue;
         }
         const bool isArray = top.container->isArray();
@@ -46,8 +112,7 @@ std::optional<std::string> JsonWriter::write(const Value& v) {
         newline(level - 1);
         put(isArray ? ']' : '}');
     }
-    out_.resize(used_);
-    return std::move(out_);
+    return true;
 }
 
 void JsonWriter::grow(std::size_t n) {
@@ -123,7 +188,7 @@ constexpr auto kPlain = [] {
 
 }  // namespace
 
-bool JsonWriter::string(const std::string& s) {
+bool JsonWriter::string(std::string_view s) {
     static constexpr char kHex[] = "0123456789abcdef";
     put('"');
     const auto* p = reinterpret_cast<const unsigned char*>(s.data());
@@ -139,12 +204,16 @@ bool JsonWriter::string(const std::string& s) {
         if (p == end) break;
         const unsigned char c = *p;
         if (c >= 0x80) {
-            const std::size_t n = utf8::sequenceLength(p, end);
-            if (n == 0) {
-                error_ = "invalid UTF-8 in a string";
-                return false;
-            }
-            p += n;
+            // Such characters come in runs (a line of Chinese): the run is
+            // checked sequence by sequence before plain text is looked for.
+            do {
+                const std::size_t n = utf8::sequenceLength(p, end);
+                if (n == 0) {
+                    error_ = "invalid UTF-8 in a string";
+                    return false;
+                }
+                p += n;
+            } while (p < end && *p >= 0x80);
             continue;
         }
         put(std::string_view(reinterpret_cast<const char*>(run), std::size_t(p - run)));

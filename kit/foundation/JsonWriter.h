@@ -27,6 +27,20 @@ public:
     std::optional<std::string> write(const Value& v);
     const std::string& error() const { return error_; }
 
+    // Piece by piece, for a caller that walks data of its own and changes
+    // some of it on the way, with the layout write() gives: containers
+    // opened and closed, each member's key before its value, values written
+    // whole.  False where write() would give nothing; take() hands over the
+    // text and starts a new one.
+    void openArray();
+    void openObject();
+    void close();
+    bool key(std::string_view k);
+    bool value(const Value& v);
+    // Text to write as a string.
+    bool text(std::string_view s);
+    std::string take();
+
 private:
     // A container being written, and where its walk is.
     struct Frame {
@@ -35,10 +49,20 @@ private:
         Dict::const_iterator member;   // dictionaries
     };
 
+    // A container opened piece by piece.
+    struct Open {
+        bool array;
+        std::size_t count = 0;  // elements or members begun
+    };
+
+    // Writes v whole at the depth of the containers open.
+    bool whole(const Value& v);
     // Writes a scalar or an empty container, or opens a container and
     // pushes its frame; false for something JSON cannot carry.
     bool begin(const Value& v);
-    bool string(const std::string& s);
+    // Before an element, or a member's key, of the innermost open container.
+    void separate();
+    bool string(std::string_view s);
     void real(double d);
     void newline(std::size_t level);
     // At least n bytes free past the text written so far.
@@ -63,6 +87,8 @@ private:
     std::size_t used_ = 0;
     std::string error_;
     std::vector<Frame> stack_;
+    std::vector<Open> open_;
+    bool afterKey_ = false;
 };
 
 }  // namespace kit::json

@@ -287,6 +287,48 @@ TEST_F(BackendServerTest, HandlersComputeRepliesFromTheStore) {
     server_->withStore([](backend::Store& s) { EXPECT_EQ(s.at("calls")["count"].intValue(), 13); });
 }
 
+TEST_F(BackendServerTest, ListedRecordsGoOutAsStoredWithTheirChangesAndPeopleAsKnown) {
+    restartOnShippedFixtures();
+    const std::string storedHost = settings_["backend"]["host"].stringValue();
+    server_->withStore([&](backend::Store& s) {
+        s.at("shelf") = kit::Value{{"rows", kit::Value::array({
+            kit::Value{{"uid", "10086"}, {"nickname", "旧名"}, {"pic", "http://" + storedHost + "/a.jpg"}},
+            kit::Value{{"name", "b"}, {"note", "kept"}},
+        })}};
+    });
+    server_->addHandler("QA_platform", 96, std::nullopt, [](backend::ServiceCall& call) {
+        // The person is renamed on the way: a kept reply names them so, a refused one as before.
+        call.store.db().run("UPDATE users SET nickname = ? WHERE uid = ?", {"路上改的名", "10086"});
+        const kit::Value& rows = call.store.read("shelf")["rows"];
+        std::vector<backend::KeptRecord> listed{{&rows.at(0)}, {&rows.at(1)}};
+        listed[1].changed["name"] = "changed";
+        listed[1].changed["added"] = 1;
+        call.lists["rows"] = std::move(listed);
+        const int status = call.request.data["refuse"].intValue() == 1 ? 0 : 1;
+        return kit::Value{{"result", kit::Value{{"status", 1}, {"reason", ""}}}, {"status", status},
+                          {"rows", "replaced by the list"}, {"other", 2}};
+    });
+    const struct {
+        int refuse;
+        const char* name;
+    } cases[] = {{1, "老司机阿杰"}, {0, "路上改的名"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.refuse);
+        const kit::Value answer = callAs("10086", 0, 96, kit::Value{{"refuse", c.refuse}});
+        EXPECT_EQ(answer["status"].intValue(), 1 - c.refuse);
+        EXPECT_EQ(answer["other"].intValue(), 2);
+        const kit::Value& rows = answer["rows"];
+        ASSERT_EQ(rows.size(), 2u) << answer.description();
+        EXPECT_EQ(rows.at(0)["nickname"].stringValue(), c.name);
+        EXPECT_EQ(rows.at(0)["pic"].stringValue(), "http://" + server_->hostAndPort() + "/a.jpg");
+        EXPECT_EQ(rows.at(1), (kit::Value{{"name", "changed"}, {"note", "kept"}, {"added", 1}})) << rows.at(1).description();
+    }
+    // What was sent changed nothing the store keeps.
+    server_->withStore([](backend::Store& s) {
+        EXPECT_EQ(s.read("shelf")["rows"].at(1), (kit::Value{{"name", "b"}, {"note", "kept"}}));
+    });
+}
+
 TEST_F(BackendServerTest, AddedRoutesServePlainHttp) {
     server_->addRoute("GET", "/sns/oauth2/access_token", [](backend::RouteCall& call) {
         return backend::HttpReply::json(kit::Value{{"code", call.http.queryValue("code")}});

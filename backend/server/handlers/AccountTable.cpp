@@ -1,9 +1,5 @@
 #include "backend/server/handlers/AccountTable.h"
 
-#include <map>
-#include <string_view>
-#include <utility>
-
 #include "backend/server/StoreSchema.h"
 #include "backend/server/handlers/FollowTable.h"
 #include "backend/server/handlers/UploadRecords.h"
@@ -66,86 +62,27 @@ kit::Value AccountTable::anyUser(Store& store, const std::string& uid) {
     return rows.empty() ? kit::Value() : recordOf(rows.front());
 }
 
-namespace {
+std::optional<AccountTable::ShownAs> AccountTable::shownAs(Store& store, const std::string& uid) {
+    // The name and picture are columns of their own: the rest of the record stays unread.
+    const auto rows = store.db().rows("SELECT nickname, icon FROM users WHERE uid = ?", {uid});
+    if (rows.empty()) return std::nullopt;
+    return ShownAs{rows.front()[0], rows.front()[1]};
+}
 
-struct PersonFieldNames {
-    std::string_view uid;
-    std::string_view name;
-    std::string_view icon;  // empty: the record names no picture of this person
-};
-constexpr PersonFieldNames kPersonFieldNames[] = {
-    {"uid", "nickname", "icon"},
-    {"p_uid", "p_nickname", {}},
-    {"pf_uid", "pf_nickname", "pf_icon"},
-    {"refUid", "refNickname", {}},
-};
-constexpr std::size_t kPeople = std::size(kPersonFieldNames);
-
-struct KnownPerson {
-    bool known = false;
-    kit::Value nickname, icon;
-};
-
-// A record's members that name people, found in one pass over its members:
-// records have dozens of members, and looking each name up costs more.
-struct PersonFields {
-    const kit::Value* anonymous = nullptr;
-    kit::Value* uid[kPeople] = {};
-    kit::Value* name[kPeople] = {};
-    kit::Value* icon[kPeople] = {};
-
-    void note(const std::string& key, kit::Value& value) {
-        if (key.size() < 3 || key.size() > 11) return;
-        if (key == "anonymous") {
-            anonymous = &value;
-            return;
-        }
-        for (std::size_t i = 0; i < kPeople; ++i) {
-            const PersonFieldNames& names = kPersonFieldNames[i];
-            if (key == names.uid) uid[i] = &value;
-            else if (key == names.name) name[i] = &value;
-            else if (!names.icon.empty() && key == names.icon) icon[i] = &value;
-            else continue;
-            return;
-        }
-    }
-};
-
-void showKnownPeople(Store& store, kit::Value& v, std::map<std::string, KnownPerson>& seen) {
-    if (v.isArray()) {
-        for (kit::Value& e : v.arr()) showKnownPeople(store, e, seen);
-        return;
-    }
-    if (!v.isDict()) return;
-    PersonFields fields;
-    for (auto& [key, e] : v.dict_()) {
-        fields.note(key, e);
-        // What a member holds is its own: the names beside it are set after.
-        showKnownPeople(store, e, seen);
-    }
-    if (fields.anonymous && fields.anonymous->intValue() == 1) return;
-    for (std::size_t i = 0; i < kPeople; ++i) {
-        if (!fields.uid[i] || !(fields.name[i] || fields.icon[i])) continue;
-        const std::string uid = fields.uid[i]->stringValue();
-        auto it = seen.find(uid);
-        if (it == seen.end()) {
-            // The name and picture are columns of their own: the rest of the record stays unread.
-            const auto rows = store.db().rows("SELECT nickname, icon FROM users WHERE uid = ?", {uid});
-            KnownPerson person;
-            if (!rows.empty()) person = KnownPerson{true, rows.front()[0], rows.front()[1]};
-            it = seen.emplace(uid, std::move(person)).first;
-        }
-        if (!it->second.known) continue;
-        if (fields.name[i]) *fields.name[i] = it->second.nickname;
-        if (fields.icon[i]) *fields.icon[i] = it->second.icon;
+void AccountTable::ShownPeople::refresh(Store& store) {
+    // Texts of uids no table holds are kept too: a bound keeps them few.
+    constexpr std::size_t kMostKept = 4096;
+    const std::int64_t changes = store.db().totalChanges();
+    if (changes != changes_ || seen_.size() >= kMostKept) {
+        seen_.clear();
+        changes_ = changes;
     }
 }
 
-}  // namespace
-
-void AccountTable::showPeopleAsKnown(Store& store, kit::Value& reply) {
-    std::map<std::string, KnownPerson> seen;
-    showKnownPeople(store, reply, seen);
+const AccountTable::ShownAs* AccountTable::ShownPeople::find(Store& store, const std::string& uid) {
+    auto it = seen_.find(uid);
+    if (it == seen_.end()) it = seen_.emplace(uid, shownAs(store, uid)).first;
+    return it->second ? &*it->second : nullptr;
 }
 
 bool AccountTable::save(Store& store, const std::string& uid, const kit::Value& user) {

@@ -7,6 +7,7 @@
 // transaction, so these helpers take no lock of their own.
 
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <string>
 
@@ -28,11 +29,29 @@ public:
     static bool save(Store& store, const std::string& uid, const kit::Value& user);
     // Any known user's record, account or public profile; null for none.
     static kit::Value anyUser(Store& store, const std::string& uid);
-    // Every person a reply names by uid ("uid", "p_uid", "pf_uid", "refUid")
-    // is shown as the users table has them: the name and picture beside the
-    // uid are the table's, wherever the record came from.  Anonymous
-    // records, and uids the table does not know, stay as they are.
-    static void showPeopleAsKnown(Store& store, kit::Value& reply);
+    // How the users table shows a person (ReplyWriter.h shows every person
+    // a reply names so); nothing for a uid it does not know.
+    struct ShownAs {
+        kit::Value nickname;
+        kit::Value icon;
+    };
+    static std::optional<ShownAs> shownAs(Store& store, const std::string& uid);
+    // The same, each uid looked up once and kept while no row of the store
+    // has changed since (a change kept or rolled back alike): a page names
+    // the same few people on every request.
+    class ShownPeople {
+    public:
+        // Before a reply is written: forgets everyone once a row has changed.
+        void refresh(Store& store);
+        // After a transaction that was not kept: what it read may be gone.
+        void forget() { changes_ = -1; }
+        // Valid until the next refresh.
+        const ShownAs* find(Store& store, const std::string& uid);
+
+    private:
+        std::int64_t changes_ = -1;
+        std::map<std::string, std::optional<ShownAs>> seen_;
+    };
     // The uid text of the user whose phone is `phone`; empty when none is.
     static std::string uidOfPhone(Store& store, const std::string& phone);
     // The uid text of the outside account with this id; empty when none is.

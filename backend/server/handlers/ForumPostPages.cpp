@@ -21,15 +21,33 @@ kit::Value ForumPostPages::served(kit::Value post, const std::string& hostAndPor
     return withClipAddress(std::move(post), hostAndPort);
 }
 
+KeptRecord ForumPostPages::kept(const kit::Value& post, const std::string& hostAndPort) {
+    KeptRecord record{&post};
+    if (auto clip = clipAddress(post, hostAndPort)) record.changed["voice"] = std::move(*clip);
+    return record;
+}
+
+std::pair<std::size_t, std::size_t> ForumPostPages::pageBounds(std::size_t count, std::int64_t pageId) {
+    // A huge page number is past the end, not a wrapped offset.
+    const std::int64_t index = std::min<std::int64_t>(std::max<std::int64_t>(pageId, 1) - 1, std::int64_t(count));
+    const std::size_t first = static_cast<std::size_t>(index) * kPageSize;
+    return {std::min(first, count), std::min(first + kPageSize, count)};
+}
+
 kit::Value ForumPostPages::page(const std::vector<const kit::Value*>& listed, std::int64_t pageId,
                                 const std::string& hostAndPort) {
-    // A huge page number is past the end, not a wrapped offset.
-    const std::int64_t index = std::min<std::int64_t>(std::max<std::int64_t>(pageId, 1) - 1, std::int64_t(listed.size()));
-    const std::size_t first = static_cast<std::size_t>(index) * kPageSize;
+    const auto [first, end] = pageBounds(listed.size(), pageId);
     kit::Value out = kit::Value::array();
-    for (std::size_t i = first; i < listed.size() && i < first + kPageSize; ++i) {
-        out.push(served(*listed[i], hostAndPort));
-    }
+    for (std::size_t i = first; i < end; ++i) out.push(served(*listed[i], hostAndPort));
+    return out;
+}
+
+std::vector<KeptRecord> ForumPostPages::keptPage(const std::vector<const kit::Value*>& listed, std::int64_t pageId,
+                                                 const std::string& hostAndPort) {
+    const auto [first, end] = pageBounds(listed.size(), pageId);
+    std::vector<KeptRecord> out;
+    out.reserve(end - first);
+    for (std::size_t i = first; i < end; ++i) out.push_back(kept(*listed[i], hostAndPort));
     return out;
 }
 

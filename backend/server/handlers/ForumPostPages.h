@@ -8,8 +8,10 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "backend/server/Exchange.h"
 #include "backend/server/Store.h"
 
 namespace backend {
@@ -24,9 +26,17 @@ public:
     static bool inBoard(const kit::Value& post, std::int64_t board);
     // The post as it is sent: its clip at this server's address.
     static kit::Value served(kit::Value post, const std::string& hostAndPort);
+    // The same, sent from the store's own record (ServiceCall::lists).
+    static KeptRecord kept(const kit::Value& post, const std::string& hostAndPort);
     // Page pageId (1 and below are the first) of the listed posts, served.
     static kit::Value page(const std::vector<const kit::Value*>& listed, std::int64_t pageId,
                            const std::string& hostAndPort);
+    static std::vector<KeptRecord> keptPage(const std::vector<const kit::Value*>& listed, std::int64_t pageId,
+                                            const std::string& hostAndPort);
+
+private:
+    // The positions [first, end) of page pageId among `count` listed posts.
+    static std::pair<std::size_t, std::size_t> pageBounds(std::size_t count, std::int64_t pageId);
 };
 
 }  // namespace backend

@@ -60,19 +60,20 @@ kit::Value recommendedPage(ServiceCall& call) {
         // A post deleted since is left out.
         if (posts[i]) listed.push_back(posts[i]);
     }
-    kit::Value featured = kit::Value::array();
+    // Sent from the stored posts as they are, not copied into the reply.
+    std::vector<KeptRecord> featured;
     for (std::size_t i = recommended; i < posts.size(); ++i) {
         if (!posts[i]) continue;
         const kit::Value& row = featuredRows[i - recommended];
-        kit::Value post = ForumPostPages::served(*posts[i], call.hostAndPort);
+        KeptRecord post = ForumPostPages::kept(*posts[i], call.hostAndPort);
         for (const char* key : {"postType", "postTypeColor", "isHighlight"}) {
-            if (row.has(key)) post[key] = row[key];
+            if (row.has(key)) post.changed[key] = row[key];
         }
-        featured.push(std::move(post));
+        featured.push_back(std::move(post));
     }
     kit::Value reply = listReply();
-    reply["postRecommendDetail"] = ForumPostPages::page(listed, pageId, call.hostAndPort);
-    reply["postDetail"] = std::move(featured);
+    call.lists["postRecommendDetail"] = ForumPostPages::keptPage(listed, pageId, call.hostAndPort);
+    call.lists["postDetail"] = std::move(featured);
     const std::string uid = AccountTable::signedInUid(call.request);
     if (!uid.empty()) reply["signInStatus"] = SignInRecords::signedInToday(call.store, uid) ? 1 : 0;
     return reply;

@@ -73,11 +73,14 @@ const RouteRegistration voiceClips("GET", "/voice/*", serve);
 }  // namespace
 
 kit::Value withClipAddress(kit::Value post, const std::string& hostAndPort) {
-    const kit::Value& clip = std::as_const(post)["voice"];
-    if (clip.isString() && !clip.str().empty() && clip.str()[0] == '/') {
-        post["voice"] = "http://" + hostAndPort + clip.str();
-    }
+    if (auto address = clipAddress(post, hostAndPort)) post["voice"] = std::move(*address);
     return post;
+}
+
+std::optional<std::string> clipAddress(const kit::Value& post, const std::string& hostAndPort) {
+    const kit::Value& clip = post["voice"];
+    if (!clip.isString() || clip.str().empty() || clip.str()[0] != '/') return std::nullopt;
+    return "http://" + hostAndPort + clip.str();
 }
 
 }  // namespace backend

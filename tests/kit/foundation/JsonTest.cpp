@@ -9,6 +9,7 @@
 #include <string>
 
 #include "kit/foundation/Json.h"
+#include "kit/foundation/JsonWriter.h"
 
 namespace {
 
@@ -231,6 +232,8 @@ TEST(JsonWrite, LayoutIsStableAndCompact) {
         {Value("plain run\"plain run.\\plain run..\nplain run...\x01 plain text\x7F plain text.中 done"),
          R"("plain run\"plain run.\\plain run..\nplain run...\u0001 plain text)" "\x7F plain text.中 done\"",
          R"("plain run\"plain run.\\plain run..\nplain run...\u0001 plain text)" "\x7F plain text.中 done\""},
+        // A run of characters beyond ASCII, then one that needs a look.
+        {Value("中文字\"在后"), R"("中文字\"在后")", R"("中文字\"在后")"},
         {Value::array(), "[]", "[]"},
         {Value::dict(), "{}", "{}"},
         {Value::array({1, "x"}), R"([1,"x"])", "[\n  1,\n  \"x\"\n]"},
@@ -269,6 +272,45 @@ TEST(JsonWrite, RealsInShortestFormThatReadsBack) {
     }
 }
 
+TEST(JsonWrite, PieceByPieceIsLaidOutAsTheWholeValue) {
+    const Value whole{{"a", Value::array({1, Value{{"k", Value()}}, Value::array()})},
+                      {"b", Value{{"x", true}}},
+                      {"c", "中"},
+                      {"d", Value::dict()}};
+    for (bool pretty : {false, true}) {
+        SCOPED_TRACE(pretty);
+        kit::json::JsonWriter w(pretty);
+        w.openObject();
+        EXPECT_TRUE(w.key("a"));
+        w.openArray();
+        EXPECT_TRUE(w.value(1));
+        EXPECT_TRUE(w.value(Value{{"k", Value()}}));
+        w.openArray();
+        w.close();
+        w.close();
+        EXPECT_TRUE(w.key("b"));
+        w.openObject();
+        EXPECT_TRUE(w.key("x"));
+        EXPECT_TRUE(w.value(true));
+        w.close();
+        EXPECT_TRUE(w.key("c"));
+        EXPECT_TRUE(w.text("中"));
+        EXPECT_TRUE(w.key("d"));
+        w.openObject();
+        w.close();
+        w.close();
+        EXPECT_EQ(w.take(), kit::json::write(whole, pretty));
+        // A new text after take().
+        EXPECT_TRUE(w.value(Value::array({2})));
+        EXPECT_EQ(w.take(), kit::json::write(Value::array({2}), pretty));
+    }
+    kit::json::JsonWriter w(false);
+    w.openArray();
+    EXPECT_FALSE(w.text(std::string("\xC3\x28")));
+    EXPECT_FALSE(w.key(std::string("\xFF")));
+    EXPECT_FALSE(w.value(Value(kit::Bytes{1})));
+}
+
 TEST(JsonWrite, RefusesWhatJsonCannotCarry) {
     const Value rows[] = {
         Value(kit::Bytes{1, 2}),
@@ -278,6 +320,8 @@ TEST(JsonWrite, RefusesWhatJsonCannotCarry) {
         Value(std::string("\xC3\x28", 2)),
         Value(std::string("\xED\xA0\x80", 3)),
         Value(std::string("a plain run, then \xC3\x28", 20)),
+        Value(std::string("中文\xC3\x28")),
+        Value(std::string("中文\xE4\xB8")),
         Value{{std::string("\xFF"), 1}},
         Value::array({1, Value{{"deep", Value::array({Value(kit::Bytes{})})}}}),
     };
