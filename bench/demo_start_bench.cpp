@@ -12,6 +12,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -100,14 +101,15 @@ void BM_DemoProcess(benchmark::State& state) {
             .string();
     long peakKiB = 0;
     for (auto _ : state) {
-        const pid_t pid = ::fork();
-        if (pid == 0) {
-            execl(program.c_str(), "vantrel_demo", "--script", "/dev/null", static_cast<char*>(nullptr));
-            _exit(127);
-        }
+        // Spawned, not forked: a forked child's copy of this (large) process's
+        // page tables, torn down at exec, would be charged to the demo.
+        pid_t pid = -1;
+        char* const args[] = {const_cast<char*>("vantrel_demo"), const_cast<char*>("--script"),
+                              const_cast<char*>("/dev/null"), nullptr};
+        const bool spawned = ::posix_spawn(&pid, program.c_str(), nullptr, nullptr, args, environ) == 0;
         int status = 0;
         rusage usage{};
-        if (pid < 0 || ::wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+        if (!spawned || ::wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
             state.SkipWithError("the demo did not run");
             return;
         }
