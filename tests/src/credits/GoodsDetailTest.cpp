@@ -117,6 +117,9 @@ TEST_F(GoodsDetailTest, LoadingShowsUntilTheAddressReplyAndHalfASecondMore) {
     driver->settle();
     ASSERT_TRUE(driver->waitUntil([&] { return !goods->surplusLabel->text().empty(); }));
     EXPECT_EQ(kit::ProgressHUD::status(), "加载中...");
+    // The goods can show before the address request reaches the stand-in:
+    // a release before it is held would leave it held.
+    ASSERT_TRUE(driver->waitUntil([&] { return backend().heldCount() == 1; }));
     backend().releaseHeld();
     ASSERT_TRUE(driver->waitUntil([&] { return goods->isInputAddress; }));
     driver->advance(0.4);
