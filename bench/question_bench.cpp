@@ -75,7 +75,7 @@ void BM_QuestionPageLayout(benchmark::State& state) {
         auto page = laidOutPage(turns, comments);
         height = page->scroll->contentSize().height;
         // Kept through the page, not the double: the library's register
-        // constraint hands a double back garbled under clang.
+        // constraint hands a double back garbled with this compiler.
         benchmark::DoNotOptimize(page.get());
     }
     state.counters["content_height"] = height;
