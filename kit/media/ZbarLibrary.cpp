@@ -4,12 +4,6 @@
 
 namespace kit::zbarlib {
 
-const Functions* library() {
-    static const Functions* const table =
-        static_cast<const Functions*>(loadModuleTable(KIT_ZBAR_MODULE_PATH, "kit_zbar_functions", "code reader"));
-    return table;
-}
-
-const Functions& functions() { return *library(); }
+KIT_MODULE_GETTERS(KIT_ZBAR_MODULE_PATH, "kit_zbar_functions", "code reader")
 
 }  // namespace kit::zbarlib

@@ -4,12 +4,6 @@
 
 namespace kit::sdl {
 
-const Functions* library() {
-    static const Functions* const table =
-        static_cast<const Functions*>(loadModuleTable(KIT_SDL_MODULE_PATH, "kit_sdl_functions", "window libraries"));
-    return table;
-}
-
-const Functions& functions() { return *library(); }
+KIT_MODULE_GETTERS(KIT_SDL_MODULE_PATH, "kit_sdl_functions", "window libraries")
 
 }  // namespace kit::sdl
