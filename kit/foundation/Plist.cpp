@@ -9,6 +9,7 @@
 
 #include "kit/foundation/FileBytes.h"
 #include "kit/foundation/FileIO.h"
+#include "kit/foundation/Log.h"
 #include "kit/foundation/PlistBinary.h"
 #include "kit/foundation/PlistCache.h"
 #include "kit/foundation/PlistXml.h"
@@ -146,6 +147,22 @@ bool updateFile(const std::string& path, const std::function<bool(Value&)>& chan
     // write leaves the next read to parse the file again.
     if (!value || !change(*value)) return false;
     return writeShared(path, std::move(value));
+}
+
+std::optional<Value> readForChange(const std::string& path, Value fresh) {
+    if (auto v = readShared(path); v && v->type() == fresh.type()) return *v;
+    struct stat st{};
+    if (::stat(path.c_str(), &st) != 0) return std::nullopt;
+    if (st.st_size == 0) return fresh;
+    std::string aside = path + ".unreadable";
+    for (int n = 2; file::exists(aside) && n < 1000; ++n) aside = path + ".unreadable-" + std::to_string(n);
+    PlistCache::shared().erase(path);
+    if (std::rename(path.c_str(), aside.c_str()) != 0) {
+        log::printf("%s cannot be read nor moved aside: it is written over", path.c_str());
+        return fresh;
+    }
+    log::printf("%s cannot be read: kept as %s, and a fresh one started", path.c_str(), aside.c_str());
+    return fresh;
 }
 
 void clearCache() { PlistCache::shared().clear(); }

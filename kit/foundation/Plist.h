@@ -36,6 +36,14 @@ bool writeFile(const std::string& path, Value&& v);
 // without copying the cached value.  Nothing is written, and false returned,
 // when the file is unreadable or `change` returns false.
 bool updateFile(const std::string& path, const std::function<bool(Value&)>& change);
+// For a writer about to change a kept file: the file's value when it is
+// readable and of `fresh`'s type, `fresh` when the file is there but is not
+// that, and nothing when there is no file.  A file that cannot be read so
+// is first moved aside under a name of its own (PATH.unreadable, then
+// PATH.unreadable-2, ...) and logged, so that the change goes on in a fresh
+// file instead of being refused for ever, and the old bytes stay for
+// whoever can still read them.  An empty file holds nothing to keep.
+std::optional<Value> readForChange(const std::string& path, Value fresh);
 // Forgets every file read or written so far.
 void clearCache();
 

@@ -26,8 +26,8 @@ bool ArticleFavorites::getArticleFavoritesPlistExist() {
 }
 
 void ArticleFavorites::insertArticleIDToArticleFavoritesWithAid(const std::string& aid) {
-    auto list = kit::plist::readFile(likedArticlesPath());
-    if (!list || !list->isArray()) return;
+    auto list = kit::plist::readForChange(likedArticlesPath(), kit::Value::array());
+    if (!list) return;
     list->push(aid);
     kit::plist::writeFile(likedArticlesPath(), std::move(*list));
 }

@@ -18,7 +18,8 @@ public:
     // whether that worked.  Writers call it before inserting.
     static bool getArticleFavoritesPlistExist();
     // Appends the id (repeats are kept); nothing is written when the file
-    // is missing or does not hold a list.
+    // is missing.  A file that does not hold a list is kept aside and a
+    // fresh list started (kit::plist::readForChange).
     static void insertArticleIDToArticleFavoritesWithAid(const std::string& aid);
     static bool getArticleIsFavoritesByAid(const std::string& aid);
     static bool removeArticleFavorites();

@@ -28,11 +28,10 @@ bool CommentFavorites::getCommentFavoritesPlistExist() {
 
 void CommentFavorites::insertCommentFavoritesWithArticleID(const std::string& aid, const kit::Value& floorNumArr) {
     if (!floorNumArr.isArray()) return;
-    kit::plist::updateFile(likedFloorsPath(), [&](kit::Value& all) {
-        if (!all.isDict()) return false;
-        all[aid] = floorNumArr;
-        return true;
-    });
+    auto all = kit::plist::readForChange(likedFloorsPath(), kit::Value::dict());
+    if (!all) return;
+    (*all)[aid] = floorNumArr;
+    kit::plist::writeFile(likedFloorsPath(), std::move(*all));
 }
 
 kit::Value CommentFavorites::getCommentFavoritesWithAid(const std::string& aid) {

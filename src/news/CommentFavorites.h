@@ -19,7 +19,8 @@ public:
     // says whether that worked.  Writers call it before inserting.
     static bool getCommentFavoritesPlistExist();
     // Sets the article's floor list (replacing the stored one); nothing is
-    // written when the file is missing or does not hold a dictionary.
+    // written when the file is missing.  A file that does not hold a
+    // dictionary is kept aside and a fresh one started.
     static void insertCommentFavoritesWithArticleID(const std::string& aid, const kit::Value& floorNumArr);
     // The stored floors of the article, or an empty array.
     static kit::Value getCommentFavoritesWithAid(const std::string& aid);

@@ -4,7 +4,7 @@
 #include <string>
 #include <unordered_set>
 
-#include "kit/foundation/FileIO.h"
+#include "kit/foundation/Plist.h"
 #include "src/session/PlistStore.h"
 #include "src/session/Users.h"
 
@@ -26,13 +26,7 @@ bool has(const char* key, const std::string& id) { return listHas(CollectionData
 
 void CollectionData::writeCollectData(const std::string& id, const std::string& key, const std::string& user) {
     if (id.empty()) return;
-    kit::Value root = kit::Value::dict();
-    if (kit::file::exists(PlistStore::path(kFile))) {
-        auto stored = PlistStore::read(kFile);
-        // Someone's favourites may still be in there: not overwritten.
-        if (!stored) return;
-        root = std::move(*stored);
-    }
+    kit::Value root = kit::plist::readForChange(PlistStore::path(kFile), kit::Value::dict()).value_or(kit::Value::dict());
     kit::Value& entry = root[user];
     if (!entry.isDict()) entry = kit::Value::dict();
     kit::Value& list = entry[key];

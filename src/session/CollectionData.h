@@ -3,7 +3,8 @@
 // (empty for a visitor) the lists "article", "post", "series", "car" and
 // "carAsk" of id texts, oldest first, each id once.  Each call reads the
 // file; a change writes it back whole.  A file that exists but cannot be
-// read is left as it is: nothing is written over it.
+// read is kept aside under a name of its own when the next favourite is
+// added, which then starts a fresh file.
 
 #include <string>
 #include <vector>

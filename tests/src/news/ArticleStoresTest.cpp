@@ -52,12 +52,18 @@ TEST_F(ArticleStoresTest, LikedArticlesAreAppendedAndLookedUp) {
     EXPECT_FALSE(ArticleFavorites::getArticleIsFavoritesByAid("8000"));
 }
 
-TEST_F(ArticleStoresTest, AStoreThatIsNoListIsLeftAlone) {
+// A store that cannot be read is kept aside and the like goes into a fresh
+// one, rather than every later like being refused.
+TEST_F(ArticleStoresTest, AStoreThatCannotBeReadIsKeptAsideAndTheLikeKept) {
     kit::file::writeAtomically(likedPath(), "not a property list");
-    EXPECT_TRUE(ArticleFavorites::getArticleFavoritesPlistExist());
-    ArticleFavorites::insertArticleIDToArticleFavoritesWithAid("8000");
-    EXPECT_FALSE(ArticleFavorites::getArticleIsFavoritesByAid("8000"));
-    EXPECT_EQ(*kit::file::read(likedPath()), "not a property list");
+    like("8000");
+    EXPECT_TRUE(ArticleFavorites::getArticleIsFavoritesByAid("8000"));
+    EXPECT_EQ(kit::file::read(likedPath() + ".unreadable").value_or(""), "not a property list");
+
+    kit::file::writeAtomically(floorsPath(), std::string("<plist><dict><key>1") + '\0' + "</key></dict></plist>");
+    CommentFavorites::addCommentFavorites("12", Value::array({5}));
+    EXPECT_EQ(CommentFavorites::getCommentFavoritesWithAid("12"), Value::array({5}));
+    EXPECT_TRUE(kit::file::exists(floorsPath() + ".unreadable"));
 }
 
 TEST_F(ArticleStoresTest, TheDailyResetDropsLikesOnceADayHasPassed) {

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "kit/foundation/FileIO.h"
+#include "kit/foundation/Log.h"
 #include "kit/foundation/Plist.h"
 #include "src/session/CollectionData.h"
 #include "src/session/PlistStore.h"
@@ -81,16 +84,54 @@ TEST_F(CollectionDataTest, ArticlesAndPostsFollowTheStoreRules) {
     EXPECT_FALSE(CollectionData::hasCollectPost("7"));
 }
 
-TEST_F(CollectionDataTest, AFileThatCannotBeReadIsLeftAsItIs) {
+// A file that cannot be read never swallows later favourites: it is kept
+// aside, said once in the log, and the next favourite starts a fresh file.
+TEST_F(CollectionDataTest, AFileThatCannotBeReadIsKeptAsideAndTheNextFavouriteKept) {
     const std::string path = PlistStore::path(CollectionData::kFile);
-    const std::string garbage = "<?xml version=\"1.0\"?><plist><dict><key>88</key>";
-    ASSERT_TRUE(kit::file::writeAtomically(path, garbage));
+    const struct {
+        const char* what;
+        std::string bytes;
+    } cases[] = {
+        {"cut short", "<?xml version=\"1.0\"?><plist><dict><key>88</key>"},
+        {"an invalid character reference",
+         "<?xml version=\"1.0\"?><plist><dict><key>88</key><dict><key>post</key><array><string>&#0;</string>"
+         "</array></dict></dict></plist>"},
+        {"a broken binary form", "bplist00 not really"},
+        {"a list, not a dictionary", "<?xml version=\"1.0\"?><plist><array><string>1</string></array></plist>"},
+    };
     signIn("88");
-    CollectionData::collectPostID("6001");
-    CollectionData::removePostCollect({"6001"});
-    EXPECT_EQ(kit::file::read(path).value_or(""), garbage);
-    EXPECT_FALSE(CollectionData::hasCollectPost("6001"));
-    EXPECT_EQ(CollectionData::getPostCollect(), kit::Value::array());
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(kit::file::writeAtomically(path, c.bytes));
+        kit::log::clearCaptured();
+        CollectionData::removePostCollect({"6001"});
+        EXPECT_EQ(kit::file::read(path).value_or(""), c.bytes) << "a removal changes nothing in it";
+        EXPECT_FALSE(CollectionData::hasCollectPost("6001"));
+
+        CollectionData::collectPostID("6001");
+        CollectionData::collectPostID("6002");
+        EXPECT_EQ(stored(), kit::Value({{"88", {{"post", kit::Value::array({"6001", "6002"})}}}}));
+        EXPECT_TRUE(CollectionData::hasCollectPost("6002"));
+        EXPECT_EQ(kit::file::read(path + ".unreadable").value_or(""), c.bytes) << "the old bytes are kept";
+        const auto logged = kit::log::captured();
+        EXPECT_EQ(std::count_if(logged.begin(), logged.end(),
+                                [](const std::string& l) { return l.find(".unreadable") != std::string::npos; }),
+                  1);
+        ASSERT_TRUE(kit::file::remove(path + ".unreadable"));
+    }
+}
+
+TEST_F(CollectionDataTest, AFileKeptAsideNeverReplacesAnEarlierOne) {
+    const std::string path = PlistStore::path(CollectionData::kFile);
+    signIn("88");
+    for (const char* bytes : {"first", "second", "third"}) {
+        ASSERT_TRUE(kit::file::writeAtomically(path, bytes));
+        CollectionData::collectArticleID("15");
+    }
+    EXPECT_EQ(kit::file::read(path + ".unreadable").value_or(""), "first");
+    EXPECT_EQ(kit::file::read(path + ".unreadable-2").value_or(""), "second");
+    EXPECT_EQ(kit::file::read(path + ".unreadable-3").value_or(""), "third");
+    EXPECT_TRUE(CollectionData::hasCollectArticle("15"));
 }
 
 TEST_F(CollectionDataTest, RemovingForAUserWithoutAnEntryWritesNothing) {
