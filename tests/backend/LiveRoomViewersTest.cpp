@@ -123,6 +123,8 @@ TEST_F(LiveRoomViewersTest, ACommentIsStoredFirstAndQuotesTheCommentItAnswers) {
         {"10086", "9999", "你好", 0, "直播不存在"},
         {"10086", "31", "  ", 0, "评论内容不能为空"},
         {"10086", "31", std::string(151, 'a'), 0, "评论不能超过150字"},
+        {"10086", "31", std::string("你好") + '\0', 0, "评论含有不支持的字符"},
+        {"10086", "31", "\x1b[31m你好", 0, "评论含有不支持的字符"},
         {"10086", "31", "你好", 500, "回复的评论不存在"},
     };
     for (const Refused& c : refused) {

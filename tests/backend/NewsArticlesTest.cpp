@@ -106,6 +106,8 @@ TEST_F(NewsArticlesTest, CommentsThatAreRefused) {
         {{{"aid", 8000}, {"comment", "%20%20"}}, 1, "10086", "评论内容不能为空"},
         {{{"aid", 8000}, {"comment", std::string(501, 'a')}}, 1, "10086", "评论内容过长"},
         {{{"aid", 8000}, {"comment", "%FF"}}, 1, "10086", "评论内容无法识别"},
+        {{{"aid", 8000}, {"comment", "hi%00"}}, 1, "10086", "评论内容含有不支持的字符"},
+        {{{"aid", 8000}, {"comment", "%1B%5B2Jhi"}}, 1, "10086", "评论内容含有不支持的字符"},
         {{{"aid", 8000}, {"comment", "hi"}, {"refFloorNum", 99}}, 2, "10086", "该评论不存在"},
     };
     for (const Case& c : cases) {

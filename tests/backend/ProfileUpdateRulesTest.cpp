@@ -28,6 +28,8 @@ TEST(ProfileUpdateRules, Nicknames) {
         {"Tor\u200Bvane", "该昵称为保留名称，请换一个"},
         {"\u202Eenavrot", "昵称含有不支持的字符"},
         {"a\nb", "昵称含有不支持的字符"},
+        {std::string("a") + '\0' + "b", "昵称含有不支持的字符"},
+        {"\x1b[31m红", "昵称含有不支持的字符"},
     };
     for (const Row& row : rows) {
         auto fault = ProfileUpdate::nicknameFault(row.nickname);
@@ -42,6 +44,8 @@ TEST(ProfileUpdateRules, Signatures) {
     EXPECT_FALSE(ProfileUpdate::signatureFault(std::string(60, 'a')));
     EXPECT_EQ(ProfileUpdate::signatureFault(std::string(61, 'a')).value_or(""), "签名不能超过60个字");
     EXPECT_EQ(ProfileUpdate::signatureFault("a\tb").value_or(""), "签名含有不支持的字符");
+    EXPECT_EQ(ProfileUpdate::signatureFault(std::string("a") + '\0').value_or(""), "签名含有不支持的字符");
+    EXPECT_EQ(ProfileUpdate::signatureFault("\x1b]0;x\x07").value_or(""), "签名含有不支持的字符");
 }
 
 }  // namespace

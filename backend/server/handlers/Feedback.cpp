@@ -8,6 +8,7 @@
 
 #include "backend/server/Registry.h"
 #include "backend/server/handlers/AccountTable.h"
+#include "backend/server/handlers/TextFields.h"
 
 namespace backend {
 namespace {
@@ -31,6 +32,9 @@ kit::Value feedback(ServiceCall& call) {
     const std::string email = info["email"].stringValue();
     auto content = AccountTable::percentDecoded(info["content"].stringValue());
     if (email.empty() || !content || content->empty()) return AccountTable::reply(0, "反馈内容不完整");
+    if (!TextFields::acceptable(email, TextFields::Lines::One) || !TextFields::acceptable(*content, TextFields::Lines::Many)) {
+        return AccountTable::reply(0, "反馈内容含有不支持的字符");
+    }
     kit::Value& received = call.store.at("feedback_received", [] { return kit::Value::array(); });
     if (!received.isArray()) received = kit::Value::array();
     if (received.size() >= kMostKept) return AccountTable::reply(0, "反馈过多，请稍后再试");

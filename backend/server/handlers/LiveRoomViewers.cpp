@@ -15,6 +15,7 @@
 #include "backend/server/handlers/AccountTable.h"
 #include "backend/server/handlers/FollowTable.h"
 #include "backend/server/handlers/LiveRoomStore.h"
+#include "backend/server/handlers/TextFields.h"
 #include "kit/foundation/Text.h"
 
 namespace backend {
@@ -60,6 +61,7 @@ kit::Value commentOnRoom(ServiceCall& call) {
     if (!room) return AccountTable::reply(0, "直播不存在");
     const auto content = AccountTable::requestText(call.request.data["content"]);
     if (!content) return AccountTable::reply(0, "内容无法识别");
+    if (!TextFields::acceptable(*content, TextFields::Lines::Many)) return AccountTable::reply(0, "评论含有不支持的字符");
     if (content->find_first_not_of(" \t\r\n") == std::string::npos) return AccountTable::reply(0, "评论内容不能为空");
     if (kit::text::utf16Length(*content) > kLongestRoomComment) return AccountTable::reply(0, "评论不能超过150字");
 

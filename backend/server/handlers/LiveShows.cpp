@@ -22,6 +22,7 @@
 #include "backend/server/Registry.h"
 #include "backend/server/handlers/AccountTable.h"
 #include "backend/server/handlers/LiveRoomStore.h"
+#include "backend/server/handlers/TextFields.h"
 #include "kit/foundation/Clock.h"
 #include "kit/foundation/DateFormat.h"
 #include "kit/foundation/Text.h"
@@ -117,6 +118,7 @@ kit::Value createShow(ServiceCall& call) {
     if (!decoded) return AccountTable::reply(0, "标题不能为空");
     const std::string title = kit::text::trim(*decoded);
     if (title.empty()) return AccountTable::reply(0, "标题不能为空");
+    if (!TextFields::acceptable(title, TextFields::Lines::One)) return AccountTable::reply(0, "标题含有不支持的字符");
     if (kit::text::utf16Length(title) > kTitleUnits) return AccountTable::reply(0, "标题不能超过20字");
     if (const kit::Value* open = openRoomOf(call.store, uid, 2)) {
         kit::Value reply = AccountTable::reply(-3, "您还有一场直播没有结束");

@@ -20,6 +20,7 @@
 #include "backend/server/Registry.h"
 #include "backend/server/handlers/AccountTable.h"
 #include "backend/server/handlers/Prizes.h"
+#include "backend/server/handlers/TextFields.h"
 #include "backend/server/handlers/Wallet.h"
 #include "backend/server/handlers/Topics.h"
 #include "kit/foundation/Digest.h"
@@ -105,6 +106,8 @@ kit::Value publish(ServiceCall& call) {
     const auto title = AccountTable::requestText(data["topic"]);
     const auto content = AccountTable::requestText(data["content"]);
     if (!title || !content) return refuse("内容无法识别");
+    if (!TextFields::acceptable(*title, TextFields::Lines::One)) return refuse("标题含有不支持的字符");
+    if (!TextFields::acceptable(*content, TextFields::Lines::Many)) return refuse("内容含有不支持的字符");
     if (kit::text::utf16Length(*title) > kLongestTitle) return refuse("标题不能超过50字");
     if (kit::text::utf16Length(*content) > kLongestContent) return refuse("内容不能超过500字");
     const kit::Value& urls = data["urls"];
@@ -218,6 +221,7 @@ kit::Value reply(ServiceCall& call) {
     if (!post) return refuse("帖子不存在");
     const auto content = AccountTable::requestText(data["content"]);
     if (!content) return refuse("内容无法识别");
+    if (!TextFields::acceptable(*content, TextFields::Lines::Many)) return refuse("内容含有不支持的字符");
     if (kit::text::utf16Length(*content) > kLongestReply) return refuse("内容不能超过500字");
     const kit::Value& urls = data["urls"];
     if (urls.size() > kMostReplyPictures) return refuse("最多只能上传4张图片");

@@ -15,6 +15,7 @@
 #include "backend/server/Registry.h"
 #include "backend/server/handlers/AccountTable.h"
 #include "backend/server/handlers/Prizes.h"
+#include "backend/server/handlers/TextFields.h"
 #include "backend/server/handlers/Wallet.h"
 #include "backend/server/handlers/NewsArticleState.h"
 #include "backend/server/handlers/NewsReplyNotices.h"
@@ -44,6 +45,7 @@ kit::Value commentOnArticle(ServiceCall& call) {
     if (!news::articleRecord(call.store, aid)) return AccountTable::reply(0, "文章不存在");
     const auto text = AccountTable::percentDecoded(sent["comment"].stringValue());
     if (!text) return AccountTable::reply(0, "评论内容无法识别");
+    if (!TextFields::acceptable(*text, TextFields::Lines::Many)) return AccountTable::reply(0, "评论内容含有不支持的字符");
     if (kit::text::trim(*text).empty()) return AccountTable::reply(0, "评论内容不能为空");
     if (kit::text::utf16Length(*text) > kLongestArticleComment) return AccountTable::reply(0, "评论内容过长");
 

@@ -10,6 +10,7 @@
 
 #include "backend/server/Registry.h"
 #include "backend/server/handlers/AccountTable.h"
+#include "backend/server/handlers/TextFields.h"
 #include "kit/foundation/Text.h"
 
 namespace backend {
@@ -29,6 +30,7 @@ kit::Value applyForRole(ServiceCall& call) {
     if (board <= 0) return applicationRefused("专区不存在");
     const auto text = AccountTable::percentDecoded(data["content"].stringValue());
     if (!text || kit::text::trim(*text).empty()) return applicationRefused("内容不能为空");
+    if (!TextFields::acceptable(*text, TextFields::Lines::Many)) return applicationRefused("内容含有不支持的字符");
 
     kit::Value& all = call.store.at("plate_applications");
     if (!all.isDict()) all = kit::Value::dict();

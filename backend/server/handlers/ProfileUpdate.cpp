@@ -3,6 +3,7 @@
 #include <array>
 
 #include "backend/server/handlers/AccountTable.h"
+#include "backend/server/handlers/TextFields.h"
 #include "kit/foundation/Digest.h"
 #include "kit/foundation/Text.h"
 
@@ -23,8 +24,6 @@ bool isInvisiblePoint(char32_t c) {
     return (c >= 0x200B && c <= 0x200F) || (c >= 0x202A && c <= 0x202E) || (c >= 0x2060 && c <= 0x2069) ||
            c == 0xFEFF || c == 0xAD;
 }
-
-bool isControlPoint(char32_t c) { return c < 0x20 || (c >= 0x7F && c < 0xA0); }
 
 // Other profile fields (a reference phone, say) are not kept here and
 // answer as the fixture does.
@@ -63,9 +62,10 @@ bool ProfileUpdate::holdsReservedName(const std::string& nickname) {
 
 std::optional<std::string> ProfileUpdate::nicknameFault(const std::string& nickname) {
     if (holdsReservedName(nickname)) return "该昵称为保留名称，请换一个";
+    if (!TextFields::acceptable(nickname, TextFields::Lines::One)) return "昵称含有不支持的字符";
     bool visible = false;
     for (char32_t c : kit::text::codePoints(nickname)) {
-        if (isControlPoint(c) || isInvisiblePoint(c) || c == 0xFFFD) return "昵称含有不支持的字符";
+        if (isInvisiblePoint(c)) return "昵称含有不支持的字符";
         if (!isBlankPoint(c)) visible = true;
     }
     if (!visible) return "昵称不能为空";
@@ -75,9 +75,7 @@ std::optional<std::string> ProfileUpdate::nicknameFault(const std::string& nickn
 
 std::optional<std::string> ProfileUpdate::signatureFault(const std::string& signature) {
     if (kit::text::utf16Length(signature) > kSignatureUnits) return "签名不能超过60个字";
-    for (char32_t c : kit::text::codePoints(signature)) {
-        if ((isControlPoint(c) && c != '\n') || c == 0xFFFD) return "签名含有不支持的字符";
-    }
+    if (!TextFields::acceptable(signature, TextFields::Lines::Many)) return "签名含有不支持的字符";
     return std::nullopt;
 }
 

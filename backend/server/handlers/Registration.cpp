@@ -12,6 +12,7 @@
 #include "backend/server/handlers/AccountTable.h"
 #include "backend/server/handlers/ProfileUpdate.h"
 #include "backend/server/handlers/SmsCodes.h"
+#include "backend/server/handlers/TextFields.h"
 #include "kit/foundation/Text.h"
 
 namespace backend {
@@ -34,7 +35,8 @@ kit::Value signedIn(Store& store, const kit::Value& user, const char* message) {
 std::optional<std::string> nicknameOf(const kit::Value& userinfo) {
     if (!userinfo["nickname"].isString()) return std::nullopt;
     auto nickname = AccountTable::percentDecoded(userinfo["nickname"].stringValue());
-    if (!nickname || kit::text::trim(*nickname).empty() || kit::text::utf16Length(*nickname) > kNicknameLimit) {
+    if (!nickname || kit::text::trim(*nickname).empty() || kit::text::utf16Length(*nickname) > kNicknameLimit ||
+        !TextFields::acceptable(*nickname, TextFields::Lines::One)) {
         return std::nullopt;
     }
     return nickname;
