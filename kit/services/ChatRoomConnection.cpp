@@ -37,6 +37,7 @@ struct PendingSend {
 struct Incoming {
     std::string topic;
     std::string payload;
+    bool retained = false;
 };
 
 }  // namespace
@@ -114,7 +115,8 @@ struct ChatRoomConnection::State : std::enable_shared_from_this<State> {
     static void onMessage(mosquitto*, void* obj, const mosquitto_message* m, const mosquitto_property*) {
         auto* self = static_cast<State*>(obj);
         if (!m->topic || m->payloadlen < 0 || std::size_t(m->payloadlen) > chat::kMaxPacketBytes) return;
-        Incoming in{m->topic, std::string(static_cast<const char*>(m->payload), std::size_t(m->payloadlen))};
+        Incoming in{m->topic, std::string(static_cast<const char*>(m->payload), std::size_t(m->payloadlen)),
+                    m->retain};
         const std::size_t size = in.topic.size() + in.payload.size();
         bool first = false;
         {
@@ -272,6 +274,12 @@ struct ChatRoomConnection::State : std::enable_shared_from_this<State> {
             if (!sender) continue;
             auto room = topicRooms.find(sender->head);
             if (room == topicRooms.end() || joined.count(room->second) == 0) continue;
+            // A room message is said once, to whoever is in the room then: one
+            // the broker kept would greet every later member as if just said.
+            if (in.retained) {
+                log::printf("chat room %s: a retained message was dropped", room->second.c_str());
+                continue;
+            }
             auto envelope = chat::decodeEnvelope(in.payload);
             if (!envelope) {
                 log::printf("chat room %s: a message that is not an envelope was dropped", room->second.c_str());

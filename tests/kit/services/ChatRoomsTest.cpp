@@ -428,6 +428,29 @@ TEST_F(ChatRoomsTest, OnlyGrantedUsersConnectAndEachSpeaksAndCountsOnlyAsItself)
     EXPECT_EQ(count(room), 2);
 }
 
+// A message the broker kept for a room is not shown to whoever joins later
+// as if it had just been said; what is said after the join is.
+TEST_F(ChatRoomsTest, ARetainedRoomMessageIsNotShownToALaterMember) {
+    const std::string room = "retained-room";
+    ASSERT_TRUE(servers->grantChat("2666", "tok-2666"));
+    RawClient mallory("2666");
+    ASSERT_EQ(mallory.connect(servers->brokerPort(), "2666", "tok-2666"), 0);
+    mallory.publish(kit::chat::roomTopic(room, "2666"), kit::chat::encodeEnvelope({"kept for ever", "", "", "M", ""}),
+                    true);
+    kit::log::clearCaptured();
+    ASSERT_EQ(join(room), "ok");
+    EXPECT_LT(mallory.publish(kit::chat::roomTopic(room, "2666"), kit::chat::encodeEnvelope({"said now", "", "", "M", ""})),
+              0x80);
+    ASSERT_TRUE(loop.runUntil([&] { return !inbox->messages.empty(); }, kit::testing::kRealWait));
+    ASSERT_EQ(inbox->messages.size(), 1u);
+    EXPECT_EQ(inbox->messages[0].text, "said now");
+    const auto logged = kit::log::captured();
+    EXPECT_TRUE(std::any_of(logged.begin(), logged.end(),
+                            [](const std::string& l) { return l.find("a retained message was dropped") != std::string::npos; }));
+    // Clear what the broker keeps, so the shared broker holds nothing for later tests.
+    mallory.publish(kit::chat::roomTopic(room, "2666"), "", true);
+}
+
 TEST_F(ChatRoomsTest, AFloodWhileTheMainLoopIsBusyKeepsTheNewestWithinTheBounds) {
     const std::string room = "flooded";
     const kit::ChatHandOverLimits limits{50, 256 << 10};
