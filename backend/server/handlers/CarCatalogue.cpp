@@ -65,6 +65,13 @@ kit::Value CarCatalogue::brands() const {
     return out;
 }
 
+std::string CarCatalogue::brandName(std::int64_t brand) const {
+    for (const kit::Value& b : doc_["brands"].arr()) {
+        if (b["id"].integerValue() == brand) return b["name"].stringValue();
+    }
+    return "";
+}
+
 kit::Value CarCatalogue::groupsOfBrand(std::int64_t brand) const {
     kit::Value out = kit::Value::array();
     for (const kit::Value& b : doc_["brands"].arr()) {
@@ -126,11 +133,7 @@ std::optional<kit::Value> CarCatalogue::find(std::int64_t id) const {
 
 std::string CarCatalogue::brandOf(std::int64_t id) const {
     const kit::Value* s = series(id);
-    if (!s) return {};
-    for (const kit::Value& b : doc_["brands"].arr()) {
-        if (b["id"] == (*s)["brand"]) return b["name"].stringValue();
-    }
-    return {};
+    return s ? brandName((*s)["brand"].integerValue()) : std::string();
 }
 
 std::string CarCatalogue::firmOf(std::int64_t id) const {
