@@ -81,6 +81,8 @@ kit::Value CarCatalogue::groupsOfBrand(std::int64_t brand) const {
             for (const kit::Value& id : firm["series"].arr()) {
                 if (auto record = find(id.integerValue())) listed.push(std::move(*record));
             }
+            // A maker with nothing to show is no group of the brand's.
+            if (listed.empty()) continue;
             out.push(kit::Value{{"firm", firm["firm"]}, {"serieses", std::move(listed)}});
         }
     }
