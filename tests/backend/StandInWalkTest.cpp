@@ -475,7 +475,13 @@ TEST_F(BoardsAndClubsWalk, EveryBoardAListNamesOpensItsFullPageSayingWhatTheList
             if (post["postType"].stringValue() != "公告") listed.insert(post["pid"].integerValue());
             postsSay(post, key(id) + "'s page", false);
         }
-        ASSERT_TRUE(card.isDict()) << "a bare page";
+        // Management knows it.
+        const kit::Value managers = ask(walk::kQa, 24, {{"op_type", 13}, {"tag_id", id}});
+        EXPECT_EQ(managers["status"].intValue(), 1) << managers["message"].stringValue();
+        if (!card.isDict()) {
+            ADD_FAILURE() << "a bare page";
+            continue;
+        }
         EXPECT_FALSE(card["tag"].stringValue().empty());
         for (const char* count : {"members", "active", "todayPostNum"}) {
             EXPECT_TRUE(card[count].isNumber()) << count;
@@ -493,9 +499,6 @@ TEST_F(BoardsAndClubsWalk, EveryBoardAListNamesOpensItsFullPageSayingWhatTheList
                             .empty())
                 << card["tag"].stringValue();
         }
-        // Management knows it.
-        const kit::Value managers = ask(walk::kQa, 24, {{"op_type", 13}, {"tag_id", id}});
-        EXPECT_EQ(managers["status"].intValue(), 1) << managers["message"].stringValue();
     }
 }
 
