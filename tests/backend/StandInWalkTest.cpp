@@ -1,8 +1,9 @@
 // A walk through what the stand-in serves on its shipped data, as a person
 // browsing the app would meet it: every id a list names opens the thing it
 // names, every series and model shows one set of figures wherever it
-// appears, every person has one name and one picture, and every address
-// handed out answers.
+// appears, every person has one name and one picture, every board and club
+// one name and one member count, an anonymous post no author, and every
+// address handed out answers.
 
 #include <gtest/gtest.h>
 
@@ -352,7 +353,6 @@ TEST_F(PeopleAndPagesWalk, EveryAddressHandedOutAnswersWhereTheStandInListens) {
     EXPECT_TRUE(failing.empty()) << failing.size() << " of " << addresses.size() << ": "
                                  << ::testing::PrintToString(failing);
 }
-
 
 // Walks every list that names a board (the board tree, groups with their
 // boards, the hot boards, the followed boards, the brands' club panels, the
