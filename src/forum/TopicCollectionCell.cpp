@@ -8,6 +8,7 @@
 #include "kit/ui/Color.h"
 #include "kit/ui/Font.h"
 #include "kit/ui/Image.h"
+#include "src/forum/BoardName.h"
 
 namespace client {
 
@@ -81,7 +82,8 @@ void TopicCollectionCell::setPostModel(PostTag tag) {
     model_.reset();
     imageView->setFrame({0, 0, kSquareWidth, kTileHeight});
     load(postModel_->tagBgImage, false);
-    titleLabel->setText(postModel_->tagName + "专区");
+    // Named as the board's own pages name it: "晒图专区" is not "晒图专区专区".
+    titleLabel->setText(boardDisplayName(postModel_->tagName, false));
     titleLabel->textAlignment = kit::TextAlignment::Center;
     titleLabel->font = kit::Font::system(14);
     titleLabel->textColor = kit::Color::white();

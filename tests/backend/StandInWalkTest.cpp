@@ -1,8 +1,9 @@
 // A walk through what the stand-in serves on its shipped data, as a person
 // browsing the app would meet it: every id a list names opens the thing it
 // names, every series and model shows one set of figures wherever it
-// appears, every person has one name and one picture, and every address
-// handed out answers.
+// appears, every person has one name and one picture, every board and club
+// one name and one member count, an anonymous post no author, and every
+// address handed out answers.
 
 #include <gtest/gtest.h>
 
@@ -14,17 +15,17 @@
 #include <vector>
 
 #include "backend/server/StandInSettings.h"
-#include "tests/backend/BackendServerFixture.h"
+#include "tests/backend/StandInWalk.h"
 
 namespace backend::testing {
 namespace stand_in_walk_test {
 
-constexpr int kQa = 0;
-constexpr int kGrowth = 1;
-constexpr int kAccount = 2;
-constexpr int kNews = 3;
-constexpr int kCarData = 5;
-constexpr const char* kMe = "10086";
+using walk::kAccount;
+using walk::kCarData;
+using walk::kGrowth;
+using walk::kMe;
+using walk::kNews;
+using walk::kQa;
 
 double wan(const kit::Value& price) { return price.doubleValue(); }
 
@@ -44,36 +45,8 @@ const kit::Value* row(const kit::Value& params, const std::string& name) {
     return nullptr;
 }
 
-class StandInWalkTest : public BackendServerTest {
+class StandInWalkTest : public StandInWalk {
 protected:
-    void SetUp() override {
-        BackendServerTest::SetUp();
-        restartOnShippedFixtures();
-    }
-
-    // A service call as the demo's account, kept for the address walk.
-    kit::Value ask(int service, std::int64_t funid, kit::Value data, const std::string& uid = kMe) {
-        kit::Value reply = callAs(uid, service, funid, std::move(data));
-        replies_.push_back(reply);
-        return reply;
-    }
-    kit::Value car(std::int64_t funid, std::int64_t op, kit::Value data) {
-        data["op_type"] = op;
-        return ask(kCarData, funid, std::move(data));
-    }
-
-    // Every page of a paged list, until a page comes back empty.
-    std::vector<kit::Value> pages(const std::function<kit::Value(std::int64_t)>& page, const char* key) {
-        std::vector<kit::Value> all;
-        for (std::int64_t n = 1; n < 50; ++n) {
-            const kit::Value reply = page(n);
-            const kit::Value& list = key ? reply[key] : reply["datas"];
-            if (!list.isArray() || list.empty()) break;
-            for (const kit::Value& e : list.arr()) all.push_back(e);
-        }
-        return all;
-    }
-
     // What each list calls a series, by id.
     struct Listed {
         std::map<std::int64_t, std::set<std::string>> names, ranges;
@@ -111,8 +84,6 @@ protected:
         }
         return listed;
     }
-
-    std::vector<kit::Value> replies_;
 };
 
 TEST_F(StandInWalkTest, EverySeriesListedOpensItselfWithOneNameAndOneRange) {
@@ -381,6 +352,198 @@ TEST_F(PeopleAndPagesWalk, EveryAddressHandedOutAnswersWhereTheStandInListens) {
     }
     EXPECT_TRUE(failing.empty()) << failing.size() << " of " << addresses.size() << ": "
                                  << ::testing::PrintToString(failing);
+}
+
+// Walks every list that names a board (the board tree, groups with their
+// boards, the hot boards, the followed boards, the brands' club panels, the
+// series pages' clubs, the boards' own cards and every post's boards) and
+// opens each board as a person would: its page, its posts and its managers.
+class BoardsAndClubsWalk : public StandInWalk {
+protected:
+    Sayings said_;
+    std::set<std::int64_t> boards_;
+    // Posts by the boards they are shown in, as the posts themselves say.
+    std::map<std::int64_t, std::set<std::int64_t>> postsIn_;
+    std::vector<std::string> missing_;
+
+    static std::string key(std::int64_t board) { return "board " + std::to_string(board); }
+
+    void named(const kit::Value& id, const std::string& where) {
+        if (id.integerValue() != 0) boards_.insert(id.integerValue());
+        else missing_.push_back(where + " names board 0");
+    }
+    void heard(const kit::Value& id, const char* field, const kit::Value& value, const std::string& where) {
+        named(id, where);
+        said_.heard(key(id.integerValue()), field, value, where);
+    }
+    // The boards a post names; those of the list of all posts are where the
+    // post is to be found.
+    void postsSay(const kit::Value& post, const std::string& where, bool everyPost) {
+        for (const kit::Value& tag : post["postRefTags"].arr()) {
+            heard(tag["postTagId"], "tag", tag["postTagName"], where + ", post " + post["pid"].stringValue());
+            if (everyPost && tag["display"].integerValue() == 1) {
+                postsIn_[tag["postTagId"].integerValue()].insert(post["pid"].integerValue());
+            }
+        }
+        const kit::Value& recommended = post["postTagRecommend"];
+        if (recommended.isDict()) heard(recommended["id"], "tag", recommended["tag"], where + ", post " + post["pid"].stringValue());
+    }
+
+    void walk() {
+        // The tree: below the root and its groups every node is a board,
+        // those with boards of their own below them too.
+        const kit::Value tree = ask(walk::kQa, 24, {{"op_type", 11}, {"flag", 0}, {"role", 1}})["postTags"];
+        ASSERT_GE(tree.size(), 20u);
+        std::vector<std::int64_t> open;  // right bounds of the nodes around the current one
+        for (const kit::Value& node : tree.arr()) {
+            while (!open.empty() && open.back() < node["tagLeft"].integerValue()) open.pop_back();
+            if (open.size() >= 2) heard(node["id"], "tag", node["tag"], "board tree");
+            open.push_back(node["tagRight"].integerValue());
+        }
+        const kit::Value hotBoards = ask(walk::kQa, 24, {{"op_type", 11}, {"flag", 1}})["postTags"];
+        for (const kit::Value& hot : hotBoards.arr()) {
+            heard(hot["id"], "tag", hot["tag"], "hot boards");
+            heard(hot["id"], "tagIcon", hot["tagIcon"], "hot boards");
+        }
+        for (const char* uid : {walk::kMe, "10087"}) {
+            const kit::Value followed = ask(walk::kQa, 24, {{"op_type", 14}}, uid)["postUserTags"];
+            for (const kit::Value& b : followed.arr()) {
+                heard(b["id"], "tag", b["tag"], std::string("followed boards of ") + uid);
+                heard(b["id"], "tagIcon", b["tagIcon"], std::string("followed boards of ") + uid);
+            }
+        }
+        // The clubs: a brand's club panel and each series page name the
+        // club's board, its member count and its series.
+        const kit::Value brands = car(1, 1, {})["datas"];
+        for (const kit::Value& brand : brands.arr()) {
+            const std::string panel = "club panel of " + brand["name"].stringValue();
+            const kit::Value clubs = ask(walk::kQa, 32, {{"op_type", 1}, {"id", brand["id"]}})["carClubs"];
+            for (const kit::Value& club : clubs.arr()) {
+                if (club["status"].integerValue() != 1) continue;
+                const std::string where = panel + ", club " + club["name"].stringValue();
+                heard(club["ptid"], "members", club["members"], where);
+                heard(club["ptid"], "cid", club["id"], where);
+                heard(club["ptid"], "club", club["name"], where);
+            }
+            const kit::Value groups = car(1, 2, {{"biz_id", brand["id"]}})["datas"];
+            for (const kit::Value& group : groups.arr()) {
+                for (const kit::Value& series : group["serieses"].arr()) {
+                    const kit::Value club = car(3, 1, {{"biz_id", series["id"]}, {"city_id", 110}})["datas"]["carClub"];
+                    if (club["status"].integerValue() != 1) continue;
+                    const std::string where = "series page of " + series["series"].stringValue();
+                    heard(club["ptid"], "members", club["members"], where);
+                    heard(club["ptid"], "cid", club["id"], where);
+                }
+            }
+        }
+        // Every post names its boards.
+        for (const kit::Value& post :
+             pages([&](std::int64_t n) { return ask(walk::kQa, 24, {{"op_type", 1}, {"tag_id", 0}, {"pageid", n}}); },
+                   "postDetail")) {
+            postsSay(post, "all posts", true);
+        }
+        // Each board's own card names its car series' and its region's boards.
+        for (std::set<std::int64_t> seen; seen != boards_;) {
+            const std::set<std::int64_t> now = boards_;
+            for (std::int64_t id : now) {
+                if (!seen.insert(id).second) continue;
+                const kit::Value card = ask(walk::kQa, 24, {{"op_type", 1}, {"tag_id", id}, {"pageid", 1}})["postTagUserInfo"];
+                for (const char* link : {"cptid", "tptid"}) {
+                    if (card[link].integerValue() != 0) named(card[link], key(id) + "'s " + link);
+                }
+            }
+        }
+    }
+};
+
+TEST_F(BoardsAndClubsWalk, EveryBoardAListNamesOpensItsFullPageSayingWhatTheListSaid) {
+    walk();
+    EXPECT_TRUE(missing_.empty()) << ::testing::PrintToString(missing_);
+    ASSERT_GE(boards_.size(), 30u);
+    for (std::int64_t id : boards_) {
+        SCOPED_TRACE(key(id));
+        // The page: its card with name, counts and follow state, and its posts.
+        std::set<std::int64_t> listed;
+        kit::Value card;
+        for (const kit::Value& post : pages(
+                 [&](std::int64_t n) {
+                     const kit::Value page = ask(walk::kQa, 24, {{"op_type", 1}, {"tag_id", id}, {"pageid", n}});
+                     if (n == 1) card = page["postTagUserInfo"];
+                     return page;
+                 },
+                 "postDetail")) {
+            if (post["postType"].stringValue() != "公告") listed.insert(post["pid"].integerValue());
+            postsSay(post, key(id) + "'s page", false);
+        }
+        // Management knows it.
+        const kit::Value managers = ask(walk::kQa, 24, {{"op_type", 13}, {"tag_id", id}});
+        EXPECT_EQ(managers["status"].intValue(), 1) << managers["message"].stringValue();
+        if (!card.isDict()) {
+            ADD_FAILURE() << "a bare page";
+            continue;
+        }
+        EXPECT_FALSE(card["tag"].stringValue().empty());
+        for (const char* count : {"members", "active", "todayPostNum"}) {
+            EXPECT_TRUE(card[count].isNumber()) << count;
+        }
+        EXPECT_TRUE(card["followStatus"].isNumber());
+        EXPECT_EQ(listed, postsIn_[id]) << "the posts that name the board";
+        for (const char* field : {"tag", "tagIcon", "members", "cid"}) {
+            const auto wrong = said_.differences(key(id), field, card[field]);
+            EXPECT_TRUE(wrong.empty()) << ::testing::PrintToString(wrong);
+        }
+        // A club's board is named after its club.
+        if (said_.knows(key(id), "club")) {
+            EXPECT_TRUE(said_.differences(key(id), "club", card["tag"].stringValue().substr(
+                                                              0, card["tag"].stringValue().rfind("车友会")))
+                            .empty())
+                << card["tag"].stringValue();
+        }
+    }
+}
+
+TEST_F(BoardsAndClubsWalk, EveryMakerGroupListedHasItsSeries) {
+    const kit::Value brands = car(1, 1, {})["datas"];
+    for (const kit::Value& brand : brands.arr()) {
+        const kit::Value groups = car(1, 2, {{"biz_id", brand["id"]}})["datas"];
+        for (const kit::Value& group : groups.arr()) {
+            EXPECT_FALSE(group["serieses"].empty()) << brand["name"].stringValue() << " " << group["firm"].stringValue();
+        }
+    }
+}
+
+TEST_F(BoardsAndClubsWalk, AnAnonymousPostNamesNoAuthorWhereverItIsListedOrOpened) {
+    walk();
+    std::vector<kit::Value> shown;
+    for (const kit::Value& post :
+         pages([&](std::int64_t n) { return ask(walk::kQa, 24, {{"op_type", 1}, {"tag_id", 0}, {"pageid", n}}); },
+               "postDetail")) {
+        shown.push_back(post);
+    }
+    for (std::int64_t id : boards_) {
+        const kit::Value page = ask(walk::kQa, 24, {{"op_type", 1}, {"tag_id", id}, {"pageid", 1}})["postDetail"];
+        for (const kit::Value& p : page.arr()) {
+            shown.push_back(p);
+        }
+    }
+    std::set<std::int64_t> anonymous;
+    for (const kit::Value& post : shown) {
+        if (post["anonymous"].intValue() == 1) anonymous.insert(post["pid"].integerValue());
+    }
+    for (std::int64_t pid : anonymous) {
+        shown.push_back(ask(walk::kQa, 24, {{"op_type", 2}, {"pid", pid}, {"pageid", 1}, {"flag", 1}})["postDetail"]);
+    }
+    ASSERT_GE(anonymous.size(), 2u);
+    std::size_t checked = 0;
+    for (const kit::Value& post : shown) {
+        if (!anonymous.count(post["pid"].integerValue())) continue;
+        SCOPED_TRACE("post " + post["pid"].stringValue());
+        ++checked;
+        EXPECT_EQ(post["anonymous"].intValue(), 1);
+        EXPECT_EQ(post["nickname"].stringValue(), "匿名车友");
+        EXPECT_EQ(post["icon"].stringValue(), "");
+    }
+    EXPECT_GT(checked, anonymous.size()) << "each listed and opened";
 }
 
 }  // namespace stand_in_walk_test

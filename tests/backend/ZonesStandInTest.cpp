@@ -69,11 +69,23 @@ TEST_F(ZonesStandInTest, ClubsPerBrandAndTheLastCheerOpensOne) {
     EXPECT_EQ(again["status"].integerValue(), 0);
     EXPECT_EQ(cheer(2109, "10234")["message"].stringValue(), "该车友会已开通") << "99 + 1 of 100 opened it";
     const kit::Value clubs = clubsOf(104);
+    std::int64_t board = 0;
+    kit::Value opened;
     for (const kit::Value& club : clubs.arr()) {
         if (club["id"].integerValue() != 2109) continue;
+        opened = club;
         EXPECT_EQ(club["status"].integerValue(), 1);
-        EXPECT_GT(club["ptid"].integerValue(), 0) << "an opened club has a board";
+        board = club["ptid"].integerValue();
+        EXPECT_GT(board, 0) << "an opened club has a board";
     }
+    // The board opens with the club's name, member count and series, and
+    // management knows it.
+    const kit::Value card = call(24, kit::Value{{"op_type", 1}, {"tag_id", board}, {"pageid", 1}})["postTagUserInfo"];
+    ASSERT_TRUE(card.isDict()) << "board " << board;
+    EXPECT_EQ(card["tag"].stringValue(), opened["name"].stringValue() + "车友会");
+    EXPECT_EQ(card["members"], opened["members"]);
+    EXPECT_EQ(card["cid"].integerValue(), 2109);
+    EXPECT_EQ(call(24, kit::Value{{"op_type", 13}, {"tag_id", board}})["status"].intValue(), 1);
 }
 
 }  // namespace zones_test

@@ -3,7 +3,9 @@
 // client folds, with nested-set bounds and a root first; a manager ("role" 1)
 // also gets the groups marked "managerOnly".  "flag" 1 answers the hot
 // boards of the fixture, each with "focus" 1 when the signed-in caller
-// follows it.
+// follows it.  The tree and the fixture name boards by id alone: a board's
+// name and icon are its own record's (Boards.h); only the groups, which are
+// no boards, carry their names in the tree.
 #include <cstdint>
 #include <string>
 
@@ -15,14 +17,15 @@ namespace backend {
 namespace {
 
 // Appends the node and its descendants; returns the next free bound.
-std::int64_t flattenBoard(const kit::Value& node, std::int64_t left, kit::Value& out) {
+std::int64_t flattenBoard(Store& store, const kit::Value& node, std::int64_t left, kit::Value& out) {
     const std::size_t at = out.size();
     kit::Value entry = node;
     entry.erase("tags");
     entry.erase("managerOnly");
+    if (const auto board = Boards::board(store, node["id"].integerValue())) entry["tag"] = (*board)["tag"];
     out.push(std::move(entry));
     std::int64_t next = left + 1;
-    for (const kit::Value& child : node["tags"].arr()) next = flattenBoard(child, next, out);
+    for (const kit::Value& child : node["tags"].arr()) next = flattenBoard(store, child, next, out);
     out.at(at)["tagLeft"] = left;
     out.at(at)["tagRight"] = next;
     return next + 1;
@@ -35,7 +38,7 @@ kit::Value boardTree(ServiceCall& call, bool manager) {
         root["tags"].push(group);
     }
     kit::Value flat = kit::Value::array();
-    flattenBoard(root, 1, flat);
+    flattenBoard(call.store, root, 1, flat);
     return flat;
 }
 
@@ -44,9 +47,14 @@ kit::Value hotBoards(ServiceCall& call) {
     kit::Value hot = kit::Value::array();
     if (!call.fixture) return hot;
     for (const kit::Value& board : (*call.fixture)["hotTags"].arr()) {
-        kit::Value entry = board;
-        entry["focus"] = !uid.empty() && Boards::follows(call.store, uid, board["id"].integerValue()) ? 1 : 0;
-        hot.push(std::move(entry));
+        const std::int64_t id = board["id"].integerValue();
+        const kit::Value card = Boards::userInfo(call.store, uid, id);
+        // A board the store does not know is no tile.
+        if (card.isNull()) continue;
+        hot.push(kit::Value{{"tag", card["tag"]},
+                            {"id", id},
+                            {"tagIcon", card["tagIcon"]},
+                            {"focus", card["followStatus"]}});
     }
     return hot;
 }

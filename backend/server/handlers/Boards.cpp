@@ -6,6 +6,8 @@
 
 #include "backend/server/Registry.h"
 #include "backend/server/handlers/AccountTable.h"
+#include "backend/server/handlers/CarCatalogue.h"
+#include "backend/server/handlers/CarClubs.h"
 
 namespace backend {
 namespace {
@@ -21,7 +23,7 @@ kit::Value& followLists(Store& store) {
 // Op 13: the board's heads and deputies, made-up managers and accounts alike.
 kit::Value managers(ServiceCall& call) {
     const std::int64_t id = call.request.data["tag_id"].integerValue();
-    const kit::Value* record = Boards::board(call.store, id);
+    const auto record = Boards::board(call.store, id);
     if (!record) return AccountTable::reply(0, "专区不存在");
     kit::Value main = kit::Value::array();
     kit::Value deputies = kit::Value::array();
@@ -56,11 +58,25 @@ kit::Value& Boards::doc(Store& store) {
     return doc;
 }
 
-const kit::Value* Boards::board(Store& store, std::int64_t id) {
+std::optional<kit::Value> Boards::board(Store& store, std::int64_t id) {
+    if (id <= 0) return std::nullopt;
     const kit::Value& boards = std::as_const(doc(store))["boards"];
     const std::string key = boardKey(id);
-    if (id <= 0 || !boards.has(key)) return nullptr;
-    return &boards[key];
+    std::optional<kit::Value> record;
+    if (boards.has(key)) record = boards[key];
+    if (auto club = clubOfBoard(store, id)) {
+        if (!record) {
+            record = kit::Value{{"active", 0},          {"todayPostNum", 0}, {"cptid", 0}, {"tptid", 0},
+                                {"notice", ""},         {"managers", kit::Value::array()},
+                                {"carClubFounderNumber", 0}};
+        }
+        (*record)["tag"] = (*club)["name"].stringValue() + "车友会";
+        (*record)["members"] = (*club)["members"];
+        (*record)["cid"] = (*club)["id"];
+    } else if (record && record->has("brand")) {
+        (*record)["tag"] = CarCatalogue(store).brandName((*record)["brand"].integerValue());
+    }
+    return record;
 }
 
 std::int64_t Boards::role(Store& store, const std::string& uid, std::int64_t id) {
@@ -73,7 +89,7 @@ std::int64_t Boards::role(Store& store, const std::string& uid, std::int64_t id)
 }
 
 kit::Value Boards::userInfo(Store& store, const std::string& uid, std::int64_t id) {
-    const kit::Value* record = board(store, id);
+    const auto record = board(store, id);
     if (!record) return {};
     const kit::Value& b = *record;
     const std::string picture = "http://img.vantrel.test/board/" + boardKey(id);

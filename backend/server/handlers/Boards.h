@@ -5,10 +5,15 @@
 // "cptid", "tptid", "notice", "managers": [{"uid", "nickname", "icon",
 // "role" 1 head / 2 deputy}], "carClubFounderNumber" (clubs)}}, "follows":
 // {"<uid>": [board ids]}, "cheers": {"<uid>": {"<board id>": day}}}.
+// A brand's board ("brand": its id) is named by the car catalogue, and a
+// car club's board (the club's "ptid") by its club, which also holds its
+// member count and its series; a club opened in the run has a board without
+// a record of its own.
 // A signed-in account's own roles come from its "post_tag_roles", the same
 // record the moderator actions check.
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -19,8 +24,9 @@ namespace backend {
 class Boards {
 public:
     static kit::Value& doc(Store& store);
-    // The board's record; nullptr for a board the store does not know.
-    static const kit::Value* board(Store& store, std::int64_t id);
+    // The board's record with its derived name, members and series; nothing
+    // for a board the store does not know.
+    static std::optional<kit::Value> board(Store& store, std::int64_t id);
     // The user's role on the board: 0 none, 1 head, 2 deputy.
     static std::int64_t role(Store& store, const std::string& uid, std::int64_t id);
     // The board's card as the caller sees it ("postTagUserInfo"); null for an unknown board.

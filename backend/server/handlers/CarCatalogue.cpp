@@ -65,6 +65,13 @@ kit::Value CarCatalogue::brands() const {
     return out;
 }
 
+std::string CarCatalogue::brandName(std::int64_t brand) const {
+    for (const kit::Value& b : doc_["brands"].arr()) {
+        if (b["id"].integerValue() == brand) return b["name"].stringValue();
+    }
+    return "";
+}
+
 kit::Value CarCatalogue::groupsOfBrand(std::int64_t brand) const {
     kit::Value out = kit::Value::array();
     for (const kit::Value& b : doc_["brands"].arr()) {
@@ -74,6 +81,8 @@ kit::Value CarCatalogue::groupsOfBrand(std::int64_t brand) const {
             for (const kit::Value& id : firm["series"].arr()) {
                 if (auto record = find(id.integerValue())) listed.push(std::move(*record));
             }
+            // A maker with nothing to show is no group of the brand's.
+            if (listed.empty()) continue;
             out.push(kit::Value{{"firm", firm["firm"]}, {"serieses", std::move(listed)}});
         }
     }
@@ -126,11 +135,7 @@ std::optional<kit::Value> CarCatalogue::find(std::int64_t id) const {
 
 std::string CarCatalogue::brandOf(std::int64_t id) const {
     const kit::Value* s = series(id);
-    if (!s) return {};
-    for (const kit::Value& b : doc_["brands"].arr()) {
-        if (b["id"] == (*s)["brand"]) return b["name"].stringValue();
-    }
-    return {};
+    return s ? brandName((*s)["brand"].integerValue()) : std::string();
 }
 
 std::string CarCatalogue::firmOf(std::int64_t id) const {

@@ -33,6 +33,8 @@ public:
     std::vector<std::int64_t> seriesIds() const;
     // The list record of a series: id, series, image, priceRange.
     std::optional<kit::Value> find(std::int64_t id) const;
+    // A brand's name ("" when unknown).
+    std::string brandName(std::int64_t brand) const;
     // The brand name and maker of a series ("" when unknown).
     std::string brandOf(std::int64_t series) const;
     std::string firmOf(std::int64_t series) const;

@@ -69,4 +69,12 @@ std::optional<kit::Value> clubOfSeries(Store& store, std::int64_t seriesId) {
     return std::nullopt;
 }
 
+std::optional<kit::Value> clubOfBoard(Store& store, std::int64_t boardId) {
+    if (boardId <= 0) return std::nullopt;
+    for (const kit::Value& club : store.read("car_clubs")["clubs"].arr()) {
+        if (club["ptid"].integerValue() == boardId) return club;
+    }
+    return std::nullopt;
+}
+
 }  // namespace backend

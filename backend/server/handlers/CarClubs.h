@@ -12,5 +12,7 @@ namespace backend {
 // The club of a car series as the series page shows it; nothing when the
 // series has none.
 std::optional<kit::Value> clubOfSeries(Store& store, std::int64_t seriesId);
+// The club whose board is the one given; nothing for any other board.
+std::optional<kit::Value> clubOfBoard(Store& store, std::int64_t boardId);
 
 }  // namespace backend

@@ -19,6 +19,7 @@
 
 #include "backend/server/Registry.h"
 #include "backend/server/handlers/AccountTable.h"
+#include "backend/server/handlers/Boards.h"
 #include "backend/server/handlers/Prizes.h"
 #include "backend/server/handlers/TextFields.h"
 #include "backend/server/handlers/Wallet.h"
@@ -61,8 +62,9 @@ kit::Value namedTags(Store& store, const kit::Value& ids) {
         for (const kit::Value& group : groups.arr()) {
             for (const kit::Value& tag : group["tags"].arr()) {
                 if (tag["id"].integerValue() != id.integerValue()) continue;
+                const auto board = Boards::board(store, id.integerValue());
                 named.push(kit::Value{{"display", 1},
-                                      {"postTagName", tag["tag"]},
+                                      {"postTagName", board ? (*board)["tag"] : tag["tag"]},
                                       {"postTagId", tag["id"]},
                                       {"isTop", 0},
                                       {"isFine", 0},

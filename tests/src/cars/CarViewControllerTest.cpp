@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "backend/server/handlers/CarCatalogue.h"
 #include "kit/foundation/NotificationCenter.h"
 #include "kit/render/Render.h"
 #include "kit/testing/Driver.h"
@@ -119,6 +120,12 @@ TEST_F(CarTabTest, ALetterJumpsTheBrandIndexAndHoldsThePager) {
 TEST_F(CarTabTest, ABrandTapSlidesItsSeriesInGroupedByMaker) {
     openBrandPage();
     EXPECT_TRUE(screen->rightTableView->hidden);
+    // A maker the service lists without series (the stand-in lists none).
+    kit::Value groups;
+    backend().withStore([&](backend::Store& store) { groups = backend::CarCatalogue(store).groupsOfBrand(104); });
+    groups.push(kit::Value{{"firm", "赤骁商用"}, {"serieses", kit::Value::array()}});
+    backend().script(backend::Operation("vantrel_cardata", 1, 2),
+                     kit::Value{{"result", {{"status", 1}, {"reason", ""}}}, {"datas", groups}});
     ASSERT_TRUE(tapBrand("赤骁"));
     EXPECT_FALSE(screen->rightTableView->hidden);
     EXPECT_EQ(panelX(), 60);

@@ -78,7 +78,7 @@ TEST_F(CarPlateViewTest, ABrandSlidesThePanelInWithItsClubs) {
     auto open = std::dynamic_pointer_cast<BrandCarInfoCell>(clubs->rightTableView->cellForRow(kit::IndexPath::forRow(0, 0)));
     ASSERT_TRUE(open);
     EXPECT_EQ(open->carName->text(), "北辰 X3");
-    EXPECT_EQ(open->carPrice->text(), "成员：986");
+    EXPECT_EQ(open->carPrice->text(), "成员：7499") << "the count its board page shows";
     ASSERT_TRUE(driver->sees("待开通车友会(2)"));
 
     // The header unfolds the waiting clubs, the number still needed in orange.

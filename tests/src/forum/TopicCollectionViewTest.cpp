@@ -166,6 +166,10 @@ TEST_F(TopicCollectionViewTest, TopicTilesShowTheNameBetweenItsMarksAndTheCount)
     // A board tile's band, then a topic again: the topic's own look comes back.
     cell->setPostModel(PostTag::initWithHotPlateData(boards(1).at(0)));
     EXPECT_EQ(cell->titleLabel->frame(), (kit::Rect{0, 79, 104, 25}));
+    EXPECT_EQ(cell->titleLabel->text(), "板块1专区");
+    // A board whose name already says 专区 is not named so twice.
+    cell->setPostModel(PostTag::initWithHotPlateData(kit::Value{{"id", 110}, {"tag", "晒图专区"}}));
+    EXPECT_EQ(cell->titleLabel->text(), "晒图专区");
     cell->setModel(TopicModel::initWithData(topics(1).at(0)));
     EXPECT_EQ(cell->titleLabel->textAlignment, kit::TextAlignment::Left);
     EXPECT_EQ(cell->titleLabel->backgroundColor, kit::Color::clear());
