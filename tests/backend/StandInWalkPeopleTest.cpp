@@ -305,6 +305,17 @@ TEST_F(StandInWalkPeopleTest, TheCoinPageListsTheCoinsTheUserEarned) {
     const std::string desc = rows.at(0)["action_desc"].stringValue();
     EXPECT_EQ(desc.rfind("成就奖励 签到达人", 0), 0u) << desc;
     EXPECT_FALSE(rows.at(0)["get_time"].stringValue().empty());
+
+    // The coin page the user tab opens lists the same rows, newest first.
+    const std::string body = page("/QA_platform/car_icon.html?userId=" + std::string(kMe));
+    std::size_t at = 0;
+    for (std::size_t i = 0; i < rows.size() && i < 10; ++i) {
+        const std::string row = "<td>" + rows.at(i)["action_desc"].stringValue() + "</td><td>+" +
+                                std::to_string(rows.at(i)["awards"].integerValue()) + "</td>";
+        at = body.find(row, at);
+        ASSERT_NE(at, std::string::npos) << row;
+    }
+    EXPECT_EQ(body.find("<td>兑换洗车券</td>"), std::string::npos);
 }
 
 }  // namespace stand_in_walk_people_test
