@@ -89,7 +89,9 @@ bool StoreSchema::upgrade(Database& db) {
     // Tables added after the first stores were written; a store without them
     // gains them empty.
     return db.run("CREATE TABLE IF NOT EXISTS upload_tokens(token TEXT PRIMARY KEY, uid TEXT NOT NULL, "
-                  "issued REAL NOT NULL)");
+                  "issued REAL NOT NULL)") &&
+           db.run("CREATE TABLE IF NOT EXISTS coin_records(uid TEXT NOT NULL, seq INTEGER NOT NULL, "
+                  "action_desc TEXT NOT NULL, get_time TEXT NOT NULL, awards INTEGER NOT NULL, PRIMARY KEY(seq))");
 }
 
 bool StoreSchema::isOurs(Database& db) {
@@ -142,6 +144,15 @@ bool StoreSchema::seed(Database& db) {
         ok = ok && db.run("INSERT INTO wallets(uid, coins, experience) VALUES(?, ?, ?)",
                           {uid, w.has("coins") ? w["coins"].integerValue() : coins,
                            w.has("experience") ? w["experience"].integerValue() : experience});
+    }
+    // The coins the listed users earned before, oldest first.
+    std::int64_t recordSeq = 0;
+    for (const auto& [uid, seedUser] : growth["seedUsers"].dict_()) {
+        const kit::Array& records = seedUser["records"].arr();
+        for (auto it = records.rbegin(); it != records.rend(); ++it) {
+            ok = ok && db.run("INSERT INTO coin_records(uid, seq, action_desc, get_time, awards) VALUES(?, ?, ?, ?, ?)",
+                              {uid, ++recordSeq, (*it)["action_desc"], (*it)["get_time"], (*it)["awards"]});
+        }
     }
     ok = ok && db.run("DELETE FROM documents WHERE name IN ('accounts', 'user_profiles')");
     return ok;

@@ -1,11 +1,13 @@
 // Recordings of live rooms: the RTMP server's report turns a recording room
 // into a replay with a new video id, only for files in the recording folder,
-// and the replay is served by account and video id with byte ranges.
+// and the replay is served by account and video id with byte ranges; only
+// the recordings a room names (or awaits) are kept.
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <string>
 
 #include "kit/foundation/FileIO.h"
@@ -130,6 +132,7 @@ TEST_F(LiveRecordingsTest, AReplayOfAnEarlierRunPlaysInALaterRunOnTheSameStore) 
     server_->withStore([&](Store& store) {
         store.at("live")["record_dir"] = recordDir;
         store.at("live")["record_secret"] = kSecret;
+        store.at("live")["rooms"] = kit::Value::array({kit::Value{{"uid", "20017"}, {"status", 4}}});
     });
     ASSERT_EQ(recordDone("20017", recording)->status, 200);
 
@@ -142,6 +145,40 @@ TEST_F(LiveRecordingsTest, AReplayOfAnEarlierRunPlaysInALaterRunOnTheSameStore) 
     auto a = fetch("/replay/" + account() + "/rec1");
     EXPECT_EQ(a->status, 200);
     EXPECT_EQ(a->body, bytes);
+}
+
+TEST_F(LiveRecordingsTest, OnlyRecordingsARoomNamesOrAwaitsAreKeptBesideTheStore) {
+    std::string folder;
+    server_->withStore([&](Store& store) {
+        folder = store.folder() + "/recordings";
+        // A copy an earlier run kept of a stream no room lists.
+        store.at("live")["videos"]["rec7"] = kit::Value{{"file", "recordings/rec7.flv"}, {"stream", "40001"}};
+        store.at("live")["next_video"] = 7;
+    });
+    std::filesystem::create_directories(folder);
+    ASSERT_TRUE(kit::file::writeAtomically(folder + "/rec7.flv", "earlier run"));
+    auto kept = [&] {
+        std::set<std::string> names;
+        for (const auto& e : std::filesystem::directory_iterator(folder)) names.insert(e.path().filename().string());
+        return names;
+    };
+    // Taken by the recording room: kept; the earlier run's unnamed copy goes.
+    ASSERT_EQ(recordDone("20017", recording)->status, 200);
+    EXPECT_EQ(kept(), (std::set<std::string>{"rec8.flv"}));
+    // The stand-in's live room is recorded too, and no list names that.
+    ASSERT_EQ(recordDone("20017", recording)->status, 200);
+    EXPECT_EQ(kept(), (std::set<std::string>{"rec8.flv"}));
+    EXPECT_EQ(fetch("/replay/" + account() + "/rec9")->status, 404);
+    // An anchor's own broadcast still on will take its recording when it ends.
+    server_->withStore([&](Store& store) { store.at("live")["rooms"].at(1)["start"] = 1.0; });
+    ASSERT_EQ(recordDone("20017", recording)->status, 200);
+    EXPECT_EQ(kept(), (std::set<std::string>{"rec8.flv", "rec10.flv"}));
+    server_->withStore([&](Store& store) {
+        std::set<std::string> videos;
+        for (const auto& [id, v] : store.at("live")["videos"].dict_()) videos.insert(id);
+        EXPECT_EQ(videos, (std::set<std::string>{"rec8", "rec10"}));
+    });
+    EXPECT_EQ(fetch("/replay/" + account() + "/rec8")->body, bytes);
 }
 
 // A recording of the given size, almost all of it a hole, ending in tail.
@@ -164,6 +201,7 @@ TEST_F(LiveRecordingsTest, ALargeReplayIsServedFromTheFileInPieces) {
     // Whole: every byte goes out while the server's memory stays far below the file's size.
     const std::uintmax_t size = std::uintmax_t(48) << 20;
     writeSparse(recordDir + "/20017-3.flv", size, tail);
+    server_->withStore([&](Store& store) { store.at("live")["rooms"].at(1)["status"] = 4; });
     ASSERT_EQ(recordDone("20017", recordDir + "/20017-3.flv")->status, 200);
     resetPeakMemory();
     const long before = statusKilobytes("VmHWM");

@@ -9,6 +9,7 @@
 #include "backend/server/Registry.h"
 #include "backend/server/handlers/AccountTable.h"
 #include "backend/server/handlers/FollowTable.h"
+#include "backend/server/handlers/UserCars.h"
 
 namespace backend {
 namespace {
@@ -72,6 +73,7 @@ const HandlerRegistration accountLogin("vantrel_account", 3, std::nullopt, [](Se
     reply["status"] = 1;
     reply["message"] = "登录成功";
     reply["user_info"] = userInfo(*account, reply["user_info"], login["channelid"].stringValue());
+    reply["user_info"]["cert_car_types"] = UserCars::of(call.store, uid);
     // The counts are the follows table's, as every other reply gives them.
     kit::Value& extra = reply["user_info"]["user_extra_info"];
     if (!extra.isDict()) extra = kit::Value::dict();

@@ -74,7 +74,7 @@ kit::Value dailySignIn(ServiceCall& call) {
     const std::int64_t keep = yesterday ? mine.keep + 1 : 1;
     SignInRecords::keep(call.store, uid, SignInRecord{day, keep});
     kit::Value awards = signInAwards(keep);
-    Wallet::award(call.store, uid, awards);
+    Wallet::award(call.store, uid, awards, "每日签到");
     Prizes::grantInAward(call.store, uid, awards, kSignInActionType, kSignInPrizeCoins);
     kit::Value reply = AccountTable::reply(1, "签到成功");
     reply["awards"] = std::move(awards);

@@ -3,9 +3,9 @@
 // for review, status 0), 3 unfollow, 4 make default (it moves to the top),
 // 5 list.  Kept per user in the store under "followed_cars", seeded from
 // "store/followed_cars.json": id and state; the name and picture are the car
-// catalogue's series'.  Every answer to a signed-in user carries the
-// whole list after the operation as "cert_car_types"; a visitor is refused
-// with an empty one.
+// catalogue's series' (UserCars.h: the user's profile and sign-in give the
+// same list).  Every answer to a signed-in user carries the whole list after
+// the operation as "cert_car_types"; a visitor is refused with an empty one.
 // Requests of other certification kinds answer as their fixtures do; the
 // expert application ("cert_type" 2, op_type 2) is refused without a JPEG.
 
@@ -15,6 +15,7 @@
 #include "backend/server/handlers/AccountTable.h"
 #include "backend/server/handlers/CarCatalogue.h"
 #include "backend/server/handlers/UploadRecords.h"
+#include "backend/server/handlers/UserCars.h"
 
 namespace backend {
 namespace {
@@ -47,14 +48,7 @@ struct Followed {
 
     kit::Value answer(int status, const std::string& message) {
         kit::Value reply = AccountTable::reply(status, message);
-        kit::Value cars = list();
-        const CarCatalogue catalogue(call.store);
-        for (kit::Value& car : cars.arr()) {
-            const auto series = catalogue.find(car["id"].integerValue());
-            car["name"] = series ? (*series)["series"] : kit::Value("");
-            car["url"] = series ? (*series)["image"] : kit::Value("");
-        }
-        reply["cert_car_types"] = std::move(cars);
+        reply["cert_car_types"] = UserCars::of(call.store, uid);
         return reply;
     }
 
@@ -156,4 +150,17 @@ kit::Value followedCars(ServiceCall& call) {
 const HandlerRegistration followedCarsHandler("QA_platform", 23, std::nullopt, followedCars);
 
 }  // namespace
+
+kit::Value UserCars::of(Store& store, const std::string& uid) {
+    const kit::Value& listed = store.read("followed_cars")[uid];
+    kit::Value cars = listed.isArray() ? listed : kit::Value::array();
+    const CarCatalogue catalogue(store);
+    for (kit::Value& car : cars.arr()) {
+        const auto series = catalogue.find(car["id"].integerValue());
+        car["name"] = series ? (*series)["series"] : kit::Value("");
+        car["url"] = series ? (*series)["image"] : kit::Value("");
+    }
+    return cars;
+}
+
 }  // namespace backend

@@ -9,9 +9,7 @@
 //                            taken, a record written), 0 (too few coins) or
 //                            -1 (too few places left);
 //   function 11              the user's exchange records, newest first;
-//   function 12              the user's saved shipping addresses;
-//   function 2, op_type 1    the user's own figures, with their coins and
-//                            level (Wallet.h).
+//   function 12              the user's saved shipping addresses.
 // Each user's records and addresses start from "seedUsers" when listed
 // there, else empty; coins are the user's one balance (Wallet.h).  An exchange that sends
 // "isSendInfoUpdate" 1 saves the address it carries.  Visitors see the
@@ -218,21 +216,6 @@ kit::Value mallPage(ServiceCall& call) {
     return mallOf(call).page(data["module_id"].integerValue(), data["pageid"].integerValue());
 }
 
-kit::Value ownFigures(ServiceCall& call) {
-    kit::Value reply = call.fixture ? *call.fixture : AccountTable::reply(1, "");
-    Mall mall = mallOf(call);
-    // The figures of the user asked about ("oppos_uid"), else the asker's.
-    std::string asked = call.request.data["oppos_uid"].stringValue();
-    if (asked.empty() || asked == "visitor") asked = mall.uid;
-    if (!asked.empty()) {
-        const Figures figures = Wallet::figures(call.store, asked);
-        if (!reply["rank_ref_infos"].isDict()) reply["rank_ref_infos"] = kit::Value::dict();
-        reply["rank_ref_infos"]["assets"] = figures.coins;
-        reply["rank_ref_infos"]["exper_rank"] = figures.level;
-    }
-    return reply;
-}
-
 const HandlerRegistration mallPageHandler(kMallService, 8, std::nullopt, mallPage);
 const HandlerRegistration goodsHandler(kMallService, 9, std::nullopt, [](ServiceCall& call) {
     return mallOf(call).details(call.request.data["goods_id"].integerValue());
@@ -245,7 +228,6 @@ const HandlerRegistration recordsHandler(kMallService, 11, std::nullopt, [](Serv
 const HandlerRegistration addressesHandler(kMallService, 12, std::nullopt, [](ServiceCall& call) {
     return mallOf(call).addresses(call.request.data["pageid"].integerValue());
 });
-const HandlerRegistration figuresHandler(kMallService, 2, 1, ownFigures);
 
 }  // namespace
 }  // namespace backend

@@ -7,7 +7,8 @@
 //                          "titleManage"), refused after (status 0);
 //   function 8, op_type 5  the default title, by action type (refused for an
 //                          achievement still at level 0);
-//   function 7             the coin income records, 15 a page ("get_awards").
+//   function 7             the coin income records, 15 a page ("get_awards"):
+//                          every grant of the user's coins (Wallet.h).
 // An achievement's waiting prizes are rows of the prizes table (Prizes.h);
 // the first is its "prizeId".  A visitor has no achievements and claims
 // nothing.
@@ -17,6 +18,7 @@
 
 #include "backend/server/Registry.h"
 #include "backend/server/handlers/AccountTable.h"
+#include "backend/server/handlers/GrowthTitles.h"
 #include "backend/server/handlers/Prizes.h"
 #include "backend/server/handlers/Wallet.h"
 
@@ -24,33 +26,36 @@ namespace backend {
 namespace {
 
 constexpr const char* kService = "experiences_scores";
-constexpr std::size_t kRecordsPerPage = 15;
+constexpr std::int64_t kRecordsPerPage = 15;
 
 struct Growth {
-    ServiceCall& call;
+    Store& store;
     std::string uid;
 
     // The user's achievements, made from the store's "growth" document the
     // first time, with the prizes it lists waiting in the prizes table.
     kit::Value& state() {
-        kit::Value& all = call.store.at("growth_users");
+        kit::Value& all = store.at("growth_users");
         if (!all.isDict()) all = kit::Value::dict();
         if (!all[uid].isDict()) {
-            const kit::Value seed = call.store.at("growth");
+            const kit::Value seed = store.at("growth");
             kit::Value titles = kit::Value::array();
             for (const kit::Value& t : seed["titles"].arr()) {
                 const kit::Value& waiting = t["waitingPrizes"];
                 for (std::size_t i = 0; waiting.isArray() && i < waiting.size(); ++i) {
                     const kit::Value& grants = t["grants"];
-                    Prizes::grantWithId(call.store, uid, waiting.at(i).integerValue(), t["actionType"].integerValue(),
+                    Prizes::grantWithId(store, uid, waiting.at(i).integerValue(), t["actionType"].integerValue(),
                                         grants.isArray() && i < grants.size() ? grants.at(i) : kit::Value::dict());
                 }
                 kit::Value kept = t;
-                kept.erase("waitingPrizes");
-                kept.erase("grants");
+                // The ladder is the achievement's, not the user's (GrowthTitles.h).
+                for (const char* key : {"waitingPrizes", "grants", "ranks", "iconChkHighlight", "iconChkDefault",
+                                        "iconPrompt"}) {
+                    kept.erase(key);
+                }
                 titles.push(std::move(kept));
             }
-            all[uid] = kit::Value{{"titles", std::move(titles)}, {"records", seed["records"]}};
+            all[uid] = kit::Value{{"titles", std::move(titles)}};
         }
         return all[uid];
     }
@@ -72,7 +77,7 @@ struct Growth {
     // What the client sees of an achievement: its first waiting prize.
     kit::Value shown(const kit::Value& title) {
         kit::Value out = title;
-        out["prizeId"] = Prizes::waiting(call.store, uid, title["actionType"].integerValue());
+        out["prizeId"] = Prizes::waiting(store, uid, title["actionType"].integerValue());
         return out;
     }
 
@@ -91,16 +96,17 @@ struct Growth {
     kit::Value claim(std::int64_t aid, std::int64_t type) {
         if (uid.empty()) return AccountTable::reply(0, "请先登录");
         state();
-        auto grant = Prizes::claim(call.store, uid, aid, type);
+        auto grant = Prizes::claim(store, uid, aid, type);
         if (!grant) {
-            return AccountTable::reply(0, Prizes::wasClaimed(call.store, uid, aid) ? "奖励已领取" : "没有可领取的奖励");
+            return AccountTable::reply(0, Prizes::wasClaimed(store, uid, aid) ? "奖励已领取" : "没有可领取的奖励");
         }
         kit::Value* title = byActionType(type);
         if (title && (*grant)["after"].isDict()) {
             for (const auto& [k, v] : std::as_const(*grant)["after"].dict_()) (*title)[k] = v;
         }
-        Wallet::addCoins(call.store, uid, std::max<std::int64_t>(0, (*grant)["coins"].integerValue()));
-        Wallet::addExperience(call.store, uid, std::max<std::int64_t>(0, (*grant)["experience"].integerValue()));
+        Wallet::addCoins(store, uid, std::max<std::int64_t>(0, (*grant)["coins"].integerValue()),
+                         "成就奖励 " + (title ? (*title)["curDesc"].stringValue() : std::string()));
+        Wallet::addExperience(store, uid, std::max<std::int64_t>(0, (*grant)["experience"].integerValue()));
         kit::Value reply = AccountTable::reply(1, "领取成功");
         reply["prizes"] = kit::Value{{"actionDesc", (*grant)["actionDesc"].isString() ? (*grant)["actionDesc"]
                                                                                        : kit::Value("奖励已发放")}};
@@ -118,21 +124,14 @@ struct Growth {
     }
 
     kit::Value records(std::int64_t page) {
-        kit::Value out = kit::Value::array();
-        if (!uid.empty() && page >= 1) {
-            const kit::Value& all = state()["records"];
-            const std::size_t from = std::size_t(page - 1) * kRecordsPerPage;
-            for (std::size_t i = from; all.isArray() && i < all.size() && i < from + kRecordsPerPage; ++i) {
-                out.push(all.at(i));
-            }
-        }
         kit::Value reply = AccountTable::reply(1, "");
-        reply["get_awards"] = std::move(out);
+        reply["get_awards"] = page >= 1 ? Wallet::records(store, uid, (page - 1) * kRecordsPerPage, kRecordsPerPage)
+                                        : kit::Value::array();
         return reply;
     }
 };
 
-Growth growthOf(ServiceCall& call) { return Growth{call, AccountTable::requestUid(call.request)}; }
+Growth growthOf(ServiceCall& call) { return Growth{call.store, AccountTable::requestUid(call.request)}; }
 
 kit::Value achievements(ServiceCall& call) {
     const kit::Value& data = call.request.data;
@@ -157,4 +156,7 @@ const HandlerRegistration defaultHandler(kService, 8, 5, achievements);
 const HandlerRegistration treasureHandler(kService, 7, std::nullopt, treasures);
 
 }  // namespace
+
+const kit::Value& GrowthTitles::of(Store& store, const std::string& uid) { return Growth{store, uid}.titles(); }
+
 }  // namespace backend

@@ -3,7 +3,9 @@
 // gives it a new video id, keeps a copy beside the store, turns the stream's
 // rooms that are recording (status 4) into replays (status 5) carrying that
 // id, and serves the copy by the player account and video id, with byte
-// ranges so players can seek.
+// ranges so players can seek.  Only the recordings a room names (or an
+// anchor's broadcast still on awaits) are kept: the stand-in's live rooms
+// are recorded on every run too, and nothing lists those.
 //
 // Only reports carrying the secret the RTMP server was started with ("live"
 // -> "record_secret", in the query as "secret") and only files inside the
@@ -13,6 +15,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <set>
 #include <string>
 
 #include "backend/server/Registry.h"
@@ -46,6 +49,35 @@ bool sameSecret(const std::string& given, const std::string& expected) {
     unsigned char differ = 0;
     for (std::size_t i = 0; i < given.size(); ++i) differ |= (unsigned char)(given[i] ^ expected[i]);
     return differ == 0;
+}
+
+// A recording no room names yet is still awaited while an anchor's own
+// broadcast of its stream is on: its end takes the recording (LiveShows.cpp).
+bool awaited(const kit::Value& rooms, const std::string& stream) {
+    for (const kit::Value& room : rooms.arr()) {
+        const std::int64_t status = room["status"].integerValue();
+        if (room["uid"].stringValue() == stream && (status == 1 || status == 2) && room.has("start")) return true;
+    }
+    return false;
+}
+
+// Drops the kept recordings no room names or awaits, so a kept store holds
+// only replays a list can open.
+void dropUnnamed(Store& store, kit::Value& state) {
+    const kit::Value& rooms = state["rooms"];
+    std::set<std::string> named;
+    for (const kit::Value& room : rooms.arr()) named.insert(room["recordID"].stringValue());
+    kit::Value kept = kit::Value::dict();
+    for (const auto& [videoId, video] : state["videos"].dict_()) {
+        if (named.count(videoId) || awaited(rooms, video["stream"].stringValue())) {
+            kept[videoId] = video;
+            continue;
+        }
+        // Only our own copies go; stores of earlier versions name the stream server's file.
+        std::error_code ec;
+        if (video.has("file")) fs::remove(fs::path(store.folder()) / video["file"].stringValue(), ec);
+    }
+    state["videos"] = std::move(kept);
 }
 
 HttpReply recordDone(RouteCall& call) {
@@ -83,6 +115,7 @@ HttpReply recordDone(RouteCall& call) {
             }
         }
     }
+    dropUnnamed(call.store, state);
     return HttpReply::json(kit::Value{{"videoId", videoId}});
 }
 

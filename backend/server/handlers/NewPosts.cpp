@@ -186,7 +186,7 @@ kit::Value publish(ServiceCall& call) {
             awards["achievementDesc"] = "第一次发布帖子";
         }
     }
-    Wallet::award(call.store, uid, awards);
+    Wallet::award(call.store, uid, awards, "论坛发帖");
     Prizes::grantInAward(call.store, uid, awards, kPostingAchievement, kAchievementPrizeCoins);
     kit::Value reply = AccountTable::reply(1, "发帖成功");
     reply["pid"] = pid;
@@ -282,7 +282,7 @@ kit::Value reply(ServiceCall& call) {
     if (sent.integerValue() == 1)
         awards = kit::Value{{"assets", 3}, {"experiences", 2}, {"achievementTitle", "热心车友"}, {"achievementDesc", "第一次回复帖子"}};
     if (sent.integerValue() % 3 == 0) awards = kit::Value{{"assets", 2}, {"experiences", 1}};
-    Wallet::award(call.store, uid, awards);
+    Wallet::award(call.store, uid, awards, "论坛回帖");
     Prizes::grantInAward(call.store, uid, awards, kCommentingAchievement, kAchievementPrizeCoins);
     kit::Value answer = AccountTable::reply(1, "评论成功");
     answer["follow_count"] = std::int64_t(floors.size());

@@ -78,7 +78,7 @@ kit::Value commentOnArticle(ServiceCall& call) {
         awards["achievementTitle"] = "妙笔生花";
         awards["achievementDesc"] = "第一次评论资讯";
     }
-    Wallet::award(call.store, uid, awards);
+    Wallet::award(call.store, uid, awards, "资讯回帖");
     Prizes::grantInAward(call.store, uid, awards, kCommentingAchievement, kAchievementPrizeCoins);
     kit::Value answer = AccountTable::reply(1, "评论成功");
     answer["awards"] = std::move(awards);

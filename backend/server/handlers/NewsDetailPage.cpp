@@ -86,8 +86,12 @@ std::string relatedReading(Store& store, std::int64_t aid) {
                ", 'http://img.vantrel.test/news/" + std::to_string(article) + "-m.jpg', '')\" id=\"related-article\">" +
                pageText((*record)["title"].stringValue()) + "</a></p>\n";
     }
-    out += "<p class=\"rel\"><a href=\"javascript:openRelated(2, " + std::to_string(base + 3) +
-           ", '', '')\" id=\"related-photos\">图集：实拍细节一览</a></p>\n";
+    // The gallery link likewise reads the gallery's own title.
+    const std::int64_t gallery = base + 3;
+    if (const auto photos = news::articleRecord(store, gallery)) {
+        out += "<p class=\"rel\"><a href=\"javascript:openRelated(2, " + std::to_string(gallery) +
+               ", '', '')\" id=\"related-photos\">图集：" + pageText((*photos)["title"].stringValue()) + "</a></p>\n";
+    }
     out += "<p class=\"rel\"><a href=\"javascript:openRelated(4, 9010, '', '春季车展专题')\" id=\"related-group\">" +
            std::string("专题：春季车展专题</a></p>\n");
     return out;

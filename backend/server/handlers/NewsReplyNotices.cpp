@@ -14,20 +14,19 @@ namespace {
 
 constexpr std::int64_t kReplyNoticePage = 20;
 
-// The notice with its article as the news lists name it.
+// The notice with its article as the article page reads it: the record the
+// detail answers (title, pictures, source, reads, age, counts), so the page
+// opened from the notice shows what it shows when opened from a list.
 std::optional<kit::Value> namingItsArticle(Store& store, const kit::Value& notice) {
     const std::int64_t aid = notice["aid"].integerValue();
-    auto article = listedArticle(store, aid);
+    auto article = articleRecord(store, aid);
     if (!article) return std::nullopt;
     kit::Value row = notice;
     row["articleTitle"] = (*article)["title"];
-    row["articles"] = kit::Value{{"id", aid},
-                                 {"bizId", article->has("bizId") ? (*article)["bizId"] : kit::Value(aid)},
-                                 {"articleOnlineId", aid},
-                                 {"type", (*article)["type"]},
-                                 {"title", (*article)["title"]},
-                                 {"url", (*article)["url"]},
-                                 {"image", (*article)["image"]}};
+    if (!article->has("bizId")) (*article)["bizId"] = aid;
+    (*article)["id"] = aid;
+    (*article)["articleOnlineId"] = aid;
+    row["articles"] = std::move(*article);
     return row;
 }
 

@@ -4,6 +4,7 @@
 
 #include "backend/server/handlers/AccountTable.h"
 #include "backend/server/handlers/FollowTable.h"
+#include "backend/server/handlers/UserCars.h"
 
 namespace backend {
 
@@ -38,9 +39,10 @@ kit::Value userProfileReply(ServiceCall& call) {
     kit::Value& info = reply["user_info"];
     if (!info.isDict() || info["uid"].stringValue() != uid) info = neutralInfo();
     for (const char* key : {"nickname", "icon", "icon_original", "sex", "age", "comment", "phone", "post_tag_roles",
-                            "cert_car_types", "ref_car_types"}) {
+                            "ref_car_types"}) {
         if (profile.has(key)) info[key] = profile[key];
     }
+    info["cert_car_types"] = UserCars::of(call.store, uid);
     info["uid"] = uid;
     info["is_third_party"] = profile["third_party_id"].stringValue().empty() ? 0 : 1;
     kit::Value& extra = info["user_extra_info"];

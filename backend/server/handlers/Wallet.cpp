@@ -1,5 +1,8 @@
 #include "backend/server/handlers/Wallet.h"
 
+#include "kit/foundation/Clock.h"
+#include "kit/foundation/DateFormat.h"
+
 namespace backend {
 
 namespace {
@@ -40,13 +43,30 @@ Figures Wallet::figures(Store& store, const std::string& uid) {
     return f;
 }
 
-bool Wallet::addCoins(Store& store, const std::string& uid, std::int64_t delta) {
+bool Wallet::addCoins(Store& store, const std::string& uid, std::int64_t delta, const std::string& reason) {
     if (uid.empty()) return false;
     ensureWallet(store, uid);
-    if (!store.db().run("UPDATE wallets SET coins = coins + ? WHERE uid = ? AND coins + ? >= 0", {delta, uid, delta})) {
+    if (!store.db().run("UPDATE wallets SET coins = coins + ? WHERE uid = ? AND coins + ? >= 0", {delta, uid, delta}) ||
+        store.db().changes() != 1) {
         return false;
     }
-    return store.db().changes() == 1;
+    if (delta > 0) {
+        store.db().run("INSERT INTO coin_records(uid, seq, action_desc, get_time, awards) "
+                       "SELECT ?, coalesce(max(seq), 0) + 1, ?, ?, ? FROM coin_records",
+                       {uid, reason, kit::DateFormat::format(kit::Clock::now(), "yyyy-MM-dd HH:mm:ss"), delta});
+    }
+    return true;
+}
+
+kit::Value Wallet::records(Store& store, const std::string& uid, std::int64_t from, std::int64_t count) {
+    kit::Value out = kit::Value::array();
+    if (uid.empty() || from < 0 || count <= 0) return out;
+    for (const auto& row : store.db().rows("SELECT action_desc, get_time, awards FROM coin_records WHERE uid = ? "
+                                           "ORDER BY seq DESC LIMIT ? OFFSET ?",
+                                           {uid, count, from})) {
+        out.push(kit::Value{{"action_desc", row[0]}, {"get_time", row[1]}, {"awards", row[2]}});
+    }
+    return out;
 }
 
 void Wallet::addExperience(Store& store, const std::string& uid, std::int64_t delta) {
@@ -55,10 +75,10 @@ void Wallet::addExperience(Store& store, const std::string& uid, std::int64_t de
     store.db().run("UPDATE wallets SET experience = max(0, experience + ?) WHERE uid = ?", {delta, uid});
 }
 
-void Wallet::award(Store& store, const std::string& uid, const kit::Value& awards) {
+void Wallet::award(Store& store, const std::string& uid, const kit::Value& awards, const std::string& reason) {
     if (!awards.isDict()) return;
     const std::int64_t coins = awards["assets"].integerValue();
-    if (coins > 0) addCoins(store, uid, coins);
+    if (coins > 0) addCoins(store, uid, coins, reason);
     addExperience(store, uid, std::max<std::int64_t>(0, awards["experiences"].integerValue()));
 }
 

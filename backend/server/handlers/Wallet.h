@@ -22,11 +22,15 @@ class Wallet {
 public:
     static Figures figures(Store& store, const std::string& uid);
     // Adds (or takes, for a negative delta) coins; refused, with nothing
-    // changed, when the balance would fall below zero.
-    static bool addCoins(Store& store, const std::string& uid, std::int64_t delta);
+    // changed, when the balance would fall below zero.  A grant is recorded
+    // under `reason`.
+    static bool addCoins(Store& store, const std::string& uid, std::int64_t delta, const std::string& reason = "");
     static void addExperience(Store& store, const std::string& uid, std::int64_t delta);
     // Both awards of a reply's "awards" ("assets" and "experiences").
-    static void award(Store& store, const std::string& uid, const kit::Value& awards);
+    static void award(Store& store, const std::string& uid, const kit::Value& awards, const std::string& reason);
+    // The user's coin grants, newest first: {"action_desc", "get_time"
+    // ("yyyy-MM-dd HH:mm:ss"), "awards"}, `count` from the `from`th.
+    static kit::Value records(Store& store, const std::string& uid, std::int64_t from, std::int64_t count);
     // The level an experience reaches: 1 below the second threshold.
     static std::int64_t levelOf(Store& store, std::int64_t experience);
 };

@@ -2,15 +2,18 @@
 // user agreement, the splash advert, and the level, coin and certification
 // pages ("userId" from the query, digits only, shown on the page, with that
 // user's coins, level and experience from the store: the same figures the
-// user tab and the mall read).  The shared style sheet is put inline, so a
-// page is one request.
+// user tab and the mall read; the coin page lists the user's latest coin
+// grants, the rows the growth service lists).  The shared style sheet is put
+// inline, so a page is one request.
 
 #include <algorithm>
 #include <cctype>
+#include <cstdio>
 #include <string>
 
 #include "backend/server/BackendServer.h"
 #include "backend/server/Registry.h"
+#include "backend/server/handlers/PageText.h"
 #include "backend/server/handlers/Wallet.h"
 #include "kit/foundation/FileIO.h"
 #include "kit/foundation/Text.h"
@@ -18,7 +21,27 @@
 namespace backend {
 namespace {
 
+constexpr std::int64_t kRecordsShown = 10;
+
 std::string pagesDir() { return BackendServer::sourceRoot() + "/backend/pages/"; }
+
+// "2026-12-16 08:31:02" as "12月16日".
+std::string dayText(const std::string& time) {
+    int year = 0, month = 0, day = 0;
+    if (std::sscanf(time.c_str(), "%d-%d-%d", &year, &month, &day) != 3) return "";
+    return std::to_string(month) + "月" + std::to_string(day) + "日";
+}
+
+std::string recordRows(Store& store, const std::string& user) {
+    std::string rows;
+    const kit::Value records = Wallet::records(store, user, 0, kRecordsShown);
+    for (const kit::Value& r : records.arr()) {
+        rows += "<tr><td>" + dayText(r["get_time"].stringValue()) + "</td><td>" +
+                pageText(r["action_desc"].stringValue()) + "</td><td>+" +
+                std::to_string(r["awards"].integerValue()) + "</td></tr>\n";
+    }
+    return rows;
+}
 
 HttpReply servePage(const std::string& file, RouteCall& call) {
     auto html = kit::file::read(pagesDir() + file);
@@ -35,6 +58,9 @@ HttpReply servePage(const std::string& file, RouteCall& call) {
         page = kit::text::replaceAll(std::move(page), "{{level}}", known ? std::to_string(figures.level) : "--");
         page = kit::text::replaceAll(std::move(page), "{{experience}}",
                                      known ? std::to_string(figures.experience) : "--");
+    }
+    if (page.find("{{records}}") != std::string::npos) {
+        page = kit::text::replaceAll(std::move(page), "{{records}}", user.empty() ? "" : recordRows(call.store, user));
     }
     HttpReply reply = HttpReply::text(std::move(page));
     reply.contentType = "text/html; charset=utf-8";

@@ -114,7 +114,7 @@ TEST_F(UserTabHeaderTest, SigningInByPhoneFillsTheHeaderFromTheProfileAndHonour)
     // The counts of the stand-in's relation rows, the lengths of the follows and fans lists.
     EXPECT_EQ(t->attentionLabelNumber->text(), "0");
     EXPECT_EQ(t->fansLabelNumber->text(), "7");
-    EXPECT_EQ(t->_userView->defaultsCarLab->text(), "巡峰 2016款 1.8T 锦行 2017款 1.6L ");
+    EXPECT_EQ(t->_userView->defaultsCarLab->text(), "赤骁 C6 ");
     EXPECT_EQ(t->avatarImg->image->name(), "us_gender_male");
     EXPECT_TRUE(t->qqBtn->hidden && t->wechatBtn->hidden && t->lineView->hidden);
     // The refresh icon now sits right under the navigation view.

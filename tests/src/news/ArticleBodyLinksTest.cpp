@@ -45,7 +45,7 @@ TEST_F(ArticleBodyLinksTest, EachLinkOfTheBodyReachesItsScreen) {
     };
     const Case cases[] = {
         {"小保养自己做：机油滤芯更换全过程", "RelatedViewController"},
-        {"图集：实拍细节一览", "NewsGalleryController"},
+        {"图集：改装圈热议：轮毂尺寸越大越好吗", "NewsGalleryController"},
         {"专题：春季车展专题", "NewsGroupController"},
         {"作者主页", "userInfo"},
         {"查看原文", "AdvertViewController", "http://www.vantrel.test/news/8000.html"},

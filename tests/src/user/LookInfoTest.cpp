@@ -102,7 +102,7 @@ TEST_F(LookInfoTest, AnotherUsersPageShowsWhatTheServiceKnows) {
     EXPECT_EQ(page->nameLab->text(), "老司机阿杰");
     EXPECT_EQ(page->attentionBtn->currentTitle(), "已关注");
     EXPECT_EQ(page->statusLab->text(), "用车养车专区版主 改装天地专区副版主 ");
-    EXPECT_EQ(page->carLab->text(), "巡峰 2016款 1.8T、锦行 2017款 1.6L");
+    EXPECT_EQ(page->carLab->text(), "赤骁 C6");
     EXPECT_EQ(page->levelLabel->text(), "Lv.6");
     ASSERT_TRUE(page->dynamicView);
     EXPECT_EQ(page->dynamicView->discussNumber->text(), "共12条帖子");

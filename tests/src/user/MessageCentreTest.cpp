@@ -249,7 +249,8 @@ TEST_F(MessageCentreRoutingTest, ArticleRepliesOpenTheArticleOrTheGalleryFromEit
     }
 
     // The picture article's row opens its gallery through the news side's own
-    // opener, which fetches the article the record names.
+    // opener, from the record: it carries the article's photos, so nothing
+    // is fetched.
     registerImageNewsScreens();
     centre->scroll->setContentOffset({list.frame().x, 0});
     ASSERT_TRUE(driver->selectRow(list.table, {2, 1})) << driver->lastError();
@@ -261,7 +262,7 @@ TEST_F(MessageCentreRoutingTest, ArticleRepliesOpenTheArticleOrTheGalleryFromEit
     for (const auto& r : backend().requests()) {
         if (r.prefix == "vantrel_news" && r.funid == 2) fetched.push_back(r.data["aid"].integerValue());
     }
-    EXPECT_EQ(fetched, std::vector<std::int64_t>{13903});
+    EXPECT_EQ(fetched, std::vector<std::int64_t>{});
 }
 
 TEST_F(MessageCentreRoutingTest, PostRepliesOpenTheRepliedFloorUnderItsAuthorsName) {

@@ -1,0 +1,20 @@
+#pragma once
+// A user's achievements as the growth service keeps them (GrowthState.cpp):
+// each {"actionType", "title", "curRank", ...}, made from the store's
+// "growth" document the first time a user's are asked for, then changed
+// only by what the user earns.  The document's "titles" also hold each
+// achievement's ladder (its rank titles and pictures), read by the honour
+// reply (Honours.cpp).
+
+#include <string>
+
+#include "backend/server/Store.h"
+
+namespace backend {
+
+class GrowthTitles {
+public:
+    static const kit::Value& of(Store& store, const std::string& uid);
+};
+
+}  // namespace backend
