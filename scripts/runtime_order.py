@@ -15,45 +15,92 @@ it, or calls bound to their copy find no runtime copy after it.
         runtimes, then its own list) a library it needs defines a runtime's
         name and comes after that runtime.
 
-A name counts when defined strongly: weak copies of the same template
-(vague linkage) are one definition wherever the loader takes it from.
+A name counts when the library defines it strongly: weak copies of the
+same template are one definition wherever the loader takes it from.  The
+libraries the runtimes bring themselves (the maths library, the loader)
+are theirs and share names with them.
 """
 
 from __future__ import annotations
 
 import argparse
 import functools
+import mmap
 import os
-import re
+import struct
 import subprocess
 import sys
 
-NEEDED = re.compile(r"\(NEEDED\)\s+Shared library: \[([^\]]+)\]")
-SONAME = re.compile(r"\(SONAME\)\s+Library soname: \[([^\]]+)\]")
-PATHS = re.compile(r"\((?:RUNPATH|RPATH)\)\s+Library (?:runpath|rpath): \[([^\]]+)\]")
 SYSTEM_DIRS = ("/lib/x86_64-linux-gnu", "/usr/lib/x86_64-linux-gnu", "/lib64", "/usr/lib64", "/lib", "/usr/lib")
+# Section kinds, dynamic tags and symbol fields of ELF64 that are read here.
+SHT_DYNAMIC, SHT_DYNSYM = 6, 11
+DT_NEEDED, DT_SONAME, DT_RPATH, DT_RUNPATH = 1, 14, 15, 29
+STB_GLOBAL, STB_WEAK = 1, 2
+STT_OBJECT, STT_FUNC, STT_TLS, STT_GNU_IFUNC = 1, 2, 6, 10
+SHN_UNDEF, SHN_LORESERVE = 0, 0xFF00
+
+
+class Elf:
+    """The dynamic section and symbols of a 64-bit little-endian ELF file
+    (read here rather than by readelf and nm: a process for each of some
+    hundred files costs seconds on a busy machine)."""
+
+    def __init__(self, path: str):
+        with open(path, "rb") as f:
+            # Mapped, so that only the pages read are (a test program with its
+            # debug information is hundreds of megabytes).
+            self.data = mmap.mmap(f.fileno(), 0, access=mmap.ACCESS_READ)
+        if self.data[:4] != b"\x7fELF" or self.data[4] != 2 or self.data[5] != 1:
+            raise ValueError(f"{path}: not a 64-bit little-endian ELF file")
+        shoff, = struct.unpack_from("<Q", self.data, 0x28)
+        shentsize, shnum = struct.unpack_from("<HH", self.data, 0x3A)
+        self.sections = [struct.unpack_from("<IIQQQQIIQQ", self.data, shoff + i * shentsize) for i in range(shnum)]
+
+    def string(self, table: int, offset: int) -> str:
+        start = self.sections[table][4] + offset
+        return self.data[start:self.data.find(b"\0", start)].decode()
+
+    def dynamic(self) -> list[tuple[int, str]]:
+        """(tag, text) of the entries whose value names a string."""
+        found = []
+        for _, kind, _, _, offset, size, link, _, _, _ in self.sections:
+            if kind != SHT_DYNAMIC:
+                continue
+            for at in range(offset, offset + size, 16):
+                tag, value = struct.unpack_from("<qQ", self.data, at)
+                if tag in (DT_NEEDED, DT_SONAME, DT_RPATH, DT_RUNPATH):
+                    found.append((tag, self.string(link, value)))
+        return found
+
+    @functools.cache
+    def defined(self, strong_only: bool) -> frozenset[str]:
+        """Names of the functions and data the file defines for others."""
+        names = set()
+        bindings = (STB_GLOBAL,) if strong_only else (STB_GLOBAL, STB_WEAK)
+        for _, kind, _, _, offset, size, link, _, _, entsize in self.sections:
+            if kind != SHT_DYNSYM:
+                continue
+            for at in range(offset, offset + size, entsize or 24):
+                name, info, _, shndx = struct.unpack_from("<IBBH", self.data, at)
+                if shndx == SHN_UNDEF or shndx >= SHN_LORESERVE:
+                    continue
+                if info >> 4 in bindings and info & 0xF in (STT_OBJECT, STT_FUNC, STT_TLS, STT_GNU_IFUNC):
+                    names.add(self.string(link, name))
+        return frozenset(names)
 
 
 @functools.cache
-def defined_names(path: str) -> frozenset[str]:
-    """The names a shared library defines strongly in its dynamic table."""
-    out = subprocess.run(["nm", "-D", "--defined-only", path], capture_output=True, text=True, check=True).stdout
-    names = set()
-    for line in out.splitlines():
-        parts = line.split()
-        if len(parts) == 3 and parts[1] in "TDBRi":
-            names.add(parts[2].split("@", 1)[0])
-    return frozenset(names)
+def elf(path: str) -> Elf:
+    return Elf(path)
 
 
-@functools.cache
-def dynamic(path: str) -> str:
-    return subprocess.run(["readelf", "-d", "-W", path], capture_output=True, text=True, check=True).stdout
+def needed(path: str) -> list[str]:
+    return [text for tag, text in elf(path).dynamic() if tag == DT_NEEDED]
 
 
 def soname(path: str) -> str:
-    found = SONAME.search(dynamic(path))
-    return found.group(1) if found else os.path.basename(path)
+    names = [text for tag, text in elf(path).dynamic() if tag == DT_SONAME]
+    return names[0] if names else os.path.basename(path)
 
 
 @functools.cache
@@ -70,8 +117,9 @@ def loader_cache() -> dict[str, str]:
 def locate(name: str, program: str) -> str | None:
     """Where the loader finds a needed library of the program."""
     dirs = []
-    for entry in PATHS.findall(dynamic(program)):
-        dirs += [d.replace("$ORIGIN", os.path.dirname(program)) for d in entry.split(":")]
+    for tag, entry in elf(program).dynamic():
+        if tag in (DT_RPATH, DT_RUNPATH):
+            dirs += [d.replace("$ORIGIN", os.path.dirname(program)) for d in entry.split(":")]
     for d in dirs:
         if os.path.exists(os.path.join(d, name)):
             return os.path.join(d, name)
@@ -83,26 +131,43 @@ def locate(name: str, program: str) -> str | None:
     return None
 
 
-def clashes(library: str, runtimes: list[str]) -> dict[str, list[str]]:
-    """The runtimes (by soname) whose names the library defines, with the names."""
-    found = {}
-    for runtime in runtimes:
-        if os.path.realpath(library) == os.path.realpath(runtime):
+@functools.cache
+def runtime_parts(runtimes: tuple[str, ...]) -> frozenset[str]:
+    """The runtimes and the libraries they bring (the maths library, the
+    loader, the unwinder), which may share names among themselves."""
+    parts = set()
+    todo = list(runtimes)
+    while todo:
+        path = os.path.realpath(todo.pop())
+        if path in parts:
             continue
-        both = sorted(defined_names(library) & defined_names(runtime))
+        parts.add(path)
+        todo += [found for name in needed(path) if (found := locate(name, path))]
+    return frozenset(parts)
+
+
+def clashes(library: str, runtimes: tuple[str, ...]) -> dict[str, list[str]]:
+    """The runtimes (by soname) whose names the library defines strongly,
+    with the names; a weak copy (one instance of a template) is the same
+    wherever the loader takes it from."""
+    found = {}
+    if os.path.realpath(library) in runtime_parts(runtimes):
+        return found
+    for runtime in runtimes:
+        both = sorted(elf(library).defined(strong_only=True) & elf(runtime).defined(strong_only=False))
         if both:
             found[soname(runtime)] = both
     return found
 
 
-def defining(runtimes: list[str], libraries: list[str]) -> int:
+def defining(runtimes: tuple[str, ...], libraries: list[str]) -> int:
     for library in libraries:
         if clashes(library, runtimes):
             print(library)
     return 0
 
 
-def check(runtimes: list[str], record: str) -> int:
+def check(runtimes: tuple[str, ...], record: str) -> int:
     faults = []
     checked = 0
     applied = False
@@ -119,9 +184,9 @@ def check(runtimes: list[str], record: str) -> int:
             # A plain build's own list is its order; where the runtimes were
             # left in place (with the sanitizers), the order a plain build
             # would give it.
-            needed = NEEDED.findall(dynamic(program))
+            own = needed(program)
             order = [] if applied else [soname(lib) for lib in ahead.split()] + [soname(r) for r in runtimes]
-            order += [n for n in needed if n not in order]
+            order += [n for n in own if n not in order]
             for position, name in enumerate(order):
                 path = locate(name, program)
                 if path is None:
@@ -149,10 +214,10 @@ def main() -> int:
     parser.add_argument("libraries", nargs="*", help="library files (defining)")
     args = parser.parse_intermixed_args()
     if args.command == "defining":
-        return defining(args.runtime, args.libraries)
+        return defining(tuple(args.runtime), args.libraries)
     if not args.record:
         parser.error("check needs --record")
-    return check(args.runtime, args.record)
+    return check(tuple(args.runtime), args.record)
 
 
 if __name__ == "__main__":
