@@ -32,7 +32,10 @@ constexpr std::size_t kKeptBodyBytes = 256 * 1024;
 using Fields = std::vector<std::pair<std::string, std::string>>;
 using Field = std::pair<std::string, std::string>;
 
-constexpr const char* kFormType = "application/x-www-form-urlencoded";
+// A form's header line, whole (put together at run time, GCC 12 takes the
+// copies of its parts for out-of-bounds ones), and the type it names.
+constexpr std::string_view kFormHeader = "Content-Type: application/x-www-form-urlencoded";
+constexpr std::string_view kFormType = kFormHeader.substr(kFormHeader.find(' ') + 1);
 
 // Calls fn with each field in ascending name order, without copying them
 // (the transport's are usually sorted already, and then need no list either).
@@ -177,6 +180,13 @@ bool environmentNamesProxy() {
     return false;
 }
 
+}  // namespace
+
+// The engine's parts are named rather than file-local: HttpSession::Engine
+// holds them and has linkage, so their types need it too (GCC's
+// -Wsubobject-linkage, once this file is compiled inside a unity batch).
+namespace http_engine {
+
 struct Transfer;
 
 // A pooled easy handle.  The callbacks' data, the error buffer and the
@@ -220,6 +230,13 @@ struct Handle {
         if (address) curl_url_cleanup(address);
     }
 };
+
+}  // namespace http_engine
+
+namespace {
+
+using http_engine::Handle;
+using http_engine::Transfer;
 
 // Sets a number option only when the handle holds another value.
 template <typename T>
@@ -272,6 +289,10 @@ void setAddress(Handle& handle, const std::string& url) {
         curl_easy_setopt(handle.easy, CURLOPT_URL, url.c_str());
     }
 }
+
+}  // namespace
+
+namespace http_engine {
 
 struct ProgressStep {
     std::uint64_t id;
@@ -335,6 +356,12 @@ struct Transfer {
         tooLarge = false;
     }
 };
+
+}  // namespace http_engine
+
+namespace {
+
+using http_engine::ProgressStep;
 
 auto withId(std::uint64_t id) {
     return [id](const std::unique_ptr<Transfer>& t) { return t->id == id; };
@@ -421,7 +448,7 @@ HttpSession::Engine::Engine(RunLoop& loop) : loop_(loop), proxyFromEnvironment_(
     curl_global_init(CURL_GLOBAL_DEFAULT);
     multi_ = curl_multi_init();
     openShare();
-    formHeaders_ = headerList({"Expect:", (std::string("Content-Type: ") + kFormType).c_str()});
+    formHeaders_ = headerList({"Expect:", kFormHeader.data()});
     // Send bodies at once instead of waiting for a "100 Continue".
     plainHeaders_ = headerList({"Expect:"});
     loop_.addPoller(this);
@@ -655,7 +682,7 @@ bool HttpSession::Engine::configure(Transfer& t, HttpRequest& request) {
         std::vector<std::string> lines;
         for (const auto& [name, value] : request.headers) lines.push_back(name + ": " + value);
         lines.emplace_back("Expect:");
-        if (formHeaders) lines.push_back(std::string("Content-Type: ") + kFormType);
+        if (formHeaders) lines.emplace_back(kFormHeader);
         if (contentType) lines.push_back(*contentType);
         for (const auto& line : lines) {
             curl_slist* next = curl_slist_append(t.ownHeaders, line.c_str());

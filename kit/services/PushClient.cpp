@@ -2,7 +2,8 @@
 
 #include "kit/foundation/Environment.h"
 
-#include <cstdio>
+#include <algorithm>
+#include <cstdint>
 
 #include "kit/foundation/Random.h"
 #include "kit/foundation/RunLoop.h"
@@ -10,14 +11,17 @@
 namespace kit {
 namespace {
 
+// Each random word gives eight digits, the highest first.  Written into the
+// string in place: GCC 12 takes appending its pieces for copies out of bounds.
 std::string randomHex(int digits) {
-    std::string s;
-    while (int(s.size()) < digits) {
-        char buf[9];
-        std::snprintf(buf, sizeof buf, "%08x", random::next32());
-        s += buf;
+    static constexpr char kDigits[] = "0123456789abcdef";
+    std::string s(std::size_t(std::max(digits, 0)), '0');
+    std::uint32_t word = 0;
+    for (std::size_t i = 0; i < s.size(); ++i) {
+        if (i % 8 == 0) word = random::next32();
+        s[i] = kDigits[word >> 28];
+        word <<= 4;
     }
-    s.resize(std::size_t(digits));
     return s;
 }
 

@@ -1,7 +1,15 @@
 #include "kit/web/PageScript.h"
 
+#if defined(__clang__)
 #pragma clang diagnostic push
 #pragma clang diagnostic ignored "-Weverything"
+#else
+// GCC 12 takes the engine's rooting, where each rooted value links itself
+// into a list on the stack and out again, for a dangling pointer: a known
+// false positive of its analysis.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wdangling-pointer"
+#endif
 #include <js/Array.h>
 #include <js/CompilationAndEvaluation.h>
 #include <js/Conversions.h>
@@ -15,7 +23,11 @@
 #include <js/SourceText.h>
 #include <js/String.h>
 #include <jsapi.h>
+#if defined(__clang__)
 #pragma clang diagnostic pop
+#else
+#pragma GCC diagnostic pop
+#endif
 
 #include <malloc.h>
 

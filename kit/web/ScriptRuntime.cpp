@@ -1,13 +1,17 @@
 #include "kit/web/ScriptRuntime.h"
 
+#if defined(__clang__)
 #pragma clang diagnostic push
 #pragma clang diagnostic ignored "-Weverything"
+#endif
 #include <js/GCAPI.h>
 #include <js/Initialization.h>
 #include <js/Interrupt.h>
 #include <js/Stack.h>
 #include <jsapi.h>
+#if defined(__clang__)
 #pragma clang diagnostic pop
+#endif
 
 #include <time.h>
 #include <unistd.h>

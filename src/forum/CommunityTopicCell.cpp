@@ -50,7 +50,9 @@ void CommunityTopicCell::setModel(const TopicModel& topic) {
     topicLabel->setText(topic.topicTitle);
 
     // The number and its blank in orange, "讨论" as the rest.
-    kit::AttributedString count(std::to_string(topic.topicPostNum) + " ", {.color = kTopicCountOrange});
+    kit::TextAttributes orange;
+    orange.color = kTopicCountOrange;
+    kit::AttributedString count(std::to_string(topic.topicPostNum) + " ", orange);
     count.append("讨论");
     discussNumberLabel->numberOfLines = 0;
     discussNumberLabel->setAttributedText(std::move(count));

@@ -182,7 +182,9 @@ void DetailsViewController::timeEnd() {
 }
 
 void DetailsViewController::setTitleText(const std::string& title) {
-    kit::AttributedString text(title, {.font = kit::Font::boldSystem(17)});
+    kit::TextAttributes bold;
+    bold.font = kit::Font::boldSystem(17);
+    kit::AttributedString text(title, bold);
     text.lineSpacing = 6;
     titleLab->setAttributedText(std::move(text));
     titleLab->textAlignment = kit::TextAlignment::Center;

@@ -45,6 +45,7 @@ TEST_F(PushClientTest, StartRegistersAClientIdOnTheLoop) {
     turn();
     ASSERT_EQ(app->clientIds.size(), 1u);
     EXPECT_EQ(app->clientIds[0].size(), 32u);
+    EXPECT_EQ(app->clientIds[0].find_first_not_of("0123456789abcdef"), std::string::npos) << app->clientIds[0];
     EXPECT_EQ(app->clientIds[0], push.clientId());
     EXPECT_TRUE(push.setTags({"iOS"}));
     EXPECT_EQ(push.tags(), std::vector<std::string>{"iOS"});
