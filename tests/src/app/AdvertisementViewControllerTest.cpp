@@ -9,6 +9,8 @@
 #include "kit/media/ImageLoader.h"
 #include "kit/render/Render.h"
 #include "kit/render/ScreenCheck.h"
+#include "kit/ui/WebView.h"
+#include "kit/web/HttpWebFetcher.h"
 #include "src/app/AdvertisementViewController.h"
 #include "tests/src/app/AppTest.h"
 #include "tests/src/ui/ControlPicture.h"
@@ -27,8 +29,9 @@ protected:
     std::shared_ptr<AdvertisementViewController> splash() const {
         return std::dynamic_pointer_cast<AdvertisementViewController>(root());
     }
-    void storeAdvert(const std::string& start, const std::string& end) {
-        storeConfig(kit::Value{{"loading_ad_page_html", "http://www.vantrel.test/ad/1.html"},
+    void storeAdvert(const std::string& start, const std::string& end,
+                     const std::string& page = "http://www.vantrel.test/ad/1.html") {
+        storeConfig(kit::Value{{"loading_ad_page_html", page},
                                {"loading_ad_page_start", start},
                                {"loading_ad_page_end", end}});
     }
@@ -127,24 +130,47 @@ TEST_F(SplashTest, TheCountdownReadsOnTheSkipButton) {
 }
 
 TEST_F(SplashTest, AFollowedLinkKeepsTheSplashUntilItIsClosed) {
-    storeAdvert(at(-60), at(3600));
-    launch();
-    auto s = splash();
-    ASSERT_NE(s, nullptr);
-    auto web = s->webView();
-    // The first page to finish never counts as a tap, even after a redirect.
-    driver->settle();
-    EXPECT_FALSE(s->isClicked());
-    ASSERT_TRUE(driver->followLink("http://www.vantrel.test/ad/detail.html"));
-    driver->settle();
-    EXPECT_TRUE(s->isClicked());
-    EXPECT_EQ(s->skipButton()->superview(), nullptr);
-    driver->advance(10);
-    EXPECT_EQ(root(), s);
-    ASSERT_NE(s->closeButton(), nullptr);
-    EXPECT_EQ(s->closeButton()->frame(), (kit::Rect{375 - 43, 30, 30, 30}));
-    ASSERT_TRUE(driver->tap(s->closeButton()));
-    EXPECT_TRUE(rootIsTabBar());
+    // The pages come from the stand-in over HTTP, an advert address that
+    // moved included: that page finishes at another address.
+    kit::WebView::setFetcher(std::make_shared<kit::HttpWebFetcher>());
+    backend().addRoute("GET", "/ad/moved.html", [](backend::RouteCall&) {
+        backend::HttpReply reply = backend::HttpReply::text("", 302);
+        reply.headers.emplace_back("Location", "/ad/1.html");
+        return reply;
+    });
+    backend().addRoute("GET", "/ad/detail.html", [](backend::RouteCall&) {
+        backend::HttpReply reply = backend::HttpReply::text("<html><body><p>活动详情</p></body></html>");
+        reply.contentType = "text/html; charset=utf-8";
+        return reply;
+    });
+    for (const std::string page : {"http://www.vantrel.test/ad/1.html", "http://www.vantrel.test/ad/moved.html"}) {
+        SCOPED_TRACE(page);
+        storeAdvert(at(-60), at(3600), page);
+        relaunch();
+        auto s = splash();
+        ASSERT_NE(s, nullptr);
+        auto web = s->webView();
+        ASSERT_NE(web, nullptr);
+        // The first page to finish never counts as a tap, wherever it finished.
+        ASSERT_TRUE(driver->waitUntil([&] { return !web->isLoading(); }));
+        driver->settle();
+        EXPECT_EQ(web->url(), "http://www.vantrel.test/ad/1.html");
+        EXPECT_FALSE(s->isClicked());
+        EXPECT_NE(s->skipButton()->superview(), nullptr);
+        EXPECT_EQ(s->closeButton(), nullptr);
+        ASSERT_TRUE(driver->followLink("http://www.vantrel.test/ad/detail.html"));
+        ASSERT_TRUE(driver->waitUntil([&] { return !web->isLoading(); }));
+        driver->settle();
+        EXPECT_TRUE(s->isClicked());
+        EXPECT_EQ(s->skipButton()->superview(), nullptr);
+        driver->advance(10);
+        EXPECT_EQ(root(), s);
+        ASSERT_NE(s->closeButton(), nullptr);
+        EXPECT_EQ(s->closeButton()->frame(), (kit::Rect{375 - 43, 30, 30, 30}));
+        ASSERT_TRUE(driver->tap(s->closeButton()));
+        EXPECT_TRUE(rootIsTabBar());
+        ASSERT_TRUE(waitForReplies());
+    }
 }
 
 // The configuration reply names the advert image (the fixture's

@@ -218,6 +218,21 @@ TEST_F(FilterViewControllerTest, ASeriesAndAModelOpenWithThePricesTheResultsShow
     EXPECT_EQ(params->carNameStr, model["name"].stringValue());
     EXPECT_FALSE(model["price"].stringValue().empty());
     EXPECT_EQ(params->carPriceStr, model["price"].stringValue());
+    // The screen asks for that model and lists its parameters.
+    driver->settle();
+    ASSERT_TRUE(testsupport::repliesHandled());
+    driver->settle();
+    std::vector<std::int64_t> asked;
+    for (const auto& r : backend().requests()) {
+        if (r.prefix == "vantrel_cardata" && r.funid == 3 && r.opType() == 2) {
+            asked.push_back(r.data["biz_id"].integerValue());
+        }
+    }
+    EXPECT_EQ(asked, std::vector<std::int64_t>{model["id"].integerValue()});
+    ASSERT_FALSE(params->dataSource.empty());
+    const Value firstRow = params->dataSource.at(0)["details"].at(0);
+    EXPECT_TRUE(driver->sees(firstRow["name"].stringValue())) << driver->tree();
+    EXPECT_TRUE(driver->sees(model["name"].stringValue()));
 }
 
 TEST(SelectCarCellTest, ShortNameDropsTheSeriesOnlyWhenItOccursOnce) {

@@ -122,6 +122,48 @@ TEST_F(JLDoubleSliderTest, TheMagnifierShowsTheScaleUnderTheThumbEnlarged) {
     EXPECT_GT(testsupport::countLike(*shot, inside, {255, 0, 0}, 60), 60) << "the track";
 }
 
+// The bubble follows the dragged thumb: centred 4 points right of the thumb's
+// middle and above it, showing the slider around a point 25 points over the
+// thumb's top, wherever the thumb stops (at an end, or against the other).
+TEST_F(JLDoubleSliderTest, TheMagnifierStandsOverTheDraggedThumb) {
+    struct Case {
+        const char* what;
+        bool lower;
+        double translation;
+        double thumbCentre;
+    };
+    const Case cases[] = {
+        {"lower, left", true, -30, 40},     {"lower, past the start", true, -500, 10},
+        {"lower, onto the upper", true, 200, 74}, {"upper, right", false, 60, 160},
+        {"upper, past the end", false, 900, 340},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto s = make();
+        s->reset();
+        auto thumb = c.lower ? s->minSlider : s->maxSlider;
+        auto pan = [&](State state, double t) {
+            c.lower ? s->panMinSliderButton(state, t) : s->panMaxSliderButton(state, t);
+        };
+        pan(State::Began, 0);
+        pan(State::Changed, c.translation);
+        EXPECT_DOUBLE_EQ(thumb->center().x, c.thumbCentre);
+        const kit::Point touch{thumb->frame().x + 17, thumb->frame().y - 25};
+        EXPECT_FALSE(s->magnifier->hidden);
+        EXPECT_DOUBLE_EQ(s->magnifier->center().x, touch.x);
+        EXPECT_NEAR(s->magnifier->center().y, touch.y - 80.0 / 6, 1e-6);  // the radius is a float
+        EXPECT_EQ(s->magnifier->frame().size(), (kit::Size{80, 80}));
+        const auto& mirror = s->magnifier->layer().mirror;
+        ASSERT_TRUE(mirror);
+        EXPECT_DOUBLE_EQ(mirror->focus.x, touch.x);
+        EXPECT_DOUBLE_EQ(mirror->focus.y, touch.y);
+        EXPECT_DOUBLE_EQ(mirror->at.x, 44.8);
+        EXPECT_DOUBLE_EQ(mirror->at.y, 49.6);
+        pan(State::Ended, c.translation);
+        EXPECT_TRUE(s->magnifier->hidden);
+    }
+}
+
 TEST_F(JLDoubleSliderTest, ACancelledDragReportsItsFinalValuesAndHidesTheMagnifier) {
     auto s = make();
     s->reset();

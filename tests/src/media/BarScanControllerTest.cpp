@@ -15,6 +15,7 @@
 #include "src/media/QRUploadView.h"
 #include "src/net/MD5.h"
 #include "tests/src/media/MediaScreenTest.h"
+#include "kit/testing/BarcodePicture.h"
 #include "kit/testing/QrPicture.h"
 #include "tests/src/ui/ControlPicture.h"
 
@@ -45,6 +46,14 @@ protected:
         auto frame = kit::testing::qrPicture(text, 4, int(screen.width * 2), int((screen.height - 64) * 2),
                                               int(g.x * 2 + 20), int(g.originY * 2 + 20));
         kit::CaptureDevice::feedFrame(frame);
+    }
+    // A bar code on a box, inside the scan window.
+    void showBarcode(kit::testing::Barcode kind, const std::string& text) {
+        const auto& screen = kit::Screen::main();
+        const auto g = QRCodeReaderView::geometryFor(screen.width, screen.height);
+        kit::CaptureDevice::feedFrame(kit::testing::barcodePicture(kind, text, 3, 200, int(screen.width * 2),
+                                                                   int((screen.height - 64) * 2), int(g.x * 2 + 20),
+                                                                   int(g.originY * 2 + 40)));
     }
     std::vector<backend::HttpCall> logins() {
         std::vector<backend::HttpCall> found;
@@ -79,6 +88,28 @@ TEST_F(BarScanControllerTest, AScannedPageCodeSignsInWithTheProofAndSlidesInTheP
     EXPECT_TRUE(panel->topView->hidden) << "the success banner goes away about 2.3 s after";
     EXPECT_EQ(panel->contentView->frame().y, 0);
     EXPECT_TRUE(driver->find(kit::testing::Query::text("立即同步素材")));
+}
+
+// The reader hands on a bar code of each kind it offers, like a QR code.
+TEST_F(BarScanControllerTest, EachOfferedKindOfBarCodeInTheWindowIsRead) {
+    using kit::testing::Barcode;
+    const std::pair<Barcode, const char*> cases[] = {
+        {Barcode::EAN13, "4006381333931"}, {Barcode::EAN8, "96385074"}, {Barcode::Code128, "VT26"}};
+    auto scanner = openScanner();
+    ASSERT_TRUE(keyArrived(*scanner));
+    std::size_t read = 0;
+    for (const auto& [kind, text] : cases) {
+        SCOPED_TRACE(text);
+        kit::ProgressHUD::dismiss();
+        showBarcode(kind, text);
+        ASSERT_TRUE(driver->waitUntil([&] { return logins().size() == read + 1; }));
+        EXPECT_EQ(logins()[read].formValue("t"), text);
+        ++read;
+        // Not the editor's code: the sign-in fails, and scanning goes on.
+        ASSERT_TRUE(driver->waitUntil([] { return kit::ProgressHUD::status() == "登录失败"; }));
+        driver->advance(1.5);
+    }
+    EXPECT_EQ(kit::SystemSound::shared().played().size(), std::size(cases));
 }
 
 TEST_F(BarScanControllerTest, OneCodeSeenTwiceWithinTheRescanDelayPostsOnce) {

@@ -262,6 +262,40 @@ TEST_F(NewsHomeTest, BeforeItsFirstReplyAChannelShowsNoEmptyState) {
     EXPECT_TRUE(driver->sees("暂时还没有数据噢～"));
 }
 
+// A failed first page puts the channel's cached page back: with nothing
+// cached the channel says it has no data, and rows paged in since the cache
+// was written go.
+TEST_F(NewsHomeTest, AFailedFirstPageShowsTheCachedPageAgain) {
+    backend().injectFault(backend::Operation(kNews, 1), backend::Fault::http500(), backend::Times::Once);
+    launch();
+    ASSERT_EQ(sent(1).size(), 1u);
+    EXPECT_TRUE(page(0)->dataSource.empty());
+    EXPECT_TRUE(driver->sees("暂时还没有数据噢～"));
+
+    auto list = page(0)->collection;
+    ASSERT_TRUE(driver->pullDown(list, 80));
+    driver->advance(1);
+    settleReplies();
+    ASSERT_EQ(page(0)->dataSource.size(), 15u);
+    EXPECT_FALSE(driver->sees("暂时还没有数据噢～"));
+    const Value firstRow = page(0)->dataSource.at(0);
+    ASSERT_TRUE(driver->scrollToBottom(list, 60));
+    driver->advance(1);
+    settleReplies();
+    ASSERT_EQ(page(0)->dataSource.size(), 30u);
+
+    backend().injectFault(backend::Operation(kNews, 1), backend::Fault::http500(), backend::Times::Once);
+    ASSERT_TRUE(driver->scrollToTop(list));
+    ASSERT_TRUE(driver->pullDown(list, 80));
+    driver->advance(1);
+    settleReplies();
+    EXPECT_EQ(sent(1).size(), 4u);
+    EXPECT_EQ(page(0)->dataSource.size(), 15u);
+    EXPECT_EQ(page(0)->dataSource.at(0), firstRow);
+    EXPECT_FALSE(page(0)->header->isRefreshing());
+    EXPECT_FALSE(driver->sees("暂时还没有数据噢～"));
+}
+
 // A first run before the service's configuration knows one channel, 原创, and
 // asks for it; the channel read then brings the full list and makes the pages
 // anew before that reply is back. The reply still reaches 原创's new page,

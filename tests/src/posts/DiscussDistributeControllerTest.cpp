@@ -7,6 +7,7 @@
 #include "kit/foundation/Screen.h"
 #include "kit/foundation/UserDefaults.h"
 #include "kit/media/AmrCodec.h"
+#include "kit/ui/Application.h"
 #include "kit/ui/Keyboard.h"
 #include "kit/ui/ProgressHUD.h"
 #include "kit/ui/EmojiKeyboard.h"
@@ -477,13 +478,24 @@ TEST_F(DiscussDistributeControllerTest, ADeletedClipLeavesWithItsBubble) {
 TEST_F(DiscussDistributeControllerTest, TheNotificationPromptShowsOncePerVersion) {
     CommonUtils::setNotificationPermission(false);
     auto composer = open();
-    composer->checkNoticeSet();
-    EXPECT_TRUE(driver->sees("开启评论提醒"));
-    EXPECT_EQ(kit::UserDefaults::standard().stringForKey("notice_1.0"), "YES");
-    ASSERT_TRUE(driver->tap("暂不开启"));
-    driver->advance(1);
-    composer->checkNoticeSet();
-    EXPECT_FALSE(driver->sees("开启评论提醒"));
+    // 暂不开启 only closes the card; 立即开启 also opens the app's settings.
+    const std::pair<const char*, std::vector<std::string>> cases[] = {
+        {"暂不开启", {}}, {"立即开启", {kit::Application::openSettingsURL}}};
+    for (const auto& [button, opened] : cases) {
+        SCOPED_TRACE(button);
+        kit::UserDefaults::standard().remove("notice_1.0");
+        const std::size_t openedBefore = kit::Application::shared().openedURLs().size();
+        composer->checkNoticeSet();
+        EXPECT_TRUE(driver->sees("开启评论提醒"));
+        EXPECT_EQ(kit::UserDefaults::standard().stringForKey("notice_1.0"), "YES");
+        ASSERT_TRUE(driver->tap(button));
+        driver->advance(1);
+        EXPECT_FALSE(driver->sees("开启评论提醒"));
+        const auto& all = kit::Application::shared().openedURLs();
+        EXPECT_EQ(std::vector<std::string>(all.begin() + std::ptrdiff_t(openedBefore), all.end()), opened);
+        composer->checkNoticeSet();
+        EXPECT_FALSE(driver->sees("开启评论提醒"));
+    }
 }
 
 }  // namespace

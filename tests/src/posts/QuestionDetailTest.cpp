@@ -115,12 +115,18 @@ TEST_F(QuestionDetailTest, ACommentIsTypedSentAndEarnsExperienceOnce) {
     EXPECT_TRUE(screen->isKeyboard);
     EXPECT_DOUBLE_EQ(screen->editView->frame().maxY(), h - kit::Keyboard::height());
 
-    // Blanks are no comment.
-    ASSERT_TRUE(driver->type(screen->textView, "   "));
-    EXPECT_FALSE(screen->send->userInteractionEnabled);
-    driver->pressReturn(screen->textView);
-    EXPECT_EQ(kit::ProgressHUD::status(), "评论不能为空");
-    EXPECT_EQ(received("QA_platform", 21), 0);
+    // Blanks are no comment, the wide and no-break spaces of Chinese input too.
+    for (const char* blanks : {"   ", "\u3000\u3000", "\u00a0", " \t\u3000 "}) {
+        SCOPED_TRACE(blanks);
+        kit::ProgressHUD::dismiss();
+        ASSERT_TRUE(driver->clearText(screen->textView));
+        ASSERT_TRUE(driver->type(screen->textView, blanks));
+        EXPECT_EQ(screen->textView->text(), blanks);
+        EXPECT_FALSE(screen->send->userInteractionEnabled);
+        driver->pressReturn(screen->textView);
+        EXPECT_EQ(kit::ProgressHUD::status(), "评论不能为空");
+        EXPECT_EQ(received("QA_platform", 21), 0);
+    }
 
     ASSERT_TRUE(driver->clearText(screen->textView));
     ASSERT_TRUE(driver->type(screen->textView, "磨合期跑高速没问题"));
