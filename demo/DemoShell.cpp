@@ -183,7 +183,10 @@ bool DemoShell::start() {
     // What the microphone hears while a voice button is held: a steady hum.
     kit::Microphone::shared().hearTone(220, 0.4);
 
-    driver_ = std::make_unique<kit::testing::Driver>(AppDelegate::makeMainInterface(), options_.screen);
+    // The app shows the window once its first screen is up, over the main
+    // interface: that is laid out when it first shows.
+    driver_ = std::make_unique<kit::testing::Driver>(AppDelegate::makeMainInterface(), options_.screen,
+                                                     kit::testing::Driver::Showing::ByTheApp);
     loadWebPagesOverHttp();
     app_ = startApplication(driver_->window());
     ControlsScreen::registerTarget();

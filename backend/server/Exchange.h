@@ -15,6 +15,8 @@
 
 namespace backend {
 
+class QuotedRecords;
+
 // The file part of a multipart post.
 struct FilePart {
     std::string name;         // the part's field name ("icon")
@@ -81,6 +83,9 @@ std::size_t recordedBytes(const HttpCall& c);
 struct KeptRecord {
     const kit::Value* record = nullptr;
     kit::Value changed = kit::Value::dict();
+    // The texts of the record's document written once, when the record is
+    // the store's kept form (Store::quotedRecords); else none.
+    QuotedRecords* quoted = nullptr;
 };
 // Members of a service reply that list kept records, by key, sent beside
 // (and in place of) the members of the reply's value.

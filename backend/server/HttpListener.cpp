@@ -10,7 +10,6 @@
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/post.hpp>
 #include <boost/asio/steady_timer.hpp>
-#include <boost/asio/thread_pool.hpp>
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
 #include <chrono>
@@ -21,6 +20,7 @@
 #include <optional>
 #include <thread>
 
+#include "backend/server/WorkerPool.h"
 #include "kit/foundation/Text.h"
 
 namespace backend {
@@ -123,7 +123,7 @@ struct HttpListener::Impl {
     asio::io_context io;
     tcp::acceptor acceptor{io};
     asio::steady_timer acceptPause{io};
-    std::unique_ptr<asio::thread_pool> workers;
+    std::unique_ptr<WorkerPool> workers;
     std::thread thread;
     // The connections of each address, oldest first; I/O thread only.
     std::map<asio::ip::address, std::list<std::weak_ptr<Session>>> peers;
@@ -216,7 +216,7 @@ private:
             incoming->headers.emplace_back(std::string(field.name_string()), std::string(field.value()));
         }
         incoming->body = std::move(req.body());
-        asio::post(*owner_.workers, [self = shared_from_this(), incoming]() mutable {
+        owner_.workers->post([self = shared_from_this(), incoming]() mutable {
             // Read before serving: the handler may move the body away.
             const bool large = incoming->body.size() >= kTrimAfterBytes;
             HttpReply reply;
@@ -409,7 +409,7 @@ int HttpListener::bind(int port) {
 
 void HttpListener::start() {
     if (impl_->thread.joinable() || !impl_->acceptor.is_open()) return;
-    impl_->workers = std::make_unique<asio::thread_pool>(std::max<std::size_t>(impl_->limits.workers, 1));
+    impl_->workers = std::make_unique<WorkerPool>(impl_->limits.workers);
     impl_->accept();
     impl_->thread = std::thread([impl = impl_.get()] { impl->io.run(); });
 }
@@ -422,7 +422,6 @@ void HttpListener::stop() {
     });
     impl_->thread.join();
     impl_->workers->stop();
-    impl_->workers->join();
 }
 
 bool HttpListener::running() const { return impl_->thread.joinable() && !impl_->io.stopped(); }

@@ -260,6 +260,7 @@ bool Store::finish(bool keep) {
             }
             // Stored text is what a later read (or a restart) sees: the kept form goes.
             kept_.erase(name);
+            quoted_.erase(name);
             ok = ok && db_.run("INSERT OR REPLACE INTO documents(name, body) VALUES(?, ?)", {name, encode(open.value)});
         }
         ok = ok && db_.commit();
@@ -269,7 +270,10 @@ bool Store::finish(bool keep) {
     // A bound on what is kept, only between transactions (read() hands out
     // the kept forms): past it, everything is read afresh once more.
     constexpr std::size_t kMostKept = 256;
-    if (kept_.size() > kMostKept) kept_.clear();
+    if (kept_.size() > kMostKept) {
+        kept_.clear();
+        quoted_.clear();
+    }
     return ok;
 }
 
@@ -294,6 +298,13 @@ kit::Value& Store::at(const std::string& name, const std::function<kit::Value()>
         open.value = seed ? seed() : kit::Value::dict();
     }
     return open_.emplace(name, std::move(open)).first->second.value;
+}
+
+QuotedRecords* Store::quotedRecords(const std::string& name) {
+    if (open_.count(name) != 0 || kept_.count(name) == 0) return nullptr;
+    std::unique_ptr<QuotedRecords>& quoted = quoted_[name];
+    if (!quoted) quoted = std::make_unique<QuotedRecords>();
+    return quoted.get();
 }
 
 const kit::Value& Store::read(const std::string& name) {

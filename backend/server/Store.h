@@ -18,10 +18,12 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 
 #include "backend/server/Database.h"
+#include "backend/server/QuotedRecords.h"
 #include "kit/foundation/Value.h"
 
 namespace backend {
@@ -55,6 +57,11 @@ public:
     // transaction's own once it has opened it, else the kept form (an empty
     // dictionary when there is none).  Valid until the transaction ends.
     const kit::Value& read(const std::string& name);
+    // The kept form's records with their texts written as JSON once, for
+    // replies that list records of what read() hands out; kept with that
+    // form until the document changes.  None while the transaction has the
+    // document open (its copy goes with the transaction) or none is kept.
+    QuotedRecords* quotedRecords(const std::string& name);
     // Whether there is a document to read (one whose text is not JSON reads
     // as absent).
     bool has(const std::string& name);
@@ -102,6 +109,8 @@ private:
     // Documents as committed, parsed; a written one is dropped, to be read
     // again as it was stored.
     std::map<std::string, kit::Value> kept_;
+    // Of kept documents, dropped with them.
+    std::map<std::string, std::unique_ptr<QuotedRecords>> quoted_;
     const kit::Value noDocument_ = kit::Value::dict();
 };
 

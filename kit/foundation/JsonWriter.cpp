@@ -79,6 +79,24 @@ bool JsonWriter::text(std::string_view s) {
     return string(s);
 }
 
+void JsonWriter::quotedKey(std::string_view json) {
+    separate();
+    put(json);
+    put(pretty_ ? ": " : ":");
+    afterKey_ = true;
+}
+
+void JsonWriter::quotedText(std::string_view json) {
+    separate();
+    put(json);
+}
+
+std::optional<std::string> JsonWriter::quoted(std::string_view s) {
+    JsonWriter w(false);
+    if (!w.string(s)) return std::nullopt;
+    return w.take();
+}
+
 bool JsonWriter::whole(const Value& v) {
     stack_.clear();
     if (!begin(v)) return false;

@@ -39,7 +39,15 @@ public:
     bool value(const Value& v);
     // Text to write as a string.
     bool text(std::string_view s);
+    // A key or a text as quoted() wrote it, for a caller that keeps texts it
+    // writes again and again in that form.
+    void quotedKey(std::string_view json);
+    void quotedText(std::string_view json);
     std::string take();
+
+    // s as a JSON string, quotes included, as a key or a text is written;
+    // nothing for text that is not UTF-8.
+    static std::optional<std::string> quoted(std::string_view s);
 
 private:
     // A container being written, and where its walk is.

@@ -36,7 +36,7 @@
 
 namespace kit::testing {
 
-Driver::Driver(std::shared_ptr<ViewController> root, Size screen) {
+Driver::Driver(std::shared_ptr<ViewController> root, Size screen, Showing showing) {
     Window::resetAll();
     AlertBase::resetAll();
     ProgressHUD::reset();
@@ -46,6 +46,7 @@ Driver::Driver(std::shared_ptr<ViewController> root, Size screen) {
     Screen::main().height = screen.height;
     window_ = std::make_shared<Window>(Rect{0, 0, screen.width, screen.height});
     window_->setRootViewController(std::move(root));
+    if (showing == Showing::ByTheApp) return;
     window_->makeKeyAndVisible();
     settle();
 }

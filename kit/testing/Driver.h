@@ -39,10 +39,15 @@ class ScreenScope;
 
 class Driver {
 public:
+    // When the window comes up: at once, or when the app launched on it
+    // makes it key and visible, as a launching app's window does (so a root
+    // the app puts its first screen over is neither laid out nor shown).
+    enum class Showing { Now, ByTheApp };
+
     // Sets the main screen's size, makes a key window of that size with the
     // root controller and shows it.  Booting starts clean: no other window,
     // alert, HUD or keyboard is up.
-    explicit Driver(std::shared_ptr<ViewController> root, Size screen = {375, 667});
+    explicit Driver(std::shared_ptr<ViewController> root, Size screen = {375, 667}, Showing showing = Showing::Now);
     ~Driver();
     Driver(const Driver&) = delete;
     Driver& operator=(const Driver&) = delete;

@@ -7,7 +7,13 @@
 
 namespace backend {
 
-const kit::Value& ForumPostPages::posts(Store& store) { return store.read("forum_posts")["posts"]; }
+namespace {
+
+const std::string kDocument = "forum_posts";
+
+}  // namespace
+
+const kit::Value& ForumPostPages::posts(Store& store) { return store.read(kDocument)["posts"]; }
 
 bool ForumPostPages::inBoard(const kit::Value& post, std::int64_t board) {
     if (board == 0) return true;
@@ -21,8 +27,9 @@ kit::Value ForumPostPages::served(kit::Value post, const std::string& hostAndPor
     return withClipAddress(std::move(post), hostAndPort);
 }
 
-KeptRecord ForumPostPages::kept(const kit::Value& post, const std::string& hostAndPort) {
+KeptRecord ForumPostPages::kept(Store& store, const kit::Value& post, const std::string& hostAndPort) {
     KeptRecord record{&post};
+    record.quoted = store.quotedRecords(kDocument);
     if (auto clip = clipAddress(post, hostAndPort)) record.changed["voice"] = std::move(*clip);
     return record;
 }
@@ -42,12 +49,12 @@ kit::Value ForumPostPages::page(const std::vector<const kit::Value*>& listed, st
     return out;
 }
 
-std::vector<KeptRecord> ForumPostPages::keptPage(const std::vector<const kit::Value*>& listed, std::int64_t pageId,
-                                                 const std::string& hostAndPort) {
+std::vector<KeptRecord> ForumPostPages::keptPage(Store& store, const std::vector<const kit::Value*>& listed,
+                                                 std::int64_t pageId, const std::string& hostAndPort) {
     const auto [first, end] = pageBounds(listed.size(), pageId);
     std::vector<KeptRecord> out;
     out.reserve(end - first);
-    for (std::size_t i = first; i < end; ++i) out.push_back(kept(*listed[i], hostAndPort));
+    for (std::size_t i = first; i < end; ++i) out.push_back(kept(store, *listed[i], hostAndPort));
     return out;
 }
 

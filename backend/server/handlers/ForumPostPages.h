@@ -26,13 +26,13 @@ public:
     static bool inBoard(const kit::Value& post, std::int64_t board);
     // The post as it is sent: its clip at this server's address.
     static kit::Value served(kit::Value post, const std::string& hostAndPort);
-    // The same, sent from the store's own record (ServiceCall::lists).
-    static KeptRecord kept(const kit::Value& post, const std::string& hostAndPort);
+    // The same, sent from the store's own record (ServiceCall::lists), one of posts().
+    static KeptRecord kept(Store& store, const kit::Value& post, const std::string& hostAndPort);
     // Page pageId (1 and below are the first) of the listed posts, served.
     static kit::Value page(const std::vector<const kit::Value*>& listed, std::int64_t pageId,
                            const std::string& hostAndPort);
-    static std::vector<KeptRecord> keptPage(const std::vector<const kit::Value*>& listed, std::int64_t pageId,
-                                            const std::string& hostAndPort);
+    static std::vector<KeptRecord> keptPage(Store& store, const std::vector<const kit::Value*>& listed,
+                                            std::int64_t pageId, const std::string& hostAndPort);
 
 private:
     // The positions [first, end) of page pageId among `count` listed posts.

@@ -65,14 +65,14 @@ kit::Value recommendedPage(ServiceCall& call) {
     for (std::size_t i = recommended; i < posts.size(); ++i) {
         if (!posts[i]) continue;
         const kit::Value& row = featuredRows[i - recommended];
-        KeptRecord post = ForumPostPages::kept(*posts[i], call.hostAndPort);
+        KeptRecord post = ForumPostPages::kept(call.store, *posts[i], call.hostAndPort);
         for (const char* key : {"postType", "postTypeColor", "isHighlight"}) {
             if (row.has(key)) post.changed[key] = row[key];
         }
         featured.push_back(std::move(post));
     }
     kit::Value reply = listReply();
-    call.lists["postRecommendDetail"] = ForumPostPages::keptPage(listed, pageId, call.hostAndPort);
+    call.lists["postRecommendDetail"] = ForumPostPages::keptPage(call.store, listed, pageId, call.hostAndPort);
     call.lists["postDetail"] = std::move(featured);
     const std::string uid = AccountTable::signedInUid(call.request);
     if (!uid.empty()) reply["signInStatus"] = SignInRecords::signedInToday(call.store, uid) ? 1 : 0;

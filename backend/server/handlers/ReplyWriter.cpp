@@ -77,20 +77,31 @@ bool ReplyWriter::value(const kit::Value& v) {
 
 bool ReplyWriter::text(const std::string& s) {
     // Most texts name no host at all: they are written as they are.
-    if (moving_ && s.find(from_) != std::string::npos) return out_.text(StandInSettings::movedText(s, from_, to_));
+    if (moving_ && mentionsStoredHost(s)) return out_.text(StandInSettings::movedText(s, from_, to_));
     return out_.text(s);
 }
 
+bool ReplyWriter::mentionsStoredHost(const std::string& s) const { return s.find(from_) != std::string::npos; }
+
 bool ReplyWriter::kept(const KeptRecord& r) {
     const kit::Value& own = r.record ? *r.record : kNoRecord;
-    if (r.changed.dict_().empty()) return value(own);
+    QuotedRecords* const outer = std::exchange(quoted_, r.record ? r.quoted : nullptr);
     // Changing a member makes a record of anything else (as setting it on a value would).
-    return record(own.isDict() ? own : kEmptyRecord, &r.changed, nullptr);
+    const bool ok = r.changed.dict_().empty() ? value(own)
+                                              : record(own.isDict() ? own : kEmptyRecord, &r.changed, nullptr);
+    quoted_ = outer;
+    return ok;
 }
 
 bool ReplyWriter::record(const kit::Value& own, const kit::Value* changed, const KeptLists* lists) {
     const std::size_t first = members_.size();
-    for (const auto& [key, v] : own.dict_()) members_.push_back(Member{key, &v});
+    if (quoted_ && &own != &kEmptyRecord) {
+        const std::vector<QuotedRecords::Member>& quoted = quoted_->of(own);
+        std::size_t i = 0;
+        for (const auto& [key, v] : own.dict_()) members_.push_back(Member{key, &v, nullptr, nullptr, &quoted[i++]});
+    } else {
+        for (const auto& [key, v] : own.dict_()) members_.push_back(Member{key, &v});
+    }
     // A member set in place of the record's own, or beside them in key order.
     auto place = [&](std::string_view key) -> Member& {
         auto at = std::lower_bound(members_.begin() + std::ptrdiff_t(first), members_.end(), key,
@@ -111,9 +122,26 @@ bool ReplyWriter::record(const kit::Value& own, const kit::Value* changed, const
     for (std::size_t i = first; i < end; ++i) {
         // Members of records inside are added past `end` and dropped again: a copy stays valid.
         const Member m = members_[i];
-        if (!out_.key(m.key)) return false;
+        if (m.quoted && !m.quoted->key.empty()) {
+            out_.quotedKey(m.quoted->key);
+        } else if (!out_.key(m.key)) {
+            return false;
+        }
+        if (m.value && m.quoted && !m.shown) {
+            if (!m.quoted->text.empty() && !(moving_ && mentionsStoredHost(m.value->str()))) {
+                out_.quotedText(m.quoted->text);
+            } else if (!value(*m.value)) {
+                return false;
+            }
+            continue;
+        }
         if (m.shown || m.value) {
-            if (!value(m.shown ? *m.shown : *m.value)) return false;
+            // The users table's, or set in place of the record's own (or a
+            // plain reply's member): not the document's.
+            QuotedRecords* const outer = std::exchange(quoted_, nullptr);
+            const bool ok = value(m.shown ? *m.shown : *m.value);
+            quoted_ = outer;
+            if (!ok) return false;
             continue;
         }
         out_.openArray();

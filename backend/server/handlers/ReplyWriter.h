@@ -7,7 +7,9 @@
 // from (anonymous records, and uids the table does not know, stay as they
 // are); and every address naming the stored host names where this server
 // listens (StandInSettings::movedText).  Kept records are read as the walk
-// reaches them, so the text is written inside the transaction that read them.
+// reaches them, so the text is written inside the transaction that read them;
+// their own keys and texts are copied as their document keeps them written
+// (QuotedRecords), not escaped again.
 
 #include <optional>
 #include <string>
@@ -15,6 +17,7 @@
 #include <vector>
 
 #include "backend/server/Exchange.h"
+#include "backend/server/QuotedRecords.h"
 #include "backend/server/Store.h"
 #include "backend/server/handlers/AccountTable.h"
 #include "kit/foundation/JsonWriter.h"
@@ -42,10 +45,13 @@ private:
         const kit::Value* value = nullptr;
         const std::vector<KeptRecord>* list = nullptr;
         const kit::Value* shown = nullptr;
+        // A kept record's own member as its document keeps it written (QuotedRecords).
+        const QuotedRecords::Member* quoted = nullptr;
     };
 
     bool value(const kit::Value& v);
     bool text(const std::string& s);
+    bool mentionsStoredHost(const std::string& s) const;
     // A dictionary: own's members, with changed's and the lists' in their place.
     bool record(const kit::Value& own, const kit::Value* changed, const KeptLists* lists);
     bool kept(const KeptRecord& r);
@@ -60,6 +66,8 @@ private:
     kit::json::JsonWriter out_{false};
     // The members of the dictionaries being written, innermost last.
     std::vector<Member> members_;
+    // While a kept record's own members are written: its document's texts.
+    QuotedRecords* quoted_ = nullptr;
 };
 
 }  // namespace backend

@@ -1,0 +1,21 @@
+#include "backend/server/QuotedRecords.h"
+
+#include "kit/foundation/JsonWriter.h"
+
+namespace backend {
+
+const std::vector<QuotedRecords::Member>& QuotedRecords::of(const kit::Value& record) {
+    auto [at, made] = records_.try_emplace(&record);
+    if (!made || !record.isDict()) return at->second;
+    std::vector<Member>& members = at->second;
+    members.reserve(record.dict_().size());
+    for (const auto& [key, value] : record.dict_()) {
+        Member m;
+        m.key = kit::json::JsonWriter::quoted(key).value_or("");
+        if (value.isString()) m.text = kit::json::JsonWriter::quoted(value.str()).value_or("");
+        members.push_back(std::move(m));
+    }
+    return members;
+}
+
+}  // namespace backend

@@ -1,0 +1,35 @@
+#pragma once
+// The dictionaries of a document the store keeps, with their keys and texts
+// written as JSON strings once: a page that lists the same stored records
+// on every request (the recommended posts) copies them into its reply
+// rather than escaping them again.  Made by the store for a kept document
+// and dropped with it, so a record's texts are never those of an earlier
+// version (Store::quotedRecords).
+
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "kit/foundation/Value.h"
+
+namespace backend {
+
+class QuotedRecords {
+public:
+    // A member of a dictionary, in the dictionary's order: its key and, for
+    // a text, its value as JSON strings (quotes included).  Empty where the
+    // key or value is no text, or not UTF-8 (written the usual way then).
+    struct Member {
+        std::string key;
+        std::string text;
+    };
+
+    // The members of `record`, a dictionary inside the document, made on
+    // the first ask.
+    const std::vector<Member>& of(const kit::Value& record);
+
+private:
+    std::unordered_map<const kit::Value*, std::vector<Member>> records_;
+};
+
+}  // namespace backend

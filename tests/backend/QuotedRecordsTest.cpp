@@ -1,0 +1,153 @@
+// The stored posts a page lists are sent with their keys and texts as the
+// store's kept form has them written once: the reply's bytes are those of
+// the same records written afresh, and a changed post is sent as it now is.
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "backend/server/handlers/AccountTable.h"
+#include "backend/server/handlers/ForumPostPages.h"
+#include "backend/server/handlers/ReplyWriter.h"
+#include "tests/backend/BackendServerFixture.h"
+
+namespace backend::testing {
+namespace quoted_records_test {
+
+class QuotedRecordsTest : public BackendServerTest {
+protected:
+    void SetUp() override {
+        BackendServerTest::SetUp();
+        restartOnShippedFixtures();
+    }
+
+    std::string storedHost() const { return settings_["backend"]["host"].stringValue(); }
+
+    // Each listed post as the store keeps it, and the same posts copied
+    // into the reply, written by one writer after the other.
+    struct Written {
+        std::string kept;
+        std::string copied;
+        bool quoted = false;
+    };
+    Written written(const std::string& hostAndPort) {
+        Written w;
+        server_->withStore([&](Store& store) {
+            std::vector<const kit::Value*> listed;
+            for (const kit::Value& post : ForumPostPages::posts(store).arr()) listed.push_back(&post);
+            KeptLists lists;
+            lists["postRecommendDetail"] = ForumPostPages::keptPage(store, listed, 1, hostAndPort);
+            // A member set in place of a post's own, and one beside them.
+            KeptRecord changed = ForumPostPages::kept(store, *listed.at(1), hostAndPort);
+            changed.changed["title"] = "置顶 \"新\"";
+            changed.changed["zz"] = kit::Value{{"a", "b"}};
+            lists["postDetail"] = {changed};
+            w.quoted = lists["postDetail"][0].quoted != nullptr;
+            const kit::Value reply{{"result", kit::Value{{"status", 1}, {"reason", ""}}}};
+            AccountTable::ShownPeople people;
+            // Twice: the second time from the texts the first one wrote.
+            for (int round = 0; round < 2; ++round) {
+                w.kept = ReplyWriter(store, people, storedHost(), hostAndPort).write(reply, lists).value_or("");
+            }
+            w.copied = ReplyWriter(store, people, storedHost(), hostAndPort)
+                           .write(ReplyWriter::withLists(reply, lists))
+                           .value_or("");
+        });
+        return w;
+    }
+
+    static std::size_t occurrences(const std::string& text, const std::string& part) {
+        std::size_t n = 0;
+        for (auto at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
+        return n;
+    }
+
+    void changePosts(const std::function<void(kit::Array&)>& change) {
+        server_->withStore([&](Store& store) { change(store.at("forum_posts")["posts"].arr()); });
+    }
+};
+
+TEST_F(QuotedRecordsTest, ListedPostsAreTheBytesOfTheSamePostsWrittenAfresh) {
+    // Texts that JSON escapes, characters beyond ASCII, the stored host
+    // inside a text (sent naming where the server listens), a person the
+    // users table names anew and an anonymous one.
+    changePosts([&](kit::Array& posts) {
+        ASSERT_GE(posts.size(), 15u);
+        posts[0]["title"] = "引号\"与\\反斜杠\n换行\t制表\x01控制 😀";
+        posts[1]["content"] = "见 http://" + storedHost() + "/pages/a.html 与 http://" + storedHost() + "/b";
+        posts[2]["nickname"] = "不是表里的名字";
+        posts[3]["anonymous"] = 1;
+        posts[3]["nickname"] = "匿名\"者\"";
+        posts[4]["postRefTags"].arr().at(0)["postTagName"] = "标签\r\n\"内\"";
+        posts[5]["key with \"quote\""] = "值\u2028";
+    });
+    for (const std::string& listening : {std::string("127.0.0.1:1"), storedHost()}) {
+        const Written w = written(listening);
+        EXPECT_TRUE(w.quoted);
+        ASSERT_FALSE(w.copied.empty());
+        EXPECT_EQ(w.kept, w.copied) << listening;
+        EXPECT_NE(w.kept.find("引号\\\"与\\\\反斜杠\\n换行\\t制表\\u0001控制 😀"), std::string::npos);
+        EXPECT_NE(w.kept.find("置顶 \\\"新\\\""), std::string::npos);
+        EXPECT_EQ(w.kept.find("不是表里的名字"), std::string::npos);
+        EXPECT_NE(w.kept.find("匿名\\\"者\\\""), std::string::npos);
+        EXPECT_EQ(w.kept.find("http://" + storedHost() + "/pages") == std::string::npos, listening != storedHost());
+    }
+}
+
+TEST_F(QuotedRecordsTest, APostChangedSinceIsSentAsItNowIs) {
+    const Written first = written("127.0.0.1:1");
+    ASSERT_EQ(first.kept, first.copied);
+    std::string oldTitle;
+    changePosts([&](kit::Array& posts) {
+        oldTitle = posts[0]["title"].stringValue();
+        posts[0]["title"] = "改过的标题";
+        posts[2]["readCount"] = 99999;
+    });
+    ASSERT_FALSE(oldTitle.empty());
+    const Written after = written("127.0.0.1:1");
+    EXPECT_EQ(after.kept, after.copied);
+    EXPECT_NE(after.kept.find("\"title\":\"改过的标题\""), std::string::npos);
+    EXPECT_EQ(occurrences(after.kept, "\"title\":\"" + oldTitle + "\""),
+              occurrences(first.kept, "\"title\":\"" + oldTitle + "\"") - 1);
+    EXPECT_NE(after.kept.find("\"readCount\":99999"), std::string::npos);
+
+    // Over HTTP, asked twice: the same page, the new title.
+    const kit::Value data{{"op_type", 21}, {"pageid", 1}};
+    const kit::Value once = callAs("visit", 0, 24, data);
+    EXPECT_EQ(callAs("visit", 0, 24, data), once);
+    bool found = false;
+    for (const kit::Value& post : once["postRecommendDetail"].arr()) found |= post["title"].str() == "改过的标题";
+    for (const kit::Value& post : once["postDetail"].arr()) found |= post["title"].str() == "改过的标题";
+    EXPECT_TRUE(found);
+}
+
+TEST_F(QuotedRecordsTest, ADocumentOpenInTheTransactionHasNoneUntilItIsKeptAgain) {
+    server_->withStore([&](Store& store) {
+        (void)ForumPostPages::posts(store);
+        EXPECT_NE(store.quotedRecords("forum_posts"), nullptr);
+        store.at("forum_posts")["posts"].arr()[0]["title"] = "事务里改的";
+        // The transaction's copy goes with it: its records get no kept texts.
+        EXPECT_EQ(store.quotedRecords("forum_posts"), nullptr);
+        EXPECT_EQ(ForumPostPages::kept(store, ForumPostPages::posts(store).arr()[0], "127.0.0.1:1").quoted, nullptr);
+    });
+    server_->withStore([&](Store& store) {
+        (void)ForumPostPages::posts(store);
+        QuotedRecords* quoted = store.quotedRecords("forum_posts");
+        ASSERT_NE(quoted, nullptr);
+        const kit::Value& post = ForumPostPages::posts(store).arr()[0];
+        const auto& members = quoted->of(post);
+        ASSERT_EQ(members.size(), post.dict_().size());
+        bool title = false;
+        std::size_t i = 0;
+        for (const auto& [key, value] : post.dict_()) {
+            if (key == "title") title = members[i].text == "\"事务里改的\"";
+            ++i;
+        }
+        EXPECT_TRUE(title);
+    });
+}
+
+}  // namespace quoted_records_test
+}  // namespace backend::testing
