@@ -897,9 +897,10 @@ bool nestsDeeper(const Char* chars, std::size_t length, std::size_t limit) {
 // Whether a text JSON.parse is given nests deeper than the page may parse
 // (the parser's own stack grows with each level, beyond the watchdog's reach).
 PAGE_NATIVE(nTooDeep) {
-    JS::RootedString s(cx, JS::ToString(cx, args.get(0)));
-    if (!s) return false;
-    JSLinearString* linear = JS_EnsureLinearString(cx, s);
+    args.rval().setBoolean(false);
+    // The page's world hands it the text as a string, rooted with the call's arguments.
+    if (!args.get(0).isString()) return true;
+    JSLinearString* linear = JS_EnsureLinearString(cx, args.get(0).toString());
     if (!linear) return false;
     const std::size_t limit = page.limits.maxJsonDepth;
     bool deeper = false;
