@@ -13,10 +13,11 @@
 // work starts (HTML it writes, messages, requests in flight, navigations,
 // the engine's strings and arrays, and the text the natives that parse,
 // split, encode or rewrite strings take or make, since the watchdog cannot
-// stop one of them once it runs).  A page that runs past its time, budget or memory is stopped for
-// good: its timers and requests end and their callbacks never run; it keeps
-// what it shows.  Errors are logged with the page's address and line; a
-// refusal that repeats is logged once, with a count when the page ends.
+// stop one of them once it runs).  A page that runs past its time, budget
+// or memory is stopped for good: its timers and requests end and their
+// callbacks never run; it keeps what it shows.  Errors are logged with the
+// page's address and line; a refusal that repeats is logged once, with a
+// count when the page ends.
 // The app's bridges (script messages, prompts, published objects) answer
 // only pages of the hosts given; other pages' calls are refused and logged,
 // and they see no message handlers at all.
