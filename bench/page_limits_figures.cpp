@@ -5,11 +5,16 @@
 // tool prints how long the main thread was held (the sum of the loop's turns
 // that took longer than 50 ms, and the longest), the process's peak
 // resident memory during the page and what stays resident once the next
-// page has loaded, against the resident memory before the page.
+// page has loaded, against the resident memory before the page, and the
+// main thread's processor time in the page (which a busy machine does not
+// stretch, as it does the held time).  The last
+// rows load the same page into 1, 4 and 8 web views on screen together, and
+// give the held time's share of the wall time too.
 //
 //   bench_page_limits_figures [cap seconds, default 40]
 
 #include <malloc.h>
+#include <time.h>
 
 #include <algorithm>
 #include <chrono>
@@ -18,6 +23,7 @@
 #include <fstream>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "backend/server/BackendServer.h"
 #include "backend/server/StandInSettings.h"
@@ -26,6 +32,7 @@
 #include "kit/foundation/Settings.h"
 #include "kit/net/HttpClient.h"
 #include "kit/ui/WebView.h"
+#include "kit/ui/Window.h"
 #include "kit/web/HttpWebFetcher.h"
 #include "kit/web/ScriptEngine.h"
 
@@ -43,6 +50,13 @@ long statusKb(const char* key) {
         if (line.rfind(key, 0) == 0) return std::atol(line.c_str() + std::string(key).size());
     }
     return 0;
+}
+
+// The main thread's processor seconds: what the pages took of it, however busy the machine.
+double threadSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
 }
 
 void resetPeak() { std::ofstream("/proc/self/clear_refs") << "5"; }
@@ -104,16 +118,28 @@ int main(int argc, char** argv) {
         {"20000 requests", "for (var i = 0; i < 20000; ++i) { var r = new XMLHttpRequest(); r.open('GET', '/t/x?' + i);"
                            " r.onload = function () {}; r.send(); }"},
         {"10000 location.href", "for (var i = 0; i < 10000; ++i) location.href = '/t/fine?' + i;"},
+        // One native call each, given what one page can build.
+        {"JSON.parse, 16M nested brackets", "JSON.parse('['.repeat(8e6) + ']'.repeat(8e6));"},
+        {"JSON.parse, 16M elements", "JSON.parse('[' + '0,'.repeat(8e6) + '0,'.repeat(8e6) + '0]');"},
+        {"split of 16M characters", "'x'.repeat(16e6).split('');"},
+        {"normalize of 16M characters", "'\\u00e4'.repeat(16e6).normalize('NFD');"},
+        {"encodeURIComponent, 16M CJK", "encodeURIComponent('\\u4e2d'.repeat(16e6));"},
+        {"replace in 2^24 built with +", "var s = 'x'; for (var i = 0; i < 24; ++i) s = s + s; s.replace(/x/g, 'yy');"},
     };
-    std::printf("%-32s %10s %10s %10s %10s %10s\n", "page", "held s", "longest s", "peak MB", "retained MB", "done");
+    // The pages are on screen, as a page a person reads is.
+    auto window = std::make_shared<kit::Window>(kit::Rect{0, 0, 375, 667});
+    std::printf("%-32s %10s %10s %10s %10s %10s %10s\n", "page", "held s", "longest s", "cpu s", "peak MB", "retained MB",
+                "done");
     for (const Case& c : cases) {
         auto web = std::make_shared<kit::WebView>(kit::Rect{0, 0, 375, 667});
+        window->addSubview(web);
         web->addScriptMessageHandler("note", [](const kit::Value&) {});
         kit::RunLoop::main().runOnce(0);
         malloc_trim(0);
         const long before = statusKb("VmRSS:");
         resetPeak();
         const int servedBefore = served;
+        const double cpu = threadSeconds();
         web->loadHTMLString("<html><body><p>页</p><script>" + c.script + "</script></body></html>", kBase);
         // Done: no request under way, no timer left and the page not loading.
         const Turns t = turn(
@@ -123,19 +149,62 @@ int main(int argc, char** argv) {
             },
             cap);
         const bool finished = kit::HttpClient::inFlight() == 0 && !web->isLoading() && kit::RunLoop::main().nextFireTime() < 0;
+        const double took = threadSeconds() - cpu;
         const long peak = statusKb("VmHWM:");
         // The next page.
         web->loadHTMLString("<html><body><p>下一页</p></body></html>", kBase);
         turn([] { return false; }, 0.3);
+        web->removeFromSuperview();
         web.reset();
         kit::HttpClient::cancelAll();
         kit::RunLoop::main().reset();
         turn([] { return false; }, 0.2);
         const long after = statusKb("VmRSS:");
-        std::printf("%-32s %10.2f %10.2f %10.1f %10.1f %10s  (requests served: %d)\n", c.name, t.held, t.longest,
-                    (peak - before) / 1024.0, (after - before) / 1024.0, finished ? "yes" : "capped",
+        std::printf("%-32s %10.2f %10.2f %10.2f %10.1f %10.1f %10s  (requests served: %d)\n", c.name, t.held, t.longest,
+                    took, (peak - before) / 1024.0, (after - before) / 1024.0, finished ? "yes" : "capped",
                     served - servedBefore);
         std::fflush(stdout);
+    }
+    // Pages on screen together: each of them the same page.
+    const Case together[] = {
+        {"20 intervals of 400 ms", busy + "for (var i = 0; i < 20; ++i) setInterval(function () { busy(400); }, 4);"},
+        {"190 ms each second", busy + "setInterval(function () { busy(190); }, 1000);"},
+    };
+    std::printf("\n%-32s %10s %10s %10s %10s %10s %10s %10s\n", "pages", "held s", "longest s", "held share", "cpu s",
+                "peak MB", "retained MB", "stopped");
+    for (const Case& c : together) {
+        for (int count : {1, 4, 8}) {
+            std::vector<std::shared_ptr<kit::WebView>> pages;
+            kit::RunLoop::main().runOnce(0);
+            malloc_trim(0);
+            const long before = statusKb("VmRSS:");
+            resetPeak();
+            const double began = now();
+            const double cpu = threadSeconds();
+            for (int i = 0; i < count; ++i) {
+                pages.push_back(std::make_shared<kit::WebView>(kit::Rect{0, 80.0 * i, 375, 80}));
+                window->addSubview(pages.back());
+                pages.back()->loadHTMLString("<html><body><p>页</p><script>" + c.script + "</script></body></html>", kBase);
+            }
+            const Turns t = turn([] { return kit::RunLoop::main().nextFireTime() < 0; }, std::min(cap, 10.0));
+            const double wall = now() - began;
+            const double took = threadSeconds() - cpu;
+            const long peak = statusKb("VmHWM:");
+            const bool stopped = kit::RunLoop::main().nextFireTime() < 0;
+            for (auto& page : pages) page->loadHTMLString("<html><body><p>下一页</p></body></html>", kBase);
+            turn([] { return false; }, 0.3);
+            for (auto& page : pages) page->removeFromSuperview();
+            pages.clear();
+            kit::HttpClient::cancelAll();
+            kit::RunLoop::main().reset();
+            turn([] { return false; }, 0.2);
+            const long after = statusKb("VmRSS:");
+            const std::string name = std::to_string(count) + " x " + c.name;
+            std::printf("%-32s %10.2f %10.2f %9.0f%% %10.2f %10.1f %10.1f %10s\n", name.c_str(), t.held, t.longest,
+                        100 * t.held / wall, took, (peak - before) / 1024.0, (after - before) / 1024.0,
+                        stopped ? "all" : "capped");
+            std::fflush(stdout);
+        }
     }
     kit::HttpClient::cancelAll();
     server.stop();

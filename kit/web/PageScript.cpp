@@ -105,6 +105,13 @@ JSObject* pageZone(JSContext* cx) {
     return *anchor;
 }
 
+// The thread's live pages, which share one script budget.  Kept for the
+// thread's life and beyond, as the engine is: pages dropped late still find it.
+std::set<const PageScript::Impl*>& livePages() {
+    thread_local auto* pages = new std::set<const PageScript::Impl*>();
+    return *pages;
+}
+
 std::string hostOf(const std::string& url) {
     auto a = WebAddress::parse(url);
     if (!a) return {};
@@ -131,6 +138,10 @@ struct PageScript::Impl {
     // Script time the page may still spend, and when it last earned some.
     double credit = 0;
     double creditAt = 0;
+    // While the page is not on screen its timers fire in wake-ups: the last
+    // one began at offScreenWake, the next may begin at offScreenNext.
+    double offScreenWake = -1;
+    double offScreenNext = 0;
     int depth = 0;  // entries into this page under way
     std::optional<std::string> navigation;  // asked for in this turn; the last one wins
     // Refusals by kind: the first is logged, the count when the page ends.
@@ -166,8 +177,22 @@ struct PageScript::Impl {
         }
         refusals.clear();
     }
+    bool onScreen() const {
+        auto v = viewPtr();
+        return v && v->window() && v->isVisible();
+    }
+    double weight() const { return onScreen() ? 1.0 : limits.offScreenWeight; }
+    // The page's part of the thread's budget.
+    double part() const {
+        double all = 0;
+        for (const Impl* page : livePages()) all += page->weight();
+        const double own = weight();
+        return livePages().count(this) && all > 0 ? own / all : 1.0;
+    }
+
     // Timers and requests end with the page: their callbacks never run.
     void endWork() {
+        livePages().erase(this);
         for (auto& [id, slot] : timers) RunLoop::main().cancel(slot.id);
         timers.clear();
         for (auto& [id, transfer] : inFlight) HttpClient::cancel(transfer);
@@ -209,7 +234,9 @@ struct PageScript::Impl {
 
     void earn() {
         const double now = Clock::now();
-        credit = std::min(limits.budgetSeconds, credit + limits.budgetShare * std::max(0.0, now - creditAt));
+        const double share = part();
+        credit = std::min(limits.budgetSeconds * share,
+                          credit + limits.budgetShare * share * std::max(0.0, now - creditAt));
         creditAt = now;
     }
 
@@ -314,6 +341,8 @@ struct PageScript::Impl {
 
     bool open();
     void runPageScripts(std::size_t from);
+    std::function<void()> timerCall(int id);
+    void fireTimer(int id);
     void request(int id, const std::string& method, const std::string& target, const std::string& body,
                  const std::string& headers);
     // Replies reach the page's scripts together, in one entry, after the turn that had them.
@@ -665,22 +694,9 @@ PAGE_NATIVE(nSetTimer) {
     }
     const int id = page.nextTimer++;
     const double delay = std::min(ms, 1e9) / 1000;
-    PageScript::Impl* self = &page;
-    std::weak_ptr<bool> alive = page.alive;
-    auto fire = [self, alive, id] {
-        if (alive.expired() || self->stopped) return;
-        auto it = self->timers.find(id);
-        if (it == self->timers.end()) return;
-        if (!it->second.repeat) self->timers.erase(it);
-        self->enter([&] {
-            JS::RootedValueArray<1> argv(self->cx);
-            argv[0].setInt32(id);
-            JS::RootedValue ignored(self->cx);
-            return self->callHook("fire", argv, &ignored);
-        });
-    };
-    const TimerId timer = repeat ? RunLoop::main().schedule(std::max(delay, kMinInterval), fire, std::max(delay, kMinInterval))
-                                 : RunLoop::main().schedule(delay, fire);
+    const TimerId timer = repeat ? RunLoop::main().schedule(std::max(delay, kMinInterval), page.timerCall(id),
+                                                            std::max(delay, kMinInterval))
+                                 : RunLoop::main().schedule(delay, page.timerCall(id));
     page.timers[id] = {timer, repeat};
     args.rval().setInt32(id);
     return true;
@@ -850,7 +866,65 @@ PAGE_NATIVE(nLimit) {
     if (what == "string") value = page.limits.maxStringLength;
     if (what == "array") value = page.limits.maxArrayBytes;
     if (what == "message") value = page.limits.maxMessageBytes;
+    if (what == "native") value = page.limits.maxNativeLength;
     args.rval().setNumber(double(value));
+    return true;
+}
+
+// A native the page's world refused before it started: its name, and the
+// code units it would have taken or made.
+PAGE_NATIVE(nRefuseNative) {
+    const std::string name = boundedStr(cx, args.get(0), 40).value_or("a native");
+    double units = 0;
+    if (!JS::ToNumber(cx, args.get(1), &units) || !std::isfinite(units)) units = 0;
+    page.refuse(name, name + " of " + std::to_string(static_cast<long long>(units)) + " code units (one call takes or makes at most " +
+                          std::to_string(page.limits.maxNativeLength) + ")");
+    return true;
+}
+
+// Whether JSON text nests deeper than the limit (brackets in its strings do not count).
+template <typename Char>
+bool nestsDeeper(const Char* chars, std::size_t length, std::size_t limit) {
+    std::size_t depth = 0;
+    bool quoted = false;
+    for (std::size_t i = 0; i < length; ++i) {
+        const Char c = chars[i];
+        if (quoted) {
+            if (c == '\\') {
+                ++i;
+            } else if (c == '"') {
+                quoted = false;
+            }
+        } else if (c == '"') {
+            quoted = true;
+        } else if (c == '[' || c == '{') {
+            if (++depth > limit) return true;
+        } else if ((c == ']' || c == '}') && depth > 0) {
+            --depth;
+        }
+    }
+    return false;
+}
+
+// Whether a text JSON.parse is given nests deeper than the page may parse
+// (the parser's own stack grows with each level, beyond the watchdog's reach).
+PAGE_NATIVE(nTooDeep) {
+    args.rval().setBoolean(false);
+    // The page's world hands it the text as a string, rooted with the call's arguments.
+    if (!args.get(0).isString()) return true;
+    JSLinearString* linear = JS_EnsureLinearString(cx, args.get(0).toString());
+    if (!linear) return false;
+    const std::size_t limit = page.limits.maxJsonDepth;
+    bool deeper = false;
+    {
+        JS::AutoCheckCannotGC nogc;
+        const std::size_t length = JS::GetLinearStringLength(linear);
+        deeper = JS::LinearStringHasLatin1Chars(linear)
+                     ? nestsDeeper(JS::GetLatin1LinearStringChars(nogc, linear), length, limit)
+                     : nestsDeeper(JS::GetTwoByteLinearStringChars(nogc, linear), length, limit);
+    }
+    if (deeper) page.refuse("JSON.parse depth", "JSON.parse of a text nested deeper than " + std::to_string(limit));
+    args.rval().setBoolean(deeper);
     return true;
 }
 
@@ -874,10 +948,46 @@ const JSFunctionSpec kNatives[] = {
     JS_FN("alert", nAlert, 1, 0),         JS_FN("confirm", nConfirm, 1, 0),
     JS_FN("prompt", nPrompt, 2, 0),       JS_FN("methods", nMethods, 1, 0),
     JS_FN("call", nCall, 3, 0),           JS_FN("request", nRequest, 4, 0),
-    JS_FN("limit", nLimit, 1, 0),
+    JS_FN("limit", nLimit, 1, 0),         JS_FN("refuseNative", nRefuseNative, 2, 0),
+    JS_FN("tooDeep", nTooDeep, 1, 0),
     JS_FS_END};
 
 }  // namespace
+
+std::function<void()> PageScript::Impl::timerCall(int id) {
+    std::weak_ptr<bool> alive = this->alive;
+    return [self = this, alive, id] {
+        if (!alive.expired()) self->fireTimer(id);
+    };
+}
+
+// A page not on screen has its timers fire in one wake-up an
+// offScreenInterval, each due timer once: a repeating one skips the ticks in
+// between, a single one is put off to the next wake-up.
+void PageScript::Impl::fireTimer(int id) {
+    // The timers due at a wake-up's start fire within this of it.
+    constexpr double kWakeUp = 0.001;
+    if (stopped) return;
+    auto it = timers.find(id);
+    if (it == timers.end()) return;
+    if (!onScreen()) {
+        const double now = Clock::now();
+        if (now >= offScreenNext) {
+            offScreenWake = now;
+            offScreenNext = now + limits.offScreenInterval;
+        } else if (now > offScreenWake + kWakeUp) {
+            if (!it->second.repeat) it->second.id = RunLoop::main().schedule(offScreenNext - now, timerCall(id));
+            return;
+        }
+    }
+    if (!it->second.repeat) timers.erase(it);
+    enter([&] {
+        JS::RootedValueArray<1> argv(cx);
+        argv[0].setInt32(id);
+        JS::RootedValue ignored(cx);
+        return callHook("fire", argv, &ignored);
+    });
+}
 
 void PageScript::Impl::request(int id, const std::string& method, const std::string& target, const std::string& body,
                                const std::string& headers) {
@@ -1061,6 +1171,7 @@ void PageScript::leave() {
 }
 
 void PageScript::start() {
+    livePages().insert(impl_.get());
     if (!impl_->open()) {
         impl_->stop("its global could not be made");
         return;

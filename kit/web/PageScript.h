@@ -4,15 +4,20 @@
 // a script first reaches for it), the page's inline scripts run in order,
 // timers on the run loop and its clock, and requests to the page's own host.
 // Every entry into the page's scripts runs under the engine's limits, and
-// the page's script time is budgeted over its life: it starts with a
-// budget and earns a share of each second of page time back, so that many
-// short entries cannot hold the app any more than one long one.  What a
-// script asks of natives is bounded before the work starts (HTML it writes,
-// messages, requests in flight, navigations, the engine's strings and
-// arrays).  A page that runs past its time, budget or memory is stopped for
-// good: its timers and requests end and their callbacks never run; it keeps
-// what it shows.  Errors are logged with the page's address and line; a
-// refusal that repeats is logged once, with a count when the page ends.
+// script time is budgeted over the pages' lives: the thread's live pages
+// share one budget, which starts full and earns a share of each second of
+// page time back, so that many short entries, or many pages, cannot hold
+// the app any more than one long entry.  A page not on screen (its view in
+// no window, or hidden) has a smaller part of it, and its timers fire at
+// most once a second.  What a script asks of natives is bounded before the
+// work starts (HTML it writes, messages, requests in flight, navigations,
+// the engine's strings and arrays, and the text the natives that parse,
+// split, encode or rewrite strings take or make, since the watchdog cannot
+// stop one of them once it runs).  A page that runs past its time, budget
+// or memory is stopped for good: its timers and requests end and their
+// callbacks never run; it keeps what it shows.  Errors are logged with the
+// page's address and line; a refusal that repeats is logged once, with a
+// count when the page ends.
 // The app's bridges (script messages, prompts, published objects) answer
 // only pages of the hosts given; other pages' calls are refused and logged,
 // and they see no message handlers at all.
@@ -30,11 +35,15 @@ struct PageScriptLimits {
     // Script time is the processor time the app's thread spends in the
     // page's scripts and the natives they call.
     double seconds = 0.5;  // one entry into the page's scripts
-    // Script time over the page's life: a page may spend budgetSeconds at
-    // once and earns budgetShare of each second of page time (the app's
-    // clock) back, up to budgetSeconds again.
+    // Script time over the pages' lives, shared by the thread's live pages:
+    // together they may spend budgetSeconds at once and earn budgetShare of
+    // each second of page time (the app's clock) back, up to budgetSeconds
+    // again.  Each page has its part: a page on screen counts as one, one
+    // not on screen as offScreenWeight.
     double budgetSeconds = 1.0;
     double budgetShare = 0.2;
+    double offScreenWeight = 0.25;
+    double offScreenInterval = 1.0;  // the least time between timers of a page not on screen
     std::size_t memoryGrowth = 96u * 1024 * 1024;  // the process's growth during one entry
     std::size_t maxMessageBytes = 1024 * 1024;    // a message, prompt or call to the app
     std::size_t maxTimers = 1000;
@@ -42,6 +51,11 @@ struct PageScriptLimits {
     std::size_t maxWaitingRequests = 100;  // waiting behind them; more are refused
     std::size_t maxStringLength = 16u << 20;  // code units of a string a script builds at once
     std::size_t maxArrayBytes = 64u << 20;    // one typed array or buffer
+    // Code units one call of a native that parses, splits, encodes or
+    // rewrites a string may take or make (about a second's work in the
+    // slowest of them), and how deep JSON.parse's text may nest.
+    std::size_t maxNativeLength = 4u << 20;
+    std::size_t maxJsonDepth = 1000;
 };
 
 class PageScript final : public WebScriptPage {

@@ -20,6 +20,65 @@ for (const name of ["repeat", "padStart", "padEnd"]) {
       return filler === undefined ? original.call(s, count) : original.call(s, count, filler);
     } }[name] });
 }
+// A native that parses, splits, encodes or rewrites a string runs to its end
+// once started (the watchdog cannot stop it), so the code units it would take
+// or make are counted first, from its text however that was built.
+const maxNative = n.limit("native");
+function bounded(owner, name, units, label) {
+  const original = owner[name];
+  Object.defineProperty(owner, name, { configurable: true, writable: true, value: {
+    [name](...args) {
+      if (owner === String.prototype && (this === undefined || this === null)) return original.apply(this, args);
+      const self = owner === String.prototype ? String(this) : this;
+      const count = units(self, args);
+      if (count > maxNative) {
+        n.refuseNative(label || name, count);
+        throw tooLong("The text for " + (label || name));
+      }
+      return original.apply(self, args);
+    } }[name] });
+}
+const text = v => typeof v === "string" ? v : String(v);
+bounded(JSON, "parse", (self, args) => {
+  args[0] = text(args[0]);
+  if (args[0].length <= maxNative && n.tooDeep(args[0])) throw new RangeError("The text for JSON.parse nests deeper than a page may parse");
+  return args[0].length;
+}, "JSON.parse");
+bounded(String.prototype, "split", s => s.length);
+for (const name of ["encodeURI", "encodeURIComponent"]) bounded(globalThis, name, (self, args) => {
+  args[0] = text(args[0]);
+  return args[0].length * 9;  // a character of three UTF-8 bytes, each written as %XX
+});
+for (const name of ["decodeURI", "decodeURIComponent"]) bounded(globalThis, name, (self, args) => {
+  args[0] = text(args[0]);
+  return args[0].length;
+});
+bounded(String.prototype, "normalize", (s, args) => {
+  const form = args[0] === undefined ? "NFC" : text(args[0]);
+  return s.length * (form === "NFKC" || form === "NFKD" ? 18 : 4);  // Unicode's bounds on how far a text grows
+});
+// What a replacement may make: each match's replacement, and with "$"
+// references the text they copy (the matched text or the parts around it).
+function occurrences(s, part) { let count = 0, at = 0; while ((at = s.indexOf(part, at)) >= 0) { ++count; at += part.length; } return count; }
+for (const name of ["replace", "replaceAll"]) bounded(String.prototype, name, (s, args) => {
+  const pattern = args[0], all = name === "replaceAll" || (pattern instanceof RegExp && pattern.global);
+  const matches = !all ? 1 : pattern instanceof RegExp ? s.length + 1 : Math.floor(s.length / Math.max(1, text(pattern).length)) + 1;
+  if (typeof args[1] === "function") {
+    // A replacing function's results are counted as it gives them.
+    const replacing = args[1];
+    let made = s.length;
+    args[1] = function () {
+      const r = text(replacing.apply(undefined, arguments));
+      made += r.length;
+      if (made > maxNative) { n.refuseNative(name, made); throw tooLong("The text for " + name); }
+      return r;
+    };
+    return s.length;
+  }
+  const r = args[1] = text(args[1]);
+  const around = occurrences(r, "$`") + occurrences(r, "$'"), copies = occurrences(r, "$") - around;
+  return s.length + matches * (r.length + around * s.length) + copies * s.length;
+});
 for (const name of ["ArrayBuffer", "SharedArrayBuffer", "Int8Array", "Uint8Array", "Uint8ClampedArray", "Int16Array",
                     "Uint16Array", "Int32Array", "Uint32Array", "Float32Array", "Float64Array", "BigInt64Array", "BigUint64Array"]) {
   const made = globalThis[name];

@@ -112,6 +112,11 @@ protected:
         for (const auto& n : web->document()->outline()) out.push_back(n.text);
         return out;
     }
+    static std::string allLogged() {
+        std::string all;
+        for (const auto& l : kit::log::captured()) all += l + "\n";
+        return all;
+    }
     bool logged(const std::string& part) {
         auto lines = kit::log::captured();
         return std::any_of(lines.begin(), lines.end(), [&](auto& l) { return l.find(part) != std::string::npos; });
@@ -415,11 +420,7 @@ TEST_F(PageScriptTest, BadScriptsStopOrAreIgnoredAndTheAppGoesOn) {
         WebView::setScriptEngine(std::make_shared<kit::ScriptEngine>(c.limits));
         open(std::string("<p>还在</p><script>var first = 1;</script><script>") + c.script +
              "</script><script>var next = 1;</script>");
-        EXPECT_TRUE(logged(c.why)) << c.name << "\n" << [] {
-            std::string all;
-            for (const auto& l : kit::log::captured()) all += l + "\n";
-            return all;
-        }();
+        EXPECT_TRUE(logged(c.why)) << c.name << "\n" << allLogged();
         auto texts = pageTexts();
         EXPECT_NE(std::find(texts.begin(), texts.end(), "还在"), texts.end()) << c.name << ": shows what it has";
         std::string error;
@@ -512,6 +513,146 @@ TEST_F(PageScriptTest, LongStringsArraysAndMessagesAreRefusedBeforeTheyAreBuilt)
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_EQ(messages[0], Value("small"));
     EXPECT_TRUE(logged("refused the message \"note\" of more than 1048576 bytes"));
+}
+
+// A native runs to its end once started, out of the watchdog's reach: what
+// it would take or make is counted first, and a call past the bound is
+// refused with its log line before it starts, however its text was built.
+TEST_F(PageScriptTest, OneNativeCallIsRefusedBeforeItStartsWhenItWouldPassItsBound) {
+    // Room for the strings the cases build; the bounds under test come first.
+    kit::PageScriptLimits roomy;
+    roomy.memoryGrowth = 512u * 1024 * 1024;
+    WebView::setScriptEngine(std::make_shared<kit::ScriptEngine>(roomy));
+    struct Case {
+        const char* script;
+        const char* logged;
+    };
+    const Case cases[] = {
+        {"JSON.parse('['.repeat(8e6) + ']'.repeat(8e6))", "refused JSON.parse of 16000000 code units"},
+        {"JSON.parse('[' + '0,'.repeat(8e6) + '0,'.repeat(8e6) + '0]')", "refused JSON.parse of 32000003 code units"},
+        {"JSON.parse('['.repeat(1e6) + ']'.repeat(1e6))", "refused JSON.parse of a text nested deeper than 1000"},
+        {"'x'.repeat(16e6).split('')", "refused split of 16000000 code units"},
+        {"'\\u00e4'.repeat(16e6).normalize('NFD')", "refused normalize of 64000000 code units"},
+        {"encodeURIComponent('\\u4e2d'.repeat(16e6))", "refused encodeURIComponent of 144000000 code units"},
+        {"var s = 'x'; for (var i = 0; i < 24; ++i) s = s + s; s.replace(/x/g, 'yy')", "refused replace of 50331650 code units"},
+        {"'x'.repeat(1000).replace(/x/g, function () { return 'y'.repeat(8192); })", "refused replace of 4195304 code units"},
+        {"'ab'.repeat(2e6).replaceAll('b', '$`')", "refused replaceAll of"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.script);
+        kit::log::clearCaptured();
+        open("<p>还在</p>");
+        std::string error;
+        EXPECT_TRUE(eval(c.script, &error).isNull());
+        EXPECT_FALSE(error.empty()) << "the call threw";
+        EXPECT_TRUE(logged(c.logged)) << allLogged();
+        // A page may catch the refusal and go on.
+        EXPECT_EQ(eval(std::string("(function () { try { ") + c.script + "; return 'ran'; } catch (e) { return e.name; } })()"),
+                  Value("RangeError"));
+        EXPECT_EQ(eval("1 + 1").integerValue(), 2);
+        auto texts = pageTexts();
+        EXPECT_NE(std::find(texts.begin(), texts.end(), "还在"), texts.end());
+        // The next page loads and answers.
+        open("<script>var fine = 5;</script>");
+        EXPECT_EQ(eval("fine").integerValue(), 5);
+    }
+    // Within the bounds the natives answer as ever.
+    open("<p>页</p>");
+    const std::pair<const char*, Value> answers[] = {
+        {"JSON.parse('[[1, {\"a\": \"]]]\\\\\\\"[[\"}]]')[0][1].a", Value("]]]\"[[")},
+        {"JSON.parse('['.repeat(1000) + ']'.repeat(1000)).length", Value(1)},
+        {"JSON.parse('{\"n\": 4}', function (k, v) { return k === 'n' ? v + 1 : v; }).n", Value(5)},
+        {"'a,b,c'.split(',').length", Value(3)},
+        {"'x'.repeat(1 << 20).split('').length", Value(1 << 20)},
+        {"'e\\u0301'.normalize() === '\\u00e9'", Value(true)},
+        {"encodeURIComponent('\\u4e2d x')", Value("%E4%B8%AD%20x")},
+        {"decodeURIComponent('%E4%B8%AD')", Value("中")},
+        {"encodeURI('/a b')", Value("/a%20b")},
+        {"'a-b-c'.replace(/-/g, '+')", Value("a+b+c")},
+        {"'abc'.replace('b', '[$&]')", Value("a[b]c")},
+        {"'aXbX'.replaceAll('X', function (m) { return m.toLowerCase(); })", Value("axbx")},
+        {"String.prototype.split.call(12345, '3').length", Value(2)},
+    };
+    for (const auto& [script, answer] : answers) {
+        std::string error;
+        EXPECT_EQ(eval(script, &error), answer) << script << " " << error;
+    }
+}
+
+// Pages on screen together share one budget over the app's thread: the more
+// of them, the less each may spend, so that together they spend what one
+// page alone may.  Each page loops for ever; alone it runs into the limit
+// of one entry, together each runs out of its part of the budget first.
+TEST_F(PageScriptTest, PagesOnScreenTogetherShareOneBudget) {
+    struct Case {
+        int pages;
+        const char* why;
+    };
+    const Case cases[] = {
+        {1, "scripts stopped, it ran past its time limit"},
+        {4, "scripts stopped, it used up its script time"},
+        {8, "scripts stopped, it used up its script time"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.pages);
+        kit::PageScriptLimits limits;
+        limits.memoryGrowth = 64u * 1024 * 1024;
+        limits.seconds = 0.5;
+        WebView::setScriptEngine(std::make_shared<kit::ScriptEngine>(limits));
+        kit::log::clearCaptured();
+        std::vector<std::shared_ptr<WebView>> pages;
+        for (int i = 0; i < c.pages; ++i) {
+            pages.push_back(std::make_shared<WebView>(kit::Rect{0, 60.0 * i, 375, 60}));
+            root->view()->addSubview(pages.back());
+            pages.back()->loadHTMLString("<html><body><p>页" + std::to_string(i) +
+                                             "</p><script>setTimeout(function () { for (;;) {} }, 10);</script></body></html>",
+                                         kOwnPage);
+        }
+        driver->settle();
+        driver->advance(0.02);
+        const auto lines = kit::log::captured();
+        EXPECT_EQ(std::count_if(lines.begin(), lines.end(), [&](auto& l) { return l.find("scripts stopped") != std::string::npos; }),
+                  c.pages);
+        EXPECT_EQ(std::count_if(lines.begin(), lines.end(), [&](auto& l) { return l.find(c.why) != std::string::npos; }),
+                  c.pages);
+        for (auto& page : pages) page->removeFromSuperview();
+        pages.clear();
+        // The next page loads and answers.
+        open("<script>var fine = 5;</script>");
+        EXPECT_EQ(eval("fine").integerValue(), 5);
+    }
+}
+
+// A page not on screen (its view in no window, or hidden) has its timers
+// fire at most once a second: a repeating one skips the ticks in between, a
+// single one is put off; back on screen they keep their own pace again.
+TEST_F(PageScriptTest, APageNotOnScreenHasItsTimersFireOnceASecond) {
+    const std::string page =
+        "<p>页</p><script>var ticks = 0, once = 0; setInterval(function () { ticks++; }, 10);"
+        "setTimeout(function () { once++; }, 20); setTimeout(function () { once++; }, 30);</script>";
+    open(page);
+    driver->advance(2);
+    EXPECT_GE(eval("ticks").integerValue(), 150) << "on screen";
+    EXPECT_EQ(eval("once").integerValue(), 2);
+    for (const char* away : {"hidden", "out of the window"}) {
+        SCOPED_TRACE(away);
+        open(page);
+        if (std::string(away) == "hidden") {
+            web->hidden = true;
+        } else {
+            web->removeFromSuperview();
+        }
+        driver->advance(0.5);
+        EXPECT_LE(eval("ticks").integerValue() + eval("once").integerValue(), 1);
+        driver->advance(2);
+        EXPECT_LE(eval("ticks").integerValue(), 3);
+        EXPECT_EQ(eval("once").integerValue(), 2) << "put off, not dropped";
+        web->hidden = false;
+        root->view()->addSubview(web);
+        const auto before = eval("ticks").integerValue();
+        driver->advance(1);
+        EXPECT_GE(eval("ticks").integerValue() - before, 75) << "back on screen";
+    }
 }
 
 TEST_F(PageScriptTest, RequestsInFlightAreCappedAndEndWithThePage) {
