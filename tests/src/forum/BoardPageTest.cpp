@@ -80,6 +80,25 @@ TEST_F(BoardPageTest, EachSortSendsItsKindAndOrderAndTheChosenOneNothing) {
     for (const auto& post : board->discussView->hotArray.arr()) EXPECT_EQ(post["postRefTags"].at(0)["isFine"].integerValue(), 1);
 }
 
+TEST_F(BoardPageTest, ASortWhoseFirstPageBringsNoNoticeKeepsTheNoticeRow) {
+    open(102, "用车养车");
+    ASSERT_TRUE(driver->sees("【用车养车】版规与发帖须知"));
+    // The newest posts first, answered without the notice ahead of them.
+    kit::Value posts = kit::Value::array();
+    for (const auto& post : board->discussView->latestArray.arr()) posts.push(post);
+    backend().script(kBoardPosts, kit::Value{{"result", {{"status", 1}}}, {"postDetail", posts}});
+    ASSERT_TRUE(driver->tap("最新发帖"));
+    ASSERT_TRUE(idle());
+    EXPECT_EQ(rows(), 15u);
+    EXPECT_TRUE(driver->sees("【用车养车】版规与发帖须知"));
+    EXPECT_EQ(board->headerView->frame().height, 297);
+    ASSERT_TRUE(driver->tap("【用车养车】版规与发帖须知"));
+    driver->settle();
+    auto notice = driver->visibleController<RoutedScreen>();
+    ASSERT_TRUE(notice);
+    EXPECT_EQ(notice->data["dataDic"]["id"].integerValue(), 7002);
+}
+
 TEST_F(BoardPageTest, EmptyAndFailedPagesAndWhatTheyLeaveShown) {
     backend().script(kBoardPosts, kit::Value{{"result", {{"status", 1}}}, {"postDetail", kit::Value::array()}});
     open(103, "自驾游记");
