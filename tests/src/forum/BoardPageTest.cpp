@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "backend/server/Store.h"
 #include "kit/foundation/NotificationCenter.h"
 #include "kit/render/Render.h"
 #include "kit/ui/ProgressHUD.h"
@@ -83,10 +84,8 @@ TEST_F(BoardPageTest, EachSortSendsItsKindAndOrderAndTheChosenOneNothing) {
 TEST_F(BoardPageTest, ASortWhoseFirstPageBringsNoNoticeKeepsTheNoticeRow) {
     open(102, "用车养车");
     ASSERT_TRUE(driver->sees("【用车养车】版规与发帖须知"));
-    // The newest posts first, answered without the notice ahead of them.
-    kit::Value posts = kit::Value::array();
-    for (const auto& post : board->discussView->latestArray.arr()) posts.push(post);
-    backend().script(kBoardPosts, kit::Value{{"result", {{"status", 1}}}, {"postDetail", posts}});
+    // The newest posts first, their page bringing no notice ahead of them.
+    backend().withStore([](backend::Store& store) { store.at("forum_posts")["notices"].erase("102"); });
     ASSERT_TRUE(driver->tap("最新发帖"));
     ASSERT_TRUE(idle());
     EXPECT_EQ(rows(), 15u);
