@@ -43,6 +43,8 @@ struct Place {
     std::function<void(backend::BackendServer&, const std::string& home)> before;
 };
 
+void PrintTo(const Place& place, std::ostream* os) { *os << place.where; }
+
 // A gallery's picture saved into an album that is there.
 std::string withAlbum(const std::string& home) { return home + "/album"; }
 
@@ -77,6 +79,14 @@ const Place kPlaces[] = {
          b.script(backend::Operation("vantrel_account", 20, 1), Value{{"result", Value{{"status", 1}}}, {"status", 0}},
                   backend::Times::Always);
      }},
+    {Place::Plain, "registration refused",
+     "wait 5\ntab 3\ntap 手机号登录/注册\ntap 注册\ntype 请输入手机号 = 13700137000\ntap 获取验证码\n"
+     "type 请输入验证码 = CODE\ntap 下一步\nwait 1\ntype 请设置密码（6-23位） = abc12345\ntap 完成注册",
+     "注册失败，请稍后再试", 15, 2,
+     [](backend::BackendServer& b, const std::string&) {
+         b.script(backend::Operation("vantrel_account", 1), Value{{"result", Value{{"status", 1}}}, {"status", 0}},
+                  backend::Times::Always);
+     }},
     {Place::Reward, "user tab sign-in", kSignIn + "tap 签到", "成功签到，经验值增加", 55, 2, {}},
     {Place::Reward, "discover sign-in", kSignIn + "tab 1\nwait 1\ntap 签到", "成功签到，经验值增加", 55, 2, {}},
     {Place::Reward, "article comment", kArticle + "tapat 60 640\nwait 1\ntype 这篇保养教程很实用\ntap 发表",
@@ -96,7 +106,16 @@ TEST_P(ToastPlacesTest, TheToastStandsAndStaysAsItsScreenSays) {
     if (const auto at = steps.find("ALBUM"); at != std::string::npos) steps.replace(at, 5, withAlbum(home()));
     std::istringstream in(steps);
     std::ostringstream out;
-    ASSERT_EQ(0, shell->runScript(in, out)) << lastOf(out.str());
+    for (std::string line; std::getline(in, line);) {
+        // The code the stand-in texted, as the demo prints it.
+        if (const auto at = line.find("CODE"); at != std::string::npos) {
+            const std::string shown = out.str();
+            const auto texted = shown.rfind("收到验证码 ");
+            ASSERT_NE(texted, std::string::npos) << lastOf(shown);
+            line.replace(at, 4, shown.substr(texted + std::string("收到验证码 ").size(), 4));
+        }
+        ASSERT_EQ(shell->execute(line, out), DemoShell::Outcome::Done) << line << "\n" << lastOf(out.str());
+    }
     if (place.kind == Place::Reward) {
         testsupport::expectRewardToast(shell->driver(), place.text, place.aboveBottom, place.seconds);
     } else {
