@@ -18,6 +18,7 @@ namespace {
 
 constexpr double kSignBarSeconds = 0.25;
 constexpr double kSignedToastSeconds = 3;
+constexpr double kSignedToastAboveBottom = 55;
 
 }  // namespace
 
@@ -71,7 +72,7 @@ void HotViewController::sign() {
     std::weak_ptr<HotViewController> weak = self();
     signIn_->start(
         [weak] {
-            kit::Toast::show("您今天已经签到过啦", kSignedToastSeconds);
+            kit::Toast::show("您今天已经签到过啦", kSignedToastSeconds, kSignedToastAboveBottom);
             if (auto s = weak.lock()) s->HideSign_inView();
         },
         [weak] {

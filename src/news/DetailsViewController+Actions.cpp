@@ -23,6 +23,7 @@ namespace client {
 namespace {
 
 constexpr double kArticleToastSeconds = 1;
+constexpr double kArticleToastAboveBottom = 55;
 
 std::string decimal(int id) { return kit::text::format("%d", id); }
 
@@ -146,7 +147,7 @@ void DetailsViewController::collectionClicked() {
                 if (!s || !serviceSaidYes(reply)) return;
                 s->isCollection = false;
                 s->collectionBtn->setImage(kit::Image::named("ne_collect_unselected"), kit::ControlState::Normal);
-                kit::Toast::show("已取消收藏", kArticleToastSeconds);
+                kit::Toast::show("已取消收藏", kArticleToastSeconds, kArticleToastAboveBottom);
                 CollectionData::removeArticleCollect({key});
             },
             [](const kit::HttpError&) {});
@@ -159,7 +160,7 @@ void DetailsViewController::collectionClicked() {
             if (!s || !serviceSaidYes(reply)) return;
             s->isCollection = true;
             s->collectionBtn->setImage(kit::Image::named("ne_collect_selected"), kit::ControlState::Normal);
-            kit::Toast::show("收藏成功", kArticleToastSeconds);
+            kit::Toast::show("收藏成功", kArticleToastSeconds, kArticleToastAboveBottom);
             CollectionData::collectArticleID(key);
         },
         [](const kit::HttpError&) {});

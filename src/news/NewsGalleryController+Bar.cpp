@@ -29,6 +29,10 @@ namespace client {
 
 namespace {
 
+// The bar's short confirmations stand clear of the bar itself.
+constexpr double kBarToastSeconds = 1;
+constexpr double kBarToastAboveBottom = 55;
+
 const kit::Color kLikedRed = colorWithHexString("#ff3737", 1);
 
 std::shared_ptr<kit::Label> barCount(const kit::Rect& frame, const std::string& text) {
@@ -163,7 +167,7 @@ void NewsGalleryController::supportClicked() {
 
 void NewsGalleryController::lookComment() {
     if (kit::Value(commentLab->text()).intValue() <= 0) {
-        kit::Toast::show("暂无评论", 1);
+        kit::Toast::show("暂无评论", kBarToastSeconds, kBarToastAboveBottom);
         return;
     }
     auto list = std::make_shared<LookCommentController>();
@@ -184,7 +188,7 @@ void NewsGalleryController::collectionClicked() {
                 auto s = weak.lock();
                 if (!s || status.intValue() != 1) return;
                 s->setCollected(false);
-                kit::Toast::show("已取消收藏", 1);
+                kit::Toast::show("已取消收藏", kBarToastSeconds, kBarToastAboveBottom);
                 CollectionData::removeArticleCollect({id});
             },
             [](const kit::HttpError&) {});
@@ -196,7 +200,7 @@ void NewsGalleryController::collectionClicked() {
             auto s = weak.lock();
             if (!s || status.intValue() != 1) return;
             s->setCollected(true);
-            kit::Toast::show("收藏成功", 1);
+            kit::Toast::show("收藏成功", kBarToastSeconds, kBarToastAboveBottom);
             CollectionData::collectArticleID(id);
         },
         [](const kit::HttpError&) {});

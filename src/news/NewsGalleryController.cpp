@@ -18,6 +18,9 @@ namespace client {
 
 namespace {
 
+constexpr double kSavedToastSeconds = 2;
+constexpr double kSavedToastAboveBottom = 55;
+
 const kit::Color kPanelColor = kit::Color::rgb(4, 19, 27);
 
 std::shared_ptr<kit::Label> panelLabel(const kit::Rect& frame, kit::TextAlignment alignment, int lines) {
@@ -307,7 +310,7 @@ void NewsGalleryController::savePhoto() {
     // A picture still on its way is not saved, and nothing is said.
     if (!photo || !photo->image()) return;
     const bool saved = kit::PhotoLibrary::saveToAlbum(*photo->image());
-    kit::Toast::show(saved ? "保存图片成功" : "保存图片失败", 2);
+    kit::Toast::show(saved ? "保存图片成功" : "保存图片失败", kSavedToastSeconds, kSavedToastAboveBottom);
 }
 
 }  // namespace client

@@ -31,6 +31,7 @@ namespace client {
 namespace {
 
 constexpr double kToastSeconds = 1;
+constexpr double kToastAboveBottom = 55;
 
 std::string postKey(std::int32_t postID) { return kit::text::format("%d", postID); }
 
@@ -93,7 +94,7 @@ void DiscussDetailController::collectPost() {
                 if (!s || !accepted(reply, status)) return;
                 s->favouriteBtn->setSelected(false);
                 s->favouriteBtn->setImage(kit::Image::named("ne_collect_unselected"), kit::ControlState::Normal);
-                kit::Toast::show("取消收藏成功", kToastSeconds);
+                kit::Toast::show("取消收藏成功", kToastSeconds, kToastAboveBottom);
                 CollectionData::removePostCollect({key});
             },
             [](const kit::HttpError&) {});
@@ -106,7 +107,7 @@ void DiscussDetailController::collectPost() {
             if (!s || !accepted(reply, status)) return;
             s->favouriteBtn->setSelected(true);
             s->favouriteBtn->setImage(kit::Image::named("ne_collect_selected"), kit::ControlState::Normal);
-            kit::Toast::show("收藏成功", kToastSeconds);
+            kit::Toast::show("收藏成功", kToastSeconds, kToastAboveBottom);
             CollectionData::collectPostID(key);
         },
         [](const kit::HttpError&) {});

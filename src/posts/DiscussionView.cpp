@@ -60,8 +60,8 @@ void DiscussionView::build(bool cache, bool refresh) {
 void DiscussionView::discussDataProcess(const kit::Value& posts, std::int64_t boardID) {
     latestArray = kit::Value::array();
     topArray = kit::Value::array();
-    // A board whose page carries no notice has none any more.
-    noticeModel = nullptr;
+    // The notice stays until a first page brings another: a page without one
+    // (another sort of the board) leaves the notice row as it stands.
     if (!posts.isArray()) return;
     for (std::size_t i = 0; i < posts.size(); ++i) {
         kit::Value post = posts.at(i);

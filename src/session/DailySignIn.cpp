@@ -111,7 +111,7 @@ void DailySignIn::handleReply(const kit::Value& reply, const kit::Value& status,
     // top-level status it carries.
     if (status.intValue() != 1 || reply.get("result").get("status").intValue() != 1) {
         kit::log::line("用户签到成长失败");
-        kit::Toast::show("签到失败", kNoticeSeconds);
+        kit::Toast::show("签到失败", kNoticeSeconds, kSignInToastBottom);
         return;
     }
     if (signedIn) signedIn();
@@ -155,7 +155,7 @@ void DailySignIn::showSign_inHistroy() {
     const std::string uid = Users::getUID();
     const kit::Value days = storedDays(uid);
     if (days.isNull()) {
-        kit::Toast::show("暂时无法查看签到记录", kNoticeSeconds);
+        kit::Toast::show("暂时无法查看签到记录", kNoticeSeconds, kSignInToastBottom);
         return;
     }
     makeCard();

@@ -25,6 +25,8 @@ namespace client {
 
 namespace {
 
+constexpr double kFailedToastSeconds = 2;
+constexpr double kFailedToastAboveBottom = 15;
 constexpr int kMaleTag = 10;
 constexpr int kFemaleTag = 11;
 constexpr double kPhotoQuality = 0.6;
@@ -286,7 +288,7 @@ void InfoInputViewController::finishClicked() {
 void InfoInputViewController::registered(const kit::Value& reply) {
     kit::ProgressHUD::dismiss();
     if (reply.get("status").intValue() != 1 || !holdsUser(reply)) {
-        kit::Toast::show("注册失败，请稍后再试", 2);
+        kit::Toast::show("注册失败，请稍后再试", kFailedToastSeconds, kFailedToastAboveBottom);
         return;
     }
     Users::updateSignInRecord(reply);

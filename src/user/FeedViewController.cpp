@@ -178,9 +178,12 @@ std::string FeedViewController::menuTitleForRowAtIndexPath(kit::DropDownMenu&, c
     return titArr[std::size_t(indexPath.row)];
 }
 
-void FeedViewController::menuDidSelectRowAtIndexPath(kit::DropDownMenu&, const kit::IndexPath& indexPath) {
+void FeedViewController::menuDidSelectRowAtIndexPath(kit::DropDownMenu& chosenMenu, const kit::IndexPath& indexPath) {
     if (indexPath.row < 0 || std::size_t(indexPath.row) >= typeArr.size()) return;
     feedbackType_ = typeArr[std::size_t(indexPath.row)];
+    // The label lying over the bar shows the choice; the bar's own copy would
+    // show through the clear label, ten points off.
+    chosenMenu.titleBar()->setTitle("");
     if (auto label = selectType.lock()) {
         label->setText(titArr[std::size_t(indexPath.row)]);
         label->textColor = kit::Color::black();

@@ -5,9 +5,9 @@
 #include "kit/foundation/Screen.h"
 #include "kit/ui/GestureRecognizer.h"
 #include "kit/ui/NavigationController.h"
+#include "kit/ui/Toast.h"
 #include "src/net/AccountRequest.h"
 #include "src/ui/ColorExtensions.h"
-#include "src/ui/KexToast.h"
 #include "src/ui/TugloadFooter.h"
 #include "src/ui/TugloadHeader.h"
 #include "src/ui/WeakSelf.h"
@@ -20,6 +20,8 @@ namespace {
 constexpr const char* kAttentionCellId = "cell1";
 constexpr const char* kFansCellId = "cell2";
 constexpr int kFollowsOp = 3;
+constexpr double kRefusedToastSeconds = 2;
+constexpr double kRefusedToastAboveBottom = 15;
 constexpr int kFansOp = 4;
 kit::Color socialBackground() { return kit::Color::rgb(245, 245, 245); }
 }  // namespace
@@ -306,7 +308,9 @@ void SocialListController::relate(int opType, const std::string& uid) {
             if (status.intValue() == 1) {
                 s->updateSocialList();
             } else {
-                KexToast::showToastWithText(opType == 1 ? "关注失败,请重试" : "取消关注失败,请重试", 15, 2);
+                // A refusal is a plain notice; the rising bar is for rewards.
+                kit::Toast::show(opType == 1 ? "关注失败,请重试" : "取消关注失败,请重试", kRefusedToastSeconds,
+                                 kRefusedToastAboveBottom);
             }
         },
         [weak](const kit::HttpError&) {

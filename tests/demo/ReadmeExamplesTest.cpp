@@ -71,6 +71,11 @@ const Example kExamples[] = {
      {"LiveViewerController"}},
     {"NotificationOpensMessages", "wait 5\n", {R"(notification {"type":6})"}},
     {"SearchByLabel", "wait 5\n", {"tap 搜索"}},
+    // The question page's bullets: the layer is off once the last has crossed.
+    {"BulletsSwitchThemselvesOff",
+     "wait 5\ntab 3\ntap 手机号登录/注册\ntype 请输入手机号 = 13800138000\ntype 请输入密码 = demo1234\ntap 登录\nwait 1\n"
+     "open questions\nwait 1\ntap 新车磨合期高速能跑120吗？\nwait 1\ntap 弹幕\n",
+     {"wait 35"}, false, {"di_barrage_off"}},
     {"WebPostAfterScroll", "wait 5\nopen posts\nwait 1\n", {"scroll down", "tap 改装控阿飞"}},
     {"ModeratorSheet", "wait 5\n", {R"(open posts {"tag_id":103,"role":1})", "hold 山城车友老周"}, true},
     {"UserPage", "wait 5\n", {R"(open userInfo {"userID":"10088"})"}},

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "backend/server/Store.h"
 #include "kit/foundation/NotificationCenter.h"
 #include "kit/render/Render.h"
 #include "kit/ui/ProgressHUD.h"
@@ -78,6 +79,23 @@ TEST_F(BoardPageTest, EachSortSendsItsKindAndOrderAndTheChosenOneNothing) {
     ASSERT_TRUE(idle());
     ASSERT_FALSE(board->discussView->hotArray.empty());
     for (const auto& post : board->discussView->hotArray.arr()) EXPECT_EQ(post["postRefTags"].at(0)["isFine"].integerValue(), 1);
+}
+
+TEST_F(BoardPageTest, ASortWhoseFirstPageBringsNoNoticeKeepsTheNoticeRow) {
+    open(102, "用车养车");
+    ASSERT_TRUE(driver->sees("【用车养车】版规与发帖须知"));
+    // The newest posts first, their page bringing no notice ahead of them.
+    backend().withStore([](backend::Store& store) { store.at("forum_posts")["notices"].erase("102"); });
+    ASSERT_TRUE(driver->tap("最新发帖"));
+    ASSERT_TRUE(idle());
+    EXPECT_EQ(rows(), 15u);
+    EXPECT_TRUE(driver->sees("【用车养车】版规与发帖须知"));
+    EXPECT_EQ(board->headerView->frame().height, 297);
+    ASSERT_TRUE(driver->tap("【用车养车】版规与发帖须知"));
+    driver->settle();
+    auto notice = driver->visibleController<RoutedScreen>();
+    ASSERT_TRUE(notice);
+    EXPECT_EQ(notice->data["dataDic"]["id"].integerValue(), 7002);
 }
 
 TEST_F(BoardPageTest, EmptyAndFailedPagesAndWhatTheyLeaveShown) {

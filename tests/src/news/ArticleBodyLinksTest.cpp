@@ -7,6 +7,7 @@
 #include <string>
 
 #include "kit/render/Render.h"
+#include "kit/testing/WebPageQuery.h"
 #include "src/news/ImageNewsScreens.h"
 #include "src/news/NewsGalleryController.h"
 #include "src/news/NewsGroupController.h"
@@ -84,6 +85,14 @@ TEST_F(ArticleBodyLinksTest, EachLinkOfTheBodyReachesItsScreen) {
             ASSERT_TRUE(driver->waitUntil([&] { return !view->isLoading() && view->document(); }));
             EXPECT_NE(view->html().find("本文首发于"), std::string::npos) << view->html().substr(0, 200);
             EXPECT_FALSE(view->title().empty());
+            // The round back button lies over the page's corner, clear of its text.
+            ASSERT_TRUE(web->myBackBtn);
+            const kit::Rect button = web->myBackBtn->convertRect(web->myBackBtn->bounds(), nullptr);
+            const auto nodes = kit::testing::WebPageQuery::visibleNodes(*view);
+            ASSERT_FALSE(nodes.empty());
+            for (const auto& node : nodes) {
+                EXPECT_FALSE(node.frame.intersects(button)) << kit::testing::WebPageQuery::describe(node);
+            }
         }
         if (routed && c.opens == "userInfo") EXPECT_EQ(routed->data.get("userID"), kit::Value("20010"));
         nav->popToViewController(page, false);

@@ -173,12 +173,13 @@ TEST_F(DiscussionViewTest, ABoardsNoticeLeavesTheFirstPage) {
     plain->discussDataProcess(page, 0);
     EXPECT_EQ(plain->latestArray.size(), 2u);
 
-    // A later first page without a notice has none any more.
+    // A later first page without a notice leaves the board's notice in place.
     backend().script(kPosts, kit::Value{{"result", {{"status", 1}}}, {"postDetail", kit::Value::array({kit::Value{{"id", 9}}})}});
     ASSERT_TRUE(driver->pullDown(host->list->discussTable, 120));
     ASSERT_TRUE(idle());
     EXPECT_EQ(ids(), (std::vector<std::int64_t>{9}));
-    EXPECT_FALSE(host->list->noticeModel);
+    ASSERT_TRUE(host->list->noticeModel);
+    EXPECT_EQ(host->list->noticeModel->postType, "公告");
 }
 
 TEST_F(DiscussionViewTest, TheEntranceAnimationRunsOnTheClock) {
