@@ -51,6 +51,7 @@ Members members(const std::string& room) {
     // The broker lets in only users with the token granted to them.
     for (const char* user : {"1", "2"}) {
         if (!servers().grantChat(user, std::string("bench-token-") + user)) std::abort();
+        if (!servers().admitToRoom(user, room)) std::abort();
     }
     m.a = std::make_unique<kit::ChatRoomConnection>("127.0.0.1", servers().brokerPort(), "1", "bench-token-1");
     m.b = std::make_unique<kit::ChatRoomConnection>("127.0.0.1", servers().brokerPort(), "2", "bench-token-2");

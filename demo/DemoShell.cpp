@@ -169,6 +169,7 @@ bool DemoShell::start() {
     kit::Settings::set(backend::StandInSettings::pointedAt(std::move(*settings), backend_->hostAndPort()));
     if (options_.liveServers) live_ = std::make_unique<backend::LiveServers>();
     issueMessagingTokens();
+    admitCheckedViewers();
     if (options_.liveServers) {
         // The chat rooms' broker has no address until it runs.
         kit::Value all = kit::Settings::all();

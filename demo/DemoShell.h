@@ -110,6 +110,7 @@ private:
     static std::optional<double> trailingSeconds(const std::string& rest);
     Outcome holdFor(const std::string& text, double seconds, std::ostream& out);
     void issueMessagingTokens();
+    void admitCheckedViewers();
     // The live servers, the settings pointing at them and the stand-in rooms;
     // a failure is only reported (the rest of the demo works without them).
     void startLive(std::ostream& out);

@@ -12,6 +12,7 @@
 #include "backend/server/BackendServer.h"
 #include "backend/server/LiveServers.h"
 #include "backend/server/RandomToken.h"
+#include "backend/server/Registry.h"
 #include "demo/DemoShell.h"
 #include "demo/LiveCheckScreen.h"
 #include "demo/StandInRooms.h"
@@ -73,6 +74,22 @@ void DemoShell::startLiveOnDemand() {
         const auto op = r.opType();
         if (!op || *op < kRoomList || *op > kRoomCheck) return;
         awaitLive(loop, *op == kRoomList || (*op == kRoomCheck && roomRecording(r.data["id"].stringValue())));
+    });
+}
+
+// A viewer the room check admits is let into the room's chat on the broker
+// before the answer reaches the client, which joins the chat right after.
+void DemoShell::admitCheckedViewers() {
+    const backend::ServiceHandler* builtIn =
+        backend::Registry::builtIn().findHandler(kLiveService, kLiveFunction, kRoomCheck);
+    backend::LiveServers* live = live_.get();
+    if (!builtIn || !live) return;
+    backend_->addHandler(kLiveService, kLiveFunction, kRoomCheck, [check = *builtIn, live](backend::ServiceCall& call) {
+        kit::Value reply = check(call);
+        const std::string uid = call.request.data["phead"]["uid"].stringValue();
+        const std::string room = reply["liveShowDetail"]["uid"].stringValue();
+        if (reply["status"].intValue() == 1 && !uid.empty() && !room.empty()) live->admitToRoom(uid, room);
+        return reply;
     });
 }
 
@@ -189,6 +206,7 @@ void DemoShell::startLive(std::ostream& out) {
         StandInRooms* rooms = rooms_.get();
         const std::string visitorToken = backend::randomToken();
         live_->grantChat(LiveCheckScreen::kVisitorId, visitorToken);
+        live_->admitToRoom(LiveCheckScreen::kVisitorId, uid);
         LiveCheckScreen::registerTarget(LiveCheckScreen::Room{rooms_->streamUrl(uid), uid,
                                                               first["title"].stringValue(), "127.0.0.1",
                                                               live_->brokerPort(), visitorToken,

@@ -78,7 +78,10 @@ StandInRooms::StandInRooms(backend::LiveServers& servers, kit::Value live)
     }
     for (const kit::Value& room : live_["rooms"].arr()) {
         if (room["uid"].stringValue().empty()) continue;
-        if (room["status"].intValue() == 2 && !room["anchorAway"].boolValue()) rooms_.push_back(room);
+        if (room["status"].intValue() == 2 && !room["anchorAway"].boolValue()) {
+            rooms_.push_back(room);
+            for (const auto& [userId, token] : tokens_) servers.admitToRoom(userId, room["uid"].stringValue());
+        }
         if (room["status"].intValue() == 4) recording_.push_back(room);
     }
 }

@@ -5,6 +5,7 @@
 
 #include "kit/foundation/Digest.h"
 #include "kit/foundation/FileIO.h"
+#include "kit/foundation/Text.h"
 
 namespace backend {
 namespace {
@@ -13,6 +14,16 @@ constexpr int kIterations = 101;
 constexpr int kSaltBytes = 12;
 constexpr int kHashBytes = 64;
 constexpr std::size_t kMaxTokenBytes = 256;
+constexpr std::size_t kMaxRoomIdBytes = 128;
+
+// The room's topics as the chat clients name them: the room id URL-encoded is one level.
+std::string roomMessages(const std::string& roomId) { return "rooms/" + kit::text::urlEncode(roomId) + "/messages/"; }
+
+std::string freshToken() {
+    unsigned char bytes[18];
+    if (RAND_bytes(bytes, sizeof bytes) != 1) return {};
+    return kit::digest::base64Encode(std::string_view(reinterpret_cast<const char*>(bytes), sizeof bytes));
+}
 
 }  // namespace
 
@@ -26,11 +37,21 @@ bool BrokerAccounts::validUserId(const std::string& userId) {
     return true;
 }
 
-std::string BrokerAccounts::accessRules() {
-    return "pattern read rooms/+/messages/+\n"
-           "pattern write rooms/+/messages/%u\n"
-           "pattern read presence/+/+\n"
-           "pattern write presence/%u/%c\n";
+std::string BrokerAccounts::accessRules(const std::map<std::string, std::set<std::string>>& rooms) {
+    // Presences stay readable by all; a user's own room (an anchor's) is
+    // always theirs.
+    std::string text = "pattern read presence/+/+\n"
+                       "pattern write presence/%u/%c\n"
+                       "pattern read rooms/%u/messages/+\n"
+                       "pattern write rooms/%u/messages/%u\n";
+    for (const auto& [user, admitted] : rooms) {
+        text += "user " + user + "\n";
+        for (const std::string& room : admitted) {
+            text += "topic read " + roomMessages(room) + "+\n";
+            text += "topic write " + roomMessages(room) + user + "\n";
+        }
+    }
+    return text;
 }
 
 std::string BrokerAccounts::passwordLine(const std::string& userId, const std::string& token) {
@@ -47,7 +68,7 @@ std::string BrokerAccounts::passwordLine(const std::string& userId, const std::s
 }
 
 bool BrokerAccounts::grant(const std::string& userId, const std::string& token) {
-    if (!validUserId(userId) || token.empty() || token.size() > kMaxTokenBytes ||
+    if (!validUserId(userId) || userId == kReloadProbe || token.empty() || token.size() > kMaxTokenBytes ||
         token.find_first_of(std::string("\n\r\0", 3)) != std::string::npos) {
         return false;
     }
@@ -65,9 +86,36 @@ bool BrokerAccounts::grant(const std::string& userId, const std::string& token) 
     return true;
 }
 
-bool BrokerAccounts::writeTo(const std::string& passwordFile) {
+std::optional<std::uint64_t> BrokerAccounts::admit(const std::string& userId, const std::string& roomId) {
+    // The escaped room id is one topic level; a space or newline would end the rule's line.
+    const std::string topic = roomMessages(roomId);
+    if (!validUserId(userId) || roomId.empty() || roomId.size() > kMaxRoomIdBytes ||
+        topic.find_first_of(" \t\r\n#") != std::string::npos) {
+        return std::nullopt;
+    }
+    std::function<void()> written;
+    std::uint64_t generation = 0;
+    {
+        std::lock_guard<std::mutex> lock(mu_);
+        if (!rooms_[userId].insert(roomId).second) return generation_;
+        if (file_.empty()) return 0;
+        if (!writeLocked()) return std::nullopt;
+        written = written_;
+        generation = generation_;
+    }
+    if (written) written();
+    return generation;
+}
+
+std::pair<std::uint64_t, std::string> BrokerAccounts::reloadProbe() const {
+    std::lock_guard<std::mutex> lock(mu_);
+    return {generation_, probeToken_};
+}
+
+bool BrokerAccounts::writeTo(const std::string& passwordFile, const std::string& rulesFile) {
     std::lock_guard<std::mutex> lock(mu_);
     file_ = passwordFile;
+    rulesFile_ = rulesFile;
     return writeLocked();
 }
 
@@ -77,14 +125,19 @@ void BrokerAccounts::onWritten(std::function<void()> fn) {
 }
 
 bool BrokerAccounts::writeLocked() {
-    std::string text;
+    // Each write signs in a fresh probe: once the broker takes it, it has
+    // reread the rules of this write too.
+    probeToken_ = freshToken();
+    ++generation_;
+    std::string text = probeToken_.empty() ? std::string() : passwordLine(kReloadProbe, probeToken_);
     for (const auto& [user, token] : tokens_) {
         const std::string line = passwordLine(user, token);
         if (line.empty()) return false;
         text += line;
     }
-    // Readable by this user only.
-    return kit::file::writeAtomically(file_, text, 0600);
+    // Readable by this user only.  The rules first: the broker rereads both when told.
+    return kit::file::writeAtomically(rulesFile_, accessRules(rooms_), 0600) &&
+           kit::file::writeAtomically(file_, text, 0600);
 }
 
 }  // namespace backend

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <thread>
 
@@ -122,6 +123,16 @@ bool signsIn(int port, const std::string& userId, const std::string& token) {
     return accepted;
 }
 
+// Polls until the broker shows it has reread its files, within a bound.
+bool reread(const std::function<bool()>& shown) {
+    const auto deadline = Clock::now() + std::chrono::seconds(3);
+    while (Clock::now() < deadline) {
+        if (shown()) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return false;
+}
+
 }  // namespace
 
 LiveServers::~LiveServers() { stop(); }
@@ -151,12 +162,20 @@ bool LiveServers::grantChat(const std::string& userId, const std::string& token)
     const int port = brokerPort_;
     if (reloadPid_ <= 0 || port <= 0) return true;
     // The broker rereads its files on its next turn: wait until it has.
-    const auto deadline = Clock::now() + std::chrono::seconds(3);
-    while (Clock::now() < deadline) {
-        if (signsIn(port, userId, token)) return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    return false;
+    return reread([&] { return signsIn(port, userId, token); });
+}
+
+bool LiveServers::admitToRoom(const std::string& userId, const std::string& roomId) {
+    const auto generation = accounts_.admit(userId, roomId);
+    if (!generation) return false;
+    const int port = brokerPort_;
+    if (reloadPid_ <= 0 || port <= 0) return true;
+    // Rules and accounts are reread together: the probe of this write (or a
+    // later one) signing in shows the broker holds the admission.
+    return reread([&] {
+        const auto [latest, token] = accounts_.reloadProbe();
+        return latest >= *generation && signsIn(port, BrokerAccounts::kReloadProbe, token);
+    });
 }
 
 int LiveServers::freePort() {
@@ -228,7 +247,7 @@ bool LiveServers::startBroker(const LiveServerOptions& options) {
     const std::string conf = dir_ + "/mosquitto.conf";
     const std::string passwords = dir_ + "/chat.passwd";
     const std::string rules = dir_ + "/chat.acl";
-    if (!accounts_.writeTo(passwords) || !writeFile(rules, BrokerAccounts::accessRules())) {
+    if (!accounts_.writeTo(passwords, rules)) {
         error_ = "cannot write the broker's accounts in " + dir_;
         return false;
     }

@@ -63,6 +63,10 @@ public:
     // start().  While the broker runs, returns once it takes the pair
     // (within a bound); false for an id or token it cannot hold.
     bool grantChat(const std::string& userId, const std::string& token);
+    // Opens the chat room's messages to the user (a user's own room is
+    // always open to it).  Thread-safe; callable before start().  While the
+    // broker runs, returns once it holds the admission (within a bound).
+    bool admitToRoom(const std::string& userId, const std::string& roomId);
     // What the recording report must carry as "secret", made at start().
     const std::string& recordSecret() const { return recordSecret_; }
     // The servers' process ids, -1 when not running.

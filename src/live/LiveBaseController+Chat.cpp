@@ -1,6 +1,7 @@
 // The room's chat: the list in its two styles, the comment bar and the
 // keyboard's moves, sending comments and paid bullet comments, and
-// receiving the chat room's messages with the sender named in the extra.
+// receiving the chat room's messages with the sender the chat service
+// vouches for, named as the people table has that uid.
 
 #include <algorithm>
 
@@ -17,6 +18,7 @@
 #include "src/live/RoomCell.h"
 #include "src/net/CommonUtils.h"
 #include "src/net/GrowthRequest.h"
+#include "src/net/WebService.h"
 #include "src/session/Users.h"
 #include "src/ui/KexToast.h"
 #include "src/ui/WeakSelf.h"
@@ -25,6 +27,7 @@ namespace client {
 namespace {
 
 constexpr double kChatToastBottom = 55;
+constexpr std::size_t kMaxWaitingBullets = 20;
 constexpr double kChatToastSeconds = 3;
 constexpr double kStyleSeconds = 0.5;
 constexpr double kKeyboardMoveSeconds = 0.3;
@@ -303,15 +306,62 @@ void LiveBaseController::messagingMessageReceived(const kit::MessagingMessage& m
             if (left == 0) updateRoomUI();
             return;
         }
-        m.sender = {message.sender.userId, info["name"].stringValue(), info["portraitUri"].stringValue()};
-        m.hasSender = true;
         const kit::Value& barrage = (*extra)["barrage"];
         flies = barrage.isString() && barrage.stringValue() == "YES";
+        // The name and picture the extra carries are the sender's own say: not shown.
+        m.sender.userId = message.sender.userId;
+        nameSender(m, flies);
     }
-    if (flies) presentDanMuUrl(m.sender.portraitUri, m.text, m.sender.name);
     appendMessage(std::move(m));
     // The last message of a delivery: one reload for the whole burst.
     if (left == 0) updateRoomUI();
+}
+
+void LiveBaseController::nameSender(RoomMessage& m, bool flies) {
+    const std::string uid = m.sender.userId;
+    if (auto it = people_.find(uid); it != people_.end()) {
+        m.sender = it->second;
+        m.hasSender = true;
+        if (flies) presentDanMuUrl(m.sender.portraitUri, m.text, m.sender.name);
+        return;
+    }
+    m.senderPending = true;
+    const bool asking = waitingBullets_.count(uid) > 0;
+    auto& bullets = waitingBullets_[uid];
+    // A flood of bullets from one unknown sender keeps only the first few waiting.
+    if (flies && bullets.size() < kMaxWaitingBullets) bullets.push_back(m.text);
+    if (asking) return;
+    auto weak = weakSelf<LiveBaseController>(this);
+    WebService::getUserInfomationWithUserID(
+        uid,
+        [weak, uid](kit::Value reply, kit::Value) {
+            if (auto self = weak.lock()) self->senderFound(uid, reply["user_info"]);
+        },
+        [weak, uid](const kit::HttpError&) {
+            // Asked again with the sender's next message; these stay the text alone.
+            if (auto self = weak.lock()) self->waitingBullets_.erase(uid);
+        });
+}
+
+void LiveBaseController::senderFound(const std::string& uid, const kit::Value& info) {
+    std::vector<std::string> bullets;
+    if (auto it = waitingBullets_.find(uid); it != waitingBullets_.end()) {
+        bullets = std::move(it->second);
+        waitingBullets_.erase(it);
+    }
+    // No such person: the messages stay the text alone.
+    if (!info.isDict() || !info["nickname"].isString()) return;
+    const kit::MessagingUserInfo person{uid, info["nickname"].stringValue(), info["icon"].stringValue()};
+    people_[uid] = person;
+    for (RoomMessage& m : roomData) {
+        if (!m.senderPending || m.sender.userId != uid) continue;
+        m.sender = person;
+        m.hasSender = true;
+        m.senderPending = false;
+        m.heights[0] = m.heights[1] = -1;
+    }
+    for (const std::string& text : bullets) presentDanMuUrl(person.portraitUri, text, person.name);
+    updateRoomUI();
 }
 
 }  // namespace client

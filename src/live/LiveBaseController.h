@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <optional>
 #include <deque>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -122,6 +123,10 @@ private:
     RoomMessage* messageWithSerial(std::uint64_t serial);
     void setListStyle(bool compact, const kit::Rect& frame);
     double rowHeight(RoomMessage& message) const;
+    // Names a received message's sender as the people table has the uid,
+    // asking the service the first time; a bullet waits for the name.
+    void nameSender(RoomMessage& message, bool flies);
+    void senderFound(const std::string& uid, const kit::Value& info);
 
     kit::TimerId updateCount_ = 0;
     bool stoppedByDisappearing_ = false;
@@ -132,6 +137,8 @@ private:
     std::vector<double> currentLocations_;
     std::uint64_t nextSerial_ = 1;
     std::vector<kit::ObserverToken> observers_;
+    std::map<std::string, kit::MessagingUserInfo> people_;            // uid -> as the people table has it
+    std::map<std::string, std::vector<std::string>> waitingBullets_;  // uid -> bullet texts (asking while present)
 };
 
 }  // namespace client

@@ -1,7 +1,7 @@
 #pragma once
 // One message of a room's chat list: the text, the extra as it came, the
-// sender as the extra names it (none when it does not), and whether this
-// client's own message went out.
+// sender (none when the extra names none) with the name and picture the
+// people table has for the uid, and whether this client's own message went out.
 
 #include <cstdint>
 #include <string>
@@ -17,6 +17,8 @@ struct RoomMessage {
     std::string extra;
     kit::MessagingUserInfo sender;
     bool hasSender = false;
+    // A sender whose name is still being asked for: listed as the text alone until it comes.
+    bool senderPending = false;
     State state = State::Received;
     // Names the message while it is listed (sends answer later).
     std::uint64_t serial = 0;

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <map>
 #include <memory>
 #include <string>
 #include <thread>
@@ -102,6 +103,7 @@ protected:
     MessagingClient& im = MessagingClient::shared();
     std::shared_ptr<Inbox> inbox = std::make_shared<Inbox>();
     backend::LiveServers* servers = nullptr;
+    std::map<const ChatRoomConnection*, std::string> users;  // member() connections -> their user
 
     void SetUp() override {
         ServicesTest::SetUp();
@@ -124,6 +126,7 @@ protected:
     // Another member: a connection of its own to the same broker.
     std::unique_ptr<ChatRoomConnection> member(const std::string& userId, kit::ChatHandOverLimits limits = {}) {
         auto c = kit::testsupport::chatMember(*servers, userId, limits);
+        users[c.get()] = userId;
         bool up = false;
         c->connect([&] { up = true; });
         EXPECT_TRUE(loop.runUntil([&] { return up; }, kit::testing::kRealWait));
@@ -137,10 +140,13 @@ protected:
         loop.runUntil([&] { return !result.empty(); }, kit::testing::kRealWait);
         return result;
     }
+    // Joins as a member the stand-in let into the room.
     std::string join(const std::string& room) {
+        servers->admitToRoom("10086", room);
         return answer([&](auto ok, auto failed) { im.joinChatRoom(room, -1, ok, failed); });
     }
     std::string join(ChatRoomConnection& c, const std::string& room) {
+        if (auto it = users.find(&c); it != users.end()) servers->admitToRoom(it->second, room);
         return answer([&](auto ok, auto failed) { c.join(room, ok, failed); });
     }
     std::string send(const std::string& room, const std::string& text, const std::string& extra = "") {
@@ -358,6 +364,7 @@ TEST_F(ChatRoomsTest, ABrokerThatDiesAnswersWithErrorsAndNothingHangs) {
     backend::LiveServers own;
     ASSERT_TRUE(own.start()) << own.error();
     auto a = kit::testsupport::chatMember(own, "10086");
+    ASSERT_TRUE(own.admitToRoom("10086", "doomed"));
     bool up = false;
     a->connect([&] { up = true; });
     ASSERT_TRUE(loop.runUntil([&] { return up; }, kit::testing::kRealWait));
@@ -394,6 +401,7 @@ TEST_F(ChatRoomsTest, OnlyGrantedUsersConnectAndEachSpeaksAndCountsOnlyAsItself)
 
     const std::string room = "guarded";
     ASSERT_EQ(join(room), "ok");
+    ASSERT_TRUE(servers->admitToRoom("2666", room));
     RawClient mallory("2666");
     ASSERT_EQ(mallory.connect(port, "2666", "tok-2666"), 0);
     const std::string forged = kit::chat::encodeEnvelope({"我是阿杰", "", "10086", "老司机阿杰", ""});
@@ -428,11 +436,64 @@ TEST_F(ChatRoomsTest, OnlyGrantedUsersConnectAndEachSpeaksAndCountsOnlyAsItself)
     EXPECT_EQ(count(room), 2);
 }
 
+// A signed-in user the stand-in never let into a room neither hears it nor
+// is heard in it; its own room and the presences stay open to it.
+TEST_F(ChatRoomsTest, AUserNeverLetInNeitherReadsNorWritesTheRoom) {
+    const std::string room = "members-only";
+    ASSERT_EQ(join(room), "ok");
+    ASSERT_TRUE(servers->grantChat("2666", "tok-2666"));
+    {
+        RawClient outsider("2666");
+        ASSERT_EQ(outsider.connect(servers->brokerPort(), "2666", "tok-2666"), 0);
+        const std::string said = kit::chat::encodeEnvelope({"let me in", "", "", "M", ""});
+        EXPECT_GE(outsider.publish(kit::chat::roomTopic(room, "2666"), said), 0x80);
+        EXPECT_LT(outsider.publish(kit::chat::roomTopic("2666", "2666"), said), 0x80) << "its own room";
+        EXPECT_LT(outsider.publish(kit::chat::presenceTopic("2666", "2666"), "", true), 0x80);
+    }
+
+    // Its subscription is taken but nothing of the room reaches it: what the
+    // member says in the outsider's own room afterwards is the first it hears.
+    auto outsider = kit::testsupport::chatMember(*servers, "2666");
+    bool up = false;
+    outsider->connect([&] { up = true; });
+    ASSERT_TRUE(loop.runUntil([&] { return up; }, kit::testing::kRealWait));
+    std::vector<std::string> heard;
+    outsider->setReceiver([&](const kit::ChatRoomMessage& m, int) { heard.push_back(m.envelope.text); });
+    answer([&](auto ok, auto failed) { outsider->join(room, ok, failed); });
+    ASSERT_EQ(answer([&](auto ok, auto failed) { outsider->join("2666", ok, failed); }), "ok");
+    ASSERT_EQ(join("2666"), "ok");
+    EXPECT_EQ(send(room, "members only"), "ok");
+    EXPECT_EQ(send("2666", "in your room"), "ok");
+    ASSERT_TRUE(loop.runUntil([&] { return !heard.empty(); }, kit::testing::kRealWait));
+    EXPECT_EQ(heard, std::vector<std::string>{"in your room"});
+    auto say = [&](const std::string& text) {
+        return answer([&](auto ok, auto failed) {
+            outsider->send(room, kit::chat::Envelope{text, "", "2666", "M", ""}, ok, failed);
+        });
+    };
+    say("let me in");
+
+    // Once let in, it hears and is heard; nothing it said before reached the room.
+    ASSERT_TRUE(servers->admitToRoom("2666", room));
+    heard.clear();
+    EXPECT_EQ(send(room, "welcome"), "ok");
+    ASSERT_TRUE(loop.runUntil([&] { return !heard.empty(); }, kit::testing::kRealWait));
+    EXPECT_EQ(heard, std::vector<std::string>{"welcome"});
+    EXPECT_EQ(say("let in"), "ok");
+    ASSERT_TRUE(loop.runUntil([&] { return !inbox->messages.empty(); }, kit::testing::kRealWait));
+    std::vector<std::string> inRoom;
+    for (const auto& m : inbox->messages) {
+        if (m.chatRoomId == room) inRoom.push_back(m.text);
+    }
+    EXPECT_EQ(inRoom, std::vector<std::string>{"let in"});
+}
+
 // A message the broker kept for a room is not shown to whoever joins later
 // as if it had just been said; what is said after the join is.
 TEST_F(ChatRoomsTest, ARetainedRoomMessageIsNotShownToALaterMember) {
     const std::string room = "retained-room";
     ASSERT_TRUE(servers->grantChat("2666", "tok-2666"));
+    ASSERT_TRUE(servers->admitToRoom("2666", room));
     RawClient mallory("2666");
     ASSERT_EQ(mallory.connect(servers->brokerPort(), "2666", "tok-2666"), 0);
     mallory.publish(kit::chat::roomTopic(room, "2666"), kit::chat::encodeEnvelope({"kept for ever", "", "", "M", ""}),

@@ -34,6 +34,7 @@ void LiveRoomTest::SetUp() {
     loop.runOnce(0);
     im.init("k7m2p9x4q1w8r");
     kit::testsupport::issueChatToken(*servers, "tok-10086", kUid);
+    ASSERT_TRUE(servers->admitToRoom(kUid, kRoom));
     bool connected = false;
     im.connect("tok-10086", [&](const std::string&) { connected = true; }, {}, {});
     ASSERT_TRUE(waitFor([&] { return connected && im.chatRooms() && im.chatRooms()->connected(); }));
@@ -64,6 +65,7 @@ void LiveRoomTest::openRoom(float rate) {
 
 std::unique_ptr<kit::ChatRoomConnection> LiveRoomTest::member(const std::string& userId) {
     auto c = kit::testsupport::chatMember(*servers, userId);
+    EXPECT_TRUE(servers->admitToRoom(userId, kRoom));
     bool up = false;
     c->connect([&] { up = true; });
     EXPECT_TRUE(waitFor([&] { return up; }));

@@ -24,19 +24,24 @@ void sendFrom(kit::ChatRoomConnection& c, const std::string& text, const std::st
     c.send("20017", kit::chat::Envelope{text, extra, "30101", "not-this-name", ""}, {}, {});
 }
 
-TEST_F(LiveRoomTest, AnotherMembersMessageListsWithTheNameFromItsExtra) {
+// The people table's name and picture for the uid the chat service vouches
+// for: what the extra claims (here "A" and no picture) is not shown.
+TEST_F(LiveRoomTest, AnotherMembersMessageListsWithThePeopleTablesNameNotItsExtras) {
     openRoom();
     auto other = member("30101");
     sendFrom(*other, "hi", kExtraOfA);
-    ASSERT_TRUE(waitFor([&] { return room->roomData.size() == 1; }));
+    ASSERT_TRUE(waitFor([&] { return rows() == std::vector<std::string>{"晴川：hi"}; })) << testing::PrintToString(rows());
     driver->settle();
-    EXPECT_EQ(rows(), std::vector<std::string>{"A：hi"});
+    EXPECT_EQ(room->roomData.front().sender.portraitUri, "http://img.vantrel.test/avatar/30101.jpg");
+    EXPECT_EQ(received("QA_platform", 4, 0), 1);
     auto cell = driver->first<RoomCell>();
     ASSERT_TRUE(cell);
     const kit::AttributedString& styled = cell->contentLab->attributedText();
+    // The name in yellow, from the colon on white.
     EXPECT_EQ(styled.attributesAt(0).color, kit::Color::rgb(255, 200, 0));
-    EXPECT_EQ(styled.attributesAt(1).color, kit::Color::white());
+    EXPECT_EQ(styled.attributesAt(1).color, kit::Color::rgb(255, 200, 0));
     EXPECT_EQ(styled.attributesAt(2).color, kit::Color::white());
+    EXPECT_EQ(styled.attributesAt(3).color, kit::Color::white());
     EXPECT_EQ(cell->contentLab->font.size, 16);
     EXPECT_EQ(bulletsFlying(), 0);
 
@@ -46,7 +51,13 @@ TEST_F(LiveRoomTest, AnotherMembersMessageListsWithTheNameFromItsExtra) {
     cell = driver->first<RoomCell>();
     ASSERT_TRUE(cell);
     EXPECT_FALSE(cell->contentLab->hasAttributedText());
-    EXPECT_EQ(cell->contentLab->text(), "A：hi");
+    EXPECT_EQ(cell->contentLab->text(), "晴川：hi");
+
+    // Known now: the next one is named at once, without asking again.
+    sendFrom(*other, "again", kExtraOfA);
+    ASSERT_TRUE(waitFor([&] { return room->roomData.size() == 2; }));
+    EXPECT_EQ(rows().back(), "晴川：again");
+    EXPECT_EQ(received("QA_platform", 4, 0), 1);
     EXPECT_EQ(cell->contentLab->font.size, 13);
 }
 
@@ -58,8 +69,8 @@ TEST_F(LiveRoomTest, AMemberCannotListAMessageInAnotherMembersName) {
     sendFrom(*other, "hi", kExtraOfA);
     // Sent first on the same connection, the forged one came first: once
     // anything is listed, it has been handled.
-    ASSERT_TRUE(waitFor([&] { return !room->roomData.empty(); }));
-    EXPECT_EQ(rows(), std::vector<std::string>{"A：hi"});
+    ASSERT_TRUE(waitFor([&] { return !room->roomData.empty() && !room->roomData.front().senderPending; }));
+    EXPECT_EQ(rows(), std::vector<std::string>{"晴川：hi"});
     EXPECT_EQ(room->roomData.front().sender.userId, "30101");
     EXPECT_EQ(bulletsFlying(), 0);
 }
@@ -71,8 +82,9 @@ TEST_F(LiveRoomTest, ExtrasThatNameNoSenderListTheTextAloneAndFlyNothing) {
         "not json", "", "[1,2]", R"({"barrage":"YES"})", R"({"barrage":"yes","userInfo":{"name":"B"}})",
         R"({"barrage":true,"userInfo":{"name":"C"}})", R"({"userInfo":"D"})"};
     for (const std::string& extra : extras) sendFrom(*other, "弹", extra);
-    ASSERT_TRUE(waitFor([&] { return room->roomData.size() == extras.size(); }));
-    EXPECT_EQ(rows(), (std::vector<std::string>{"弹", "弹", "弹", "弹", "B：弹", "C：弹", "弹"}));
+    // Those naming a sender at all are listed under the people table's name for the uid.
+    const std::vector<std::string> listed{"弹", "弹", "弹", "弹", "晴川：弹", "晴川：弹", "弹"};
+    ASSERT_TRUE(waitFor([&] { return rows() == listed; })) << testing::PrintToString(rows());
     EXPECT_EQ(bulletsFlying(), 0);
 }
 
@@ -81,13 +93,14 @@ TEST_F(LiveRoomTest, LongTextsEmojiAndCjkNamesListAndFly) {
     std::string longText;
     for (int i = 0; i < 3000; ++i) longText += i % 7 ? "路" : "😀";
     const std::string extra =
-        R"({"barrage":"YES","userInfo":{"userId":"1","name":"🚗川西老王的好朋友阿远🚗","portraitUri":"not a url"}})";
-    room->messagingMessageReceived({kRoom, {"1", "", ""}, longText, extra}, 0);
-    room->messagingMessageReceived({kRoom, {"1", "", ""}, "", extra}, 0);
-    driver->settle();
+        R"({"barrage":"YES","userInfo":{"userId":"30102","name":"🚗川西老王的好朋友阿远🚗","portraitUri":"not a url"}})";
+    room->messagingMessageReceived({kRoom, {"30102", "", ""}, longText, extra}, 0);
+    room->messagingMessageReceived({kRoom, {"30102", "", ""}, "", extra}, 0);
     ASSERT_EQ(room->roomData.size(), 2u);
-    EXPECT_EQ(rows()[1], "🚗川西老王的好朋友阿远🚗：");
-    EXPECT_EQ(bulletsFlying(), 2);
+    // The bullets wait for the sender's name, then fly.
+    ASSERT_TRUE(waitFor([&] { return bulletsFlying() == 2; }));
+    driver->settle();
+    EXPECT_EQ(rows()[1], "阿远：");
     const double height = room->returnCellHeightWithContent(rows()[0]);
     EXPECT_GT(height, 1000);
     EXPECT_TRUE(std::isfinite(height));
@@ -100,8 +113,7 @@ TEST_F(LiveRoomTest, APaidBulletFromAnotherMemberFliesHere) {
     openRoom();
     auto other = member("30101");
     sendFrom(*other, "冲冲冲", R"({"barrage":"YES","userInfo":{"userId":"30101","name":"A","portraitUri":""}})");
-    ASSERT_TRUE(waitFor([&] { return room->roomData.size() == 1; }));
-    EXPECT_EQ(bulletsFlying(), 1);
+    ASSERT_TRUE(waitFor([&] { return room->roomData.size() == 1 && bulletsFlying() == 1; }));
     loop.advance(20);
     EXPECT_EQ(bulletsFlying(), 0);
 }
