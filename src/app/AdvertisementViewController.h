@@ -43,6 +43,9 @@ public:
     void didFinishLoad(kit::WebView& web) override;
 
     int advertisementStatus() const { return advertisementStatus_; }
+    // The advert page shows: loaded with its pictures (the launch picture
+    // covers it until then).
+    bool advertShown() const;
     const std::shared_ptr<kit::ImageView>& imageView() const { return imageView_; }
     const std::shared_ptr<kit::WebView>& webView() const { return webView_; }
     const std::shared_ptr<kit::Button>& skipButton() const { return skipBtn_; }
@@ -51,6 +54,7 @@ public:
     bool isClicked() const { return isClicked_; }
 
 private:
+    static kit::ImagePtr launchImage();
     void showAdvertPage();
     void buildSkipButton();
     void endAfter(double seconds);

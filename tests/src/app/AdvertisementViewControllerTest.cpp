@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "kit/foundation/Clock.h"
 #include "kit/foundation/DateFormat.h"
@@ -104,6 +106,7 @@ TEST_F(SplashTest, TheCountdownReadsOnTheSkipButton) {
     launch();
     auto s = splash();
     ASSERT_NE(s, nullptr);
+    ASSERT_TRUE(driver->waitUntil([&] { return s->advertShown(); }));
     for (const std::string digit : {"4", "3", "2", "1"}) {
         SCOPED_TRACE(digit);
         EXPECT_EQ(s->countDown()->text(), digit);
@@ -193,6 +196,42 @@ TEST_F(SplashTest, TheAdvertImageComesThroughTheImageCache) {
     ASSERT_TRUE(waitForReplies());
     EXPECT_EQ(downloads(), 2u);
     EXPECT_EQ(splash()->imageView()->image->name(), "750x1334");
+}
+
+// A kept sandbox's launch shows the advert page: the launch picture stays
+// over it, skip button and all, until the page and its picture are in, so
+// the page is never seen blank; then the page shows, its picture drawn.
+TEST_F(SplashTest, TheLaunchPictureCoversTheAdvertUntilItsPictureIsThere) {
+    useAssets();
+    storeAdvert(at(-60), at(3600));
+    launch();
+    auto s = splash();
+    ASSERT_NE(s, nullptr);
+    ASSERT_EQ(s->advertisementStatus(), AdvertisementViewController::AdvertPage);
+    auto web = s->webView();
+    auto cover = s->imageView();
+    EXPECT_EQ(cover->superview(), s->view());
+    EXPECT_EQ(cover->frame(), (kit::Rect{0, 0, 375, 667}));
+    EXPECT_EQ(cover->image->name(), "750x1334");
+    EXPECT_EQ(s->view()->subviews().back(), cover) << "the launch picture is on top";
+    EXPECT_FALSE(s->advertShown());
+
+    // Whenever the page says what changed, the advert shows only once its picture is in.
+    struct Seen {
+        bool loaded, pictures, shown;
+    };
+    std::vector<Seen> seen;
+    web->addObserver(&seen, [&](kit::WebView& v, kit::WebView::Change) {
+        seen.push_back({v.document() && !v.isLoading(), v.picturesArrived(), s->advertShown()});
+    });
+    ASSERT_TRUE(driver->waitUntil([&] { return s->advertShown(); }));
+    web->removeObserver(&seen);
+    EXPECT_TRUE(std::any_of(seen.begin(), seen.end(), [](const Seen& x) { return x.loaded && !x.pictures; }))
+        << "the page was never seen loaded before its picture";
+    for (const auto& x : seen) EXPECT_EQ(x.shown, x.pictures);
+    EXPECT_EQ(cover->superview(), nullptr);
+    EXPECT_TRUE(driver->canSee(*s->skipButton()));
+    EXPECT_EQ(s->advertisementStatus(), AdvertisementViewController::AdvertPage);
 }
 
 }  // namespace
