@@ -390,7 +390,7 @@ TEST_F(DesktopWindowOnTheClockTest, ADissolveIsSeenWholeFromItsFirstFrameHowever
     const Color half = shownAt(*desktop->shownPixels(), middle);
     EXPECT_NEAR(half.red255(), (30 + 220) / 2, 12);
     EXPECT_NEAR(half.blue255(), (220 + 40) / 2, 12);
-    EXPECT_TRUE(View::anythingMoving());
+    EXPECT_TRUE(screen->layer().hasAnimations()) << "the dissolve ended with the time it was given, not drawn";
 
     while (Clock::now() < firstFrame + 0.55) ASSERT_TRUE(desktop->frame());
     EXPECT_EQ(shownAt(*desktop->shownPixels(), middle), Color::rgb(220, 40, 40));
