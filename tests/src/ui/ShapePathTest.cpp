@@ -293,7 +293,7 @@ TEST_F(UiTest, AShapeInALargerPictureIsTheSameAsInItsOwnAndTheRestIsClear) {
     outlined.stroke = kit::Color::rgb(0, 0, 0, 0.6);
     outlined.strokeWidth = 3;
     const ShapePath::Style styles[] = {filledStyle(), borderedStyle(), outlined};
-    const kit::Point places[] = {{15, 8}, {-5, -3}, {170, 85}};
+    const kit::Point places[] = {{15, 8}, {-5, -3}, {120, 60}};
     const auto bubble = beakBubble(40, 20, 20);
     for (double scale : {2.0, 3.0}) {
         for (const auto& style : styles) {
