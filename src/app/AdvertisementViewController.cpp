@@ -83,11 +83,17 @@ void AdvertisementViewController::showAdvertPage() {
     webView_->addObserver(this, [weak](kit::WebView& web, kit::WebView::Change change) {
         auto self = weak.lock();
         if (!self || (change != kit::WebView::Change::Loading && change != kit::WebView::Change::Pictures)) return;
-        if (self->imageView_ && web.picturesArrived()) {
-            web.removeObserver(self.get());
-            self->imageView_->removeFromSuperview();
-        }
+        if (web.picturesArrived()) self->revealAdvert();
     });
+    // A page or picture slow to come does not keep the advert hidden for long.
+    kit::dispatch::after(kPictureWaitSeconds, [weak] {
+        if (auto late = weak.lock()) late->revealAdvert();
+    });
+}
+
+void AdvertisementViewController::revealAdvert() {
+    if (webView_) webView_->removeObserver(this);
+    if (imageView_ && advertisementStatus_ == AdvertPage) imageView_->removeFromSuperview();
 }
 
 bool AdvertisementViewController::advertShown() const {

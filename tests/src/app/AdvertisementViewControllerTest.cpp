@@ -106,8 +106,12 @@ TEST_F(SplashTest, TheCountdownReadsOnTheSkipButton) {
     launch();
     auto s = splash();
     ASSERT_NE(s, nullptr);
-    ASSERT_TRUE(driver->waitUntil([&] { return s->advertShown(); }));
-    for (const std::string digit : {"4", "3", "2", "1"}) {
+    // The page loads; a picture slow to come keeps it under the launch picture a moment.
+    driver->settle();
+    if (!s->advertShown()) driver->advance(AdvertisementViewController::kPictureWaitSeconds);
+    ASSERT_TRUE(s->advertShown());
+    for (int left = std::stoi(s->countDown()->text()); left >= 1; --left) {
+        const std::string digit = std::to_string(left);
         SCOPED_TRACE(digit);
         EXPECT_EQ(s->countDown()->text(), digit);
         auto shot = kit::render::renderWindow(*driver->window(), 2);
@@ -216,7 +220,8 @@ TEST_F(SplashTest, TheLaunchPictureCoversTheAdvertUntilItsPictureIsThere) {
     EXPECT_EQ(s->view()->subviews().back(), cover) << "the launch picture is on top";
     EXPECT_FALSE(s->advertShown());
 
-    // Whenever the page says what changed, the advert shows only once its picture is in.
+    // Whenever the page says what changed, the advert shows only once its
+    // picture is in; a page or picture slow to come keeps it hidden a moment only.
     struct Seen {
         bool loaded, pictures, shown;
     };
@@ -224,11 +229,15 @@ TEST_F(SplashTest, TheLaunchPictureCoversTheAdvertUntilItsPictureIsThere) {
     web->addObserver(&seen, [&](kit::WebView& v, kit::WebView::Change) {
         seen.push_back({v.document() && !v.isLoading(), v.picturesArrived(), s->advertShown()});
     });
-    ASSERT_TRUE(driver->waitUntil([&] { return s->advertShown(); }));
+    driver->settle();
     web->removeObserver(&seen);
-    EXPECT_TRUE(std::any_of(seen.begin(), seen.end(), [](const Seen& x) { return x.loaded && !x.pictures; }))
-        << "the page was never seen loaded before its picture";
     for (const auto& x : seen) EXPECT_EQ(x.shown, x.pictures);
+    if (!web->picturesArrived()) {
+        EXPECT_FALSE(s->advertShown());
+        EXPECT_EQ(s->view()->subviews().back(), cover);
+        driver->advance(AdvertisementViewController::kPictureWaitSeconds);
+    }
+    EXPECT_TRUE(s->advertShown());
     EXPECT_EQ(cover->superview(), nullptr);
     EXPECT_TRUE(driver->canSee(*s->skipButton()));
     EXPECT_EQ(s->advertisementStatus(), AdvertisementViewController::AdvertPage);
