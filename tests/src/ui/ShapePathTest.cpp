@@ -301,6 +301,11 @@ TEST_F(UiTest, AShapeInALargerPictureIsTheSameAsInItsOwnAndTheRestIsClear) {
             const double room = 3;
             const auto own = shifted(bubble, {room, room}).render({40 + 2 * room, 20 + 2 * room}, scale, style, "own");
             ASSERT_TRUE(own);
+            // The stroke's outer half lies outside the outline (its left edge
+            // meets x = room at the body's middle, 14 points down), and is drawn.
+            if (style.stroke) {
+                EXPECT_GT(own->pixel(int((room - style.strokeWidth / 4) * scale), int((room + 14) * scale)).a, 0);
+            }
             for (const kit::Point at : places) {
                 SCOPED_TRACE(testing::Message() << scale << "x at " << at.x << "," << at.y);
                 const auto big = shifted(bubble, {at.x + room, at.y + room}).render({200, 100}, scale, style, "big");
