@@ -10,7 +10,10 @@
 // a few seconds, as the demo runs it: the share of a core the process uses,
 // and how often the window's thread wakes (the times it went to sleep, as
 // the kernel counts them), on the news tab of a visitor and on the user tab
-// of the signed-in demo account (its managed boards run as a marquee).
+// of the signed-in demo account (its managed boards run as a marquee).  On
+// the news tab the measure starts once the banner carousel shows its
+// pictures, and counts its page turns: what the window does at rest there
+// is drawing the carousel's slides, as the window run by the demo does.
 
 #include <benchmark/benchmark.h>
 
@@ -37,8 +40,12 @@
 #include "kit/ui/TabBar.h"
 #include "kit/ui/TabBarItem.h"
 #include "kit/ui/TabBarController.h"
+#include "kit/ui/CollectionView.h"
+#include "kit/ui/ImageView.h"
 #include "kit/ui/View.h"
 #include "kit/ui/Window.h"
+#include "src/ui/Bannerloop.h"
+#include "src/ui/BannerloopCell.h"
 
 namespace {
 
@@ -241,9 +248,31 @@ double cpuSecondsOfProcess() {
     return double(use.ru_utime.tv_sec + use.ru_stime.tv_sec) + double(use.ru_utime.tv_usec + use.ru_stime.tv_usec) / 1e6;
 }
 
+// The paging list of the banner carousel on screen, once every page it
+// shows has its picture (not the grey stand-in of one still loading).
+std::shared_ptr<kit::CollectionView> carouselWithPictures(Demo& demo) {
+    for (const auto& found : demo.shell->driver().findAll(kit::testing::Query::className("Bannerloop"))) {
+        for (const auto& sub : found->subviews()) {
+            auto pages = std::dynamic_pointer_cast<kit::CollectionView>(sub);
+            if (!pages) continue;
+            bool pictures = false;
+            for (const auto& cell : pages->visibleCells()) {
+                auto banner = std::dynamic_pointer_cast<client::BannerloopCell>(cell);
+                if (!banner || !banner->imageView->image || banner->imageView->image->pixels().empty()) return nullptr;
+                pictures = true;
+            }
+            if (pictures) return pages;
+        }
+    }
+    return nullptr;
+}
+
 // Three seconds of the window's frames on a screen left alone, per iteration.
 // `moving`: the screen has a view that keeps moving (measured once it does).
-void idleWindow(benchmark::State& state, const std::vector<std::string>& before, bool moving = false) {
+// `carousel`: measured once the banner carousel shows its pictures, its page
+// turns counted (each is drawn sliding).
+void idleWindow(benchmark::State& state, const std::vector<std::string>& before, bool moving = false,
+                bool carousel = false) {
     Demo demo;
     if (!demo.start(state, before, false)) return;
     auto& window = demo.runner->window();
@@ -259,16 +288,28 @@ void idleWindow(benchmark::State& state, const std::vector<std::string>& before,
         state.SkipWithError("nothing moves on the screen");
         return;
     }
-    if (!moving && kit::View::anythingMoving()) {
+    std::shared_ptr<kit::CollectionView> pages;
+    const double picturesEnd = kit::Clock::realSeconds() + 20;
+    while (carousel && !(pages = carouselWithPictures(demo)) && kit::Clock::realSeconds() < picturesEnd) window.frame();
+    if (carousel && !pages) {
+        state.SkipWithError("the carousel never showed its pictures");
+        return;
+    }
+    if (!moving && !carousel && kit::View::anythingMoving()) {
         state.SkipWithError("something moves on the screen");
         return;
     }
-    double cpu = 0, wall = 0, sleeps = 0, uploads = 0, whole = 0, parts = 0;
+    double cpu = 0, wall = 0, sleeps = 0, uploads = 0, whole = 0, parts = 0, turns = 0;
     for (auto _ : state) {
         const double cpu0 = cpuSecondsOfProcess(), wall0 = kit::Clock::realSeconds();
         const long sleeps0 = sleepsOfThisThread(), uploads0 = window.framesUploaded();
         const long whole0 = window.wholeFrames(), parts0 = window.partFrames();
-        while (kit::Clock::realSeconds() < wall0 + 3) window.frame();
+        while (kit::Clock::realSeconds() < wall0 + 3) {
+            const kit::Point at = pages ? pages->contentOffset() : kit::Point{};
+            window.frame();
+            // A turn sets the page's offset at once and slides to it.
+            if (pages && pages->contentOffset() != at) ++turns;
+        }
         cpu += cpuSecondsOfProcess() - cpu0;
         wall += kit::Clock::realSeconds() - wall0;
         sleeps += double(sleepsOfThisThread() - sleeps0);
@@ -283,10 +324,18 @@ void idleWindow(benchmark::State& state, const std::vector<std::string>& before,
     state.counters["uploads_per_s"] = uploads / wall;
     state.counters["whole_per_s"] = whole / wall;
     state.counters["parts_per_s"] = parts / wall;
+    if (!carousel) return;
+    if (turns == 0) state.SkipWithError("the carousel did not turn");
+    // The carousel's page turns a second, and the processor time each costs
+    // (all of the window's time, drawing its slide included).
+    state.counters["turns_per_s"] = turns / wall;
+    if (turns > 0) state.counters["cpu_ms_per_turn"] = 1000 * cpu / turns;
 }
 
-void BM_IdleWindowNewsTab(benchmark::State& state) { idleWindow(state, {}); }
-BENCHMARK(BM_IdleWindowNewsTab)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+// The visitor's news tab: nothing moves there but the banner carousel, which
+// turns its page every two seconds, sliding.
+void BM_IdleWindowNewsTab(benchmark::State& state) { idleWindow(state, {}, false, true); }
+BENCHMARK(BM_IdleWindowNewsTab)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
 
 // The visitor's user tab: nothing on it moves or changes by itself.
 void BM_IdleWindowStillScreen(benchmark::State& state) { idleWindow(state, {"wait 5", "tab 3", "wait 1"}); }

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <cstring>
 
 #include <cairo.h>
 
@@ -47,24 +46,21 @@ void sampleImage(cairo_t* cr) {
     cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_GOOD);
 }
 
-// Whether cairo draws through this matrix by copying whole pixels.
-bool copiesPixels(const cairo_matrix_t& m) {
-    return m.xx == 1 && m.yy == 1 && m.xy == 0 && m.yx == 0 && m.x0 == std::floor(m.x0) &&
-           m.y0 == std::floor(m.y0);
-}
-
 }  // namespace
 
-ImagePainter::ImagePainter(bool keepScaled) : keepScaled_(keepScaled) {}
+ImagePainter::ImagePainter(bool keepScaled, std::size_t scaledBudget)
+    : keepScaled_(keepScaled), scaledBudget_(scaledBudget) {}
 
 ImagePainter::~ImagePainter() {
     for (auto& [key, entry] : surfaces_) release(entry);
-    if (scratch_) cairo_surface_destroy(scratch_);
 }
 
 void ImagePainter::release(Entry& entry) {
     if (entry.surface) cairo_surface_destroy(entry.surface);
-    for (const Scaled& copy : entry.scaled) cairo_surface_destroy(copy.surface);
+    for (const Scaled& copy : entry.scaled) {
+        cairo_surface_destroy(copy.surface);
+        scaledBytes_ -= copy.bytes;
+    }
     entry.surface = nullptr;
     entry.scaled.clear();
 }
@@ -103,17 +99,30 @@ void ImagePainter::endFrame(long keepFrames) {
             it = surfaces_.erase(it);
             continue;
         }
-        // Scaled pixels serve the same place in the next frame only.
-        std::erase_if(entry.scaled, [this](const Scaled& copy) {
-            if (copy.lastDrawn == frame_) return false;
-            cairo_surface_destroy(copy.surface);
-            return true;
-        });
         ++it;
     }
-    if (scratch_) cairo_surface_destroy(scratch_);
-    scratch_ = nullptr;
+    trimScaled();
     ++frame_;
+}
+
+void ImagePainter::trimScaled() {
+    while (scaledBytes_ > scaledBudget_) {
+        Entry* oldestEntry = nullptr;
+        std::size_t oldest = 0;
+        for (auto& [key, entry] : surfaces_) {
+            for (std::size_t i = 0; i < entry.scaled.size(); ++i) {
+                if (!oldestEntry || entry.scaled[i].lastDrawn < oldestEntry->scaled[oldest].lastDrawn) {
+                    oldestEntry = &entry;
+                    oldest = i;
+                }
+            }
+        }
+        if (!oldestEntry) return;
+        Scaled& copy = oldestEntry->scaled[oldest];
+        cairo_surface_destroy(copy.surface);
+        scaledBytes_ -= copy.bytes;
+        oldestEntry->scaled.erase(oldestEntry->scaled.begin() + long(oldest));
+    }
 }
 
 Rect ImagePainter::placement(Size img, const Rect& box, ContentMode mode) {
@@ -180,25 +189,20 @@ void ImagePainter::drawPart(cairo_t* cr, Entry& entry, const Rect& from, const R
     if (from.width <= 0 || from.height <= 0 || to.width <= 0 || to.height <= 0) return;
     const Image& image = *entry.image;
     const double px = image.scale() > 0 ? image.scale() : 1;
+    const double part[4] = {from.x * px, from.y * px, from.width * px, from.height * px};
+    if (paintScaled(cr, entry, part, to)) return;
     cairo_save(cr);
     cairo_rectangle(cr, to.x, to.y, to.width, to.height);
     cairo_clip(cr);
     cairo_translate(cr, to.x, to.y);
-    cairo_scale(cr, to.width / (from.width * px), to.height / (from.height * px));
-    if (!paintScaled(cr, entry, from.x * px, from.y * px)) {
-        cairo_set_source_surface(cr, entry.surface, -from.x * px, -from.y * px);
-        sampleImage(cr);
-        cairo_paint(cr);
-    }
+    cairo_scale(cr, to.width / part[2], to.height / part[3]);
+    cairo_set_source_surface(cr, entry.surface, -part[0], -part[1]);
+    sampleImage(cr);
+    cairo_paint(cr);
     cairo_restore(cr);
 }
 
-// cairo rounds the sampling of a scaled image by the exact matrix it
-// composes, by the box of pixels it paints and by the grid of the surface
-// painted: a copy matches the picture only when all three are the same, so
-// it is scaled on a surface of the picture's grid and kept by matrix and box.
-bool ImagePainter::paintScaled(cairo_t* cr, Entry& entry, double sourceX, double sourceY) {
-    if (!keepScaled_) return false;
+bool ImagePainter::paintScaled(cairo_t* cr, Entry& entry, const double from[4], const Rect& to) {
     cairo_surface_t* target = cairo_get_target(cr);
     // cairo composites onto a group it knows to be clear its own way (edges
     // differ by a level), and a surface with a device offset has another grid.
@@ -209,91 +213,86 @@ bool ImagePainter::paintScaled(cairo_t* cr, Entry& entry, double sourceX, double
     cairo_surface_get_device_offset(target, &ox, &oy);
     cairo_surface_get_device_scale(target, &sx, &sy);
     if (ox != 0 || oy != 0 || sx != 1 || sy != 1) return false;
+    cairo_matrix_t ctm;
+    cairo_get_matrix(cr, &ctm);
+    if (ctm.xy != 0 || ctm.yx != 0 || !(ctm.xx > 0) || !(ctm.yy > 0)) return false;
 
-    // The source's matrix as cairo composes it: the context's inverse (read
-    // as it stands, not inverted again) followed by the source's offset.
-    double xx = 1, yx = 0, xy = 0, yy = 1, x0 = 0, y0 = 0;
-    cairo_device_to_user_distance(cr, &xx, &yx);
-    cairo_device_to_user_distance(cr, &xy, &yy);
-    cairo_device_to_user(cr, &x0, &y0);
-    cairo_matrix_t toUser, offset, toImage;
-    cairo_matrix_init(&toUser, xx, yx, xy, yy, x0, y0);
-    cairo_matrix_init_translate(&offset, sourceX, sourceY);
-    cairo_matrix_multiply(&toImage, &toUser, &offset);
-    if (copiesPixels(toImage)) return false;
-
-    // The pixels the paint covers: the clip's extents on the picture.
+    // The size on the picture decides the copy; the place only where it goes,
+    // on whole pixels.
+    const double width = to.width * ctm.xx, height = to.height * ctm.yy;
+    double x = to.x, y = to.y;
+    cairo_user_to_device(cr, &x, &y);
+    x = std::round(x);
+    y = std::round(y);
     double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
-    cairo_save(cr);
-    cairo_identity_matrix(cr);
     cairo_clip_extents(cr, &x1, &y1, &x2, &y2);
-    cairo_restore(cr);
-    const int box[4] = {int(std::lround(x1)), int(std::lround(y1)), int(std::lround(x2 - x1)),
-                        int(std::lround(y2 - y1))};
-    if (box[2] <= 0 || box[3] <= 0) return true;
+    cairo_user_to_device(cr, &x1, &y1);
+    cairo_user_to_device(cr, &x2, &y2);
+    if (x2 <= x || y2 <= y || x1 >= x + width || y1 >= y + height) return true;
 
-    const double key[6] = {toImage.xx, toImage.yx, toImage.xy, toImage.yy, toImage.x0, toImage.y0};
-    const Scaled* copy = scaledCopy(entry, key, box);
-    if (!copy) return false;
     cairo_save(cr);
     cairo_identity_matrix(cr);
-    cairo_set_source_surface(cr, copy->surface, box[0], box[1]);
+    if (width == from[2] && height == from[3]) {
+        // Not scaled: the image's own pixels, on whole pixels.
+        cairo_rectangle(cr, x, y, width, height);
+        cairo_clip(cr);
+        cairo_set_source_surface(cr, entry.surface, x - from[0], y - from[1]);
+        cairo_paint(cr);
+        cairo_restore(cr);
+        return true;
+    }
+    Scaled* copy = scaledCopy(entry, from, width, height);
+    if (!copy) {
+        cairo_restore(cr);
+        return false;
+    }
+    cairo_set_source_surface(cr, copy->surface, x, y);
     cairo_paint(cr);
     cairo_restore(cr);
+    if (!keepScaled_) {
+        cairo_surface_destroy(copy->surface);
+        scaledBytes_ -= copy->bytes;
+        entry.scaled.pop_back();
+    }
     return true;
 }
 
-const ImagePainter::Scaled* ImagePainter::scaledCopy(Entry& entry, const double toImage[6], const int box[4]) {
+ImagePainter::Scaled* ImagePainter::scaledCopy(Entry& entry, const double from[4], double width, double height) {
     for (Scaled& copy : entry.scaled) {
-        if (std::equal(toImage, toImage + 6, copy.toImage) && std::equal(box, box + 4, copy.box)) {
+        if (std::equal(from, from + 4, copy.from) && copy.width == width && copy.height == height) {
             copy.lastDrawn = frame_;
             return &copy;
         }
     }
-    const int w = box[2], h = box[3], right = box[0] + w, bottom = box[1] + h;
-    if (!scratch_ || cairo_image_surface_get_width(scratch_) < right ||
-        cairo_image_surface_get_height(scratch_) < bottom) {
-        int sw = right, sh = bottom;
-        if (scratch_) {
-            sw = std::max(sw, cairo_image_surface_get_width(scratch_));
-            sh = std::max(sh, cairo_image_surface_get_height(scratch_));
-            cairo_surface_destroy(scratch_);
-        }
-        scratch_ = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, sw, sh);
-    }
-    cairo_surface_t* copy = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
-    if (cairo_surface_status(scratch_) != CAIRO_STATUS_SUCCESS ||
-        cairo_surface_status(copy) != CAIRO_STATUS_SUCCESS) {
-        cairo_surface_destroy(copy);
+    const double w = std::ceil(width), h = std::ceil(height);
+    if (w > 16384 || h > 16384) return nullptr;
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, int(w), int(h));
+    if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
+        cairo_surface_destroy(surface);
         return nullptr;
     }
-    // Exactly what the picture's paint samples: the source over the whole box, unblended.
-    cairo_t* sc = cairo_create(scratch_);
-    cairo_rectangle(sc, box[0], box[1], w, h);
+    // The part over the copy's whole size, unblended: a partly covered last
+    // row or column keeps its coverage in its alpha.
+    cairo_t* sc = cairo_create(surface);
+    cairo_scale(sc, width / from[2], height / from[3]);
+    cairo_rectangle(sc, 0, 0, from[2], from[3]);
     cairo_clip(sc);
-    cairo_set_source_surface(sc, entry.surface, 0, 0);
-    cairo_matrix_t m;
-    cairo_matrix_init(&m, toImage[0], toImage[1], toImage[2], toImage[3], toImage[4], toImage[5]);
-    cairo_pattern_set_matrix(cairo_get_source(sc), &m);
+    cairo_set_source_surface(sc, entry.surface, -from[0], -from[1]);
     sampleImage(sc);
     cairo_set_operator(sc, CAIRO_OPERATOR_SOURCE);
     cairo_paint(sc);
     cairo_destroy(sc);
-    cairo_surface_flush(scratch_);
-    cairo_surface_flush(copy);
-    const int from = cairo_image_surface_get_stride(scratch_), to = cairo_image_surface_get_stride(copy);
-    const unsigned char* in = cairo_image_surface_get_data(scratch_) + std::size_t(box[1]) * std::size_t(from) +
-                              std::size_t(box[0]) * 4;
-    unsigned char* out = cairo_image_surface_get_data(copy);
-    for (int y = 0; y < h; ++y, in += from, out += to) std::memcpy(out, in, std::size_t(w) * 4);
-    cairo_surface_mark_dirty(copy);
+    cairo_surface_flush(surface);
 
     Scaled kept;
-    std::copy(toImage, toImage + 6, kept.toImage);
-    std::copy(box, box + 4, kept.box);
-    kept.surface = copy;
+    std::copy(from, from + 4, kept.from);
+    kept.width = width;
+    kept.height = height;
+    kept.surface = surface;
+    kept.bytes = std::size_t(cairo_image_surface_get_stride(surface)) * std::size_t(h);
     kept.lastDrawn = frame_;
     entry.scaled.push_back(kept);
+    scaledBytes_ += kept.bytes;
     ++copiesMade_;
     return &entry.scaled.back();
 }

@@ -3,9 +3,11 @@
 // they are, named ones are decoded from their asset file (once per painter),
 // and a name with no file behind it is a light box that shows the name.
 // A painter kept over many frames keeps what it decoded until the image is
-// gone or has not been drawn for a while (see endFrame), and keeps the
-// scaled pixels of the last frame's images: an image drawn again at the same
-// place, scale and clip is copied instead of scaled (the same pixels).
+// gone or has not been drawn for a while (see endFrame).  A scaled image is
+// drawn from a copy scaled to its size on screen, placed on whole pixels: the
+// copy is kept by the image and that size, not by where it stands, so an
+// image that moves (a sliding carousel, a scrolled list) is copied, not
+// scaled again, and looks the same wherever it stands.
 
 #include <map>
 #include <memory>
@@ -21,8 +23,10 @@ namespace kit::render {
 
 class ImagePainter {
 public:
+    // What the kept scaled copies may hold together, in bytes.
+    static constexpr std::size_t kScaledBudget = std::size_t(48) << 20;
     // Without keeping scaled pixels every draw scales its image again.
-    explicit ImagePainter(bool keepScaled = true);
+    explicit ImagePainter(bool keepScaled = true, std::size_t scaledBudget = kScaledBudget);
     ~ImagePainter();
     ImagePainter(const ImagePainter&) = delete;
     ImagePainter& operator=(const ImagePainter&) = delete;
@@ -37,21 +41,23 @@ public:
     static void drawPlaceholder(CairoContext* cr, const std::string& name, const Rect& rect);
 
     // Lets go of images no one else holds any more and of those not drawn
-    // in the last `keepFrames` frames, and of scaled pixels not drawn in
-    // the frame that ends.
+    // in the last `keepFrames` frames, and of the scaled copies drawn least
+    // lately while the copies hold more than the budget.
     void endFrame(long keepFrames);
     std::size_t cachedImages() const { return surfaces_.size(); }
-    // Scaled pixels kept, and how many were ever made.
+    // Scaled copies kept, the bytes they hold, and how many were ever made.
     std::size_t scaledCopies() const;
+    std::size_t scaledBytes() const { return scaledBytes_; }
     std::size_t scaledCopiesMade() const { return copiesMade_; }
 
 private:
-    // The pixels of `box` (picture pixels) that an image sampled through
-    // `toImage` (picture pixels to image pixels) paints there.
+    // The part `from` (image pixels) of an image scaled to `width` x
+    // `height` picture pixels, from the copy's top left corner.
     struct Scaled {
-        double toImage[6] = {};
-        int box[4] = {};
+        double from[4] = {};
+        double width = 0, height = 0;
         ::_cairo_surface* surface = nullptr;
+        std::size_t bytes = 0;
         long lastDrawn = 0;
     };
     struct Entry {
@@ -65,18 +71,21 @@ private:
     Entry* entryFor(const ImagePtr& image);
     // The part `from` of the image (points) drawn into `to`.
     void drawPart(CairoContext* cr, Entry& entry, const Rect& from, const Rect& to);
-    // Paints the image's source as it stands on the context from kept
-    // pixels; false when it has to be scaled where it is drawn.
-    bool paintScaled(CairoContext* cr, Entry& entry, double sourceX, double sourceY);
-    const Scaled* scaledCopy(Entry& entry, const double toImage[6], const int box[4]);
-    static void release(Entry& entry);
+    // Paints the part `from` (image pixels) into `to` on whole pixels, from
+    // a scaled copy unless its size is the image's own; false when it is to
+    // be drawn where it stands (turned, flipped, into a group).
+    bool paintScaled(CairoContext* cr, Entry& entry, const double from[4], const Rect& to);
+    // nullptr when no copy could be made.
+    Scaled* scaledCopy(Entry& entry, const double from[4], double width, double height);
+    void release(Entry& entry);
+    // Drops the copies drawn least lately until they fit the budget.
+    void trimScaled();
 
     bool keepScaled_ = true;
+    std::size_t scaledBudget_ = kScaledBudget;
+    std::size_t scaledBytes_ = 0;
     std::map<const Image*, Entry> surfaces_;
     long frame_ = 0;
-    // Where copies are scaled: the picture's own pixel grid, which decides
-    // how cairo rounds its sampling.  Kept for one frame.
-    ::_cairo_surface* scratch_ = nullptr;
     std::size_t copiesMade_ = 0;
 };
 

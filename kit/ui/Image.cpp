@@ -1,4 +1,5 @@
 #include "kit/ui/Image.h"
+#include "kit/ui/Premultiplied.h"
 #include "kit/ui/MissingImages.h"
 
 #include "kit/foundation/Environment.h"
@@ -182,6 +183,17 @@ inline bool swapRedBlueBlock(std::uint8_t* data) {
     return ((partial[0] | partial[1] | partial[2] | partial[3]) & 0xFEu) != 0;
 }
 
+// Whether a block of 16 pixels holds any partly transparent one.
+inline bool partlyTransparentBlock(const std::uint8_t* data) {
+    FourPixels partial = {};
+    for (int k = 0; k < 4; ++k) {
+        FourPixels p;
+        std::memcpy(&p, data + k * 16, 16);
+        partial |= (p >> 24) + 1u;
+    }
+    return ((partial[0] | partial[1] | partial[2] | partial[3]) & 0xFEu) != 0;
+}
+
 // Undoes the premultiplication of n RGBA pixels.
 void unpremultiply(std::uint8_t* data, std::size_t n) {
     for (std::size_t i = 0; i < n; ++i, data += 4) {
@@ -203,6 +215,17 @@ void Image::straightenArgb(std::uint8_t* data, std::size_t pixels) {
         if (swapRedBlueBlock(data + i * 4)) [[unlikely]] unpremultiply(data + i * 4, kBlock);
     }
     if (swapRedBlue(data + i * 4, pixels - i)) unpremultiply(data + i * 4, pixels - i);
+}
+
+// Only blocks holding partly transparent pixels are written.
+void unpremultiplyRgba(std::uint8_t* data, std::size_t pixels) {
+    static_assert(std::endian::native == std::endian::little);
+    constexpr std::size_t kBlock = 16;
+    std::size_t i = 0;
+    for (; i + kBlock <= pixels; i += kBlock) {
+        if (partlyTransparentBlock(data + i * 4)) [[unlikely]] unpremultiply(data + i * 4, kBlock);
+    }
+    unpremultiply(data + i * 4, pixels - i);
 }
 
 ImagePtr Image::filled(Color color, Size size, double scale) {

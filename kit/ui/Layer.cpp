@@ -33,13 +33,27 @@ void Layer::removeSublayer(const std::shared_ptr<Layer>& layer) {
 void Layer::addAnimation(const std::string& key, LayerAnimation animation) {
     removeAnimation(key);
     double total = animation.totalDuration();
-    Running r{std::move(animation), 0, Clock::now()};
-    if (!std::isinf(total)) {
-        // The layer cancels this timer when it goes away, so `this` stays valid.
-        r.timer = RunLoop::main().schedule(total, [this, key] { finish(key); });
-    }
+    const bool waits = animation.beginsWhenDrawn;
+    Running r{std::move(animation), 0, Clock::now(), waits};
+    if (!std::isinf(total)) r.timer = scheduleFinish(key, total);
     animations_[key] = std::move(r);
     if (owner_) AnimatingViews::current().add(*owner_);
+}
+
+TimerId Layer::scheduleFinish(const std::string& key, double seconds) {
+    // The layer cancels this timer when it goes away, so `this` stays valid.
+    return RunLoop::main().schedule(seconds, [this, key] { finish(key); });
+}
+
+void Layer::beginDrawn(double now) {
+    for (auto& [key, r] : animations_) {
+        if (!r.waitsForDraw) continue;
+        r.waitsForDraw = false;
+        r.begin = now;
+        if (!r.timer) continue;
+        RunLoop::main().cancel(r.timer);
+        r.timer = scheduleFinish(key, r.animation.totalDuration());
+    }
 }
 
 void Layer::finish(const std::string& key) {

@@ -47,6 +47,10 @@ struct LayerAnimation {
     // A transition of the contents: the picture of what was drawn before,
     // drawn over the new contents and fading out while it runs.
     ImagePtr outgoing;
+    // Begins when a screen first draws it (see Layer::beginDrawn), not when
+    // it is added: the work between the change and the first frame (a new
+    // screen laid out and drawn) does not use up its start.
+    bool beginsWhenDrawn = false;
     bool removedOnCompletion = true;
     std::function<void(bool finished)> didStop;
 
@@ -97,6 +101,9 @@ public:
     // The animations on the layer with the seconds each has run by `now`.
     std::vector<std::pair<const LayerAnimation*, double>> running(double now) const;
     bool hasAnimations() const { return !animations_.empty(); }
+    // A screen about to draw the layer: animations that begin when drawn
+    // and have not been begin now, and end their duration from now.
+    void beginDrawn(double now);
 
 private:
     friend class View;
@@ -105,8 +112,10 @@ private:
     struct Running {
         LayerAnimation animation;
         TimerId timer = 0;
-        double begin = 0;  // clock time it was added
+        double begin = 0;  // clock time it was added, or first drawn
+        bool waitsForDraw = false;
     };
+    TimerId scheduleFinish(const std::string& key, double seconds);
     void finish(const std::string& key);
     std::map<std::string, Running> animations_;
     std::vector<std::shared_ptr<Layer>> sublayers_;

@@ -470,7 +470,11 @@ void View::transition(const std::shared_ptr<View>& view, double duration, unsign
         record.duration = duration;
         const bool dissolves = (options & (7u << 20)) == AnimationOption::TransitionCrossDissolve;
         record.description = dissolves ? "crossDissolve" : "transition";
-        if (dissolves && duration > 0) record.outgoing = outgoingPicture(*view);
+        if (dissolves && duration > 0) {
+            record.outgoing = outgoingPicture(*view);
+            // Seen whole however long the new content takes to be drawn.
+            record.beginsWhenDrawn = true;
+        }
         view->layer().addAnimation("transition", std::move(record));
         // The dissolve shows the change: the new content is there at once, not animated.
         if (dissolves && duration > 0 && animations) {

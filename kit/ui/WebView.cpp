@@ -136,6 +136,7 @@ void WebView::start(URLRequest request, WebNavigationType type, bool record) {
     objects_.clear();  // a new page, a new script context
     retireScriptPage();
     pictures_.clear();
+    picturesFailed_.clear();
     loading_ = true;
     progress_ = 0.1;
     unsigned serial = ++serial_;
@@ -237,15 +238,31 @@ void WebView::attachPictures() {
     std::weak_ptr<WebDocument> page = document_;
     for (const auto& url : document_->pictureURLs()) {
         if (pictures_.count(url)) continue;
+        picturesFailed_.erase(url);
         f->fetchPicture(url, [weak, page, url](ImagePtr image) {
             auto v = std::static_pointer_cast<WebView>(weak.lock());
             auto doc = page.lock();
-            if (!v || !doc || v->document_ != doc || !image) return;
-            v->pictures_[url] = image;
-            doc->setPicture(url, std::move(image));
-            v->relayoutPage();
+            if (!v || !doc || v->document_ != doc) return;
+            if (image) {
+                v->pictures_[url] = image;
+                doc->setPicture(url, std::move(image));
+                v->relayoutPage();
+            } else {
+                v->picturesFailed_.insert(url);
+            }
+            v->notify(Change::Pictures);
         });
     }
+}
+
+bool WebView::picturesArrived() const {
+    if (!document_ || loading_) return false;
+    // Nothing fetches pictures: none will come.
+    if (!fetcher()) return true;
+    const auto& urls = document_->pictureURLs();
+    return std::all_of(urls.begin(), urls.end(), [this](const std::string& url) {
+        return pictures_.count(url) > 0 || picturesFailed_.count(url) > 0;
+    });
 }
 
 void WebView::replacePage(std::string html) {

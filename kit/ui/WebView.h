@@ -14,6 +14,7 @@
 
 #include <functional>
 #include <map>
+#include <set>
 #include <memory>
 #include <optional>
 #include <string>
@@ -75,7 +76,8 @@ struct WebPage {
 
 class WebView : public View {
 public:
-    enum class Change { URL, Title, Progress, Loading };
+    // Pictures: one of the page's pictures arrived (or failed).
+    enum class Change { URL, Title, Progress, Loading, Pictures };
     using Observer = std::function<void(WebView&, Change)>;
     using ScriptMethod = std::function<Value(const Array& args)>;
     // nullopt: the load stays pending until finishLoad() or failLoad().
@@ -139,6 +141,8 @@ public:
 
     // The page as laid out (nullptr before one arrives).
     const std::shared_ptr<WebDocument>& document() const { return document_; }
+    // A page is shown and every picture it names has arrived or failed.
+    bool picturesArrived() const;
     // The page's script context (nullptr without an engine or a page).
     WebScriptPage* scriptPage() const { return script_.get(); }
     // The page's scripts changed it: laid out again from this HTML, keeping
@@ -228,6 +232,7 @@ private:
     std::shared_ptr<WebDocument> document_;
     std::unique_ptr<WebScriptPage> script_;
     std::map<std::string, ImagePtr> pictures_;  // of this page, kept across its changes
+    std::set<std::string> picturesFailed_;      // of this page, asked again when it changes
     std::shared_ptr<GestureRecognizerDelegate> linkTaps_;
     // Shared with the answers, which may outlive the view.
     std::shared_ptr<int> pendingConfirms_ = std::make_shared<int>(0);

@@ -10,6 +10,7 @@
 
 #include "kit/foundation/Clock.h"
 #include "kit/foundation/RunLoop.h"
+#include "kit/ui/AnimatingViews.h"
 #include "kit/ui/Caret.h"
 #include "kit/ui/Pasteboard.h"
 #include "kit/ui/TextEntry.h"
@@ -329,11 +330,17 @@ void DesktopWindow::redraw() { draw(true); }
 
 void DesktopWindow::update() { draw(false); }
 
+void DesktopWindow::beginDrawnAnimations() {
+    const double at = Clock::now();
+    for (View* v : AnimatingViews::current().views()) v->layer().beginDrawn(at);
+}
+
 void DesktopWindow::draw(bool always) {
     if (!window_) return;
     auto shown = Window::keyWindow();
     if (!shown) shown = keyWindow_;
     shown->layoutIfNeeded();
+    beginDrawnAnimations();
     dirty_ = false;
     moving_.update(*shown);
     changed_.remember(*shown);
@@ -349,6 +356,7 @@ void DesktopWindow::drawMoved(bool worked) {
     auto shown = Window::keyWindow();
     if (!shown) shown = keyWindow_;
     if (worked) shown->layoutIfNeeded();
+    beginDrawnAnimations();
     std::vector<Rect> parts = moving_.update(*shown);
     if (worked) {
         const std::vector<Rect> changed = changed_.update(*shown);

@@ -95,6 +95,8 @@ private:
     // Renders where things moved (or the caret blinked), and after the
     // loop's work where views draw differently, and uploads what changed there.
     void drawMoved(bool worked = false);
+    // Transitions waiting for their first frame begin with this one.
+    void beginDrawnAnimations();
     void upload(const std::vector<PixelRect>& rects);
     void handle(const SDL_Event& event);
     // Until an event is queued, the loop did work, or nextDue() comes.

@@ -205,14 +205,56 @@ TEST_F(ImageRender, ScaledImagesKeptBetweenPicturesGiveTheSamePixelsAsScalingThe
         EXPECT_EQ(kept.scaledCopiesMade(), made) << "the second picture scaled again";
         EXPECT_EQ(differingPixels(*warm, *scaled), 0u);
 
-        // A view moved by half a point is scaled again for its new place.
-        inner->setFrame(inner->frame().offsetBy(0.5, 0));
-        const ImagePtr moved = render::renderWindow(*window, scale, everyTime);
-        EXPECT_EQ(differingPixels(*render::renderWindow(*window, scale, kept), *moved), 0u);
-        EXPECT_GT(kept.scaledCopiesMade(), made);
-        EXPECT_GT(differingPixels(*moved, *scaled), 0u);
-        inner->setFrame(inner->frame().offsetBy(-0.5, 0));
+        // A view that moves is copied, not scaled again: a slide across
+        // fractional places (a carousel's page turn) makes no copy, and each
+        // place gives the same pixels as scaling there.
+        const Rect start = inner->frame();
+        for (double step : {0.5, 0.25, 0.3}) {
+            SCOPED_TRACE(step);
+            inner->setFrame(inner->frame().offsetBy(step, 0));
+            const ImagePtr moved = render::renderWindow(*window, scale, everyTime);
+            EXPECT_EQ(differingPixels(*render::renderWindow(*window, scale, kept), *moved), 0u);
+            EXPECT_GT(differingPixels(*moved, *scaled), 0u);
+        }
+        inner->setFrame(start);
+        EXPECT_EQ(differingPixels(*render::renderWindow(*window, scale, kept), *scaled), 0u);
+        EXPECT_EQ(kept.scaledCopiesMade(), made) << "a view that moved was scaled again";
+
+        // A new size is a new copy.
+        inner->setFrame({start.origin(), {131, 91}});
+        EXPECT_EQ(differingPixels(*render::renderWindow(*window, scale, kept),
+                                  *render::renderWindow(*window, scale, everyTime)),
+                  0u);
+        EXPECT_EQ(kept.scaledCopiesMade(), made + 1);
+        inner->setFrame(start);
     }
+}
+
+TEST_F(ImageRender, ScaledCopiesKeptStayWithinTheirBudgetDroppingTheLeastLatelyDrawn) {
+    std::vector<std::uint8_t> px;
+    for (int i = 0; i < 40 * 30; ++i) px.insert(px.end(), {std::uint8_t(i % 251), 90, std::uint8_t(i % 7 * 30), 255});
+    const ImagePtr swatch = Image::fromPixels(40, 30, px, 1);
+    auto small = show(swatch, {10, 10, 60, 45}, ContentMode::ScaleToFill);
+    auto large = show(swatch, {10, 100, 120, 90}, ContentMode::ScaleToFill);
+    // At scale 2: 120 x 90 and 240 x 180 pixels; the budget holds the larger alone.
+    const std::size_t budget = 240 * 4 * 180;
+    render::ImagePainter kept(true, budget), everyTime(false);
+    const ImagePtr both = render::renderWindow(*window, 2, everyTime);
+    EXPECT_EQ(differingPixels(*render::renderWindow(*window, 2, kept), *both), 0u);
+    EXPECT_LE(kept.scaledBytes(), budget);
+    EXPECT_EQ(kept.scaledCopies(), 1u);
+    EXPECT_EQ(kept.scaledCopiesMade(), 2u);
+
+    // Only the small one drawn: the large copy, drawn less lately, goes.
+    large->hidden = true;
+    render::renderWindow(*window, 2, kept);
+    render::renderWindow(*window, 2, kept);
+    EXPECT_EQ(kept.scaledCopiesMade(), 3u);
+    EXPECT_EQ(kept.scaledCopies(), 1u);
+    EXPECT_EQ(kept.scaledBytes(), std::size_t(120 * 4 * 90));
+    large->hidden = false;
+    EXPECT_EQ(differingPixels(*render::renderWindow(*window, 2, kept), *both), 0u);
+    EXPECT_LE(kept.scaledBytes(), budget);
 }
 
 }  // namespace

@@ -365,4 +365,37 @@ TEST_F(DesktopWindowOnTheClockTest, TheFieldBeingEditedShowsItsCaretBlinkingInTh
     EXPECT_EQ(tintPixelsIn(*picture, box), caret);
 }
 
+// A cross-dissolve begins with the first frame that draws it: when the new
+// content takes long to make (a whole screen built and laid out), the first
+// frame still shows what was there before, and the fade takes its time from there.
+TEST_F(DesktopWindowOnTheClockTest, ADissolveIsSeenWholeFromItsFirstFrameHoweverLateThatFrameComes) {
+    desktop->frame();
+    const Point middle = card->center();
+    ASSERT_EQ(shownAt(*desktop->shownPixels(), middle), Color::rgb(30, 120, 220));
+    double changedAt = 0;
+    RunLoop::main().schedule(0.1, [&] {
+        View::transition(screen, 0.5, AnimationOption::TransitionCrossDissolve,
+                         [&] { card->backgroundColor = Color::rgb(220, 40, 40); });
+        changedAt = Clock::now();
+        // The new content's making takes 0.4 s before anything is drawn.
+        Clock::setManualTime(Clock::now() + 0.4);
+    });
+    ASSERT_TRUE(desktop->frame());
+    ASSERT_GT(changedAt, 0);
+    EXPECT_EQ(shownAt(*desktop->shownPixels(), middle), Color::rgb(30, 120, 220)) << "the first frame is not the first";
+
+    // Half way through from the first frame, half of each.
+    const double firstFrame = Clock::now();
+    while (Clock::now() < firstFrame + 0.25 - 1e-9) ASSERT_TRUE(desktop->frame());
+    const Color half = shownAt(*desktop->shownPixels(), middle);
+    EXPECT_NEAR(half.red255(), (30 + 220) / 2, 12);
+    EXPECT_NEAR(half.blue255(), (220 + 40) / 2, 12);
+    EXPECT_TRUE(screen->layer().hasAnimations()) << "the dissolve ended with the time it was given, not drawn";
+
+    while (Clock::now() < firstFrame + 0.55) ASSERT_TRUE(desktop->frame());
+    EXPECT_EQ(shownAt(*desktop->shownPixels(), middle), Color::rgb(220, 40, 40));
+    EXPECT_FALSE(screen->layer().hasAnimations());
+    expectShowsTheFreshPicture();
+}
+
 }  // namespace kit::window::desktop_window_test

@@ -215,13 +215,22 @@ ShapePath frameWithHole() {
     return p;
 }
 
-TEST_F(UiTest, ShapePicturesMatchTheSoftwareRasterWithinAntialiasing) {
+ShapePath::Style filledStyle() {
     ShapePath::Style filled;
     filled.fill = kit::Color::rgb(40, 120, 220);
+    return filled;
+}
+
+ShapePath::Style borderedStyle() {
     ShapePath::Style bordered;
     bordered.fill = kit::Color::gray(245.0 / 255);
     bordered.stroke = kit::Color::rgb(200, 60, 60);
     bordered.strokeWidth = 1;
+    return bordered;
+}
+
+TEST_F(UiTest, ShapePicturesMatchTheSoftwareRasterWithinAntialiasing) {
+    const ShapePath::Style filled = filledStyle(), bordered = borderedStyle();
     ShapePath::Style translucent;
     translucent.fill = kit::Color::rgb(0, 0, 0, 0.6);
     struct Case {
@@ -262,6 +271,61 @@ TEST_F(UiTest, ShapePicturesMatchTheSoftwareRasterWithinAntialiasing) {
         EXPECT_GT(inner, reference->pixelWidth() * reference->pixelHeight() / 2);
         EXPECT_EQ(innerOff, 0);
         EXPECT_LE(edgeWorst, 64);
+    }
+}
+
+ShapePath shifted(const ShapePath& path, kit::Point by) {
+    ShapePath out;
+    for (const auto& c : path.contours()) {
+        if (c.empty()) continue;
+        out.moveTo({c.front().x + by.x, c.front().y + by.y});
+        for (std::size_t i = 1; i < c.size(); ++i) out.lineTo({c[i].x + by.x, c[i].y + by.y});
+        out.close();
+    }
+    return out;
+}
+
+// A shape drawn somewhere in a larger picture is the same pixels as in a
+// picture of its own, its soft edges and its stroke included, and the rest
+// of the picture is clear; a shape past the picture's edge shows its part.
+TEST_F(UiTest, AShapeInALargerPictureIsTheSameAsInItsOwnAndTheRestIsClear) {
+    ShapePath::Style outlined;
+    outlined.stroke = kit::Color::rgb(0, 0, 0, 0.6);
+    outlined.strokeWidth = 3;
+    const ShapePath::Style styles[] = {filledStyle(), borderedStyle(), outlined};
+    const kit::Point places[] = {{15, 8}, {-5, -3}, {120, 60}};
+    const auto bubble = beakBubble(40, 20, 20);
+    for (double scale : {2.0, 3.0}) {
+        for (const auto& style : styles) {
+            // The shape's own picture, with room for the stroke around it.
+            const double room = 3;
+            const auto own = shifted(bubble, {room, room}).render({40 + 2 * room, 20 + 2 * room}, scale, style, "own");
+            ASSERT_TRUE(own);
+            // The stroke's outer half lies outside the outline (its left edge
+            // meets x = room at the body's middle, 14 points down), and is drawn.
+            if (style.stroke) {
+                EXPECT_GT(own->pixel(int((room - style.strokeWidth / 4) * scale), int((room + 14) * scale)).a, 0);
+            }
+            for (const kit::Point at : places) {
+                SCOPED_TRACE(testing::Message() << scale << "x at " << at.x << "," << at.y);
+                const auto big = shifted(bubble, {at.x + room, at.y + room}).render({200, 100}, scale, style, "big");
+                ASSERT_TRUE(big);
+                long differ = 0, drawnOutside = 0;
+                for (int y = 0; y < big->pixelHeight(); ++y) {
+                    for (int x = 0; x < big->pixelWidth(); ++x) {
+                        const int ox = x - int(at.x * scale), oy = y - int(at.y * scale);
+                        const kit::Color c = big->pixel(x, y);
+                        if (ox < 0 || oy < 0 || ox >= own->pixelWidth() || oy >= own->pixelHeight()) {
+                            drawnOutside += c.a > 0;
+                        } else {
+                            differ += !(c == own->pixel(ox, oy));
+                        }
+                    }
+                }
+                EXPECT_EQ(differ, 0);
+                EXPECT_EQ(drawnOutside, 0);
+            }
+        }
     }
 }
 
