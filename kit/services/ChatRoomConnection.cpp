@@ -23,26 +23,26 @@ void initLibrary() {
     std::call_once(once, [] { mosquitto_lib_init(); });
 }
 
-struct PendingJoin {
-    std::string roomId;
-    ChatRoomConnection::Done success;
-    ChatRoomConnection::Failed error;
-};
-
-struct PendingSend {
-    ChatRoomConnection::Done success;
-    ChatRoomConnection::Failed error;
-};
-
-struct Incoming {
-    std::string topic;
-    std::string payload;
-    bool retained = false;
-};
-
 }  // namespace
 
 struct ChatRoomConnection::State : std::enable_shared_from_this<State> {
+    // Member types, not ones of this file's anonymous namespace, so that a
+    // member of them does not give State internal linkage.
+    struct PendingJoin {
+        std::string roomId;
+        Done success;
+        Failed error;
+    };
+    struct PendingSend {
+        Done success;
+        Failed error;
+    };
+    struct Incoming {
+        std::string topic;
+        std::string payload;
+        bool retained = false;
+    };
+
     std::string host;
     int port = 0;
     std::string userId;
@@ -431,7 +431,7 @@ void ChatRoomConnection::quit(const std::string& roomId, Done success, Failed er
         });
         return;
     }
-    s.quits[mid] = PendingJoin{roomId, std::move(success), std::move(error)};
+    s.quits[mid] = State::PendingJoin{roomId, std::move(success), std::move(error)};
 }
 
 void ChatRoomConnection::send(const std::string& roomId, const chat::Envelope& envelope, Done success,
@@ -459,7 +459,7 @@ void ChatRoomConnection::send(const std::string& roomId, const chat::Envelope& e
         failLater(rc == MOSQ_ERR_NO_CONN ? ChatRoomError::MembershipLost : ChatRoomError::NotConnected);
         return;
     }
-    s.sends[mid] = PendingSend{std::move(success), std::move(error)};
+    s.sends[mid] = State::PendingSend{std::move(success), std::move(error)};
 }
 
 int ChatRoomConnection::memberCount(const std::string& roomId) const {
