@@ -89,7 +89,8 @@ std::string ViolationBridge::redacted(const kit::Value& order) {
 }
 
 std::string ViolationBridge::callback(bool handedOver) {
-    return std::string("weixinPayCallback(\"") + (handedOver ? "1" : "0") + "\")";
+    // Whole texts: GCC 12 takes the string copies of a chain of + for out-of-bounds ones.
+    return handedOver ? "weixinPayCallback(\"1\")" : "weixinPayCallback(\"0\")";
 }
 
 }  // namespace client
