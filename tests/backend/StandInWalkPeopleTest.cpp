@@ -17,15 +17,16 @@
 #include "backend/server/handlers/Wallet.h"
 #include "kit/foundation/Json.h"
 #include "tests/backend/BackendServerFixture.h"
+#include "tests/backend/StandInWalk.h"
 
 namespace backend::testing {
 namespace stand_in_walk_people_test {
 
-constexpr int kQa = 0;
-constexpr int kGrowth = 1;
-constexpr int kNews = 3;
-constexpr int kCarData = 5;
-constexpr const char* kMe = "10086";
+using walk::kCarData;
+using walk::kGrowth;
+using walk::kMe;
+using walk::kNews;
+using walk::kQa;
 
 // A value as JSON text, so a failure shows what differs.
 std::string text(const kit::Value& v) { return kit::json::write(v).value_or(""); }
