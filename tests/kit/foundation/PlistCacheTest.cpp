@@ -286,8 +286,6 @@ TEST_F(PlistCacheTest, AWriteCutShortLeavesTheOldFileOrTheNewOneWhole) {
     EXPECT_EQ(kit::file::read(p), xmlB);
 }
 
-}  // namespace
-
 // A write stopped before its rename leaves "<store>.tmp.<pid>.<n>": the next
 // write to that store removes those of processes that are gone, and leaves a
 // live writer's alone.
@@ -309,3 +307,5 @@ TEST_F(PlistCacheTest, LeftoversOfInterruptedWritesGoAtTheNextWriteToThatStore) 
     ASSERT_TRUE(kit::file::writeAtomically(path("other.plist"), "x"));
     EXPECT_FALSE(kit::file::exists(other));
 }
+
+}  // namespace

@@ -853,7 +853,9 @@ TEST_F(HttpClientTest, ProxyTheEnvironmentNamesCarriesRequestsUntilItIsGone) {
         EXPECT_EQ(get(), c.proxied ? "raw" : "hello proxied");
         if (c.proxied) ++carried;
         ASSERT_EQ(proxy.received().size(), carried);
-        if (c.proxied) EXPECT_EQ(requestLine(proxy.received().back().head), "GET " + target + " HTTP/1.1");
+        if (c.proxied) {
+            EXPECT_EQ(requestLine(proxy.received().back().head), "GET " + target + " HTTP/1.1");
+        }
 
         ::unsetenv(c.name);
         HttpClient::cancelAll();

@@ -48,7 +48,9 @@ TEST(HtmlBoundsTest, NestingIsFollowedAsAParserBuildsIt) {
         auto r = HtmlBounds::apply(c.html);
         EXPECT_EQ(r.flattened > 0, c.flattened) << c.name;
         EXPECT_FALSE(r.cut) << c.name;
-        if (!c.flattened) EXPECT_EQ(r.html, c.html) << c.name;
+        if (!c.flattened) {
+            EXPECT_EQ(r.html, c.html) << c.name;
+        }
     }
 }
 
