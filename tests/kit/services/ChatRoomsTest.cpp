@@ -354,8 +354,27 @@ TEST_F(ChatRoomsTest, AnotherUsersClientIdTakesOverNothing) {
     newer->setReceiver([&](const kit::ChatRoomMessage& m, int) { heardByNewer.push_back(m.envelope.text); });
     EXPECT_EQ(send(room, "again"), "ok");
     ASSERT_TRUE(loop.runUntil([&] { return !heardByNewer.empty(); }, kit::testing::kRealWait));
+    // The older one stays down past the library's reconnect delay: this
+    // connection, cut after the older one was replaced, waits that delay too
+    // before it is back, and meanwhile neither of the two may come and go.
+    bool olderBack = false, newerDropped = false;
+    auto watch = [&] {
+        olderBack = olderBack || victim->connected();
+        newerDropped = newerDropped || !newer->connected();
+    };
+    im.chatRooms()->severForTesting();
+    ASSERT_TRUE(loop.runUntil([&] { return watch(), !im.chatRooms()->connected(); }, kit::testing::kRealWait));
+    ASSERT_TRUE(loop.runUntil([&] { return watch(), im.chatRooms()->connected() && im.chatRooms()->inRoom(room); },
+                              kit::testing::kRealWait));
+    heardByNewer.clear();
+    EXPECT_EQ(send(room, "after the delay"), "ok");
+    ASSERT_TRUE(loop.runUntil([&] { return watch(), !heardByNewer.empty(); }, kit::testing::kRealWait))
+        << "older came back: " << olderBack << ", newer dropped: " << newerDropped;
+    watch();
+    EXPECT_FALSE(newerDropped) << "no fight between the two";
+    EXPECT_FALSE(olderBack);
     EXPECT_TRUE(newer->connected());
-    EXPECT_FALSE(victim->connected()) << "no fight between the two";
+    EXPECT_FALSE(victim->connected());
     EXPECT_TRUE(heard.empty());
 }
 
