@@ -19,6 +19,10 @@ constexpr std::size_t kMaxRoomIdBytes = 128;
 // The room's topics as the chat clients name them: the room id URL-encoded is one level.
 std::string roomMessages(const std::string& roomId) { return "rooms/" + kit::text::urlEncode(roomId) + "/messages/"; }
 
+// The user's read-only watch identity, as the chat clients name it: "~" is
+// in no user id, so it is never a user's own name.
+std::string watchUserId(const std::string& userId) { return userId + "~watch"; }
+
 std::string freshToken() {
     unsigned char bytes[18];
     if (RAND_bytes(bytes, sizeof bytes) != 1) return {};
@@ -37,19 +41,31 @@ bool BrokerAccounts::validUserId(const std::string& userId) {
     return true;
 }
 
-std::string BrokerAccounts::accessRules(const std::map<std::string, std::set<std::string>>& rooms) {
-    // Presences stay readable by all; a user's own room (an anchor's) is
-    // always theirs.
-    std::string text = "pattern read presence/+/+\n"
-                       "pattern write presence/%u/%c\n"
-                       "pattern read rooms/%u/messages/+\n"
-                       "pattern write rooms/%u/messages/%u\n";
-    for (const auto& [user, admitted] : rooms) {
-        text += "user " + user + "\n";
-        for (const std::string& room : admitted) {
-            text += "topic read " + roomMessages(room) + "+\n";
-            text += "topic write " + roomMessages(room) + user + "\n";
+std::string BrokerAccounts::accessRules(const std::set<std::string>& users,
+                                        const std::map<std::string, std::set<std::string>>& rooms) {
+    // Rules of each user's own, no patterns: a pattern holds for every name
+    // that signs in, the watch identities too, which may only read.
+    std::set<std::string> named = users;
+    for (const auto& [user, admitted] : rooms) named.insert(user);
+    std::string text;
+    for (const std::string& user : named) {
+        // Presences stay readable by all, each written by its own user (its
+        // client id is its name); a user's own room (an anchor's) is always
+        // theirs, and so is its owner record.
+        text += "user " + user + "\n" +
+                "topic read presence/+/+\n"
+                "topic write presence/" + user + "/" + user + "\n" +
+                "topic read rooms/" + user + "/messages/+\n"
+                "topic write rooms/" + user + "/messages/" + user + "\n" +
+                "topic write owner/" + user + "\n";
+        if (auto it = rooms.find(user); it != rooms.end()) {
+            for (const std::string& room : it->second) {
+                text += "topic read " + roomMessages(room) + "+\n";
+                text += "topic write " + roomMessages(room) + user + "\n";
+            }
         }
+        text += "user " + watchUserId(user) + "\n" +
+                "topic read owner/" + user + "\n";
     }
     return text;
 }
@@ -130,13 +146,17 @@ bool BrokerAccounts::writeLocked() {
     probeToken_ = freshToken();
     ++generation_;
     std::string text = probeToken_.empty() ? std::string() : passwordLine(kReloadProbe, probeToken_);
+    std::set<std::string> users;
     for (const auto& [user, token] : tokens_) {
+        // The user's watch signs in with the same token.
         const std::string line = passwordLine(user, token);
-        if (line.empty()) return false;
-        text += line;
+        const std::string watch = passwordLine(watchUserId(user), token);
+        if (line.empty() || watch.empty()) return false;
+        text += line + watch;
+        users.insert(user);
     }
     // Readable by this user only.  The rules first: the broker rereads both when told.
-    return kit::file::writeAtomically(rulesFile_, accessRules(rooms_), 0600) &&
+    return kit::file::writeAtomically(rulesFile_, accessRules(users, rooms_), 0600) &&
            kit::file::writeAtomically(file_, text, 0600);
 }
 

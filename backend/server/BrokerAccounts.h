@@ -1,11 +1,18 @@
 #pragma once
 // Who may connect to the chat broker, and what each connection may publish.
 // Every connection signs in with its user id and the chat token the stand-in
-// issued to that user.  A room's messages ("rooms/<room>/messages/<user>")
+// issued to that user; the broker makes the user id its client id, so a
+// user's newer connection takes the place of the older one and no one can
+// take another's.  A room's messages ("rooms/<room>/messages/<user>")
 // are open only to the users admitted to that room (and a user's own room,
 // named by its id, to that user), each publishing only under its own user;
 // presences ("presence/<user>/<client id>") are readable by all and
-// written only by their own user.
+// written only by their own user.  A user's owner record ("owner/<user>",
+// the nonce of the user's latest connection) is written by that user and
+// read by the user's watch identity ("<user>~watch", signing in with the
+// same token), which reads nothing else and writes nothing: a connection
+// that lost its link asks it whether a newer one took its place, without
+// taking anyone's.
 //
 // The accounts are written as the broker's password file (salted PBKDF2, as
 // the broker's own tool writes it) beside its access-rule file; the broker
@@ -27,8 +34,10 @@ class BrokerAccounts {
 public:
     // Letters, digits, "-" and "_": a user id that stays one topic level.
     static bool validUserId(const std::string& userId);
-    // The access rules for users admitted to rooms (user -> room ids), as the broker's rule file.
-    static std::string accessRules(const std::map<std::string, std::set<std::string>>& rooms);
+    // The access rules for the users and their watches, with the rooms each
+    // was admitted to (user -> room ids), as the broker's rule file.
+    static std::string accessRules(const std::set<std::string>& users,
+                                   const std::map<std::string, std::set<std::string>>& rooms);
     // The account that shows a write was reread; never a user's id.
     static constexpr const char* kReloadProbe = "-reload-probe";
     // One password-file line for the pair.
