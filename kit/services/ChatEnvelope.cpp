@@ -93,6 +93,10 @@ std::string presenceTopic(std::string_view userId, std::string_view clientId) {
     return "presence/" + escapeRoomId(userId) + "/" + escapeRoomId(clientId);
 }
 
+std::string ownerTopic(std::string_view userId) { return "owner/" + escapeRoomId(userId); }
+
+std::string watchUserId(std::string_view userId) { return std::string(userId) + "~watch"; }
+
 std::optional<TopicSender> senderOfRoomTopic(std::string_view topic) {
     // rooms/<room>/messages/<user>
     const auto last = topic.rfind('/');

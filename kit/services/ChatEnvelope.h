@@ -8,6 +8,11 @@
 // <user>", "presence/<user>/<client>"): the broker lets a connection
 // publish only under its own user, so that level, not the envelope's text,
 // says who sent it.
+//
+// A user's owner record ("owner/<user>", retained, written by that user
+// only) holds the nonce of the user's latest connection.  The user's watch
+// identity reads it and nothing else: signing in under its own name, it
+// takes the place of none of the user's connections.
 
 #include <cstddef>
 #include <optional>
@@ -48,6 +53,10 @@ std::string roomTopic(std::string_view roomId, std::string_view userId);
 std::string roomFilter(std::string_view roomId);
 inline constexpr const char* kPresenceFilter = "presence/+/+";
 std::string presenceTopic(std::string_view userId, std::string_view clientId);
+std::string ownerTopic(std::string_view userId);
+// The watch identity's user name: the user's id and "~watch", a character no
+// user id holds.  It signs in with the user's chat token.
+std::string watchUserId(std::string_view userId);
 
 // The topic's levels before the sender's, and the sender's user id; nothing
 // when the topic is not a room message or a presence.

@@ -4,8 +4,14 @@
 #include <mqtt_protocol.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstdio>
 #include <deque>
 #include <mutex>
+#include <random>
+#include <utility>
 
 #include <sys/socket.h>
 
@@ -17,10 +23,81 @@ namespace {
 
 constexpr int kKeepAliveSeconds = 10;
 constexpr int kInFlight = 1000;
+// The library's first reconnect waits this long, and a lost connection waits
+// as long before it asks whether a newer one of its user took its place: by
+// then that one has long written its owner record.
+constexpr int kReconnectDelaySeconds = 1;
+// How long the broker may take to show the owner record; past it the
+// connection reconnects as if nothing were known.
+constexpr auto kOwnerAskLimit = std::chrono::seconds(5);
+constexpr int kOwnerAskPollMs = 50;
 
 void initLibrary() {
     static std::once_flag once;
     std::call_once(once, [] { mosquitto_lib_init(); });
+}
+
+// What tells this connection's owner record from a newer connection's.
+std::string freshNonce() {
+    std::random_device device;
+    std::string nonce;
+    for (int i = 0; i < 4; ++i) {
+        char part[9];
+        std::snprintf(part, sizeof part, "%08x", unsigned(device()));
+        nonce += part;
+    }
+    return nonce;
+}
+
+enum class Owner { This, Newer, Unknown };
+
+// Reads the user's owner record as the user's watch, which takes no
+// connection's place: this connection's nonce, another's, or nothing known
+// (no record, no answer, or `stop` set meanwhile).  Blocks within
+// kOwnerAskLimit.
+Owner askOwner(const std::string& host, int port, const std::string& userId, const std::string& token,
+               const std::string& nonce, const std::atomic<bool>& stop) {
+    struct Ask {
+        std::string topic;
+        std::string record;
+        bool heard = false;
+        bool done = false;
+    } ask{chat::ownerTopic(userId), {}, false, false};
+    const std::string watch = chat::watchUserId(userId);
+    mosquitto* m = mosquitto_new(watch.c_str(), true, &ask);
+    if (!m) return Owner::Unknown;
+    mosquitto_connect_callback_set(m, [](mosquitto* self, void* obj, int rc) {
+        auto* a = static_cast<Ask*>(obj);
+        // The broker sends the kept record while it takes the subscription,
+        // before it reads the unsubscribe: the unsubscribe's answer comes
+        // after any record.  (Were a record ever late, this connection would
+        // reconnect, the newer one would find its own record and reconnect,
+        // and this one would find the newer's: one round, not for ever.)
+        if (rc != 0 || mosquitto_subscribe(self, nullptr, a->topic.c_str(), 0) != MOSQ_ERR_SUCCESS ||
+            mosquitto_unsubscribe(self, nullptr, a->topic.c_str()) != MOSQ_ERR_SUCCESS) {
+            a->done = true;
+        }
+    });
+    mosquitto_message_callback_set(m, [](mosquitto*, void* obj, const mosquitto_message* msg) {
+        auto* a = static_cast<Ask*>(obj);
+        if (!msg->topic || a->topic != msg->topic || msg->payloadlen < 0) return;
+        a->record.assign(static_cast<const char*>(msg->payload), std::size_t(msg->payloadlen));
+        a->heard = true;
+    });
+    mosquitto_unsubscribe_callback_set(m, [](mosquitto*, void* obj, int) { static_cast<Ask*>(obj)->done = true; });
+    mosquitto_disconnect_callback_set(m, [](mosquitto*, void* obj, int) { static_cast<Ask*>(obj)->done = true; });
+    mosquitto_username_pw_set(m, watch.c_str(), token.c_str());
+    const auto deadline = std::chrono::steady_clock::now() + kOwnerAskLimit;
+    if (mosquitto_connect_async(m, host.c_str(), port, kKeepAliveSeconds) == MOSQ_ERR_SUCCESS) {
+        while (!ask.done && !stop && std::chrono::steady_clock::now() < deadline) {
+            if (mosquitto_loop(m, kOwnerAskPollMs, 1) != MOSQ_ERR_SUCCESS) break;
+        }
+    }
+    const bool answered = ask.done && !stop;
+    mosquitto_disconnect(m);
+    mosquitto_destroy(m);
+    if (!answered || !ask.heard || ask.record.empty()) return Owner::Unknown;
+    return ask.record == nonce ? Owner::This : Owner::Newer;
 }
 
 }  // namespace
@@ -49,9 +126,21 @@ struct ChatRoomConnection::State : std::enable_shared_from_this<State> {
     std::string token;
     ChatHandOverLimits limits;
     std::string clientId;
+    // This connection's owner record.
+    std::string nonce = freshNonce();
     RunLoop* loop = nullptr;
     mosquitto* mosq = nullptr;
     bool threadStarted = false;
+
+    // Network thread only.
+    bool up = false;
+    int ownerMid = -1;
+    bool ownerTaken = false;  // the broker holds this connection's owner record
+
+    // Set when the connection is left: ends a wait or a question on the network thread.
+    std::atomic<bool> stopping{false};
+    std::mutex stopMu;
+    std::condition_variable stopCv;
 
     // Main loop only.
     enum class Phase { Idle, Connecting, Connected, Reconnecting, Failed } phase = Phase::Idle;
@@ -78,6 +167,11 @@ struct ChatRoomConnection::State : std::enable_shared_from_this<State> {
 
     ~State() {
         if (!mosq) return;
+        {
+            std::lock_guard<std::mutex> lock(stopMu);
+            stopping = true;
+        }
+        stopCv.notify_all();
         if (threadStarted) {
             // Leaving with the will: the broker clears the presence for us.
             mosquitto_disconnect_v5(mosq, MQTT_RC_DISCONNECT_WITH_WILL_MSG, nullptr);
@@ -95,11 +189,46 @@ struct ChatRoomConnection::State : std::enable_shared_from_this<State> {
     }
 
     // --- network thread ---
-    static void onConnect(mosquitto*, void* obj, int rc, int, const mosquitto_property*) {
-        static_cast<State*>(obj)->toMain([rc](State& s) { s.connectedMain(rc); });
+    static void onConnect(mosquitto* m, void* obj, int rc, int, const mosquitto_property*) {
+        auto* self = static_cast<State*>(obj);
+        if (rc == 0) {
+            self->up = true;
+            // The owner record names this connection from its first connect on,
+            // until a newer one of the user writes its own.  Written here, at
+            // once, rather than when the main loop gets to it: the connection
+            // this one replaced reads it before it reconnects.
+            if (!self->ownerTaken) {
+                const std::string topic = chat::ownerTopic(self->userId);
+                mosquitto_publish_v5(m, &self->ownerMid, topic.c_str(), int(self->nonce.size()), self->nonce.data(), 1,
+                                     true, nullptr);
+            }
+        }
+        self->toMain([rc](State& s) { s.connectedMain(rc); });
     }
-    static void onDisconnect(mosquitto*, void* obj, int rc, const mosquitto_property*) {
-        static_cast<State*>(obj)->toMain([rc](State& s) { s.disconnectedMain(rc); });
+    static void onDisconnect(mosquitto* m, void* obj, int rc, const mosquitto_property*) {
+        auto* self = static_cast<State*>(obj);
+        const bool wasUp = std::exchange(self->up, false);
+        self->toMain([rc](State& s) { s.disconnectedMain(rc); });
+        // A connection the app did not end was lost, or a newer one of the
+        // same user took its place (the broker closes the older one at once,
+        // so both look alike).  Before the library reconnects, which would
+        // take that newer one's place in turn, ask the owner record; this
+        // thread is the library's, idle until the reconnect anyway.  A
+        // record the broker never took tells nothing.
+        if (rc == MOSQ_ERR_SUCCESS || rc >= 0x80 || !wasUp || !self->ownerTaken) return;
+        {
+            std::unique_lock<std::mutex> lock(self->stopMu);
+            if (self->stopCv.wait_for(lock, std::chrono::seconds(kReconnectDelaySeconds),
+                                      [self] { return self->stopping.load(); })) {
+                return;
+            }
+        }
+        if (askOwner(self->host, self->port, self->userId, self->token, self->nonce, self->stopping) != Owner::Newer) {
+            return;
+        }
+        // Stops the library's loop: it never reconnects.
+        mosquitto_disconnect(m);
+        self->toMain([](State& s) { s.replacedMain(); });
     }
     static void onSubscribe(mosquitto*, void* obj, int mid, int count, const int* granted,
                             const mosquitto_property*) {
@@ -110,7 +239,12 @@ struct ChatRoomConnection::State : std::enable_shared_from_this<State> {
         static_cast<State*>(obj)->toMain([mid](State& s) { s.unsubscribedMain(mid); });
     }
     static void onPublish(mosquitto*, void* obj, int mid, int reason, const mosquitto_property*) {
-        static_cast<State*>(obj)->toMain([mid, reason](State& s) { s.publishedMain(mid, reason); });
+        auto* self = static_cast<State*>(obj);
+        if (mid == self->ownerMid) {
+            self->ownerTaken = self->ownerTaken || reason < 0x80;
+            return;
+        }
+        self->toMain([mid, reason](State& s) { s.publishedMain(mid, reason); });
     }
     static void onMessage(mosquitto*, void* obj, const mosquitto_message* m, const mosquitto_property*) {
         auto* self = static_cast<State*>(obj);
@@ -182,14 +316,7 @@ struct ChatRoomConnection::State : std::enable_shared_from_this<State> {
         }
         if (phase != Phase::Connected) return;
         phase = Phase::Reconnecting;
-        if (rc == MQTT_RC_SESSION_TAKEN_OVER) {
-            // The same user connected again (a client id is its user's): the
-            // newer connection is the user's, and two that reconnected in
-            // turn would drop each other for ever.
-            log::printf("chat broker %s:%d: the user connected elsewhere, this connection ends", host.c_str(), port);
-            phase = Phase::Failed;
-            mosquitto_disconnect(mosq);
-        }
+        if (rc == MQTT_RC_SESSION_TAKEN_OVER) replacedMain();
         lost.insert(joined.begin(), joined.end());
         joined.clear();
         presences.clear();
@@ -208,6 +335,16 @@ struct ChatRoomConnection::State : std::enable_shared_from_this<State> {
         for (auto& [mid, p] : pendingSends) {
             if (p.error) p.error(ChatRoomError::MembershipLost);
         }
+    }
+
+    // The same user connected again (a client id is its user's): the newer
+    // connection is the user's, and two that reconnected in turn would drop
+    // each other for ever.
+    void replacedMain() {
+        if (phase != Phase::Reconnecting) return;
+        log::printf("chat broker %s:%d: the user connected elsewhere, this connection ends", host.c_str(), port);
+        phase = Phase::Failed;
+        mosquitto_disconnect(mosq);
     }
 
     void subscribedMain(int mid, bool ok) {
@@ -376,7 +513,7 @@ void ChatRoomConnection::connect(Done connected, Failed failed) {
     mosquitto_unsubscribe_v5_callback_set(s.mosq, &State::onUnsubscribe);
     mosquitto_publish_v5_callback_set(s.mosq, &State::onPublish);
     mosquitto_message_v5_callback_set(s.mosq, &State::onMessage);
-    mosquitto_reconnect_delay_set(s.mosq, 1, 2, false);
+    mosquitto_reconnect_delay_set(s.mosq, kReconnectDelaySeconds, 2 * kReconnectDelaySeconds, false);
     mosquitto_username_pw_set(s.mosq, s.userId.c_str(), s.token.c_str());
     const std::string will = chat::presenceTopic(s.userId, s.clientId);
     mosquitto_will_set_v5(s.mosq, will.c_str(), 0, nullptr, 1, true, nullptr);

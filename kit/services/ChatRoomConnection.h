@@ -1,11 +1,16 @@
 #pragma once
 // One connection to the chat broker (MQTT 5 over libmosquitto).  The
 // library's network thread does the I/O; every result and message is handed
-// to the main loop, where all callbacks run and all state lives.
+// to the main loop, where all callbacks run and the rooms' state lives.
 //
 // The connection signs in with the user id and the user's chat token; the
 // broker lets it publish only under that user, and its client id is the
-// user's: a user's newer connection replaces the older one, which ends.  A room is a topic filter
+// user's: a user's newer connection replaces the older one, which ends.
+// The broker only closes the older one, as a lost network would, so each
+// connection writes its nonce into the user's owner record when it first
+// connects, and one that lost its link asks that record (as the user's
+// read-only watch, which takes no connection's place) before it reconnects:
+// another's nonce ends it.  A room is a topic filter
 // the connection subscribes to at QoS 1 with no-local (a member does not
 // hear itself); a message's sender is the user level of its topic, and a
 // message whose envelope names anyone else is dropped.  Each connection
@@ -15,7 +20,7 @@
 // the main loop within HandOverLimits: past them the oldest are dropped
 // (and counted in the log).  When the connection drops, its rooms are lost:
 // sends to them fail with ChatRoomError::MembershipLost until the library
-// has reconnected, which joins them again at once.
+// has reconnected (unless replaced), which joins them again at once.
 
 #include <cstdint>
 #include <functional>
@@ -87,8 +92,8 @@ public:
     ChatHandOverCounts handOver() const;
 
     // Cuts the network connection without saying goodbye, as a crash or a
-    // lost network would: the broker fires the will and the library
-    // reconnects.  For tests and the demo.
+    // lost network would: the broker fires the will and, the owner record
+    // still this connection's, the library reconnects.  For tests and the demo.
     void severForTesting();
 
 private:

@@ -74,27 +74,35 @@ public:
         pump([&] { return puback_ >= 0; });
         return puback_;
     }
+    // From now on, what the broker sends under the filter is in heard(): topic and body.
+    bool subscribe(const std::string& filter) {
+        heard_.clear();
+        mosquitto_message_v5_callback_set(m_, [](mosquitto*, void* self, const mosquitto_message* m, const mosquitto_property*) {
+            static_cast<RawClient*>(self)->heard_.emplace_back(
+                m->topic, std::string(static_cast<const char*>(m->payload), std::size_t(m->payloadlen)));
+        });
+        return mosquitto_subscribe(m_, nullptr, filter.c_str(), 1) == MOSQ_ERR_SUCCESS;
+    }
+    const std::vector<std::pair<std::string, std::string>>& heard() const { return heard_; }
     // The first topic of what the broker keeps under a filter (any user may read the presences).
     std::string firstTopicUnder(const std::string& filter) {
-        topic_.clear();
-        mosquitto_message_v5_callback_set(m_, [](mosquitto*, void* self, const mosquitto_message* m, const mosquitto_property*) {
-            static_cast<RawClient*>(self)->topic_ = m->topic;
-        });
-        if (mosquitto_subscribe(m_, nullptr, filter.c_str(), 1) != MOSQ_ERR_SUCCESS) return {};
-        pump([&] { return !topic_.empty(); });
-        return topic_;
+        if (!subscribe(filter)) return {};
+        pump([&] { return !heard_.empty(); });
+        return heard_.empty() ? std::string() : heard_.front().first;
+    }
+    // Runs the connection until done() holds, within the wait's bound.
+    template <class Done>
+    bool pump(Done done) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(kit::testing::kRealWait);
+        while (!done() && std::chrono::steady_clock::now() < deadline) mosquitto_loop(m_, 20, 1);
+        return done();
     }
 
 private:
-    template <class Done>
-    void pump(Done done) {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(kit::testing::kRealWait);
-        while (!done() && std::chrono::steady_clock::now() < deadline) mosquitto_loop(m_, 20, 1);
-    }
     mosquitto* m_;
     int connack_ = -1;
     int puback_ = -1;
-    std::string topic_;
+    std::vector<std::pair<std::string, std::string>> heard_;
 };
 
 class ChatRoomsTest : public kit::testsupport::ServicesTest {
@@ -164,6 +172,11 @@ protected:
         im.getChatRoomInfo(room, 0, 1, [&](int total) { n = total; }, [&](int) { n = -2; });
         loop.runUntil([&] { return n != -1; }, kit::testing::kRealWait);
         return n;
+    }
+    // How many log lines since the test began are the line.
+    static long logged(const std::string& line) {
+        const auto lines = kit::log::captured();
+        return long(std::count(lines.begin(), lines.end(), line));
     }
     // Counts change when presences arrive: wait (bounded) for the expected one.
     bool countBecomes(const std::string& room, int expected) {
@@ -370,12 +383,81 @@ TEST_F(ChatRoomsTest, AnotherUsersClientIdTakesOverNothing) {
     EXPECT_EQ(send(room, "after the delay"), "ok");
     ASSERT_TRUE(loop.runUntil([&] { return watch(), !heardByNewer.empty(); }, kit::testing::kRealWait))
         << "older came back: " << olderBack << ", newer dropped: " << newerDropped;
+    // The older one found out and ended.
+    const std::string ended = "chat broker 127.0.0.1:" + std::to_string(servers->brokerPort()) +
+                              ": the user connected elsewhere, this connection ends";
+    ASSERT_TRUE(loop.runUntil([&] { return watch(), logged(ended) == 1; }, kit::testing::kRealWait)) << logged(ended);
     watch();
     EXPECT_FALSE(newerDropped) << "no fight between the two";
     EXPECT_FALSE(olderBack);
     EXPECT_TRUE(newer->connected());
     EXPECT_FALSE(victim->connected());
     EXPECT_TRUE(heard.empty());
+}
+
+// A user's watch signs in under a name of its own with the user's token: it
+// takes the place of none of the user's connections, reads the user's owner
+// record and nothing else, and writes nothing.
+TEST_F(ChatRoomsTest, AUsersWatchReadsOnlyItsUsersOwnerRecordAndWritesNothing) {
+    const std::string room = "watched-room";
+    const int port = servers->brokerPort();
+    ASSERT_EQ(join(room), "ok");
+    auto owner = member("2001");
+    ASSERT_EQ(join(*owner, room), "ok");
+    auto other = member("2002");
+    ASSERT_EQ(join(*other, room), "ok");
+    ASSERT_TRUE(countBecomes(room, 3));
+    const std::string watch = kit::chat::watchUserId("2001");
+    struct SignIn {
+        std::string user;
+        const char* password;
+        bool taken;
+    };
+    for (const SignIn& c : {SignIn{watch, "tok-2001", true}, SignIn{watch, "tok-2002", false},
+                            SignIn{kit::chat::watchUserId("2002"), "tok-2001", false},
+                            SignIn{kit::chat::watchUserId("2001~watch"), "tok-2001", false}}) {
+        RawClient client("watch-sign-in");
+        EXPECT_EQ(client.connect(port, c.user.c_str(), c.password) == 0, c.taken) << c.user << " " << c.password;
+    }
+
+    RawClient reader(watch);
+    ASSERT_EQ(reader.connect(port, watch.c_str(), "tok-2001"), 0);
+    ASSERT_TRUE(reader.subscribe("#"));
+    // Said after the watch signed in: the owner still hears it, so its place was not taken.
+    bool ownerDropped = false;
+    std::vector<std::string> heardByOwner;
+    owner->setReceiver([&](const kit::ChatRoomMessage& m, int) { heardByOwner.push_back(m.envelope.text); });
+    EXPECT_EQ(send(room, "the watch is in"), "ok");
+    ASSERT_TRUE(loop.runUntil([&] { return (ownerDropped = ownerDropped || !owner->connected()), !heardByOwner.empty(); },
+                              kit::testing::kRealWait));
+    EXPECT_FALSE(ownerDropped);
+
+    // What it may write: nothing, its own name's topics and its user's included.
+    for (const std::string& topic :
+         {kit::chat::ownerTopic("2001"), kit::chat::ownerTopic(watch), kit::chat::presenceTopic(watch, watch),
+          kit::chat::presenceTopic("2001", "2001"), kit::chat::roomTopic(watch, watch), kit::chat::roomTopic(room, watch),
+          kit::chat::roomTopic(room, "2001"), kit::chat::roomTopic("2001", "2001")}) {
+        EXPECT_GE(reader.publish(topic, "x", true), 0x80) << topic;
+    }
+
+    // What it reads: the owner's record, kept for it, and then the user's
+    // next connection's own.  That comes last, after all the rest it would
+    // have heard: the others' records, presences and rooms, which it does not.
+    // (The owner leaves first: replaced, it would ask the record as this
+    // watch, whose place that takes.)
+    owner.reset();
+    auto newer = member("2001");
+    ASSERT_TRUE(reader.pump([&] {
+        return std::count_if(reader.heard().begin(), reader.heard().end(),
+                             [](const auto& h) { return h.first == "owner/2001"; }) == 2;
+    }));
+    std::string topics;
+    for (const auto& [topic, body] : reader.heard()) topics += topic + " ";
+    ASSERT_EQ(reader.heard().size(), 2u) << topics;
+    EXPECT_EQ(reader.heard()[0].first, kit::chat::ownerTopic("2001"));
+    EXPECT_EQ(reader.heard()[1].first, kit::chat::ownerTopic("2001"));
+    EXPECT_FALSE(reader.heard()[0].second.empty());
+    EXPECT_NE(reader.heard()[0].second, reader.heard()[1].second) << "each connection's record is its own";
 }
 
 TEST_F(ChatRoomsTest, ABrokerThatDiesAnswersWithErrorsAndNothingHangs) {
