@@ -118,6 +118,10 @@ struct ChatRoomConnection::State : std::enable_shared_from_this<State> {
         std::string topic;
         std::string payload;
         bool retained = false;
+        // Not a message but the answer to this subscription: it waits in
+        // line, so that the messages after it find the room joined.
+        int subscribed = 0;
+        bool granted = false;
     };
 
     std::string host;
@@ -158,9 +162,10 @@ struct ChatRoomConnection::State : std::enable_shared_from_this<State> {
     Receiver receiver;
 
     // Network thread -> main loop: messages batched so that a burst is one
-    // delivery, within the limits.
+    // delivery, within the limits, in line with the subscriptions' answers.
     mutable std::mutex inboxMu;
     std::deque<Incoming> inbox;
+    std::size_t inboxMessages = 0;
     std::size_t inboxBytes = 0;
     std::size_t dropped = 0;
     std::size_t droppedLogged = 0;  // main loop
@@ -232,8 +237,17 @@ struct ChatRoomConnection::State : std::enable_shared_from_this<State> {
     }
     static void onSubscribe(mosquitto*, void* obj, int mid, int count, const int* granted,
                             const mosquitto_property*) {
-        const bool ok = count > 0 && granted[0] < 0x80;
-        static_cast<State*>(obj)->toMain([mid, ok](State& s) { s.subscribedMain(mid, ok); });
+        auto* self = static_cast<State*>(obj);
+        Incoming answer;
+        answer.subscribed = mid;
+        answer.granted = count > 0 && granted[0] < 0x80;
+        bool first = false;
+        {
+            std::lock_guard<std::mutex> lock(self->inboxMu);
+            first = self->inbox.empty();
+            self->inbox.push_back(std::move(answer));
+        }
+        if (first) self->toMain([](State& s) { s.drainMain(); });
     }
     static void onUnsubscribe(mosquitto*, void* obj, int mid, const mosquitto_property*) {
         static_cast<State*>(obj)->toMain([mid](State& s) { s.unsubscribedMain(mid); });
@@ -256,11 +270,15 @@ struct ChatRoomConnection::State : std::enable_shared_from_this<State> {
         {
             std::lock_guard<std::mutex> lock(self->inboxMu);
             first = self->inbox.empty();
-            // The oldest make way: a main loop that is behind sees the latest.
-            while (!self->inbox.empty() && (self->inbox.size() + 1 > self->limits.messages ||
-                                            self->inboxBytes + size > self->limits.bytes)) {
-                self->inboxBytes -= self->inbox.front().topic.size() + self->inbox.front().payload.size();
-                self->inbox.pop_front();
+            // The oldest messages make way: a main loop that is behind sees the
+            // latest.  A subscription's answer stays.
+            while (self->inboxMessages > 0 && (self->inboxMessages + 1 > self->limits.messages ||
+                                               self->inboxBytes + size > self->limits.bytes)) {
+                auto oldest = std::find_if(self->inbox.begin(), self->inbox.end(),
+                                           [](const Incoming& i) { return i.subscribed == 0; });
+                self->inboxBytes -= oldest->topic.size() + oldest->payload.size();
+                self->inbox.erase(oldest);
+                --self->inboxMessages;
                 ++self->dropped;
             }
             if (size > self->limits.bytes || self->limits.messages == 0) {
@@ -268,6 +286,7 @@ struct ChatRoomConnection::State : std::enable_shared_from_this<State> {
                 return;
             }
             self->inbox.push_back(std::move(in));
+            ++self->inboxMessages;
             self->inboxBytes += size;
         }
         if (first) self->toMain([](State& s) { s.drainMain(); });
@@ -388,6 +407,7 @@ struct ChatRoomConnection::State : std::enable_shared_from_this<State> {
         {
             std::lock_guard<std::mutex> lock(inboxMu);
             batch.swap(inbox);
+            inboxMessages = 0;
             inboxBytes = 0;
             droppedNow = dropped;
         }
@@ -397,6 +417,10 @@ struct ChatRoomConnection::State : std::enable_shared_from_this<State> {
         }
         std::vector<ChatRoomMessage> messages;
         for (Incoming& in : batch) {
+            if (in.subscribed != 0) {
+                subscribedMain(in.subscribed, in.granted);
+                continue;
+            }
             if (auto sender = chat::senderOfPresenceTopic(in.topic)) {
                 const std::string key = sender->userId + "/" + sender->rest;
                 auto rooms = chat::decodePresence(in.payload);
@@ -613,7 +637,7 @@ int ChatRoomConnection::memberCount(const std::string& roomId) const {
 
 ChatHandOverCounts ChatRoomConnection::handOver() const {
     std::lock_guard<std::mutex> lock(state_->inboxMu);
-    return ChatHandOverCounts{state_->inbox.size(), state_->inboxBytes, state_->dropped};
+    return ChatHandOverCounts{state_->inboxMessages, state_->inboxBytes, state_->dropped};
 }
 
 bool ChatRoomConnection::inRoom(const std::string& roomId) const { return state_->joined.count(roomId) != 0; }

@@ -613,6 +613,50 @@ TEST_F(ChatRoomsTest, ARetainedRoomMessageIsNotShownToALaterMember) {
     mallory.publish(kit::chat::roomTopic(room, "2666"), "", true);
 }
 
+// A join's answer and what the broker sends after it keep their order while
+// an earlier delivery still waits for a busy main loop: what is said in the
+// room right after the join is heard, and the kept message is dropped as one
+// kept, not unnoticed as a message of a room not joined.
+TEST_F(ChatRoomsTest, WhatFollowsAJoinIsHeardWhileAnEarlierDeliveryWaits) {
+    const std::string earlier = "joined-before", room = "joined-while-busy";
+    ASSERT_TRUE(servers->grantChat("2666", "tok-2666"));
+    ASSERT_TRUE(servers->admitToRoom("2666", earlier));
+    ASSERT_TRUE(servers->admitToRoom("2666", room));
+    ASSERT_TRUE(servers->admitToRoom("10086", room));
+    ASSERT_EQ(join(earlier), "ok");
+    RawClient mallory("2666");
+    ASSERT_EQ(mallory.connect(servers->brokerPort(), "2666", "tok-2666"), 0);
+    auto say = [&](const std::string& where, const std::string& text, bool keep = false) {
+        return mallory.publish(kit::chat::roomTopic(where, "2666"), kit::chat::encodeEnvelope({text, "", "", "M", ""}), keep);
+    };
+    ASSERT_LT(say(room, "kept", true), 0x80);
+    kit::log::clearCaptured();
+
+    // The main loop is busy from here until the room has spoken.
+    auto waiting = [&](std::size_t n) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(kit::testing::kRealWait);
+        while (im.chatRooms()->handOver().waiting < n && std::chrono::steady_clock::now() < deadline) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        return im.chatRooms()->handOver().waiting == n;
+    };
+    ASSERT_LT(say(earlier, "before the join"), 0x80);
+    ASSERT_TRUE(waiting(1));
+    std::string joined;
+    im.joinChatRoom(room, -1, [&] { joined = "ok"; }, [&](int code) { joined = std::to_string(code); });
+    ASSERT_TRUE(waiting(2)) << "the kept one comes with the join's answer";
+    ASSERT_LT(say(room, "right after the join"), 0x80);
+    ASSERT_TRUE(waiting(3));
+
+    ASSERT_TRUE(loop.runUntil([&] { return joined == "ok" && inbox->messages.size() >= 2; }, kit::testing::kRealWait))
+        << joined << " " << inbox->messages.size();
+    EXPECT_EQ(inbox->messages[0].text, "before the join");
+    EXPECT_EQ(inbox->messages[1].text, "right after the join");
+    EXPECT_EQ(logged("chat room " + room + ": a retained message was dropped"), 1);
+    // Clear what the broker keeps, so the shared broker holds nothing for later tests.
+    mallory.publish(kit::chat::roomTopic(room, "2666"), "", true);
+}
+
 TEST_F(ChatRoomsTest, AFloodWhileTheMainLoopIsBusyKeepsTheNewestWithinTheBounds) {
     const std::string room = "flooded";
     const kit::ChatHandOverLimits limits{50, 256 << 10};
