@@ -1,7 +1,9 @@
 // Chat rooms on the real broker: the signed-in messaging client and other
 // members' connections hear each other, counts follow who is in a room
 // (a member whose connection dies included), a burst arrives as one
-// delivery, and the errors that make a room screen join again.
+// delivery, the errors that make a room screen join again, and a connection
+// that its user's newer one replaced ends while one that merely lost its
+// link comes back.
 
 #include <gtest/gtest.h>
 #include <mosquitto.h>
