@@ -13,6 +13,10 @@ namespace kit {
 
 namespace {
 
+// How far a border's pointed corner may reach past the outline, in half its
+// width: cairo's own limit, beyond which a corner is cut square.
+constexpr double kMiterLimit = 10;
+
 // A colour as cairo takes it; with red and blue swapped, cairo's pixels
 // (blue, green, red, alpha in memory) come out in RGBA byte order.
 void setSource(cairo_t* cr, const Color& c, bool rgbaOrder) {
@@ -37,6 +41,7 @@ void paint(const LayerShape& shape, cairo_t* cr, bool rgbaOrder) {
     if (shape.stroke && !shape.stroke->isClear() && shape.strokeWidth > 0) {
         setSource(cr, *shape.stroke, rgbaOrder);
         cairo_set_line_width(cr, shape.strokeWidth);
+        cairo_set_miter_limit(cr, kMiterLimit);
         cairo_stroke_preserve(cr);
     }
     cairo_new_path(cr);
@@ -63,8 +68,8 @@ ImagePtr LayerShape::rasterize(int width, int height, double scale) const {
             y1 = std::max(y1, p.y);
         }
     }
-    // The stroke's half width and a pixel of edge smoothing around it.
-    const double grow = (stroke && strokeWidth > 0 ? strokeWidth / 2 : 0) * scale + 1;
+    // The stroke's reach (its pointed corners included) and a pixel of edge smoothing around it.
+    const double grow = (stroke && strokeWidth > 0 ? strokeWidth / 2 * kMiterLimit : 0) * scale + 1;
     const int left = int(std::clamp(std::floor(x0 * scale - grow), 0.0, double(width)));
     const int top = int(std::clamp(std::floor(y0 * scale - grow), 0.0, double(height)));
     const int right = int(std::clamp(std::ceil(x1 * scale + grow), 0.0, double(width)));
