@@ -340,7 +340,7 @@ TEST_F(UiTest, AShapesPictureIsTheRenderersDrawingOfTheSameOutline) {
     thickBorder.stroke = kit::Color::rgb(30, 30, 30);
     thickBorder.strokeWidth = 3;
     ShapePath::Style translucent;
-    translucent.fill = kit::Color::rgb(0, 0, 0, 0.6);
+    translucent.fill = kit::Color::rgb(40, 120, 220, 0.6);
     ShapePath::Style translucentBorder = borderedStyle();
     translucentBorder.stroke = kit::Color::rgb(200, 60, 60, 0.5);
     const ShapePath::Style styles[] = {filledStyle(), borderedStyle(), thickBorder, translucent, translucentBorder};
