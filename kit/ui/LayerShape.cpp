@@ -101,10 +101,7 @@ ImagePtr LayerShape::rasterize(int width, int height, double scale) const {
             soft.addOutline(contours, scale, grow);
             soft.unpremultiply(pixels.data(), std::size_t(stride));
         } else {
-            for (int y = top; y < bottom; ++y) {
-                unpremultiplyRgba(pixels.data() + std::size_t(y) * std::size_t(stride) + std::size_t(left) * 4,
-                                  std::size_t(right - left));
-            }
+            unpremultiplyRgba(origin, std::size_t(right - left), std::size_t(bottom - top), std::size_t(stride));
         }
     }
     return Image::namedPixels(name, width, height, std::move(pixels), scale);

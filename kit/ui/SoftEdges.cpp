@@ -67,9 +67,8 @@ void SoftEdges::unpremultiply(std::uint8_t* picture, std::size_t stride) const {
                 const int start = std::countr_zero(bits), length = std::countr_one(bits >> start);
                 bits &= start + length >= 64 ? 0 : ~std::uint64_t(0) << (start + length);
                 const int x0 = left_ + (w * 64 + start) * kColumns, x1 = std::min(right_, x0 + length * kColumns);
-                for (int y = y0; y < y1; ++y) {
-                    unpremultiplyRgba(picture + std::size_t(y) * stride + std::size_t(x0) * 4, std::size_t(x1 - x0));
-                }
+                unpremultiplyRgba(picture + std::size_t(y0) * stride + std::size_t(x0) * 4, std::size_t(x1 - x0),
+                                  std::size_t(y1 - y0), stride);
             }
         }
     }
