@@ -5,6 +5,7 @@
 #include "kit/foundation/Environment.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cmath>
 #include <cstring>
@@ -183,23 +184,41 @@ inline bool swapRedBlueBlock(std::uint8_t* data) {
     return ((partial[0] | partial[1] | partial[2] | partial[3]) & 0xFEu) != 0;
 }
 
-// Whether a block of 16 pixels holds any partly transparent one.
-inline bool partlyTransparentBlock(const std::uint8_t* data) {
-    FourPixels partial = {};
-    for (int k = 0; k < 4; ++k) {
+// Alpha + 1 of n pixels gathered, four at a time: bits 1 to 7 are set when
+// any of them is partly transparent.
+inline std::uint32_t gatheredAlpha(const std::uint8_t* data, std::size_t n) {
+    FourPixels fours = {};
+    std::size_t i = 0;
+    for (; i + 4 <= n; i += 4) {
         FourPixels p;
-        std::memcpy(&p, data + k * 16, 16);
-        partial |= (p >> 24) + 1u;
+        std::memcpy(&p, data + i * 4, 16);
+        fours |= (p >> 24) + 1u;
     }
-    return ((partial[0] | partial[1] | partial[2] | partial[3]) & 0xFEu) != 0;
+    std::uint32_t gathered = fours[0] | fours[1] | fours[2] | fours[3];
+    for (; i < n; ++i) gathered |= std::uint32_t(data[i * 4 + 3]) + 1u;
+    return gathered;
 }
+
+inline bool partlyTransparent(const std::uint8_t* data, std::size_t n) { return (gatheredAlpha(data, n) & 0xFEu) != 0; }
+
+// 2^32 / a, rounded up: (n * it) >> 32 is n / a, rounded down, for every n
+// below 2^32 / 255, far above the 255 * 255 + 127 a channel reaches.  A
+// multiplication takes a few cycles where a division takes tens.
+constexpr auto kReciprocals = [] {
+    std::array<std::uint64_t, 256> r{};
+    for (std::uint64_t a = 1; a < 256; ++a) r[a] = (std::uint64_t(1) << 32) / a + 1;
+    return r;
+}();
 
 // Undoes the premultiplication of n RGBA pixels.
 void unpremultiply(std::uint8_t* data, std::size_t n) {
     for (std::size_t i = 0; i < n; ++i, data += 4) {
         const std::uint32_t a = data[3];
         if (a == 255 || a == 0) continue;
-        for (int c = 0; c < 3; ++c) data[c] = std::uint8_t(std::min(255u, (data[c] * 255u + a / 2) / a));
+        for (int c = 0; c < 3; ++c) {
+            const std::uint64_t rounded = (std::uint64_t(data[c] * 255u + a / 2) * kReciprocals[a]) >> 32;
+            data[c] = std::uint8_t(std::min<std::uint64_t>(255, rounded));
+        }
     }
 }
 
@@ -217,15 +236,25 @@ void Image::straightenArgb(std::uint8_t* data, std::size_t pixels) {
     if (swapRedBlue(data + i * 4, pixels - i)) unpremultiply(data + i * 4, pixels - i);
 }
 
-// Only blocks holding partly transparent pixels are written.
-void unpremultiplyRgba(std::uint8_t* data, std::size_t pixels) {
+// Blocks are checked a few rows at a time, down each column of them at once;
+// only the rows of a column holding partly transparent pixels are gone over
+// again, and only their blocks holding some are written.
+void unpremultiplyRgba(std::uint8_t* data, std::size_t width, std::size_t rows, std::size_t stride) {
     static_assert(std::endian::native == std::endian::little);
-    constexpr std::size_t kBlock = 16;
-    std::size_t i = 0;
-    for (; i + kBlock <= pixels; i += kBlock) {
-        if (partlyTransparentBlock(data + i * 4)) [[unlikely]] unpremultiply(data + i * 4, kBlock);
+    constexpr std::size_t kBlock = 16, kRows = 8;
+    for (std::size_t top = 0; top < rows; top += kRows) {
+        const std::size_t bottom = std::min(rows, top + kRows);
+        for (std::size_t x = 0; x < width; x += kBlock) {
+            const std::size_t n = std::min(kBlock, width - x);
+            std::uint8_t* column = data + x * 4;
+            std::uint32_t gathered = 0;
+            for (std::size_t y = top; y < bottom; ++y) gathered |= gatheredAlpha(column + y * stride, n);
+            if (!(gathered & 0xFEu)) [[likely]] continue;
+            for (std::size_t y = top; y < bottom; ++y) {
+                if (partlyTransparent(column + y * stride, n)) unpremultiply(column + y * stride, n);
+            }
+        }
     }
-    unpremultiply(data + i * 4, pixels - i);
 }
 
 ImagePtr Image::filled(Color color, Size size, double scale) {

@@ -8,6 +8,7 @@
 
 namespace kit {
 
-void unpremultiplyRgba(std::uint8_t* data, std::size_t pixels);
+// A box of width x rows pixels, `stride` bytes from one row to the next.
+void unpremultiplyRgba(std::uint8_t* data, std::size_t width, std::size_t rows, std::size_t stride);
 
 }  // namespace kit

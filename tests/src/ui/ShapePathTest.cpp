@@ -3,7 +3,10 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <memory>
 
+#include "kit/render/Render.h"
+#include "kit/ui/View.h"
 #include "src/ui/ShapePath.h"
 #include "tests/src/ui/UiTest.h"
 
@@ -324,6 +327,57 @@ TEST_F(UiTest, AShapeInALargerPictureIsTheSameAsInItsOwnAndTheRestIsClear) {
                 }
                 EXPECT_EQ(differ, 0);
                 EXPECT_EQ(drawnOutside, 0);
+            }
+        }
+    }
+}
+
+// A shape's own picture is, pixel for pixel, what the renderer draws for the
+// same outline on a view's layer and makes straight whole: its soft edges
+// made straight, its inside and outside kept as drawn, in every style.
+TEST_F(UiTest, AShapesPictureIsTheRenderersDrawingOfTheSameOutline) {
+    ShapePath::Style thickBorder;
+    thickBorder.stroke = kit::Color::rgb(30, 30, 30);
+    thickBorder.strokeWidth = 3;
+    ShapePath::Style translucent;
+    translucent.fill = kit::Color::rgb(40, 120, 220, 0.6);
+    ShapePath::Style translucentBorder = borderedStyle();
+    translucentBorder.stroke = kit::Color::rgb(200, 60, 60, 0.5);
+    const ShapePath::Style styles[] = {filledStyle(), borderedStyle(), thickBorder, translucent, translucentBorder};
+    struct Case {
+        const char* name;
+        ShapePath path;
+        kit::Size size;
+    };
+    const Case cases[] = {
+        {"rounded box", shifted(roundedBox(40, 20, 8), {4, 4}), {48, 28}},
+        {"pop-over bubble", shifted(popoverBubble(180, 120, 120), {3, 3}), {186, 126}},
+        {"beak pane bubble", shifted(beakBubble(120, 60, 50.3), {5.25, 4.5}), {131, 70}},
+        {"frame with a hole", shifted(frameWithHole(), {0.3, 0.3}), {41, 31}},
+        {"past the picture's edges", shifted(beakBubble(40, 20, 20), {-6.5, -3}), {30, 15}},
+    };
+    for (const auto& c : cases) {
+        for (double scale : {1.0, 2.0, 3.0}) {
+            for (std::size_t s = 0; s < std::size(styles); ++s) {
+                SCOPED_TRACE(testing::Message() << c.name << " at " << scale << "x, style " << s);
+                const auto drawn = c.path.render(c.size, scale, styles[s], c.name);
+                auto view = std::make_shared<kit::View>(kit::Rect{0, 0, c.size.width, c.size.height});
+                view->layer().shape = c.path.layerShape(styles[s], c.name);
+                const auto rendered = kit::render::renderView(*view, scale);
+                ASSERT_TRUE(drawn);
+                ASSERT_TRUE(rendered);
+                ASSERT_EQ(drawn->pixelWidth(), rendered->pixelWidth());
+                ASSERT_EQ(drawn->pixelHeight(), rendered->pixelHeight());
+                long differ = 0, soft = 0;
+                for (int y = 0; y < drawn->pixelHeight(); ++y) {
+                    for (int x = 0; x < drawn->pixelWidth(); ++x) {
+                        const kit::Color p = rendered->pixel(x, y);
+                        differ += !(drawn->pixel(x, y) == p);
+                        soft += p.a > 0 && p.a < 1;
+                    }
+                }
+                EXPECT_GT(soft, 0);
+                EXPECT_EQ(differ, 0);
             }
         }
     }
