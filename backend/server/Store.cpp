@@ -171,15 +171,7 @@ bool Store::openAt(const std::string& path) {
         return true;
     }
     auto files = seedFiles();
-    std::string fixtures;
-    std::size_t length = 0;
-    for (const auto& [name, bytes] : files) length += name.size() + bytes.size() + 24;
-    fixtures.reserve(length);
-    for (const auto& [name, bytes] : files) {
-        fixtures += name + '\0' + std::to_string(bytes.size()) + '\0';
-        fixtures += bytes;
-    }
-    if (store_template::copyInto(fixtures, path, durable)) {
+    if (store_template::copyInto(files, path, durable)) {
         if (db_.open(path, durable)) {
             path_ = path;
             return true;
@@ -189,13 +181,15 @@ bool Store::openAt(const std::string& path) {
     }
     if (!db_.open(path, durable)) return false;
     path_ = path;
+    // Taken before the files' texts are moved into the store.
+    std::optional<std::string> templateKey = store_template::keyToKeep(files);
     if (!seedFresh(std::move(files))) {
         db_.close();
         std::error_code ec;
         std::filesystem::remove(path, ec);
         return false;
     }
-    store_template::keep(std::move(fixtures), path);
+    if (templateKey) store_template::keep(std::move(*templateKey), path);
     return true;
 }
 
