@@ -210,7 +210,8 @@ BENCHMARK(BM_FreshStoreSeeded)->Unit(benchmark::kMillisecond);
 // The first fresh store a process makes of its fixtures, as the demo's
 // start makes it: seeded, since there is no template of them yet (past the
 // second store, BM_FreshStoreSeeded measures copies).  Each round's fixtures
-// differ by one small file, so every round seeds.
+// differ by one small file of a name of its own, so every round seeds, and
+// none is seeded again to be kept as a template.
 void BM_FirstFreshStoreOfItsFixtures(benchmark::State& state) {
     kit::Environment world{[] {
         kit::EnvironmentOptions o;
@@ -225,8 +226,10 @@ void BM_FirstFreshStoreOfItsFixtures(benchmark::State& state) {
     for (auto _ : state) {
         state.PauseTiming();
         std::filesystem::remove_all(root / "db");
-        std::ofstream((root / "fixtures" / "store" / "bench_round.json").string())
-            << "{\"round\":" << ++round << "}";
+        std::filesystem::remove(root / "fixtures" / "store" / ("bench_round_" + std::to_string(round) + ".json"));
+        ++round;
+        std::ofstream((root / "fixtures" / "store" / ("bench_round_" + std::to_string(round) + ".json")).string())
+            << "{\"round\":" << round << "}";
         state.ResumeTiming();
         backend::Store store((root / "fixtures").string(), (root / "db" / "store.sqlite").string());
         if (!store.isOpen()) std::abort();

@@ -168,20 +168,14 @@ bool Store::openAt(const std::string& path) {
             return false;
         }
         path_ = path;
+        tablesPending_ = StoreSchema::tablesPending(db_);
         return true;
     }
     auto files = seedFiles();
-    std::string fixtures;
-    std::size_t length = 0;
-    for (const auto& [name, bytes] : files) length += name.size() + bytes.size() + 24;
-    fixtures.reserve(length);
-    for (const auto& [name, bytes] : files) {
-        fixtures += name + '\0' + std::to_string(bytes.size()) + '\0';
-        fixtures += bytes;
-    }
-    if (store_template::copyInto(fixtures, path, durable)) {
+    if (store_template::copyInto(files, path, durable)) {
         if (db_.open(path, durable)) {
             path_ = path;
+            tablesPending_ = StoreSchema::tablesPending(db_);
             return true;
         }
         std::error_code ec;
@@ -189,13 +183,20 @@ bool Store::openAt(const std::string& path) {
     }
     if (!db_.open(path, durable)) return false;
     path_ = path;
+    // Taken before the files' texts are moved into the store.
+    std::optional<std::string> templateKey = store_template::keyToKeep(files);
     if (!seedFresh(std::move(files))) {
         db_.close();
         std::error_code ec;
         std::filesystem::remove(path, ec);
         return false;
     }
-    store_template::keep(std::move(fixtures), path);
+    tablesPending_ = true;
+    // A template is copied whole, its tables made.
+    if (templateKey) {
+        seedTables();
+        if (!tablesPending_) store_template::keep(std::move(*templateKey), path);
+    }
     return true;
 }
 
@@ -216,7 +217,8 @@ bool Store::seedFresh(std::map<std::string, std::string> files) {
     // The collections as the fixture files hold them, each kept as a
     // document in the file's own text: parsed when first read, as every
     // stored document is, so a start pays only for what it reads.  A file
-    // that is not JSON reads as absent (stored()).
+    // that is not JSON reads as absent (stored()).  The users' tables are
+    // made from theirs when first asked for (seedTables()).
     for (auto& [name, bytes] : files) {
         // The text is moved in, not copied: an initializer list would copy it.
         std::vector<kit::Value> row(2);
@@ -224,12 +226,31 @@ bool Store::seedFresh(std::map<std::string, std::string> files) {
         row[1] = kit::Value(std::move(bytes));
         ok = ok && db_.run("INSERT OR REPLACE INTO documents(name, body) VALUES(?, ?)", row);
     }
-    ok = ok && StoreSchema::seed(db_);
+    ok = ok && StoreSchema::markTablesPending(db_);
     if (!ok) {
         db_.rollback();
         return false;
     }
     return db_.commit();
+}
+
+void Store::seedTables() {
+    if (!tablesPending_ || !db_.isOpen()) return;
+    tablesPending_ = false;
+    // In a transaction under way, the tables are part of it (a savepoint,
+    // so that a failure leaves none of them); else a transaction of their own.
+    const bool own = !db_.inTransaction();
+    bool ok = own ? db_.begin() : db_.run("SAVEPOINT seed_tables");
+    ok = ok && StoreSchema::seed(db_);
+    if (own) {
+        ok = ok && db_.commit();
+        if (!ok) db_.rollback();
+    } else {
+        if (!ok) db_.run("ROLLBACK TO seed_tables");
+        db_.run("RELEASE seed_tables");
+        tablesSeededNow_ = tablesSeededNow_ || ok;
+    }
+    if (!ok) tablesPending_ = true;
 }
 
 bool Store::transact(const std::function<bool()>& work) {
@@ -265,7 +286,12 @@ bool Store::finish(bool keep) {
         }
         ok = ok && db_.commit();
     }
-    if (!ok || !keep) db_.rollback();
+    if (!ok || !keep) {
+        db_.rollback();
+        // The tables made in it are gone with it.
+        if (tablesSeededNow_) tablesPending_ = true;
+    }
+    tablesSeededNow_ = false;
     open_.clear();
     // A bound on what is kept, only between transactions (read() hands out
     // the kept forms): past it, everything is read afresh once more.
@@ -278,6 +304,9 @@ bool Store::finish(bool keep) {
 }
 
 const kit::Value* Store::stored(const std::string& name) {
+    // The documents the users' tables are made from are read (or found
+    // gone) as they are once the tables are made.
+    if (tablesPending_ && StoreSchema::seedsFrom(name)) seedTables();
     if (auto k = kept_.find(name); k != kept_.end()) return &k->second;
     auto body = db_.one("SELECT body FROM documents WHERE name = ?", {name});
     if (!body) return nullptr;

@@ -13,7 +13,9 @@
 // themselves are read from the fixture folder.  A fresh store is a copy of
 // the process's template of the same fixtures when there is one
 // (StoreTemplate.h), else seeded from them; seeding keeps the collections'
-// files as their text, parsed when a document is first read.
+// files as their text, parsed when a document is first read, and leaves the
+// users' tables to be made from theirs when the tables or those documents
+// are first asked for.
 
 #include <cstdint>
 #include <functional>
@@ -65,8 +67,15 @@ public:
     // Whether there is a document to read (one whose text is not JSON reads
     // as absent).
     bool has(const std::string& name);
-    // The typed tables, inside the current transaction.
-    Database& db() { return db_; }
+    // The typed tables, inside the current transaction.  A fresh store's
+    // users' tables are made from their seed documents here, the first time
+    // they are asked for (StoreSchema::seed), as part of the transaction.
+    Database& db() {
+        seedTables();
+        return db_;
+    }
+    // Rows changed since the store was opened, without making the users' tables.
+    std::int64_t totalChanges() const { return db_.totalChanges(); }
 
     // The whole reply of an operation: "<prefix>/<funid>-op<op_type>.json",
     // else "<prefix>/<funid>.json".  Nothing when there is no such file or it
@@ -96,6 +105,8 @@ private:
     // The fixture files a fresh store is seeded from, by document name.
     std::map<std::string, std::string> seedFiles() const;
     bool seedFresh(std::map<std::string, std::string> files);
+    // Makes the users' tables when they are still to be made.
+    void seedTables();
     void ensureTransaction();
     bool finish(bool keep);
 
@@ -105,6 +116,10 @@ private:
     bool ownsFolder_ = false;
     std::string note_;
     Database db_;
+    // The users' tables are still to be made from the seed documents.
+    bool tablesPending_ = false;
+    // They were made in the current transaction: still to be made if it is rolled back.
+    bool tablesSeededNow_ = false;
     std::map<std::string, Open> open_;
     // Documents as committed, parsed; a written one is dropped, to be read
     // again as it was stored.

@@ -155,7 +155,20 @@ bool StoreSchema::seed(Database& db) {
         }
     }
     ok = ok && db.run("DELETE FROM documents WHERE name IN ('accounts', 'user_profiles')");
+    ok = ok && db.run("DELETE FROM meta WHERE key = 'tables_pending'");
     return ok;
+}
+
+bool StoreSchema::markTablesPending(Database& db) {
+    return db.run("INSERT OR REPLACE INTO meta(key, value) VALUES('tables_pending', 1)");
+}
+
+bool StoreSchema::tablesPending(Database& db) {
+    return db.one("SELECT 1 FROM meta WHERE key = 'tables_pending'").has_value();
+}
+
+bool StoreSchema::seedsFrom(const std::string& document) {
+    return document == "accounts" || document == "user_profiles" || document == "goods_mall" || document == "growth";
 }
 
 }  // namespace backend

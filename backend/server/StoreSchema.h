@@ -3,6 +3,8 @@
 //
 //   meta(key, value)          "schema" (which store this is), "next_uid",
 //                             the starting figures of a new user;
+//                             "tables_pending" while the typed tables are
+//                             still to be seeded;
 //   documents(name, body)     the other collections, one JSON body each;
 //   users                     every known user: accounts (with a phone,
 //                             password digest or outside id) and the public
@@ -43,7 +45,12 @@ public:
     static bool isOurs(Database& db);
     // The typed tables' first rows, from the documents the fixture files
     // seeded ("accounts" and "user_profiles" are taken apart and removed).
+    // A fresh store is marked as waiting for them; seed() clears the mark.
     static bool seed(Database& db);
+    static bool markTablesPending(Database& db);
+    static bool tablesPending(Database& db);
+    // Whether seed() reads (or removes) the document of this name.
+    static bool seedsFrom(const std::string& document);
 };
 
 }  // namespace backend

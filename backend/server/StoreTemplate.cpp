@@ -14,7 +14,7 @@ namespace backend::store_template {
 namespace {
 
 struct Template {
-    std::string fixtures;
+    std::string key;
     sqlite3* db = nullptr;
 };
 
@@ -25,8 +25,7 @@ constexpr std::size_t kMostKept = 4;
 struct Templates {
     std::mutex lock;
     std::vector<Template> kept;
-    // Fixtures seeded once without a template: a process that makes one
-    // fresh store (a demo's run) never pays for copying it.
+    // The names and sizes of files seeded once without a template.
     std::vector<std::string> seededOnce;
     ~Templates() {
         for (Template& t : kept) sqlite3_close_v2(t.db);
@@ -36,6 +35,25 @@ struct Templates {
 Templates& templates() {
     static Templates all;
     return all;
+}
+
+// The files' names and sizes: files seeded again are told apart from others
+// without keeping their bytes.  Files alike in these but not in their bytes
+// at most make a template of their own, found by their bytes.
+std::string outlineOf(const Files& files) {
+    std::string outline;
+    for (const auto& [name, bytes] : files) outline += name + '\0' + std::to_string(bytes.size()) + '\0';
+    return outline;
+}
+
+// The files' names, sizes and bytes as one text.
+std::string keyOf(const Files& files) {
+    std::string key = outlineOf(files);
+    std::size_t length = key.size();
+    for (const auto& [name, bytes] : files) length += bytes.size();
+    key.reserve(length);
+    for (const auto& [name, bytes] : files) key += bytes;
+    return key;
 }
 
 // Copies every page of from into to, in one step.
@@ -55,12 +73,14 @@ void removeFile(const std::string& path) {
 
 }  // namespace
 
-bool copyInto(const std::string& fixtures, const std::string& path, bool durable) {
+bool copyInto(const Files& files, const std::string& path, bool durable) {
     Templates& all = templates();
     std::lock_guard<std::mutex> hold(all.lock);
+    if (all.kept.empty()) return false;
+    const std::string key = keyOf(files);
     const Template* found = nullptr;
     for (const Template& t : all.kept) {
-        if (t.fixtures == fixtures) found = &t;
+        if (t.key == key) found = &t;
     }
     if (!found) return false;
     sqlite3* to = nullptr;
@@ -74,19 +94,26 @@ bool copyInto(const std::string& fixtures, const std::string& path, bool durable
     return ok;
 }
 
-void keep(std::string fixtures, const std::string& path) {
+std::optional<std::string> keyToKeep(const Files& files) {
+    Templates& all = templates();
+    std::lock_guard<std::mutex> hold(all.lock);
+    std::string outline = outlineOf(files);
+    auto once = std::find(all.seededOnce.begin(), all.seededOnce.end(), outline);
+    if (once == all.seededOnce.end()) {
+        if (all.seededOnce.size() >= kMostKept) all.seededOnce.erase(all.seededOnce.begin());
+        all.seededOnce.push_back(std::move(outline));
+        return std::nullopt;
+    }
+    all.seededOnce.erase(once);
+    return keyOf(files);
+}
+
+void keep(std::string key, const std::string& path) {
     Templates& all = templates();
     std::lock_guard<std::mutex> hold(all.lock);
     for (const Template& t : all.kept) {
-        if (t.fixtures == fixtures) return;
+        if (t.key == key) return;
     }
-    auto once = std::find(all.seededOnce.begin(), all.seededOnce.end(), fixtures);
-    if (once == all.seededOnce.end()) {
-        if (all.seededOnce.size() >= kMostKept) all.seededOnce.erase(all.seededOnce.begin());
-        all.seededOnce.push_back(std::move(fixtures));
-        return;
-    }
-    all.seededOnce.erase(once);
     sqlite3* from = nullptr;
     sqlite3* copy = nullptr;
     bool ok = sqlite3_open_v2(path.c_str(), &from, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK &&
@@ -101,7 +128,7 @@ void keep(std::string fixtures, const std::string& path) {
         sqlite3_close_v2(all.kept.front().db);
         all.kept.erase(all.kept.begin());
     }
-    all.kept.push_back(Template{std::move(fixtures), copy});
+    all.kept.push_back(Template{std::move(key), copy});
 }
 
 }  // namespace backend::store_template

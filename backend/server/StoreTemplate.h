@@ -5,19 +5,31 @@
 // stores of the same files are page copies of it (SQLite's online backup),
 // which parse nothing.  A template is found by the fixture files' names and bytes, so an
 // edited fixture is seeded anew, and a copy shares nothing with it: what a
-// store writes never reaches the template.
+// store writes never reaches the template.  A process that seeds one store
+// (a demo's run) only notes the files' names and sizes, and copies no bytes.
 
+#include <map>
+#include <optional>
 #include <string>
 
 namespace backend::store_template {
 
-// Copies the template made from these fixtures into a new database file at
+// Fixture files by document name, with their bytes.
+using Files = std::map<std::string, std::string>;
+
+// Copies the template made from these files into a new database file at
 // path.  False when there is none, or when copying failed (nothing is then
 // left at path).
-bool copyInto(const std::string& fixtures, const std::string& path, bool durable);
+bool copyInto(const Files& files, const std::string& path, bool durable);
 
-// Keeps the database at path, just seeded from these fixtures and committed,
-// as their template when they were seeded before (and none is kept yet).
-void keep(std::string fixtures, const std::string& path);
+// Called before a fresh store is seeded from these files: their template's
+// key when the store, once seeded, is to be kept as their template (files
+// of these names and sizes were seeded before); else nothing, and the
+// files are noted as seeded.
+std::optional<std::string> keyToKeep(const Files& files);
+
+// Keeps the database at path, seeded from the files of that key and
+// committed, as their template (unless one is kept).
+void keep(std::string key, const std::string& path);
 
 }  // namespace backend::store_template

@@ -5,22 +5,29 @@
 #include <csignal>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
+#include <limits>
 #include <mutex>
-#include <sstream>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unordered_set>
 #include <unistd.h>
+
+#include "kit/foundation/FileBytes.h"
 
 namespace kit::file {
 
 std::optional<std::string> read(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    if (in.bad()) return std::nullopt;
-    return ss.str();
+    // Read at the size the file gives, not through a stream, whose buffers
+    // and growing copies cost several times the bytes read (the demo's start
+    // reads some 150 files).
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return std::nullopt;
+    struct stat st {};
+    const std::size_t size = ::fstat(fd, &st) == 0 && st.st_size > 0 ? std::size_t(st.st_size) : 0;
+    auto bytes = FileBytes::read(fd, size, std::numeric_limits<std::size_t>::max() - 1);
+    ::close(fd);
+    if (!bytes) return std::nullopt;
+    return std::string(bytes->view());
 }
 
 namespace {

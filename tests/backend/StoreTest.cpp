@@ -13,11 +13,13 @@
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "backend/server/handlers/AccountTable.h"
 #include "backend/server/handlers/FollowTable.h"
 #include "backend/server/handlers/Wallet.h"
 #include "kit/foundation/Log.h"
+#include "kit/foundation/Text.h"
 #include "tests/backend/BackendServerFixture.h"
 
 extern char** environ;
@@ -33,13 +35,12 @@ protected:
         BackendServerTest::SetUp();
         database_ = home() + "/standin/store.sqlite";
     }
-    // A server of the shipped fixtures on the test's database file.
-    void run() {
+    // A server of the shipped fixtures (or others) on the test's database file.
+    void run(const std::string& fixtures = BackendServer::defaultFixturesDir()) {
         kit::HttpClient::cancelAll();
         if (server_) server_->stop();
         server_.reset();
-        server_ = std::make_unique<BackendServer>(settings_, BackendServer::defaultFixturesDir(), ServerLimits{},
-                                                  database_);
+        server_ = std::make_unique<BackendServer>(settings_, fixtures, ServerLimits{}, database_);
         ASSERT_TRUE(server_->start());
     }
     kit::Value profileUpdate(const std::string& uid, kit::Value userinfo) {
@@ -209,6 +210,59 @@ TEST_F(StoreTest, ADamagedOrForeignFileIsLeftAloneAndAFreshStoreServesBesideIt) 
         // The damaged file is as it was.
         EXPECT_EQ(kit::file::read(database_).value_or(""), c.bytes);
     }
+}
+
+// A fresh store makes its users' tables (accounts and profiles, follows,
+// wallets, coin records) when they are first asked for, not when it is
+// seeded.  Such a store, reopened before that, and first asked by a request
+// that is then refused, answers the requests after it as a store made whole
+// at once does, and the documents the tables are made from read as gone.
+TEST_F(StoreTest, AStoreThatMakesItsTablesOnFirstNeedAnswersAsOneMadeWhole) {
+    // The shipped fixtures with a collection of a name no other store of
+    // this process was seeded from: the first store of them is seeded, the
+    // second is made whole to be kept as their template.
+    static int copies = 0;
+    const std::string fixtures = home() + "/own_fixtures";
+    std::filesystem::copy(BackendServer::defaultFixturesDir(), fixtures, std::filesystem::copy_options::recursive);
+    ASSERT_TRUE(kit::file::writeAtomically(
+        fixtures + "/store/test_" + std::to_string(::getpid()) + "_" + std::to_string(++copies) + ".json", "{}"));
+    // Replies as texts, the server's address (which differs) left out.
+    auto answers = [&] {
+        std::vector<std::string> texts;
+        for (const kit::Value& reply : {
+                 callAs("10086", 0, 24, kit::Value{{"op_type", 1}, {"pageid", 1}, {"pid", 0}, {"tag_id", 0}}),
+                 userInfo("10086", "20017"),
+                 userInfo("10087", "10086"),
+                 callAs("10086", 1, 2, kit::Value{{"op_type", 1}})["rank_ref_infos"],
+             }) {
+            texts.push_back(kit::text::replaceAll(kit::json::write(reply, false).value_or(""), server_->hostAndPort(), "HOST"));
+        }
+        return texts;
+    };
+
+    database_ = home() + "/first/store.sqlite";
+    run(fixtures);
+    run(fixtures);
+    server_->addHandler("QA_platform", 99, std::nullopt, [](ServiceCall& call) {
+        FollowTable::setFollowing(call.store, "10086", "20023", true);
+        return kit::Value{{"result", kit::Value{{"status", 1}, {"reason", ""}}}, {"status", 0}};
+    });
+    EXPECT_EQ(callAs("10086", 0, 99, kit::Value::dict())["status"].intValue(), 0);
+    const std::vector<std::string> first = answers();
+    server_->withStore([](Store& store) {
+        EXPECT_FALSE(store.has("accounts"));
+        EXPECT_FALSE(store.has("user_profiles"));
+        EXPECT_FALSE(FollowTable::follows(store, "10086", "20023"));
+    });
+    ASSERT_EQ(first.size(), 4u);
+    EXPECT_NE(first[0].find("\"postDetail\":[{"), std::string::npos) << first[0];
+    EXPECT_NE(first[1].find("\"nickname\":\"川西老王\""), std::string::npos) << first[1];
+    EXPECT_NE(first[2].find("\"nickname\":\"老司机阿杰\""), std::string::npos) << first[2];
+    EXPECT_NE(first[3].find("\"assets\":"), std::string::npos) << first[3];
+
+    database_ = home() + "/whole/store.sqlite";
+    run(fixtures);
+    EXPECT_EQ(answers(), first);
 }
 
 // Run on its own by the kill test: commits one follow a transaction and

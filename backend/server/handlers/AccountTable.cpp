@@ -72,7 +72,7 @@ std::optional<AccountTable::ShownAs> AccountTable::shownAs(Store& store, const s
 void AccountTable::ShownPeople::refresh(Store& store) {
     // Texts of uids no table holds are kept too: a bound keeps them few.
     constexpr std::size_t kMostKept = 4096;
-    const std::int64_t changes = store.db().totalChanges();
+    const std::int64_t changes = store.totalChanges();
     if (changes != changes_ || seen_.size() >= kMostKept) {
         seen_.clear();
         changes_ = changes;

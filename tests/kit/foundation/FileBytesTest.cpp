@@ -1,5 +1,6 @@
 // A file read whole into a buffer of the size its stamp gave, whatever the
-// file holds by the time it is read: more, less, or past the limit.
+// file holds by the time it is read: more, less, or past the limit; and a
+// whole file read by its path.
 
 #include <gtest/gtest.h>
 
@@ -72,6 +73,26 @@ TEST_F(FileBytesTest, TheStartOfAFileIsReadFromItsBeginningWhereverTheOffsetStan
     // Text made in memory is its own bytes.
     EXPECT_EQ(kit::FileBytes(std::string("made")).view(), "made");
     EXPECT_EQ(kit::FileBytes().size(), 0u);
+}
+
+// A whole file by its path: every byte as it is, whatever the file's size
+// says (a file of the process folder says none), and nothing for what is
+// not a readable file.
+TEST_F(FileBytesTest, AFileReadByItsPathHoldsEveryByteItHolds) {
+    std::string bytes;
+    for (std::size_t i = 0; i < 200000; ++i) bytes.push_back(char(i * 31 % 256));
+    const std::string path = kit::Sandbox::documentPath("whole.bin");
+    ASSERT_TRUE(kit::file::writeAtomically(path, bytes));
+    EXPECT_EQ(kit::file::read(path), bytes);
+    ASSERT_TRUE(kit::file::writeAtomically(path, ""));
+    EXPECT_EQ(kit::file::read(path), "");
+
+    auto status = kit::file::read("/proc/self/status");
+    ASSERT_TRUE(status);
+    EXPECT_NE(status->find("Pid:\t" + std::to_string(::getpid()) + "\n"), std::string::npos) << *status;
+
+    EXPECT_FALSE(kit::file::read(kit::Sandbox::documentPath("missing.bin")));
+    EXPECT_FALSE(kit::file::read(kit::Sandbox::documentPath("")));
 }
 
 }  // namespace
