@@ -30,16 +30,6 @@ std::string JsonWriter::take() {
     return text;
 }
 
-void JsonWriter::separate() {
-    if (open_.empty()) return;
-    if (afterKey_) {
-        afterKey_ = false;
-        return;
-    }
-    if (open_.back().count++ > 0) put(',');
-    newline(open_.size());
-}
-
 void JsonWriter::openArray() {
     separate();
     put('[');
@@ -77,18 +67,6 @@ bool JsonWriter::value(const Value& v) {
 bool JsonWriter::text(std::string_view s) {
     separate();
     return string(s);
-}
-
-void JsonWriter::quotedKey(std::string_view json) {
-    separate();
-    put(json);
-    put(pretty_ ? ": " : ":");
-    afterKey_ = true;
-}
-
-void JsonWriter::quotedText(std::string_view json) {
-    separate();
-    put(json);
 }
 
 std::optional<std::string> JsonWriter::quoted(std::string_view s) {
