@@ -6,7 +6,6 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
-#include <iterator>
 #include <limits>
 #include <locale.h>
 
@@ -173,18 +172,11 @@ bool JsonReader::object(Value& out, int depth) {
         skipBlanks();
         if (p_ == end_ || *p_ != ':') return fail("a missing ':'");
         ++p_;
-        // Keys often arrive sorted: then the new member goes at the end.
-        Dict::iterator slot;
-        if (members.empty() || std::prev(members.end())->first < key) {
-            slot = members.emplace_hint(members.end(), key, Value());
-        } else {
-            slot = members.lower_bound(key);
-            if (slot != members.end() && slot->first == key) {
-                slot->second = Value();  // the last of equal keys wins
-            } else {
-                slot = members.emplace_hint(slot, key, Value());
-            }
-        }
+        // Keys often arrive sorted: then the new member goes at the end
+        // after one comparison; else the map finds its place itself.
+        const std::size_t before = members.size();
+        const Dict::iterator slot = members.emplace_hint(members.end(), key, Value());
+        if (members.size() == before) slot->second = Value();  // the last of equal keys wins
         if (!value(slot->second, depth)) return false;
         skipBlanks();
         if (p_ == end_) return fail("an unclosed object");
