@@ -54,7 +54,7 @@ void JsonWriter::close() {
 bool JsonWriter::key(std::string_view k) {
     separate();
     if (!string(k)) return false;
-    put(pretty_ ? ": " : ":");
+    colon();
     afterKey_ = true;
     return true;
 }
@@ -93,7 +93,7 @@ bool JsonWriter::whole(const Value& v) {
             if (!first) put(',');
             newline(level);
             if (!string(key)) return false;
-            put(pretty_ ? ": " : ":");
+            colon();
             if (!begin(*next)) return false;  // may grow the stack: top is stale after this
             continue;
         }

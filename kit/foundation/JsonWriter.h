@@ -44,7 +44,7 @@ public:
     void quotedKey(std::string_view json) {
         separate();
         put(json);
-        put(pretty_ ? std::string_view(": ") : std::string_view(":"));
+        colon();
         afterKey_ = true;
     }
     void quotedText(std::string_view json) {
@@ -106,6 +106,11 @@ private:
     void put(std::string_view s) {
         std::memcpy(room(s.size()), s.data(), s.size());
         used_ += s.size();
+    }
+    // After a key: a store, not a copy of a text, in the compact layout.
+    void colon() {
+        if (pretty_) put(std::string_view(": "));
+        else put(':');
     }
 
     bool pretty_;
