@@ -1,7 +1,8 @@
 // Reply decoding: gzip bytes to a cleaned kit::Value, for a small, a medium
 // and a large list reply.
 //
-//   baseline  inflate + nlohmann::json::parse, nothing else
+//   baseline  zlib's inflate (a stream per reply) + nlohmann::json::parse,
+//             nothing else
 //   before    the earlier path: inflate into a doubling buffer, nlohmann
 //             parse, conversion of its tree into a Value, null cleaning
 //   after     kit::gzip::inflate + kit::json::parse + null cleaning
@@ -30,13 +31,15 @@ namespace {
 
 // ---- the earlier decoding, kept here as it was ----
 
-std::optional<std::string> oldInflate(std::string_view bytes) {
+// zlib as the documentation shows it: a stream set up and ended for each
+// reply, its output grown by doubling from `room`.
+std::optional<std::string> zlibInflate(std::string_view bytes, std::size_t room) {
     if (bytes.empty()) return std::string();
     z_stream zs{};
     if (inflateInit2(&zs, 15 + 32) != Z_OK) return std::nullopt;
     zs.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(bytes.data()));
     zs.avail_in = uInt(bytes.size());
-    std::string out(bytes.size() * 2 + 64, '\0');
+    std::string out(room, '\0');
     int rc = Z_OK;
     while (rc == Z_OK) {
         if (zs.total_out >= out.size()) out.resize(out.size() * 2);
@@ -81,7 +84,7 @@ kit::Value oldFromJson(const nlohmann::json& j) {
 }
 
 std::optional<kit::Value> oldDecode(std::string_view body) {
-    auto inflated = oldInflate(body);
+    auto inflated = zlibInflate(body, body.size() * 2 + 64);
     if (!inflated) return std::nullopt;
     auto j = nlohmann::json::parse(inflated->begin(), inflated->end(), nullptr, false);
     if (j.is_discarded()) return std::nullopt;
@@ -113,10 +116,19 @@ void setCounters(benchmark::State& state, const std::string& label) {
     state.SetBytesProcessed(std::int64_t(state.iterations()) * std::int64_t(kit::gzip::inflate(body)->size()));
 }
 
+// The baseline's room is the gzip trailer's length, one byte over so that
+// zlib reaches the stream's end without a second buffer: one buffer of the
+// reply's size, as the platform's own inflate makes.
+std::size_t trailerRoom(const std::string& body) {
+    const auto* t = reinterpret_cast<const unsigned char*>(body.data() + body.size() - 4);
+    return (std::size_t(t[0]) | std::size_t(t[1]) << 8 | std::size_t(t[2]) << 16 | std::size_t(t[3]) << 24) + 1;
+}
+
 void baseline(benchmark::State& state, std::string label) {
     const std::string& body = gZipped[label];
+    const std::size_t room = trailerRoom(body);
     for (auto _ : state) {
-        auto inflated = kit::gzip::inflate(body);
+        auto inflated = zlibInflate(body, room);
         auto j = nlohmann::json::parse(inflated->begin(), inflated->end(), nullptr, false);
         benchmark::DoNotOptimize(j);
     }
@@ -150,7 +162,8 @@ int main(int argc, char** argv) {
         const std::string zipped = *kit::gzip::compress(text);
         auto a = oldDecode(zipped);
         auto b = newDecode(zipped);
-        if (!a || !b || *a != *b) {
+        const auto plain = zlibInflate(zipped, trailerRoom(zipped));
+        if (!a || !b || *a != *b || plain != kit::gzip::inflate(zipped) || plain != text) {
             std::fprintf(stderr, "decoders disagree on the %s reply\n", size.label);
             return 1;
         }

@@ -1,5 +1,7 @@
 #include "backend/server/QuotedRecords.h"
 
+#include <algorithm>
+
 #include "kit/foundation/JsonWriter.h"
 
 namespace backend {
@@ -16,6 +18,17 @@ const std::vector<QuotedRecords::Member>& QuotedRecords::of(const kit::Value& re
         members.push_back(std::move(m));
     }
     return members;
+}
+
+const std::vector<QuotedRecords::Place>& QuotedRecords::byId(const kit::Value& list) {
+    auto [at, made] = places_.try_emplace(&list);
+    if (!made) return at->second;
+    std::vector<Place>& places = at->second;
+    places.reserve(list.size());
+    std::size_t index = 0;
+    for (const kit::Value& record : list.arr()) places.push_back(Place{record["id"].integerValue(), index++});
+    std::sort(places.begin(), places.end());
+    return places;
 }
 
 }  // namespace backend

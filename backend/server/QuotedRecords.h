@@ -4,8 +4,11 @@
 // on every request (the recommended posts) copies them into its reply
 // rather than escaping them again.  Made by the store for a kept document
 // and dropped with it, so a record's texts are never those of an earlier
-// version (Store::quotedRecords).
+// version (Store::quotedRecords).  Beside them, the places of a list's
+// records by id, for pages that pick records by id.
 
+#include <cstddef>
+#include <cstdint>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -28,8 +31,20 @@ public:
     // the first ask.
     const std::vector<Member>& of(const kit::Value& record);
 
+    // A record's place in a list by its "id" (read as an integer).
+    struct Place {
+        std::int64_t id;
+        std::size_t index;
+        bool operator<(const Place& o) const { return id != o.id ? id < o.id : index < o.index; }
+    };
+    // The places of the records of `list`, an array inside the document, in
+    // id order (equal ids in list order): records picked by id are found
+    // without reading every record's id on each ask.  Made on the first ask.
+    const std::vector<Place>& byId(const kit::Value& list);
+
 private:
     std::unordered_map<const kit::Value*, std::vector<Member>> records_;
+    std::unordered_map<const kit::Value*, std::vector<Place>> places_;
 };
 
 }  // namespace backend

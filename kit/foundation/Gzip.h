@@ -1,5 +1,5 @@
 #pragma once
-// zlib: inflate of gzip or zlib streams, gzip compression.
+// Inflate of gzip or zlib streams (libdeflate), gzip compression (zlib).
 
 #include <optional>
 #include <string>

@@ -1,11 +1,11 @@
 #include "kit/foundation/JsonReader.h"
 
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
-#include <iterator>
 #include <limits>
 #include <locale.h>
 
@@ -20,14 +20,21 @@ namespace {
 bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
-// True when one of the eight bytes needs a closer look inside a string: a
-// control character, a quote, a backslash or a byte beyond ASCII.
-bool needsLook(std::uint64_t x) {
+// How many of the eight bytes at p come before the first that needs a closer
+// look inside a string (a control character, a quote, a backslash or a byte
+// beyond ASCII): 8 when none does.  A flag can be wrong only above a byte
+// rightly flagged, so the lowest one is exact.
+unsigned plainBytes(const char* p) {
+    std::uint64_t x;
+    std::memcpy(&x, p, 8);
+    // The first byte lowest, so that a borrow runs toward later bytes only.
+    if constexpr (std::endian::native == std::endian::big) x = __builtin_bswap64(x);
     constexpr std::uint64_t ones = 0x0101010101010101ULL;
     constexpr std::uint64_t highs = 0x8080808080808080ULL;
     auto hasZero = [](std::uint64_t v) { return (v - ones) & ~v & highs; };
     const std::uint64_t below20 = (x - ones * 0x20) & ~x & highs;
-    return (below20 | hasZero(x ^ (ones * '"')) | hasZero(x ^ (ones * '\\')) | (x & highs)) != 0;
+    const std::uint64_t flags = below20 | hasZero(x ^ (ones * '"')) | hasZero(x ^ (ones * '\\')) | (x & highs);
+    return unsigned(std::countr_zero(flags)) / 8;
 }
 
 // strtod in the "C" locale, for the rare numbers from_chars will not take.
@@ -165,18 +172,11 @@ bool JsonReader::object(Value& out, int depth) {
         skipBlanks();
         if (p_ == end_ || *p_ != ':') return fail("a missing ':'");
         ++p_;
-        // Keys often arrive sorted: then the new member goes at the end.
-        Dict::iterator slot;
-        if (members.empty() || std::prev(members.end())->first < key) {
-            slot = members.emplace_hint(members.end(), key, Value());
-        } else {
-            slot = members.lower_bound(key);
-            if (slot != members.end() && slot->first == key) {
-                slot->second = Value();  // the last of equal keys wins
-            } else {
-                slot = members.emplace_hint(slot, key, Value());
-            }
-        }
+        // Keys often arrive sorted: then the new member goes at the end
+        // after one comparison; else the map finds its place itself.
+        const std::size_t before = members.size();
+        const Dict::iterator slot = members.emplace_hint(members.end(), key, Value());
+        if (members.size() == before) slot->second = Value();  // the last of equal keys wins
         if (!value(slot->second, depth)) return false;
         skipBlanks();
         if (p_ == end_) return fail("an unclosed object");
@@ -195,12 +195,11 @@ bool JsonReader::object(Value& out, int depth) {
 bool JsonReader::string(std::string& out) {
     const char* run = p_;
     for (;;) {
-        // Eight plain bytes at a time.
+        // Eight plain bytes at a time, then straight to the one to look at.
         while (end_ - p_ >= 8) {
-            std::uint64_t chunk;
-            std::memcpy(&chunk, p_, 8);
-            if (needsLook(chunk)) break;
-            p_ += 8;
+            const unsigned plain = plainBytes(p_);
+            p_ += plain;
+            if (plain < 8) break;
         }
         if (p_ == end_) return fail("an unclosed string");
         const unsigned char c = static_cast<unsigned char>(*p_);
@@ -221,10 +220,14 @@ bool JsonReader::string(std::string& out) {
             ++p_;
             continue;
         }
-        const std::size_t n = utf8::sequenceLength(reinterpret_cast<const unsigned char*>(p_),
-                                                   reinterpret_cast<const unsigned char*>(end_));
-        if (n == 0) return fail("invalid UTF-8 in a string");
-        p_ += n;
+        // A run of characters beyond ASCII (a Chinese text) is checked one
+        // after another, without the eight-byte look between them.
+        do {
+            const std::size_t n = utf8::sequenceLength(reinterpret_cast<const unsigned char*>(p_),
+                                                       reinterpret_cast<const unsigned char*>(end_));
+            if (n == 0) return fail("invalid UTF-8 in a string");
+            p_ += n;
+        } while (p_ < end_ && static_cast<unsigned char>(*p_) >= 0x80);
     }
 }
 

@@ -30,16 +30,6 @@ std::string JsonWriter::take() {
     return text;
 }
 
-void JsonWriter::separate() {
-    if (open_.empty()) return;
-    if (afterKey_) {
-        afterKey_ = false;
-        return;
-    }
-    if (open_.back().count++ > 0) put(',');
-    newline(open_.size());
-}
-
 void JsonWriter::openArray() {
     separate();
     put('[');
@@ -64,7 +54,7 @@ void JsonWriter::close() {
 bool JsonWriter::key(std::string_view k) {
     separate();
     if (!string(k)) return false;
-    put(pretty_ ? ": " : ":");
+    colon();
     afterKey_ = true;
     return true;
 }
@@ -77,18 +67,6 @@ bool JsonWriter::value(const Value& v) {
 bool JsonWriter::text(std::string_view s) {
     separate();
     return string(s);
-}
-
-void JsonWriter::quotedKey(std::string_view json) {
-    separate();
-    put(json);
-    put(pretty_ ? ": " : ":");
-    afterKey_ = true;
-}
-
-void JsonWriter::quotedText(std::string_view json) {
-    separate();
-    put(json);
 }
 
 std::optional<std::string> JsonWriter::quoted(std::string_view s) {
@@ -115,7 +93,7 @@ bool JsonWriter::whole(const Value& v) {
             if (!first) put(',');
             newline(level);
             if (!string(key)) return false;
-            put(pretty_ ? ": " : ":");
+            colon();
             if (!begin(*next)) return false;  // may grow the stack: top is stale after this
             continue;
         }

@@ -41,9 +41,20 @@ public:
     bool text(std::string_view s);
     // A key or a text as quoted() wrote it, for a caller that keeps texts it
     // writes again and again in that form.
-    void quotedKey(std::string_view json);
-    void quotedText(std::string_view json);
+    void quotedKey(std::string_view json) {
+        separate();
+        put(json);
+        colon();
+        afterKey_ = true;
+    }
+    void quotedText(std::string_view json) {
+        separate();
+        put(json);
+    }
     std::string take();
+    // Room for about n bytes of text, for a caller that knows how long the
+    // text will be: it is made once rather than by doubling.
+    void reserve(std::size_t n) { room(n); }
 
     // s as a JSON string, quotes included, as a key or a text is written;
     // nothing for text that is not UTF-8.
@@ -69,7 +80,16 @@ private:
     // pushes its frame; false for something JSON cannot carry.
     bool begin(const Value& v);
     // Before an element, or a member's key, of the innermost open container.
-    void separate();
+    // Inline: a reply of kept texts calls it for every member.
+    void separate() {
+        if (open_.empty()) return;
+        if (afterKey_) {
+            afterKey_ = false;
+            return;
+        }
+        if (open_.back().count++ > 0) put(',');
+        if (pretty_) newline(open_.size());
+    }
     bool string(std::string_view s);
     void real(double d);
     void newline(std::size_t level);
@@ -86,6 +106,11 @@ private:
     void put(std::string_view s) {
         std::memcpy(room(s.size()), s.data(), s.size());
         used_ += s.size();
+    }
+    // After a key: a store, not a copy of a text, in the compact layout.
+    void colon() {
+        if (pretty_) put(std::string_view(": "));
+        else put(':');
     }
 
     bool pretty_;

@@ -149,5 +149,41 @@ TEST_F(QuotedRecordsTest, ADocumentOpenInTheTransactionHasNoneUntilItIsKeptAgain
     });
 }
 
+TEST_F(QuotedRecordsTest, PostsPickedByIdAreTheSameFromTheKeptFormAndFromTheTransactionsCopy) {
+    // Two posts that share an id (the first of them is the one picked), ids
+    // asked twice, out of order, and one that no post has.
+    std::int64_t shared = 0, second = 0, last = 0;
+    long count = 0;
+    changePosts([&](kit::Array& posts) {
+        ASSERT_GE(posts.size(), 10u);
+        count = long(posts.size());
+        shared = posts[7]["id"].integerValue();
+        posts[3]["id"] = shared;
+        second = posts[1]["id"].integerValue();
+        last = posts.back()["id"].integerValue();
+    });
+    const std::vector<std::int64_t> ids{last, shared, 987654321, second, shared, last};
+    // Each found post as its place among the stored posts, -1 for none.
+    auto picked = [&](bool openFirst) {
+        std::vector<long> places;
+        bool quoted = false;
+        server_->withStore([&](Store& store) {
+            if (openFirst) (void)store.at("forum_posts");
+            const kit::Array& posts = ForumPostPages::posts(store).arr();
+            for (const kit::Value* post : ForumPostPages::withIds(store, ids)) {
+                places.push_back(post ? long(post - posts.data()) : -1);
+            }
+            quoted = store.quotedRecords("forum_posts") != nullptr;
+        });
+        EXPECT_EQ(quoted, !openFirst);
+        return places;
+    };
+    const std::vector<long> kept = picked(false);
+    const std::vector<long> open = picked(true);
+    ASSERT_EQ(kept.size(), ids.size());
+    EXPECT_EQ(kept, (std::vector<long>{count - 1, 3, -1, 1, 3, count - 1}));
+    EXPECT_EQ(open, kept);
+}
+
 }  // namespace quoted_records_test
 }  // namespace backend::testing

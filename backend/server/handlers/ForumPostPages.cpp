@@ -1,6 +1,7 @@
 #include "backend/server/handlers/ForumPostPages.h"
 
 #include <algorithm>
+#include <numeric>
 #include <utility>
 
 #include "backend/server/handlers/VoiceClips.h"
@@ -14,6 +15,34 @@ const std::string kDocument = "forum_posts";
 }  // namespace
 
 const kit::Value& ForumPostPages::posts(Store& store) { return store.read(kDocument)["posts"]; }
+
+std::vector<const kit::Value*> ForumPostPages::withIds(Store& store, const std::vector<std::int64_t>& ids) {
+    const kit::Value& list = posts(store);
+    std::vector<const kit::Value*> found(ids.size(), nullptr);
+    // The kept form keeps its posts' places by id.
+    if (QuotedRecords* kept = store.quotedRecords(kDocument)) {
+        const std::vector<QuotedRecords::Place>& byId = kept->byId(list);
+        for (std::size_t i = 0; i < ids.size(); ++i) {
+            const auto at = std::lower_bound(byId.begin(), byId.end(), QuotedRecords::Place{ids[i], 0});
+            if (at != byId.end() && at->id == ids[i]) found[i] = &list.arr()[at->index];
+        }
+        return found;
+    }
+    // The transaction's own copy: one pass over it, each post finding the
+    // asked places of its id among them sorted.
+    std::vector<std::size_t> order(ids.size());
+    std::iota(order.begin(), order.end(), std::size_t(0));
+    std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return ids[a] < ids[b]; });
+    for (const kit::Value& post : list.arr()) {
+        const std::int64_t id = post["id"].integerValue();
+        auto at = std::lower_bound(order.begin(), order.end(), id,
+                                   [&](std::size_t i, std::int64_t wanted) { return ids[i] < wanted; });
+        for (; at != order.end() && ids[*at] == id; ++at) {
+            if (!found[*at]) found[*at] = &post;
+        }
+    }
+    return found;
+}
 
 bool ForumPostPages::inBoard(const kit::Value& post, std::int64_t board) {
     if (board == 0) return true;

@@ -22,6 +22,10 @@ public:
 
     // The stored posts, latest activity first, to read only.
     static const kit::Value& posts(Store& store);
+    // The stored posts with the given ids, in their order: null for an id
+    // that no post has, the first of two posts that share one.  A page asks
+    // for a few dozen ids among a hundred posts on every request.
+    static std::vector<const kit::Value*> withIds(Store& store, const std::vector<std::int64_t>& ids);
     // Shown in the board (a displayed tag of it); board 0 is every board.
     static bool inBoard(const kit::Value& post, std::int64_t board);
     // The post as it is sent: its clip at this server's address.

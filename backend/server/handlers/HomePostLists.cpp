@@ -29,21 +29,6 @@ namespace {
 
 kit::Value listReply() { return kit::Value{{"result", kit::Value{{"status", 1}, {"reason", ""}}}}; }
 
-// The stored posts with the given ids, in their order: null for an id that
-// no post has, the first of two posts that share one.  A single pass over
-// the posts, with nothing built beside the answer: a page asks for a few
-// dozen ids among a hundred posts on every request.
-std::vector<const kit::Value*> postsWithIds(Store& store, const std::vector<std::int64_t>& ids) {
-    std::vector<const kit::Value*> found(ids.size(), nullptr);
-    for (const kit::Value& post : ForumPostPages::posts(store).arr()) {
-        const std::int64_t id = post["id"].integerValue();
-        for (std::size_t i = 0; i < ids.size(); ++i) {
-            if (ids[i] == id && !found[i]) found[i] = &post;
-        }
-    }
-    return found;
-}
-
 kit::Value recommendedPage(ServiceCall& call) {
     const std::int64_t pageId = call.request.data["pageid"].integerValue();
     const kit::Value& chosen = call.store.read("recommended_posts");
@@ -54,7 +39,7 @@ kit::Value recommendedPage(ServiceCall& call) {
     if (pageId <= 1) {
         for (const kit::Value& row : featuredRows) ids.push_back(row["id"].integerValue());
     }
-    const std::vector<const kit::Value*> posts = postsWithIds(call.store, ids);
+    const std::vector<const kit::Value*> posts = ForumPostPages::withIds(call.store, ids);
     std::vector<const kit::Value*> listed;
     for (std::size_t i = 0; i < recommended; ++i) {
         // A post deleted since is left out.

@@ -1,6 +1,7 @@
 #include "backend/server/handlers/ReplyWriter.h"
 
 #include <algorithm>
+#include <atomic>
 #include <iterator>
 #include <utility>
 
@@ -39,11 +40,18 @@ ReplyWriter::ReplyWriter(Store& store, AccountTable::ShownPeople& people, std::s
       moving_(!from_.empty() && from_ != to_) {}
 
 std::optional<std::string> ReplyWriter::write(const kit::Value& reply, const KeptLists& lists) {
+    // The same pages are asked again and again: the last reply's length is
+    // room enough for most, within a bound, so one large reply does not make
+    // every later one set aside as much.
+    constexpr std::size_t kMostRoom = std::size_t(1) << 20;
+    static std::atomic<std::size_t> lastLength{0};
+    out_.reserve(std::min(lastLength.load(std::memory_order_relaxed), kMostRoom));
     members_.clear();
     people_.refresh(store_);
     const bool ok = lists.empty() ? value(reply) : record(reply.isDict() ? reply : kEmptyRecord, nullptr, &lists);
     std::string written = out_.take();
     if (!ok) return std::nullopt;
+    lastLength.store(written.size(), std::memory_order_relaxed);
     return written;
 }
 

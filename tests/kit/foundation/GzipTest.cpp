@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <string>
+
 #include "kit/foundation/Gzip.h"
 
 namespace gz = kit::gzip;
@@ -69,4 +72,36 @@ TEST(Gzip, AStreamInflatingPastTheCeilingIsRefused) {
     lying.replace(lying.size() - 4, 4, std::string("\x10\x00\x00\x00", 4));
     EXPECT_FALSE(gz::inflate(lying, 1000));
     EXPECT_EQ(gz::kMaxInflated, std::size_t(64) << 20);
+}
+
+TEST(Gzip, OneThreadInflatesStreamsOfEveryKindInTurn) {
+    // The decompressor a thread keeps carries nothing from one stream to the
+    // next: each, after any other, inflates as it would alone.
+    const std::string text = sampleText();
+    const std::string zeros(1 << 20, '\0');
+    const std::string gzipped = *gz::compress(text);
+    struct Turn {
+        std::string packed;
+        std::size_t maxBytes;
+        std::optional<std::string> inflated;
+    };
+    const Turn turns[] = {
+        {gzipped, gz::kMaxInflated, text},
+        {gzipped.substr(0, gzipped.size() / 2), gz::kMaxInflated, std::nullopt},
+        {*gz::compressZlib(text), gz::kMaxInflated, text},
+        // No length up front: the room grows from a guess.
+        {*gz::compressZlib(zeros), gz::kMaxInflated, zeros},
+        {*gz::compressZlib(zeros), zeros.size() - 1, std::nullopt},
+        {"{\"status\":1}", gz::kMaxInflated, std::nullopt},
+        {*gz::compress("中文内容"), gz::kMaxInflated, std::string("中文内容")},
+        {gzipped + "junk", gz::kMaxInflated, text},
+        {*gz::compress(zeros), zeros.size(), zeros},
+    };
+    for (int round = 0; round < 2; ++round) {
+        for (std::size_t i = 0; i < std::size(turns); ++i) {
+            const auto inflated = gz::inflate(turns[i].packed, turns[i].maxBytes);
+            EXPECT_EQ(inflated.has_value(), turns[i].inflated.has_value()) << i;
+            if (inflated && turns[i].inflated) EXPECT_TRUE(*inflated == *turns[i].inflated) << i;
+        }
+    }
 }

@@ -145,6 +145,43 @@ TEST(JsonRead, Strings) {
     checkReads(rows, std::size(rows));
 }
 
+TEST(JsonRead, ABytesLookIsTheSameAtEveryPlaceOfAString) {
+    // Strings are passed over eight bytes at a time: a byte to look at is
+    // read the same wherever it falls in those eight, and so is one after it.
+    struct Special {
+        std::string raw;
+        std::optional<std::string> read;  // nothing: the string is refused
+    };
+    const Special specials[] = {
+        {R"(\")", "\""},
+        {R"(\\)", "\\"},
+        {R"(\n)", "\n"},
+        {R"(\u4e2d)", "中"},
+        {"é", "é"},
+        {"中文", "中文"},
+        {"\xF0\x9F\x98\x80", "\xF0\x9F\x98\x80"},
+        {"\x7F", "\x7F"},
+        {"\x01", std::nullopt},
+        {"\x80", std::nullopt},
+        {"\xE4\xB8", std::nullopt},
+        {"\xFF", std::nullopt},
+    };
+    for (const Special& special : specials) {
+        for (std::size_t before = 0; before < 18; ++before) {
+            const std::string head(before, 'a');
+            const std::string tail(17 - before, 'b');
+            const std::string text = "[\"" + head + special.raw + tail + "\",\"" + special.raw + "\"]";
+            const std::optional<Value> read = kit::json::parse(text);
+            if (!special.read) {
+                EXPECT_FALSE(read) << text;
+                continue;
+            }
+            const Value expected = Value::array({head + *special.read + tail, *special.read});
+            EXPECT_TRUE(read && *read == expected) << text << " read as " << shown(read);
+        }
+    }
+}
+
 TEST(JsonRead, ContainersAndKeys) {
     const ReadCase rows[] = {
         {"[]", Value::array()},
