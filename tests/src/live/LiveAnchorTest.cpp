@@ -107,7 +107,9 @@ TEST_F(LiveAnchorTest, ThePlayerSeesTheCameraUntilTheEnd) {
     EXPECT_EQ(statusRequests(2), 1);
     EXPECT_EQ(anchor->liveUrl, kit::Settings::string("live.push_base") + "/" + kUid);
     EXPECT_EQ(anchor->liveAnchorView->timeLabel->text(), "00:00:01");
-    EXPECT_EQ(anchor->liveAnchorView->focusBtn->superview(), nullptr);
+    // The follow button goes once the room check has answered, which may
+    // come after the publisher started.
+    EXPECT_TRUE(waitFor([&] { return anchor->liveAnchorView->focusBtn->superview() == nullptr; }));
     watch();
     EXPECT_EQ(player->videoWidth(), 376);
     EXPECT_EQ(player->videoHeight(), 668);
