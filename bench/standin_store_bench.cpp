@@ -11,10 +11,7 @@
 
 #include <benchmark/benchmark.h>
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
 #include <poll.h>
-#include <sys/socket.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -31,11 +28,9 @@
 
 #include "backend/server/BackendServer.h"
 #include "backend/server/StandInSettings.h"
+#include "bench/StandInRequests.h"
 #include "kit/foundation/Digest.h"
 #include "kit/foundation/Environment.h"
-#include "kit/foundation/Gzip.h"
-#include "kit/foundation/Json.h"
-#include "kit/foundation/Text.h"
 
 namespace {
 
@@ -53,63 +48,12 @@ struct Server {
     }()};
     kit::Value settings = *backend::StandInSettings::read(backend::BackendServer::defaultSettingsFile());
     std::unique_ptr<backend::BackendServer> server;
+    std::unique_ptr<benchsupport::StandInRequests> http;
 
     Server() {
         server = std::make_unique<backend::BackendServer>(settings, backend::BackendServer::defaultFixturesDir());
         if (!server->start()) std::abort();
-    }
-
-    // The raw bytes of a signed service request, as the client sends them.
-    std::string request(int service, std::int64_t funid, kit::Value data, const std::string& uid) const {
-        const kit::Value& key = settings["backend"]["services"].at(std::size_t(service));
-        data["phead"] = kit::Value{{"uid", uid}, {"app", "1"}, {"pversion", "5"}, {"cversion", "31"},
-                                   {"requesttime", "1773540000"}, {"dpi", "375*667"}};
-        const std::string text = kit::json::write(data, false).value_or("{}");
-        const std::string salt = key["salt"].stringValue();
-        const std::string body = "data=" + kit::text::urlEncode(text) +
-                                 "&sign=" + kit::digest::md5Hex(salt + text + salt) +
-                                 "&pkey=" + kit::text::urlEncode(key["pkey"].stringValue()) + "&handle=0&shandle=1";
-        return "POST /" + key["prefix"].stringValue() + "/common?funid=" + std::to_string(funid) +
-               "&rd=1 HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: application/x-www-form-urlencoded\r\n"
-               "Content-Length: " + std::to_string(body.size()) + "\r\nConnection: close\r\n\r\n" + body;
-    }
-
-    int connect() const {
-        const int fd = socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in addr{};
-        addr.sin_family = AF_INET;
-        addr.sin_port = htons(std::uint16_t(server->port()));
-        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        if (::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) std::abort();
-        return fd;
-    }
-
-    // A multipart upload of `bytes` as the object `key`.
-    static std::string upload(const std::string& key, const std::string& token, const std::string& bytes) {
-        const std::string b = "vantrelbench";
-        std::string body;
-        for (const auto& [name, value] : {std::pair<std::string, std::string>{"key", key}, {"token", token}}) {
-            body += "--" + b + "\r\nContent-Disposition: form-data; name=\"" + name + "\"\r\n\r\n" + value + "\r\n";
-        }
-        body += "--" + b + "\r\nContent-Disposition: form-data; name=\"file\"; filename=\"a\"\r\n"
-                "Content-Type: application/octet-stream\r\n\r\n" + bytes + "\r\n--" + b + "--\r\n";
-        return "POST /storage/upload HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: multipart/form-data; boundary=" + b +
-               "\r\nContent-Length: " + std::to_string(body.size()) + "\r\nConnection: close\r\n\r\n" + body;
-    }
-
-    // Sends and reads the whole answer; true for a 200.
-    bool exchange(const std::string& bytes) const {
-        return answer(bytes).rfind("HTTP/1.1 200", 0) == 0;
-    }
-    std::string answer(const std::string& bytes) const {
-        const int fd = connect();
-        if (::write(fd, bytes.data(), bytes.size()) != ssize_t(bytes.size())) std::abort();
-        std::string answer;
-        char buf[16384];
-        ssize_t n;
-        while ((n = ::read(fd, buf, sizeof buf)) > 0) answer.append(buf, std::size_t(n));
-        ::close(fd);
-        return answer;
+        http = std::make_unique<benchsupport::StandInRequests>(settings, server->port());
     }
 };
 
@@ -120,12 +64,12 @@ Server& server() {
 
 void BM_SignedFollowAndUnfollow(benchmark::State& state) {
     Server& s = server();
-    const std::string follow = s.request(2, 20, kit::Value{{"op_type", 1}, {"oppos_uid", "20017"}}, "10086");
-    const std::string unfollow = s.request(2, 20, kit::Value{{"op_type", 2}, {"oppos_uid", "20017"}}, "10086");
+    const std::string follow = s.http->request(2, 20, kit::Value{{"op_type", 1}, {"oppos_uid", "20017"}}, "10086");
+    const std::string unfollow = s.http->request(2, 20, kit::Value{{"op_type", 2}, {"oppos_uid", "20017"}}, "10086");
     const double cpu = cpuSeconds();
     std::int64_t requests = 0;
     for (auto _ : state) {
-        if (!s.exchange(follow) || !s.exchange(unfollow)) std::abort();
+        if (!s.http->exchange(follow) || !s.http->exchange(unfollow)) std::abort();
         requests += 2;
     }
     state.counters["cpu_ms_per_request"] = (cpuSeconds() - cpu) * 1000 / double(requests);
@@ -135,11 +79,11 @@ BENCHMARK(BM_SignedFollowAndUnfollow)->Unit(benchmark::kMicrosecond);
 
 void BM_SignedBulletSpend(benchmark::State& state) {
     Server& s = server();
-    const std::string bullet = s.request(1, 15, kit::Value{{"op_type", 11}}, "10088");
+    const std::string bullet = s.http->request(1, 15, kit::Value{{"op_type", 11}}, "10088");
     const double cpu = cpuSeconds();
     std::int64_t requests = 0;
     for (auto _ : state) {
-        if (!s.exchange(bullet)) std::abort();
+        if (!s.http->exchange(bullet)) std::abort();
         ++requests;
     }
     state.counters["cpu_ms_per_request"] = (cpuSeconds() - cpu) * 1000 / double(requests);
@@ -150,11 +94,11 @@ BENCHMARK(BM_SignedBulletSpend)->Unit(benchmark::kMicrosecond);
 // so its compressed body is the one sent before.
 void BM_RecommendedPostsPage(benchmark::State& state) {
     Server& s = server();
-    const std::string page = s.request(0, 24, kit::Value{{"op_type", 21}, {"pageid", 1}}, "10086");
+    const std::string page = s.http->request(0, 24, kit::Value{{"op_type", 21}, {"pageid", 1}}, "10086");
     const double cpu = cpuSeconds();
     std::int64_t requests = 0;
     for (auto _ : state) {
-        if (!s.exchange(page)) std::abort();
+        if (!s.http->exchange(page)) std::abort();
         ++requests;
     }
     state.counters["cpu_ms_per_request"] = (cpuSeconds() - cpu) * 1000 / double(requests);
@@ -165,13 +109,13 @@ BENCHMARK(BM_RecommendedPostsPage)->Unit(benchmark::kMicrosecond);
 void BM_FiveHundredAtOnce(benchmark::State& state) {
     constexpr int kAtOnce = 500;
     Server& s = server();
-    const std::string follow = s.request(2, 20, kit::Value{{"op_type", 1}, {"oppos_uid", "20017"}}, "10087");
+    const std::string follow = s.http->request(2, 20, kit::Value{{"op_type", 1}, {"oppos_uid", "20017"}}, "10087");
     std::int64_t answered = 0;
     std::int64_t rounds = 0;
     for (auto _ : state) {
         std::vector<int> fds;
         for (int i = 0; i < kAtOnce; ++i) {
-            fds.push_back(s.connect());
+            fds.push_back(s.http->connect());
             if (::write(fds.back(), follow.data(), follow.size()) != ssize_t(follow.size())) std::abort();
         }
         for (int fd : fds) {
@@ -250,27 +194,21 @@ double residentMegabytes() {
 // resident memory two seconds later against the memory before.
 void BM_LargeBodiesHandMemoryBack(benchmark::State& state) {
     Server& s = server();
-    const std::string token = [&] {
-        const std::string a = s.answer(s.request(2, 16, kit::Value{{"ttype", 2}}, "10089"));
-        const auto body = a.find("\r\n\r\n");
-        if (body == std::string::npos) return std::string();
-        auto reply = kit::json::parse(kit::gzip::inflate(std::string_view(a).substr(body + 4)).value_or(""));
-        return reply ? (*reply)["token"].stringValue() : std::string();
-    }();
+    const std::string token = s.http->uploadToken("10089");
     if (token.empty()) std::abort();
     double before = 0, after = 0;
     for (auto _ : state) {
         before = residentMegabytes();
         for (int i = 0; i < 30; ++i) {
-            std::string post = s.request(0, 24, kit::Value{{"op_type", 3}, {"topic", "长帖"},
+            std::string post = s.http->request(0, 24, kit::Value{{"op_type", 3}, {"topic", "长帖"},
                                                            {"content", std::string(7'500'000, 'a' + i % 26)}},
                                          "10089");
-            s.answer(post);
+            s.http->answer(post);
         }
         // One picture, so the disk keeps one file; every upload's body is still read whole.
         const std::string jpeg = std::string("\xFF\xD8\xFF\xE0", 4) + std::string(15'000'000, 'j');
         const std::string key = "post/" + kit::digest::md5Hex(jpeg);
-        for (int i = 0; i < 40; ++i) s.answer(Server::upload(key, token, jpeg));
+        for (int i = 0; i < 40; ++i) s.http->answer(benchsupport::StandInRequests::upload(key, token, jpeg));
         std::this_thread::sleep_for(std::chrono::seconds(2));
         after = residentMegabytes();
     }

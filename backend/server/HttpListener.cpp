@@ -48,6 +48,18 @@ std::chrono::steady_clock::duration after(double seconds) {
 
 void returnFreedMemory() { malloc_trim(0); }
 
+// glibc gives each new thread an arena of its own (up to eight per core),
+// and malloc_trim cannot hand back the free block at the top of any arena
+// but the main one: glibc keeps it below its trim threshold (16 MiB in kit's
+// processes), about 2 MB in every worker that served a large body.  With four
+// arenas, the main one and three more, that stays behind at most three
+// times, and the client's threads in the demo's process still seldom wait
+// for one.  Process-wide, and only for arenas made later: set before the
+// first worker starts.
+constexpr int kArenas = 4;
+
+void shareArenas() { mallopt(M_ARENA_MAX, kArenas); }
+
 // The library opens sockets inheritable; programs this process starts get none.
 void closeOnExec(int fd) { ::fcntl(fd, F_SETFD, ::fcntl(fd, F_GETFD) | FD_CLOEXEC); }
 
@@ -409,6 +421,7 @@ int HttpListener::bind(int port) {
 
 void HttpListener::start() {
     if (impl_->thread.joinable() || !impl_->acceptor.is_open()) return;
+    shareArenas();
     impl_->workers = std::make_unique<WorkerPool>(impl_->limits.workers);
     impl_->accept();
     impl_->thread = std::thread([impl = impl_.get()] { impl->io.run(); });
