@@ -101,7 +101,9 @@ TEST(Gzip, OneThreadInflatesStreamsOfEveryKindInTurn) {
         for (std::size_t i = 0; i < std::size(turns); ++i) {
             const auto inflated = gz::inflate(turns[i].packed, turns[i].maxBytes);
             EXPECT_EQ(inflated.has_value(), turns[i].inflated.has_value()) << i;
-            if (inflated && turns[i].inflated) EXPECT_TRUE(*inflated == *turns[i].inflated) << i;
+            if (inflated && turns[i].inflated) {
+                EXPECT_TRUE(*inflated == *turns[i].inflated) << i;
+            }
         }
     }
 }
