@@ -9,6 +9,7 @@
 #include "kit/render/Render.h"
 #include "kit/testing/Driver.h"
 #include "kit/ui/NavigationController.h"
+#include "src/cars/CarConditionView.h"
 #include "src/cars/CarViewController.h"
 #include "src/session/CarListCache.h"
 #include "src/session/CompareData.h"

@@ -15,6 +15,7 @@
 #include "src/credits/GetAchivementView.h"
 #include "src/credits/SignInView.h"
 #include "src/session/DailySignIn.h"
+#include "src/ui/AwardHook.h"
 #include "src/ui/PopupController.h"
 #include "src/ui/WeakSelf.h"
 #include "tests/src/credits/CreditsTest.h"

@@ -9,6 +9,7 @@
 #include "kit/ui/InputArea.h"
 #include "kit/ui/Keyboard.h"
 #include "kit/ui/View.h"
+#include "kit/ui/ViewController.h"
 #include "src/live/DanmuInputBar.h"
 #include "tests/src/support/ClientTest.h"
 

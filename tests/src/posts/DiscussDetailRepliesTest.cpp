@@ -15,6 +15,7 @@
 #include "src/posts/PlayVoiceBubble.h"
 #include "src/ui/AwardHook.h"
 #include "tests/src/posts/DiscussDetailFixture.h"
+#include "tests/src/posts/WindowPicture.h"
 
 namespace client {
 namespace {
