@@ -325,7 +325,9 @@ TEST_F(AccountServiceTest, ACodeCountsOnlyForItsOwnNumberOnceAndWithinItsTime) {
         const kit::Value before = accounts();
         const kit::Value answer = c.ask();
         EXPECT_EQ(answer["status"].intValue() == 1, c.allowed) << answer["message"].stringValue();
-        if (!c.allowed) EXPECT_EQ(accounts(), before);
+        if (!c.allowed) {
+            EXPECT_EQ(accounts(), before);
+        }
     }
     EXPECT_EQ(accounts()["users"][owner]["password"].stringValue(), digestOf("taken11"));
 }

@@ -87,7 +87,9 @@ TEST_F(LiveRoomViewersTest, StoredCommentsComeFifteenAPageNewestFirst) {
         const kit::Value& list = r["liveShowCommentDetails"];
         ASSERT_TRUE(list.isArray());
         EXPECT_EQ(list.arr().size(), c.count) << c.pageid.stringValue();
-        if (c.count) EXPECT_EQ(list.at(0)["index"].integerValue(), c.firstIndex) << c.pageid.stringValue();
+        if (c.count) {
+            EXPECT_EQ(list.at(0)["index"].integerValue(), c.firstIndex) << c.pageid.stringValue();
+        }
     }
     // Quoted floors and car types come with the comments.
     const kit::Value first = page("31", 1)["liveShowCommentDetails"];
@@ -131,7 +133,9 @@ TEST_F(LiveRoomViewersTest, ACommentIsStoredFirstAndQuotesTheCommentItAnswers) {
         const kit::Value answer = comment(c.uid, c.room, c.text, c.index);
         EXPECT_EQ(answer["status"].intValue(), 0) << c.uid << " " << c.room << " " << c.index;
         // A visitor is turned away before the room is looked at.
-        if (c.message) EXPECT_EQ(answer["message"], kit::Value(c.message));
+        if (c.message) {
+            EXPECT_EQ(answer["message"], kit::Value(c.message));
+        }
     }
     EXPECT_EQ(page("31", 1)["liveShowCommentDetails"].at(0)["index"].integerValue(), 38);
 }

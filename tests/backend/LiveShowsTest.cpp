@@ -67,9 +67,13 @@ TEST_F(LiveShowsTest, EachTypeComesFifteenAPageNewestFirst) {
         EXPECT_EQ(r["result"]["status"].intValue(), 1);
         ASSERT_EQ(r["liveShowDetails"].size(), c.rooms);
         for (const kit::Value& shown : r["liveShowDetails"].arr()) {
-            if (c.type != 0) EXPECT_EQ(shown["status"].intValue(), c.type);
+            if (c.type != 0) {
+                EXPECT_EQ(shown["status"].intValue(), c.type);
+            }
         }
-        if (c.rooms) EXPECT_EQ(r["liveShowDetails"].at(0)["id"].integerValue(), c.firstId);
+        if (c.rooms) {
+            EXPECT_EQ(r["liveShowDetails"].at(0)["id"].integerValue(), c.firstId);
+        }
     }
     const kit::Value first = page("", 0, 1)["liveShowDetails"].at(0);
     EXPECT_EQ(first["topic"], kit::Value("青衫自驾 318国道"));
@@ -144,7 +148,9 @@ TEST_F(LiveShowsTest, BadRequestsAreRefusedAndRatesKeptSane) {
         SCOPED_TRACE(c.what);
         const kit::Value r = create(c.uid, c.title, c.bitrate);
         EXPECT_EQ(r["status"].intValue(), c.status);
-        if (c.status == 2) EXPECT_EQ(room(r["id"].integerValue())["bitrate"].integerValue(), c.storedRate);
+        if (c.status == 2) {
+            EXPECT_EQ(room(r["id"].integerValue())["bitrate"].integerValue(), c.storedRate);
+        }
     }
     // Bookings from 10 minutes to a day ahead.
     EXPECT_EQ(book("10095", 60)["status"].intValue(), 0);

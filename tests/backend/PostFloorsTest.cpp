@@ -75,7 +75,9 @@ TEST_F(PostFloorsTest, OnlyTheBoardsModeratorDeletesAFloorAndItsQuotesGoBlank) {
     const std::vector<std::int64_t> left = numbers(after["postFollowDetails"]);
     EXPECT_EQ(std::count(left.begin(), left.end(), 1), 0);
     for (const kit::Value& row : after["postFollowDetails"].arr()) {
-        if (row["qIndex"].integerValue() == 1) EXPECT_EQ(row["qDisplay"].integerValue(), 0);
+        if (row["qIndex"].integerValue() == 1) {
+            EXPECT_EQ(row["qDisplay"].integerValue(), 0);
+        }
     }
     const std::vector<std::int64_t> hot = numbers(after["hotPostFollowDetails"]);
     EXPECT_EQ(std::count(hot.begin(), hot.end(), 1), 0);

@@ -61,9 +61,13 @@ TEST_F(RankingsStandInTest, ARankingsPlacesAndTheCallersStanding) {
         const kit::Value reply = callAs(c.uid, kGrowth, 14, kit::Value{{"op_type", c.op}});
         EXPECT_EQ(reply["result"]["status"].integerValue(), 1);
         ASSERT_EQ(reply["rankings"].arr().size(), c.count) << c.uid << " " << c.op;
-        if (c.count) EXPECT_EQ(reply["rankings"].arr().back()["num"].integerValue(), std::int64_t(c.count));
+        if (c.count) {
+            EXPECT_EQ(reply["rankings"].arr().back()["num"].integerValue(), std::int64_t(c.count));
+        }
         EXPECT_EQ(reply.has("self_num"), c.self != nullptr) << c.uid << " " << c.op;
-        if (c.self) EXPECT_EQ(reply["self_num"].stringValue(), c.self);
+        if (c.self) {
+            EXPECT_EQ(reply["self_num"].stringValue(), c.self);
+        }
     }
     EXPECT_EQ(callAs("10086", kGrowth, 14, kit::Value{{"op_type", 99}})["result"]["status"].integerValue(), 0);
 }

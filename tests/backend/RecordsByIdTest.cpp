@@ -45,7 +45,9 @@ TEST_F(RecordsByIdTest, ASeriesIdOpensThatSeries) {
                 EXPECT_EQ(model["name"].stringValue().rfind(c.name, 0), 0u) << model["name"].stringValue();
             }
         }
-        if (c.status == 0) EXPECT_EQ(r["result"]["reason"], kit::Value("车系不存在"));
+        if (c.status == 0) {
+            EXPECT_EQ(r["result"]["reason"], kit::Value("车系不存在"));
+        }
     }
 }
 
@@ -68,7 +70,9 @@ TEST_F(RecordsByIdTest, AModelIdOpensThatModelsParameters) {
         EXPECT_EQ(r["result"]["status"].intValue(), c.status);
         EXPECT_EQ(r["datas"]["name"].stringValue(), c.name);
         EXPECT_EQ(r["datas"]["params"].empty(), c.status == 0);
-        if (c.status == 0) EXPECT_EQ(r["result"]["reason"], kit::Value("车型不存在"));
+        if (c.status == 0) {
+            EXPECT_EQ(r["result"]["reason"], kit::Value("车型不存在"));
+        }
     }
 }
 

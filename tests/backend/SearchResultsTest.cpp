@@ -54,7 +54,9 @@ TEST_F(SearchResultsTest, EveryKindPagesFifteenAtATimeAndEveryRowHoldsAWord) {
                 EXPECT_NE(rowText(c.kind, row).find(c.word), std::string::npos) << rowText(c.kind, row);
                 ids.insert(row["id"].integerValue());
                 // A car series comes with its maker, as the result row shows it.
-                if (c.kind == 3) EXPECT_FALSE(row["firm"].str().empty());
+                if (c.kind == 3) {
+                    EXPECT_FALSE(row["firm"].str().empty());
+                }
             }
             total += rows.size();
             if (p == 1) {
@@ -64,7 +66,9 @@ TEST_F(SearchResultsTest, EveryKindPagesFifteenAtATimeAndEveryRowHoldsAWord) {
             if (rows.size() < 15) break;
         }
         EXPECT_EQ(ids.size(), total) << "no row twice";
-        if (c.kind == 1) EXPECT_GT(total, 15u) << "a full page, then a short one";
+        if (c.kind == 1) {
+            EXPECT_GT(total, 15u) << "a full page, then a short one";
+        }
     }
 }
 

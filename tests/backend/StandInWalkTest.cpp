@@ -280,7 +280,9 @@ TEST_F(PeopleAndPagesWalk, EveryPersonHasOneNameAndOnePictureAndTheirOwnPageSays
         const kit::Value page = ask(kQa, 4, {{"userid", uid}});
         ASSERT_TRUE(page["user_info"].isDict()) << page["message"].stringValue();
         EXPECT_EQ(page["user_info"]["nickname"].stringValue(), *names.begin());
-        if (!pictures.empty()) EXPECT_EQ(page["user_info"]["icon"].stringValue(), *pictures.begin());
+        if (!pictures.empty()) {
+            EXPECT_EQ(page["user_info"]["icon"].stringValue(), *pictures.begin());
+        }
     }
     // A uid the store does not hold is nobody's page.
     const kit::Value nobody = ask(kQa, 4, {{"userid", "999999"}});

@@ -138,8 +138,12 @@ TEST_F(ControlRender, ASliderFillsUpToItsThumbHeldBetweenItsEnds) {
         auto picture = shot("slider.png");
         EXPECT_NEAR(slider->thumbRect().midX() + 20, c.thumbX, 0.01) << c.value;
         EXPECT_TRUE(near(at(*picture, {c.thumbX, 115}), kPageWhite, 12)) << c.value;
-        if (c.thumbX > 40) EXPECT_TRUE(near(at(*picture, {c.thumbX - 20, 115}), blue, 40)) << c.value;
-        if (c.thumbX < 230) EXPECT_FALSE(near(at(*picture, {c.thumbX + 20, 115}), blue, 40)) << c.value;
+        if (c.thumbX > 40) {
+            EXPECT_TRUE(near(at(*picture, {c.thumbX - 20, 115}), blue, 40)) << c.value;
+        }
+        if (c.thumbX < 230) {
+            EXPECT_FALSE(near(at(*picture, {c.thumbX + 20, 115}), blue, 40)) << c.value;
+        }
     }
 
     // A finger on the thumb drags it to three quarters of the way.

@@ -126,9 +126,14 @@ TEST_F(TextRender, ATextMeasuredAtLayoutDrawsAsALayoutMadeAfresh) {
 // look exactly as they did.
 TEST_F(TextRender, ATextDrawnAgainIsDrawnFromTheLayoutKeptWhenItWasFirstDrawn) {
     auto coloured = [](Color c) {
+        TextAttributes red;
+        red.color = c;
+        TextAttributes bold;
+        bold.font = Font::boldSystem(15);
+        bold.color = Color::rgb(20, 20, 20);
         AttributedString s;
-        s.append("红色的字 ", {.color = c});
-        s.append("bold words", {.font = Font::boldSystem(15), .color = Color::rgb(20, 20, 20)});
+        s.append("红色的字 ", red);
+        s.append("bold words", bold);
         return s;
     };
     struct Case {

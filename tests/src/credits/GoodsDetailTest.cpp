@@ -233,7 +233,9 @@ TEST_F(GoodsDetailTest, ASecondTapBeforeTheReplySendsNothing) {
     ASSERT_TRUE(receivedAtLeast(10, 1));
     EXPECT_TRUE(goods->exchanging());
     ASSERT_TRUE(driver->tap(kit::testing::Query::text("立即兑换")));
-    if (driver->alert()) ASSERT_TRUE(driver->answerAlert("立即兑换"));
+    if (driver->alert()) {
+        ASSERT_TRUE(driver->answerAlert("立即兑换"));
+    }
     goods->exchangeGoods();
     ASSERT_TRUE(testsupport::repliesHandled(1));
     EXPECT_EQ(received(10, 0), 1);
@@ -330,7 +332,9 @@ TEST_F(GoodsDetailTest, TheAddressBlockGrowsWithItsText) {
         EXPECT_DOUBLE_EQ(goods->setAddressBtns->frame().height, 82 + (h - 14));
         EXPECT_DOUBLE_EQ(goods->nullxlines->frame().y, 82 + (h - 14));
         EXPECT_DOUBLE_EQ(goods->rootScrollerView->contentSize().height, 455 + (h - 14));
-        if (address == threeLines) EXPECT_EQ(goods->addressLab->textLayout().lines.size(), 3u);
+        if (address == threeLines) {
+            EXPECT_EQ(goods->addressLab->textLayout().lines.size(), 3u);
+        }
         nav->popToRootViewController(false);
         driver->settle();
     }

@@ -110,8 +110,12 @@ TEST_F(GoodsMallTest, TheHeadFollowsBannersAndOffers) {
         EXPECT_DOUBLE_EQ(head->frame().height, c.height);
         EXPECT_EQ(mall->headView->bannerScroller->hidden, !c.banners);
         EXPECT_EQ(mall->headView->activityView->hidden, !c.offers);
-        if (!c.banners) EXPECT_EQ(mall->headView->rootView->frame(), (kit::Rect{0, 0, w, 53}));
-        if (c.offers && !c.banners) EXPECT_EQ(mall->headView->activityView->frame(), (kit::Rect{0, 64, w, 231}));
+        if (!c.banners) {
+            EXPECT_EQ(mall->headView->rootView->frame(), (kit::Rect{0, 0, w, 53}));
+        }
+        if (c.offers && !c.banners) {
+            EXPECT_EQ(mall->headView->activityView->frame(), (kit::Rect{0, 64, w, 231}));
+        }
         EXPECT_DOUBLE_EQ(cellAt(*mall, 0)->frame().y, c.height + 16);
         nav->popToRootViewController(false);
         driver->settle();

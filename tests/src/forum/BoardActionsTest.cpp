@@ -103,8 +103,12 @@ TEST_F(BoardActionsTest, RefusalsAndFailuresFreeTheButton) {
         backend().injectFault(kFollowOp, c.fault, backend::Times::Once);
         ASSERT_TRUE(driver->tap("关注"));
         ASSERT_TRUE(idle());
-        if (c.hud) EXPECT_TRUE(hudSaid(c.hud));
-        if (!c.hud) EXPECT_FALSE(hudSaid("success:关注后推送相关精选帖子"));
+        if (c.hud) {
+            EXPECT_TRUE(hudSaid(c.hud));
+        }
+        if (!c.hud) {
+            EXPECT_FALSE(hudSaid("success:关注后推送相关精选帖子"));
+        }
         EXPECT_EQ(board->activeBtn->currentTitle(), "关注");
         EXPECT_TRUE(board->activeBtn->userInteractionEnabled);
     }

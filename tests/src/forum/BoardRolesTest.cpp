@@ -127,7 +127,9 @@ TEST_F(BoardRolesTest, BlankTextKeepsSubmitGreyAndSendsNothing) {
     // Full-width spaces (a Chinese keyboard's space), tabs and no-break spaces are blanks too.
     for (const char* text : {"", "   ", "\n\n", " \n \r\n", "\u3000\u3000\u3000", "\t\u00a0\u2003\u2028"}) {
         ASSERT_TRUE(driver->clearText(form->textView));
-        if (*text) ASSERT_TRUE(driver->paste(form->textView, text));
+        if (*text) {
+            ASSERT_TRUE(driver->paste(form->textView, text));
+        }
         EXPECT_FALSE(form->rightButton->userInteractionEnabled) << text;
         EXPECT_EQ(form->rightButton->currentTitleColor(), kit::Color::white().withAlpha(0.5));
         EXPECT_FALSE(form->placeholder->hidden) << text;

@@ -168,7 +168,9 @@ TEST_F(PostRecommendViewTest, SectionsAndHeaderHeights) {
         for (int s = 0; s < r.sections; ++s) {
             EXPECT_NEAR(table.rectForHeader(s).height, r.headers[std::size_t(s)], 1e-9) << "section " << s;
             EXPECT_NEAR(table.rectForFooter(s).height, 0.0001, 1e-9);
-            if (s >= 1) EXPECT_EQ(table.numberOfRows(s), 1);
+            if (s >= 1) {
+                EXPECT_EQ(table.numberOfRows(s), 1);
+            }
         }
         for (int i = 0; i < r.featuredRows; ++i) {
             EXPECT_EQ(table.rectForRow(kit::IndexPath::forRow(i, 0)).height, 36);

@@ -103,7 +103,9 @@ TEST_F(TopicHomeTest, TheHeaderCollapsesIntoTheBar) {
                                            {-50, {-25, -50, 425, 261}, 261, 0},
                                            {147, {0, 0, 375, 211}, 64, 1}}) {
         page->scroll->setContentOffset({0, c.y});
-        if (c.y <= 0) EXPECT_EQ(page->topImageView->frame(), c.picture) << c.y;
+        if (c.y <= 0) {
+            EXPECT_EQ(page->topImageView->frame(), c.picture) << c.y;
+        }
         EXPECT_EQ(page->sortView->frame().y, c.sortY) << c.y;
         EXPECT_DOUBLE_EQ(page->titleLabel->alpha, c.titleAlpha) << c.y;
     }

@@ -113,7 +113,9 @@ TEST_F(TopicRankTest, MedalsForTheFirstThreeAndAPlainFourth) {
         EXPECT_EQ(cell->accessoryType, kit::TableViewCellAccessory::DisclosureIndicator);
         EXPECT_EQ(cell->rankingImage->hidden, c.medal == nullptr) << c.row;
         EXPECT_EQ(cell->ranking->textColor, c.medal ? kit::Color::white() : kit::Color::black()) << c.row;
-        if (c.medal) EXPECT_EQ(cell->rankingImage->image->name(), c.medal);
+        if (c.medal) {
+            EXPECT_EQ(cell->rankingImage->image->name(), c.medal);
+        }
     }
 }
 
@@ -170,8 +172,12 @@ TEST_F(TopicRankTest, TheAwardTagFollowsANameCutAtTheRowsLimit) {
         auto cell = rowAt(*ranking, 1, 0);
         ASSERT_TRUE(cell);
         const kit::Rect name = cell->nickName->frame();
-        if (c.nameWidth > 0) EXPECT_EQ(name.width, c.nameWidth);
-        if (c.nameWidth == 0) EXPECT_LT(name.width, 60);
+        if (c.nameWidth > 0) {
+            EXPECT_EQ(name.width, c.nameWidth);
+        }
+        if (c.nameWidth == 0) {
+            EXPECT_LT(name.width, 60);
+        }
         EXPECT_EQ(cell->awardBtn->frame(), (kit::Rect{110 + name.width + 5, 17, 44.5, 15}));
         EXPECT_EQ(cell->awardBtn->currentTitle(), "已获奖");
         nav->popToRootViewController(false);

@@ -91,7 +91,9 @@ void LiveRoomTest::sendThroughBar(const std::string& text, bool barrage) {
     ASSERT_TRUE(driver->tap(kit::testing::Query::identifier("comment")));
     auto bar = DanmuInputBar::sharedView();
     ASSERT_TRUE(bar->isOpen());
-    if (barrage) ASSERT_TRUE(driver->tap(bar->stateBtn));
+    if (barrage) {
+        ASSERT_TRUE(driver->tap(bar->stateBtn));
+    }
     ASSERT_TRUE(driver->type(bar->inputView, text));
     ASSERT_TRUE(driver->tap(bar->BtnSave));
 }

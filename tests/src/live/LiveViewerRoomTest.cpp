@@ -131,7 +131,9 @@ TEST_F(LiveViewerRoomTest, TheNetworkStartsPlayWhileShownAndIsTheShellsAgainAfte
         expected += c.morePlays;
         EXPECT_EQ(viewer->plays, expected) << int(c.status);
         driver->advance(1);
-        if (c.toast) EXPECT_TRUE(driver->sees(c.toast)) << c.toast;
+        if (c.toast) {
+            EXPECT_TRUE(driver->sees(c.toast)) << c.toast;
+        }
         driver->advance(3);
     }
     EXPECT_TRUE(shell.empty());

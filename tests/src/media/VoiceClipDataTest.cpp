@@ -50,7 +50,9 @@ TEST_F(VoiceClipDataTest, OneFramePerWholeTwentyMillisecondsOfTheRecording) {
     for (const Case& c : cases) {
         auto clip = VoiceClipData::base64FromBytes(c.bytes);
         EXPECT_EQ(clip.has_value(), c.frames.has_value()) << c.name;
-        if (clip && c.frames) EXPECT_EQ(frames(clip), *c.frames) << c.name;
+        if (clip && c.frames) {
+            EXPECT_EQ(frames(clip), *c.frames) << c.name;
+        }
     }
     EXPECT_FALSE(VoiceClipData::base64FromFile(kit::Sandbox::caches() + "/missing.caf"));
 }

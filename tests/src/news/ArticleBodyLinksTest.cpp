@@ -59,7 +59,9 @@ TEST_F(ArticleBodyLinksTest, EachLinkOfTheBodyReachesItsScreen) {
         ASSERT_NE(top, page);
         auto routed = std::dynamic_pointer_cast<RoutedScreen>(top);
         EXPECT_EQ(routed ? routed->target : std::string(top->className()), c.opens);
-        if (auto related = std::dynamic_pointer_cast<RelatedViewController>(top)) EXPECT_EQ(related->article_id, 13901);
+        if (auto related = std::dynamic_pointer_cast<RelatedViewController>(top)) {
+            EXPECT_EQ(related->article_id, 13901);
+        }
         if (auto gallery = std::dynamic_pointer_cast<NewsGalleryController>(top)) {
             EXPECT_EQ(gallery->articleID, 13903);
             ASSERT_EQ(gallery->photos().size(), 6u);
@@ -76,7 +78,9 @@ TEST_F(ArticleBodyLinksTest, EachLinkOfTheBodyReachesItsScreen) {
             }
             EXPECT_NE(shot->pixel(187, 250), shot->pixel(2, 250)) << "a black page where the photo should be";
         }
-        if (auto group = std::dynamic_pointer_cast<NewsGroupController>(top)) EXPECT_EQ(group->groupID, 9010);
+        if (auto group = std::dynamic_pointer_cast<NewsGroupController>(top)) {
+            EXPECT_EQ(group->groupID, 9010);
+        }
         // The source's page is there to read, not a blank one.
         if (auto web = std::dynamic_pointer_cast<AdvertViewController>(top)) {
             EXPECT_EQ(web->adUrl, c.address);
@@ -94,7 +98,9 @@ TEST_F(ArticleBodyLinksTest, EachLinkOfTheBodyReachesItsScreen) {
                 EXPECT_FALSE(node.frame.intersects(button)) << kit::testing::WebPageQuery::describe(node);
             }
         }
-        if (routed && c.opens == "userInfo") EXPECT_EQ(routed->data.get("userID"), kit::Value("20010"));
+        if (routed && c.opens == "userInfo") {
+            EXPECT_EQ(routed->data.get("userID"), kit::Value("20010"));
+        }
         nav->popToViewController(page, false);
         driver->settle();
         // The body stays where it was: a script link never navigates.

@@ -344,7 +344,9 @@ TEST_F(ArticleCollectViewTest, AFailedOrRefusedDeletionPutsTheRowsBack) {
         EXPECT_TRUE(list().deleteArr.empty());
         EXPECT_TRUE(CollectionData::hasCollectArticle("10101"));
         EXPECT_EQ(serviceIds().size(), 3u);
-        if (std::string(c.what) == "refused") EXPECT_EQ(kit::Toast::history().back(), "取消收藏失败");
+        if (std::string(c.what) == "refused") {
+            EXPECT_EQ(kit::Toast::history().back(), "取消收藏失败");
+        }
         backend().clearScripts();
         driver.reset();
         host.reset();

@@ -51,7 +51,9 @@ TEST_F(ArticleListScreensTest, TheRowShowsItsCountsBadgeAndPictureWindow) {
         cell->setModel(std::make_shared<NewsModel>(item));
         EXPECT_EQ(cell->commentBtn->number->text(), c.count) << c.count;
         EXPECT_EQ(cell->imageCount->hidden, !c.badge) << c.count;
-        if (c.badge) EXPECT_EQ(cell->imageCount->number->text(), c.pictures);
+        if (c.badge) {
+            EXPECT_EQ(cell->imageCount->number->text(), c.pictures);
+        }
         EXPECT_EQ(cell->titleLabel->numberOfLines, 2);
         // The window shows the middle band of the square picture; the badge sits in its corner.
         EXPECT_EQ(cell->imageWindow->frame(), (kit::Rect{265, 10, 100, 70}));

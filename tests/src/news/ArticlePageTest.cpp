@@ -124,7 +124,9 @@ TEST_F(ArticlePageTest, TheHeaderShrinksDarkensAndHandsOverToTheBar) {
         EXPECT_NEAR(f.x, c.picture.x, 1e-6);
         EXPECT_NEAR(f.y, c.picture.y, 1e-6);
         EXPECT_NEAR(f.width, c.picture.width, 1e-6);
-        if (c.shade > 0) EXPECT_NEAR(page->imageflurView->backgroundColor.a, c.shade, 1e-6);
+        if (c.shade > 0) {
+            EXPECT_NEAR(page->imageflurView->backgroundColor.a, c.shade, 1e-6);
+        }
         EXPECT_DOUBLE_EQ(page->bottomView->alpha, c.article ? 1 : 0);
         EXPECT_EQ(page->imageView->hidden, c.article);
         // Scrolled into the article, the header's room is no longer kept.
@@ -237,8 +239,12 @@ TEST_F(ArticlePageTest, TheBodysMessagesOpenWhatTheyName) {
                                       ? "http://www.vantrel.test/news/13901.html"
                                       : c.body.str());
         }
-        if (routed && c.opens == "userInfo") EXPECT_EQ(routed->data.get("userID"), kit::Value("20005"));
-        if (auto group = std::dynamic_pointer_cast<NewsGroupController>(top)) EXPECT_EQ(group->groupID, 9010);
+        if (routed && c.opens == "userInfo") {
+            EXPECT_EQ(routed->data.get("userID"), kit::Value("20005"));
+        }
+        if (auto group = std::dynamic_pointer_cast<NewsGroupController>(top)) {
+            EXPECT_EQ(group->groupID, 9010);
+        }
         if (auto gallery = std::dynamic_pointer_cast<NewsGalleryController>(top)) {
             EXPECT_EQ(gallery->articleID, 13903);
             EXPECT_FALSE(gallery->photos().empty());
@@ -258,7 +264,9 @@ TEST_F(ArticlePageTest, TheBodysMessagesOpenWhatTheyName) {
         page->wkWebView->postScriptMessage(DetailsViewController::kScrollPosition, asked);
         const double y = s->contentOffset().y;
         EXPECT_TRUE(y >= lowest && y <= highest) << y;
-        if (asked.isDict()) EXPECT_DOUBLE_EQ(y, before);
+        if (asked.isDict()) {
+            EXPECT_DOUBLE_EQ(y, before);
+        }
     }
 }
 

@@ -185,7 +185,9 @@ TEST_F(ArticleStoresTest, CommentRecordsReadTheServiceKeys) {
         EXPECT_EQ(m.nickname, c.nickname);
         EXPECT_EQ(m.time, c.time);
         EXPECT_FALSE(m.isExpert);
-        if (c.data.isDict()) EXPECT_FALSE(data["nickname"].isNull() && c.data.has("nickname")) << "cleaned in place";
+        if (c.data.isDict()) {
+            EXPECT_FALSE(data["nickname"].isNull() && c.data.has("nickname")) << "cleaned in place";
+        }
     }
 }
 

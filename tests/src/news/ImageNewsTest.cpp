@@ -166,7 +166,9 @@ TEST_F(ImageNewsTest, AnArticleThatCannotBeHadOpensNothingAndSaysWhy) {
         EXPECT_FALSE(open(Value{{"id", kArticle}})) << c.name;
         EXPECT_TRUE(hudShowed(c.said)) << c.name;
         // A server error is not the author deleting the article.
-        if (c.said != "error:该文章已被作者删除...") EXPECT_FALSE(hudShowed("error:该文章已被作者删除...")) << c.name;
+        if (c.said != "error:该文章已被作者删除...") {
+            EXPECT_FALSE(hudShowed("error:该文章已被作者删除...")) << c.name;
+        }
     }
 }
 

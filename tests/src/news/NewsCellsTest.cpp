@@ -102,8 +102,12 @@ TEST_F(NewsCellsTest, LabelIconsLeaveTheTitleAndTheCountsWhole) {
             for (const auto& line : lines) EXPECT_FALSE(f.intersects(line));
             EXPECT_FALSE(f.intersects(cell->timeLabel->frame()));
             const kit::Rect date = cell->timeLabel->frame();
-            if (c.row == AboveDate) EXPECT_LE(f.maxY(), date.y);
-            if (c.row == TitleEnd) EXPECT_TRUE(f.midY() > lines.back().y && f.midY() < lines.back().maxY());
+            if (c.row == AboveDate) {
+                EXPECT_LE(f.maxY(), date.y);
+            }
+            if (c.row == TitleEnd) {
+                EXPECT_TRUE(f.midY() > lines.back().y && f.midY() < lines.back().maxY());
+            }
             if (c.row == DateRow) {
                 EXPECT_TRUE(f.midY() > date.y && f.midY() < date.maxY());
                 EXPECT_LE(f.maxX(), counts.maxX() - countsText);  // clear of the right-aligned counts

@@ -140,8 +140,11 @@ TEST_F(NewsGroupTest, EachCodeOpensItsScreen) {
             continue;
         }
         ASSERT_TRUE(gallery) << i;
-        if (item.has("sections")) EXPECT_EQ(gallery->photos().size(), item.get("sections").size());
-        else EXPECT_EQ(sent(2, 1).front()["aid"].intValue(), item.get("bizId").intValue());
+        if (item.has("sections")) {
+            EXPECT_EQ(gallery->photos().size(), item.get("sections").size());
+        } else {
+            EXPECT_EQ(sent(2, 1).front()["aid"].intValue(), item.get("bizId").intValue());
+        }
         driver->back();
         driver->settle();
     }

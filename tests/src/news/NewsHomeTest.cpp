@@ -452,7 +452,9 @@ TEST_F(NewsHomeTest, FeedItemsOfEveryKindOpenTheirScreen) {
         auto opened = openedScreen(*driver);
         ASSERT_TRUE(opened);
         EXPECT_EQ(opened->target, c.target);
-        if (c.type == 4) EXPECT_EQ(opened->data.get("groupID").intValue(), feed->dataSource.at(std::size_t(row - 1)).get("bizId").intValue());
+        if (c.type == 4) {
+            EXPECT_EQ(opened->data.get("groupID").intValue(), feed->dataSource.at(std::size_t(row - 1)).get("bizId").intValue());
+        }
         driver->back();
         driver->settle();
     }

@@ -57,7 +57,9 @@ TEST_F(NewsModelTest, ItemsReadTheirPicturesCountsAndDates) {
         SCOPED_TRACE(c.item.description());
         EXPECT_EQ(m.imageMinUrl, c.imageMin);
         EXPECT_EQ(m.imageMaxUrl, c.imageMax);
-        if (!c.date.empty()) EXPECT_EQ(m.timeGap, c.date);
+        if (!c.date.empty()) {
+            EXPECT_EQ(m.timeGap, c.date);
+        }
         EXPECT_EQ(m.timeGap.size(), 5u);
         EXPECT_EQ(m.readCount, c.readCount);
         EXPECT_EQ(m.layoutType, c.layout);

@@ -50,7 +50,9 @@ TEST_F(NewsPullHeaderTest, AHeldPullShowsTheHeadersTextWholeFromItsFirstPoints) 
         EXPECT_TRUE(driver->canSee(*state));
         EXPECT_TRUE(driver->canSee(*time));
         // Past its height it stands in the gap, over nothing.
-        if (p.pull >= header->frame().height) EXPECT_DOUBLE_EQ(header->frame().maxY(), 0);
+        if (p.pull >= header->frame().height) {
+            EXPECT_DOUBLE_EQ(header->frame().maxY(), 0);
+        }
         if (const char* dir = std::getenv("VANTREL_PICTURES")) {
             kit::render::writePng(*kit::render::renderWindow(*driver->window(), 2),
                                   std::string(dir) + "/news_pull_" + std::to_string(int(p.pull)) + ".png");

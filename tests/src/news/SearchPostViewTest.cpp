@@ -261,7 +261,9 @@ TEST_F(SearchPostViewTest, TheSearchWordsShowInRedAndATapOpensThePost) {
     const std::size_t at = kit::text::utf16Length(std::string_view(content).substr(0, content.find("油耗")));
     EXPECT_EQ(shown.attributesAt(at).color, kit::Color::red());
     EXPECT_EQ(shown.attributesAt(at + 1).color, kit::Color::red());
-    if (at > 0) EXPECT_NE(shown.attributesAt(at - 1).color, kit::Color::red());
+    if (at > 0) {
+        EXPECT_NE(shown.attributesAt(at - 1).color, kit::Color::red());
+    }
 
     ASSERT_TRUE(driver->tap(cell->content));
     ASSERT_EQ(host->opened.size(), 1u);
@@ -342,7 +344,9 @@ TEST_F(SearchPostViewTest, OneClipPlaysAtATimeAndAnUnknownStatusIsNoError) {
     EXPECT_EQ(host->list->voiceRow, clips[1]);
     driver->advance(1);
     EXPECT_FALSE(player->isPlaying);
-    if (first->playView) EXPECT_FALSE(first->playView->isAnimating());
+    if (first->playView) {
+        EXPECT_FALSE(first->playView->isAnimating());
+    }
 
     // Without a network the tapped clip fails with the error.
     kit::Reachability::shared().simulate(kit::Reachability::Status::NotReachable);

@@ -112,7 +112,9 @@ TEST_F(SearchViewTest, TheSearchKeyRefusesBlankTextAndRecordsTheWordAsTyped) {
     EXPECT_EQ(header->historyDataSource, (std::vector<std::string>{"巡峰", "旧词"}));
     for (const std::string blank : {"", "   ", " \n "}) {
         ASSERT_TRUE(driver->clearText(field()));
-        if (!blank.empty()) ASSERT_TRUE(driver->paste(field(), blank));
+        if (!blank.empty()) {
+            ASSERT_TRUE(driver->paste(field(), blank));
+        }
         ASSERT_TRUE(driver->pressReturn(field()));
         EXPECT_EQ(kit::ProgressHUD::kind(), kit::ProgressHUD::Kind::Error);
         EXPECT_EQ(kit::ProgressHUD::status(), "搜索内容不能为空");

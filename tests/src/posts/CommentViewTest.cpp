@@ -168,7 +168,9 @@ TEST_F(CommentViewTest, SendButtonFollowsTextPicturesAndClip) {
                           Case{"clip", " ", false, true, true}}) {
         host(true);
         open();
-        if (!c.text.empty()) ASSERT_TRUE(driver->paste(text(), c.text));
+        if (!c.text.empty()) {
+            ASSERT_TRUE(driver->paste(text(), c.text));
+        }
         if (c.picture) {
             bar->addPicture(kit::Image::filled(kit::Color::rgb(9, 9, 9), {20, 20}));
             bar->checkSendStatus();

@@ -101,7 +101,9 @@ TEST_F(DiscussDistributeControllerTest, EachOpenerLeavesItsMode) {
             EXPECT_EQ(composer->topicText->text(), "#自驾#");
         }
         // No tag bar: the content starts at the top.
-        if (!c.tagBar && !composer->isTopicPost) EXPECT_EQ(composer->contentBgView->frame().y, 0);
+        if (!c.tagBar && !composer->isTopicPost) {
+            EXPECT_EQ(composer->contentBgView->frame().y, 0);
+        }
         nav->popViewController(false);
         driver->settle();
     }

@@ -144,7 +144,9 @@ TEST_F(FeedViewControllerTest, OddTypeListsOfferWhatCanBeRead) {
             ASSERT_TRUE(driver->waitUntil([&] { return received(kReport, 4, 2) > 0 && kit::HttpClient::inFlight() == 0; }))
                 << kit::ProgressHUD::status();
             for (const auto& r : backend().requests()) {
-                if (r.prefix == kReport && r.opType() == 2) EXPECT_EQ(r.data["feedback_info"]["type"], Value(c.firstId));
+                if (r.prefix == kReport && r.opType() == 2) {
+                    EXPECT_EQ(r.data["feedback_info"]["type"], Value(c.firstId));
+                }
             }
             driver->back();
         }

@@ -241,7 +241,9 @@ TEST_F(MyAvatarTest, ARefusedOrFailedUploadPutsThePreviousPictureBackAndSaysSo) 
         EXPECT_EQ(lastHud(), row.hud);
         EXPECT_EQ(page->headView->userHeadImg.lock()->image, before);
         EXPECT_EQ(Users::headString(), "http://img.vantrel.test/avatar/old.jpg");
-        if (row.reply) EXPECT_EQ(account(kUid)["icon"].stringValue(), "http://img.vantrel.test/avatar/old.jpg");
+        if (row.reply) {
+            EXPECT_EQ(account(kUid)["icon"].stringValue(), "http://img.vantrel.test/avatar/old.jpg");
+        }
     }
 }
 
