@@ -11,6 +11,7 @@
 
 #include "backend/server/BackendServer.h"
 #include "backend/server/StandInSettings.h"
+#include "bench/TempFolder.h"
 #include "kit/foundation/Environment.h"
 #include "kit/foundation/Settings.h"
 #include "kit/net/HttpClient.h"
@@ -66,10 +67,9 @@ void BM_CompareRowsFiveModels300Params(benchmark::State& state) {
 BENCHMARK(BM_CompareRowsFiveModels300Params)->Unit(benchmark::kMicrosecond);
 
 void BM_CompareTableScrollStep(benchmark::State& state) {
-    const auto home = std::filesystem::temp_directory_path() / "vantrel_compare_bench";
-    std::filesystem::create_directories(home);
+    const benchsupport::TempFolder home("vantrel_compare_bench.");
     kit::EnvironmentOptions options;
-    options.home = home.string();
+    options.home = home.path();
     options.manualClockStart = 1'700'000'000;
     options.quietLogs = true;
     options.settingsFile = backend::BackendServer::defaultSettingsFile();

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "backend/server/LiveServers.h"
+#include "bench/StartedLiveServers.h"
 #include "kit/foundation/Log.h"
 #include "kit/foundation/RunLoop.h"
 #include "kit/services/ChatRoomConnection.h"
@@ -26,18 +27,14 @@ namespace {
 using Steady = std::chrono::steady_clock;
 
 backend::LiveServers& servers() {
-    static backend::LiveServers* s = [] {
+    static backend::LiveServers& s = []() -> backend::LiveServers& {
         kit::log::setQuiet(true);
-        auto* made = new backend::LiveServers();
-        if (!made->start()) {
-            std::fprintf(stderr, "%s\n", made->error().c_str());
-            std::abort();
-        }
-        std::fprintf(stderr, "start-up: mosquitto %.0f ms, nginx %.0f ms\n", made->brokerStartMs(),
-                     made->rtmpStartMs());
+        backend::LiveServers& made = benchsupport::startedLiveServers();
+        std::fprintf(stderr, "start-up: mosquitto %.0f ms, nginx %.0f ms\n", made.brokerStartMs(),
+                     made.rtmpStartMs());
         return made;
     }();
-    return *s;
+    return s;
 }
 
 struct Members {

@@ -18,6 +18,8 @@
 #include "backend/server/BackendServer.h"
 #include "backend/server/LiveServers.h"
 #include "backend/server/StandInSettings.h"
+#include "bench/StartedLiveServers.h"
+#include "bench/TempFolder.h"
 #include "kit/foundation/Dispatch.h"
 #include "kit/foundation/Environment.h"
 #include "kit/foundation/RunLoop.h"
@@ -42,23 +44,12 @@ double threadSeconds() {
     return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
 }
 
-backend::LiveServers& viewerServers() {
-    static backend::LiveServers* s = [] {
-        auto* made = new backend::LiveServers();
-        if (!made->start()) {
-            std::fprintf(stderr, "%s\n", made->error().c_str());
-            std::abort();
-        }
-        return made;
-    }();
-    return *s;
-}
+backend::LiveServers& viewerServers() { return benchsupport::startedLiveServers(); }
 
 kit::EnvironmentOptions viewerWorld() {
-    const auto home = std::filesystem::temp_directory_path() / "vantrel_live_viewer_bench";
-    std::filesystem::create_directories(home);
+    static const benchsupport::TempFolder home("vantrel_live_viewer_bench.");
     kit::EnvironmentOptions options;
-    options.home = home.string();
+    options.home = home.path();
     options.manualClockStart = 1'700'000'000;
     options.quietLogs = true;
     options.settingsFile = backend::BackendServer::defaultSettingsFile();

@@ -57,9 +57,10 @@ struct Server {
     }
 };
 
+// Made on first use and stopped at exit, which removes the store's folder.
 Server& server() {
-    static Server* s = new Server();
-    return *s;
+    static Server s;
+    return s;
 }
 
 void BM_SignedFollowAndUnfollow(benchmark::State& state) {

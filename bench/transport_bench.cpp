@@ -26,6 +26,7 @@
 
 #include "backend/server/BackendServer.h"
 #include "backend/server/StandInSettings.h"
+#include "bench/TempFolder.h"
 #include "kit/foundation/RunLoop.h"
 #include "kit/net/HttpClient.h"
 #include "kit/foundation/Gzip.h"
@@ -43,10 +44,10 @@ namespace {
 using kit::Value;
 
 void setUpOnce() {
+    // Removed at exit, with what the sandbox wrote into it.
+    static benchsupport::TempFolder home("transport_bench_");
     static bool done = [] {
-        char dir[] = "/tmp/transport_bench_XXXXXX";
-        if (!mkdtemp(dir)) std::abort();
-        kit::Sandbox::setHome(dir);
+        kit::Sandbox::setHome(home.path());
         kit::log::setQuiet(true);
         kit::Settings::load(backend::BackendServer::defaultSettingsFile());
         return true;
