@@ -47,6 +47,7 @@
 #include "backend/server/LiveServers.h"
 #include "demo/ControlsScreen.h"
 #include "demo/PostsScreen.h"
+#include "demo/RangeSlide.h"
 #include "demo/ZonesScreen.h"
 #include "kit/foundation/Json.h"
 #include "demo/LiveCheckScreen.h"
@@ -302,6 +303,7 @@ std::string DemoShell::help() {
            "  pick ROW               turn a wheel of the picker on screen to the row with that title\n"
            "                         (a date picker's too: pick 1990年)\n"
            "  slide VALUE            drag the slider on screen to a value, or to N% of its range\n"
+           "  slide LOW HIGH         drag the two thumbs of the range slider on screen (条件选车's price) to LOW and HIGH\n"
            "  camera TEXT            hold a QR code of TEXT before the camera (e.g. the web editor's page code)\n"
            "  consent wechat|qq [no]  answer the WeChat or QQ stand-in's consent (yes by default)\n"
            "  album FOLDER           the photo album is this folder's pictures\n"
@@ -312,8 +314,8 @@ std::string DemoShell::help() {
            "  call OBJECT.METHOD     the web page on screen calls a method of an object the app published,\n"
            "                         e.g. call vantrel.plateCheerUp on a club's cheer page\n"
            "  turn landscape|portrait  turn the device (only the comparison table follows)\n"
-           "  png FILE               write the screen to a PNG file (a relative name goes under --png-dir,\n"
-           "                         else under the sandbox's pictures folder)\n"
+           "  png FILE               write the screen to a PNG file (a relative name goes under --pictures,\n"
+           "                         else --png-dir, else the sandbox's pictures folder)\n"
            "  tree                   show the screen again\n"
            "  placeholders           the picture names drawn as placeholders so far (no asset)\n"
            "  help                   this list\n"
@@ -484,7 +486,16 @@ DemoShell::Outcome DemoShell::act(const std::string& verb, const std::string& re
     if (verb == "date") return driver_->pickDate(rest) ? Outcome::Done : failed(out);
     if (verb == "slide") {
         if (rest.empty()) {
-            out << "slide needs a value: slide 30 or slide 50%\n";
+            out << "slide needs a value: slide 30 or slide 50%, or a range: slide 10 30\n";
+            return Outcome::Failed;
+        }
+        const auto space = rest.find(' ');
+        if (space != std::string::npos) {
+            std::string why;
+            if (RangeSlide::run(*driver_, rest.substr(0, space), kit::text::trim(rest.substr(space + 1)), why)) {
+                return Outcome::Done;
+            }
+            out << why << "\n";
             return Outcome::Failed;
         }
         return driver_->slide(rest) ? Outcome::Done : failed(out);

@@ -1,0 +1,53 @@
+#include "demo/RangeSlide.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <memory>
+
+#include "kit/testing/Driver.h"
+#include "kit/ui/Button.h"
+#include "src/cars/JLDoubleSlider.h"
+
+namespace client {
+namespace {
+
+bool readNumber(const std::string& text, double& value) {
+    char* end = nullptr;
+    value = std::strtod(text.c_str(), &end);
+    return !text.empty() && end == text.c_str() + text.size() && std::isfinite(value);
+}
+
+}  // namespace
+
+bool RangeSlide::run(kit::testing::Driver& driver, const std::string& low, const std::string& high, std::string& why) {
+    double from = 0;
+    double to = 0;
+    if (!readNumber(low, from) || !readNumber(high, to) || from > to) {
+        why = "slide LOW HIGH takes two numbers, the lower first: slide 10 30";
+        return false;
+    }
+    auto slider = driver.first<JLDoubleSlider>();
+    if (!slider) {
+        why = "no two-thumb slider is on screen";
+        return false;
+    }
+    // Where a value sits on the track: the slider's own reading turned round.
+    const auto xOf = [&](double v) {
+        return slider->tatol() > 0 ? (v - slider->minNum()) / slider->tatol() + slider->margin() + 10 : 10.0;
+    };
+    const auto dragTo = [&](const kit::ButtonPtr& thumb, double v) {
+        const double by = xOf(v) - thumb->center().x;
+        if (std::fabs(by) < 0.5) return true;
+        if (driver.slide(std::static_pointer_cast<kit::View>(thumb), by)) return true;
+        why = driver.lastError();
+        return false;
+    };
+    // The thumbs never pass each other: the one moving away from the other
+    // goes first, so neither stops at the other's old place.
+    if (xOf(to) > slider->maxSlider->center().x) {
+        return dragTo(slider->maxSlider, to) && dragTo(slider->minSlider, from);
+    }
+    return dragTo(slider->minSlider, from) && dragTo(slider->maxSlider, to);
+}
+
+}  // namespace client
