@@ -1,9 +1,9 @@
 // The README's demo examples work as written: each example below is a run
-// of command lines that the README gives (each must still be found in it,
-// so an example changed there is changed here too), after the steps that
-// bring the screen it is meant for, and the shell runs it to its end.
-// Every demo script the README names is a file of demo/, which the screen
-// check runs to its end.
+// of command lines that the README or one of its pages under docs/ gives
+// (each must still be found there, so an example changed there is changed
+// here too), after the steps that bring the screen it is meant for, and the
+// shell runs it to its end.  Every demo script they name is a file of
+// demo/, which the screen check runs to its end.
 
 #include <gtest/gtest.h>
 
@@ -25,9 +25,21 @@ std::string checkoutRoot() {
     return kit::testsupport::FoundationTest::sourceRoot();
 }
 
-// The README's text with its line breaks as spaces: an example may wrap.
+// The text of the README and of every page it links under docs/, with line
+// breaks as spaces: an example may wrap.
 std::string readme() {
-    std::string text = kit::file::read(checkoutRoot() + "/README.md").value_or("");
+    const std::string root = checkoutRoot();
+    std::string text = kit::file::read(root + "/README.md").value_or("");
+    const std::regex page(R"(\]\((docs/[a-z-]+\.md)\))");
+    std::set<std::string> pages;
+    for (auto it = std::sregex_iterator(text.begin(), text.end(), page); it != std::sregex_iterator(); ++it) {
+        pages.insert((*it)[1].str());
+    }
+    for (const std::string& name : pages) {
+        const auto body = kit::file::read(root + "/" + name);
+        EXPECT_TRUE(body) << "the README links " << name << ", which is not there";
+        text += "\n" + body.value_or("");
+    }
     for (char& c : text) {
         if (c == '\n') c = ' ';
     }
@@ -94,7 +106,7 @@ TEST_P(ReadmeExamplesTest, RunsAsWritten) {
     ASSERT_FALSE(text.empty());
     std::string script = example.before;
     for (const char* line : example.lines) {
-        EXPECT_NE(text.find(line), std::string::npos) << "the README no longer gives: " << line;
+        EXPECT_NE(text.find(line), std::string::npos) << "the README and its pages no longer give: " << line;
         std::string command = line;
         // The album folder is named from the checkout's root.
         if (command.rfind("album ", 0) == 0) command = "album " + checkoutRoot() + "/" + command.substr(6);
@@ -132,6 +144,27 @@ TEST(ReadmeScriptsTest, EveryNamedScriptIsInTheDemoFolder) {
     for (const std::string& name : names) {
         EXPECT_TRUE(std::filesystem::is_regular_file(checkoutRoot() + "/demo/" + name + ".txt")) << name;
     }
+}
+
+// Every picture and page the README and its pages name is there, named from
+// the page that names it.
+TEST(ReadmeScriptsTest, EveryPictureAndPageNamedIsThere) {
+    const std::string root = checkoutRoot();
+    const std::regex named(R"((?:src="|\]\()([A-Za-z0-9_./-]+\.(?:png|md))[")])");
+    std::vector<std::string> pages = {"README.md"};
+    for (const auto& entry : std::filesystem::directory_iterator(root + "/docs")) {
+        if (entry.path().extension() == ".md") pages.push_back("docs/" + entry.path().filename().string());
+    }
+    std::size_t seen = 0;
+    for (const std::string& page : pages) {
+        const std::string text = kit::file::read(root + "/" + page).value_or("");
+        const std::filesystem::path folder = std::filesystem::path(root + "/" + page).parent_path();
+        for (auto it = std::sregex_iterator(text.begin(), text.end(), named); it != std::sregex_iterator(); ++it) {
+            ++seen;
+            EXPECT_TRUE(std::filesystem::is_regular_file(folder / (*it)[1].str())) << page << " names " << (*it)[1].str();
+        }
+    }
+    EXPECT_GE(seen, 20u);
 }
 
 }  // namespace
