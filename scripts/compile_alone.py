@@ -100,17 +100,21 @@ def source_flags(build):
 
 
 def header_flags(sources):
-    """Each header of the tree with the flags of the source beside it (its
-    own .cpp, else one in its folder, else one in the nearest folder above)."""
+    """Each header of the tree, and each source file no configured target
+    lists yet (added since the last configure), with the flags of a source
+    beside it (its own .cpp, else one in its folder, else one in the nearest
+    folder above)."""
     by_folder = {}
     for f in sorted(sources):
         by_folder.setdefault(str(pathlib.PurePath(f).parent), f)
     headers = {}
     for top in FOLDERS:
         for h in sorted((ROOT / top).rglob("*")):
-            if h.suffix not in HEADER_SUFFIXES:
+            if h.suffix not in HEADER_SUFFIXES + SOURCE_SUFFIXES:
                 continue
             rel = str(h.relative_to(ROOT))
+            if rel in sources:
+                continue
             twin = rel[: -len(h.suffix)] + ".cpp"
             if twin in sources:
                 headers[rel] = sources[twin]
