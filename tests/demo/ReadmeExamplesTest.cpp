@@ -95,6 +95,7 @@ const Example kExamples[] = {
      {R"(open carSeries {"seriesId":"2003"})", "tap 车友会(点我开通)", "call vantrel.plateCheerUp"},
      true},
     {"ExpertPhoto", "wait 5\n", {"album demo/album", "open expertCertify"}},
+    {"PriceRange", "wait 5\n", {"open carConditions", "slide 15 30"}, true, {"15万-30万"}},
     {"Picture", "", {"wait 5", "tab 3", "png user.png"}, false, {}, {"user.png"}},
 };
 
