@@ -409,6 +409,21 @@ void LiveServers::killBroker() {
     brokerPid_ = -1;
 }
 
+bool LiveServers::restartBroker() {
+    if (brokerPid_ <= 0 || dir_.empty()) {
+        error_ = "the broker is not running";
+        return false;
+    }
+    killBroker();
+    if (!spawn("mosquitto", kBroker, {"mosquitto", "-c", dir_ + "/mosquitto.conf"}, dir_ + "/logs/mosquitto.log",
+               brokerPid_) ||
+        !waitAccepting("mosquitto", brokerPort_, brokerPid_, LiveServerOptions{}.startTimeoutSeconds, brokerStartMs_)) {
+        return false;
+    }
+    reloadPid_ = brokerPid_;
+    return true;
+}
+
 void LiveServers::killRtmp() {
     if (rtmpPid_ <= 0) return;
     ::kill(rtmpPid_, SIGKILL);

@@ -80,6 +80,10 @@ public:
     // Kills the broker or the RTMP server outright (tests of a server dying).
     void killBroker();
     void killRtmp();
+    // Kills the broker outright and starts it again on the same port with the
+    // same accounts and rules; what it kept in memory (retained messages) is
+    // gone.  False, with error() set, when it does not accept again.
+    bool restartBroker();
 
     // A loopback port free right now.
     static int freePort();

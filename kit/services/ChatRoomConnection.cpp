@@ -51,6 +51,29 @@ std::string freshNonce() {
 
 enum class Owner { This, Newer, Unknown };
 
+// A broker that refuses these credentials refuses them at every try: a
+// newer sign-in of the user was issued a new token, which replaced this one.
+bool refusesCredentials(int connack) {
+    return connack == MQTT_RC_BAD_USERNAME_OR_PASSWORD || connack == MQTT_RC_NOT_AUTHORIZED ||
+           connack == CONNACK_REFUSED_BAD_USERNAME_PASSWORD || connack == CONNACK_REFUSED_NOT_AUTHORIZED;
+}
+
+// The reasons a broker's DISCONNECT gives that mean "do not come back".
+bool sendsAway(int reason) {
+    switch (reason) {
+        case MQTT_RC_NOT_AUTHORIZED:
+        case MQTT_RC_BANNED:
+        case MQTT_RC_BAD_AUTHENTICATION_METHOD:
+        case MQTT_RC_SESSION_TAKEN_OVER:
+        case MQTT_RC_ADMINISTRATIVE_ACTION:
+        case MQTT_RC_USE_ANOTHER_SERVER:
+        case MQTT_RC_SERVER_MOVED:
+            return true;
+        default:
+            return false;
+    }
+}
+
 // Reads the user's owner record as the user's watch, which takes no
 // connection's place: this connection's nonce, another's, or nothing known
 // (no record, no answer, or `stop` set meanwhile).  Blocks within
@@ -208,11 +231,15 @@ struct ChatRoomConnection::State : std::enable_shared_from_this<State> {
                                      true, nullptr);
             }
         }
+        // Refused credentials stay refused: the library must not keep trying.
+        if (rc != 0 && refusesCredentials(rc)) mosquitto_disconnect(m);
         self->toMain([rc](State& s) { s.connectedMain(rc); });
     }
     static void onDisconnect(mosquitto* m, void* obj, int rc, const mosquitto_property*) {
         auto* self = static_cast<State*>(obj);
         const bool wasUp = std::exchange(self->up, false);
+        // Sent away: stopped here, before the library's reconnect could come.
+        if (sendsAway(rc)) mosquitto_disconnect(m);
         self->toMain([rc](State& s) { s.disconnectedMain(rc); });
         // A connection the app did not end was lost, or a newer one of the
         // same user took its place (the broker closes the older one at once,
@@ -299,6 +326,9 @@ struct ChatRoomConnection::State : std::enable_shared_from_this<State> {
             log::printf("chat broker %s:%d refused the connection: %s", host.c_str(), port, mosquitto_reason_string(rc));
             if (phase == Phase::Connecting) mosquitto_disconnect(mosq);
             failConnect();
+            // A reconnect refused for its credentials would be refused for
+            // ever: the user signed in again elsewhere.
+            if (refusesCredentials(rc)) replacedMain();
             return;
         }
         const bool initial = phase == Phase::Connecting;
@@ -335,7 +365,13 @@ struct ChatRoomConnection::State : std::enable_shared_from_this<State> {
         }
         if (phase != Phase::Connected) return;
         phase = Phase::Reconnecting;
-        if (rc == MQTT_RC_SESSION_TAKEN_OVER) replacedMain();
+        if (sendsAway(rc)) {
+            if (rc != MQTT_RC_SESSION_TAKEN_OVER) {
+                log::printf("chat broker %s:%d sent this connection away: %s", host.c_str(), port,
+                            mosquitto_reason_string(rc));
+            }
+            replacedMain();
+        }
         lost.insert(joined.begin(), joined.end());
         joined.clear();
         presences.clear();

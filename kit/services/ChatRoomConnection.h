@@ -10,7 +10,9 @@
 // connection writes its nonce into the user's owner record when it first
 // connects, and one that lost its link asks that record (as the user's
 // read-only watch, which takes no connection's place) before it reconnects:
-// another's nonce ends it.  A room is a topic filter
+// another's nonce ends it.  So does a reconnect the broker refuses for its
+// credentials (the user's newer sign-in was issued a new token), and a
+// DISCONNECT whose reason sends it away.  A room is a topic filter
 // the connection subscribes to at QoS 1 with no-local (a member does not
 // hear itself); a message's sender is the user level of its topic, and a
 // message whose envelope names anyone else is dropped.  Each connection

@@ -182,7 +182,12 @@ void LiveBaseController::connectChatRoom(const std::string& roomId) {
         [weak] {
             if (auto self = weak.lock()) self->getChatRoomInfo();
         },
-        [roomId](int code) { kit::log::line("加入聊天室失败 " + roomId + " " + std::to_string(code)); });
+        [roomId](int code) {
+            // Mostly a room opened before the chat connection is up (the demo
+            // starts its chat server with the room check): the log says so.
+            const char* why = code == kit::MessagingError::NotConnected ? "（未连上聊天服务器）" : "";
+            kit::log::line("加入聊天室失败 " + roomId + " " + std::to_string(code) + why);
+        });
 }
 
 void LiveBaseController::showViewerCount(int members) {

@@ -487,6 +487,41 @@ TEST_F(ChatRoomsTest, ABrokerThatDiesAnswersWithErrorsAndNothingHangs) {
     EXPECT_EQ(join(*nowhere, "x"), std::to_string(ChatRoomError::NotConnected));
 }
 
+// A restarted broker keeps no owner records: a connection that finds none
+// comes back into its rooms rather than taking itself for replaced.
+TEST_F(ChatRoomsTest, AfterABrokerRestartTheConnectionComesBackAndIsHeard) {
+    backend::LiveServers own;
+    ASSERT_TRUE(own.start()) << own.error();
+    const std::string room = "restarted";
+    ASSERT_TRUE(own.admitToRoom("10086", room));
+    ASSERT_TRUE(own.admitToRoom("2001", room));
+    auto connect = [&](const std::string& user) {
+        auto c = kit::testsupport::chatMember(own, user);
+        bool up = false;
+        c->connect([&] { up = true; });
+        EXPECT_TRUE(loop.runUntil([&] { return up; }, kit::testing::kRealWait)) << user;
+        EXPECT_EQ(answer([&](auto ok, auto failed) { c->join(room, ok, failed); }), "ok") << user;
+        return c;
+    };
+    auto a = connect("10086");
+    auto b = connect("2001");
+    kit::log::clearCaptured();
+
+    ASSERT_TRUE(own.restartBroker()) << own.error();
+    ASSERT_TRUE(loop.runUntil([&] { return !a->connected(); }, kit::testing::kRealWait));
+    ASSERT_TRUE(loop.runUntil([&] { return a->connected() && a->inRoom(room) && b->connected() && b->inRoom(room); },
+                              kit::testing::kRealWait))
+        << "a: " << a->connected() << " " << a->inRoom(room) << ", b: " << b->connected() << " " << b->inRoom(room);
+    std::vector<std::string> heard;
+    a->setReceiver([&](const kit::ChatRoomMessage& m, int) { heard.push_back(m.envelope.text); });
+    EXPECT_EQ(send(*b, room, "又连上了"), "ok");
+    ASSERT_TRUE(loop.runUntil([&] { return !heard.empty(); }, kit::testing::kRealWait));
+    EXPECT_EQ(heard, std::vector<std::string>{"又连上了"});
+    for (const std::string& line : kit::log::captured()) {
+        EXPECT_EQ(line.find("this connection ends"), std::string::npos) << line;
+    }
+}
+
 TEST_F(ChatRoomsTest, OnlyGrantedUsersConnectAndEachSpeaksAndCountsOnlyAsItself) {
     const int port = servers->brokerPort();
     ASSERT_TRUE(servers->grantChat("2666", "tok-2666"));

@@ -4,8 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
+#include "kit/foundation/Log.h"
+#include "kit/foundation/Settings.h"
 #include "kit/ui/ViewController.h"
 #include "src/live/DanmuInputBar.h"
 #include "tests/src/live/LiveRoomTest.h"
@@ -79,6 +82,35 @@ TEST_F(LiveRoomTest, AFullScreenScreenPausesTheRoomAndItGoesOnWhenShownAgain) {
     const std::int64_t ticks = room->timerCount;
     loop.advance(3.0);
     EXPECT_EQ(room->timerCount, ticks + 3);
+}
+
+// Opened while the messaging client has no chat connection yet (the demo's
+// chat server starts with the room check), the room's join fails and the
+// log says why; once the connection is up, a send brings the room in.
+TEST_F(LiveRoomTest, AJoinBeforeTheChatConnectionIsUpSaysWhyAndASendJoinsLater) {
+    const kit::Value settings = kit::Settings::all();
+    kit::Value none = settings;
+    none["messaging"]["chat_server"] = "";
+    kit::Settings::set(none);
+    im.chatServerMoved();
+    ASSERT_EQ(im.chatRooms(), nullptr);
+    kit::log::clearCaptured();
+    room = std::make_shared<TestRoom>();
+    room->chatRoomId = kRoom;
+    driver->push(room, false);
+    driver->settle();
+    const auto lines = kit::log::captured();
+    EXPECT_NE(std::find(lines.begin(), lines.end(), "加入聊天室失败 20017 30001（未连上聊天服务器）"), lines.end())
+        << testing::PrintToString(lines);
+
+    kit::Settings::set(settings);
+    im.chatServerMoved();
+    ASSERT_TRUE(waitFor([&] { return im.chatRooms() && im.chatRooms()->connected(); }));
+    sendThroughBar("开播了吗", false);
+    ASSERT_TRUE(waitFor([&] { return im.inChatRoom(kRoom); }));
+    sendThroughBar("来了", false);
+    ASSERT_TRUE(waitFor([&] { return room->roomData.back().state == RoomMessage::State::Sent; }));
+    EXPECT_EQ(rows(), (std::vector<std::string>{"老司机阿杰：开播了吗 未发送", "老司机阿杰：来了"}));
 }
 
 TEST_F(LiveRoomTest, ARoomWithoutAChatRoomSaysSoWhenLeft) {

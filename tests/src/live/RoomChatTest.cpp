@@ -118,6 +118,21 @@ TEST_F(LiveRoomTest, APaidBulletFromAnotherMemberFliesHere) {
     EXPECT_EQ(bulletsFlying(), 0);
 }
 
+// Named from the people table at the first message, the member's later
+// paid bullet flies at once, without asking again.
+TEST_F(LiveRoomTest, APaidBulletFromAMemberAlreadyNamedFlies) {
+    openRoom();
+    auto other = member("30101");
+    sendFrom(*other, "hi", kExtraOfA);
+    ASSERT_TRUE(waitFor([&] { return rows() == std::vector<std::string>{"晴川：hi"}; })) << testing::PrintToString(rows());
+    EXPECT_EQ(bulletsFlying(), 0);
+    sendFrom(*other, "冲冲冲", R"({"barrage":"YES","userInfo":{"userId":"30101","name":"A","portraitUri":""}})");
+    ASSERT_TRUE(waitFor([&] { return room->roomData.size() == 2; }));
+    EXPECT_EQ(rows().back(), "晴川：冲冲冲");
+    EXPECT_EQ(bulletsFlying(), 1);
+    EXPECT_EQ(received("QA_platform", 4, 0), 1);
+}
+
 TEST_F(LiveRoomTest, ABurstReloadsTheListOnceAndTheListKeepsTheLatest500) {
     openRoom();
     const int before = room->reloads;
