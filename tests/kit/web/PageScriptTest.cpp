@@ -709,11 +709,13 @@ TEST_F(PageScriptTest, APageThatLoadsItselfIsRefusedPastAFewLoads) {
 TEST_F(PageScriptTest, ThePagesItsScriptsLoadShareItsBudget) {
     kit::PageScriptLimits limits;
     limits.memoryGrowth = 64u * 1024 * 1024;
-    limits.budgetSeconds = 0.1;
-    limits.budgetShare = 0;   // nothing earned back: only what the loads spend counts
+    // Half a second, with nothing earned back: far more than one load takes,
+    // so that only what the loads spend together can use it up.
+    limits.seconds = limits.budgetSeconds = 0.5;
+    limits.budgetShare = 0;
     limits.maxScriptLoads = 100000;  // the budget, not the count of loads, under test
     WebView::setScriptEngine(std::make_shared<kit::ScriptEngine>(limits));
-    againScript = "for (var i = 0; i < 1e5; ++i) {} location.reload();";
+    againScript = "for (var i = 0; i < 1e6; ++i) {} location.reload();";
     web->loadRequest(kit::URLRequest("http://www.vantrel.test/again/page"));
     ASSERT_TRUE(driver->waitUntil([&] { return logged("scripts stopped, it used up its script time"); })) << againLoads;
     const int loads = againLoads;
