@@ -131,6 +131,17 @@ protected:
         auto lines = kit::log::captured();
         return std::any_of(lines.begin(), lines.end(), [&](auto& l) { return l.find(part) != std::string::npos; });
     }
+    // A call refused before it starts: it threw, with its log line, and the
+    // page may catch it (as the error named) and go on.
+    void expectRefused(const std::string& script, const std::string& line, const std::string& thrown) {
+        std::string error;
+        EXPECT_TRUE(eval(script, &error).isNull());
+        EXPECT_FALSE(error.empty()) << "the call threw";
+        EXPECT_TRUE(logged(line)) << allLogged();
+        EXPECT_EQ(eval("(function () { try { " + script + "; return 'went'; } catch (e) { return e.name; } })()"),
+                  Value(thrown));
+        EXPECT_EQ(eval("1 + 1").integerValue(), 2);
+    }
 
     std::unique_ptr<backend::BackendServer> server;
     std::shared_ptr<kit::ViewController> root;
@@ -554,14 +565,7 @@ TEST_F(PageScriptTest, OneNativeCallIsRefusedBeforeItStartsWhenItWouldPassItsBou
         SCOPED_TRACE(c.script);
         kit::log::clearCaptured();
         open("<p>还在</p>");
-        std::string error;
-        EXPECT_TRUE(eval(c.script, &error).isNull());
-        EXPECT_FALSE(error.empty()) << "the call threw";
-        EXPECT_TRUE(logged(c.logged)) << allLogged();
-        // A page may catch the refusal and go on.
-        EXPECT_EQ(eval(std::string("(function () { try { ") + c.script + "; return 'ran'; } catch (e) { return e.name; } })()"),
-                  Value("RangeError"));
-        EXPECT_EQ(eval("1 + 1").integerValue(), 2);
+        expectRefused(c.script, c.logged, "RangeError");
         auto texts = pageTexts();
         EXPECT_NE(std::find(texts.begin(), texts.end(), "还在"), texts.end());
         // The next page loads and answers.
@@ -629,16 +633,9 @@ TEST_F(PageScriptTest, CodeHandedToTheCompilerIsRefusedBeforeItStartsWhenPastIts
         SCOPED_TRACE(c.script);
         kit::log::clearCaptured();
         open("<p>还在</p><script>var ran = 0;</script>");
-        std::string error;
-        EXPECT_TRUE(eval(c.script, &error).isNull());
-        EXPECT_FALSE(error.empty()) << "the call threw";
-        EXPECT_TRUE(logged(c.logged)) << allLogged();
-        // A page may catch the refusal and go on.
-        EXPECT_EQ(eval("(function () { try { " + c.script + "; return 'went'; } catch (e) { return e.name; } })()"),
-                  Value(c.thrown));
+        expectRefused(c.script, c.logged, c.thrown);
         driver->advance(0.5);
         EXPECT_EQ(eval("ran").integerValue(), 0) << "none of the code ran";
-        EXPECT_EQ(eval("1 + 1").integerValue(), 2);
         auto texts = pageTexts();
         EXPECT_NE(std::find(texts.begin(), texts.end(), "还在"), texts.end());
     }
