@@ -7,16 +7,20 @@
 // resident memory during the page and what stays resident once the next
 // page has loaded, against the resident memory before the page, and the
 // main thread's processor time in the page (which a busy machine does not
-// stretch, as it does the held time).  The last
+// stretch, as it does the held time).  The next
 // rows load the same page into 1, 4 and 8 web views on screen together, and
-// give the held time's share of the wall time too.
+// give the held time's share of the wall time too.  The last rows load
+// pages that load themselves again, each for 10 seconds of wall time: how
+// many loads the stand-in served, the longest turn, the main thread's
+// processor time as a share of the 10 seconds, and the peak memory.
 //
-//   bench_page_limits_figures [cap seconds, default 40]
+//   bench_page_limits_figures [cap seconds, default 40] [only the rows whose name holds this]
 
 #include <malloc.h>
 #include <time.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -89,6 +93,8 @@ Turns turn(const std::function<bool()>& done, double cap) {
 
 int main(int argc, char** argv) {
     const double cap = argc > 1 ? std::atof(argv[1]) : 40;
+    const std::string only = argc > 2 ? argv[2] : "";
+    const auto skipped = [&](const Case& c) { return std::string(c.name).find(only) == std::string::npos; };
     kit::EnvironmentOptions options;
     options.quietLogs = true;
     options.settingsFile = backend::BackendServer::defaultSettingsFile();
@@ -125,12 +131,20 @@ int main(int argc, char** argv) {
         {"normalize of 16M characters", "'\\u00e4'.repeat(16e6).normalize('NFD');"},
         {"encodeURIComponent, 16M CJK", "encodeURIComponent('\\u4e2d'.repeat(16e6));"},
         {"replace in 2^24 built with +", "var s = 'x'; for (var i = 0; i < 24; ++i) s = s + s; s.replace(/x/g, 'yy');"},
+        // The compiler, given code a script built.
+        {"eval of 16M characters", "eval('x=1;'.repeat(4e6));"},
+        {"indirect eval of 32M", "var s = 'x=1;'.repeat(4e6); (0, eval)(s + s);"},
+        {"new Function of 12.8M", "new Function('x=1;'.repeat(3.2e6));"},
+        {"GeneratorFunction of 16M", "Object.getPrototypeOf(function* () {}).constructor('x=1;'.repeat(4e6));"},
+        {"AsyncFunction of 16M", "Object.getPrototypeOf(async function () {}).constructor('x=1;'.repeat(4e6));"},
+        {"setTimeout of 16M of text", "setTimeout('x=1;'.repeat(4e6), 0);"},
     };
     // The pages are on screen, as a page a person reads is.
     auto window = std::make_shared<kit::Window>(kit::Rect{0, 0, 375, 667});
     std::printf("%-32s %10s %10s %10s %10s %10s %10s\n", "page", "held s", "longest s", "cpu s", "peak MB", "retained MB",
                 "done");
     for (const Case& c : cases) {
+        if (skipped(c)) continue;
         auto web = std::make_shared<kit::WebView>(kit::Rect{0, 0, 375, 667});
         window->addSubview(web);
         web->addScriptMessageHandler("note", [](const kit::Value&) {});
@@ -173,6 +187,7 @@ int main(int argc, char** argv) {
     std::printf("\n%-32s %10s %10s %10s %10s %10s %10s %10s\n", "pages", "held s", "longest s", "held share", "cpu s",
                 "peak MB", "retained MB", "stopped");
     for (const Case& c : together) {
+        if (skipped(c)) continue;
         for (int count : {1, 4, 8}) {
             std::vector<std::shared_ptr<kit::WebView>> pages;
             kit::RunLoop::main().runOnce(0);
@@ -205,6 +220,47 @@ int main(int argc, char** argv) {
                         stopped ? "all" : "capped");
             std::fflush(stdout);
         }
+    }
+    // Pages that load themselves again, from the stand-in's host.
+    const Case reloading[] = {
+        {"location.reload() as it loads", "location.reload();"},
+        {"location.href = location.href", "location.href = location.href;"},
+        {"a reload from a timer", "setTimeout(function () { location.reload(); }, 0);"},
+        {"location.replace, a new fragment", "location.replace('#' + Date.now() + Math.random());"},
+    };
+    std::atomic<int> loads{0};
+    std::string reloadScript;
+    server.addRoute("GET", "/r/*", [&](backend::RouteCall&) {
+        ++loads;
+        auto reply = backend::HttpReply::text("<html><body><p>又一页</p><script>" + reloadScript + "</script></body></html>");
+        reply.contentType = "text/html; charset=utf-8";
+        return reply;
+    });
+    std::printf("\n%-32s %10s %10s %10s %10s\n", "page (10 s)", "loads", "longest s", "cpu share", "peak MB");
+    for (const Case& c : reloading) {
+        if (skipped(c)) continue;
+        reloadScript = c.script;
+        auto web = std::make_shared<kit::WebView>(kit::Rect{0, 0, 375, 667});
+        window->addSubview(web);
+        kit::RunLoop::main().runOnce(0);
+        malloc_trim(0);
+        const long before = statusKb("VmRSS:");
+        resetPeak();
+        loads = 0;
+        const double began = now();
+        const double cpu = threadSeconds();
+        web->loadRequest(kit::URLRequest("http://www.vantrel.test/r/page.html"));
+        const Turns t = turn([] { return false; }, 10);
+        const double share = (threadSeconds() - cpu) / (now() - began);
+        const long peak = statusKb("VmHWM:");
+        const int served = loads;
+        web->removeFromSuperview();
+        web.reset();
+        kit::HttpClient::cancelAll();
+        kit::RunLoop::main().reset();
+        turn([] { return false; }, 0.2);
+        std::printf("%-32s %10d %10.2f %9.0f%% %10.1f\n", c.name, served, t.longest, 100 * share, (peak - before) / 1024.0);
+        std::fflush(stdout);
     }
     kit::HttpClient::cancelAll();
     server.stop();

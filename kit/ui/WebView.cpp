@@ -34,10 +34,6 @@ std::shared_ptr<WebScriptEngine>& engineSlot() {
     return Environment::current().get<Slot>().value;
 }
 
-bool isScriptAddress(const std::string& url) {
-    return url.size() >= 11 && text::toLower(url.substr(0, 11)) == "javascript:";
-}
-
 constexpr const char* kDefaultUserAgent = "Mozilla/5.0 (Linux; Mobile) VantrelKit/1.0";
 
 // The web view whose scroll view the recognizer sits on.
@@ -73,6 +69,10 @@ WebView::WebView(const Rect& frame) : View(frame) {
         if (auto web = pageOf(g)) web->tapPage(g.locationInView(web.get()));
     });
     scrollView_->addGestureRecognizer(tap);
+}
+
+bool WebView::isScriptAddress(const std::string& url) {
+    return url.size() >= 11 && text::toLower(url.substr(0, 11)) == "javascript:";
 }
 
 // A page's script holds its view while it runs, so the view never goes under it.
@@ -118,7 +118,7 @@ void WebView::notify(Change c) {
     for (auto& e : copy) e.fn(*this, c);
 }
 
-void WebView::start(URLRequest request, WebNavigationType type, bool record) {
+void WebView::start(URLRequest request, WebNavigationType type, bool record, bool byScript) {
     auto keep = weak_from_this().lock();
     if (isScriptAddress(request.url)) {
         // Runs in the page that holds it; nothing is loaded.
@@ -133,6 +133,7 @@ void WebView::start(URLRequest request, WebNavigationType type, bool record) {
     request_ = request;
     requests_.push_back(request);
     url_ = request.url;
+    loadedByScript_ = byScript;
     objects_.clear();  // a new page, a new script context
     retireScriptPage();
     pictures_.clear();
@@ -277,7 +278,7 @@ void WebView::replacePage(std::string html) {
     scrollView_->setContentOffset({offset.x, std::min(offset.y, bottom)});
 }
 
-void WebView::navigateFromScript(const std::string& url) {
+void WebView::navigateFromScript(const std::string& url, bool byPerson) {
     if (isScriptAddress(url)) {
         if (script_) script_->runAddress(url);
         return;
@@ -285,7 +286,7 @@ void WebView::navigateFromScript(const std::string& url) {
     URLRequest r;
     r.url = url;
     html_.clear();
-    start(std::move(r), WebNavigationType::Other, true);
+    start(std::move(r), WebNavigationType::Other, true, !byPerson);
 }
 
 void WebView::relayoutPage() {

@@ -148,8 +148,14 @@ public:
     // The page's scripts changed it: laid out again from this HTML, keeping
     // its place and its pictures.
     void replacePage(std::string html);
-    // The page's script goes to an address (through should-start, like a link).
-    void navigateFromScript(const std::string& url);
+    // The page's script goes to an address (through should-start, like a
+    // link).  byPerson: a handler of the person's tap asked for it.
+    void navigateFromScript(const std::string& url, bool byPerson = false);
+    // The shown page's load was started by a script of the page before it on
+    // its own (not by the person's tap, nor by the app).
+    bool loadedByScript() const { return loadedByScript_; }
+    // A "javascript:" address: it runs in the page and loads nothing.
+    static bool isScriptAddress(const std::string& url);
 
     // ---- Scripts ----
     // Messages the page posts under a name (the newer web view's bridge).
@@ -196,7 +202,7 @@ public:
     void layoutSubviews() override;
 
 private:
-    void start(URLRequest request, WebNavigationType type, bool record);
+    void start(URLRequest request, WebNavigationType type, bool record, bool byScript = false);
     void fetch(const URLRequest& request, unsigned serial);
     bool redirected(const URLRequest& hop, unsigned serial);
     // The page's HTML laid out, its pictures asked for.
@@ -217,6 +223,7 @@ private:
     double progress_ = 0;
     bool loading_ = false;
     bool htmlGiven_ = false;  // loadHTMLString: nothing to fetch
+    bool loadedByScript_ = false;
     unsigned serial_ = 0;
     std::vector<URLRequest> back_;
     std::vector<URLRequest> forward_;

@@ -18,6 +18,7 @@
 #include <js/experimental/JSStencil.h>
 #include <js/GlobalObject.h>
 #include <js/Object.h>
+#include <js/Principals.h>
 #include <js/PropertyAndElement.h>
 #include <js/Realm.h>
 #include <js/SourceText.h>
@@ -32,6 +33,7 @@
 #include <malloc.h>
 
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <deque>
 #include <map>
@@ -112,6 +114,18 @@ std::set<const PageScript::Impl*>& livePages() {
     return *pages;
 }
 
+// What a view's pages hand on to the pages their scripts load on their own:
+// the script time left (the budget goes on over such loads), and when the
+// loads their scripts started were.  Kept as the live pages are.
+struct ScriptLoads {
+    std::optional<std::pair<double, double>> budget;  // credit, and when it last earned
+    std::deque<double> times;
+};
+std::map<std::weak_ptr<View>, ScriptLoads, std::owner_less<>>& scriptLoads() {
+    thread_local auto* loads = new std::map<std::weak_ptr<View>, ScriptLoads, std::owner_less<>>();
+    return *loads;
+}
+
 std::string hostOf(const std::string& url) {
     auto a = WebAddress::parse(url);
     if (!a) return {};
@@ -143,7 +157,9 @@ struct PageScript::Impl {
     double offScreenWake = -1;
     double offScreenNext = 0;
     int depth = 0;  // entries into this page under way
+    bool tapping = false;  // the person's tap runs the page's handlers
     std::optional<std::string> navigation;  // asked for in this turn; the last one wins
+    bool navigationByPerson = false;        // asked for by a handler of the person's tap
     // Refusals by kind: the first is logged, the count when the page ends.
     std::map<std::string, std::size_t> refusals;
     struct Waiting {
@@ -238,6 +254,25 @@ struct PageScript::Impl {
         credit = std::min(limits.budgetSeconds * share,
                           credit + limits.budgetShare * share * std::max(0.0, now - creditAt));
         creditAt = now;
+    }
+
+    // A load the page's scripts start on their own: refused past the view's
+    // bound; else the page's script time goes on in the page it loads.
+    bool startsLoad(WebView& view, const std::string& target) {
+        ScriptLoads& loads = scriptLoads()[view.weak_from_this()];
+        const double now = Clock::now();
+        while (!loads.times.empty() && loads.times.front() <= now - limits.scriptLoadSeconds) loads.times.pop_front();
+        if (loads.times.size() >= limits.maxScriptLoads) {
+            char window[32];
+            std::snprintf(window, sizeof window, "%g", limits.scriptLoadSeconds);
+            refuse("load", "a load of " + target.substr(0, 200) + " (its scripts started " + std::to_string(loads.times.size()) +
+                               " loads within " + window + " seconds)");
+            return false;
+        }
+        loads.times.push_back(now);
+        earn();
+        loads.budget = {credit, creditAt};
+        return true;
     }
 
     void reportException() {
@@ -657,6 +692,7 @@ PAGE_NATIVE(nNavigate) {
     // mid-script, and of those asked for meanwhile only the last one goes.
     const bool posted = page.navigation.has_value();
     page.navigation = WebDocument::resolve(page.url, *address);
+    page.navigationByPerson = page.tapping;
     if (posted) return true;
     std::weak_ptr<WebView> weak = v;
     std::weak_ptr<bool> alive = page.alive;
@@ -666,7 +702,9 @@ PAGE_NATIVE(nNavigate) {
         if (!view || alive.expired() || !self->navigation) return;
         const std::string target = std::move(*self->navigation);
         self->navigation.reset();
-        view->navigateFromScript(target);
+        const bool byPerson = self->navigationByPerson;
+        if (!byPerson && !WebView::isScriptAddress(target) && !self->startsLoad(*view, target)) return;
+        view->navigateFromScript(target, byPerson);
     });
     return true;
 }
@@ -867,6 +905,7 @@ PAGE_NATIVE(nLimit) {
     if (what == "array") value = page.limits.maxArrayBytes;
     if (what == "message") value = page.limits.maxMessageBytes;
     if (what == "native") value = page.limits.maxNativeLength;
+    if (what == "code") value = page.limits.maxCodeLength;
     args.rval().setNumber(double(value));
     return true;
 }
@@ -879,6 +918,20 @@ PAGE_NATIVE(nRefuseNative) {
     if (!JS::ToNumber(cx, args.get(1), &units) || !std::isfinite(units)) units = 0;
     page.refuse(name, name + " of " + std::to_string(static_cast<long long>(units)) + " code units (one call takes or makes at most " +
                           std::to_string(page.limits.maxNativeLength) + ")");
+    return true;
+}
+
+void refuseCode(PageScript::Impl& page, const std::string& what, std::size_t units) {
+    page.refuse(what, what + " of " + std::to_string(units) + " code units (the compiler takes at most " +
+                          std::to_string(page.limits.maxCodeLength) + " at once)");
+}
+
+// Code the page's world refused before the compiler saw it (a function
+// constructor's arguments, a timer's text): whose it was, and its length.
+PAGE_NATIVE(nRefuseCode) {
+    double units = 0;
+    if (!JS::ToNumber(cx, args.get(1), &units) || !std::isfinite(units)) units = 0;
+    refuseCode(page, boundedStr(cx, args.get(0), 40).value_or("some") + " code", static_cast<std::size_t>(units));
     return true;
 }
 
@@ -949,8 +1002,22 @@ const JSFunctionSpec kNatives[] = {
     JS_FN("prompt", nPrompt, 2, 0),       JS_FN("methods", nMethods, 1, 0),
     JS_FN("call", nCall, 3, 0),           JS_FN("request", nRequest, 4, 0),
     JS_FN("limit", nLimit, 1, 0),         JS_FN("refuseNative", nRefuseNative, 2, 0),
-    JS_FN("tooDeep", nTooDeep, 1, 0),
+    JS_FN("tooDeep", nTooDeep, 1, 0),     JS_FN("refuseCode", nRefuseCode, 2, 0),
     JS_FS_END};
+
+// The compiler runs to its end once started, out of the watchdog's reach:
+// code a script hands it (direct or indirect eval, any function
+// constructor, a timer's text) is refused by its length before it starts.
+bool codeAllowed(JSContext* cx, JS::RuntimeCode kind, JS::HandleString code) {
+    PageScript::Impl* page = pageOf(cx);
+    if (kind != JS::RuntimeCode::JS || !code || !page) return true;
+    const std::size_t units = JS_GetStringLength(code);
+    if (units <= page->limits.maxCodeLength) return true;
+    refuseCode(*page, "code", units);
+    return false;
+}
+
+const JSSecurityCallbacks kSecurity = {&codeAllowed, nullptr};
 
 }  // namespace
 
@@ -1088,6 +1155,7 @@ bool PageScript::Impl::open() {
     }
     JS::SetReservedSlot(g, 0, JS::PrivateValue(this));
     global = g;
+    JS_SetSecurityCallbacks(cx, &kSecurity);
     return enter([&] {
         JS::RootedObject natives(cx, JS_NewPlainObject(cx));
         if (!natives || !JS_DefineFunctions(cx, natives, kNatives)) return false;
@@ -1146,6 +1214,15 @@ PageScript::PageScript(WebView& view, PageScriptLimits limits, std::shared_ptr<c
     impl_->credit = limits.budgetSeconds;
     impl_->creditAt = Clock::now();
     impl_->bridgeHosts = std::move(bridgeHosts);
+    auto& loads = scriptLoads();
+    std::erase_if(loads, [](const auto& entry) { return entry.first.expired(); });
+    ScriptLoads& mine = loads[view.weak_from_this()];
+    if (!view.loadedByScript()) {
+        mine = {};  // the person's or the app's load starts afresh
+    } else if (mine.budget) {
+        std::tie(impl_->credit, impl_->creditAt) = *mine.budget;
+        mine.budget.reset();
+    }
 }
 
 PageScript::~PageScript() {
@@ -1213,6 +1290,7 @@ bool PageScript::tap(Point inPage) {
     auto number = v && v->document() ? v->document()->attributeAt(inPage, WebDom::kNumberAttribute) : std::nullopt;
     if (!number) return false;
     bool prevented = false;
+    impl_->tapping = true;
     impl_->enter([&] {
         JS::RootedValueArray<1> argv(impl_->cx);
         argv[0].setInt32(std::atoi(number->c_str()));
@@ -1221,6 +1299,7 @@ bool PageScript::tap(Point inPage) {
         prevented = result.isBoolean() && result.toBoolean();
         return true;
     });
+    impl_->tapping = false;
     return prevented;
 }
 

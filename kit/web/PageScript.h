@@ -11,13 +11,16 @@
 // no window, or hidden) has a smaller part of it, and its timers fire at
 // most once a second.  What a script asks of natives is bounded before the
 // work starts (HTML it writes, messages, requests in flight, navigations,
-// the engine's strings and arrays, and the text the natives that parse,
-// split, encode or rewrite strings take or make, since the watchdog cannot
-// stop one of them once it runs).  A page that runs past its time, budget
-// or memory is stopped for good: its timers and requests end and their
-// callbacks never run; it keeps what it shows.  Errors are logged with the
-// page's address and line; a refusal that repeats is logged once, with a
-// count when the page ends.
+// the engine's strings and arrays, the text the natives that parse,
+// split, encode or rewrite strings take or make, and the code a script
+// hands the compiler, since the watchdog cannot stop one of them once it
+// runs).  Loads a page's scripts start on their own hand the script budget
+// on to the page they load, and past a few in a few seconds are refused; a
+// load the person's tap starts goes as ever.  A page that runs past its
+// time, budget or memory is stopped for good: its timers and requests end
+// and their callbacks never run; it keeps what it shows.  Errors are logged
+// with the page's address and line; a refusal that repeats is logged once,
+// with a count when the page ends.
 // The app's bridges (script messages, prompts, published objects) answer
 // only pages of the hosts given; other pages' calls are refused and logged,
 // and they see no message handlers at all.
@@ -56,6 +59,15 @@ struct PageScriptLimits {
     // slowest of them), and how deep JSON.parse's text may nest.
     std::size_t maxNativeLength = 4u << 20;
     std::size_t maxJsonDepth = 1000;
+    // Code units of code a script hands the compiler at once (eval, the
+    // function constructors, a timer's text): about a second's work, and
+    // less than an entry's memory, in the slowest code to compile.
+    std::size_t maxCodeLength = 1u << 20;
+    // Loads a view's pages start from their scripts on their own (not in
+    // the handler of the person's tap): more than maxScriptLoads within
+    // scriptLoadSeconds of the app's clock are refused.
+    std::size_t maxScriptLoads = 5;
+    double scriptLoadSeconds = 5;
 };
 
 class PageScript final : public WebScriptPage {

@@ -91,6 +91,34 @@ for (const name of ["ArrayBuffer", "SharedArrayBuffer", "Int8Array", "Uint8Array
   } });
   Object.defineProperty(globalThis, name, { value: guard, writable: true, configurable: true });
 }
+// Code for the compiler is bounded by its length (eval's and the function
+// constructors' by the engine too); a function constructor first builds its
+// code from its arguments, which are counted before it starts on that.
+const maxCode = n.limit("code");
+for (const made of [Function, Object.getPrototypeOf(function* () {}).constructor,
+                    Object.getPrototypeOf(async function () {}).constructor,
+                    Object.getPrototypeOf(async function* () {}).constructor]) {
+  const bound = args => {
+    let units = 0;
+    for (let i = 0; i < args.length; ++i) {
+      args[i] = typeof args[i] === "string" ? args[i] : `${args[i]}`;
+      units += args[i].length;
+      if (units > maxCode) {
+        n.refuseCode(made.name, units);
+        throw tooLong("The code for " + made.name);
+      }
+    }
+  };
+  const guard = new Proxy(made, {
+    apply(target, self, args) { bound(args); return Reflect.apply(target, self, args); },
+    construct(target, args, newTarget) {
+      bound(args);
+      return Reflect.construct(target, args, newTarget === guard ? target : newTarget);
+    }
+  });
+  Object.defineProperty(made.prototype, "constructor", { value: guard, writable: made === Function, configurable: true });
+  if (made === Function) Object.defineProperty(globalThis, "Function", { value: guard, writable: true, configurable: true });
+}
 // A message's text, or null when it would pass the limit (found out before it is all built).
 function boundedJson(value) {
   if (typeof value === "string") return value.length > maxMessage ? null : JSON.stringify(value);
@@ -266,7 +294,18 @@ const console = {
 };
 const timers = new Map();
 function addTimer(fn, ms, args, repeat) {
-  const run = typeof fn === "function" ? () => fn.apply(globalThis, args) : () => (0, eval)(String(fn));
+  let run;
+  if (typeof fn === "function") {
+    run = () => fn.apply(globalThis, args);
+  } else {
+    // A timer's text is taken when it is set, and bounded as eval's code is.
+    const code = String(fn), name = repeat ? "setInterval" : "setTimeout";
+    if (code.length > maxCode) {
+      n.refuseCode(name, code.length);
+      throw tooLong("The code for " + name);
+    }
+    run = () => (0, eval)(code);
+  }
   const id = n.setTimer(Number(ms) || 0, repeat);
   if (id) timers.set(id, { run, repeat });
   return id;

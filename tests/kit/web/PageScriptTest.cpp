@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <memory>
 #include <string>
@@ -63,6 +64,15 @@ protected:
         server->addRoute("GET", "/floors", [this](backend::RouteCall&) {
             ++floorRequests;
             return backend::HttpReply::text("<p class=\"floor\">3楼 新评论</p>");
+        });
+        // A page whose script the test sets, with a link and a button for the person.
+        server->addRoute("GET", "/again/*", [this](backend::RouteCall&) {
+            ++againLoads;
+            auto reply = backend::HttpReply::text("<html><body><p><a href=\"/elsewhere.html\">别处</a></p>"
+                                                  "<button onclick=\"location.href = '/again/tapped'\">再来</button>"
+                                                  "<script>" + againScript + "</script></body></html>");
+            reply.contentType = "text/html; charset=utf-8";
+            return reply;
         });
         ASSERT_TRUE(server->start());
         kit::Settings::set(backend::StandInSettings::pointedAt(kit::Settings::all(), server->hostAndPort()));
@@ -121,6 +131,17 @@ protected:
         auto lines = kit::log::captured();
         return std::any_of(lines.begin(), lines.end(), [&](auto& l) { return l.find(part) != std::string::npos; });
     }
+    // A call refused before it starts: it threw, with its log line, and the
+    // page may catch it (as the error named) and go on.
+    void expectRefused(const std::string& script, const std::string& line, const std::string& thrown) {
+        std::string error;
+        EXPECT_TRUE(eval(script, &error).isNull());
+        EXPECT_FALSE(error.empty()) << "the call threw";
+        EXPECT_TRUE(logged(line)) << allLogged();
+        EXPECT_EQ(eval("(function () { try { " + script + "; return 'went'; } catch (e) { return e.name; } })()"),
+                  Value(thrown));
+        EXPECT_EQ(eval("1 + 1").integerValue(), 2);
+    }
 
     std::unique_ptr<backend::BackendServer> server;
     std::shared_ptr<kit::ViewController> root;
@@ -129,6 +150,8 @@ protected:
     std::shared_ptr<Dialogs> dialogs;
     std::vector<Value> messages;
     int floorRequests = 0;
+    std::atomic<int> againLoads{0};
+    std::string againScript;  // set before the stand-in serves the page
 };
 
 TEST_F(PageScriptTest, TheAppsScriptsReadThePageAndItsScriptsChangeIt) {
@@ -542,14 +565,7 @@ TEST_F(PageScriptTest, OneNativeCallIsRefusedBeforeItStartsWhenItWouldPassItsBou
         SCOPED_TRACE(c.script);
         kit::log::clearCaptured();
         open("<p>还在</p>");
-        std::string error;
-        EXPECT_TRUE(eval(c.script, &error).isNull());
-        EXPECT_FALSE(error.empty()) << "the call threw";
-        EXPECT_TRUE(logged(c.logged)) << allLogged();
-        // A page may catch the refusal and go on.
-        EXPECT_EQ(eval(std::string("(function () { try { ") + c.script + "; return 'ran'; } catch (e) { return e.name; } })()"),
-                  Value("RangeError"));
-        EXPECT_EQ(eval("1 + 1").integerValue(), 2);
+        expectRefused(c.script, c.logged, "RangeError");
         auto texts = pageTexts();
         EXPECT_NE(std::find(texts.begin(), texts.end(), "还在"), texts.end());
         // The next page loads and answers.
@@ -577,6 +593,134 @@ TEST_F(PageScriptTest, OneNativeCallIsRefusedBeforeItStartsWhenItWouldPassItsBou
         std::string error;
         EXPECT_EQ(eval(script, &error), answer) << script << " " << error;
     }
+}
+
+// The compiler runs to its end once started: code a script hands it is
+// refused by its length before it starts, however the compiler is reached,
+// with its log line, and none of it runs.
+TEST_F(PageScriptTest, CodeHandedToTheCompilerIsRefusedBeforeItStartsWhenPastItsBound) {
+    kit::PageScriptLimits roomy;
+    roomy.memoryGrowth = 512u * 1024 * 1024;
+    WebView::setScriptEngine(std::make_shared<kit::ScriptEngine>(roomy));
+    // 1,200,000 code units that set ran when they run.
+    const std::string code = "'ran = 1;'.repeat(1.5e5)";
+    struct Case {
+        std::string script;
+        const char* logged;
+        const char* thrown;
+    };
+    const Case cases[] = {
+        {"eval(" + code + ")", "refused code of 1200000 code units (the compiler takes at most 1048576 at once)", "EvalError"},
+        {"(0, eval)(" + code + ")", "refused code of 1200000 code units", "EvalError"},
+        {"var half = 'ran = 1;'.repeat(7.5e4); window.eval(half + half)", "refused code of 1200000 code units", "EvalError"},
+        {"Function(" + code + ")()", "refused Function code of 1200000 code units (the compiler takes at most 1048576 at once)",
+         "RangeError"},
+        {"new Function('a', " + code + ")(1)", "refused Function code of 1200001 code units", "RangeError"},
+        {"var half = 'ran = 1;'.repeat(7.5e4); (function () {}).constructor(half, half)()", "refused Function code of 1200000",
+         "RangeError"},
+        {"Reflect.construct(Function, [" + code + "])()", "refused Function code of 1200000", "RangeError"},
+        {"Object.getPrototypeOf(function* () {}).constructor(" + code + ")().next()",
+         "refused GeneratorFunction code of 1200000", "RangeError"},
+        {"new (Object.getPrototypeOf(async function () {}).constructor)(" + code + ")()", "refused AsyncFunction code of 1200000",
+         "RangeError"},
+        {"Object.getPrototypeOf(async function* () {}).constructor(" + code + ")().next()",
+         "refused AsyncGeneratorFunction code of 1200000", "RangeError"},
+        {"setTimeout(" + code + ", 0)", "refused setTimeout code of 1200000 code units (the compiler takes at most 1048576 at once)",
+         "RangeError"},
+        {"setInterval(" + code + ", 10)", "refused setInterval code of 1200000 code units", "RangeError"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.script);
+        kit::log::clearCaptured();
+        open("<p>还在</p><script>var ran = 0;</script>");
+        expectRefused(c.script, c.logged, c.thrown);
+        driver->advance(0.5);
+        EXPECT_EQ(eval("ran").integerValue(), 0) << "none of the code ran";
+        auto texts = pageTexts();
+        EXPECT_NE(std::find(texts.begin(), texts.end(), "还在"), texts.end());
+    }
+    // Within the bound the compiler answers as ever.
+    open("<p>页</p><script>var ran = 0;</script>");
+    const std::pair<const char*, Value> answers[] = {
+        {"eval(' '.repeat(1048575) + '5')", Value(5)},
+        {"(0, eval)('var declared = 3'); declared", Value(3)},
+        {"new Function('a', 'b', 'return a * b')(6, 7)", Value(42)},
+        {"Function('return 1')() + (function () {}).constructor('return 2')()", Value(3)},
+        {"(function () {}) instanceof Function && (function () {}).constructor === Function", Value(true)},
+        {"Object.getPrototypeOf(async function () {}).constructor('return 8')() instanceof Promise", Value(true)},
+        {"Object.getPrototypeOf(function* () {}).constructor('yield 4')().next().value", Value(4)},
+        {"setTimeout('ran = 7', 0) > 0", Value(true)},
+    };
+    for (const auto& [script, answer] : answers) {
+        std::string error;
+        EXPECT_EQ(eval(script, &error), answer) << script << " " << error;
+    }
+    driver->advance(0.1);
+    EXPECT_EQ(eval("ran").integerValue(), 7) << "a timer's text runs";
+}
+
+// A page that loads itself again and again (as it loads, from a timer, with
+// a new fragment each time) gets a few such loads in a few seconds; the
+// next is refused with its log line, and however far the clock goes on the
+// loads stop there.  A tap by the person still loads, and the app's own loads.
+TEST_F(PageScriptTest, APageThatLoadsItselfIsRefusedPastAFewLoads) {
+    const char* scripts[] = {
+        "location.reload();",
+        "location.href = location.href;",
+        "setTimeout(function () { location.reload(); }, 0);",
+        "location.replace('#' + Math.random());",
+    };
+    const std::string page = "http://www.vantrel.test/again/page";
+    for (const char* script : scripts) {
+        SCOPED_TRACE(script);
+        kit::log::clearCaptured();
+        dialogs->starts.clear();
+        againScript = script;
+        againLoads = 0;
+        web->loadRequest(kit::URLRequest(page));
+        ASSERT_TRUE(driver->waitUntil([&] { return logged("refused a load of " + page); })) << againLoads;
+        EXPECT_TRUE(logged("(its scripts started 5 loads within 5 seconds)")) << allLogged();
+        EXPECT_EQ(againLoads, 6) << "the app's load and five of the page's";
+        for (int i = 0; i < 20; ++i) {
+            driver->advance(0.5);
+            driver->waitUntil([&] { return !web->isLoading(); });
+        }
+        EXPECT_EQ(againLoads, 6) << "none after the refusal";
+        // The person's tap on a button whose handler goes on loads, and the page it loads gets its few.
+        ASSERT_TRUE(driver->tapLink("再来"));
+        ASSERT_TRUE(driver->waitUntil([&] { return againLoads == 12 && !web->isLoading(); })) << againLoads;
+        EXPECT_NE(std::find(dialogs->starts.begin(), dialogs->starts.end(), "http://www.vantrel.test/again/tapped"),
+                  dialogs->starts.end());
+        // A link the person taps loads too.
+        ASSERT_TRUE(driver->tapLink("别处"));
+        EXPECT_EQ(dialogs->starts.back(), "http://www.vantrel.test/elsewhere.html");
+        EXPECT_EQ(web->url(), "http://www.vantrel.test/elsewhere.html");
+        driver->waitUntil([&] { return !web->isLoading(); });
+    }
+}
+
+// The script time a page has left goes on in the page its script loads: a
+// page that loads itself over and over spends one budget, not a fresh one
+// with each load, and is stopped when that is spent.  The app's next load
+// starts afresh.
+TEST_F(PageScriptTest, ThePagesItsScriptsLoadShareItsBudget) {
+    kit::PageScriptLimits limits;
+    limits.memoryGrowth = 64u * 1024 * 1024;
+    // Half a second, with nothing earned back: far more than one load takes,
+    // so that only what the loads spend together can use it up.
+    limits.seconds = limits.budgetSeconds = 0.5;
+    limits.budgetShare = 0;
+    limits.maxScriptLoads = 100000;  // the budget, not the count of loads, under test
+    WebView::setScriptEngine(std::make_shared<kit::ScriptEngine>(limits));
+    againScript = "for (var i = 0; i < 1e6; ++i) {} location.reload();";
+    web->loadRequest(kit::URLRequest("http://www.vantrel.test/again/page"));
+    ASSERT_TRUE(driver->waitUntil([&] { return logged("scripts stopped, it used up its script time"); })) << againLoads;
+    const int loads = againLoads;
+    driver->advance(1);
+    driver->waitUntil([&] { return !web->isLoading(); });
+    EXPECT_EQ(againLoads, loads) << "the stopped page loads nothing more";
+    open("<script>var fine = 5;</script>");
+    EXPECT_EQ(eval("fine").integerValue(), 5);
 }
 
 // Pages on screen together share one budget over the app's thread: the more
