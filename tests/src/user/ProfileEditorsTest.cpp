@@ -62,6 +62,7 @@ TEST_F(ProfileEditorsTest, NicknameChecksRunInOrderAndSendNothing) {
     const std::size_t before = accountRequests(1).size();
     for (const Row& row : rows) {
         SCOPED_TRACE(row.typed);
+        kit::ProgressHUD::reset();
         editor->nickTextField->setText(row.typed);
         ASSERT_TRUE(driver->tap("完成"));
         EXPECT_EQ(lastHud(), errorText(row.hud));
