@@ -50,7 +50,9 @@ std::vector<std::string> TextEntry::keystrokes(const std::string& s) {
                         (c >= 0x0300 && c <= 0x036F) || c == 0x200D;
         bool flag = c >= 0x1F1E6 && c <= 0x1F1FF;
         std::string piece = text::fromCodePoints(std::u32string(1, c));
-        if (!keys.empty() && (extender || join || (flag && pairedFlag))) {
+        // "\r\n" is one character, one line end.
+        const bool lineEnd = c == '\n' && !keys.empty() && keys.back() == "\r";
+        if (!keys.empty() && (extender || join || lineEnd || (flag && pairedFlag))) {
             keys.back() += piece;
             pairedFlag = false;
         } else {

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "kit/foundation/Text.h"
+#include "kit/foundation/WrittenText.h"
 #include "kit/ui/TextMetrics.h"
 
 namespace kit {
@@ -65,9 +66,11 @@ bool TextField::userTap() {
 
 bool TextField::userType(const std::string& text) { return userReplace(selection_, text); }
 
-bool TextField::userReplace(TextRange range, const std::string& replacement) {
+bool TextField::userReplace(TextRange range, const std::string& typed) {
     if (!isFirstResponder() && !userTap()) return false;
     auto keep = weak_from_this().lock();
+    // What is pasted takes the form it is kept in, so what is sent is what is shown.
+    const std::string replacement = WrittenText::normalized(typed, WrittenText::Lines::One);
     TextRange r = TextEditing::clamp(text_, range);
     if (auto d = delegate(); d && !d->shouldChangeCharactersInRange(*this, r, replacement)) return false;
     text_ = TextEditing::replace(text_, r, replacement);

@@ -2,7 +2,8 @@
 // A one-line text field.  Programmatic setText() asks no one; a person's
 // typing (userType, userReplace, userDeleteBackward) goes through the
 // delegate's shouldChangeCharacters with the UTF-16 range it replaces, then
-// sends the editing-changed event.  Becoming first responder shows the
+// sends the editing-changed event; a tab typed or pasted comes in as a space
+// (a one-line text, WrittenText.h).  Becoming first responder shows the
 // keyboard (see Keyboard).
 
 #include <memory>

@@ -2,6 +2,8 @@
 // A multi-line, scrollable text view.  Like TextField, a person's typing
 // goes through the delegate's shouldChangeText with a UTF-16 range, and the
 // delegate hears textViewDidChange after each change; return types "\n".
+// What is typed or pasted comes in with its line ends made "\n" (a text
+// with lines, WrittenText.h) before the delegate sees it.
 
 #include <memory>
 #include <optional>

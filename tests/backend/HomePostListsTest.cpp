@@ -6,6 +6,7 @@
 
 #include "backend/server/handlers/SignInRecords.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <set>
 #include <string>
@@ -110,6 +111,30 @@ TEST_F(HomePostListsTest, FollowedBoardsPostsFollowTheFollows) {
     const kit::Value club = followed(1, "10086")["postDetail"];
     ASSERT_EQ(club.size(), 4u);
     for (const kit::Value& post : club.arr()) EXPECT_EQ(post["postRefTags"].at(0)["postTagId"].integerValue(), 9001);
+}
+
+TEST_F(HomePostListsTest, APostAModeratorDeletedLeavesTheRecommendedPageWithNoOtherInItsPlace) {
+    const auto idsOnPageOne = [&] {
+        std::vector<std::int64_t> ids;
+        const kit::Value page = recommended(1);
+        for (const kit::Value& post : page["postRecommendDetail"].arr()) ids.push_back(post["id"].integerValue());
+        return ids;
+    };
+    const std::vector<std::int64_t> before = idsOnPageOne();
+    ASSERT_NE(std::find(before.begin(), before.end(), 6005), before.end());
+    // 10086 moderates 用车养车 (102), one of 6005's boards.
+    const kit::Value deleted =
+        callAs("10086", 0, 24, kit::Value{{"op_type", 15}, {"etype", 4}, {"tag_id", 102}, {"pid", 6005}, {"topic", ""}});
+    ASSERT_EQ(deleted["status"].integerValue(), 1) << deleted["message"].stringValue();
+
+    const std::vector<std::int64_t> after = idsOnPageOne();
+    EXPECT_EQ(std::set<std::int64_t>(after.begin(), after.end()).size(), after.size()) << "a post listed twice";
+    EXPECT_EQ(std::find(after.begin(), after.end(), 6005), after.end());
+    // The rest in their order, the next recommended post moving up.
+    ASSERT_EQ(after.size(), before.size());
+    std::vector<std::int64_t> expected = before;
+    expected.erase(std::find(expected.begin(), expected.end(), 6005));
+    EXPECT_EQ(std::vector<std::int64_t>(after.begin(), after.end() - 1), expected);
 }
 
 }  // namespace home_post_lists_test

@@ -99,10 +99,12 @@ TEST_F(NewPostsTest, WhatTheServiceCannotTakeIsRefused) {
     };
     const Case cases[] = {
         {kit::Value{{"topic", std::string(51, 'a')}}, "10086", "标题不能超过50字"},
-        {kit::Value{{"topic", "\x1b[2J周末"}}, "10086", "标题含有不支持的字符"},
-        {kit::Value{{"topic", "周末\n自驾"}}, "10086", "标题含有不支持的字符"},
-        {kit::Value{{"content", std::string("周末", 6) + '\0' + "千岛湖"}}, "10086", "内容含有不支持的字符"},
-        {kit::Value{{"content", "%E5%91%A8%1B%5D0%3Bx%07"}}, "10086", "内容含有不支持的字符"},
+        {kit::Value{{"topic", "\x1b[2J周末"}}, "10086", "标题含有不支持的字符（U+001B）"},
+        {kit::Value{{"topic", "周末\n自驾"}}, "10086", "标题含有不支持的字符（U+000A）"},
+        {kit::Value{{"topic", "周末\u0085自驾"}}, "10086", "标题含有不支持的字符（U+0085）"},
+        {kit::Value{{"content", std::string("周末", 6) + '\0' + "千岛湖"}}, "10086", "内容含有不支持的字符（U+0000）"},
+        {kit::Value{{"content", "%E5%91%A8%1B%5D0%3Bx%07"}}, "10086", "内容含有不支持的字符（U+001B）"},
+        {kit::Value{{"content", "%C2%9B31m%E5%91%A8"}}, "10086", "内容含有不支持的字符（U+009B）"},
         {kit::Value{{"content", std::string(553, 'a')}}, "10086", "内容不能超过500字"},
         {kit::Value{{"urls", nine}}, "10086", "最多只能上传8张图片"},
         {kit::Value{{"urls", foreign}}, "10086", "图片地址无效"},
@@ -174,7 +176,7 @@ TEST_F(PostRepliesTest, WhatCannotBeTakenIsRefusedWithAMessage) {
     };
     for (const Case& c : {Case{kit::Value{{"content", std::string(501, 'x')}}, "内容不能超过500字"},
                           Case{kit::Value{{"urls", foreign}}, "图片地址无效"},
-                          Case{kit::Value{{"content", "%00"}}, "内容含有不支持的字符"},
+                          Case{kit::Value{{"content", "%00"}}, "内容含有不支持的字符（U+0000）"},
                           Case{kit::Value{{"voice_data", kit::digest::base64Encode("not a clip")}}, "语音格式错误"}}) {
         const kit::Value answer = replyTo(6005, 0, c.fields);
         EXPECT_EQ(answer["status"].intValue(), 0);

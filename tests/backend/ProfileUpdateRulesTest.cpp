@@ -26,26 +26,50 @@ TEST(ProfileUpdateRules, Nicknames) {
         {"T o r v a n e", "该昵称为保留名称，请换一个"},
         {"粉丝石伯", "该昵称为保留名称，请换一个"},
         {"Tor\u200Bvane", "该昵称为保留名称，请换一个"},
-        {"\u202Eenavrot", "昵称含有不支持的字符"},
-        {"a\nb", "昵称含有不支持的字符"},
-        {std::string("a") + '\0' + "b", "昵称含有不支持的字符"},
-        {"\x1b[31m红", "昵称含有不支持的字符"},
+        {"\u202Eenavrot", "昵称含有不支持的字符（U+202E）"},
+        {"a\nb", "昵称含有不支持的字符（U+000A）"},
+        {"a\r\nb", "昵称含有不支持的字符（U+000D）"},
+        {std::string("a") + '\0' + "b", "昵称含有不支持的字符（U+0000）"},
+        {"\x1b[31m红", "昵称含有不支持的字符（U+001B）"},
+        {"\u009B31m红", "昵称含有不支持的字符（U+009B）"},
+        // A tab from a paste is a space in a one-line name.
+        {"山路\t慢行", nullptr},
     };
     for (const Row& row : rows) {
-        auto fault = ProfileUpdate::nicknameFault(row.nickname);
+        std::string nickname = row.nickname;
+        auto fault = ProfileUpdate::nicknameFault(nickname);
         EXPECT_EQ(fault.value_or("accepted"), row.fault ? row.fault : "accepted") << row.nickname;
     }
+    std::string pasted = "山路\t慢行";
+    EXPECT_FALSE(ProfileUpdate::nicknameFault(pasted));
+    EXPECT_EQ(pasted, "山路 慢行");
     EXPECT_TRUE(ProfileUpdate::holdsReservedName("Tor\u200Bva ne"));
 }
 
 TEST(ProfileUpdateRules, Signatures) {
-    EXPECT_FALSE(ProfileUpdate::signatureFault(""));
-    EXPECT_FALSE(ProfileUpdate::signatureFault("第一行\n第二行"));
-    EXPECT_FALSE(ProfileUpdate::signatureFault(std::string(60, 'a')));
-    EXPECT_EQ(ProfileUpdate::signatureFault(std::string(61, 'a')).value_or(""), "签名不能超过60个字");
-    EXPECT_EQ(ProfileUpdate::signatureFault("a\tb").value_or(""), "签名含有不支持的字符");
-    EXPECT_EQ(ProfileUpdate::signatureFault(std::string("a") + '\0').value_or(""), "签名含有不支持的字符");
-    EXPECT_EQ(ProfileUpdate::signatureFault("\x1b]0;x\x07").value_or(""), "签名含有不支持的字符");
+    struct Row {
+        std::string signature;
+        const char* fault;  // nullptr: accepted
+        std::string kept;
+    };
+    const Row rows[] = {
+        {"", nullptr, ""},
+        {"第一行\n第二行", nullptr, "第一行\n第二行"},
+        {"第一行\r\n第二行", nullptr, "第一行\n第二行"},
+        {"a\tb", nullptr, "a\tb"},
+        {std::string(60, 'a'), nullptr, std::string(60, 'a')},
+        // Counted once its line ends are one character each.
+        {std::string(29, 'a') + "\r\n" + std::string(30, 'b'), nullptr, std::string(29, 'a') + "\n" + std::string(30, 'b')},
+        {std::string(61, 'a'), "签名不能超过60个字", ""},
+        {std::string("a") + '\0', "签名含有不支持的字符（U+0000）", ""},
+        {"\x1b]0;x\x07", "签名含有不支持的字符（U+001B）", ""},
+    };
+    for (const Row& row : rows) {
+        std::string signature = row.signature;
+        auto fault = ProfileUpdate::signatureFault(signature);
+        EXPECT_EQ(fault.value_or("accepted"), row.fault ? row.fault : "accepted") << row.signature;
+        if (!row.fault) EXPECT_EQ(signature, row.kept);
+    }
 }
 
 }  // namespace

@@ -221,6 +221,23 @@ TEST_F(StandInWalkPeopleTest, TheUserTabsCarRowIsTheMyCarsList) {
 }
 
 TEST_F(StandInWalkPeopleTest, EveryReplyNoticesArticleIsTheRecordTheArticlePageShows) {
+    // Each article is liked and commented on first, so a record that left
+    // out the run's likes and comments would show the seeded figures.
+    std::set<std::int64_t> aids;
+    for (const kit::Value& n : notices()) aids.insert(n["aid"].integerValue());
+    ASSERT_GE(aids.size(), 2u);
+    for (std::int64_t aid : aids) {
+        const kit::Value seeded = article(kit::Value(aid));
+        const kit::Value liked =
+            callAs(kMe, kNews, 5, {{"op_type", 1}, {"aid", 0}, {"favor_ids", kit::Value::array({kit::Value(aid)})}});
+        ASSERT_EQ(liked["status"].integerValue(), 1) << aid;
+        const kit::Value commented =
+            callAs(kMe, kNews, 4, {{"ctype", 1}, {"comments", kit::Value{{"aid", aid}, {"comment", "%E8%AF%B4%E5%BE%97%E5%AF%B9"}}}});
+        ASSERT_EQ(commented["status"].integerValue(), 1) << commented["message"].stringValue();
+        const kit::Value now = article(kit::Value(aid));
+        EXPECT_EQ(now["favorites"].integerValue(), seeded["favorites"].integerValue() + 1) << aid;
+        EXPECT_EQ(now["commentsCount"].integerValue(), seeded["commentsCount"].integerValue() + 1) << aid;
+    }
     const auto all = notices();
     ASSERT_GE(all.size(), 10u);
     for (const kit::Value& notice : all) {

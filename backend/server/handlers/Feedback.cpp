@@ -29,12 +29,11 @@ bool knownType(ServiceCall& call, const kit::Value& type) {
 kit::Value feedback(ServiceCall& call) {
     const kit::Value& info = call.request.data["feedback_info"];
     if (!info.isDict() || !knownType(call, info["type"])) return AccountTable::reply(0, "反馈类型错误");
-    const std::string email = info["email"].stringValue();
+    std::string email = info["email"].stringValue();
     auto content = AccountTable::percentDecoded(info["content"].stringValue());
     if (email.empty() || !content || content->empty()) return AccountTable::reply(0, "反馈内容不完整");
-    if (!TextFields::acceptable(email, TextFields::Lines::One) || !TextFields::acceptable(*content, TextFields::Lines::Many)) {
-        return AccountTable::reply(0, "反馈内容含有不支持的字符");
-    }
+    if (auto refusal = TextFields::keep(email, TextFields::Lines::One, "邮箱")) return AccountTable::reply(0, *refusal);
+    if (auto refusal = TextFields::keep(*content, TextFields::Lines::Many, "反馈内容")) return AccountTable::reply(0, *refusal);
     kit::Value& received = call.store.at("feedback_received", [] { return kit::Value::array(); });
     if (!received.isArray()) received = kit::Value::array();
     if (received.size() >= kMostKept) return AccountTable::reply(0, "反馈过多，请稍后再试");

@@ -59,9 +59,9 @@ kit::Value commentOnRoom(ServiceCall& call) {
     if (user.isNull()) return AccountTable::reply(0, "请先登录");
     kit::Value* room = LiveRoomStore::room(call.store, call.request.data["id"].stringValue());
     if (!room) return AccountTable::reply(0, "直播不存在");
-    const auto content = AccountTable::requestText(call.request.data["content"]);
+    auto content = AccountTable::requestText(call.request.data["content"]);
     if (!content) return AccountTable::reply(0, "内容无法识别");
-    if (!TextFields::acceptable(*content, TextFields::Lines::Many)) return AccountTable::reply(0, "评论含有不支持的字符");
+    if (auto refusal = TextFields::keep(*content, TextFields::Lines::Many, "评论")) return AccountTable::reply(0, *refusal);
     if (content->find_first_not_of(" \t\r\n") == std::string::npos) return AccountTable::reply(0, "评论内容不能为空");
     if (kit::text::utf16Length(*content) > kLongestRoomComment) return AccountTable::reply(0, "评论不能超过150字");
 

@@ -116,9 +116,9 @@ kit::Value createShow(ServiceCall& call) {
     if (status != 1 && status != 2) return AccountTable::reply(0, "参数错误");
     const auto decoded = AccountTable::requestText(data["topic"]);
     if (!decoded) return AccountTable::reply(0, "标题不能为空");
-    const std::string title = kit::text::trim(*decoded);
+    std::string title = kit::text::trim(*decoded);
     if (title.empty()) return AccountTable::reply(0, "标题不能为空");
-    if (!TextFields::acceptable(title, TextFields::Lines::One)) return AccountTable::reply(0, "标题含有不支持的字符");
+    if (auto refusal = TextFields::keep(title, TextFields::Lines::One, "标题")) return AccountTable::reply(0, *refusal);
     if (kit::text::utf16Length(title) > kTitleUnits) return AccountTable::reply(0, "标题不能超过20字");
     if (const kit::Value* open = openRoomOf(call.store, uid, 2)) {
         kit::Value reply = AccountTable::reply(-3, "您还有一场直播没有结束");

@@ -105,11 +105,11 @@ kit::Value publish(ServiceCall& call) {
     // Only a known user writes: a visitor or a stranger is told to sign in.
     const std::string uid = AccountTable::signedInUid(call.request);
     if (uid.empty() || AccountTable::user(call.store, uid).isNull()) return refuse("请先登录");
-    const auto title = AccountTable::requestText(data["topic"]);
-    const auto content = AccountTable::requestText(data["content"]);
+    auto title = AccountTable::requestText(data["topic"]);
+    auto content = AccountTable::requestText(data["content"]);
     if (!title || !content) return refuse("内容无法识别");
-    if (!TextFields::acceptable(*title, TextFields::Lines::One)) return refuse("标题含有不支持的字符");
-    if (!TextFields::acceptable(*content, TextFields::Lines::Many)) return refuse("内容含有不支持的字符");
+    if (auto refusal = TextFields::keep(*title, TextFields::Lines::One, "标题")) return refuse(*refusal);
+    if (auto refusal = TextFields::keep(*content, TextFields::Lines::Many, "内容")) return refuse(*refusal);
     if (kit::text::utf16Length(*title) > kLongestTitle) return refuse("标题不能超过50字");
     if (kit::text::utf16Length(*content) > kLongestContent) return refuse("内容不能超过500字");
     const kit::Value& urls = data["urls"];
@@ -221,9 +221,9 @@ kit::Value reply(ServiceCall& call) {
         if (p["id"].integerValue() == pid) post = &p;
     }
     if (!post) return refuse("帖子不存在");
-    const auto content = AccountTable::requestText(data["content"]);
+    auto content = AccountTable::requestText(data["content"]);
     if (!content) return refuse("内容无法识别");
-    if (!TextFields::acceptable(*content, TextFields::Lines::Many)) return refuse("内容含有不支持的字符");
+    if (auto refusal = TextFields::keep(*content, TextFields::Lines::Many, "内容")) return refuse(*refusal);
     if (kit::text::utf16Length(*content) > kLongestReply) return refuse("内容不能超过500字");
     const kit::Value& urls = data["urls"];
     if (urls.size() > kMostReplyPictures) return refuse("最多只能上传4张图片");

@@ -43,9 +43,9 @@ kit::Value commentOnArticle(ServiceCall& call) {
     const kit::Value& sent = data["comments"];
     const std::int64_t aid = sent["aid"].integerValue();
     if (!news::articleRecord(call.store, aid)) return AccountTable::reply(0, "文章不存在");
-    const auto text = AccountTable::percentDecoded(sent["comment"].stringValue());
+    auto text = AccountTable::percentDecoded(sent["comment"].stringValue());
     if (!text) return AccountTable::reply(0, "评论内容无法识别");
-    if (!TextFields::acceptable(*text, TextFields::Lines::Many)) return AccountTable::reply(0, "评论内容含有不支持的字符");
+    if (auto refusal = TextFields::keep(*text, TextFields::Lines::Many, "评论内容")) return AccountTable::reply(0, *refusal);
     if (kit::text::trim(*text).empty()) return AccountTable::reply(0, "评论内容不能为空");
     if (kit::text::utf16Length(*text) > kLongestArticleComment) return AccountTable::reply(0, "评论内容过长");
 

@@ -28,9 +28,9 @@ kit::Value applyForRole(ServiceCall& call) {
     const std::int64_t board = data["tag_id"].integerValue();
     if (role != 1 && role != 2) return applicationRefused("申请的职位不存在");
     if (board <= 0) return applicationRefused("专区不存在");
-    const auto text = AccountTable::percentDecoded(data["content"].stringValue());
+    auto text = AccountTable::percentDecoded(data["content"].stringValue());
     if (!text || kit::text::trim(*text).empty()) return applicationRefused("内容不能为空");
-    if (!TextFields::acceptable(*text, TextFields::Lines::Many)) return applicationRefused("内容含有不支持的字符");
+    if (auto refusal = TextFields::keep(*text, TextFields::Lines::Many, "内容")) return applicationRefused(*refusal);
 
     kit::Value& all = call.store.at("plate_applications");
     if (!all.isDict()) all = kit::Value::dict();

@@ -60,12 +60,12 @@ bool ProfileUpdate::holdsReservedName(const std::string& nickname) {
     return false;
 }
 
-std::optional<std::string> ProfileUpdate::nicknameFault(const std::string& nickname) {
+std::optional<std::string> ProfileUpdate::nicknameFault(std::string& nickname) {
     if (holdsReservedName(nickname)) return "该昵称为保留名称，请换一个";
-    if (!TextFields::acceptable(nickname, TextFields::Lines::One)) return "昵称含有不支持的字符";
+    if (auto refusal = TextFields::keep(nickname, TextFields::Lines::One, "昵称")) return refusal;
     bool visible = false;
     for (char32_t c : kit::text::codePoints(nickname)) {
-        if (isInvisiblePoint(c)) return "昵称含有不支持的字符";
+        if (isInvisiblePoint(c)) return TextFields::refusal("昵称", kit::WrittenText::codeName(c));
         if (!isBlankPoint(c)) visible = true;
     }
     if (!visible) return "昵称不能为空";
@@ -73,9 +73,9 @@ std::optional<std::string> ProfileUpdate::nicknameFault(const std::string& nickn
     return std::nullopt;
 }
 
-std::optional<std::string> ProfileUpdate::signatureFault(const std::string& signature) {
+std::optional<std::string> ProfileUpdate::signatureFault(std::string& signature) {
+    if (auto refusal = TextFields::keep(signature, TextFields::Lines::Many, "签名")) return refusal;
     if (kit::text::utf16Length(signature) > kSignatureUnits) return "签名不能超过60个字";
-    if (!TextFields::acceptable(signature, TextFields::Lines::Many)) return "签名含有不支持的字符";
     return std::nullopt;
 }
 

@@ -21,9 +21,10 @@ public:
     // no such change (an unknown user, or fields this stand-in does not keep).
     static std::optional<kit::Value> apply(ServiceCall& call);
 
-    // Why a nickname is refused; nothing when it is acceptable.
-    static std::optional<std::string> nicknameFault(const std::string& nickname);
-    static std::optional<std::string> signatureFault(const std::string& signature);
+    // Why a nickname or signature is refused; nothing when it is acceptable,
+    // and the text is then in the form that is kept (TextFields.h).
+    static std::optional<std::string> nicknameFault(std::string& nickname);
+    static std::optional<std::string> signatureFault(std::string& signature);
     // A reserved name hidden by blanks or invisible characters still counts.
     static bool holdsReservedName(const std::string& nickname);
 };

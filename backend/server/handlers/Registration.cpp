@@ -32,13 +32,17 @@ kit::Value signedIn(Store& store, const kit::Value& user, const char* message) {
     return reply;
 }
 
-std::optional<std::string> nicknameOf(const kit::Value& userinfo) {
+// The nickname as it is kept; else nothing, and `refusal` says why.
+std::optional<std::string> nicknameOf(const kit::Value& userinfo, std::string& refusal) {
+    refusal = "昵称不合法";
     if (!userinfo["nickname"].isString()) return std::nullopt;
     auto nickname = AccountTable::percentDecoded(userinfo["nickname"].stringValue());
-    if (!nickname || kit::text::trim(*nickname).empty() || kit::text::utf16Length(*nickname) > kNicknameLimit ||
-        !TextFields::acceptable(*nickname, TextFields::Lines::One)) {
+    if (!nickname) return std::nullopt;
+    if (auto refused = TextFields::keep(*nickname, TextFields::Lines::One, "昵称")) {
+        refusal = *refused;
         return std::nullopt;
     }
+    if (kit::text::trim(*nickname).empty() || kit::text::utf16Length(*nickname) > kNicknameLimit) return std::nullopt;
     return nickname;
 }
 
@@ -50,8 +54,9 @@ kit::Value registerPhone(ServiceCall& call, const kit::Value& userinfo) {
     const std::string password = userinfo["password"].isString() ? userinfo["password"].stringValue() : std::string();
     if (!AccountTable::plausiblePhone(phone)) return AccountTable::reply(0, "手机号格式错误");
     if (!AccountTable::plausibleDigest(password)) return AccountTable::reply(0, "密码格式错误");
-    auto nickname = nicknameOf(userinfo);
-    if (!nickname) return AccountTable::reply(0, "昵称不合法");
+    std::string refusal;
+    auto nickname = nicknameOf(userinfo, refusal);
+    if (!nickname) return AccountTable::reply(0, refusal);
     if (!AccountTable::uidOfPhone(call.store, phone).empty()) return AccountTable::reply(-2, "手机号已被注册");
     if (!call.request.file || call.request.file->bytes.empty()) return AccountTable::reply(0, "请上传头像");
     if (!SmsCodes::use(call.store, phone)) return AccountTable::reply(0, "请先获取验证码");
@@ -71,8 +76,9 @@ kit::Value signInOutside(ServiceCall& call, const kit::Value& userinfo) {
     const std::string id = userinfo["third_party_id"].stringValue();
     std::string uid = AccountTable::uidOfThirdParty(call.store, id);
     if (uid.empty()) {
-        auto nickname = nicknameOf(userinfo);
-        if (!nickname) return AccountTable::reply(0, "昵称不合法");
+        std::string refusal;
+        auto nickname = nicknameOf(userinfo, refusal);
+        if (!nickname) return AccountTable::reply(0, refusal);
         const std::string icon = userinfo["icon"].isString() ? userinfo["icon"].stringValue() : std::string();
         uid = AccountTable::create(call.store, kit::Value{{"phone", ""},
                                                           {"password", ""},

@@ -1,15 +1,15 @@
 #include "backend/server/handlers/TextFields.h"
 
-#include "kit/foundation/Text.h"
-
 namespace backend {
 
-bool TextFields::acceptable(std::string_view text, Lines lines) {
-    for (char32_t c : kit::text::codePoints(text)) {
-        if (c == 0xFFFD) return false;
-        if (isControl(c) && !(c == '\n' && lines == Lines::Many)) return false;
-    }
-    return true;
+std::optional<std::string> TextFields::keep(std::string& text, Lines lines, std::string_view field) {
+    text = kit::WrittenText::normalized(text, lines);
+    if (auto refused = kit::WrittenText::refused(text, lines)) return refusal(field, *refused);
+    return std::nullopt;
+}
+
+std::string TextFields::refusal(std::string_view field, std::string_view character) {
+    return std::string(field) + "含有不支持的字符（" + std::string(character) + "）";
 }
 
 }  // namespace backend

@@ -161,7 +161,11 @@ TEST(JsonRead, ABytesLookIsTheSameAtEveryPlaceOfAString) {
         {"中文", "中文"},
         {"\xF0\x9F\x98\x80", "\xF0\x9F\x98\x80"},
         {"\x7F", "\x7F"},
+        // The edges of the control characters: the last one refused, the first after them taken.
         {"\x01", std::nullopt},
+        {"\t", std::nullopt},
+        {"\x1F", std::nullopt},
+        {" ", " "},
         {"\x80", std::nullopt},
         {"\xE4\xB8", std::nullopt},
         {"\xFF", std::nullopt},
@@ -172,10 +176,14 @@ TEST(JsonRead, ABytesLookIsTheSameAtEveryPlaceOfAString) {
             const std::string tail(17 - before, 'b');
             const std::string text = "[\"" + head + special.raw + tail + "\",\"" + special.raw + "\"]";
             const std::optional<Value> read = kit::json::parse(text);
+            // Alone in a long string, where only the eight-byte look sees it.
+            const std::string alone = "\"" + head + special.raw + tail + "\"";
             if (!special.read) {
                 EXPECT_FALSE(read) << text;
+                EXPECT_FALSE(kit::json::parse(alone)) << alone;
                 continue;
             }
+            EXPECT_EQ(kit::json::parse(alone), Value(head + *special.read + tail)) << alone;
             const Value expected = Value::array({head + *special.read + tail, *special.read});
             EXPECT_TRUE(read && *read == expected) << text << " read as " << shown(read);
         }

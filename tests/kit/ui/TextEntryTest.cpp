@@ -33,6 +33,17 @@ public:
 
 using TextEntryTest = testsupport::UITest;
 
+// A window holding a one-line field above a text view.
+struct Inputs {
+    Inputs() {
+        window->addSubview(field);
+        window->addSubview(view);
+    }
+    std::shared_ptr<Window> window = std::make_shared<Window>(Rect{0, 0, 320, 480});
+    std::shared_ptr<TextField> field = std::make_shared<TextField>(Rect{10, 10, 200, 30});
+    std::shared_ptr<TextView> view = std::make_shared<TextView>(Rect{10, 50, 200, 90});
+};
+
 TEST_F(TextEntryTest, KeystrokesAreWholeCharacters) {
     struct Case {
         const char* text;
@@ -46,6 +57,7 @@ TEST_F(TextEntryTest, KeystrokesAreWholeCharacters) {
         {"👨‍👩‍👧", {"👨‍👩‍👧"}},                                                       // joined by zero-width joiners
         {"🇨🇳🇯🇵", {"🇨🇳", "🇯🇵"}},                                                    // flags pair up
         {"1️⃣", {"1️⃣"}},                                                          // a keycap
+        {"a\r\nb\r", {"a", "\r\n", "b", "\r"}},                                 // one line end each
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
@@ -82,6 +94,38 @@ TEST_F(TextEntryTest, KeysGoToTheFieldBeingEditedUnderItsDelegate) {
     EXPECT_EQ(TextEntry::editing(), nullptr);
 }
 
+// Line ends and tabs as pasted or typed take the form the text keeps before
+// the delegate sees them: "\n" where a text has lines, a space for a tab in
+// a one-line field; the controls that may not be kept come in as they are.
+TEST_F(TextEntryTest, PastedLineEndsAndTabsComeInInTheFormKept) {
+    struct Replacement : TextFieldDelegate, TextViewDelegate {
+        bool shouldChangeCharactersInRange(TextField&, TextRange, const std::string& s) override {
+            seen.push_back(s);
+            return true;
+        }
+        bool shouldChangeTextInRange(TextView&, TextRange, const std::string& s) override {
+            seen.push_back(s);
+            return true;
+        }
+        std::vector<std::string> seen;
+    };
+    Inputs inputs;
+    auto& field = inputs.field;
+    auto& box = inputs.view;
+    auto delegate = std::make_shared<Replacement>();
+    field->setDelegate(std::static_pointer_cast<TextFieldDelegate>(delegate));
+    box->setDelegate(std::static_pointer_cast<TextViewDelegate>(delegate));
+
+    ASSERT_TRUE(TextEntry(box.get()).type("车型\t油耗\r\n老式\r换行\u0085\x1b"));
+    EXPECT_EQ(box->text(), "车型\t油耗\n老式\n换行\n\x1b");
+    TextEntry::typeKeys(box, "\r\n");
+    EXPECT_EQ(box->text(), "车型\t油耗\n老式\n换行\n\x1b\n") << "one line end typed, one kept";
+
+    ASSERT_TRUE(TextEntry(field.get()).type("山路\t慢行\r\n"));
+    EXPECT_EQ(field->text(), "山路 慢行\r\n");
+    EXPECT_EQ(delegate->seen, (std::vector<std::string>{"车型\t油耗\n老式\n换行\n\x1b", "\n", "山路 慢行\r\n"}));
+}
+
 // An input method's unfinished text is marked: each step replaces the last
 // without asking the delegate, the chosen text then goes through it, and a
 // refused choice takes the unfinished text away.
@@ -92,11 +136,9 @@ TEST_F(TextEntryTest, AnInputMethodComposesThenCommits) {
         std::function<std::string()> text;
         std::function<std::optional<TextRange>()> marked;
     };
-    auto window = std::make_shared<Window>(Rect{0, 0, 320, 480});
-    auto field = std::make_shared<TextField>(Rect{10, 10, 200, 30});
-    auto view = std::make_shared<TextView>(Rect{10, 50, 200, 90});
-    window->addSubview(field);
-    window->addSubview(view);
+    Inputs inputs;
+    auto& field = inputs.field;
+    auto& view = inputs.view;
     auto rules = std::make_shared<DigitsOnly>();
     const Case cases[] = {
         {"field", field, [&] { return field->text(); }, [&] { return field->markedTextRange(); }},

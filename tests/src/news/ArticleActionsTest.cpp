@@ -6,6 +6,7 @@
 
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "kit/foundation/Text.h"
@@ -104,6 +105,42 @@ TEST_F(ArticleActionsTest, ARefusedCommentKeepsItsText) {
     EXPECT_EQ(text()->text(), "再来一条");
     EXPECT_TRUE(page->commentView->send->userInteractionEnabled);
     EXPECT_EQ(toast(), "");
+}
+
+TEST_F(ArticleActionsTest, APastedTableIsTakenAsSentAndAnEscapeIsNamed) {
+    signIn();
+    openArticle();
+    const auto storedFloors = [&] {
+        kit::Value floors;
+        backend().withStore([&](backend::Store& store) { floors = std::as_const(store.at("news_articles"))["8000"]["floors"]; });
+        return floors;
+    };
+    // Two rows copied from a spreadsheet: tabs between the cells, the line end of another computer.
+    ASSERT_TRUE(driver->tap(page->commentBtn));
+    driver->advance(0.5);
+    const std::size_t before = storedFloors().size();
+    ASSERT_TRUE(driver->paste(text(), "车型\t油耗\r\n澜岳S5\t6.8L"));
+    const std::string shown = "车型\t油耗\n澜岳S5\t6.8L";
+    EXPECT_EQ(text()->text(), shown);
+    const std::size_t asked = sent(4).size();
+    ASSERT_TRUE(driver->tap(page->commentView->send)) << driver->lastError();
+    ASSERT_TRUE(driver->waitUntil([&] { return sent(4).size() > asked && kit::HttpClient::inFlight() == 0; }));
+    driver->settle();
+    EXPECT_EQ(kit::text::urlDecode(sent(4).back()["comments"]["comment"].stringValue()), shown);
+    const kit::Value floors = storedFloors();
+    ASSERT_EQ(floors.size(), before + 1);
+    EXPECT_EQ(floors.at(floors.size() - 1)["content"].stringValue(), shown);
+    EXPECT_EQ(text()->text(), "");
+    // The body shows the new floor once its script has fetched the floors again.
+    EXPECT_TRUE(driver->waitUntil(
+        [&] { return page->wkWebView->document()->innerText("floors").value_or("").find("澜岳S5") != std::string::npos; }, 10));
+
+    // A terminal escape is refused by name and the text stays.
+    ASSERT_TRUE(driver->tap(page->commentBtn));
+    send("\x1b[2J刷屏");
+    EXPECT_EQ(kit::ProgressHUD::status(), "评论内容含有不支持的字符（U+001B）");
+    EXPECT_EQ(text()->text(), "\x1b[2J刷屏");
+    EXPECT_EQ(storedFloors().size(), before + 1);
 }
 
 TEST_F(ArticleActionsTest, AVisitorIsSentToSignInBeforeCollecting) {

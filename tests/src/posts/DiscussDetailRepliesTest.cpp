@@ -1,6 +1,9 @@
 // Replying on the post screen against the stand-in back end.
 #include <gtest/gtest.h>
 
+#include <string>
+#include <utility>
+
 #include "kit/foundation/Bundle.h"
 #include "kit/foundation/Dispatch.h"
 #include "kit/foundation/Sandbox.h"
@@ -219,6 +222,42 @@ TEST_F(DiscussDetailRepliesTest, ARefusedReplyKeepsTheTextAndGivesSendBack) {
     EXPECT_FALSE(screen->commentView->hidden);
     EXPECT_EQ(text()->text().size(), 500U);
     EXPECT_TRUE(screen->commentView->send->userInteractionEnabled);
+}
+
+TEST_F(DiscussDetailRepliesTest, AReplyQuotingAReplacementCharacterIsTakenAndNulIsNamed) {
+    signIn("10086");
+    // No reminder card over the floors.
+    CommonUtils::setNotificationPermission(true);
+    open(6005);
+    const auto storedFloors = [&] {
+        kit::Value floors;
+        backend().withStore([&](backend::Store& store) { floors = std::as_const(store.at("post_floors"))["posts"]["6005"]["floors"]; });
+        return floors;
+    };
+    const std::size_t before = storedFloors().size();
+    ASSERT_TRUE(driver->tap(screen->replyBox));
+    driver->advance(0.5);
+    // NUL is refused by name and the text stays for another try.
+    ASSERT_TRUE(driver->paste(text(), std::string("导航\0崩了", 13)));
+    ASSERT_TRUE(driver->tap(screen->commentView->send));
+    ASSERT_TRUE(driver->waitUntil([&] { return kit::ProgressHUD::history().back() == "error:内容含有不支持的字符（U+0000）"; }));
+    EXPECT_EQ(storedFloors().size(), before);
+    EXPECT_EQ(text()->text(), std::string("导航\0崩了", 13));
+
+    // A reply quoting a garbled message, U+FFFD and all.
+    const std::string words = "收到的短信是\xEF\xBF\xBD\xEF\xBF\xBD乱码";
+    ASSERT_TRUE(driver->clearText(text()));
+    ASSERT_TRUE(driver->type(text(), words));
+    ASSERT_TRUE(driver->tap(screen->commentView->send));
+    ASSERT_TRUE(driver->waitUntil([&] { return replies().size() == 2 && !screen->commentView->isKeyboard; }));
+    ASSERT_TRUE(idle());
+    EXPECT_EQ(decodedText(replies()[1]["content"]), words);
+    const kit::Value floors = storedFloors();
+    ASSERT_EQ(floors.size(), before + 1);
+    EXPECT_EQ(floors.at(floors.size() - 1)["content"].stringValue(), words);
+    // The page shown again holds the new floor: scrolled to, it reads as sent.
+    ASSERT_TRUE(driver->scrollToBottom(driver->scrollView())) << driver->lastError();
+    EXPECT_TRUE(driver->seesContaining(words)) << driver->tree();
 }
 
 TEST_F(DiscussDetailRepliesTest, AVisitorIsSentToSignIn) {

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+
 #include "kit/foundation/Digest.h"
 #include "kit/foundation/Json.h"
 #include "kit/foundation/Screen.h"
@@ -356,6 +358,23 @@ TEST_F(DiscussDistributeControllerTest, APostCarriesItsPicturesTagsAndClipAndCom
     EXPECT_EQ(composer->voiceFlag, 0);
     EXPECT_FALSE(kit::file::exists(kit::Sandbox::caches() + "/v.caf"));
     EXPECT_TRUE(composer->collectionView->dataArray.empty());
+}
+
+TEST_F(DiscussDistributeControllerTest, ABodyPastedWithWindowsLineEndsIsPostedAsShown) {
+    auto composer = open();
+    chooseTag(0, "话题2");
+    body(composer, "周末去千岛湖自驾，路线如下：\r\n杭州出发走杭千高速\r\n\r\n全程油耗6.8L");
+    const std::string shown = "周末去千岛湖自驾，路线如下：\n杭州出发走杭千高速\n\n全程油耗6.8L";
+    EXPECT_EQ(composer->contentText->text(), shown);
+    ASSERT_TRUE(driver->tap("发表"));
+    ASSERT_TRUE(waitForPost());
+    EXPECT_EQ(decoded(posted()[0]["content"]), shown);
+    kit::Value newest;
+    backend().withStore([&](backend::Store& store) { newest = std::as_const(store.at("forum_posts"))["posts"].at(0); });
+    EXPECT_EQ(newest["uid"].stringValue(), "10086");
+    EXPECT_EQ(newest["content"].stringValue(), shown);
+    ASSERT_TRUE(driver->waitUntil([&] { return nav->viewControllers().size() == 1; }));
+    EXPECT_EQ(toast(), "发帖成功,托凡币+5,经验值+2");
 }
 
 TEST_F(DiscussDistributeControllerTest, NoToastForNoCoinsOrANotice) {

@@ -78,6 +78,28 @@ TEST_F(FeedViewControllerTest, TheChecksRunInOrderThenAVisitorsFeedbackArrives) 
     EXPECT_EQ(received(kReport, 4, 2), 1);
 }
 
+TEST_F(FeedViewControllerTest, ATerminalEscapeIsRefusedAndAPastedTableIsKeptAsShown) {
+    auto page = openFeedback();
+    auto text = page->feedbackTextField.lock();
+    ASSERT_TRUE(driver->type(page->emailTextField.lock(), "ajie@vantrel.test"));
+    chooseType("程序错误");
+    ASSERT_TRUE(driver->paste(text, "\x1b[2J闪退"));
+    finish();
+    ASSERT_TRUE(driver->waitUntil([] { return kit::ProgressHUD::status() == "反馈失败"; }));
+    EXPECT_EQ(received(kReport, 4, 2), 1);
+    EXPECT_EQ(feedbackKept().size(), 0u);
+    EXPECT_EQ(driver->visibleController(), page);
+
+    // Copied from a spreadsheet on another computer: its line ends become the box's own.
+    ASSERT_TRUE(driver->clearText(text));
+    ASSERT_TRUE(driver->paste(text, "机型\t系统\r\n澜岳S5\t12.1\r\n"));
+    EXPECT_EQ(text->text(), "机型\t系统\n澜岳S5\t12.1\n");
+    finish();
+    ASSERT_TRUE(driver->waitUntil([] { return kit::ProgressHUD::status() == "我们已收到您的反馈,谢谢您的支持"; }));
+    ASSERT_EQ(feedbackKept().size(), 1u);
+    EXPECT_EQ(feedbackKept().at(0)["content"].stringValue(), "机型\t系统\n澜岳S5\t12.1\n");
+}
+
 TEST_F(FeedViewControllerTest, TheTextStopsAtOneHundredFiftyUnits) {
     auto page = openFeedback();
     auto text = page->feedbackTextField.lock();

@@ -52,13 +52,17 @@ TEST_F(ProfileEditorsTest, NicknameChecksRunInOrderAndSendNothing) {
     const Row rows[] = {
         {"", "请输入新的昵称"},
         {" Tor van\ne ", "您的昵称不允许与官方账号一致"},
+        {"Tor\r\nvane", "您的昵称不允许与官方账号一致"},
         {"石 伯", "您怎么也能叫石伯呢？"},
+        {"石\r伯", "您怎么也能叫石伯呢？"},
+        {"粉丝\r石\r伯", "您不能使用此类昵称"},
         {"   ", "昵称不能为空格"},
         {"我是石伯的粉丝", "您不能使用此类昵称"},
     };
     const std::size_t before = accountRequests(1).size();
     for (const Row& row : rows) {
         SCOPED_TRACE(row.typed);
+        kit::ProgressHUD::reset();
         editor->nickTextField->setText(row.typed);
         ASSERT_TRUE(driver->tap("完成"));
         EXPECT_EQ(lastHud(), errorText(row.hud));
@@ -144,8 +148,8 @@ TEST_F(ProfileEditorsTest, TheStandInRefusesHiddenReservedNamesAndOddCharactersW
     };
     const Row rows[] = {
         {"zero-width inside the official name", "Tor\u200Bvane", "error:该昵称为保留名称，请换一个"},
-        {"a right-to-left override", "\u202Eabc", "error:昵称含有不支持的字符"},
-        {"a line break inside", "山路\n慢行", "error:昵称含有不支持的字符"},
+        {"a right-to-left override", "\u202Eabc", "error:昵称含有不支持的字符（U+202E）"},
+        {"a line break inside", "山路\n慢行", "error:昵称含有不支持的字符（U+000A）"},
         {"emoji", "🚗车友😀", nullptr},
     };
     for (const Row& row : rows) {
