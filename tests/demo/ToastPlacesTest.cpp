@@ -190,6 +190,13 @@ const Place kPlaces[] = {
      kSignIn + "open post {\"id\":6005}\nwait 2\ntap 说点什么...\nwait 1\ntype 同款车，油耗差不多\ntap 发表\nwait 3\ntap 领取奖励",
      "托凡币+", 55, 2, {}, false, {}},
     {Place::Rising, "achievement prize claimed", kSignIn + "open achievementTitles\nwait 2\ntap 领奖", "托凡币+", 55, 2, {}, false, {}},
+    {Place::Plain, "series collect", kSignIn + "open carSeries {\"seriesId\":2001,\"seriesName\":\"澜岳 S5\"}\nwait 2\n"
+     "tap car_collect_w_unselected", "收藏成功", 15, 1, {}, false, {}},
+    {Place::Plain, "series uncollect", kSignIn + "open carSeries {\"seriesId\":2001,\"seriesName\":\"澜岳 S5\"}\nwait 2\n"
+     "tap car_collect_w_unselected\nwait 2\ntap car_collect_w_selected", "取消收藏成功", 15, 1, {}, false, {}},
+    {Place::Plain, "series compare full",
+     kCompareFive + "open carSeries {\"seriesId\":2003,\"seriesName\":\"澜岳 E3 纯电\"}\nwait 2\ntap 加入对比", "最多同时对比5个车型", 55,
+     3, {}, false, {}},
     {Place::Rising, "live room network lost", kLiveRoom, "网络异常", 55, 3, {}, true,
      [](DemoShell& shell) { networkBecomes(shell, kit::Reachability::Status::NotReachable); }},
     {Place::Rising, "live room on a mobile network", kLiveRoom, "移动网络连接", 55, 3, {}, true,
