@@ -18,10 +18,7 @@ CarItem::CarItem(const kit::Value& entry)
       cert_status(textOf(entry, "cert_status")),
       is_default(textOf(entry, "is_default")) {}
 
-int CarItem::certStatus() const {
-    if (cert_status.empty()) return kNotSubmitted;
-    return static_cast<int>(kit::leadingInteger(cert_status));
-}
+int CarItem::certStatus() const { return kit::Value(cert_status).intValue(); }
 
 bool CarItem::isDefault() const { return kit::leadingInteger(is_default) == 1; }
 

@@ -27,8 +27,8 @@ public:
     std::string is_default;   // "is_default"; null reads as the empty text
     std::string carType;      // not in the list; stays empty
 
-    // The status as a number.  A type whose status is missing or empty has
-    // never had a photo sent, so it reads as not submitted, not as waiting.
+    // The status as a number, read as the service's texts are read: a null,
+    // missing or empty status is 0, a photo waiting for review.
     int certStatus() const;
     bool isCertified() const { return certStatus() == kCertified; }
     bool isDefault() const;

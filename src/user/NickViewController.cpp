@@ -81,8 +81,9 @@ void NickViewController::finish(kit::Button&) {
 
 void NickViewController::answered(const kit::Value& reply, const std::string& nickname) {
     sending_ = false;
+    // Whatever the service's reason, the person is told the same and may retype.
     if (reply.get("status").intValue() != 1) {
-        FieldChecks::showRefusal(reply);
+        kit::ProgressHUD::showErrorWithStatus("昵称过长，请您重新输入");
         return;
     }
     kit::ProgressHUD::showSuccessWithStatus("昵称修改成功");

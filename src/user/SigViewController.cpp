@@ -130,10 +130,8 @@ void SigViewController::sendSignature() {
 
 void SigViewController::signatureAnswered(const kit::Value& reply, const std::string& signature) {
     sending_ = false;
-    if (reply.get("status").intValue() != 1) {
-        FieldChecks::showRefusal(reply);
-        return;
-    }
+    // A refused signature leaves the box as typed, with no message of its own.
+    if (reply.get("status").intValue() != 1) return;
     kit::ProgressHUD::showSuccessWithStatus("签名修改成功");
     if (sigTextBlock) sigTextBlock(signature);
     Users::setSignature(signature);

@@ -1,6 +1,6 @@
 #pragma once
 // A demo shell on the test's own sandbox and stand-in, without the live
-// servers, and the text of a script from demo/.
+// servers unless asked, and the text of a script from demo/.
 
 #include <gtest/gtest.h>
 
@@ -20,10 +20,11 @@ protected:
         shell.reset();
         AppTest::TearDown();
     }
-    // picturesDir: where a png command's relative name goes (--pictures).
-    bool startShell(const std::string& picturesDir = {}) {
+    // picturesDir: where a png command's relative name goes (--pictures);
+    // liveServers: the chat broker and the stream server, for live rooms.
+    bool startShell(const std::string& picturesDir = {}, bool liveServers = false) {
         DemoShell::Options options;
-        options.liveServers = false;
+        options.liveServers = liveServers;
         options.home = home();
         options.picturesDir = picturesDir;
         copySeededStore(backend::BackendServer::databaseIn(home()));

@@ -13,13 +13,13 @@ TEST(CarItemStatus, ReadsTheStatusTheServiceSent) {
     for (const Case& c : {Case{1, CarItem::kCertified}, Case{"1", CarItem::kCertified}, Case{0, CarItem::kWaiting},
                           Case{"0", CarItem::kWaiting}, Case{-1, CarItem::kNotSubmitted},
                           Case{-2, CarItem::kRejected}, Case{"-2", CarItem::kRejected},
-                          // Never sent: no photo yet, not a photo waiting.
-                          Case{kit::Value(), CarItem::kNotSubmitted}, Case{"", CarItem::kNotSubmitted}}) {
+                          // A null, like the empty text, reads as 0: waiting.
+                          Case{kit::Value(), CarItem::kWaiting}, Case{"", CarItem::kWaiting}}) {
         kit::Value entry{{"id", 7}, {"name", "n"}};
         entry["cert_status"] = c.sent;
         EXPECT_EQ(CarItem(entry).certStatus(), c.status) << c.sent.stringValue();
     }
-    EXPECT_EQ(CarItem(kit::Value{{"id", 7}}).certStatus(), CarItem::kNotSubmitted) << "missing";
+    EXPECT_EQ(CarItem(kit::Value{{"id", 7}}).certStatus(), CarItem::kWaiting) << "missing";
 }
 
 TEST(CarItemFields, CopiesTheEntryAsTexts) {

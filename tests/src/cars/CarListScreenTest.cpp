@@ -111,17 +111,20 @@ TEST_F(CarListScreenTest, EachTypeShowsItsStatusTheDefaultAndTheCount) {
     EXPECT_GT(badge(0)->frame().x, row(0)->carName->frame().x);
 }
 
-TEST_F(CarListScreenTest, ATypeNeverSubmittedIsNotShownWaitingAndOpensTheUploadPanel) {
+TEST_F(CarListScreenTest, ATypeWithoutAStatusIsShownWaitingAndOpensTheWaitingPanel) {
     followedOnServer(kit::Value::array({car(2102, "北辰 X5", kit::Value()), car(2001, "澜岳 S5", "")}));
     open();
     ASSERT_EQ(screen->carListArr.size(), 2u);
-    EXPECT_FALSE(driver->sees("等待审核"));
     for (int section : {0, 1}) {
+        auto cell = row(section);
+        ASSERT_TRUE(cell) << section;
+        EXPECT_FALSE(cell->carStatus->hidden) << section;
+        EXPECT_EQ(cell->carStatus->text(), "等待审核") << section;
         ASSERT_TRUE(tapRow(section));
         ASSERT_TRUE(screen->tableView->isFolderOpen());
-        EXPECT_EQ(screen->carView->hintLab->text(), "上传图片");
-        EXPECT_TRUE(screen->carView->certificationButton->isEnabled());
-        EXPECT_TRUE(screen->carView->checkImg->hidden);
+        EXPECT_EQ(screen->carView->hintLab->text(), "上传成功，等待审核");
+        EXPECT_FALSE(screen->carView->certificationButton->isEnabled());
+        EXPECT_FALSE(screen->carView->checkImg->hidden);
         screen->tableView->closeFolder();
     }
 }

@@ -1,16 +1,18 @@
 // The nickname and signature editors opened from the personal data page:
 // the length limits while typing, the nickname checks, what is sent and
-// stored, the stand-in's refusals shown with its message, one request at a
-// time, and the question-comment mode.
+// stored, what a refusal shows, one request at a time, and the
+// question-comment mode.
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "kit/foundation/Text.h"
 #include "kit/ui/Keyboard.h"
 #include "kit/ui/NavigationController.h"
+#include "kit/ui/ProgressHUD.h"
 #include "src/ui/KexToast.h"
 #include "src/user/NickViewController.h"
 #include "src/user/SigViewController.h"
@@ -137,35 +139,63 @@ TEST_F(ProfileEditorsTest, PinyinBeingComposedIsCutOnlyOnceChosen) {
     EXPECT_EQ(editor->nickTextField->text(), "一二三四五六七八九十江山");
 }
 
-TEST_F(ProfileEditorsTest, TheStandInRefusesHiddenReservedNamesAndOddCharactersWithItsMessage) {
+// What a tap on "完成" added to the HUD, once every reply is in.
+std::vector<std::string> hudsAfter(std::size_t before) {
+    const auto all = kit::ProgressHUD::history();
+    return {all.begin() + static_cast<std::ptrdiff_t>(std::min(before, all.size())), all.end()};
+}
+
+enum class Answer { StandIn, Scripted, Fails };
+
+struct Refusal {
+    const char* what;
+    std::string typed;
+    Answer answer;
+    kit::Value reply;
+    std::vector<std::string> huds;
+};
+
+TEST_F(ProfileEditorsTest, ARefusedNicknameIsCalledTooLongAndTheEditorStays) {
     seedUser(kit::Value{{"nickname", "老司机"}});
     auto editor = openEditor<NickViewController>("昵称");
     ASSERT_TRUE(editor);
-    struct Row {
-        const char* what;
-        std::string typed;
-        const char* hud;  // nullptr: accepted
+    const std::string stored = Users::nickname();
+    const std::vector<std::string> tooLong{"error:昵称过长，请您重新输入"};
+    const Refusal rows[] = {
+        {"zero-width inside the official name", "Tor\u200Bvane", Answer::StandIn, {}, tooLong},
+        {"a right-to-left override", "\u202Eabc", Answer::StandIn, {}, tooLong},
+        {"a line break inside", "山路\n慢行", Answer::StandIn, {}, tooLong},
+        {"refused with the service's message", "车友", Answer::Scripted,
+         kit::Value{{"result", kit::Value{{"status", 1}}}, {"status", 0}, {"message", "昵称已被占用"}}, tooLong},
+        {"refused without a message", "车友", Answer::Scripted,
+         kit::Value{{"result", kit::Value{{"status", 1}}}, {"status", 2}}, tooLong},
+        // Only the transport's own message.
+        {"the request fails", "车友", Answer::Fails, {}, {"error:网络异常"}},
     };
-    const Row rows[] = {
-        {"zero-width inside the official name", "Tor\u200Bvane", "error:该昵称为保留名称，请换一个"},
-        {"a right-to-left override", "\u202Eabc", "error:昵称含有不支持的字符（U+202E）"},
-        {"a line break inside", "山路\n慢行", "error:昵称含有不支持的字符（U+000A）"},
-        {"emoji", "🚗车友😀", nullptr},
-    };
-    for (const Row& row : rows) {
+    for (const Refusal& row : rows) {
         SCOPED_TRACE(row.what);
+        if (row.answer == Answer::Scripted) backend().script(kChange, row.reply);
+        if (row.answer == Answer::Fails) backend().injectFault(kChange, backend::Fault::http500(), backend::Times::Once);
+        const std::size_t sent = accountRequests(1).size();
         editor->nickTextField->setText(row.typed);
+        const std::size_t before = kit::ProgressHUD::history().size();
         ASSERT_TRUE(driver->tap("完成"));
         settle();
-        if (row.hud) {
-            EXPECT_EQ(lastHud(), row.hud);
-            EXPECT_EQ(driver->visibleController(), editor);
-            EXPECT_EQ(account(kUid)["nickname"].stringValue(), "老司机");
-        } else {
-            EXPECT_EQ(lastHud(), "success:昵称修改成功");
-            EXPECT_EQ(account(kUid)["nickname"].stringValue(), row.typed);
-        }
+        EXPECT_EQ(accountRequests(1).size(), sent + 1);
+        EXPECT_EQ(hudsAfter(before), row.huds);
+        driver->advance(1);
+        EXPECT_EQ(driver->visibleController(), editor);
+        EXPECT_EQ(editor->nickTextField->text(), row.typed);
+        EXPECT_EQ(Users::nickname(), stored);
+        // The stand-in drops its answer after the change it made.
+        if (row.answer != Answer::Fails) EXPECT_EQ(account(kUid)["nickname"].stringValue(), "老司机");
     }
+    // An emoji is no reason to refuse.
+    editor->nickTextField->setText("🚗车友😀");
+    ASSERT_TRUE(driver->tap("完成"));
+    settle();
+    EXPECT_EQ(lastHud(), "success:昵称修改成功");
+    EXPECT_EQ(account(kUid)["nickname"].stringValue(), "🚗车友😀");
     EXPECT_EQ(Users::nickname(), "🚗车友😀");
 }
 
@@ -246,17 +276,36 @@ TEST_F(ProfileEditorsTest, ASavedSignatureReloadsTheProfile) {
     EXPECT_EQ(shown(page->signatureView->sigLabel), "风雨无阻，一路向西");
 }
 
-TEST_F(ProfileEditorsTest, ARefusedSignatureShowsTheMessageAndStays) {
+TEST_F(ProfileEditorsTest, ARefusedSignatureSaysNothingOfItsOwnAndTheEditorStays) {
     seedUser(kit::Value{{"comment", "旧签名"}});
     auto editor = openEditor<SigViewController>("个性签名");
     ASSERT_TRUE(editor);
-    backend().script(kChange, kit::Value{{"result", kit::Value{{"status", 1}}}, {"status", 0}, {"message", "签名含有敏感词"}});
-    ASSERT_TRUE(driver->type(editor->textView, "新的"));
-    ASSERT_TRUE(driver->tap("完成"));
-    settle();
-    EXPECT_EQ(lastHud(), "error:签名含有敏感词");
-    EXPECT_EQ(driver->visibleController(), editor);
-    EXPECT_EQ(Users::signature(), "");
+    const Refusal rows[] = {
+        {"refused with the service's message", "新的", Answer::Scripted,
+         kit::Value{{"result", kit::Value{{"status", 1}}}, {"status", 0}, {"message", "签名含有敏感词"}}, {}},
+        {"refused without a message", "新的", Answer::Scripted,
+         kit::Value{{"result", kit::Value{{"status", 1}}}, {"status", 2}}, {}},
+        // Only the transport's own message.
+        {"the request fails", "新的", Answer::Fails, {}, {"error:网络异常"}},
+    };
+    for (const Refusal& row : rows) {
+        SCOPED_TRACE(row.what);
+        if (row.answer == Answer::Scripted) backend().script(kChange, row.reply);
+        if (row.answer == Answer::Fails) backend().injectFault(kChange, backend::Fault::http500(), backend::Times::Once);
+        const std::size_t sent = accountRequests(1).size();
+        ASSERT_TRUE(driver->clearText(editor->textView));
+        ASSERT_TRUE(driver->type(editor->textView, row.typed));
+        const std::size_t before = kit::ProgressHUD::history().size();
+        ASSERT_TRUE(driver->tap("完成"));
+        settle();
+        EXPECT_EQ(accountRequests(1).size(), sent + 1);
+        EXPECT_EQ(hudsAfter(before), row.huds);
+        driver->advance(1);
+        EXPECT_EQ(driver->visibleController(), editor);
+        EXPECT_EQ(editor->textView->text(), row.typed);
+        EXPECT_EQ(Users::signature(), "");
+        if (row.answer != Answer::Fails) EXPECT_EQ(account(kUid)["comment"].stringValue(), "旧签名");
+    }
 }
 
 TEST_F(ProfileEditorsTest, TheQuestionCommentModeSendsTheCommentAndShowsItsReward) {
