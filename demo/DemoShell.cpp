@@ -17,6 +17,7 @@
 #include "kit/foundation/Clock.h"
 #include "kit/foundation/Dispatch.h"
 #include "kit/foundation/Environment.h"
+#include "kit/foundation/FileIO.h"
 #include "kit/foundation/Random.h"
 #include "kit/foundation/RunLoop.h"
 #include "kit/foundation/Sandbox.h"
@@ -34,6 +35,7 @@
 #include "kit/services/QQApi.h"
 #include "kit/services/WeChatApi.h"
 #include "kit/testing/Driver.h"
+#include "kit/testing/Query.h"
 #include "kit/testing/QrPicture.h"
 #include "kit/ui/DeviceOrientation.h"
 #include "kit/ui/Application.h"
@@ -314,8 +316,9 @@ std::string DemoShell::help() {
            "  call OBJECT.METHOD     the web page on screen calls a method of an object the app published,\n"
            "                         e.g. call vantrel.plateCheerUp on a club's cheer page\n"
            "  turn landscape|portrait  turn the device (only the comparison table follows)\n"
-           "  png FILE               write the screen to a PNG file (a relative name goes under --pictures,\n"
-           "                         else --png-dir, else the sandbox's pictures folder)\n"
+           "  png FILE               write the screen to a PNG file and its texts beside it (FILE.txt\n"
+           "                         for FILE.png; a relative name goes under --pictures, else\n"
+           "                         --png-dir, else the sandbox's pictures folder)\n"
            "  tree                   show the screen again\n"
            "  placeholders           the picture names drawn as placeholders so far (no asset)\n"
            "  help                   this list\n"
@@ -337,6 +340,26 @@ std::string DemoShell::picturePath(const std::string& name) const {
     std::error_code ec;
     std::filesystem::create_directories(path.parent_path(), ec);
     return path.string();
+}
+
+std::string DemoShell::textsPath(const std::string& picture) {
+    return std::filesystem::path(picture).replace_extension(".txt").string();
+}
+
+// Every text a person sees, one a line in the order the screen tree lists
+// them; a line break inside a text is written as "\n".  A control and the
+// label inside it that show the same text give one line.
+std::string DemoShell::screenTexts() const {
+    driver_->settle();
+    std::string out, last;
+    for (const auto& view : driver_->findIf([](kit::View& v) { return !kit::testing::shownText(v).empty(); })) {
+        std::string line;
+        for (char c : kit::testing::shownText(*view)) line += c == '\n' ? std::string("\\n") : std::string(1, c);
+        if (line == last) continue;
+        out += line + '\n';
+        last = std::move(line);
+    }
+    return out;
 }
 
 bool DemoShell::writePicture(const std::string& path, std::string& why) const {
@@ -399,7 +422,12 @@ DemoShell::Outcome DemoShell::execute(const std::string& line, std::ostream& out
             out << why << "\n";
             return Outcome::Failed;
         }
-        out << "wrote " << path << "\n";
+        const std::string texts = textsPath(path);
+        if (!kit::file::writeAtomically(texts, screenTexts())) {
+            out << "cannot write " << texts << "\n";
+            return Outcome::Failed;
+        }
+        out << "wrote " << path << " and " << texts << "\n";
         return Outcome::Done;
     }
     const kit::Value textedBefore = textedCodes();

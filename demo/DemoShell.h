@@ -89,6 +89,9 @@ public:
     // The current screen as a PNG file; false (with why) when it cannot.
     std::string picturePath(const std::string& name) const;
     bool writePicture(const std::string& path, std::string& why) const;
+    // The texts of the screen a `png` command writes beside its picture, and where.
+    std::string screenTexts() const;
+    static std::string textsPath(const std::string& picture);
 
     backend::BackendServer& backend() { return *backend_; }
     // Starts the live servers and the stand-in rooms now, if not yet, as a

@@ -117,7 +117,7 @@ TEST_F(BoardsTest, ManagersOfBoardsAndClubs) {
     for (const kit::Value& m : deputy["tagSubMangers"].arr()) demoIsDeputy |= m["uid"].stringValue() == "10086";
     EXPECT_TRUE(demoIsDeputy);
     EXPECT_TRUE(call(kit::Value{{"op_type", 13}, {"tag_id", 105}}, "visit")["tagSubMangers"].empty());
-    EXPECT_TRUE(call(kit::Value{{"op_type", 13}, {"tag_id", 101}}, "visit")["tagMainManager"].empty());
+    EXPECT_TRUE(call(kit::Value{{"op_type", 13}, {"tag_id", 107}}, "visit")["tagMainManager"].empty());
     const kit::Value club = call(kit::Value{{"op_type", 13}, {"tag_id", 9001}}, "visit");
     ASSERT_TRUE(club.has("carClubFounderNumber"));
     EXPECT_EQ(club["carClubFounderNumber"].integerValue(), 0);

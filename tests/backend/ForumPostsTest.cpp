@@ -28,7 +28,7 @@ protected:
 TEST_F(ForumPostsTest, PagesOfEveryBoardAndOfOne) {
     std::vector<std::size_t> sizes;
     for (std::int64_t p = 1; p <= 9; ++p) sizes.push_back(page(0, p).size());
-    EXPECT_EQ(sizes, (std::vector<std::size_t>{15, 15, 15, 15, 15, 15, 15, 3, 0}));
+    EXPECT_EQ(sizes, (std::vector<std::size_t>{15, 15, 15, 15, 15, 15, 15, 4, 0}));
 
     const kit::Value board = page(103, 1);
     ASSERT_FALSE(board.empty());

@@ -64,8 +64,8 @@ TEST_F(PlateInfoStandInTest, OneApplicationPerUserBoardAndRole) {
 }
 
 TEST_F(PlateInfoStandInTest, AClubsFoundersMatchItsCount) {
-    // 巡峰 (board 201, series 302) has founders; 澜岳S5 (board 9001, series 2001) none.
-    for (const auto& [board, series] : {std::pair<std::int64_t, std::int64_t>{201, 302}, {9001, 2001}}) {
+    // 云岚 Q5 (board 201, series 2111) has founders; 澜岳S5 (board 9001, series 2001) none.
+    for (const auto& [board, series] : {std::pair<std::int64_t, std::int64_t>{201, 2111}, {9001, 2001}}) {
         const kit::Value club = call(24, kit::Value{{"op_type", 13}, {"tag_id", board}}, "visit");
         const kit::Value founders = call(32, kit::Value{{"op_type", 3}, {"id", series}}, "visit")["founders"];
         EXPECT_EQ(std::int64_t(founders.size()), club["carClubFounderNumber"].integerValue()) << board;

@@ -8,6 +8,7 @@
 #include "backend/server/handlers/AccountTable.h"
 #include "backend/server/handlers/CarCatalogue.h"
 #include "backend/server/handlers/CarClubs.h"
+#include "backend/server/handlers/ForumPostPages.h"
 
 namespace backend {
 namespace {
@@ -66,9 +67,8 @@ std::optional<kit::Value> Boards::board(Store& store, std::int64_t id) {
     if (boards.has(key)) record = boards[key];
     if (auto club = clubOfBoard(store, id)) {
         if (!record) {
-            record = kit::Value{{"active", 0},          {"todayPostNum", 0}, {"cptid", 0}, {"tptid", 0},
-                                {"notice", ""},         {"managers", kit::Value::array()},
-                                {"carClubFounderNumber", 0}};
+            record = kit::Value{{"active", 0},    {"cptid", 0}, {"tptid", 0}, {"notice", ""},
+                                {"managers", kit::Value::array()}, {"carClubFounderNumber", 0}};
         }
         (*record)["tag"] = (*club)["name"].stringValue() + "车友会";
         (*record)["members"] = (*club)["members"];
@@ -76,6 +76,8 @@ std::optional<kit::Value> Boards::board(Store& store, std::int64_t id) {
     } else if (record && record->has("brand")) {
         (*record)["tag"] = CarCatalogue(store).brandName((*record)["brand"].integerValue());
     }
+    // Counted from the posts themselves, so the figure never exceeds what the board lists.
+    if (record) (*record)["todayPostNum"] = ForumPostPages::postedToday(store, id);
     return record;
 }
 

@@ -1,10 +1,11 @@
 #pragma once
 // The forum's boards, kept for the run in the store under "boards" (seeded
 // from "store/boards.json"): {"boards": {"<id>": {"tag", "members",
-// "active", "todayPostNum", "cid" (car series of a car club, else 0),
+// "active", "cid" (car series of a car club, else 0),
 // "cptid", "tptid", "notice", "managers": [{"uid", "nickname", "icon",
 // "role" 1 head / 2 deputy}], "carClubFounderNumber" (clubs)}}, "follows":
 // {"<uid>": [board ids]}, "cheers": {"<uid>": {"<board id>": day}}}.
+// A board's "todayPostNum" is counted from its posts of the last day.
 // A brand's board ("brand": its id) is named by the car catalogue, and a
 // car club's board (the club's "ptid") by its club, which also holds its
 // member count and its series; a club opened in the run has a board without

@@ -52,6 +52,15 @@ bool ForumPostPages::inBoard(const kit::Value& post, std::int64_t board) {
     return false;
 }
 
+std::int64_t ForumPostPages::postedToday(Store& store, std::int64_t board) {
+    constexpr std::int64_t kDayMs = 24 * 60 * 60 * 1000;
+    std::int64_t count = 0;
+    for (const kit::Value& post : posts(store).arr()) {
+        if (inBoard(post, board) && post["time_gap"].integerValue() < kDayMs) ++count;
+    }
+    return count;
+}
+
 kit::Value ForumPostPages::served(kit::Value post, const std::string& hostAndPort) {
     return withClipAddress(std::move(post), hostAndPort);
 }

@@ -28,6 +28,8 @@ public:
     static std::vector<const kit::Value*> withIds(Store& store, const std::vector<std::int64_t>& ids);
     // Shown in the board (a displayed tag of it); board 0 is every board.
     static bool inBoard(const kit::Value& post, std::int64_t board);
+    // The board's posts written within the last day ("time_gap" in ms).
+    static std::int64_t postedToday(Store& store, std::int64_t board);
     // The post as it is sent: its clip at this server's address.
     static kit::Value served(kit::Value post, const std::string& hostAndPort);
     // The same, sent from the store's own record (ServiceCall::lists), one of posts().

@@ -64,7 +64,7 @@ TEST_F(BoardDetailTest, AHeadSeesManagersTheNoticeRowAndUnfollowsForTheBoardPage
 
 TEST_F(BoardDetailTest, AVacancyOffersTheApplicationAndTheDutiesPageOpens) {
     signIn("10088");
-    open(101, "新车资讯");
+    open(107, "二手车");
     auto detail = openDetail();
     EXPECT_EQ(value(detail, 0), "版主=暂无版主");
     EXPECT_EQ(detail->infoTitleArray, (std::vector<std::string>{"查看权限与职责"}));

@@ -25,10 +25,10 @@ protected:
 };
 
 TEST_F(FoundersTest, ListsTheClubsFoundersUnderTheThanks) {
-    auto screen = openFounders(302);
+    auto screen = openFounders(2111);
     ASSERT_TRUE(driver->waitUntil([&] { return screen->dataSource.size() == 7; }));
     driver->settle();
-    EXPECT_EQ(received(32, 3).back(), (Value{{"op_type", 3}, {"id", 302}}));
+    EXPECT_EQ(received(32, 3).back(), (Value{{"op_type", 3}, {"id", 2111}}));
     EXPECT_TRUE(driver->sees("奠基者"));
     EXPECT_TRUE(driver->sees(kThanks));
     EXPECT_TRUE(driver->sees("老司机阿杰"));
@@ -39,7 +39,7 @@ TEST_F(FoundersTest, ListsTheClubsFoundersUnderTheThanks) {
 }
 
 TEST_F(FoundersTest, AClubWithoutFoundersSaysSoUnderTheHeader) {
-    auto screen = openFounders(305);
+    auto screen = openFounders(2110);
     ASSERT_TRUE(driver->waitUntil([&] { return stateShows(*screen, "暂时还没有奠基者"); }));
     EXPECT_TRUE(driver->sees(kThanks));
     EXPECT_TRUE(!screen->noDataView()->freshLabel || screen->noDataView()->freshLabel->hidden);
@@ -47,7 +47,7 @@ TEST_F(FoundersTest, AClubWithoutFoundersSaysSoUnderTheHeader) {
 
 TEST_F(FoundersTest, AFailureBeforeAnyListOffersAReload) {
     backend().injectFault(backend::Operation("QA_platform", 32, 3), backend::Fault::http500(), backend::Times::Once);
-    auto screen = openFounders(302);
+    auto screen = openFounders(2111);
     ASSERT_TRUE(driver->waitUntil([&] { return stateShows(*screen, "当前网络不可用，请检查"); }));
     EXPECT_TRUE(driver->sees("点击刷新"));
     ASSERT_TRUE(driver->tap(screen->noDataView()));
@@ -69,7 +69,7 @@ TEST_F(FoundersTest, AFailureBeforeAnyListOffersAReload) {
 TEST_F(FoundersTest, OddRepliesLeaveAnEmptyListOrPlainRows) {
     // A refusal: the header alone, no state view.
     backend().injectFault(backend::Operation("QA_platform", 32, 3), backend::Fault::resultStatus(0), backend::Times::Once);
-    auto refused = openFounders(302);
+    auto refused = openFounders(2111);
     ASSERT_TRUE(answered());
     driver->advance(1);
     EXPECT_EQ(refused->dataSource.size(), 0u);
@@ -80,7 +80,7 @@ TEST_F(FoundersTest, OddRepliesLeaveAnEmptyListOrPlainRows) {
     // "founders" not a list: the empty state.
     backend().script(backend::Operation("QA_platform", 32, 3),
                      Value{{"result", Value{{"status", 1}}}, {"founders", "none"}});
-    auto notList = openFounders(302);
+    auto notList = openFounders(2111);
     ASSERT_TRUE(driver->waitUntil([&] { return stateShows(*notList, "暂时还没有奠基者"); }));
     nav->popToRootViewController(false);
 
@@ -88,7 +88,7 @@ TEST_F(FoundersTest, OddRepliesLeaveAnEmptyListOrPlainRows) {
     backend().script(backend::Operation("QA_platform", 32, 3),
                      Value{{"result", Value{{"status", 1}}},
                            {"founders", Value::array({Value{{"uid", 10086}}, Value{{"nickname", "无头像"}, {"icon", 3}}})}});
-    auto odd = openFounders(302);
+    auto odd = openFounders(2111);
     ASSERT_TRUE(driver->waitUntil([&] { return odd->dataSource.size() == 2; }));
     driver->settle();
     EXPECT_TRUE(driver->sees("无头像"));

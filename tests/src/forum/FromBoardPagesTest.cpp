@@ -107,14 +107,14 @@ TEST_F(FromBoardPagesTest, AVacantRoleLeadsToTheFormWhichSendsOneApplication) {
 
 TEST_F(FromBoardPagesTest, ACarClubsFoundersFromItsDetail) {
     signIn("10086");
-    open(201, "巡峰", 302);
+    open(201, "云岚 Q5", 2111);
     openDetail();
     ASSERT_TRUE(driver->tap("奠基者"));
     driver->advance(1);
     auto founders = top<PlateFoundationController>();
     ASSERT_TRUE(founders);
     ASSERT_TRUE(driver->waitUntil([&] { return founders->dataSource.size() == 7; }));
-    EXPECT_EQ(founders->brandID, 302);
+    EXPECT_EQ(founders->brandID, 2111);
 }
 
 }  // namespace

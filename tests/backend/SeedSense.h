@@ -1,0 +1,83 @@
+#pragma once
+// Reads every file of a fixture folder for sense, not only for existence:
+// what one list says must agree with what the store holds.  Each finding is
+// one line naming the file and what contradicts what:
+//   - a ranking's figure below zero or above the place before it, a ranking
+//     that counts posts and replies counting fewer than the store holds;
+//   - a topic's ranked post outside the topic, by someone else, or gone
+//     while it still names its author; a topic counting fewer posts than it holds;
+//   - a board's posts of the day above the posts it holds from that day;
+//   - a notice signed, or a "版主" identity worn, by someone who moderates
+//     no such board;
+//   - a car name (of a post, a reply, a person's identity or cars, a club, a
+//     board, a mention) that is not the catalogue's, or a series id it lacks.
+
+#include <cstdint>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "kit/foundation/Value.h"
+
+namespace backend::testing {
+
+class SeedSense {
+public:
+    // Every JSON file of a fixture folder by its path under it; null for a
+    // file that is not JSON.
+    static std::map<std::string, kit::Value> read(const std::string& fixturesDir);
+    explicit SeedSense(std::map<std::string, kit::Value> files);
+    explicit SeedSense(const std::string& fixturesDir) : SeedSense(read(fixturesDir)) {}
+    std::vector<std::string> findings();
+
+private:
+    struct Model {
+        std::int64_t series = 0;
+        std::string year, engine, trim;
+    };
+    struct Series {
+        std::string name;
+        std::int64_t brand = 0;
+    };
+
+    const kit::Value& file(const std::string& rel);
+    void note(const std::string& rel, const std::string& text);
+    void readCatalogue();
+    void readPeople();
+
+    bool carName(const std::string& text) const;
+    std::string seriesKey(const std::string& text) const;
+    std::string modelName(std::int64_t id) const;
+
+    void walk(const std::string& rel, const kit::Value& v, const std::string& uid);
+    void checkCarField(const std::string& rel, const std::string& key, const kit::Value& owner,
+                       const std::string& text, const std::string& uid);
+    void checkOwnCars(const std::string& rel, const kit::Value& list);
+    void checkMentions(const std::string& rel, const kit::Value& post);
+    void checkRankingFigures(const std::string& rel, const kit::Value& list);
+    void checkNotice(const std::string& rel, const kit::Value& post, const std::string& board);
+    void checkToday(const std::string& rel, const kit::Value& card);
+
+    void checkActiveRanking();
+    void checkTopicRanks();
+    void checkBoards();
+    void checkClubs();
+
+    std::int64_t postsOfTheDay(std::int64_t board) const;
+    std::int64_t writtenInAWeek(const std::string& uid) const;
+
+    std::map<std::string, kit::Value> files_;
+    std::vector<std::string> findings_;
+
+    std::map<std::int64_t, std::string> brands_;
+    std::map<std::int64_t, Series> series_;
+    std::map<std::string, std::int64_t> seriesByKey_;
+    std::map<std::int64_t, Model> models_;
+    // Each person's cars where the store lists them, and the certified ones.
+    std::map<std::string, std::set<std::int64_t>> cars_, certified_;
+    // Each person's boards by role (1 head, 2 deputy).
+    std::map<std::string, std::map<std::int64_t, std::int64_t>> roles_;
+};
+
+}  // namespace backend::testing

@@ -1,0 +1,131 @@
+// The stand-in's seed reads as one service: its rankings, topics, boards,
+// notices and car names agree with the store and the catalogue, each kind
+// of contradiction put back into a copy of the seed is found, and a board's
+// posts of the day are counted from its posts.
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "tests/backend/BackendServerFixture.h"
+#include "tests/backend/SeedSense.h"
+
+namespace backend::testing {
+namespace seed_sense_test {
+
+constexpr std::int64_t kDayMs = 24LL * 60 * 60 * 1000;
+
+std::string joined(const std::vector<std::string>& lines) {
+    std::string out;
+    for (const std::string& line : lines) out += line + "\n";
+    return out;
+}
+
+class SeedSenseTest : public BackendServerTest {
+protected:
+    // The shipped seed with one text of one file replaced.
+    static std::map<std::string, kit::Value> seedWith(const std::map<std::string, kit::Value>& shipped,
+                                                      const std::string& rel, const std::string& from,
+                                                      const std::string& to) {
+        auto text = kit::file::read(BackendServer::defaultFixturesDir() + "/" + rel).value_or("");
+        const std::size_t at = text.find(from);
+        EXPECT_NE(at, std::string::npos) << rel << " has no " << from;
+        if (at != std::string::npos) text.replace(at, from.size(), to);
+        auto files = shipped;
+        files[rel] = kit::json::parse(text).value_or(kit::Value());
+        return files;
+    }
+
+    kit::Value boardPage(std::int64_t board, std::int64_t pageId) {
+        return callAs("visit", 0, 24, kit::Value{{"op_type", 1}, {"tag_id", board}, {"pageid", pageId}});
+    }
+};
+
+TEST_F(SeedSenseTest, TheShippedSeedAgreesWithItself) {
+    const auto findings = SeedSense(BackendServer::defaultFixturesDir()).findings();
+    EXPECT_TRUE(findings.empty()) << joined(findings);
+}
+
+TEST_F(SeedSenseTest, EachKindOfContradictionPutBackIsFound) {
+    struct Case {
+        const char* file;
+        const char* from;
+        const char* to;
+        const char* found;
+    };
+    const std::vector<Case> cases = {
+        // A ranking's figure below zero, out of order, below what the store holds.
+        {"store/community_ranks.json", "\"64帖\"", "\"-26帖\"", "place 4 (10115) reads \"-26帖\", below zero"},
+        {"store/community_ranks.json", "\"12帖\"", "\"300帖\"", "place 8 (10221) reads \"300帖\", above the place before it"},
+        {"store/community_ranks.json", "\"250帖\"", "\"1帖\"", "活跃榜 counts 1帖 for 10204, who wrote"},
+        // A topic's ranked post outside the topic, by someone else, gone yet named.
+        {"store/topic_ranks.json", "\"pid\": 6011", "\"pid\": 6021", "topic 7 ranks 10086 with post 6021, which is outside the topic"},
+        {"store/topic_ranks.json", "\"pid\": 6041", "\"pid\": 6004", "with post 6004, which is by 改装控阿飞 (10115)"},
+        {"store/topic_ranks.json", "\"pid\": 6041", "\"pid\": 6997", "with post 6997, which is gone, yet names them"},
+        {"store/topics.json", "\"postcount\": 6", "\"postcount\": 3", "topic 7 counts 3 posts but holds 6"},
+        // A board's posts of the day above the posts it holds.
+        {"QA_platform/24-op1.json", "\"todayPostNum\": 6,", "\"todayPostNum\": 64,", "board 103 shows 64 posts today, but holds 6"},
+        // A notice signed by someone the board does not list as moderator.
+        {"store/boards.json", "\"managers\": [\n        {\n          \"uid\": \"10163\"",
+         "\"managers\": [\n        {\n          \"uid\": \"10164\"", "board 101's notice 7001 is signed by 版主大熊 (10163)"},
+        {"store/community_ranks.json", "\"identity\": \"副版主\"", "\"identity\": \"版主\"", "10171 is called \"版主\""},
+        // Car names and series the catalogue does not hold.
+        {"store/boards.json", "\"cid\": 2111", "\"cid\": 302", "board 201 points at series 302"},
+        {"store/forum_posts.json", "\"car_type\": \"赤骁 C6 2026款 1.5T\"", "\"car_type\": \"巡峰 2016款 1.8T\"",
+         "car_type \"巡峰 2016款 1.8T\" of 10086 is not a car of the catalogue"},
+        {"store/forum_posts.json", "\"car_type\": \"赤骁 C6 2026款 1.5T\"", "\"car_type\": \"澜岳 S5 2026款\"",
+         "car_type \"澜岳 S5 2026款\" of 10086 is not one of their cars"},
+        {"store/community_ranks.json", "认证车主·赤骁C6", "认证车主·巡峰", "\"认证车主·巡峰\" names a car the catalogue does not hold"},
+        {"store/community_ranks.json", "认证车主·阿尔泰越野", "认证车主·赤骁C6", "10090's identity \"认证车主·赤骁C6\" names a car that is not"},
+        {"store/boards.json", "\"tag\": \"云岚 Q5\"", "\"tag\": \"巡峰\"", "board 201 \"巡峰\" is not the name of its series 2111"},
+        {"store/car_clubs.json", "\"name\": \"北辰 X3\"", "\"name\": \"星跃\"", "club 2101 \"星跃\" is not the catalogue's series"},
+        {"QA_platform/23-op1.json", "\"id\": 31071", "\"id\": 30211", "the car 30211"},
+        {"QA_platform/31-op3.json", "\"series\": \"云岚 Q5\"", "\"series\": \"巡峰\"", "series 2111 \"巡峰\" is not the catalogue's"},
+        {"store/forum_posts.json", "\"cid\": 30011", "\"cid\": 30211", "mentions car 30211, not in the catalogue"},
+    };
+    const auto shipped = SeedSense::read(BackendServer::defaultFixturesDir());
+    for (const Case& c : cases) {
+        const auto findings = SeedSense(seedWith(shipped, c.file, c.from, c.to)).findings();
+        bool found = false;
+        for (const std::string& line : findings) found = found || line.find(c.found) != std::string::npos;
+        EXPECT_TRUE(found) << c.file << ": " << c.to << "\nfound:\n" << joined(findings);
+    }
+}
+
+TEST_F(SeedSenseTest, ABoardsPostsOfTheDayAreCountedFromItsPosts) {
+    restartOnShippedFixtures();
+    const auto boards = kit::json::parse(*kit::file::read(BackendServer::defaultFixturesDir() + "/store/boards.json"));
+    ASSERT_TRUE(boards);
+    auto ofTheDay = [&](std::int64_t board) {
+        std::int64_t count = 0;
+        for (std::int64_t pageId = 1;; ++pageId) {
+            const kit::Value posts = boardPage(board, pageId)["postDetail"];
+            for (const kit::Value& post : posts.arr()) {
+                if (post["postType"].stringValue() != "公告" && post["time_gap"].integerValue() < kDayMs) ++count;
+            }
+            if (posts.size() < 15) return count;
+        }
+    };
+    std::int64_t somewhere = 0;
+    for (const auto& [id, record] : (*boards)["boards"].dict_()) {
+        const std::int64_t board = std::stoll(id);
+        const kit::Value card = boardPage(board, 1)["postTagUserInfo"];
+        EXPECT_EQ(card["todayPostNum"].integerValue(), ofTheDay(board)) << id;
+        somewhere += card["todayPostNum"].integerValue();
+    }
+    EXPECT_GT(somewhere, 0);
+    // A post written now counts at once.
+    const std::int64_t before = boardPage(103, 1)["postTagUserInfo"]["todayPostNum"].integerValue();
+    const kit::Value written = callAs("10086", 0, 24,
+                                      kit::Value{{"op_type", 3}, {"topic", ""}, {"content", "今天的路况不错"},
+                                                 {"urls", kit::Value::array()}, {"tags", kit::Value::array({103})},
+                                                 {"tag_id", 0}, {"anonymous", 0}, {"voice_data", ""}, {"flag", 0},
+                                                 {"cars", kit::Value::array()}});
+    ASSERT_EQ(written["status"].integerValue(), 1);
+    EXPECT_EQ(boardPage(103, 1)["postTagUserInfo"]["todayPostNum"].integerValue(), before + 1);
+}
+
+}  // namespace seed_sense_test
+}  // namespace backend::testing

@@ -1,0 +1,174 @@
+// The README's pictures (docs/readme) still show what their screens show:
+// each script that takes them runs again, and every picture's texts and
+// pixels are compared with the kept ones.  A date or a clock on a screen is
+// left out of both, since it moves with the day the run starts, and so is
+// the band where a view flies (a live room's comments).
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "kit/media/ImageCodec.h"
+#include "kit/testing/Query.h"
+#include "kit/ui/View.h"
+#include "tests/demo/ScriptShellTest.h"
+
+namespace client {
+namespace {
+
+const char* const kRetake = "scripts/readme-pictures.sh";
+constexpr double kScale = 2;
+
+// Dates and times of day, as the screens write them ("12-16", "2026-12-16",
+// "12月16日", "09:30"), not price ranges ("10-15万").  The pattern reads
+// bytes, so each Chinese character stands alone in a group.
+const std::regex& datePattern() {
+    static const std::regex pattern(R"((?:\d{4}(?:-|年))?\d{1,2}(?:-|月)\d{1,2}(?:日)?(?!\d|万)|\d{1,2}:\d{2})");
+    return pattern;
+}
+
+std::string withoutDates(const std::string& text) { return std::regex_replace(text, datePattern(), "<date>"); }
+
+std::vector<std::string> lines(const std::string& text) {
+    std::vector<std::string> out;
+    std::istringstream in(text);
+    std::string line;
+    while (std::getline(in, line)) out.push_back(withoutDates(line));
+    return out;
+}
+
+// The first lines where the kept texts and today's part ways.
+std::string textDifference(const std::string& kept, const std::string& now) {
+    const auto a = lines(kept), b = lines(now);
+    std::string out;
+    int shown = 0;
+    for (std::size_t i = 0; i < std::max(a.size(), b.size()) && shown < 6; ++i) {
+        const std::string was = i < a.size() ? a[i] : "(nothing)";
+        const std::string is = i < b.size() ? b[i] : "(nothing)";
+        if (was == is) continue;
+        out += "    line " + std::to_string(i + 1) + ": the picture shows \"" + was + "\", the screen \"" + is + "\"\n";
+        ++shown;
+    }
+    return out;
+}
+
+struct Box {
+    int x0, y0, x1, y1;
+    bool holds(int x, int y) const { return x >= x0 && x < x1 && y >= y0 && y < y1; }
+};
+
+// Pixels that differ outside the boxes left out, and where the first is.
+std::string pixelDifference(const kit::Image& kept, const kit::Image& now, const std::vector<Box>& aside) {
+    if (kept.pixelWidth() != now.pixelWidth() || kept.pixelHeight() != now.pixelHeight()) {
+        return "    the picture is " + std::to_string(kept.pixelWidth()) + "x" + std::to_string(kept.pixelHeight()) +
+               " pixels, the screen " + std::to_string(now.pixelWidth()) + "x" + std::to_string(now.pixelHeight()) + "\n";
+    }
+    long differing = 0;
+    int firstX = -1, firstY = -1;
+    for (int y = 0; y < now.pixelHeight(); ++y) {
+        for (int x = 0; x < now.pixelWidth(); ++x) {
+            if (std::any_of(aside.begin(), aside.end(), [&](const Box& b) { return b.holds(x, y); })) continue;
+            const std::size_t at = (std::size_t(y) * now.pixelWidth() + x) * 4;
+            if (!std::equal(kept.pixels().begin() + long(at), kept.pixels().begin() + long(at + 4),
+                            now.pixels().begin() + long(at))) {
+                if (differing++ == 0) {
+                    firstX = x;
+                    firstY = y;
+                }
+            }
+        }
+    }
+    if (differing == 0) return "";
+    return "    " + std::to_string(differing) + " pixels differ, the first at (" + std::to_string(firstX) + ", " +
+           std::to_string(firstY) + ")\n";
+}
+
+class ReadmePicturesTest : public testsupport::ScriptShellTest, public ::testing::WithParamInterface<const char*> {
+protected:
+    // The boxes, in picture pixels, of what differs from run to run: views
+    // that show a date or a time, and the bands views fly in.
+    std::vector<Box> unsteady() {
+        std::vector<Box> boxes;
+        auto views = shell->driver().findIf(
+            [](kit::View& v) { return std::regex_search(kit::testing::shownText(v), datePattern()); });
+        for (const auto& view : views) {
+            const kit::Rect r = view->frameInWindow();
+            boxes.push_back(Box{int(std::floor(r.x * kScale)), int(std::floor(r.y * kScale)),
+                                int(std::ceil((r.x + r.width) * kScale)), int(std::ceil((r.y + r.height) * kScale))});
+        }
+        // A view flying across the screen (a room's comments, whose start
+        // follows the chat's real delivery) stands elsewhere in every run:
+        // the whole band it flies in is left out.
+        auto flying = shell->driver().findIf([](kit::View& v) { return v.presentation().center != v.center(); }, true);
+        for (const auto& view : flying) {
+            const auto parent = view->superview();
+            const double top = (parent ? parent->frameInWindow().y : 0) + view->presentation().center.y -
+                               view->presentation().size.height / 2;
+            boxes.push_back(Box{0, int(std::floor(top * kScale)), 1 << 20,
+                                int(std::ceil((top + view->presentation().size.height) * kScale))});
+        }
+        return boxes;
+    }
+};
+
+TEST_P(ReadmePicturesTest, EachPictureShowsWhatItsScreenShows) {
+    const std::string name = GetParam();
+    const std::string taken = home() + "/taken";
+    const std::string kept = sourceRoot() + "/docs/readme";
+    const std::string now = (std::filesystem::temp_directory_path() / "vantrel-readme-pictures").string();
+    DemoShell::Options options;
+    options.liveServers = name == "live.txt";
+    options.home = home();
+    options.picturesDir = taken;
+    copySeededStore(backend::BackendServer::databaseIn(home()));
+    shell = std::make_unique<DemoShell>(options);
+    ASSERT_TRUE(shell->start()) << shell->error();
+
+    std::istringstream script(scriptText(name));
+    std::ostringstream out;
+    std::string line, stale;
+    int pictures = 0;
+    while (std::getline(script, line)) {
+        ASSERT_NE(shell->execute(line, out), DemoShell::Outcome::Failed) << line << "\n" << lastOf(out.str());
+        if (line.rfind("png ", 0) != 0) continue;
+        ++pictures;
+        const std::string picture = line.substr(4);
+        const std::string texts = DemoShell::textsPath(picture);
+        std::string differences = textDifference(kit::file::read(kept + "/" + texts).value_or(""),
+                                                 kit::file::read(taken + "/" + texts).value_or(""));
+        const auto keptImage = kit::ImageCodec::decode(kit::file::read(kept + "/" + picture).value_or(""));
+        const auto nowImage = kit::ImageCodec::decode(kit::file::read(taken + "/" + picture).value_or(""));
+        if (!keptImage || !nowImage) {
+            differences += "    the picture cannot be read\n";
+        } else {
+            differences += pixelDifference(*keptImage, *nowImage, unsteady());
+        }
+        if (differences.empty()) continue;
+        stale += "docs/readme/" + picture + " no longer shows its screen:\n" + differences;
+        std::error_code ec;
+        std::filesystem::create_directories(now, ec);
+        for (const std::string& file : {picture, texts}) {
+            std::filesystem::copy_file(taken + "/" + file, now + "/" + file,
+                                       std::filesystem::copy_options::overwrite_existing, ec);
+        }
+    }
+    EXPECT_GT(pictures, 0) << name << " takes no picture";
+    EXPECT_TRUE(stale.empty()) << stale << "The screens as they are now are in " << now
+                               << ".\nTake the README's pictures again with " << kRetake
+                               << " and look at each before committing them.";
+}
+
+INSTANTIATE_TEST_SUITE_P(Scripts, ReadmePicturesTest, ::testing::Values("pictures.txt", "live.txt"),
+                         [](const ::testing::TestParamInfo<const char*>& info) {
+                             std::string param = info.param;
+                             return param.substr(0, param.find('.'));
+                         });
+
+}  // namespace
+}  // namespace client
