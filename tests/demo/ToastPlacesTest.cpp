@@ -194,6 +194,8 @@ const Place kPlaces[] = {
      "tap car_collect_w_unselected", "收藏成功", 15, 1, {}, false, {}},
     {Place::Plain, "series uncollect", kSignIn + "open carSeries {\"seriesId\":2001,\"seriesName\":\"澜岳 S5\"}\nwait 2\n"
      "tap car_collect_w_unselected\nwait 2\ntap car_collect_w_selected", "取消收藏成功", 15, 1, {}, false, {}},
+    {Place::Plain, "model collect", kSignIn + "open carModelParams {\"modelId\":30011,\"modelName\":\"澜岳 S5 2026款 1.5T 手动舒适型\"}\n"
+     "wait 2\ntap car_btn_collect_unselected", "收藏成功", 15, 1, {}, false, {}},
     {Place::Plain, "series compare full",
      kCompareFive + "open carSeries {\"seriesId\":2003,\"seriesName\":\"澜岳 E3 纯电\"}\nwait 2\ntap 加入对比", "最多同时对比5个车型", 55,
      3, {}, false, {}},
