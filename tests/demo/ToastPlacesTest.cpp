@@ -79,7 +79,9 @@ void networkBecomes(DemoShell& shell, kit::Reachability::Status status) {
 // bare button over its picture, which the shell cannot name).
 void sendFromBar(DemoShell& shell, bool bullet) {
     auto bar = DanmuInputBar::sharedView();
-    if (bullet) ASSERT_TRUE(shell.driver().tap(bar->stateBtn)) << shell.driver().lastError();
+    if (bullet) {
+        ASSERT_TRUE(shell.driver().tap(bar->stateBtn)) << shell.driver().lastError();
+    }
     ASSERT_TRUE(shell.driver().tap(bar->BtnSave)) << shell.driver().lastError();
     std::ostringstream out;
     ASSERT_EQ(shell.execute("wait 0", out), DemoShell::Outcome::Done) << out.str();
