@@ -14,6 +14,8 @@
 
 #include "backend/server/Operation.h"
 #include "kit/net/Reachability.h"
+#include "kit/services/WeChatApi.h"
+#include "kit/ui/Application.h"
 #include "kit/ui/Toast.h"
 #include "kit/ui/ViewController.h"
 #include "src/live/DanmuInputBar.h"
@@ -77,7 +79,9 @@ void networkBecomes(DemoShell& shell, kit::Reachability::Status status) {
 // bare button over its picture, which the shell cannot name).
 void sendFromBar(DemoShell& shell, bool bullet) {
     auto bar = DanmuInputBar::sharedView();
-    if (bullet) ASSERT_TRUE(shell.driver().tap(bar->stateBtn)) << shell.driver().lastError();
+    if (bullet) {
+        ASSERT_TRUE(shell.driver().tap(bar->stateBtn)) << shell.driver().lastError();
+    }
     ASSERT_TRUE(shell.driver().tap(bar->BtnSave)) << shell.driver().lastError();
     std::ostringstream out;
     ASSERT_EQ(shell.execute("wait 0", out), DemoShell::Outcome::Done) << out.str();
@@ -97,6 +101,17 @@ const std::string kCompareFive = compareListWith({{"澜岳 S5", "2026款 1.5T �
                                                   {"澜岳 S5", "2025款 2.0T 自动旗舰型"},
                                                   {"澜岳 S7", "2026款 2.0T 两驱尊享型"},
                                                   {"澜岳 S7", "2026款 2.0T 四驱旗舰型"}});
+
+// WeChat, having sent the share, hands back to the app as it does through its address.
+void weChatSharesAndReturns(DemoShell& shell) {
+    const std::string url = kit::WeChatApi::finishShare();
+    ASSERT_FALSE(url.empty()) << "no share was asked for";
+    auto& app = kit::Application::shared();
+    ASSERT_TRUE(app.delegate());
+    app.delegate()->openURL(app, url, "com.tencent.xin", Value());
+    std::ostringstream out;
+    ASSERT_EQ(shell.execute("wait 0", out), DemoShell::Outcome::Done) << out.str();
+}
 
 const Place kPlaces[] = {
     {Place::Plain, "gallery collect", kGallery + "tap ne_collect_unselected", "收藏成功", 55, 1, {}, false, {}},
@@ -194,9 +209,13 @@ const Place kPlaces[] = {
      "tap car_collect_w_unselected", "收藏成功", 15, 1, {}, false, {}},
     {Place::Plain, "series uncollect", kSignIn + "open carSeries {\"seriesId\":2001,\"seriesName\":\"澜岳 S5\"}\nwait 2\n"
      "tap car_collect_w_unselected\nwait 2\ntap car_collect_w_selected", "取消收藏成功", 15, 1, {}, false, {}},
+    {Place::Plain, "model collect", kSignIn + "open carModelParams {\"modelId\":30011,\"modelName\":\"澜岳 S5 2026款 1.5T 手动舒适型\"}\n"
+     "wait 2\ntap car_btn_collect_unselected", "收藏成功", 15, 1, {}, false, {}},
     {Place::Plain, "series compare full",
      kCompareFive + "open carSeries {\"seriesId\":2003,\"seriesName\":\"澜岳 E3 纯电\"}\nwait 2\ntap 加入对比", "最多同时对比5个车型", 55,
      3, {}, false, {}},
+    {Place::Rising, "post shared", kPost + "tap ne_detail_share\nwait 1\ntap co_share_wechat_normal", "分享成功，托凡币+", 55, 2,
+     {}, false, weChatSharesAndReturns},
     {Place::Rising, "live room network lost", kLiveRoom, "网络异常", 55, 3, {}, true,
      [](DemoShell& shell) { networkBecomes(shell, kit::Reachability::Status::NotReachable); }},
     {Place::Rising, "live room on a mobile network", kLiveRoom, "移动网络连接", 55, 3, {}, true,

@@ -188,7 +188,9 @@ TEST_F(ProfileEditorsTest, ARefusedNicknameIsCalledTooLongAndTheEditorStays) {
         EXPECT_EQ(editor->nickTextField->text(), row.typed);
         EXPECT_EQ(Users::nickname(), stored);
         // The stand-in drops its answer after the change it made.
-        if (row.answer != Answer::Fails) EXPECT_EQ(account(kUid)["nickname"].stringValue(), "老司机");
+        if (row.answer != Answer::Fails) {
+            EXPECT_EQ(account(kUid)["nickname"].stringValue(), "老司机");
+        }
     }
     // An emoji is no reason to refuse.
     editor->nickTextField->setText("🚗车友😀");
@@ -304,7 +306,9 @@ TEST_F(ProfileEditorsTest, ARefusedSignatureSaysNothingOfItsOwnAndTheEditorStays
         EXPECT_EQ(driver->visibleController(), editor);
         EXPECT_EQ(editor->textView->text(), row.typed);
         EXPECT_EQ(Users::signature(), "");
-        if (row.answer != Answer::Fails) EXPECT_EQ(account(kUid)["comment"].stringValue(), "旧签名");
+        if (row.answer != Answer::Fails) {
+            EXPECT_EQ(account(kUid)["comment"].stringValue(), "旧签名");
+        }
     }
 }
 
