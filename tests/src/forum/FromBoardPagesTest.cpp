@@ -47,7 +47,7 @@ TEST_F(FromBoardPagesTest, TheNoticeRowOpensTheNoticeWhoseClipStopsOnLeaving) {
     auto notice = top<PlateNoticeController>();
     ASSERT_TRUE(notice);
     EXPECT_TRUE(driver->sees("自驾游记公告"));
-    EXPECT_EQ(notice->discussDetailView->post()->uid, "10163");
+    EXPECT_EQ(notice->discussDetailView->post()->uid, "10377");
     ASSERT_TRUE(notice->discussDetailView->playView());
     kit::Reachability::shared().startMonitoring();
     ASSERT_TRUE(driver->waitUntil([] { return kit::Reachability::shared().status() != kit::Reachability::Status::Unknown; }));

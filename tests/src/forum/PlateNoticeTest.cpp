@@ -56,7 +56,7 @@ TEST_F(PlateNoticeTest, ShowsTheNoticeWithPicturesAndClip) {
     ASSERT_TRUE(page);
     EXPECT_TRUE(driver->sees("自驾游记公告"));
     EXPECT_TRUE(driver->sees("【自驾游记】版规与发帖须知"));
-    EXPECT_TRUE(driver->sees("版主大熊"));
+    EXPECT_TRUE(driver->sees("越野狂人"));
     ASSERT_TRUE(page->discussDetailView->detailLabel);
     EXPECT_TRUE(kit::text::startsWith(page->discussDetailView->detailLabel->text(), "欢迎来到自驾游记"));
     EXPECT_EQ(pictures(*page->discussDetailView), 2);
@@ -67,7 +67,7 @@ TEST_F(PlateNoticeTest, ShowsTheNoticeWithPicturesAndClip) {
     ASSERT_TRUE(driver->tap(page->discussDetailView->photoImage));
     ASSERT_TRUE(routedOnTop());
     EXPECT_EQ(routedOnTop()->target, "userInfo");
-    EXPECT_EQ(routedOnTop()->data, (Value{{"userID", "10163"}}));
+    EXPECT_EQ(routedOnTop()->data, (Value{{"userID", "10377"}}));
 }
 
 TEST_F(PlateNoticeTest, HeightFollowsWhateverTheNoticeHolds) {

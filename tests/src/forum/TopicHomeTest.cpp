@@ -148,7 +148,7 @@ TEST_F(TopicHomeTest, APostWrittenOnThePageJoinsTheTopic) {
         bool reloads;  // only a list without posts is reloaded
     };
     signIn("10086");
-    for (const Case& c : std::vector<Case>{{301, "#我的第一次自驾游#", 0, true}, {7, "#自驾318#", 3, false}}) {
+    for (const Case& c : std::vector<Case>{{303, "#冬季用车小技巧#", 0, true}, {7, "#自驾318#", 6, false}}) {
         SCOPED_TRACE(c.topic);
         open(kit::Value{{"id", c.topic}});
         ASSERT_EQ(page->discussView->latestArray.size(), c.rowsBefore);
@@ -173,7 +173,7 @@ TEST_F(TopicHomeTest, APostWrittenOnThePageJoinsTheTopic) {
         if (c.reloads) {
             ASSERT_EQ(page->discussView->latestArray.size(), 1U);
             EXPECT_EQ(page->discussView->latestArray.get(0)["postThemeId"].integerValue(), c.topic);
-            EXPECT_EQ(page->hotLabel->text(), "421讨论");
+            EXPECT_EQ(page->hotLabel->text(), "387讨论");
         } else {
             EXPECT_EQ(page->discussView->latestArray.size(), c.rowsBefore);
             EXPECT_EQ(page->hotLabel->text(), count);
