@@ -68,7 +68,9 @@ TEST(ProfileUpdateRules, Signatures) {
         std::string signature = row.signature;
         auto fault = ProfileUpdate::signatureFault(signature);
         EXPECT_EQ(fault.value_or("accepted"), row.fault ? row.fault : "accepted") << row.signature;
-        if (!row.fault) EXPECT_EQ(signature, row.kept);
+        if (!row.fault) {
+            EXPECT_EQ(signature, row.kept);
+        }
     }
 }
 
