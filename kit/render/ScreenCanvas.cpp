@@ -70,6 +70,22 @@ std::vector<ScreenCanvas::Box> ScreenCanvas::drawParts(const Window& window, dou
         const int y1 = std::min(height_, int(std::ceil(r.maxY() * scale)));
         if (x1 > x0 && y1 > y0) boxes.push_back({x0, y0, x1 - x0, y1 - y0});
     }
+    // A box inside another (a view that moved within its own place, seen
+    // before and after) is painted, compared and sent once.
+    const auto inside = [](const Box& a, const Box& b) {
+        return a.x >= b.x && a.y >= b.y && a.x + a.width <= b.x + b.width && a.y + a.height <= b.y + b.height;
+    };
+    for (std::size_t i = 0; i < boxes.size();) {
+        bool covered = false;
+        for (std::size_t j = 0; j < boxes.size() && !covered; ++j) {
+            covered = j != i && inside(boxes[i], boxes[j]) && (j < i || !inside(boxes[j], boxes[i]));
+        }
+        if (covered) {
+            boxes.erase(boxes.begin() + std::ptrdiff_t(i));
+        } else {
+            ++i;
+        }
+    }
     if (boxes.empty()) return {};
     cairo_t* cr = cairo_create(surface_);
     std::vector<Rect> limits;

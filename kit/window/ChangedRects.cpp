@@ -11,6 +11,8 @@ namespace {
 constexpr int kBandGap = 16;
 // Past this many bands the changes are uploaded as one rectangle.
 constexpr std::size_t kMaxBands = 16;
+// Pixels compared at once while looking for where a changed row's change begins and ends.
+constexpr int kBlock = 16;
 
 const std::uint32_t* row(const std::uint8_t* frame, int y, int stride) {
     return reinterpret_cast<const std::uint32_t*>(frame + std::size_t(y) * std::size_t(stride));
@@ -32,9 +34,13 @@ std::vector<PixelRect> changedRects(const std::uint8_t* a, int strideA, const st
         const std::uint32_t* ra = row(a, y, strideA);
         const std::uint32_t* rb = row(b, y, strideB);
         if (std::memcmp(ra, rb, rowBytes) == 0) continue;
+        // The edges of the change, found a block at a time: long runs of
+        // equal pixels (a flat colour beside what slides) are passed over fast.
         int l = 0;
+        while (l + kBlock <= width && std::memcmp(ra + l, rb + l, kBlock * 4) == 0) l += kBlock;
         while (ra[l] == rb[l]) ++l;
         int r = width;
+        while (r - kBlock >= l && std::memcmp(ra + r - kBlock, rb + r - kBlock, kBlock * 4) == 0) r -= kBlock;
         while (ra[r - 1] == rb[r - 1]) --r;
         if (lastChanged >= 0 && y - lastChanged <= kBandGap) {
             left = std::min(left, l);

@@ -86,6 +86,8 @@ public:
     long wakeups() const { return wakeups_; }
     // Pixels sent to the window by the last upload (all of it or the changes).
     long pixelsLastUploaded() const { return lastUploadPixels_; }
+    // Pixels the last upload compared with what the window showed, to find what changed.
+    long pixelsLastCompared() const { return upload_.pixelsLastCompared(); }
 
 private:
     class WakeSource;

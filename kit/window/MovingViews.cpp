@@ -39,18 +39,20 @@ Rect toSuperview(const View& v, const View::Presentation& p, const Rect& r) {
     return {x0, y0, x1 - x0, y1 - y0};
 }
 
-// What the view and its subviews may draw on, in its bounds space.
-// What the view alone may draw on (text and shadows past its bounds).
+// What the view alone may draw on (text and shadows past its bounds).  A
+// view that clips draws nothing past its bounds but its shadow: a scroll's
+// frames paint, compare and send its box and no more.
 Rect ownExtent(const View& v, const View::Presentation& p) {
     const Layer& layer = v.layer();
     const double shadow = layer.shadowOpacity > 0
                               ? std::abs(layer.shadowRadius) +
                                     std::max(std::abs(layer.shadowOffset.width), std::abs(layer.shadowOffset.height))
                               : 0;
-    const double grow = kOverflow + shadow;
+    const double grow = (layer.masksToBounds ? 0 : kOverflow) + shadow;
     return p.bounds().insetBy(-grow, -grow);
 }
 
+// What the view and its subviews may draw on, in its bounds space.
 Rect extent(const View& v, const View::Presentation& p) {
     Rect area = ownExtent(v, p);
     if (v.layer().masksToBounds) return area;

@@ -30,6 +30,7 @@ std::vector<PixelRect> SurfaceUpload::send(const std::uint8_t* frame, int stride
     // A new surface (the window was resized or made again) holds nothing yet.
     if (&surface != lastSurface_ || w != lastWidth_ || h != lastHeight_) whole = true;
     std::vector<PixelRect> rects;
+    compared_ = 0;
     // What the surface shows now, as the frame is laid out or as kept here.
     const std::uint8_t* shown = direct ? out : shown_.data();
     const int shownStride = direct ? surface.pitch : stride;
@@ -37,6 +38,7 @@ std::vector<PixelRect> SurfaceUpload::send(const std::uint8_t* frame, int stride
         rects.push_back({0, 0, w, h});
     } else if (!within) {
         rects = changedRects(frame, stride, shown, shownStride, w, h);
+        compared_ = long(w) * h;
     } else {
         for (const PixelRect& part : *within) {
             const int x0 = std::max(0, part.x), y0 = std::max(0, part.y);
@@ -44,6 +46,7 @@ std::vector<PixelRect> SurfaceUpload::send(const std::uint8_t* frame, int stride
             if (x1 <= x0 || y1 <= y0) continue;
             const std::size_t a = std::size_t(y0) * std::size_t(stride) + std::size_t(x0) * 4;
             const std::size_t b = std::size_t(y0) * std::size_t(shownStride) + std::size_t(x0) * 4;
+            compared_ += long(x1 - x0) * (y1 - y0);
             for (PixelRect r : changedRects(frame + a, stride, shown + b, shownStride, x1 - x0, y1 - y0)) {
                 rects.push_back({r.x + x0, r.y + y0, r.width, r.height});
             }

@@ -24,12 +24,15 @@ public:
                                 bool whole, const std::vector<PixelRect>* within = nullptr);
     // The surface went away: the next frame is sent whole.
     void forget() { lastSurface_ = nullptr; }
+    // Pixels the last send compared with what the surface showed.
+    long pixelsLastCompared() const { return compared_; }
 
 private:
     std::vector<std::uint8_t> shown_;
     const void* lastSurface_ = nullptr;
     int lastWidth_ = 0;
     int lastHeight_ = 0;
+    long compared_ = 0;
 };
 
 }  // namespace kit::window

@@ -31,6 +31,10 @@ TEST(ChangedRectsTest, GroupsChangedRowsIntoBandsAsWideAsTheirChanges) {
         {"rows a few apart share a band", {{10, 20}, {30, 30}}, {{10, 20, 21, 11}}},
         {"rows far apart are two bands", {{10, 20}, {30, 100}}, {{10, 20, 1, 1}, {30, 100, 1, 1}}},
         {"the last row", {{63, 399}}, {{63, 399, 1, 1}}},
+        {"long equal runs either side", {{31, 9}, {32, 9}}, {{31, 9, 2, 1}}},
+        {"on both sides of a sixteen-pixel step", {{15, 40}, {48, 40}}, {{15, 40, 34, 1}}},
+        {"the first pixel of a step", {{16, 60}}, {{16, 60, 1, 1}}},
+        {"within the last step", {{62, 50}}, {{62, 50, 1, 1}}},
         {"padding past the width is not looked at", {}, {}},
     };
     for (const auto& c : cases) {

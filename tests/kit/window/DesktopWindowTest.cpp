@@ -214,6 +214,30 @@ TEST_F(DesktopWindowTest, AnAnimatedScrollIsDrawnBetweenItsOffsetsOnlyWhereItMov
     expectShowsTheFreshPicture();
 }
 
+// A view that clips draws nothing past its box: while it scrolls, each
+// frame looks at that box once (its place before and after is the same)
+// and at nothing around it.
+TEST_F(DesktopWindowTest, AScrollingViewIsComparedOnceWithinItsBoxAndNoMore) {
+    auto strip = std::make_shared<ScrollView>(Rect{20, 100, 200, 80});
+    strip->setContentSize({400, 80});
+    for (int i = 0; i < 8; ++i) {
+        auto stripe = std::make_shared<View>(Rect{i * 50.0, 0, 50, 80});
+        stripe->backgroundColor = i % 2 ? Color::rgb(220, 40, 40) : Color::rgb(40, 160, 60);
+        strip->addSubview(stripe);
+    }
+    screen->addSubview(strip);
+    desktop->update();
+    strip->setContentOffset({100, 0}, true);
+    desktop->frame();
+    RunLoop::main().advance(0.15);
+    ASSERT_TRUE(desktop->frame());
+    EXPECT_EQ(desktop->partFrames(), 1);
+    EXPECT_EQ(desktop->pixelsLastCompared(), 400L * 160L);
+    EXPECT_GT(desktop->pixelsLastUploaded(), 0);
+    EXPECT_LE(desktop->pixelsLastUploaded(), 400L * 160L);
+    expectShowsTheFreshPicture();
+}
+
 // The window's time is the manual clock's: where it would sleep, it moves the clock.
 class DesktopWindowOnTheClockTest : public DesktopWindowTest {
 protected:
