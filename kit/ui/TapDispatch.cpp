@@ -8,6 +8,9 @@
 #include "kit/ui/CollectionViewCell.h"
 #include "kit/ui/Control.h"
 #include "kit/ui/GestureRecognizer.h"
+#include "kit/ui/PageControl.h"
+#include "kit/ui/SegmentedControl.h"
+#include "kit/ui/Switch.h"
 #include "kit/ui/TableView.h"
 #include "kit/ui/TableViewCell.h"
 #include "kit/ui/TextView.h"
@@ -63,15 +66,23 @@ bool tapAlertButton(const std::shared_ptr<View>& v) {
     return false;
 }
 
+// A button, switch, segmented or page control acts on a single tap, so the
+// single-tap recognizers of the views above it do not take that tap.
+bool tapIsOwnAction(const Control& c) {
+    return dynamic_cast<const Button*>(&c) || dynamic_cast<const Switch*>(&c) ||
+           dynamic_cast<const SegmentedControl*>(&c) || dynamic_cast<const PageControl*>(&c);
+}
+
 // The control's own tap recognizers see the touch first; one that cancels
 // touches in view keeps it from the control's actions.  Without one, the
-// control takes the tap, shared with a non-cancelling recognizer above.
+// control takes the tap, shared with a non-cancelling recognizer above
+// unless a tap is the control's own action.
 bool tapControl(const std::shared_ptr<View>& v, Control& control, Point at) {
     if (auto own = fireTap(*v, at)) {
         if (!own->cancelsTouchesInView) control.userTap();
         return true;
     }
-    fireSharedTap(*v, at);
+    if (!tapIsOwnAction(control)) fireSharedTap(*v, at);
     return tapAlertButton(v) || control.userTap();
 }
 

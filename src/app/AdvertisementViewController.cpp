@@ -57,13 +57,9 @@ void AdvertisementViewController::viewDidLoad() {
         }
         endAfter(kAdvertSeconds);
     } else {
-        imageView_->image = launchImage();
+        imageView_->image = kit::Image::named(screen.height > 500 ? "750x1334" : "640x960");
         endAfter(kLaunchImageSeconds);
     }
-}
-
-kit::ImagePtr AdvertisementViewController::launchImage() {
-    return kit::Image::named(kit::Screen::main().height > 500 ? "750x1334" : "640x960");
 }
 
 void AdvertisementViewController::showAdvertPage() {
@@ -74,30 +70,7 @@ void AdvertisementViewController::showAdvertPage() {
     webView_->loadRequest(kit::URLRequest(adUrl_));
     view()->addSubview(webView_);
     buildSkipButton();
-    // The launch picture stays over the advert until the page and its
-    // pictures are there, so the page is never seen blank.
-    imageView_->setFrame({0, 0, screen.width, screen.height});
-    imageView_->image = launchImage();
-    view()->bringSubviewToFront(imageView_);
-    auto weak = weakSelf<AdvertisementViewController>(this);
-    webView_->addObserver(this, [weak](kit::WebView& web, kit::WebView::Change change) {
-        auto self = weak.lock();
-        if (!self || (change != kit::WebView::Change::Loading && change != kit::WebView::Change::Pictures)) return;
-        if (web.picturesArrived()) self->revealAdvert();
-    });
-    // A page or picture slow to come does not keep the advert hidden for long.
-    kit::dispatch::after(kPictureWaitSeconds, [weak] {
-        if (auto late = weak.lock()) late->revealAdvert();
-    });
-}
-
-void AdvertisementViewController::revealAdvert() {
-    if (webView_) webView_->removeObserver(this);
-    if (imageView_ && advertisementStatus_ == AdvertPage) imageView_->removeFromSuperview();
-}
-
-bool AdvertisementViewController::advertShown() const {
-    return advertisementStatus_ == AdvertPage && webView_ && (!imageView_ || !imageView_->superview());
+    imageView_->removeFromSuperview();
 }
 
 void AdvertisementViewController::buildSkipButton() {

@@ -23,8 +23,6 @@ public:
     static constexpr double kAdvertSeconds = 4;
     static constexpr double kLaunchImageSeconds = 1.5;
     static constexpr double kAdvertBand = 108;
-    // How long the advert page may wait for itself and its pictures under the launch picture.
-    static constexpr double kPictureWaitSeconds = 1;
 
     ~AdvertisementViewController() override;
     std::string_view className() const override { return "AdvertisementViewController"; }
@@ -45,9 +43,6 @@ public:
     void didFinishLoad(kit::WebView& web) override;
 
     int advertisementStatus() const { return advertisementStatus_; }
-    // The advert page shows: loaded with its pictures, or after a moment
-    // without them (the launch picture covers it until then).
-    bool advertShown() const;
     const std::shared_ptr<kit::ImageView>& imageView() const { return imageView_; }
     const std::shared_ptr<kit::WebView>& webView() const { return webView_; }
     const std::shared_ptr<kit::Button>& skipButton() const { return skipBtn_; }
@@ -56,10 +51,7 @@ public:
     bool isClicked() const { return isClicked_; }
 
 private:
-    static kit::ImagePtr launchImage();
     void showAdvertPage();
-    // The advert page shows: the launch picture over it goes.
-    void revealAdvert();
     void buildSkipButton();
     void endAfter(double seconds);
 

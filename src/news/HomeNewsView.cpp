@@ -56,8 +56,6 @@ void HomeNewsView::mainLayout() {
     addSubview(collection);
 
     header = TugloadHeader::headerWithRefreshingTarget<TugloadFrameHeader>(self, &HomeNewsView::dropView, "homeNews");
-    // The channel bar meets the list's top edge: the header's text shows whole at once.
-    header->setPinsToTop(true);
     collection->setRefreshHeader(header);
     footer = TugloadFooter::footerWithRefreshingTarget<TugloadFrameBackFooter>(self, &HomeNewsView::loadMore);
     footer->setNormalRefreshOffY(kEarlyLoad);

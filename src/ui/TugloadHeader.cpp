@@ -1,7 +1,5 @@
 #include "src/ui/TugloadHeader.h"
 
-#include <algorithm>
-
 #include "kit/foundation/Clock.h"
 #include "kit/foundation/RunLoop.h"
 #include "kit/foundation/UserDefaults.h"
@@ -26,32 +24,16 @@ std::optional<kit::Date> TugloadHeader::lastUpdatedTime() const {
     return stored.date();
 }
 
-void TugloadHeader::setPinsToTop(bool pins) {
-    pinsToTop_ = pins;
-    // Over the rows it may stand on.
-    layer().zPosition = pins ? 1 : 0;
-    setNeedsLayout();
-}
-
-double TugloadHeader::restingY() const {
-    const double above = -(frame().height + ignoredScrollViewContentInsetTop);
-    auto scroll = scrollView();
-    if (!pinsToTop_ || !scroll || state() == Refreshing) return above;
-    const double y = scroll->contentOffset().y;
-    return y < -scroll->contentInset().top ? std::max(above, y) : above;
-}
-
 void TugloadHeader::placeSubviews() {
     TugloadComponent::placeSubviews();
     kit::Rect f = frame();
-    setFrame({f.x, restingY(), f.width, f.height});
+    setFrame({f.x, -(f.height + ignoredScrollViewContentInsetTop), f.width, f.height});
 }
 
 void TugloadHeader::scrollViewContentOffsetDidChange() {
     if (state() == Refreshing) return;
     auto scroll = scrollView();
     if (!scroll) return;
-    if (pinsToTop_) setFrame({frame().x, restingY(), frame().width, frame().height});
     setScrollViewOriginalInset(scroll->contentInset());
     double top = scrollViewOriginalInset().top;
     double y = scroll->contentOffset().y;

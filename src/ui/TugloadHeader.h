@@ -46,11 +46,6 @@ public:
     // The date stored under the key, if any.
     std::optional<kit::Date> lastUpdatedTime() const;
     double ignoredScrollViewContentInsetTop = 0;
-    // Pulled less than its height, the header keeps to the list's top edge,
-    // over the first row, so its text shows whole from the pull's first
-    // points (a list whose top edge meets a bar that would hide it).
-    void setPinsToTop(bool pins);
-    bool pinsToTop() const { return pinsToTop_; }
 
     void setState(int state) override;
     // Idle again (0.1 s later under a collection view).
@@ -62,10 +57,6 @@ protected:
     void scrollViewContentOffsetDidChange() override;
 
 private:
-    // Where the header's top stands in the content: its height above it, or
-    // on a short pull of a pinned header the list's visible top.
-    double restingY() const;
-    bool pinsToTop_ = false;
     std::string lastUpdatedTimeKey_;
 };
 

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -11,6 +12,10 @@
 #include "kit/ui/Button.h"
 #include "kit/ui/GestureRecognizer.h"
 #include "kit/ui/Label.h"
+#include "kit/ui/PageControl.h"
+#include "kit/ui/SegmentedControl.h"
+#include "kit/ui/Switch.h"
+#include "kit/ui/TextField.h"
 #include "kit/ui/TapDispatch.h"
 #include "kit/ui/Window.h"
 #include "tests/kit/ui/UITest.h"
@@ -60,7 +65,8 @@ TEST_F(TapDispatchTest, WhatAnswersAndWhoSharesTheTap) {
     };
     const std::vector<Case> cases = {
         {"a plain button", false, false, false, {"button"}},
-        {"a recognizer above that lets touches through acts first", false, true, false, {"panel", "button"}},
+        {"a button's tap is its own, even beside a recognizer above that lets touches through", false, true, false,
+         {"button"}},
         {"a recognizer above that cancels touches leaves the button alone", false, true, true, {"button"}},
         {"a disabled button lets the tap through to the panel", true, true, true, {"panel"}},
     };
@@ -74,6 +80,44 @@ TEST_F(TapDispatchTest, WhatAnswersAndWhoSharesTheTap) {
         EXPECT_EQ(log, c.log);
         if (g) panel->removeGestureRecognizer(g);
     }
+}
+
+// A recognizer above that lets touches through sees a tap on a field before
+// the field, but not one on a control whose own action is a tap.
+TEST_F(TapDispatchTest, ARecognizerAboveSharesTapsOnFieldsButNotOnTapControls) {
+    tapOn(*panel, "panel", false);
+    auto toggle = std::make_shared<Switch>();
+    toggle->setFrame({20, 80, 51, 31});
+    auto segments = std::make_shared<SegmentedControl>(std::vector<std::string>{"左", "右"});
+    segments->setFrame({100, 80, 120, 30});
+    auto pages = std::make_shared<PageControl>(Rect{20, 150, 100, 20});
+    pages->setNumberOfPages(3);
+    auto field = std::make_shared<TextField>(Rect{150, 150, 150, 30});
+    const unsigned acts = ControlEvent::TouchUpInside | ControlEvent::ValueChanged | ControlEvent::EditingDidBegin;
+    for (const std::shared_ptr<Control>& c : std::vector<std::shared_ptr<Control>>{toggle, segments, pages, field}) {
+        panel->addSubview(c);
+        c->addTarget(this, acts, [this, name = std::string(c->className())] { log.push_back(name); });
+    }
+    const struct {
+        const char* name;
+        Point at;
+        bool shared;
+    } cases[] = {
+        {"Button", kOnButton, false},
+        {"Switch", {45, 195}, false},
+        {"SegmentedControl", {190, 195}, false},
+        {"PageControl", {70, 260}, false},
+        {"TextField", {225, 265}, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        log.clear();
+        EXPECT_TRUE(TapDispatch::tapAt(*window, c.at));
+        ASSERT_FALSE(log.empty());
+        EXPECT_EQ(log.front() == "panel", c.shared);
+        EXPECT_NE(std::find(log.begin(), log.end(), std::string(c.name) == "Button" ? "button" : c.name), log.end());
+    }
+    field->resignFirstResponder();
 }
 
 TEST_F(TapDispatchTest, NothingAnswersOnTheBareWindowOrAViewThatTakesNoTouches) {

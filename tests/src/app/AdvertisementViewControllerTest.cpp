@@ -1,10 +1,8 @@
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <string>
-#include <vector>
 
 #include "kit/foundation/Clock.h"
 #include "kit/foundation/DateFormat.h"
@@ -109,12 +107,8 @@ TEST_F(SplashTest, TheCountdownReadsOnTheSkipButton) {
     launch();
     auto s = splash();
     ASSERT_NE(s, nullptr);
-    // The page loads; a picture slow to come keeps it under the launch picture a moment.
     driver->settle();
-    if (!s->advertShown()) driver->advance(AdvertisementViewController::kPictureWaitSeconds);
-    ASSERT_TRUE(s->advertShown());
-    for (int left = std::stoi(s->countDown()->text()); left >= 1; --left) {
-        const std::string digit = std::to_string(left);
+    for (const std::string digit : {"4", "3", "2", "1"}) {
         SCOPED_TRACE(digit);
         EXPECT_EQ(s->countDown()->text(), digit);
         auto shot = kit::render::renderWindow(*driver->window(), 2);
@@ -228,45 +222,36 @@ TEST_F(SplashTest, TheAdvertImageComesThroughTheImageCache) {
     EXPECT_EQ(splash()->imageView()->image->name(), "750x1334");
 }
 
-// A kept sandbox's launch shows the advert page: the launch picture stays
-// over it, skip button and all, until the page and its picture are in, so
-// the page is never seen blank; then the page shows, its picture drawn.
-TEST_F(SplashTest, TheLaunchPictureCoversTheAdvertUntilItsPictureIsThere) {
+// A kept sandbox's launch shows the advert page at once: the launch picture
+// is gone and the skip button reads "4" over the page (white while it loads).
+TEST_F(SplashTest, TheAdvertAndItsCountdownShowAtOnce) {
     useAssets();
     storeAdvert(at(-60), at(3600));
     launch();
     auto s = splash();
     ASSERT_NE(s, nullptr);
     ASSERT_EQ(s->advertisementStatus(), AdvertisementViewController::AdvertPage);
-    auto web = s->webView();
-    auto cover = s->imageView();
-    EXPECT_EQ(cover->superview(), s->view());
-    EXPECT_EQ(cover->frame(), (kit::Rect{0, 0, 375, 667}));
-    EXPECT_EQ(cover->image->name(), "750x1334");
-    EXPECT_EQ(s->view()->subviews().back(), cover) << "the launch picture is on top";
-    EXPECT_FALSE(s->advertShown());
-
-    // Whenever the page says what changed, the advert shows only once its
-    // picture is in; a page or picture slow to come keeps it hidden a moment only.
-    struct Seen {
-        bool loaded, pictures, shown;
-    };
-    std::vector<Seen> seen;
-    web->addObserver(&seen, [&](kit::WebView& v, kit::WebView::Change) {
-        seen.push_back({v.document() && !v.isLoading(), v.picturesArrived(), s->advertShown()});
-    });
-    driver->settle();
-    web->removeObserver(&seen);
-    for (const auto& x : seen) EXPECT_EQ(x.shown, x.pictures);
-    if (!web->picturesArrived()) {
-        EXPECT_FALSE(s->advertShown());
-        EXPECT_EQ(s->view()->subviews().back(), cover);
-        driver->advance(AdvertisementViewController::kPictureWaitSeconds);
-    }
-    EXPECT_TRUE(s->advertShown());
-    EXPECT_EQ(cover->superview(), nullptr);
+    EXPECT_EQ(s->imageView()->superview(), nullptr);
+    EXPECT_EQ(s->webView()->superview(), s->view());
+    EXPECT_EQ(s->countDown()->text(), "4");
     EXPECT_TRUE(driver->canSee(*s->skipButton()));
-    EXPECT_EQ(s->advertisementStatus(), AdvertisementViewController::AdvertPage);
+    EXPECT_TRUE(driver->canSee(*s->countDown()));
+
+    // Nothing of the launch picture (its orange car and name) is drawn.
+    auto shot = kit::render::renderWindow(*driver->window(), 2);
+    ASSERT_TRUE(shot);
+    if (const char* dir = std::getenv("VANTREL_PICTURES")) {
+        kit::render::writePng(*shot, std::string(dir) + "/splash_first_frame.png");
+    }
+    EXPECT_EQ(testsupport::countLike(*shot, {0, 200, 375, 250}, {255, 136, 0}, 60), 0);
+    // The button's pill is there, the number white on it.
+    EXPECT_GT(testsupport::countLike(*shot, s->countDown()->frameInWindow(), {255, 255, 255}, 40), 10);
+
+    // The page then loads into the view under the button, which still counts.
+    driver->settle();
+    EXPECT_EQ(s->imageView()->superview(), nullptr);
+    EXPECT_TRUE(driver->canSee(*s->skipButton()));
+    EXPECT_EQ(s->countDown()->text(), "4");
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "kit/foundation/Text.h"
 #include "kit/media/AudioFile.h"
 #include "kit/ui/Application.h"
+#include "kit/ui/Keyboard.h"
 #include "kit/ui/ProgressHUD.h"
 #include "src/net/CommonUtils.h"
 #include "src/posts/DiscussDetailCell.h"
@@ -206,6 +207,38 @@ TEST_F(DiscussDetailRepliesTest, TheAnonymousToggleByThePostsFlagsAndItsAuthor) 
         ++sentSoFar;
         close();
     }
+}
+
+// The anonymous heart's tap is its own: it turns while the keys stay up and
+// writing goes on; a tap on the dimmed page around the bar ends the writing.
+TEST_F(DiscussDetailRepliesTest, TheAnonymousHeartKeepsTheWritingAndATapAroundTheBarEndsIt) {
+    signIn("10086");
+    kit::Value first = floorsReply(3);
+    first["anonymousFollow"] = 1;
+    backend().script(kFloors, first);
+    open(6001);
+    auto bar = screen->commentView;
+    ASSERT_TRUE(driver->tap(screen->replyBox));
+    driver->advance(0.5);
+    ASSERT_TRUE(driver->type(text(), "同感"));
+    ASSERT_EQ(driver->editingView(), text());
+    ASSERT_EQ(bar->isAnonymous(), 0);
+
+    ASSERT_TRUE(driver->tap(bar->anonymousBtn));
+    driver->advance(0.5);
+    EXPECT_EQ(bar->isAnonymous(), 1);
+    EXPECT_EQ(bar->anonymousBtn->zanImage->image->name(), "di_anonymous_selected");
+    EXPECT_EQ(driver->editingView(), text());
+    EXPECT_TRUE(kit::Keyboard::isVisible());
+    EXPECT_DOUBLE_EQ(bar->editView->frame().maxY(), kit::Keyboard::shownFrame().y);
+    ASSERT_TRUE(driver->type("，顶"));
+    EXPECT_EQ(text()->text(), "同感，顶");
+
+    ASSERT_TRUE(driver->tapAt({100, 200})) << driver->lastError();
+    driver->advance(0.5);
+    EXPECT_EQ(driver->editingView(), nullptr);
+    EXPECT_FALSE(kit::Keyboard::isVisible());
+    EXPECT_TRUE(bar->hidden);
 }
 
 TEST_F(DiscussDetailRepliesTest, ARefusedReplyKeepsTheTextAndGivesSendBack) {

@@ -149,7 +149,9 @@ TEST_F(BaseViewControllerTest, TapOnTheTitleOnlyEndsEditing) {
     EXPECT_EQ(screen->field->text(), "很好");
 }
 
-TEST_F(BaseViewControllerTest, TapOnAButtonWhileTheKeyboardIsUpDismissesItAndReachesTheButton) {
+// A button's tap is its own, as on a phone: the screen's tap does not see
+// it, so the keyboard stays up while the button acts.
+TEST_F(BaseViewControllerTest, TapOnAButtonWhileTheKeyboardIsUpReachesTheButtonAndKeepsTheKeyboard) {
     boot();
     auto screen = pushDetail();
     ASSERT_TRUE(driver->type(screen->field, "很好"));
@@ -157,8 +159,8 @@ TEST_F(BaseViewControllerTest, TapOnAButtonWhileTheKeyboardIsUpDismissesItAndRea
 
     ASSERT_TRUE(driver->tap("发送")) << driver->lastError();
 
-    EXPECT_FALSE(screen->field->isFirstResponder());
-    EXPECT_FALSE(kit::Keyboard::isVisible());
+    EXPECT_TRUE(screen->field->isFirstResponder());
+    EXPECT_TRUE(kit::Keyboard::isVisible());
     EXPECT_EQ(screen->sent, std::vector<std::string>{"很好"});
     EXPECT_EQ(nav->topViewController(), screen);
 }
