@@ -299,7 +299,7 @@ TEST_F(SearchPostViewTest, ScrollingDownAsksForTheNextPagesUntilAShortOne) {
     open("的", {375, 667});
     auto& list = *host->list;
     EXPECT_EQ(list.dataArray.size(), 15u);
-    for (std::size_t expected : {30u, 39u}) {
+    for (std::size_t expected : {30u, 40u}) {
         ASSERT_TRUE(driver->scrollToBottom(list.discussTable, 60));
         driver->advance(0.5);
         ASSERT_TRUE(driver->waitUntil([&] { return list.dataArray.size() == expected; })) << expected;
