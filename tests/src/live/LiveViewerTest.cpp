@@ -43,7 +43,7 @@ std::shared_ptr<WatchedViewer> LiveViewerTest::open(const std::string& id, int v
     driver->push(viewer, false);
     driver->settle();
     EXPECT_TRUE(waitFor([&] {
-        return received("QA_platform", 27, 4) > checks && !viewer->loadIndicatorView->isAnimating() ||
+        return (received("QA_platform", 27, 4) > checks && !viewer->loadIndicatorView->isAnimating()) ||
                viewer->liveModel != nullptr;
     }));
     driver->settle();
