@@ -38,6 +38,9 @@ private:
     // A view kept beside the tree, drawn at the top left of the visible bounds.
     void drawBackgroundView(const View& view, const Rect& visible);
     bool skipsSubview(const View& parent, const View& child) const;
+    // Whether the view or any subview may draw on the painted pixels; its
+    // parent's bounds space stands at `offset` in the current space.
+    bool subtreeReaches(const View& view, const View::Presentation& p, Point offset) const;
     // Whether a box of the current space (with what may stand beside it) reaches the painted pixels.
     bool reachesLimit(const View& view, const Rect& box) const;
 
