@@ -21,6 +21,7 @@ bool invisible(const View& v, const View::Presentation& p) { return v.hidden || 
 void Painter::drawRoot(const View& view) {
     const View::Presentation p = view.presentation();
     if (invisible(view, p)) return;
+    ++entered_;
     cairo_save(cr_);
     Rect b = p.bounds();
     cairo_translate(cr_, -b.x, -b.y);
@@ -40,6 +41,7 @@ void Painter::drawChild(const View& view) {
     Point anchor = view.layer().anchorPoint;
     // A view that, with all its subviews, misses the pixels being painted has nothing to draw.
     if (limit_ && !subtreeReaches(view, p, {0, 0})) return;
+    ++entered_;
     cairo_save(cr_);
     cairo_translate(cr_, c.x, c.y);
     const AffineTransform& t = p.transform;

@@ -3,6 +3,7 @@
 // border, shadow, alpha, clipping, transform), then what each kind of view
 // shows (text, images, bars, cells, spinners), then the subviews in order.
 
+#include <cstddef>
 #include <optional>
 #include <vector>
 
@@ -24,6 +25,8 @@ public:
     // context is clipped to them): views that draw nothing of their own
     // there are passed over.
     void limitTo(std::vector<Rect> pixels) { limit_ = std::move(pixels); }
+    // How many views were drawn or looked into (what the walk cost).
+    std::size_t viewsEntered() const { return entered_; }
 
 private:
     // A subview, placed by its center, anchor point and transform.
@@ -51,6 +54,7 @@ private:
     // of its own picture.
     const View* mirroring_ = nullptr;
     std::optional<std::vector<Rect>> limit_;
+    std::size_t entered_ = 0;
 };
 
 }  // namespace kit::render
