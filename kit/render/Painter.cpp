@@ -21,6 +21,7 @@ bool invisible(const View& v, const View::Presentation& p) { return v.hidden || 
 void Painter::drawRoot(const View& view) {
     const View::Presentation p = view.presentation();
     if (invisible(view, p)) return;
+    ++entered_;
     cairo_save(cr_);
     Rect b = p.bounds();
     cairo_translate(cr_, -b.x, -b.y);
@@ -38,11 +39,9 @@ void Painter::drawChild(const View& view) {
     Point c = p.center;
     Rect b = p.bounds();
     Point anchor = view.layer().anchorPoint;
-    // A view without subviews that misses the pixels being painted has nothing to draw.
-    if (limit_ && view.subviews().empty() && p.transform.isIdentity() &&
-        !reachesLimit(view, {c.x - b.width * anchor.x, c.y - b.height * anchor.y, b.width, b.height})) {
-        return;
-    }
+    // A view that, with all its subviews, misses the pixels being painted has nothing to draw.
+    if (limit_ && !subtreeReaches(view, p, {0, 0})) return;
+    ++entered_;
     cairo_save(cr_);
     cairo_translate(cr_, c.x, c.y);
     const AffineTransform& t = p.transform;
@@ -147,6 +146,22 @@ void Painter::drawBackgroundView(const View& view, const Rect& visible) {
     cairo_translate(cr_, visible.x, visible.y);
     drawRoot(view);
     cairo_restore(cr_);
+}
+
+bool Painter::subtreeReaches(const View& view, const View::Presentation& p, Point offset) const {
+    if (invisible(view, p) || &view == mirroring_) return false;
+    // Where a transform turns the box, it is drawn rather than bounded.
+    if (!p.transform.isIdentity()) return true;
+    const Rect b = p.bounds();
+    const Point anchor = view.layer().anchorPoint;
+    const Rect box{offset.x + p.center.x - b.width * anchor.x, offset.y + p.center.y - b.height * anchor.y, b.width,
+                   b.height};
+    if (reachesLimit(view, box)) return true;
+    if (view.layer().masksToBounds) return false;
+    // Subviews may stand out of a box that does not clip them.
+    const Point inner{box.x - b.x, box.y - b.y};
+    return std::any_of(view.subviews().begin(), view.subviews().end(),
+                       [&](const auto& s) { return subtreeReaches(*s, s->presentation(), inner); });
 }
 
 bool Painter::reachesLimit(const View& view, const Rect& box) const {

@@ -3,6 +3,7 @@
 // border, shadow, alpha, clipping, transform), then what each kind of view
 // shows (text, images, bars, cells, spinners), then the subviews in order.
 
+#include <cstddef>
 #include <optional>
 #include <vector>
 
@@ -24,6 +25,8 @@ public:
     // context is clipped to them): views that draw nothing of their own
     // there are passed over.
     void limitTo(std::vector<Rect> pixels) { limit_ = std::move(pixels); }
+    // How many views were drawn or looked into (what the walk cost).
+    std::size_t viewsEntered() const { return entered_; }
 
 private:
     // A subview, placed by its center, anchor point and transform.
@@ -38,6 +41,9 @@ private:
     // A view kept beside the tree, drawn at the top left of the visible bounds.
     void drawBackgroundView(const View& view, const Rect& visible);
     bool skipsSubview(const View& parent, const View& child) const;
+    // Whether the view or any subview may draw on the painted pixels; its
+    // parent's bounds space stands at `offset` in the current space.
+    bool subtreeReaches(const View& view, const View::Presentation& p, Point offset) const;
     // Whether a box of the current space (with what may stand beside it) reaches the painted pixels.
     bool reachesLimit(const View& view, const Rect& box) const;
 
@@ -48,6 +54,7 @@ private:
     // of its own picture.
     const View* mirroring_ = nullptr;
     std::optional<std::vector<Rect>> limit_;
+    std::size_t entered_ = 0;
 };
 
 }  // namespace kit::render

@@ -92,8 +92,9 @@ bool pictureSize(const View& view, double scale, int& width, int& height) {
     return width > 0 && height > 0 && width <= kMaxPixels && height <= kMaxPixels;
 }
 
-void paintView(cairo_t* cr, const View& view, double scale, bool backdrop, ImagePainter& images,
-               const std::vector<Rect>* limits) {
+std::size_t paintView(cairo_t* cr, const View& view, double scale, bool backdrop, ImagePainter& images,
+                      const std::vector<Rect>* limits) {
+    std::size_t entered = 0;
     cairo_save(cr);
     if (backdrop) {
         cairo_set_source_rgb(cr, 0, 0, 0);
@@ -104,8 +105,10 @@ void paintView(cairo_t* cr, const View& view, double scale, bool backdrop, Image
         Painter painter(cr, images);
         if (limits) painter.limitTo(*limits);
         painter.drawRoot(view);
+        entered = painter.viewsEntered();
     }
     cairo_restore(cr);
+    return entered;
 }
 
 ImagePtr renderWindow(const Window& window, double scale) { return render(window, scale, true); }

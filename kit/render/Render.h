@@ -6,6 +6,7 @@
 // Layout is not run here: the tree is drawn as it stands, so callers let
 // pending layout happen first (the run loop does it on its next turn).
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -32,8 +33,9 @@ bool pictureSize(const View& view, double scale, int& width, int& height);
 // Draws the view into a context of its pixel size: the screen's way (black
 // backdrop) or a view's (left clear), images from the given cache.  With
 // limits (boxes of pixels) the caller has clipped the context to them, and
-// views with nothing to draw there are passed over.
-void paintView(CairoContext* cr, const View& view, double scale, bool backdrop, ImagePainter& images,
+// views with nothing to draw there are passed over.  How many views were
+// drawn or looked into.
+std::size_t paintView(CairoContext* cr, const View& view, double scale, bool backdrop, ImagePainter& images,
                const std::vector<Rect>* limits = nullptr);
 // Writes a picture as a PNG file (atomically); false when it cannot.
 bool writePng(const Image& image, const std::string& path);

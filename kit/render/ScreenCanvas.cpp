@@ -46,7 +46,7 @@ bool ScreenCanvas::draw(const Window& window, double scale) {
     if (!prepare(window, scale, fresh)) return false;
     cairo_t* cr = cairo_create(surface_);
     // The backdrop covers the last frame whole: nothing of it shows through.
-    paintView(cr, window, scale, true, images_);
+    viewsEntered_ = paintView(cr, window, scale, true, images_);
     cairo_destroy(cr);
     cairo_surface_flush(surface_);
     images_.endFrame(kKeepImageFrames);
@@ -94,7 +94,7 @@ std::vector<ScreenCanvas::Box> ScreenCanvas::drawParts(const Window& window, dou
         limits.push_back({double(b.x), double(b.y), double(b.width), double(b.height)});
     }
     cairo_clip(cr);
-    paintView(cr, window, scale, true, images_, &limits);
+    viewsEntered_ = paintView(cr, window, scale, true, images_, &limits);
     cairo_destroy(cr);
     cairo_surface_flush(surface_);
     // Images passed over stay kept: frames that paint parts do not age them.

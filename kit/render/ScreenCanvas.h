@@ -45,6 +45,8 @@ public:
     // The last frame drawn; null before one was.
     const std::uint8_t* pixels() const;
     std::size_t cachedImages() const { return images_.cachedImages(); }
+    // How many views the last frame drew or looked into.
+    std::size_t viewsEntered() const { return viewsEntered_; }
 
 private:
     // A surface of the screen's pixel size; false when it cannot be made.
@@ -54,6 +56,7 @@ private:
     int height_ = 0;
     int stride_ = 0;
     ImagePainter images_;
+    std::size_t viewsEntered_ = 0;
 };
 
 }  // namespace kit::render

@@ -74,6 +74,9 @@ public:
         return true;
     }
 
+    // Whether the next sleep is SDL's wait, which takes in the display's events first.
+    bool waitsInSdl() const { return sdlWaits_ && !loop_.hasActivePoller(); }
+
     // Sleeps at most `seconds`, or until input or work comes; whether the loop did work.
     bool sleep(double seconds) {
         if (loop_.hasActivePoller()) return loop_.runOnce(std::min(seconds, kIoSlice));
@@ -261,7 +264,9 @@ void DesktopWindow::waitForInput() {
     const double due = nextDue();
     const double replyDeadline = Clock::realSeconds() + kReplyPatience;
     for (;;) {
-        SDL_PumpEvents();
+        // SDL's own wait looks at the display's queue before it sleeps, and
+        // the drain after it only when it has not: one look per frame there.
+        if (onManualClock() || !wake_->waitsInSdl()) SDL_PumpEvents();
         if (SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT) || dirty_) return;
         const double left = due - now();
         if (left <= 0) return;
