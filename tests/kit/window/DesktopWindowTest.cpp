@@ -164,9 +164,12 @@ TEST_F(DesktopWindowTest, SigtermEndsTheSleepOfAWindowAtRestAndClosesIt) {
         ::kill(::getpid(), SIGTERM);
     });
     desktop->run();
+    // The window returned while the timer it slept until still lay ahead.
+    const double returnedAt = Clock::now();
     sender.join();
     EXPECT_FALSE(desktop->isOpen());
     EXPECT_FALSE(fired);
+    EXPECT_LT(returnedAt, RunLoop::main().nextFireTime()) << "the window slept until its timer";
 }
 
 // The loop's work paints only where views now draw differently: a timer
