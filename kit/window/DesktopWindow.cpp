@@ -133,6 +133,9 @@ bool DesktopWindow::open() {
     // The picture is made on the CPU and copied to the window's surface: no
     // GL renderer is needed to present it (and none is loaded and unloaded).
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    // SIGTERM and SIGINT end the window's sleep through QuitSignals: SDL's
+    // own handlers would leave the quit pending until the window next wakes.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {
         error_ = std::string("no display to open a window on: ") + SDL_GetError();
         return false;
@@ -158,6 +161,7 @@ bool DesktopWindow::open() {
     }
     SDL_StartTextInput();
     wake_ = std::make_unique<WakeSource>(RunLoop::main());
+    quitSignals_ = std::make_unique<QuitSignals>();
     Pasteboard::general().setChangeHook([](const Pasteboard& board) {
         // Images stay in the app: the desktop gets the text.
         if (auto text = board.string()) SDL_SetClipboardText(text->c_str());
@@ -173,6 +177,7 @@ void DesktopWindow::close() {
         SDL_DestroyWindow(window_);
         window_ = nullptr;
         upload_.forget();
+        quitSignals_.reset();
         wake_.reset();
         // Pictures made after the window show the caret steadily again.
         Caret::setShown(true);

@@ -21,6 +21,7 @@
 #include "kit/ui/ViewTouches.h"
 #include "kit/window/ChangedViews.h"
 #include "kit/window/MovingViews.h"
+#include "kit/window/QuitSignals.h"
 #include "kit/window/SurfaceUpload.h"
 #include "kit/window/WindowInput.h"
 
@@ -131,6 +132,7 @@ private:
     MovingViews moving_;
     ChangedViews changed_;
     std::unique_ptr<WakeSource> wake_;
+    std::unique_ptr<QuitSignals> quitSignals_;
     // The field whose caret blinks, and when its blink began.
     std::weak_ptr<View> blinking_;
     std::string blinkText_;

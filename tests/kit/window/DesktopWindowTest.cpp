@@ -9,10 +9,15 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <csignal>
+#include <fstream>
 #include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
+
+#include <sys/syscall.h>
+#include <unistd.h>
 
 #include "kit/foundation/Clock.h"
 #include "kit/foundation/RunLoop.h"
@@ -133,6 +138,38 @@ TEST_F(DesktopWindowTest, ATimerThatChangesATextWakesTheWindowAndShows) {
     expectShowsTheFreshPicture();
     // Waiting for the timer took a wake-up or two, not one a millisecond.
     EXPECT_LE(desktop->wakeups() - wakeups, 3);
+}
+
+// Whether a thread of this process is blocked (waiting), as the kernel sees it.
+bool threadAsleep(long tid) {
+    std::ifstream stat("/proc/self/task/" + std::to_string(tid) + "/stat");
+    std::string line;
+    std::getline(stat, line);
+    const auto afterName = line.rfind(") ");
+    return afterName != std::string::npos && afterName + 2 < line.size() && line[afterName + 2] == 'S';
+}
+
+// SIGTERM closes a window at rest at once: its sleep ends there, before the
+// timer it was sleeping until runs, and the window closes as when the
+// person closes it (the process goes on to end in order).
+TEST_F(DesktopWindowTest, SigtermEndsTheSleepOfAWindowAtRestAndClosesIt) {
+    Clock::useSystem();
+    desktop->frame();
+    bool fired = false;
+    // Sooner than the window's longest sleep: the sleep lasts until this timer.
+    RunLoop::main().schedule(0.45, [&] { fired = true; });
+    const long windowThread = syscall(SYS_gettid);
+    std::thread sender([windowThread] {
+        while (!threadAsleep(windowThread)) std::this_thread::yield();
+        ::kill(::getpid(), SIGTERM);
+    });
+    desktop->run();
+    // The window returned while the timer it slept until still lay ahead.
+    const double returnedAt = Clock::now();
+    sender.join();
+    EXPECT_FALSE(desktop->isOpen());
+    EXPECT_FALSE(fired);
+    EXPECT_LT(returnedAt, RunLoop::main().nextFireTime()) << "the window slept until its timer";
 }
 
 // The loop's work paints only where views now draw differently: a timer
