@@ -20,7 +20,7 @@
 #include "src/live/LiveViewerController.h"
 #include "src/live/RoomMessage.h"
 #include "src/net/AccountRequest.h"
-#include "tests/src/app/AppTest.h"
+#include "tests/demo/ShellAppTest.h"
 
 namespace client {
 namespace {
@@ -28,19 +28,8 @@ namespace {
 // The messaging token is the account service's token type 1.
 constexpr int kMessagingTokenType = 1;
 
-class ChatSignedInElsewhereTest : public testsupport::AppTest {
+class ChatSignedInElsewhereTest : public ShellAppTest {
 protected:
-    std::unique_ptr<DemoShell> shell;
-
-    void TearDown() override {
-        shell.reset();
-        AppTest::TearDown();
-    }
-    std::string run(const std::string& line) {
-        std::ostringstream out;
-        EXPECT_EQ(shell->execute(line, out), DemoShell::Outcome::Done) << line << "\n" << out.str();
-        return out.str();
-    }
     // Through the room's comment bar, as a person writes a line.
     std::string say(const std::string& text) {
         kit::testing::Driver& driver = shell->driver();

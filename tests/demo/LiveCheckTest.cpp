@@ -16,26 +16,13 @@
 #include "kit/foundation/Settings.h"
 #include "kit/testing/Driver.h"
 #include "kit/ui/ImageView.h"
-#include "tests/src/app/AppTest.h"
+#include "tests/demo/ShellAppTest.h"
 #include "tests/support/FoundationFixture.h"
 
 namespace client {
 namespace {
 
-class LiveCheckTest : public testsupport::AppTest {
-protected:
-    std::unique_ptr<DemoShell> shell;
-
-    void TearDown() override {
-        shell.reset();
-        AppTest::TearDown();
-    }
-    std::string run(const std::string& line) {
-        std::ostringstream out;
-        EXPECT_EQ(shell->execute(line, out), DemoShell::Outcome::Done) << line << "\n" << out.str();
-        return out.str();
-    }
-};
+class LiveCheckTest : public ShellAppTest {};
 
 TEST_F(LiveCheckTest, TheLiveCheckPagePlaysAStandInRoomWithItsCountAndChat) {
     DemoShell::Options options;
