@@ -59,7 +59,9 @@ TEST_F(NewsPullHeaderTest, APullUncoversTheHeaderAboveTheBannerAndBelowTheChanne
 
         // Nothing opaque is drawn over its texts.
         for (const auto& f : kit::render::ScreenCheck::run(driver->window())) {
-            if (f.kind == "covered" || f.kind == "overlap") EXPECT_FALSE(f.frame.intersects(*shown)) << f.line();
+            if (f.kind == "covered" || f.kind == "overlap") {
+                EXPECT_FALSE(f.frame.intersects(*shown)) << f.line();
+            }
         }
         auto picture = kit::render::renderWindow(*driver->window(), 2);
         ASSERT_TRUE(picture);
@@ -68,7 +70,9 @@ TEST_F(NewsPullHeaderTest, APullUncoversTheHeaderAboveTheBannerAndBelowTheChanne
         }
         // Uncovered whole, the time line's grey text is drawn in the strip.
         const kit::Rect time = header->lastUpdatedTimeLabel()->frameInWindow();
-        if (time.y >= shown->y) EXPECT_GT(testsupport::countLike(*picture, time, {168, 168, 168}, 30), 10);
+        if (time.y >= shown->y) {
+            EXPECT_GT(testsupport::countLike(*picture, time, {168, 168, 168}, 30), 10);
+        }
     }
     // Let go short of its height: nothing refreshes, and the banner covers the top again.
     collection->dragTo({0, 40});

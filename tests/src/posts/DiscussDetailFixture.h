@@ -45,8 +45,11 @@ protected:
         screen = std::dynamic_pointer_cast<DiscussDetailController>(shown);
         ASSERT_TRUE(screen);
         driver->advance(0.5);
-        if (stays) ASSERT_TRUE(idle());
-        else driver->waitUntil([&] { return nav->topViewController() != screen; });
+        if (stays) {
+            ASSERT_TRUE(idle());
+        } else {
+            driver->waitUntil([&] { return nav->topViewController() != screen; });
+        }
         driver->advance(1);
     }
     // Leaves the screen.
