@@ -4,12 +4,17 @@
 #include <cstdlib>
 #include <memory>
 
+#include "kit/net/HttpClient.h"
 #include "kit/testing/Driver.h"
 #include "kit/ui/Button.h"
 #include "src/cars/JLDoubleSlider.h"
 
 namespace client {
 namespace {
+
+// How long the first thumb's request may take to be answered (as the shell
+// waits for a command's replies).
+constexpr double kRepliesSeconds = 10;
 
 bool readNumber(const std::string& text, double& value) {
     char* end = nullptr;
@@ -43,11 +48,17 @@ bool RangeSlide::run(kit::testing::Driver& driver, const std::string& low, const
         return false;
     };
     // The thumbs never pass each other: the one moving away from the other
-    // goes first, so neither stops at the other's old place.
-    if (xOf(to) > slider->maxSlider->center().x) {
-        return dragTo(slider->maxSlider, to) && dragTo(slider->minSlider, from);
-    }
-    return dragTo(slider->minSlider, from) && dragTo(slider->maxSlider, to);
+    // goes first, so neither stops at the other's old place.  Between the two
+    // the finger lifts and what the first move asked is answered, so the
+    // screen's requests go out one after the other, as a person's would.
+    const auto both = [&](const kit::ButtonPtr& first, double a, const kit::ButtonPtr& second, double b) {
+        if (!dragTo(first, a)) return false;
+        driver.waitUntil([] { return kit::HttpClient::inFlight() == 0; }, kRepliesSeconds);
+        driver.settle();
+        return dragTo(second, b);
+    };
+    if (xOf(to) > slider->maxSlider->center().x) return both(slider->maxSlider, to, slider->minSlider, from);
+    return both(slider->minSlider, from, slider->maxSlider, to);
 }
 
 }  // namespace client
