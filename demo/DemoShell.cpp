@@ -160,10 +160,12 @@ bool DemoShell::start() {
         (std::filesystem::path(backend::BackendServer::defaultFixturesDir()).parent_path().parent_path() / "assets")
             .string());
 
-    // The stand-in keeps its store in the sandbox, so one home remembers both sides.
-    backend_ = std::make_unique<backend::BackendServer>(*settings, backend::BackendServer::defaultFixturesDir(),
-                                                        backend::ServerLimits{},
-                                                        backend::BackendServer::databaseIn(home));
+    // The stand-in keeps its store in a kept home, so one home remembers both
+    // sides.  A home the shell made goes at exit: the store is then one of its
+    // own, never synced to disk, rather than a file synced only to be removed.
+    backend_ = std::make_unique<backend::BackendServer>(
+        *settings, backend::BackendServer::defaultFixturesDir(), backend::ServerLimits{},
+        ownsHome_ ? std::string() : backend::BackendServer::databaseIn(home));
     if (options_.liveServers) startLiveOnDemand();
     if (!backend_->start()) {
         error_ = "cannot start the stand-in back end on 127.0.0.1";

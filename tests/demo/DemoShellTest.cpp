@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <sstream>
@@ -11,6 +12,7 @@
 #include "backend/server/BackendServer.h"
 #include "demo/DemoShell.h"
 #include "kit/foundation/FileIO.h"
+#include "kit/foundation/Sandbox.h"
 #include "kit/foundation/Settings.h"
 #include "kit/foundation/UserDefaults.h"
 #include "kit/media/ImageCodec.h"
@@ -126,6 +128,30 @@ TEST_F(DemoShellTest, AScriptedTourLandsOnTheTabsSwitchesOneReceivesAPushAndTake
 
 // A script's relative picture name never lands in the folder the demo runs
 // in: it goes under --png-dir, else under the sandbox.
+// A kept home keeps the stand-in's store beside the app's files, synced; a
+// home the shell makes goes at exit, and so does its store, never synced to
+// disk on the way (a fresh store's first close would sync all of its seed).
+TEST_F(DemoShellTest, OnlyAKeptHomesStoreIsSyncedToDisk) {
+    for (const bool kept : {true, false}) {
+        SCOPED_TRACE(kept ? "kept home" : "home of the run's own");
+        DemoShell::Options options;
+        options.liveServers = false;
+        if (kept) options.home = home();
+        shell = std::make_unique<DemoShell>(options);
+        ASSERT_TRUE(shell->start()) << shell->error();
+        std::int64_t synchronous = -1;
+        std::string folder;
+        shell->backend().withStore([&](backend::Store& store) {
+            if (auto mode = store.db().one("PRAGMA synchronous")) synchronous = mode->integerValue();
+            folder = store.folder();
+        });
+        EXPECT_EQ(synchronous, kept ? 1 : 0);  // NORMAL, OFF
+        EXPECT_EQ(folder.rfind(kit::Sandbox::home(), 0) == 0, kept) << folder;
+        shell.reset();
+        EXPECT_EQ(std::filesystem::exists(folder), kept) << folder;
+    }
+}
+
 TEST_F(DemoShellTest, RelativePictureNamesGoUnderThePictureFolderNeverTheCurrentOne) {
     const std::string pictures = home() + "/given";
     const auto cwd = std::filesystem::current_path();
