@@ -16,6 +16,8 @@
 #include "kit/ui/TextEntry.h"
 #include "kit/ui/View.h"
 #include "kit/ui/Window.h"
+#include "kit/window/XUpload.h"
+#include "kit/window/XWait.h"
 
 namespace kit::window {
 
@@ -35,33 +37,41 @@ double ticks() { return SDL_GetTicks64() / 1000.0; }
 }  // namespace
 
 // How the window's sleep ends when the main loop gets work from another
-// thread (a reply, a posted task) or input comes.  A display's driver has
-// its own wait, which the loop's wake-ups reach as an event of their own.
-// The drivers without a display (offscreen, dummy) have none (SDL would look
-// every millisecond): there the window sleeps in the loop's wait, and an
-// event pushed into SDL's queue wakes the loop.
+// thread (a reply, a posted task) or input comes.  On an X display the
+// window sleeps on the display's connection and an eventfd of its own, the
+// loop's wake-ups written there (XWait).  Other displays' drivers have a
+// wait of their own, which the loop's wake-ups reach as an event of their
+// own.  The drivers without a display (offscreen, dummy) have none (SDL
+// would look every millisecond): there the window sleeps in the loop's
+// wait, and an event pushed into SDL's queue wakes the loop.
 class DesktopWindow::WakeSource : public Poller {
 public:
-    explicit WakeSource(RunLoop& loop) : loop_(loop) {
+    WakeSource(RunLoop& loop, SDL_Window* window) : loop_(loop), owner_(std::this_thread::get_id()) {
         const char* driver = SDL_GetCurrentVideoDriver();
         const std::string name = driver ? driver : "";
-        sdlWaits_ = name != "offscreen" && name != "dummy";
+        if (name == "x11") x_ = XWait::open(window);
+        sdlWaits_ = !x_ && name != "offscreen" && name != "dummy";
         if (sdlWaits_) event_ = SDL_RegisterEvents(1);
-        if (sdlWaits_ && event_ != Uint32(-1)) loop_.addPoller(this);
-        else if (sdlWaits_) sdlWaits_ = false;
+        if (sdlWaits_ && event_ == Uint32(-1)) sdlWaits_ = false;
+        if (x_ || sdlWaits_) loop_.addPoller(this);
+        // Events pushed from other threads (a signal's quit) wake the sleep.
         if (!sdlWaits_) SDL_AddEventWatch(&WakeSource::watch, this);
     }
     ~WakeSource() override {
-        if (sdlWaits_) loop_.removePoller(this);
-        else SDL_DelEventWatch(&WakeSource::watch, this);
+        if (!sdlWaits_) SDL_DelEventWatch(&WakeSource::watch, this);
+        if (x_ || sdlWaits_) loop_.removePoller(this);
     }
     WakeSource(const WakeSource&) = delete;
     WakeSource& operator=(const WakeSource&) = delete;
 
-    // Never polled: it only carries the loop's wake-ups (from any thread) to SDL.
+    // Never polled: it only carries the loop's wake-ups (from any thread) to the window's sleep.
     bool active() const override { return false; }
     bool poll(double) override { return false; }
     void wakeup() override {
+        if (x_) {
+            x_->wakeup();
+            return;
+        }
         if (pending_.exchange(true)) return;
         SDL_Event e{};
         e.type = event_;
@@ -74,8 +84,24 @@ public:
         return true;
     }
 
-    // Whether the next sleep is SDL's wait, which takes in the display's events first.
-    bool waitsInSdl() const { return sdlWaits_ && !loop_.hasActivePoller(); }
+    // Whether the window sleeps on the display's connection itself.
+    bool watchesDisplay() const { return x_ != nullptr; }
+    // Whether SDL should pump the display before the window looks at its
+    // queue.  SDL's own wait takes in the display's events before it sleeps,
+    // and its poll of the queue after it: there it pumps itself.
+    bool pumpDue() const {
+        if (x_) return loop_.hasActivePoller() || x_->pumpDue(ticks());
+        return !sdlWaits_ || loop_.hasActivePoller();
+    }
+    void pumped() {
+        if (x_) x_->pumped(ticks());
+    }
+    // The next event of SDL's queue: on an X display without pumping again,
+    // as the wait pumped where anything new could have come.
+    bool nextEvent(SDL_Event& e) {
+        if (x_) return SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0;
+        return SDL_PollEvent(&e) != 0;
+    }
 
     // Sleeps at most `seconds`, or until input or work comes; whether the loop did work.
     bool sleep(double seconds) {
@@ -84,14 +110,20 @@ public:
             SDL_WaitEventTimeout(nullptr, std::max(1, int(std::ceil(seconds * 1000))));
             return loop_.runOnce(0);
         }
-        const bool worked = loop_.runOnce(seconds);
+        bool worked = false;
+        if (x_) {
+            x_->sleep(seconds);
+            worked = loop_.runOnce(0);
+        } else {
+            worked = loop_.runOnce(seconds);
+        }
         // The watcher runs just before SDL queues the event: wait for it to land.
         const long pushed = pushed_;
         if (pushed != seen_) {
             seen_ = pushed;
             const double end = ticks() + kPushSettle;
             for (;;) {
-                SDL_PumpEvents();
+                if (!x_) SDL_PumpEvents();
                 if (SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT) || ticks() > end) break;
                 std::this_thread::yield();
             }
@@ -105,12 +137,17 @@ private:
         // lands where the window looks: it is no input.
         if (event->type == SDL_POLLSENTINEL) return 0;
         auto* source = static_cast<WakeSource*>(self);
+        // On an X display the window's own pumps queue the display's events
+        // through here too: those it looks at anyway.
+        if (source->x_ && std::this_thread::get_id() == source->owner_) return 0;
         ++source->pushed_;
         source->loop_.wake();
         return 0;
     }
 
     RunLoop& loop_;
+    const std::thread::id owner_;
+    std::unique_ptr<XWait> x_;
     bool sdlWaits_ = false;
     Uint32 event_ = Uint32(-1);
     std::atomic<bool> pending_{false};
@@ -160,7 +197,8 @@ bool DesktopWindow::open() {
         return false;
     }
     SDL_StartTextInput();
-    wake_ = std::make_unique<WakeSource>(RunLoop::main());
+    wake_ = std::make_unique<WakeSource>(RunLoop::main(), window_);
+    xUpload_ = XUpload::open(window_);
     quitSignals_ = std::make_unique<QuitSignals>();
     Pasteboard::general().setChangeHook([](const Pasteboard& board) {
         // Images stay in the app: the desktop gets the text.
@@ -174,6 +212,7 @@ void DesktopWindow::close() {
     if (window_) {
         Pasteboard::general().setChangeHook({});
         SDL_StopTextInput();
+        xUpload_.reset();
         SDL_DestroyWindow(window_);
         window_ = nullptr;
         upload_.forget();
@@ -268,14 +307,19 @@ double DesktopWindow::nextDue() const {
 void DesktopWindow::waitForInput() {
     const double due = nextDue();
     const double replyDeadline = Clock::realSeconds() + kReplyPatience;
+    // On an X display: the connection was looked at since this wait began.
+    bool looked = false;
     for (;;) {
-        // SDL's own wait looks at the display's queue before it sleeps, and
-        // the drain after it only when it has not: one look per frame there.
-        if (onManualClock() || !wake_->waitsInSdl()) SDL_PumpEvents();
+        if (onManualClock() || wake_->pumpDue()) {
+            SDL_PumpEvents();
+            wake_->pumped();
+        }
         if (SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT) || dirty_) return;
         const double left = due - now();
-        if (left <= 0) return;
-        ++wakeups_;
+        // A frame already due still looks at the display's connection once:
+        // input that came meanwhile is handled by this frame.
+        if (left <= 0 && (looked || !wake_->watchesDisplay() || onManualClock())) return;
+        if (left > 0) ++wakeups_;
         if (onManualClock()) {
             RunLoop& loop = RunLoop::main();
             // A reply on its way comes in real time: the clock waits for it.
@@ -291,7 +335,8 @@ void DesktopWindow::waitForInput() {
             return;
         }
         // Woken for work posted to the loop: the frame runs it and paints what it changed.
-        if (wake_->sleep(left)) return;
+        if (wake_->sleep(std::max(0.0, left))) return;
+        looked = true;
     }
 }
 
@@ -316,7 +361,7 @@ bool DesktopWindow::frame() {
     waitForInput();
     nextFrame_ = now() + options_.frameSeconds;
     SDL_Event e;
-    while (window_ && SDL_PollEvent(&e)) {
+    while (window_ && wake_->nextEvent(e)) {
         if (!wake_->isWakeup(e)) handle(e);
     }
     if (!window_) return false;
@@ -358,7 +403,7 @@ void DesktopWindow::draw(bool always) {
     ++wholeFrames_;
     SDL_Surface* surface = SDL_GetWindowSurface(window_);
     if (!surface) return;
-    upload(upload_.send(canvas_.pixels(), canvas_.stride(), canvas_.width(), canvas_.height(), *surface, always));
+    upload(*surface, upload_.send(canvas_.pixels(), canvas_.stride(), canvas_.width(), canvas_.height(), *surface, always));
 }
 
 void DesktopWindow::drawMoved(bool worked) {
@@ -385,19 +430,19 @@ void DesktopWindow::drawMoved(bool worked) {
     if (!surface) return;
     std::vector<PixelRect> within;
     for (const auto& b : boxes) within.push_back({b.x, b.y, b.width, b.height});
-    upload(upload_.send(canvas_.pixels(), canvas_.stride(), canvas_.width(), canvas_.height(), *surface, false,
-                        &within));
+    upload(*surface, upload_.send(canvas_.pixels(), canvas_.stride(), canvas_.width(), canvas_.height(), *surface,
+                                  false, &within));
 }
 
-void DesktopWindow::upload(const std::vector<PixelRect>& rects) {
+void DesktopWindow::upload(SDL_Surface& surface, const std::vector<PixelRect>& rects) {
     if (rects.empty()) return;
-    std::vector<SDL_Rect> updated;
     long pixels = 0;
-    for (const PixelRect& r : rects) {
-        updated.push_back({r.x, r.y, r.width, r.height});
-        pixels += long(r.width) * r.height;
+    for (const PixelRect& r : rects) pixels += long(r.width) * r.height;
+    if (!xUpload_ || !xUpload_->put(surface, rects)) {
+        std::vector<SDL_Rect> updated;
+        for (const PixelRect& r : rects) updated.push_back({r.x, r.y, r.width, r.height});
+        SDL_UpdateWindowSurfaceRects(window_, updated.data(), int(updated.size()));
     }
-    SDL_UpdateWindowSurfaceRects(window_, updated.data(), int(updated.size()));
     lastUploadPixels_ = pixels;
     ++uploads_;
 }

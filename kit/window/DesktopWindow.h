@@ -26,6 +26,7 @@
 #include "kit/window/WindowInput.h"
 
 struct SDL_Window;
+struct SDL_Surface;
 union SDL_Event;
 
 namespace kit {
@@ -34,6 +35,8 @@ class Window;
 }
 
 namespace kit::window {
+
+class XUpload;
 
 class DesktopWindow {
 public:
@@ -100,7 +103,7 @@ private:
     void drawMoved(bool worked = false);
     // Transitions waiting for their first frame begin with this one.
     void beginDrawnAnimations();
-    void upload(const std::vector<PixelRect>& rects);
+    void upload(SDL_Surface& surface, const std::vector<PixelRect>& rects);
     void handle(const SDL_Event& event);
     // Until an event is queued, the loop did work, or nextDue() comes.
     void waitForInput();
@@ -132,6 +135,8 @@ private:
     MovingViews moving_;
     ChangedViews changed_;
     std::unique_ptr<WakeSource> wake_;
+    // Small uploads on an X display; null elsewhere.
+    std::unique_ptr<XUpload> xUpload_;
     std::unique_ptr<QuitSignals> quitSignals_;
     // The field whose caret blinks, and when its blink began.
     std::weak_ptr<View> blinking_;

@@ -10,6 +10,11 @@
 
 #include <SDL.h>
 
+// The window's handles on its display (SDL_syswm.h, which brings the
+// display's own headers, is included only where they are used).
+struct SDL_SysWMinfo;
+extern "C" SDL_bool SDLCALL SDL_GetWindowWMInfo(SDL_Window* window, SDL_SysWMinfo* info);
+
 #define KIT_SDL_FUNCTIONS(X) \
     X(SDL_AddEventWatch) \
     X(SDL_ClearQueuedAudio) \
@@ -23,11 +28,13 @@
     X(SDL_GetQueuedAudioSize) \
     X(SDL_GetTicks64) \
     X(SDL_GetWindowSurface) \
+    X(SDL_GetWindowWMInfo) \
     X(SDL_HasEvents) \
     X(SDL_Init) \
     X(SDL_InitSubSystem) \
     X(SDL_OpenAudioDevice) \
     X(SDL_PauseAudioDevice) \
+    X(SDL_PeepEvents) \
     X(SDL_PollEvent) \
     X(SDL_PumpEvents) \
     X(SDL_PushEvent) \
@@ -71,11 +78,13 @@ const Functions& functions();
 #define SDL_GetQueuedAudioSize(...) ::kit::sdl::functions().SDL_GetQueuedAudioSize(__VA_ARGS__)
 #define SDL_GetTicks64(...) ::kit::sdl::functions().SDL_GetTicks64(__VA_ARGS__)
 #define SDL_GetWindowSurface(...) ::kit::sdl::functions().SDL_GetWindowSurface(__VA_ARGS__)
+#define SDL_GetWindowWMInfo(...) ::kit::sdl::functions().SDL_GetWindowWMInfo(__VA_ARGS__)
 #define SDL_HasEvents(...) ::kit::sdl::functions().SDL_HasEvents(__VA_ARGS__)
 #define SDL_Init(...) ::kit::sdl::functions().SDL_Init(__VA_ARGS__)
 #define SDL_InitSubSystem(...) ::kit::sdl::functions().SDL_InitSubSystem(__VA_ARGS__)
 #define SDL_OpenAudioDevice(...) ::kit::sdl::functions().SDL_OpenAudioDevice(__VA_ARGS__)
 #define SDL_PauseAudioDevice(...) ::kit::sdl::functions().SDL_PauseAudioDevice(__VA_ARGS__)
+#define SDL_PeepEvents(...) ::kit::sdl::functions().SDL_PeepEvents(__VA_ARGS__)
 #define SDL_PollEvent(...) ::kit::sdl::functions().SDL_PollEvent(__VA_ARGS__)
 #define SDL_PumpEvents(...) ::kit::sdl::functions().SDL_PumpEvents(__VA_ARGS__)
 #define SDL_PushEvent(...) ::kit::sdl::functions().SDL_PushEvent(__VA_ARGS__)
