@@ -184,6 +184,13 @@ protected:
 
 TEST_F(X11WindowOnTheClockTest, ARunningTextsFramesEndWithTheServerShowingWhatWasDrawn) {
     EXPECT_EQ(differencesOnceShown(), 0) << "the first picture";
+    // A few pixels' change reaches the server as it is made, as a larger one does.
+    auto dot = std::make_shared<View>(Rect{300, 10, 4, 4});
+    dot->backgroundColor = Color::rgb(220, 40, 40);
+    screen->addSubview(dot);
+    desktop->update();
+    EXPECT_EQ(desktop->pixelsLastUploaded(), 8 * 8);
+    EXPECT_EQ(differencesOnceShown(), 0) << "after a dot was added";
     runTheStrip();
     desktop->frame();
     const long whole = desktop->wholeFrames(), parts = desktop->partFrames();
