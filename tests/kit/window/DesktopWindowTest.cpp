@@ -10,7 +10,6 @@
 #include <chrono>
 #include <condition_variable>
 #include <csignal>
-#include <fstream>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -30,6 +29,7 @@
 #include "kit/ui/TextField.h"
 #include "kit/ui/Window.h"
 #include "tests/kit/window/OffscreenWindowFixture.h"
+#include "tests/kit/window/ThreadAsleep.h"
 
 namespace kit::window::desktop_window_test {
 
@@ -138,15 +138,6 @@ TEST_F(DesktopWindowTest, ATimerThatChangesATextWakesTheWindowAndShows) {
     expectShowsTheFreshPicture();
     // Waiting for the timer took a wake-up or two, not one a millisecond.
     EXPECT_LE(desktop->wakeups() - wakeups, 3);
-}
-
-// Whether a thread of this process is blocked (waiting), as the kernel sees it.
-bool threadAsleep(long tid) {
-    std::ifstream stat("/proc/self/task/" + std::to_string(tid) + "/stat");
-    std::string line;
-    std::getline(stat, line);
-    const auto afterName = line.rfind(") ");
-    return afterName != std::string::npos && afterName + 2 < line.size() && line[afterName + 2] == 'S';
 }
 
 // SIGTERM closes a window at rest at once: its sleep ends there, before the

@@ -9,7 +9,6 @@
 #include <cstdint>
 #include <cstdlib>
 #include <functional>
-#include <fstream>
 #include <memory>
 #include <optional>
 #include <string>
@@ -32,6 +31,7 @@
 #include "kit/ui/Window.h"
 #include "kit/window/DesktopWindow.h"
 #include "tests/kit/window/OffscreenWindowFixture.h"
+#include "tests/kit/window/ThreadAsleep.h"
 #include "tests/kit/window/XvfbServer.h"
 #include "tests/support/FoundationFixture.h"
 
@@ -198,7 +198,9 @@ TEST_F(X11WindowOnTheClockTest, ARunningTextsFramesEndWithTheServerShowingWhatWa
         ASSERT_TRUE(desktop->frame());
         // Only the strip's part was sent, and the server shows it where it belongs.
         EXPECT_LT(desktop->pixelsLastUploaded(), kWidth * kHeight / 10);
-        if (frame % 10 == 0) EXPECT_EQ(differencesOnceShown(), 0) << "after frame " << frame;
+        if (frame % 10 == 0) {
+            EXPECT_EQ(differencesOnceShown(), 0) << "after frame " << frame;
+        }
     }
     EXPECT_EQ(desktop->wholeFrames(), whole);
     EXPECT_EQ(desktop->partFrames() - parts, 30);
@@ -209,15 +211,6 @@ TEST_F(X11WindowOnTheClockTest, ARunningTextsFramesEndWithTheServerShowingWhatWa
     EXPECT_GT(desktop->pixelsLastUploaded(), kWidth * kHeight / 2);
     desktop->frame();
     EXPECT_EQ(differencesOnceShown(), 0) << "after the whole screen changed";
-}
-
-// Whether a thread of this process is blocked (waiting), as the kernel sees it.
-bool threadAsleep(long tid) {
-    std::ifstream stat("/proc/self/task/" + std::to_string(tid) + "/stat");
-    std::string line;
-    std::getline(stat, line);
-    const auto afterName = line.rfind(") ");
-    return afterName != std::string::npos && afterName + 2 < line.size() && line[afterName + 2] == 'S';
 }
 
 // While the window sleeps toward a timer far ahead, work handed to it from
