@@ -105,8 +105,24 @@ void show(cairo_t* cr, const Placed& placed, const Rect& box, const Color& color
     cairo_rectangle(cr, reach.x, reach.y, reach.width, reach.height);
     cairo_clip(cr);
     setColor(cr, color);
+    double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+    cairo_clip_extents(cr, &x1, &y1, &x2, &y2);
     for (std::size_t k = 0; k < placed.lines.size(); ++k) {
-        cairo_move_to(cr, box.x + placed.xs[k], placed.baselines[k]);
+        // A line that covers none of the pixels being painted is left out:
+        // setting it would change none.  Smoothing may stand a little past
+        // pango's boxes; backgrounds fill the logical one.
+        PangoRectangle ink, logical;
+        pango_layout_line_get_extents(placed.lines[k]->line, &ink, &logical);
+        constexpr double kSpill = 2;
+        const double x = box.x + placed.xs[k], y = placed.baselines[k];
+        const double left = x + double(std::min(ink.x, logical.x)) / PANGO_SCALE - kSpill;
+        const double top = y + double(std::min(ink.y, logical.y)) / PANGO_SCALE - kSpill;
+        const double right =
+            x + double(std::max(ink.x + ink.width, logical.x + logical.width)) / PANGO_SCALE + kSpill;
+        const double bottom =
+            y + double(std::max(ink.y + ink.height, logical.y + logical.height)) / PANGO_SCALE + kSpill;
+        if (right < x1 || left > x2 || bottom < y1 || top > y2) continue;
+        cairo_move_to(cr, x, y);
         pango_cairo_show_layout_line(cr, placed.lines[k]->line);
         ++linesSetHere;
     }

@@ -198,5 +198,52 @@ TEST_F(MovingTextRender, KeptPixelsStayWithinTheirBudgetDroppingTheOldestFirst) 
     EXPECT_EQ(frame().linesSet, 1u) << "the first was let go";
 }
 
+// Painting only some pixels, a still block sets just the lines that reach
+// them, and those pixels come out as in a picture of the whole.
+TEST_F(MovingTextRender, TextPaintedInPartsSetsOnlyTheLinesThatReachThem) {
+    TextBlock block;
+    block.text = "First line gjpqy ÀÉ 价格, then a second line and a third one 车友会";
+    block.font = Font::system(14);
+    block.numberOfLines = 0;
+    block.lineBreakMode = LineBreakMode::ByWordWrapping;
+    const Rect box{10.25, 20.5, 120, 80};
+    Canvas whole;
+    cairo_scale(whole.cr, kScale, kScale);
+    TextPainter::draw(whole.cr, block, box);
+    // Centred in the box, the three lines stand at device rows 61 to 181.
+    struct Part {
+        const char* where;
+        int x, y, width, height;  // device pixels
+        int lines;                // set for it; -1: not counted
+    } parts[] = {
+        {"a strip through the first line", 0, 75, kWidth, 4, 1},
+        {"a pixel row just above the text", 0, 58, kWidth, 1, -1},
+        {"rows just under the last line", 0, 182, kWidth, 18, -1},
+        {"a column at the left edge", 20, 0, 2, kHeight, 3},
+        {"a column at the box's right edge", 259, 0, 3, kHeight, -1},
+        {"a small square in the middle line", 100, 120, 6, 6, 1},
+        {"nothing near the text", 300, 10, 20, 20, 0},
+    };
+    for (const auto& part : parts) {
+        SCOPED_TRACE(part.where);
+        Canvas painted;
+        cairo_rectangle(painted.cr, part.x, part.y, part.width, part.height);
+        cairo_clip(painted.cr);
+        cairo_scale(painted.cr, kScale, kScale);
+        const std::size_t before = TextPainter::linesSet();
+        TextPainter::draw(painted.cr, block, box);
+        const std::size_t set = TextPainter::linesSet() - before;
+        Canvas expected;
+        cairo_rectangle(expected.cr, part.x, part.y, part.width, part.height);
+        cairo_clip(expected.cr);
+        cairo_set_source_surface(expected.cr, whole.surface, 0, 0);
+        cairo_paint(expected.cr);
+        EXPECT_TRUE(painted.bytes() == expected.bytes()) << "the painted pixels differ from the whole picture's";
+        if (part.lines >= 0) {
+            EXPECT_EQ(set, std::size_t(part.lines)) << "lines away from the pixels are left out";
+        }
+    }
+}
+
 }  // namespace moving_text_render
 }  // namespace kit::testsupport
