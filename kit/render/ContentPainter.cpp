@@ -124,6 +124,7 @@ void drawTextField(cairo_t* cr, const TextField& field) {
     TextBlock block;
     block.font = field.font;
     block.alignment = field.textAlignment;
+    block.edited = field.isEditing();
     if (!field.text().empty()) {
         block.text = field.visibleText();
         block.color = field.textColor;
@@ -162,6 +163,7 @@ void drawTextView(cairo_t* cr, const TextView& view) {
     block.numberOfLines = 0;
     block.lineBreakMode = LineBreakMode::ByWordWrapping;
     block.centerVertically = false;
+    block.edited = view.isEditing();
     if (!view.text().empty()) {
         block.text = view.text();
         if (!view.attributedText().empty()) block.attributed = &view.attributedText();

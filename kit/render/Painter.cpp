@@ -8,6 +8,7 @@
 
 #include "kit/foundation/Clock.h"
 #include "kit/render/ContentPainter.h"
+#include "kit/render/TextPainter.h"
 
 namespace kit::render {
 
@@ -15,6 +16,15 @@ namespace {
 
 // Views are drawn as they stand in their animations, not at their final values.
 bool invisible(const View& v, const View::Presentation& p) { return v.hidden || p.alpha < 0.01; }
+
+// Drawn away from where it was set by an animation of its place or of its
+// bounds' origin (a turn or a change of size does not count).
+bool moves(const View& v, const View::Presentation& p) {
+    const AffineTransform& t = p.transform;
+    const AffineTransform& u = v.transform();
+    const bool shifted = t.a == u.a && t.b == u.b && t.c == u.c && t.d == u.d && (t.tx != u.tx || t.ty != u.ty);
+    return !(p.center == v.center()) || !(p.boundsOrigin == v.bounds().origin()) || shifted;
+}
 
 }  // namespace
 
@@ -51,6 +61,8 @@ void Painter::drawChild(const View& view) {
         cairo_transform(cr_, &m);
     }
     cairo_translate(cr_, -b.x - b.width * anchor.x, -b.y - b.height * anchor.y);
+    // Text in a moving subtree is drawn from pixels kept between frames.
+    const TextPainter::Moving moving(moves(view, p));
     drawBody(view, p);
     cairo_restore(cr_);
 }

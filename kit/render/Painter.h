@@ -9,6 +9,7 @@
 
 #include "kit/render/Cairo.h"
 #include "kit/render/ImagePainter.h"
+#include "kit/render/TextPainter.h"
 #include "kit/ui/View.h"
 
 namespace kit::render {
@@ -27,6 +28,8 @@ public:
     void limitTo(std::vector<Rect> pixels) { limit_ = std::move(pixels); }
     // How many views were drawn or looked into (what the walk cost).
     std::size_t viewsEntered() const { return entered_; }
+    // How many lines of text were set glyph by glyph (text drawn from kept pixels is not).
+    std::size_t linesSet() const { return TextPainter::linesSet() - linesBefore_; }
 
 private:
     // A subview, placed by its center, anchor point and transform.
@@ -55,6 +58,7 @@ private:
     const View* mirroring_ = nullptr;
     std::optional<std::vector<Rect>> limit_;
     std::size_t entered_ = 0;
+    std::size_t linesBefore_ = TextPainter::linesSet();
 };
 
 }  // namespace kit::render

@@ -6,6 +6,7 @@
 
 #include <cairo.h>
 
+#include "kit/render/TextRasters.h"
 #include "kit/ui/PangoText.h"
 #include "kit/ui/TextMetrics.h"
 
@@ -22,14 +23,21 @@ PangoEllipsizeMode ellipsizeFor(LineBreakMode mode) {
     }
 }
 
-}  // namespace
+// Where each line of a block goes, worked out as kit measures it.
+struct Placed {
+    pangotext::LaidPtr laid;
+    pangotext::LaidPtr last;  // the cut last line, when the text runs on
+    std::vector<const pangotext::Line*> lines;
+    std::vector<double> xs;
+    std::vector<double> baselines;
+    Rect reach;
+};
 
-const char* TextPainter::family() { return pangotext::family(); }
-
-void TextPainter::draw(cairo_t* cr, const TextBlock& block, const Rect& box) {
-    if (box.width <= 0) return;
+// False when there is nothing to draw.
+bool place(const TextBlock& block, const Rect& box, Placed& out) {
+    if (box.width <= 0) return false;
     std::string text = block.attributed ? block.attributed->string() : block.text;
-    if (text.empty()) return;
+    if (text.empty()) return false;
     pangotext::AttrListPtr attrs = block.attributed ? pangotext::attributesOf(*block.attributed) : nullptr;
     // The very layout kit measures with: the lines break where sizes were worked out.
     pangotext::Settings settings;
@@ -39,7 +47,7 @@ void TextPainter::draw(cairo_t* cr, const TextBlock& block, const Rect& box) {
     // A plain text measured at layout is drawn from that layout, placed as
     // pango would align it; any other is drawn from the layout kept when it
     // was last drawn the same way.  Neither is laid out and shaped again.
-    pangotext::LaidPtr laid;
+    pangotext::LaidPtr& laid = out.laid;
     if (!attrs && block.alignment != TextAlignment::Justified) {
         laid = pangotext::keptFor(text, block.font, box.width, settings.wrap);
     }
@@ -50,8 +58,8 @@ void TextPainter::draw(cairo_t* cr, const TextBlock& block, const Rect& box) {
 
     const std::size_t shown = TextMetrics::linesShown(all, block.numberOfLines, box.height, spacing);
     double used = 0;
-    std::vector<const pangotext::Line*> lines;
-    std::vector<double> xs;
+    std::vector<const pangotext::Line*>& lines = out.lines;
+    std::vector<double>& xs = out.xs;
     for (std::size_t k = 0; k < shown; ++k) {
         used += all[k].height + (k ? spacing : 0);
         lines.push_back(&all[k]);
@@ -59,7 +67,6 @@ void TextPainter::draw(cairo_t* cr, const TextBlock& block, const Rect& box) {
     }
 
     // The last line shown carries the rest of the text, cut as the mode says.
-    pangotext::LaidPtr last;
     settings.ellipsize = ellipsizeFor(block.lineBreakMode);
     if (shown < all.size() && settings.ellipsize != PANGO_ELLIPSIZE_NONE) {
         int start = all[shown - 1].line->start_index;
@@ -70,9 +77,9 @@ void TextPainter::draw(cairo_t* cr, const TextBlock& block, const Rect& box) {
             lastAttrs.reset(pango_attr_list_copy(attrs.get()));
             pango_attr_list_update(lastAttrs.get(), 0, start, 0);
         }
-        last = pangotext::layOutAndKeep(rest, lastAttrs.get(), block.font, settings);
-        lines.back() = &last->lines.front();
-        xs.back() = last->lines.front().x;
+        out.last = pangotext::layOutAndKeep(rest, lastAttrs.get(), block.font, settings);
+        lines.back() = &out.last->lines.front();
+        xs.back() = out.last->lines.front().x;
     }
 
     // Text taller than its box stays centred on it and shows whole, as a
@@ -80,22 +87,162 @@ void TextPainter::draw(cairo_t* cr, const TextBlock& block, const Rect& box) {
     double top = box.y;
     if (block.centerVertically) top += (box.height - used) / 2;
     const double slack = std::max(used, box.height);
-    const Rect reach{box.x, std::min(top, box.y) - slack, box.width, box.height + used + 2 * slack};
-    // Rows scrolled out of the picture draw nothing.
-    if (outsideClip(cr, reach)) return;
-    cairo_save(cr);
-    cairo_rectangle(cr, reach.x, reach.y, reach.width, reach.height);
-    cairo_clip(cr);
-    setColor(cr, block.color);
+    out.reach = Rect{box.x, std::min(top, box.y) - slack, box.width, box.height + used + 2 * slack};
     for (std::size_t k = 0; k < lines.size(); ++k) {
         const pangotext::Line& line = *lines[k];
         if (k) top += spacing;
-        double baseline = top + (line.height - line.logical) / 2 + line.ascent;
-        cairo_move_to(cr, box.x + xs[k], baseline);
-        pango_cairo_show_layout_line(cr, line.line);
+        out.baselines.push_back(top + (line.height - line.logical) / 2 + line.ascent);
         top += line.height;
     }
+    return true;
+}
+
+thread_local std::size_t linesSetHere = 0;
+
+void show(cairo_t* cr, const Placed& placed, const Rect& box, const Color& color) {
+    const Rect& reach = placed.reach;
+    cairo_save(cr);
+    cairo_rectangle(cr, reach.x, reach.y, reach.width, reach.height);
+    cairo_clip(cr);
+    setColor(cr, color);
+    double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+    cairo_clip_extents(cr, &x1, &y1, &x2, &y2);
+    for (std::size_t k = 0; k < placed.lines.size(); ++k) {
+        // A line that covers none of the pixels being painted is left out:
+        // setting it would change none.  Smoothing may stand a little past
+        // pango's boxes; backgrounds fill the logical one.
+        PangoRectangle ink, logical;
+        pango_layout_line_get_extents(placed.lines[k]->line, &ink, &logical);
+        constexpr double kSpill = 2;
+        const double x = box.x + placed.xs[k], y = placed.baselines[k];
+        const double left = x + double(std::min(ink.x, logical.x)) / PANGO_SCALE - kSpill;
+        const double top = y + double(std::min(ink.y, logical.y)) / PANGO_SCALE - kSpill;
+        const double right =
+            x + double(std::max(ink.x + ink.width, logical.x + logical.width)) / PANGO_SCALE + kSpill;
+        const double bottom =
+            y + double(std::max(ink.y + ink.height, logical.y + logical.height)) / PANGO_SCALE + kSpill;
+        if (right < x1 || left > x2 || bottom < y1 || top > y2) continue;
+        cairo_move_to(cr, x, y);
+        pango_cairo_show_layout_line(cr, placed.lines[k]->line);
+        ++linesSetHere;
+    }
     cairo_restore(cr);
+}
+
+thread_local int movingDepth = 0;
+
+RasterKey rasterKeyOf(const TextBlock& block, const Rect& box, double scale) {
+    RasterKey key;
+    key.text = block.text;
+    key.fontSize = block.font.size;
+    key.bold = block.font.bold;
+    key.color = block.color;
+    key.width = box.width;
+    key.height = box.height;
+    key.alignment = int(block.alignment);
+    key.lineBreakMode = int(block.lineBreakMode);
+    key.numberOfLines = block.numberOfLines;
+    key.centerVertically = block.centerVertically;
+    key.scale = scale;
+    key.seal();
+    return key;
+}
+
+// The block drawn at phase 0 into pixels of its own, with room for the ink
+// of every line; false when it would be too big to keep.
+bool rasterize(const Placed& placed, const TextBlock& block, const Rect& box, double scale, TextRaster& out) {
+    double inkTop = INFINITY, inkBottom = -INFINITY;
+    for (std::size_t k = 0; k < placed.lines.size(); ++k) {
+        PangoRectangle ink;
+        pango_layout_line_get_extents(placed.lines[k]->line, &ink, nullptr);
+        inkTop = std::min(inkTop, placed.baselines[k] + double(ink.y) / PANGO_SCALE);
+        inkBottom = std::max(inkBottom, placed.baselines[k] + double(ink.y + ink.height) / PANGO_SCALE);
+    }
+    // The box's edges clip the text on either side; glyphs may stand a
+    // little beyond their ink box once smoothed.
+    constexpr int kMargin = 2;
+    out.left = 0;
+    out.width = int(std::ceil(box.width * scale));
+    if (inkBottom > inkTop) {
+        out.top = int(std::floor((inkTop - box.y) * scale)) - kMargin;
+        out.height = int(std::ceil((inkBottom - box.y) * scale)) + kMargin - out.top;
+    }
+    if (out.width <= 0 || out.height <= 0) return true;
+    if (out.bytes() > TextRasters::kLargest) return false;
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, out.width, out.height);
+    out.surface.reset(surface);
+    cairo_t* into = cairo_create(surface);
+    cairo_translate(into, -out.left, -out.top);
+    cairo_scale(into, scale, scale);
+    cairo_translate(into, -box.x, -box.y);
+    show(into, placed, box, block.color);
+    cairo_destroy(into);
+    cairo_surface_flush(surface);
+    return true;
+}
+
+// Draws a moving block from its kept pixels; false when it cannot be kept
+// (a context that turns or stretches the text).
+bool drawKept(cairo_t* cr, const TextBlock& block, const Rect& box) {
+    cairo_matrix_t m;
+    cairo_get_matrix(cr, &m);
+    if (m.xy != 0 || m.yx != 0 || !(m.xx > 0) || m.xx != m.yy) return false;
+    double x = box.x, y = box.y;
+    cairo_user_to_device(cr, &x, &y);
+    if (!std::isfinite(x) || !std::isfinite(y)) return false;
+    x = std::round(x);
+    y = std::round(y);
+    TextRasters& kept = TextRasters::current();
+    RasterKey key = rasterKeyOf(block, box, m.xx);
+    const TextRaster* raster = kept.find(key);
+    if (!raster) {
+        Placed placed;
+        if (!place(block, box, placed)) return true;
+        TextRaster made;
+        if (!rasterize(placed, block, box, m.xx, made)) return false;
+        raster = kept.keep(std::move(key), std::move(made));
+    }
+    if (!raster->surface) return true;
+    cairo_save(cr);
+    cairo_identity_matrix(cr);
+    const Rect at{x + raster->left, y + raster->top, double(raster->width), double(raster->height)};
+    if (!outsideClip(cr, at)) {
+        cairo_set_source_surface(cr, raster->surface.get(), at.x, at.y);
+        cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_NEAREST);
+        cairo_rectangle(cr, at.x, at.y, at.width, at.height);
+        cairo_fill(cr);
+    }
+    cairo_restore(cr);
+    return true;
+}
+
+}  // namespace
+
+TextPainter::Moving::Moving(bool moving) : moving_(moving) {
+    if (moving_) ++movingDepth;
+}
+
+TextPainter::Moving::~Moving() {
+    if (moving_) --movingDepth;
+}
+
+const char* TextPainter::family() { return pangotext::family(); }
+
+std::size_t TextPainter::linesSet() { return linesSetHere; }
+
+std::size_t TextPainter::keptRasterBytes() { return TextRasters::current().bytes(); }
+
+void TextPainter::forgetRasters() { TextRasters::current().clear(); }
+
+void TextPainter::draw(cairo_t* cr, const TextBlock& block, const Rect& box) {
+    if (box.width <= 0) return;
+    // An attributed text is keyed by all its runs; it is drawn directly.
+    if (movingDepth > 0 && !block.attributed && !block.edited && drawKept(cr, block, box)) return;
+    Placed placed;
+    if (!place(block, box, placed)) return;
+    // Rows scrolled out of the picture draw nothing.
+    if (outsideClip(cr, placed.reach)) return;
+    show(cr, placed, box, block.color);
 }
 
 void TextPainter::drawCaret(cairo_t* cr, const TextBlock& block, const Rect& box, std::size_t index,

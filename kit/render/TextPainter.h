@@ -4,6 +4,7 @@
 // limit) holds are left out, and the last one shown is cut with "…" as the
 // line break mode says; one line taller than its box shows whole, centred.
 
+#include <cstddef>
 #include <string>
 
 #include "kit/render/Cairo.h"
@@ -22,10 +23,25 @@ struct TextBlock {
     int numberOfLines = 1;  // 0: as many as the box holds
     LineBreakMode lineBreakMode = LineBreakMode::ByTruncatingTail;
     bool centerVertically = true;  // otherwise from the top of the box
+    bool edited = false;           // typed in now: never drawn from kept pixels
 };
 
 class TextPainter {
 public:
+    // While one stands, the text drawn belongs to a moving view: a plain
+    // block is drawn once into pixels at the device scale and copied each
+    // frame, its origin put on a whole device pixel (as glyphs are).
+    class Moving {
+    public:
+        explicit Moving(bool moving);
+        ~Moving();
+        Moving(const Moving&) = delete;
+        Moving& operator=(const Moving&) = delete;
+
+    private:
+        bool moving_;
+    };
+
     static void draw(CairoContext* cr, const TextBlock& block, const Rect& box);
     // The caret before the byte `index` of the block's text (at the start of
     // an empty one), as tall as its line and kept inside the box.
@@ -33,6 +49,11 @@ public:
                           const Color& color);
     // The family every text is drawn in: it covers Chinese as well as Latin.
     static const char* family();
+    // Lines set with their glyphs on this thread so far (kept pixels copied do not count).
+    static std::size_t linesSet();
+    // The kept pixels of moving text on this thread.
+    static std::size_t keptRasterBytes();
+    static void forgetRasters();
 };
 
 }  // namespace kit::render

@@ -5,10 +5,10 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <list>
-#include <map>
 #include <mutex>
-#include <tuple>
+#include <unordered_map>
 
 namespace kit::pangotext {
 
@@ -151,7 +151,8 @@ int widthUnits(double maxWidth) {
     return maxWidth > 0 && std::isfinite(maxWidth) ? int(maxWidth * PANGO_SCALE) : -1;
 }
 
-// Everything that decides how pango lays a text out.
+// Everything that decides how pango lays a text out, with a hash of it
+// worked out once, so a lookup compares strings only on a match.
 struct KeptKey {
     std::string text;
     std::string attrs;  // the attributes written out, empty for none
@@ -161,8 +162,24 @@ struct KeptKey {
     int wrap;
     int alignment;
     int ellipsize;
-    auto tied() const { return std::tie(width, size, bold, wrap, alignment, ellipsize, text, attrs); }
-    bool operator<(const KeptKey& o) const { return tied() < o.tied(); }
+    std::size_t hash = 0;
+
+    void seal() {
+        std::size_t h = std::hash<std::string>()(text);
+        auto mix = [&h](std::size_t v) { h ^= v + 0x9e3779b97f4a7c15ull + (h << 6) + (h >> 2); };
+        mix(std::hash<std::string>()(attrs));
+        mix(std::hash<double>()(size));
+        for (int v : {int(bold), width, wrap, alignment, ellipsize}) mix(std::size_t(v));
+        hash = h;
+    }
+    bool operator==(const KeptKey& o) const {
+        return hash == o.hash && width == o.width && size == o.size && bold == o.bold && wrap == o.wrap &&
+               alignment == o.alignment && ellipsize == o.ellipsize && text == o.text && attrs == o.attrs;
+    }
+};
+
+struct KeptHash {
+    std::size_t operator()(const KeptKey& k) const { return k.hash; }
 };
 
 KeptKey keyOf(std::string_view text, PangoAttrList* attrs, const Font& font, const Settings& settings) {
@@ -175,6 +192,7 @@ KeptKey keyOf(std::string_view text, PangoAttrList* attrs, const Font& font, con
         key.attrs = written;
         g_free(written);
     }
+    key.seal();
     return key;
 }
 
@@ -187,7 +205,7 @@ struct Kept {
         LaidPtr laid;
         std::list<const KeptKey*>::iterator used;
     };
-    std::map<KeptKey, Entry> layouts;
+    std::unordered_map<KeptKey, Entry, KeptHash> layouts;
     std::list<const KeptKey*> order;  // most recently used first
 
     LaidPtr find(const KeptKey& key) {
@@ -344,6 +362,7 @@ LaidPtr keptFor(std::string_view text, const Font& font, double width, TextMetri
     LaidPtr laid = k.find(key);
     if (!laid) {
         key.width = -1;
+        key.seal();
         laid = k.find(key);
         if (!laid) return nullptr;
         const int box = widthUnits(width);
