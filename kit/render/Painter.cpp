@@ -28,6 +28,12 @@ bool moves(const View& v, const View::Presentation& p) {
 
 }  // namespace
 
+void Painter::limitTo(std::vector<Rect> pixels) {
+    limitBox_ = {};
+    for (const Rect& r : pixels) limitBox_ = limitBox_.unionWith(r);
+    limit_ = std::move(pixels);
+}
+
 void Painter::drawRoot(const View& view) {
     const View::Presentation p = view.presentation();
     if (invisible(view, p)) return;
@@ -39,7 +45,7 @@ void Painter::drawRoot(const View& view) {
     cairo_restore(cr_);
 }
 
-void Painter::drawChild(const View& view) {
+void Painter::drawChild(const View& view, bool reaches) {
     const View::Presentation p = view.presentation();
     if (invisible(view, p) || &view == mirroring_) return;
     // A view scaled to nothing covers no pixel; handing its matrix to cairo
@@ -49,8 +55,20 @@ void Painter::drawChild(const View& view) {
     Point c = p.center;
     Rect b = p.bounds();
     Point anchor = view.layer().anchorPoint;
-    // A view that, with all its subviews, misses the pixels being painted has nothing to draw.
-    if (limit_ && !subtreeReaches(view, p, {0, 0})) return;
+    // A view that, with all its subviews, misses the pixels being painted has
+    // nothing to draw.  The look that found a subview reaching them is not
+    // taken again for the views on the way down to it.
+    std::size_t through = kNoChild;
+    if (limit_) {
+        if (!reaches) {
+            reachedThrough_.clear();
+            if (!subtreeReaches(view, p, deviceMatrix())) return;
+        }
+        if (!reachedThrough_.empty() && reachedThrough_.back().first == &view) {
+            through = reachedThrough_.back().second;
+            reachedThrough_.pop_back();
+        }
+    }
     ++entered_;
     cairo_save(cr_);
     cairo_translate(cr_, c.x, c.y);
@@ -63,11 +81,11 @@ void Painter::drawChild(const View& view) {
     cairo_translate(cr_, -b.x - b.width * anchor.x, -b.y - b.height * anchor.y);
     // Text in a moving subtree is drawn from pixels kept between frames.
     const TextPainter::Moving moving(moves(view, p));
-    drawBody(view, p);
+    drawBody(view, p, through);
     cairo_restore(cr_);
 }
 
-void Painter::drawBody(const View& view, const View::Presentation& p) {
+void Painter::drawBody(const View& view, const View::Presentation& p, std::size_t through) {
     const Layer& layer = view.layer();
     Rect b = p.bounds();
     // Outside the pixels being painted: only subviews that stand out of it may draw.
@@ -92,14 +110,24 @@ void Painter::drawBody(const View& view, const View::Presentation& p) {
         drawSublayers(view);
     }
 
-    // Later zPosition draws on top; equal ones keep their order.
-    std::vector<const View*> children;
-    for (const auto& s : view.subviews()) {
-        if (!skipsSubview(view, *s)) children.push_back(s.get());
+    // Later zPosition draws on top; equal ones keep their order.  The
+    // subviews before `through` were found to miss the painted pixels, the
+    // one at `through` to reach them.
+    const auto& subviews = view.subviews();
+    const auto drawAt = [&](std::size_t i) {
+        if (through != kNoChild && i < through) return;
+        if (!skipsSubview(view, *subviews[i])) drawChild(*subviews[i], i == through);
+    };
+    const auto below = [](const auto& x, const auto& y) { return x->layer().zPosition < y->layer().zPosition; };
+    if (std::is_sorted(subviews.begin(), subviews.end(), below)) {
+        for (std::size_t i = 0; i < subviews.size(); ++i) drawAt(i);
+    } else {
+        std::vector<std::size_t> order(subviews.size());
+        for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+        std::stable_sort(order.begin(), order.end(),
+                         [&](std::size_t x, std::size_t y) { return below(subviews[x], subviews[y]); });
+        for (std::size_t i : order) drawAt(i);
     }
-    const auto below = [](const View* x, const View* y) { return x->layer().zPosition < y->layer().zPosition; };
-    if (!std::is_sorted(children.begin(), children.end(), below)) std::stable_sort(children.begin(), children.end(), below);
-    for (const View* child : children) drawChild(*child);
 
     if (own) {
         ContentPainter::drawOver(cr_, view);
@@ -115,17 +143,16 @@ void Painter::drawBody(const View& view, const View::Presentation& p) {
 }
 
 void Painter::drawOutgoing(const View& view, const Rect& b) {
-    for (const auto& [animation, elapsed] : view.layer().running(Clock::now())) {
-        if (!animation->outgoing || !(animation->duration > 0) || elapsed < 0 || elapsed >= animation->duration) {
-            continue;
-        }
+    if (!view.layer().hasAnimations()) return;
+    view.layer().eachRunning(Clock::now(), [&](const LayerAnimation& animation, double elapsed) {
+        if (!animation.outgoing || !(animation.duration > 0) || elapsed < 0 || elapsed >= animation.duration) return;
         cairo_save(cr_);
         cairo_push_group(cr_);
-        images_.draw(cr_, animation->outgoing, b, ContentMode::ScaleToFill);
+        images_.draw(cr_, animation.outgoing, b, ContentMode::ScaleToFill);
         cairo_pop_group_to_source(cr_);
-        cairo_paint_with_alpha(cr_, 1 - elapsed / animation->duration);
+        cairo_paint_with_alpha(cr_, 1 - elapsed / animation.duration);
         cairo_restore(cr_);
-    }
+    });
 }
 
 void Painter::drawShape(const LayerShape& shape) {
@@ -160,23 +187,37 @@ void Painter::drawBackgroundView(const View& view, const Rect& visible) {
     cairo_restore(cr_);
 }
 
-bool Painter::subtreeReaches(const View& view, const View::Presentation& p, Point offset) const {
+AffineTransform Painter::deviceMatrix() const {
+    cairo_matrix_t m;
+    cairo_get_matrix(cr_, &m);
+    return {m.xx, m.yx, m.xy, m.yy, m.x0, m.y0};
+}
+
+bool Painter::subtreeReaches(const View& view, const View::Presentation& p, const AffineTransform& toDevice) {
     if (invisible(view, p) || &view == mirroring_) return false;
     // Where a transform turns the box, it is drawn rather than bounded.
     if (!p.transform.isIdentity()) return true;
     const Rect b = p.bounds();
     const Point anchor = view.layer().anchorPoint;
-    const Rect box{offset.x + p.center.x - b.width * anchor.x, offset.y + p.center.y - b.height * anchor.y, b.width,
-                   b.height};
-    if (reachesLimit(view, box)) return true;
+    const Rect box{p.center.x - b.width * anchor.x, p.center.y - b.height * anchor.y, b.width, b.height};
+    if (reachesLimit(view, box, toDevice)) return true;
     if (view.layer().masksToBounds) return false;
     // Subviews may stand out of a box that does not clip them.
-    const Point inner{box.x - b.x, box.y - b.y};
-    return std::any_of(view.subviews().begin(), view.subviews().end(),
-                       [&](const auto& s) { return subtreeReaches(*s, s->presentation(), inner); });
+    const AffineTransform inner = toDevice.translated(box.x - b.x, box.y - b.y);
+    const auto& subviews = view.subviews();
+    for (std::size_t i = 0; i < subviews.size(); ++i) {
+        if (subtreeReaches(*subviews[i], subviews[i]->presentation(), inner)) {
+            // Drawing goes down this way next: the subviews before it miss.
+            reachedThrough_.emplace_back(&view, i);
+            return true;
+        }
+    }
+    return false;
 }
 
-bool Painter::reachesLimit(const View& view, const Rect& box) const {
+bool Painter::reachesLimit(const View& view, const Rect& box) const { return reachesLimit(view, box, deviceMatrix()); }
+
+bool Painter::reachesLimit(const View& view, const Rect& box, const AffineTransform& toDevice) const {
     if (!limit_) return true;
     // Text may stand a little outside its view, a bar's colour goes up under
     // the status bar, shadows fall beside it.
@@ -186,18 +227,8 @@ bool Painter::reachesLimit(const View& view, const Rect& box) const {
         grow += std::abs(layer.shadowRadius) +
                 std::max(std::abs(layer.shadowOffset.width), std::abs(layer.shadowOffset.height));
     }
-    const Rect r = box.insetBy(-grow, -grow);
-    double xs[4] = {r.x, r.maxX(), r.x, r.maxX()};
-    double ys[4] = {r.y, r.y, r.maxY(), r.maxY()};
-    double x0 = INFINITY, y0 = INFINITY, x1 = -INFINITY, y1 = -INFINITY;
-    for (int i = 0; i < 4; ++i) {
-        cairo_user_to_device(cr_, &xs[i], &ys[i]);
-        x0 = std::min(x0, xs[i]);
-        x1 = std::max(x1, xs[i]);
-        y0 = std::min(y0, ys[i]);
-        y1 = std::max(y1, ys[i]);
-    }
-    const Rect device{x0, y0, x1 - x0, y1 - y0};
+    const Rect device = toDevice.apply(box.insetBy(-grow, -grow));
+    if (!device.intersects(limitBox_)) return false;
     return std::any_of(limit_->begin(), limit_->end(), [&](const Rect& part) { return device.intersects(part); });
 }
 

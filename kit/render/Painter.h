@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "kit/render/Cairo.h"
@@ -25,16 +26,20 @@ public:
     // Only these boxes of the context's pixels are being painted (the
     // context is clipped to them): views that draw nothing of their own
     // there are passed over.
-    void limitTo(std::vector<Rect> pixels) { limit_ = std::move(pixels); }
+    void limitTo(std::vector<Rect> pixels);
     // How many views were drawn or looked into (what the walk cost).
     std::size_t viewsEntered() const { return entered_; }
     // How many lines of text were set glyph by glyph (text drawn from kept pixels is not).
     std::size_t linesSet() const { return TextPainter::linesSet() - linesBefore_; }
 
 private:
-    // A subview, placed by its center, anchor point and transform.
-    void drawChild(const View& view);
-    void drawBody(const View& view, const View::Presentation& p);
+    static constexpr std::size_t kNoChild = static_cast<std::size_t>(-1);
+    // A subview, placed by its center, anchor point and transform;
+    // `reaches`: already found to reach the painted pixels.
+    void drawChild(const View& view, bool reaches = false);
+    // `through`: the subview that the look found reaching the painted
+    // pixels, those before it missing them (kNoChild: not looked).
+    void drawBody(const View& view, const View::Presentation& p, std::size_t through = kNoChild);
     void drawShadow(const View& view);
     void drawSublayers(const View& view);
     void drawMirror(const View& view);
@@ -44,11 +49,15 @@ private:
     // A view kept beside the tree, drawn at the top left of the visible bounds.
     void drawBackgroundView(const View& view, const Rect& visible);
     bool skipsSubview(const View& parent, const View& child) const;
-    // Whether the view or any subview may draw on the painted pixels; its
-    // parent's bounds space stands at `offset` in the current space.
-    bool subtreeReaches(const View& view, const View::Presentation& p, Point offset) const;
+    // The current space's points in device pixels.
+    AffineTransform deviceMatrix() const;
+    // Whether the view or any subview may draw on the painted pixels;
+    // `toDevice` maps its parent's bounds space to device pixels.  The views
+    // through which a subview was found reaching are noted (reachedThrough_).
+    bool subtreeReaches(const View& view, const View::Presentation& p, const AffineTransform& toDevice);
     // Whether a box of the current space (with what may stand beside it) reaches the painted pixels.
     bool reachesLimit(const View& view, const Rect& box) const;
+    bool reachesLimit(const View& view, const Rect& box, const AffineTransform& toDevice) const;
 
     CairoContext* cr_;
     ImagePainter ownImages_;
@@ -57,6 +66,10 @@ private:
     // of its own picture.
     const View* mirroring_ = nullptr;
     std::optional<std::vector<Rect>> limit_;
+    Rect limitBox_;  // around all of limit_
+    // Views whose own box missed the painted pixels, from the outermost
+    // inwards at the back, each with its subview found reaching them.
+    std::vector<std::pair<const View*, std::size_t>> reachedThrough_;
     std::size_t entered_ = 0;
     std::size_t linesBefore_ = TextPainter::linesSet();
 };

@@ -33,10 +33,11 @@ bool AnimatingViews::underWay(const View& view) {
     for (const auto& a : view.inFlight_) {
         if (a.held || now >= a.begin) return true;
     }
-    for (const auto& [animation, elapsed] : view.layer_.running(now)) {
-        if (animation->duration > 0 && elapsed >= 0 && elapsed < animation->totalDuration()) return true;
-    }
-    return false;
+    bool runs = false;
+    view.layer_.eachRunning(now, [&runs](const LayerAnimation& animation, double elapsed) {
+        runs = runs || (animation.duration > 0 && elapsed >= 0 && elapsed < animation.totalDuration());
+    });
+    return runs;
 }
 
 std::vector<View*> AnimatingViews::views() {

@@ -85,12 +85,6 @@ std::vector<std::string> Layer::animationKeys() const {
     return keys;
 }
 
-std::vector<std::pair<const LayerAnimation*, double>> Layer::running(double now) const {
-    std::vector<std::pair<const LayerAnimation*, double>> out;
-    for (const auto& [key, r] : animations_) out.emplace_back(&r.animation, now - r.begin);
-    return out;
-}
-
 const LayerAnimation* Layer::animation(const std::string& key) const {
     auto it = animations_.find(key);
     return it == animations_.end() ? nullptr : &it->second.animation;

@@ -98,8 +98,13 @@ public:
     void removeAllAnimations();
     std::vector<std::string> animationKeys() const;
     const LayerAnimation* animation(const std::string& key) const;
-    // The animations on the layer with the seconds each has run by `now`.
-    std::vector<std::pair<const LayerAnimation*, double>> running(double now) const;
+    // Calls fn(animation, seconds it has run by `now`) for each animation on
+    // the layer; drawing asks this of every view at every frame, so nothing
+    // is allocated for it.
+    template <class F>
+    void eachRunning(double now, F&& fn) const {
+        for (const auto& [key, r] : animations_) fn(r.animation, now - r.begin);
+    }
     bool hasAnimations() const { return !animations_.empty(); }
     // A screen about to draw the layer: animations that begin when drawn
     // and have not been begin now, and end their duration from now.

@@ -143,6 +143,9 @@ bool View::hasAnimations() const {
 }
 
 View::Presentation View::presentation() const {
+    // Nothing in flight: drawn as set.  Most views of a screen are, and the
+    // painter asks every view it looks at, frame after frame.
+    if (inFlight_.empty() && !layer_.hasAnimations()) return model();
     Presentation out = model();
     const double now = Clock::now();
     dropEndedAnimations(now);
@@ -172,17 +175,19 @@ View::Presentation View::presentation() const {
             }
         }
     }
-    for (const auto& [animation, elapsed] : layer_.running(now)) {
-        if (auto p = layerProgress(*animation, elapsed)) applyLayerAnimation(*animation, *p, out);
-    }
+    layer_.eachRunning(now, [&out](const LayerAnimation& animation, double elapsed) {
+        if (auto p = layerProgress(animation, elapsed)) applyLayerAnimation(animation, *p, out);
+    });
     return out;
 }
 
 bool View::dissolving() const {
-    for (const auto& [animation, elapsed] : layer_.running(Clock::now())) {
-        if (animation->outgoing && elapsed >= 0 && elapsed < animation->duration) return true;
-    }
-    return false;
+    if (!layer_.hasAnimations()) return false;
+    bool fading = false;
+    layer_.eachRunning(Clock::now(), [&fading](const LayerAnimation& animation, double elapsed) {
+        fading = fading || (animation.outgoing && elapsed >= 0 && elapsed < animation.duration);
+    });
+    return fading;
 }
 
 bool View::anythingMoving() {

@@ -74,31 +74,8 @@ bool drawnUnder(const View& v, const View::Presentation& p, const View& root) {
     return false;
 }
 
-// The views of the root's tree drawn between values now; only the outermost
-// of those (what a moving view carries moves with it).
-std::vector<const View*> collect(const View& root) {
-    std::vector<const View*> moving;
-    for (const View* v : AnimatingViews::current().views()) {
-        const View::Presentation p = v->presentation();
-        if (moves(*v, p) && (v == &root ? drawn(*v, p) : drawnUnder(*v, p, root))) moving.push_back(v);
-    }
-    std::vector<const View*> out;
-    for (const View* v : moving) {
-        const bool carried = std::any_of(moving.begin(), moving.end(),
-                                         [&](const View* other) { return other != v && v->isDescendantOf(other); });
-        if (!carried) out.push_back(v);
-    }
-    return out;
-}
-
-}  // namespace
-
-Rect MovingViews::drawnArea(const View& view) { return inRoot(view, extent(view, view.presentation())); }
-
-Rect MovingViews::ownArea(const View& view) { return inRoot(view, ownExtent(view, view.presentation())); }
-
-Rect MovingViews::inRoot(const View& view, Rect r) {
-    View::Presentation p = view.presentation();
+// A rect of the view's bounds space in the root's points, the view drawn as `p`.
+Rect inRoot(const View& view, View::Presentation p, Rect r) {
     const View* v = &view;
     for (auto up = v->superview(); up; up = up->superview()) {
         r = toSuperview(*v, p, r);
@@ -110,22 +87,60 @@ Rect MovingViews::inRoot(const View& view, Rect r) {
     return r.offsetBy(-p.boundsOrigin.x, -p.boundsOrigin.y);
 }
 
+struct Moving {
+    const View* view;
+    View::Presentation drawn;
+};
+
+// The views of the root's tree drawn between values now, as drawn; only the
+// outermost of those (what a moving view carries moves with it).  Views
+// animating on other screens are passed over before anything is asked of them.
+std::vector<Moving> collect(const View& root) {
+    std::vector<Moving> moving;
+    for (const View* v : AnimatingViews::current().views()) {
+        if (v != &root && !v->isDescendantOf(&root)) continue;
+        const View::Presentation p = v->presentation();
+        if (moves(*v, p) && (v == &root ? drawn(*v, p) : drawnUnder(*v, p, root))) moving.push_back({v, p});
+    }
+    std::vector<Moving> out;
+    for (const Moving& m : moving) {
+        const bool carried = std::any_of(moving.begin(), moving.end(), [&](const Moving& other) {
+            return other.view != m.view && m.view->isDescendantOf(other.view);
+        });
+        if (!carried) out.push_back(m);
+    }
+    return out;
+}
+
+}  // namespace
+
+Rect MovingViews::drawnArea(const View& view) {
+    const View::Presentation p = view.presentation();
+    return inRoot(view, p, extent(view, p));
+}
+
+Rect MovingViews::ownArea(const View& view) {
+    const View::Presentation p = view.presentation();
+    return inRoot(view, p, ownExtent(view, p));
+}
+
 std::vector<Rect> MovingViews::update(const View& root) {
-    const std::vector<const View*> now = collect(root);
+    const std::vector<Moving> now = collect(root);
     moving_ = !now.empty();
     std::vector<Rect> area;
     for (const Seen& s : last_) area.push_back(s.drawn);
     std::vector<Seen> seen;
-    auto add = [&](const View& v) {
+    // Each view once, as drawn at this look.
+    auto add = [&](const View& v, const View::Presentation& p) {
         if (std::any_of(seen.begin(), seen.end(), [&](const Seen& s) { return s.view.lock().get() == &v; })) return;
-        const Rect r = drawnArea(v);
+        const Rect r = inRoot(v, p, extent(v, p));
         area.push_back(r);
-        if (moves(v, v.presentation())) seen.push_back({v.weak_from_this(), r});
+        if (moves(v, p)) seen.push_back({v.weak_from_this(), r});
     };
-    for (const View* v : now) add(*v);
+    for (const Moving& m : now) add(*m.view, m.drawn);
     // Those that stopped since are drawn where they came to rest.
     for (const Seen& s : last_) {
-        if (auto v = s.view.lock(); v && v->window() && v->isVisible()) add(*v);
+        if (auto v = s.view.lock(); v && v->window() && v->isVisible()) add(*v, v->presentation());
     }
     last_ = std::move(seen);
     std::erase_if(area, [](const Rect& r) { return r.isEmpty(); });

@@ -31,8 +31,6 @@ public:
     static Rect ownArea(const View& view);
 
 private:
-    // A rect of the view's bounds space in the root's points, as drawn now.
-    static Rect inRoot(const View& view, Rect r);
     struct Seen {
         std::weak_ptr<const View> view;
         Rect drawn;

@@ -9,6 +9,7 @@
 #include <memory>
 #include <vector>
 
+#include "kit/foundation/RunLoop.h"
 #include "kit/render/Render.h"
 #include "kit/render/ScreenCanvas.h"
 #include "kit/ui/Label.h"
@@ -19,6 +20,31 @@ namespace kit::testsupport {
 namespace {
 
 constexpr double kScale = 2;
+
+// Pixels of a box of a canvas as straight RGBA bytes.
+std::vector<std::uint8_t> boxOf(const render::ScreenCanvas& canvas, const render::ScreenCanvas::Box& b) {
+    std::vector<std::uint8_t> out;
+    for (int y = b.y; y < b.y + b.height; ++y) {
+        const auto* row =
+            reinterpret_cast<const std::uint32_t*>(canvas.pixels() + std::size_t(y) * std::size_t(canvas.stride()));
+        for (int x = b.x; x < b.x + b.width; ++x) {
+            const std::uint32_t p = row[x];
+            out.insert(out.end(), {std::uint8_t(p >> 16), std::uint8_t(p >> 8), std::uint8_t(p), std::uint8_t(p >> 24)});
+        }
+    }
+    return out;
+}
+
+// The same box of a whole picture.
+std::vector<std::uint8_t> boxOf(const Image& picture, const render::ScreenCanvas::Box& b) {
+    std::vector<std::uint8_t> out;
+    const auto& all = picture.pixels();
+    for (int y = b.y; y < b.y + b.height; ++y) {
+        const auto from = all.begin() + (std::ptrdiff_t(y) * picture.pixelWidth() + b.x) * 4;
+        out.insert(out.end(), from, from + std::ptrdiff_t(b.width) * 4);
+    }
+    return out;
+}
 
 class PaintedPartTest : public RenderTest {
 protected:
@@ -89,6 +115,118 @@ TEST_F(PaintedPartTest, LooksOnlyIntoViewsThatReachThePartAndDrawsItAsAWholePict
     EXPECT_TRUE(rows(canvas, 0, rowsPainted) == freshTop);
     // The standing subview shows its new colour in the part.
     EXPECT_EQ(at(*fresh, {160, 20}), (Rgb{30, 160, 60}));
+}
+
+// A screen where views move, turn, fade and stand far out of their
+// parents' boxes: each small part painted over the last frame, as the
+// clock runs, shows the pixels of a whole picture taken at that time.
+class MovingPartTest : public RenderTest {
+protected:
+    void SetUp() override {
+        RenderTest::SetUp();
+        window = std::make_shared<Window>(Rect{0, 0, 300, 400});
+        window->backgroundColor = Color::rgb(250, 250, 250);
+        // Two boxes of no size, one in the other, far below; the second
+        // holds a small square beside it, then one standing up to the top.
+        auto holder = std::make_shared<View>(Rect{250, 350, 0, 0});
+        auto inner = std::make_shared<View>(Rect{0, 0, 0, 0});
+        auto beside = std::make_shared<View>(Rect{0, 0, 10, 10});
+        beside->backgroundColor = Color::rgb(90, 90, 90);
+        auto standing = std::make_shared<Label>(Rect{-60, -340, 50, 30});
+        standing->setText("高处");
+        standing->backgroundColor = Color::rgb(200, 40, 40);
+        inner->addSubview(beside);
+        inner->addSubview(standing);
+        holder->addSubview(inner);
+        window->addSubview(holder);
+        // A turned box, and a half-transparent one whose subview stands out.
+        auto turned = std::make_shared<View>(Rect{20, 60, 80, 30});
+        turned->backgroundColor = Color::rgb(40, 90, 200);
+        turned->setTransform(AffineTransform::rotation(0.4));
+        window->addSubview(turned);
+        auto faded = std::make_shared<View>(Rect{150, 300, 40, 40});
+        faded->alpha = 0.5;
+        faded->backgroundColor = Color::rgb(20, 160, 80);
+        auto out = std::make_shared<View>(Rect{10, -170, 60, 25});
+        out->backgroundColor = Color::rgb(230, 150, 20);
+        faded->addSubview(out);
+        window->addSubview(faded);
+        // A box that clips a long text sliding through it, for ever.
+        marquee = std::make_shared<View>(Rect{20, 20, 120, 24});
+        marquee->layer().masksToBounds = true;
+        auto text = std::make_shared<Label>(Rect{0, 0, 400, 24});
+        text->setText("管理的版块：宝马 · 奔驰 · 奥迪 · 大众 · 丰田");
+        marquee->addSubview(text);
+        window->addSubview(marquee);
+        LayerAnimation slide;
+        slide.keyPath = "bounds.origin.x";
+        slide.duration = 4;
+        slide.repeatCount = LayerAnimation::forever;
+        slide.fromValue = Value(0.0);
+        slide.toValue = Value(280.0);
+        marquee->layer().addAnimation("slide", slide);
+        // A square sliding across under the text.
+        sliding = std::make_shared<View>(Rect{0, 30, 30, 30});
+        sliding->backgroundColor = Color::rgb(120, 40, 160);
+        window->addSubview(sliding);
+        window->layoutIfNeeded();
+        View::animate(2, 0, AnimationOption::CurveLinear, [&] { sliding->setCenter({250, 45}); });
+    }
+
+    std::shared_ptr<Window> window;
+    std::shared_ptr<View> marquee;
+    std::shared_ptr<View> sliding;
+};
+
+TEST_F(MovingPartTest, EachPartPaintedAsTheClockRunsMatchesAWholePicture) {
+    render::ScreenCanvas canvas;
+    ASSERT_TRUE(canvas.draw(*window, kScale));
+    const std::vector<std::pair<const char*, Rect>> parts = {
+        {"the text sliding in its box", {20, 20, 120, 24}},
+        {"the square sliding under it", {0, 28, 300, 34}},
+        {"where the deep label stands", {180, 5, 20, 10}},
+        {"the turned box's corner", {90, 85, 12, 12}},
+        {"the faded box's subview", {160, 132, 70, 20}},
+        {"the top of the screen", {0, 0, 300, 50}},
+    };
+    for (int step = 0; step < 3; ++step) {
+        RunLoop::main().advance(0.35);
+        for (const auto& [what, part] : parts) {
+            SCOPED_TRACE(std::string(what) + " at step " + std::to_string(step));
+            const auto boxes = canvas.drawParts(*window, kScale, {part});
+            ASSERT_EQ(boxes.size(), 1u);
+            const auto whole = render::renderWindow(*window, kScale);
+            ASSERT_EQ(whole->pixelWidth(), canvas.width());
+            EXPECT_TRUE(boxOf(canvas, boxes[0]) == boxOf(*whole, boxes[0]));
+        }
+    }
+}
+
+// A small part below a long list looks into the views that reach it and
+// enters none of the rest.
+TEST_F(MovingPartTest, APaintedPartEntersOnlyTheViewsItTouches) {
+    auto list = std::make_shared<View>(Rect{0, 0, 300, 2000});
+    for (int i = 0; i < 20; ++i) {
+        auto row = std::make_shared<View>(Rect{0, 100.0 * i, 300, 40});
+        auto title = std::make_shared<Label>(Rect{10, 5, 200, 30});
+        title->setText("第" + std::to_string(i) + "行");
+        row->addSubview(title);
+        row->addSubview(std::make_shared<View>(Rect{250, 5, 30, 30}));
+        list->addSubview(row);
+    }
+    auto shown = std::make_shared<Window>(Rect{0, 0, 300, 2000});
+    shown->addSubview(list);
+    shown->layoutIfNeeded();
+    render::ScreenCanvas canvas;
+    ASSERT_TRUE(canvas.draw(*shown, 1));
+    EXPECT_EQ(canvas.viewsEntered(), 2u + 20 * 3);
+    // Inside the fourth row's title: the window, the list, that row and its title.
+    ASSERT_EQ(canvas.drawParts(*shown, 1, {Rect{20, 312, 40, 16}}).size(), 1u);
+    EXPECT_EQ(canvas.viewsEntered(), 4u);
+    // The deep label standing out of boxes of no size: through both.
+    ASSERT_EQ(canvas.drawParts(*window, kScale, {Rect{190, 10, 10, 10}}).size(), 1u);
+    ASSERT_EQ(canvas.drawParts(*window, kScale, {Rect{190, 10, 10, 10}}).size(), 1u);
+    EXPECT_EQ(canvas.viewsEntered(), 5u) << "the window, the two boxes of no size, the label and the turned box (drawn, not bounded)";
 }
 
 }  // namespace

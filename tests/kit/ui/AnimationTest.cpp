@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <ostream>
 #include <vector>
 
 #include "kit/foundation/RunLoop.h"
@@ -12,6 +13,13 @@
 #include "tests/kit/ui/UITest.h"
 
 namespace kit {
+
+// Where a view is drawn, readable in a failure.
+void PrintTo(const View::Presentation& p, std::ostream* os) {
+    *os << "center " << p.center.x << "," << p.center.y << " bounds " << p.boundsOrigin.x << "," << p.boundsOrigin.y
+        << " " << p.size.width << "x" << p.size.height << " alpha " << p.alpha;
+}
+
 namespace {
 
 using AnimationTest = testsupport::UITest;
@@ -158,6 +166,52 @@ TEST_F(AnimationTest, AViewThatGoesAwayWhileItAnimatesLeavesTheListOfAnimatingVi
     EXPECT_FALSE(View::anythingMoving());
     kept.reset();
     EXPECT_TRUE(AnimatingViews::current().views().empty());
+}
+
+// What is drawn at an instant: the values set, or where the running
+// animations (a block's change, a layer's key path, both at once) stand on
+// the clock, back to the values set once they end.
+TEST_F(AnimationTest, AViewIsDrawnWhereItsAnimationsStandOnTheClock) {
+    struct Case {
+        const char* how;
+        std::function<void(View&)> start;
+        double at;
+        View::Presentation drawn;
+    };
+    const auto slide = [](View& v) {
+        LayerAnimation a;
+        a.keyPath = "bounds.origin.x";
+        a.duration = 2;
+        a.repeatCount = LayerAnimation::forever;
+        a.fromValue = Value(0.0);
+        a.toValue = Value(120.0);
+        v.layer().addAnimation("slide", a);
+    };
+    const auto move = [](View& v) {
+        View::animate(1, 0, AnimationOption::CurveLinear, [&] { v.setCenter({150, 60}); });
+    };
+    const Color grey = Color::rgb(128, 128, 128);
+    const std::vector<Case> cases = {
+        {"nothing running", [](View&) {}, 0.5, {{50, 60}, {0, 0}, {100, 40}, {}, 1, grey}},
+        {"a block half way", move, 0.5, {{100, 60}, {0, 0}, {100, 40}, {}, 1, grey}},
+        {"a block ended", move, 1.5, {{150, 60}, {0, 0}, {100, 40}, {}, 1, grey}},
+        {"a sliding layer", slide, 0.5, {{50, 60}, {30, 0}, {100, 40}, {}, 1, grey}},
+        {"a sliding layer round again", slide, 2.5, {{50, 60}, {30, 0}, {100, 40}, {}, 1, grey}},
+        {"both", [&](View& v) { move(v); slide(v); }, 0.25, {{75, 60}, {15, 0}, {100, 40}, {}, 1, grey}},
+    };
+    auto window = std::make_shared<Window>(Rect{0, 0, 320, 480});
+    window->makeKeyAndVisible();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.how);
+        auto v = std::make_shared<View>(Rect{0, 40, 100, 40});
+        v->backgroundColor = grey;
+        window->addSubview(v);
+        c.start(*v);
+        RunLoop::main().advance(c.at);
+        EXPECT_EQ(v->presentation(), c.drawn);
+        v->layer().removeAllAnimations();
+        v->removeFromSuperview();
+    }
 }
 
 }  // namespace
