@@ -29,6 +29,7 @@
 #include "kit/ui/TextField.h"
 #include "kit/ui/Window.h"
 #include "tests/kit/window/OffscreenWindowFixture.h"
+#include "tests/kit/window/RunningStrip.h"
 #include "tests/kit/window/ThreadAsleep.h"
 
 namespace kit::window::desktop_window_test {
@@ -333,13 +334,7 @@ TEST_F(DesktopWindowOnTheClockTest, ARunningTextIsDrawnFrameAfterFrameWithOneSle
     text->setText("用车养车 · 改装天地 · 自驾游 · 新车试驾 · 二手车");
     strip->addSubview(text);
     screen->addSubview(strip);
-    LayerAnimation run;
-    run.keyPath = "bounds.origin.x";
-    run.duration = 10;
-    run.fromValue = Value(0.0);
-    run.toValue = Value(400.0);
-    run.repeatCount = LayerAnimation::forever;
-    strip->layer().addAnimation("run", run);
+    runForever(*strip);
     desktop->frame();
 
     const long wakeups = desktop->wakeups(), whole = desktop->wholeFrames(), parts = desktop->partFrames();

@@ -26,11 +26,11 @@
 #include "kit/testing/RealWait.h"
 #include "kit/ui/Button.h"
 #include "kit/ui/Label.h"
-#include "kit/ui/Layer.h"
 #include "kit/ui/ScrollView.h"
 #include "kit/ui/Window.h"
 #include "kit/window/DesktopWindow.h"
 #include "tests/kit/window/OffscreenWindowFixture.h"
+#include "tests/kit/window/RunningStrip.h"
 #include "tests/kit/window/ThreadAsleep.h"
 #include "tests/kit/window/XvfbServer.h"
 #include "tests/support/FoundationFixture.h"
@@ -154,16 +154,6 @@ protected:
         }
     }
 
-    void runTheStrip() {
-        LayerAnimation run;
-        run.keyPath = "bounds.origin.x";
-        run.duration = 10;
-        run.fromValue = Value(0.0);
-        run.toValue = Value(400.0);
-        run.repeatCount = LayerAnimation::forever;
-        strip->layer().addAnimation("run", run);
-    }
-
     static constexpr int kWidth = 640, kHeight = 960;
     static inline XvfbServer* server = nullptr;
     bool followClock = false;
@@ -191,7 +181,7 @@ TEST_F(X11WindowOnTheClockTest, ARunningTextsFramesEndWithTheServerShowingWhatWa
     desktop->update();
     EXPECT_EQ(desktop->pixelsLastUploaded(), 8 * 8);
     EXPECT_EQ(differencesOnceShown(), 0) << "after a dot was added";
-    runTheStrip();
+    runForever(*strip);
     desktop->frame();
     const long whole = desktop->wholeFrames(), parts = desktop->partFrames();
     for (int frame = 1; frame <= 30; ++frame) {
