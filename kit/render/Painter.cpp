@@ -19,7 +19,7 @@ bool invisible(const View& v, const View::Presentation& p) { return v.hidden || 
 
 // Drawn away from where it was set by an animation of its place or of its
 // bounds' origin (a turn or a change of size does not count).
-bool moves(const View& v, const View::Presentation& p) {
+bool slides(const View& v, const View::Presentation& p) {
     const AffineTransform& t = p.transform;
     const AffineTransform& u = v.transform();
     const bool shifted = t.a == u.a && t.b == u.b && t.c == u.c && t.d == u.d && (t.tx != u.tx || t.ty != u.ty);
@@ -80,7 +80,7 @@ void Painter::drawChild(const View& view, bool reaches) {
     }
     cairo_translate(cr_, -b.x - b.width * anchor.x, -b.y - b.height * anchor.y);
     // Text in a moving subtree is drawn from pixels kept between frames.
-    const TextPainter::Moving moving(moves(view, p));
+    const TextPainter::Moving moving(slides(view, p));
     drawBody(view, p, through);
     cairo_restore(cr_);
 }

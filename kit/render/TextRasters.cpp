@@ -4,19 +4,15 @@
 
 #include <cairo.h>
 
+#include "kit/foundation/HashMix.h"
+
 namespace kit::render {
-
-namespace {
-
-void mix(std::size_t& h, std::size_t v) { h ^= v + 0x9e3779b97f4a7c15ull + (h << 6) + (h >> 2); }
-
-}  // namespace
 
 void RasterKey::seal() {
     std::size_t h = std::hash<std::string>()(text);
     const std::hash<double> d;
-    for (double v : {fontSize, color.r, color.g, color.b, color.a, width, height, scale}) mix(h, d(v));
-    for (int v : {int(bold), alignment, lineBreakMode, numberOfLines, int(centerVertically)}) mix(h, std::size_t(v));
+    for (double v : {fontSize, color.r, color.g, color.b, color.a, width, height, scale}) hashMix(h, d(v));
+    for (int v : {int(bold), alignment, lineBreakMode, numberOfLines, int(centerVertically)}) hashMix(h, std::size_t(v));
     hash = h;
 }
 

@@ -10,6 +10,8 @@
 #include <mutex>
 #include <unordered_map>
 
+#include "kit/foundation/HashMix.h"
+
 namespace kit::pangotext {
 
 namespace {
@@ -166,10 +168,9 @@ struct KeptKey {
 
     void seal() {
         std::size_t h = std::hash<std::string>()(text);
-        auto mix = [&h](std::size_t v) { h ^= v + 0x9e3779b97f4a7c15ull + (h << 6) + (h >> 2); };
-        mix(std::hash<std::string>()(attrs));
-        mix(std::hash<double>()(size));
-        for (int v : {int(bold), width, wrap, alignment, ellipsize}) mix(std::size_t(v));
+        hashMix(h, std::hash<std::string>()(attrs));
+        hashMix(h, std::hash<double>()(size));
+        for (int v : {int(bold), width, wrap, alignment, ellipsize}) hashMix(h, std::size_t(v));
         hash = h;
     }
     bool operator==(const KeptKey& o) const {
