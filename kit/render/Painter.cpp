@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 #include <vector>
 
 #include <cairo.h>
@@ -26,7 +27,26 @@ bool slides(const View& v, const View::Presentation& p) {
     return !(p.center == v.center()) || !(p.boundsOrigin == v.bounds().origin()) || shifted;
 }
 
+// Later zPosition draws on top; equal ones keep their order.
+bool below(const std::shared_ptr<View>& x, const std::shared_ptr<View>& y) {
+    return x->layer().zPosition < y->layer().zPosition;
+}
+
 }  // namespace
+
+bool Painter::inZOrder(const std::vector<std::shared_ptr<View>>& subviews) {
+    return std::is_sorted(subviews.begin(), subviews.end(), below);
+}
+
+std::vector<std::size_t> Painter::drawingOrder(const std::vector<std::shared_ptr<View>>& subviews) {
+    std::vector<std::size_t> order(subviews.size());
+    for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+    if (!inZOrder(subviews)) {
+        std::stable_sort(order.begin(), order.end(),
+                         [&](std::size_t x, std::size_t y) { return below(subviews[x], subviews[y]); });
+    }
+    return order;
+}
 
 void Painter::limitTo(std::vector<Rect> pixels) {
     limitBox_ = {};
@@ -51,16 +71,15 @@ void Painter::drawChild(const View& view, bool reaches) {
     // A view scaled to nothing covers no pixel; handing its matrix to cairo
     // would put the context in an error state that draws nothing after it.
     if (!p.transform.isInvertible()) return;
-    // A point of the view's bounds lands at center + transform(point - anchor).
-    Point c = p.center;
-    Rect b = p.bounds();
-    Point anchor = view.layer().anchorPoint;
     // A view that, with all its subviews, misses the pixels being painted has
     // nothing to draw.  The look that found a subview reaching them is not
     // taken again for the views on the way down to it.
     std::size_t through = kNoChild;
     if (limit_) {
-        if (!reaches) {
+        // The way to where drawing stops is always taken.
+        if (stopAt_ && stopAt_->isDescendantOf(&view)) {
+            reachedThrough_.clear();
+        } else if (!reaches) {
             reachedThrough_.clear();
             if (!subtreeReaches(view, p, deviceMatrix())) return;
         }
@@ -71,6 +90,18 @@ void Painter::drawChild(const View& view, bool reaches) {
     }
     ++entered_;
     cairo_save(cr_);
+    enter(view, p);
+    // Text in a moving subtree is drawn from pixels kept between frames.
+    const TextPainter::Moving moving(slides(view, p));
+    drawBody(view, p, through);
+    cairo_restore(cr_);
+}
+
+void Painter::enter(const View& view, const View::Presentation& p) {
+    // A point of the view's bounds lands at center + transform(point - anchor).
+    const Point c = p.center;
+    const Rect b = p.bounds();
+    const Point anchor = view.layer().anchorPoint;
     cairo_translate(cr_, c.x, c.y);
     const AffineTransform& t = p.transform;
     if (!t.isIdentity()) {
@@ -79,10 +110,89 @@ void Painter::drawChild(const View& view, bool reaches) {
         cairo_transform(cr_, &m);
     }
     cairo_translate(cr_, -b.x - b.width * anchor.x, -b.y - b.height * anchor.y);
-    // Text in a moving subtree is drawn from pixels kept between frames.
-    const TextPainter::Moving moving(slides(view, p));
-    drawBody(view, p, through);
+}
+
+std::vector<const View*> Painter::pathTo(const View& root, const View& view) {
+    std::vector<const View*> path{&view};
+    for (auto up = view.superview(); up && path.back() != &root; up = up->superview()) path.push_back(up.get());
+    if (path.back() != &root) return {};
+    std::reverse(path.begin(), path.end());
+    return path;
+}
+
+bool Painter::resumesAt(const View& root, const View& view) {
+    const auto path = pathTo(root, view);
+    if (path.size() < 2) return false;
+    cairo_save(cr_);
+    const bool resumes = alongPath(path, 0, std::nullopt);
     cairo_restore(cr_);
+    return resumes;
+}
+
+void Painter::drawFrom(const View& root, const View& view, Resume what) {
+    const auto path = pathTo(root, view);
+    if (path.size() < 2) return;
+    cairo_save(cr_);
+    alongPath(path, 0, what);
+    cairo_restore(cr_);
+}
+
+bool Painter::alongPath(const std::vector<const View*>& path, std::size_t at, std::optional<Resume> what) {
+    const View& view = *path[at];
+    if (at + 1 == path.size()) {
+        if (what && what != Resume::After) drawChild(view);
+        return true;
+    }
+    const View::Presentation p = view.presentation();
+    // Faded as a group, what lies in the view is not drawn over what lies under it.
+    if (invisible(view, p) || p.alpha < 1 || !p.transform.isInvertible() || &view == mirroring_) return false;
+    ++entered_;
+    cairo_save(cr_);
+    if (at == 0) {
+        const Rect b = p.bounds();
+        cairo_translate(cr_, -b.x, -b.y);
+    } else {
+        enter(view, p);
+    }
+    const TextPainter::Moving moving(at > 0 && slides(view, p));
+    const bool drawn = alongBody(path, at, p, what);
+    cairo_restore(cr_);
+    return drawn;
+}
+
+bool Painter::alongBody(const std::vector<const View*>& path, std::size_t at, const View::Presentation& p,
+                        std::optional<Resume> what) {
+    const View& view = *path[at];
+    const Layer& layer = view.layer();
+    const Rect b = p.bounds();
+    const bool own = reachesLimit(view, b);
+    if (!own && layer.masksToBounds) return false;
+    const auto& subviews = view.subviews();
+    std::size_t index = 0;
+    while (index < subviews.size() && subviews[index].get() != path[at + 1]) ++index;
+    if (index == subviews.size() || skipsSubview(view, *subviews[index])) return false;
+    cairo_save(cr_);
+    if (layer.masksToBounds) {
+        roundedRectPath(cr_, b, layer.cornerRadius);
+        cairo_clip(cr_);
+    }
+    const bool drawn = alongPath(path, at + 1, what);
+    if (what && what != Resume::Alone) {
+        const auto order = drawingOrder(subviews);
+        for (auto i = std::find(order.begin(), order.end(), index) + 1; i < order.end(); ++i) {
+            if (!skipsSubview(view, *subviews[*i])) drawChild(*subviews[*i]);
+        }
+        if (own) drawTail(view, b);
+    }
+    cairo_restore(cr_);
+    return drawn;
+}
+
+void Painter::drawTail(const View& view, const Rect& b) {
+    const Layer& layer = view.layer();
+    ContentPainter::drawOver(cr_, view);
+    strokeRect(cr_, b, layer.borderColor, layer.borderWidth, layer.cornerRadius);
+    drawOutgoing(view, b);
 }
 
 void Painter::drawBody(const View& view, const View::Presentation& p, std::size_t through) {
@@ -115,25 +225,17 @@ void Painter::drawBody(const View& view, const View::Presentation& p, std::size_
     // one at `through` to reach them.
     const auto& subviews = view.subviews();
     const auto drawAt = [&](std::size_t i) {
-        if (through != kNoChild && i < through) return;
+        if (subviews[i].get() == stopAt_) stopped_ = true;
+        if (stopped_ || (through != kNoChild && i < through)) return;
         if (!skipsSubview(view, *subviews[i])) drawChild(*subviews[i], i == through);
     };
-    const auto below = [](const auto& x, const auto& y) { return x->layer().zPosition < y->layer().zPosition; };
-    if (std::is_sorted(subviews.begin(), subviews.end(), below)) {
-        for (std::size_t i = 0; i < subviews.size(); ++i) drawAt(i);
+    if (inZOrder(subviews)) {
+        for (std::size_t i = 0; i < subviews.size() && !stopped_; ++i) drawAt(i);
     } else {
-        std::vector<std::size_t> order(subviews.size());
-        for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
-        std::stable_sort(order.begin(), order.end(),
-                         [&](std::size_t x, std::size_t y) { return below(subviews[x], subviews[y]); });
-        for (std::size_t i : order) drawAt(i);
+        for (std::size_t i : drawingOrder(subviews)) drawAt(i);
     }
 
-    if (own) {
-        ContentPainter::drawOver(cr_, view);
-        strokeRect(cr_, b, layer.borderColor, layer.borderWidth, layer.cornerRadius);
-        drawOutgoing(view, b);
-    }
+    if (own && !stopped_) drawTail(view, b);
     cairo_restore(cr_);
 
     if (group) {
@@ -166,12 +268,15 @@ void Painter::drawMirror(const View& view) {
     auto source = mirror->source.lock();
     if (!source || !(mirror->scale > 0)) return;
     mirroring_ = &view;
+    // Another tree's picture is drawn whole.
+    const View* stop = std::exchange(stopAt_, nullptr);
     cairo_save(cr_);
     cairo_translate(cr_, mirror->at.x, mirror->at.y);
     cairo_scale(cr_, mirror->scale, mirror->scale);
     cairo_translate(cr_, -mirror->focus.x, -mirror->focus.y);
     drawRoot(*source);
     cairo_restore(cr_);
+    stopAt_ = stop;
     mirroring_ = nullptr;
 }
 

@@ -4,6 +4,7 @@
 // shows (text, images, bars, cells, spinners), then the subviews in order.
 
 #include <cstddef>
+#include <memory>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -27,6 +28,23 @@ public:
     // context is clipped to them): views that draw nothing of their own
     // there are passed over.
     void limitTo(std::vector<Rect> pixels);
+    // Drawing stops at the view: what lies under it (everything drawn
+    // before it) is drawn, nothing from it on.
+    void stopAt(const View& view) { stopAt_ = &view; }
+    // What is drawn of the root's tree from a view in it on, over the
+    // picture that stops at the view.
+    enum class Resume {
+        From,   // the view and everything drawn after it
+        Alone,  // the view only
+        After,  // what is drawn after the view, not the view
+    };
+    // Whether the root's picture can be drawn as the picture that stops at
+    // the view, then the rest over it: the view, a subview of the root at any
+    // depth, is not faded with what lies under it (no view it lies in is a
+    // group of alpha under 1) and nothing on its way is passed over.
+    bool resumesAt(const View& root, const View& view);
+    // Draws from the view on, where and as the root's tree draws it.
+    void drawFrom(const View& root, const View& view, Resume what = Resume::From);
     // How many views were drawn or looked into (what the walk cost).
     std::size_t viewsEntered() const { return entered_; }
     // How many lines of text were set glyph by glyph (text drawn from kept pixels is not).
@@ -40,6 +58,8 @@ private:
     // `through`: the subview that the look found reaching the painted
     // pixels, those before it missing them (kNoChild: not looked).
     void drawBody(const View& view, const View::Presentation& p, std::size_t through = kNoChild);
+    // Moves the context from the parent's bounds space into the view's.
+    void enter(const View& view, const View::Presentation& p);
     void drawShadow(const View& view);
     void drawSublayers(const View& view);
     void drawMirror(const View& view);
@@ -49,6 +69,21 @@ private:
     // A view kept beside the tree, drawn at the top left of the visible bounds.
     void drawBackgroundView(const View& view, const Rect& visible);
     bool skipsSubview(const View& parent, const View& child) const;
+    // Whether the subviews are drawn in their own order (no later one has a lower zPosition).
+    static bool inZOrder(const std::vector<std::shared_ptr<View>>& subviews);
+    // The subviews' indexes in the order they are drawn (later zPosition on top).
+    static std::vector<std::size_t> drawingOrder(const std::vector<std::shared_ptr<View>>& subviews);
+    // The views from the root down to the view; empty when it is not in the root's tree.
+    static std::vector<const View*> pathTo(const View& root, const View& view);
+    // Down the path from its view at `at`: places and clips as drawing
+    // does, then draws what is asked (nothing when only looking): the last
+    // view and, on the way back up, what each view draws after the one below
+    // it.  False when drawing the tree would not reach the last view this way.
+    bool alongPath(const std::vector<const View*>& path, std::size_t at, std::optional<Resume> what);
+    bool alongBody(const std::vector<const View*>& path, std::size_t at, const View::Presentation& p,
+                   std::optional<Resume> what);
+    // What the view draws after its subviews (over them, under its border).
+    void drawTail(const View& view, const Rect& b);
     // The current space's points in device pixels.
     AffineTransform deviceMatrix() const;
     // Whether the view or any subview may draw on the painted pixels;
@@ -65,6 +100,8 @@ private:
     // A mirrored view may hold the view that mirrors it, which is left out
     // of its own picture.
     const View* mirroring_ = nullptr;
+    const View* stopAt_ = nullptr;
+    bool stopped_ = false;
     std::optional<std::vector<Rect>> limit_;
     Rect limitBox_;  // around all of limit_
     // Views whose own box missed the painted pixels, from the outermost

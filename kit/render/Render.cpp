@@ -93,7 +93,7 @@ bool pictureSize(const View& view, double scale, int& width, int& height) {
 }
 
 std::size_t paintView(cairo_t* cr, const View& view, double scale, bool backdrop, ImagePainter& images,
-                      const std::vector<Rect>* limits) {
+                      const std::vector<Rect>* limits, const View* stopAt) {
     std::size_t entered = 0;
     cairo_save(cr);
     if (backdrop) {
@@ -104,6 +104,7 @@ std::size_t paintView(cairo_t* cr, const View& view, double scale, bool backdrop
     {
         Painter painter(cr, images);
         if (limits) painter.limitTo(*limits);
+        if (stopAt) painter.stopAt(*stopAt);
         painter.drawRoot(view);
         entered = painter.viewsEntered();
     }

@@ -33,10 +33,10 @@ bool pictureSize(const View& view, double scale, int& width, int& height);
 // Draws the view into a context of its pixel size: the screen's way (black
 // backdrop) or a view's (left clear), images from the given cache.  With
 // limits (boxes of pixels) the caller has clipped the context to them, and
-// views with nothing to draw there are passed over.  How many views were
-// drawn or looked into.
+// views with nothing to draw there are passed over.  With a view to stop
+// at, only what is drawn before it.  How many views were drawn or looked into.
 std::size_t paintView(CairoContext* cr, const View& view, double scale, bool backdrop, ImagePainter& images,
-               const std::vector<Rect>* limits = nullptr);
+                      const std::vector<Rect>* limits = nullptr, const View* stopAt = nullptr);
 // Writes a picture as a PNG file (atomically); false when it cannot.
 bool writePng(const Image& image, const std::string& path);
 

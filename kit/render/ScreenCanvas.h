@@ -6,6 +6,7 @@
 // picture.  Images decoded for one frame are kept for the next ones.
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "kit/render/ImagePainter.h"
@@ -35,8 +36,24 @@ public:
     bool draw(const Window& window, double scale);
     // Draws only the given parts of the screen (in points) again, over the
     // last frame; the pixel boxes drawn (whole pixels, inside the frame).
-    // The whole screen when there is no last frame of this size.
+    // The whole screen when there is no last frame of this size.  Either
+    // way, and after draw, what was kept under sliding views is let go.
     std::vector<Box> drawParts(const Window& window, double scale, const std::vector<Rect>& parts);
+
+    // A view moving within an area (in points) that stays where it was at
+    // the last frame: nothing else there changed since.
+    struct Slide {
+        const View* view = nullptr;
+        Rect area;
+    };
+    // Draws each slide's area again, over the last frame, when nothing but
+    // the sliding views changed since it: the view (and whatever is drawn
+    // after it there) over the pixels of what lies under it, kept from the
+    // first of these frames; as drawParts where the view is faded together
+    // with what lies under it.  The pixel boxes drawn.
+    std::vector<Box> drawSlides(const Window& window, double scale, const std::vector<Slide>& slides);
+    // How many slides the last frame drew over kept pixels.
+    std::size_t slidesOverBackdrops() const { return overBackdrops_; }
 
     int width() const { return width_; }
     int height() const { return height_; }
@@ -51,6 +68,31 @@ public:
 private:
     // A surface of the screen's pixel size; false when it cannot be made.
     bool prepare(const Window& window, double scale, bool& fresh);
+    std::vector<Box> paintParts(const Window& window, double scale, const std::vector<Rect>& parts);
+    void forgetBackdrops() {
+        backdrops_.clear();
+        overBackdrops_ = 0;
+    }
+    // The whole pixels a rect of points covers, inside the frame.
+    Box pixelBox(const Rect& r, double scale) const;
+    void copyBox(const Box& b, std::uint8_t* to) const;
+    void pasteBox(const Box& b, const std::uint8_t* from);
+    // What lies under a view sliding in a box: the box's pixels drawn up to
+    // the view; none when the picture cannot be drawn that way.
+    struct Backdrop {
+        std::weak_ptr<const View> view;
+        const Window* window = nullptr;
+        double scale = 0;
+        Box box;
+        std::vector<std::uint8_t> pixels;
+        // Nothing drawn after the view changes a pixel of the box: the view is drawn alone over the pixels.
+        bool alone = false;
+    };
+    Backdrop makeBackdrop(const Window& window, double scale, const Slide& slide, const Box& box);
+    // Draws one slide over its backdrop, made first if need be; false when it cannot.
+    bool drawOverBackdrop(const Window& window, double scale, const Slide& slide, const Box& box);
+    std::vector<Backdrop> backdrops_;
+    std::size_t overBackdrops_ = 0;
     ::_cairo_surface* surface_ = nullptr;
     int width_ = 0;
     int height_ = 0;

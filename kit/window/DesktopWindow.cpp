@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstring>
 #include <thread>
+#include <utility>
 
 #include "kit/foundation/Clock.h"
 #include "kit/foundation/RunLoop.h"
@@ -112,7 +113,8 @@ public:
         }
         bool worked = false;
         if (x_) {
-            x_->sleep(seconds);
+            // Only the time ran out: the frame that follows runs the loop's timers.
+            if (!x_->sleep(seconds)) return false;
             worked = loop_.runOnce(0);
         } else {
             worked = loop_.runOnce(seconds);
@@ -324,7 +326,10 @@ void DesktopWindow::waitForInput() {
             RunLoop& loop = RunLoop::main();
             // A reply on its way comes in real time: the clock waits for it.
             if (loop.hasActivePoller() && Clock::realSeconds() < replyDeadline) {
-                if (loop.runOnce(kIoSlice)) return;
+                if (loop.runOnce(kIoSlice)) {
+                    sleptWork_ = true;
+                    return;
+                }
                 continue;
             }
             // Never past a timer: the frame runs it at its own time.
@@ -334,8 +339,11 @@ void DesktopWindow::waitForInput() {
             Clock::setManualTime(to);
             return;
         }
-        // Woken for work posted to the loop: the frame runs it and paints what it changed.
-        if (wake_->sleep(std::max(0.0, left))) return;
+        // Woken for work posted to the loop: done in the sleep, the frame paints what it changed.
+        if (wake_->sleep(std::max(0.0, left))) {
+            sleptWork_ = true;
+            return;
+        }
         looked = true;
     }
 }
@@ -366,7 +374,8 @@ bool DesktopWindow::frame() {
     }
     if (!window_) return false;
     if (touch_.held(now())) dirty_ = true;
-    const bool worked = RunLoop::main().runOnce(0);
+    const bool slept = std::exchange(sleptWork_, false);
+    const bool worked = RunLoop::main().runOnce(0) || slept;
     const bool blinked = blinkCaret(now());
     // Input may have changed anything: the whole screen is drawn and
     // compared.  The loop's work (timers, replies) paints where views now
@@ -413,6 +422,9 @@ void DesktopWindow::drawMoved(bool worked) {
     if (worked) shown->layoutIfNeeded();
     beginDrawnAnimations();
     std::vector<Rect> parts = moving_.update(*shown);
+    // Views that slide where they slid at the last frame, with nothing
+    // else changed: each is drawn over what lies under it, kept.
+    bool slidesOnly = !moving_.steadySlides().empty();
     if (worked) {
         const std::vector<Rect> changed = changed_.update(*shown);
         // Much changed (a new screen, a list reloaded): drawn whole, as after input.
@@ -420,10 +432,16 @@ void DesktopWindow::drawMoved(bool worked) {
             draw(false);
             return;
         }
+        slidesOnly = slidesOnly && changed.empty();
         parts.insert(parts.end(), changed.begin(), changed.end());
     }
-    if (auto field = blinking_.lock()) parts.push_back(MovingViews::drawnArea(*field));
-    const auto boxes = canvas_.drawParts(*shown, options_.scale, parts);
+    if (auto field = blinking_.lock()) {
+        parts.push_back(MovingViews::drawnArea(*field));
+        slidesOnly = false;
+    }
+    const auto boxes = slidesOnly ? canvas_.drawSlides(*shown, options_.scale, moving_.steadySlides())
+                                  : canvas_.drawParts(*shown, options_.scale, parts);
+    slidesOverBackdrops_ += long(canvas_.slidesOverBackdrops());
     if (boxes.empty()) return;
     ++partFrames_;
     SDL_Surface* surface = SDL_GetWindowSurface(window_);

@@ -86,6 +86,8 @@ public:
     // Frames drawn whole, and frames that drew only where things moved.
     long wholeFrames() const { return wholeFrames_; }
     long partFrames() const { return partFrames_; }
+    // Sliding views drawn over the pixels kept under them, one a frame each.
+    long slidesOverBackdrops() const { return slidesOverBackdrops_; }
     // Times the window's thread went to sleep waiting (and woke again).
     long wakeups() const { return wakeups_; }
     // Pixels sent to the window by the last upload (all of it or the changes).
@@ -129,6 +131,8 @@ private:
     kit::ViewTouches touches_;
     // Input was handled, or the loop did work, since the last redraw.
     bool dirty_ = true;
+    // The loop did work while the window waited (what woke it): the frame paints what that changed.
+    bool sleptWork_ = false;
     double nextFrame_ = 0;
     render::ScreenCanvas canvas_;
     SurfaceUpload upload_;
@@ -146,6 +150,7 @@ private:
     long lastUploadPixels_ = 0;
     long wholeFrames_ = 0;
     long partFrames_ = 0;
+    long slidesOverBackdrops_ = 0;
     long wakeups_ = 0;
 };
 

@@ -142,6 +142,17 @@ std::vector<Rect> MovingViews::update(const View& root) {
     for (const Seen& s : last_) {
         if (auto v = s.view.lock(); v && v->window() && v->isVisible()) add(*v, v->presentation());
     }
+    // Steady: the same views move as at the last look, each on the same area.
+    slides_.clear();
+    const bool steady = !seen.empty() && seen.size() == last_.size() &&
+                        std::all_of(seen.begin(), seen.end(), [&](const Seen& s) {
+                            return std::any_of(last_.begin(), last_.end(), [&](const Seen& before) {
+                                return before.view.lock() == s.view.lock() && before.drawn == s.drawn;
+                            });
+                        });
+    if (steady) {
+        for (const Seen& s : seen) slides_.push_back({s.view.lock().get(), s.drawn});
+    }
     last_ = std::move(seen);
     std::erase_if(area, [](const Rect& r) { return r.isEmpty(); });
     return area;

@@ -8,6 +8,7 @@
 #include <memory>
 #include <vector>
 
+#include "kit/render/ScreenCanvas.h"
 #include "kit/ui/Geometry.h"
 
 namespace kit {
@@ -23,6 +24,10 @@ public:
     std::vector<Rect> update(const View& root);
     // Whether anything was moving at the last look.
     bool moving() const { return moving_; }
+    // When the same views moved at the last two looks, each drawn on the
+    // same area both times (nothing started or stopped moving): those views
+    // with their areas.  Else none.
+    const std::vector<render::ScreenCanvas::Slide>& steadySlides() const { return slides_; }
 
     // Where a view and what it carries are drawn, in the root's points, as
     // it stands in its animations (clipped by the views that clip it).
@@ -36,6 +41,7 @@ private:
         Rect drawn;
     };
     std::vector<Seen> last_;
+    std::vector<render::ScreenCanvas::Slide> slides_;
     bool moving_ = false;
 };
 

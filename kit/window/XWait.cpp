@@ -33,11 +33,11 @@ void XWait::wakeup() {
     [[maybe_unused]] const ssize_t n = ::write(eventFd_, &one, sizeof one);
 }
 
-void XWait::sleep(double seconds) {
+bool XWait::sleep(double seconds) {
     pollfd fds[2] = {{connection_, POLLIN, 0}, {eventFd_, POLLIN, 0}};
     const double whole = std::floor(std::max(0.0, seconds));
     const timespec timeout{time_t(whole), long((std::max(0.0, seconds) - whole) * 1e9)};
-    if (ppoll(fds, 2, &timeout, nullptr) <= 0) return;
+    if (ppoll(fds, 2, &timeout, nullptr) <= 0) return false;
     // Hung up or in error: SDL's pump finds out what became of the connection.
     if (fds[0].revents) readable_ = true;
     if (fds[1].revents & POLLIN) {
@@ -46,6 +46,7 @@ void XWait::sleep(double seconds) {
         std::uint64_t count = 0;
         [[maybe_unused]] const ssize_t n = ::read(eventFd_, &count, sizeof count);
     }
+    return true;
 }
 
 bool XWait::pumpDue(double now) const {

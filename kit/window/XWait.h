@@ -26,8 +26,8 @@ public:
     // Any thread: ends the sleep under way, or the next one.
     void wakeup();
     // Sleeps until the connection is readable, wakeup() is called or
-    // `seconds` (real time) pass.
-    void sleep(double seconds);
+    // `seconds` (real time) pass; false when only the time ran out.
+    bool sleep(double seconds);
     // Whether SDL should pump the display now, `now` in seconds of real time.
     bool pumpDue(double now) const;
     // SDL pumped the display at `now`.

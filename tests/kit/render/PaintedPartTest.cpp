@@ -6,7 +6,9 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "kit/foundation/RunLoop.h"
@@ -15,6 +17,7 @@
 #include "kit/ui/Label.h"
 #include "kit/ui/Window.h"
 #include "tests/kit/render/RenderFixture.h"
+#include "tests/support/EndlessSlide.h"
 
 namespace kit::testsupport {
 namespace {
@@ -158,13 +161,7 @@ protected:
         text->setText("管理的版块：宝马 · 奔驰 · 奥迪 · 大众 · 丰田");
         marquee->addSubview(text);
         window->addSubview(marquee);
-        LayerAnimation slide;
-        slide.keyPath = "bounds.origin.x";
-        slide.duration = 4;
-        slide.repeatCount = LayerAnimation::forever;
-        slide.fromValue = Value(0.0);
-        slide.toValue = Value(280.0);
-        marquee->layer().addAnimation("slide", slide);
+        slideForever(*marquee, 4, 280);
         // A square sliding across under the text.
         sliding = std::make_shared<View>(Rect{0, 30, 30, 30});
         sliding->backgroundColor = Color::rgb(120, 40, 160);
@@ -227,6 +224,84 @@ TEST_F(MovingPartTest, APaintedPartEntersOnlyTheViewsItTouches) {
     ASSERT_EQ(canvas.drawParts(*window, kScale, {Rect{190, 10, 10, 10}}).size(), 1u);
     ASSERT_EQ(canvas.drawParts(*window, kScale, {Rect{190, 10, 10, 10}}).size(), 1u);
     EXPECT_EQ(canvas.viewsEntered(), 5u) << "the window, the two boxes of no size, the label and the turned box (drawn, not bounded)";
+}
+
+// A long text sliding through a box that clips it, on a card, a label below
+// it: frames that draw only the slide draw the text over the kept pixels of
+// what lies under it (and what is drawn after it, when anything falls on
+// the box), each the pixels of a whole picture taken at that time.
+class SlideOverBackdropTest : public RenderTest {
+protected:
+    void SetUp() override {
+        RenderTest::SetUp();
+        window = std::make_shared<Window>(Rect{0, 0, 300, 400});
+        window->backgroundColor = Color::rgb(250, 250, 250);
+        card = std::make_shared<View>(Rect{10, 40, 280, 120});
+        card->backgroundColor = Color::rgb(255, 248, 235);
+        auto box = std::make_shared<View>(Rect{30, 20, 200, 24});
+        box->layer().masksToBounds = true;
+        strip = std::make_shared<View>(Rect{0, 0, 200, 24});
+        auto text = std::make_shared<Label>(Rect{0, 0, 500, 24});
+        text->setText("宝马专区版主 奔驰专区副版主 奥迪专区版主 大众专区副版主");
+        strip->addSubview(text);
+        box->addSubview(strip);
+        card->addSubview(box);
+        // Near enough to be looked at, drawing nothing on the box.
+        auto below = std::make_shared<Label>(Rect{30, 50, 200, 24});
+        below->setText("关注 12 · 粉丝 3");
+        card->addSubview(below);
+        window->addSubview(card);
+        slideForever(*strip, 5, 300);
+        window->layoutIfNeeded();
+    }
+
+    std::shared_ptr<Window> window;
+    std::shared_ptr<View> card;
+    std::shared_ptr<View> strip;
+    // The box in the window's points.
+    const Rect area{40, 60, 200, 24};
+};
+
+TEST_F(SlideOverBackdropTest, EachFrameOfTheSlideIsTheWholePicturesPixels) {
+    struct Case {
+        const char* what;
+        std::function<void()> arrange;
+        // Frames drawn over the kept pixels (else as any part), and views entered for one.
+        bool overKept;
+        std::size_t entered;
+    };
+    const std::vector<Case> cases = {
+        {"nothing drawn over it: the window, the card, the box, the strip and its text", [] {}, true, 5},
+        {"a label drawn over its end",
+         [this] {
+             auto over = std::make_shared<Label>(Rect{180, 16, 90, 30});
+             over->setText("认证车主");
+             over->backgroundColor = Color{0.9, 0.2, 0.2, 0.5};
+             card->addSubview(over);
+         },
+         true, 7},
+        {"in a half-faded card", [this] { card->alpha = 0.6; }, false, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (&c != &cases.front()) {
+            TearDown();
+            SetUp();
+        }
+        c.arrange();
+        render::ScreenCanvas canvas;
+        ASSERT_TRUE(canvas.draw(*window, kScale));
+        for (int step = 0; step < 4; ++step) {
+            SCOPED_TRACE("step " + std::to_string(step));
+            RunLoop::main().advance(0.3);
+            const auto boxes = canvas.drawSlides(*window, kScale, {{strip.get(), area}});
+            ASSERT_EQ(boxes.size(), 1u);
+            EXPECT_EQ(canvas.slidesOverBackdrops(), c.overKept ? 1u : 0u);
+            if (c.overKept) EXPECT_EQ(canvas.viewsEntered(), c.entered);
+            const auto whole = render::renderWindow(*window, kScale);
+            EXPECT_TRUE(boxOf(canvas, boxes[0]) == boxOf(*whole, boxes[0]));
+        }
+    }
 }
 
 }  // namespace

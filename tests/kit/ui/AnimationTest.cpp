@@ -11,6 +11,7 @@
 #include "kit/ui/View.h"
 #include "kit/ui/Window.h"
 #include "tests/kit/ui/UITest.h"
+#include "tests/support/EndlessSlide.h"
 
 namespace kit {
 
@@ -178,15 +179,7 @@ TEST_F(AnimationTest, AViewIsDrawnWhereItsAnimationsStandOnTheClock) {
         double at;
         View::Presentation drawn;
     };
-    const auto slide = [](View& v) {
-        LayerAnimation a;
-        a.keyPath = "bounds.origin.x";
-        a.duration = 2;
-        a.repeatCount = LayerAnimation::forever;
-        a.fromValue = Value(0.0);
-        a.toValue = Value(120.0);
-        v.layer().addAnimation("slide", a);
-    };
+    const auto slide = [](View& v) { testsupport::slideForever(v, 2, 120); };
     const auto move = [](View& v) {
         View::animate(1, 0, AnimationOption::CurveLinear, [&] { v.setCenter({150, 60}); });
     };

@@ -29,8 +29,8 @@
 #include "kit/ui/TextField.h"
 #include "kit/ui/Window.h"
 #include "tests/kit/window/OffscreenWindowFixture.h"
-#include "tests/kit/window/RunningStrip.h"
 #include "tests/kit/window/ThreadAsleep.h"
+#include "tests/support/EndlessSlide.h"
 
 namespace kit::window::desktop_window_test {
 
@@ -328,27 +328,41 @@ TEST_F(DesktopWindowOnTheClockTest, TheClockStandsStillWhileAReplyIsOnItsWay) {
 // strip sent, and the window waits once a frame, each moving the clock by
 // the frame's time (looking at the queue of events does not wake it again).
 TEST_F(DesktopWindowOnTheClockTest, ARunningTextIsDrawnFrameAfterFrameWithOneSleepAFrame) {
+    auto under = std::make_shared<View>(Rect{10, 190, 220, 50});
+    under->backgroundColor = Color::rgb(230, 240, 255);
+    screen->addSubview(under);
     auto strip = std::make_shared<ScrollView>(Rect{20, 200, 200, 30});
     strip->setClipsToBounds(true);
     auto text = std::make_shared<Label>(Rect{0, 0, 600, 30});
     text->setText("用车养车 · 改装天地 · 自驾游 · 新车试驾 · 二手车");
     strip->addSubview(text);
     screen->addSubview(strip);
-    runForever(*strip);
+    testsupport::slideForever(*strip, 10, 400);
     desktop->frame();
 
     const long wakeups = desktop->wakeups(), whole = desktop->wholeFrames(), parts = desktop->partFrames();
-    const long uploads = desktop->framesUploaded();
+    const long uploads = desktop->framesUploaded(), kept = desktop->slidesOverBackdrops();
     const double start = Clock::now();
     int frames = 0;
-    for (; frames < 20; ++frames) ASSERT_TRUE(desktop->frame());
+    for (; frames < 20; ++frames) {
+        ASSERT_TRUE(desktop->frame());
+        expectShowsTheFreshPicture();
+    }
     EXPECT_NEAR(Clock::now() - start, frames / 60.0, 1e-6);
     EXPECT_EQ(desktop->wholeFrames(), whole);
     EXPECT_EQ(desktop->partFrames() - parts, frames);
     EXPECT_GE(desktop->framesUploaded() - uploads, frames / 2);
     EXPECT_LT(desktop->pixelsLastUploaded(), kWholeScreen / 10);
     EXPECT_LE(desktop->wakeups() - wakeups, frames + 2);
-    expectShowsTheFreshPicture();
+    // Once it runs steadily, the text alone is drawn over what lies under it, kept.
+    EXPECT_GE(desktop->slidesOverBackdrops() - kept, frames - 1);
+
+    // What lies under it changes (a reply, a timer): seen at once, the text still running over it.
+    RunLoop::main().schedule(0.001, [&] { under->backgroundColor = Color::rgb(255, 236, 210); });
+    for (int i = 0; i < 3; ++i) {
+        ASSERT_TRUE(desktop->frame());
+        expectShowsTheFreshPicture();
+    }
 
     // A timer that falls between two frames runs at its own time, not the next frame's.
     double firedAt = 0;

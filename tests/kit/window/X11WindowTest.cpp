@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <csignal>
 #include <cstdint>
 #include <cstdlib>
@@ -30,9 +31,9 @@
 #include "kit/ui/Window.h"
 #include "kit/window/DesktopWindow.h"
 #include "tests/kit/window/OffscreenWindowFixture.h"
-#include "tests/kit/window/RunningStrip.h"
 #include "tests/kit/window/ThreadAsleep.h"
 #include "tests/kit/window/XvfbServer.h"
+#include "tests/support/EndlessSlide.h"
 #include "tests/support/FoundationFixture.h"
 
 // Last: Xlib's macros (None among them) would rename what the headers above declare.
@@ -181,7 +182,7 @@ TEST_F(X11WindowOnTheClockTest, ARunningTextsFramesEndWithTheServerShowingWhatWa
     desktop->update();
     EXPECT_EQ(desktop->pixelsLastUploaded(), 8 * 8);
     EXPECT_EQ(differencesOnceShown(), 0) << "after a dot was added";
-    runForever(*strip);
+    testsupport::slideForever(*strip, 10, 400);
     desktop->frame();
     const long whole = desktop->wholeFrames(), parts = desktop->partFrames();
     for (int frame = 1; frame <= 30; ++frame) {
@@ -239,6 +240,46 @@ TEST_F(X11WindowTest, WorkFromAnotherThreadEndsTheSleepBeforeTheTimerItSleptTowa
     }
     EXPECT_TRUE(ran) << "the posted task ran";
     EXPECT_FALSE(desktop->isOpen()) << "the signal closed the window";
+}
+
+// What a timer the window slept toward, or a task that woke it from
+// another thread, changes is drawn by the frame that ran it: the server shows
+// it with no frame after.
+TEST_F(X11WindowTest, WhatATimerOrATaskFromAnotherThreadChangesIsShownByTheFrameThatRanIt) {
+    Clock::useSystem();
+    struct Case {
+        const char* what;
+        Color color;
+        std::function<std::thread(std::function<void()>)> send;  // the change, on the window's thread
+    };
+    const Case cases[] = {
+        {"a timer", Color::rgb(40, 160, 90),
+         [](std::function<void()> change) {
+             RunLoop::main().schedule(0.1, std::move(change));
+             return std::thread();
+         }},
+        {"a task from another thread", Color::rgb(200, 60, 40),
+         [](std::function<void()> change) {
+             return std::thread([change = std::move(change)] {
+                 std::this_thread::sleep_for(std::chrono::milliseconds(50));
+                 RunLoop::main().post(change);
+             });
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        desktop->frame();
+        ASSERT_EQ(differencesOnceShown(), 0);
+        bool done = false;
+        std::thread sender = c.send([&] {
+            button->backgroundColor = c.color;
+            done = true;
+        });
+        framesUntil([&] { return done; });
+        if (sender.joinable()) sender.join();
+        ASSERT_TRUE(done);
+        EXPECT_EQ(differencesOnceShown(), 0);
+    }
 }
 
 // How long after the window takes the focus SDL takes a click for the focusing.
