@@ -297,7 +297,9 @@ TEST_F(SlideOverBackdropTest, EachFrameOfTheSlideIsTheWholePicturesPixels) {
             const auto boxes = canvas.drawSlides(*window, kScale, {{strip.get(), area}});
             ASSERT_EQ(boxes.size(), 1u);
             EXPECT_EQ(canvas.slidesOverBackdrops(), c.overKept ? 1u : 0u);
-            if (c.overKept) EXPECT_EQ(canvas.viewsEntered(), c.entered);
+            if (c.overKept) {
+                EXPECT_EQ(canvas.viewsEntered(), c.entered);
+            }
             const auto whole = render::renderWindow(*window, kScale);
             EXPECT_TRUE(boxOf(canvas, boxes[0]) == boxOf(*whole, boxes[0]));
         }
