@@ -30,37 +30,4 @@ TextRasters& TextRasters::current() {
     return rasters;
 }
 
-const TextRaster* TextRasters::find(const RasterKey& key) {
-    auto it = rasters_.find(key);
-    if (it == rasters_.end()) return nullptr;
-    order_.splice(order_.begin(), order_, it->second.used);
-    return &it->second.raster;
-}
-
-const TextRaster* TextRasters::keep(RasterKey key, TextRaster raster) {
-    const std::size_t size = raster.bytes();
-    if (auto it = rasters_.find(key); it != rasters_.end()) {
-        bytes_ -= it->second.raster.bytes();
-        order_.erase(it->second.used);
-        rasters_.erase(it);
-    }
-    while (!order_.empty() && bytes_ + size > kBudget) {
-        auto last = rasters_.find(*order_.back());
-        bytes_ -= last->second.raster.bytes();
-        rasters_.erase(last);
-        order_.pop_back();
-    }
-    auto it = rasters_.emplace(std::move(key), Entry{std::move(raster), {}}).first;
-    order_.push_front(&it->first);
-    it->second.used = order_.begin();
-    bytes_ += size;
-    return &it->second.raster;
-}
-
-void TextRasters::clear() {
-    rasters_.clear();
-    order_.clear();
-    bytes_ = 0;
-}
-
 }  // namespace kit::render

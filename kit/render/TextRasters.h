@@ -5,11 +5,11 @@
 // let go first.  One set per thread (cairo surfaces are not shared).
 
 #include <cstddef>
-#include <list>
 #include <memory>
 #include <string>
-#include <unordered_map>
+#include <utility>
 
+#include "kit/foundation/RecentlyUsed.h"
 #include "kit/ui/Color.h"
 
 struct _cairo_surface;
@@ -56,23 +56,20 @@ public:
     static constexpr std::size_t kLargest = std::size_t(2) << 20;
 
     static TextRasters& current();
-    const TextRaster* find(const RasterKey& key);
-    const TextRaster* keep(RasterKey key, TextRaster raster);
-    std::size_t bytes() const { return bytes_; }
+    const TextRaster* find(const RasterKey& key) { return rasters_.find(key); }
+    const TextRaster* keep(RasterKey key, TextRaster raster) {
+        const std::size_t bytes = raster.bytes();
+        return &rasters_.keep(std::move(key), std::move(raster), bytes);
+    }
+    std::size_t bytes() const { return rasters_.weight(); }
     std::size_t count() const { return rasters_.size(); }
-    void clear();
+    void clear() { rasters_.clear(); }
 
 private:
     struct Hash {
         std::size_t operator()(const RasterKey& k) const { return k.hash; }
     };
-    struct Entry {
-        TextRaster raster;
-        std::list<const RasterKey*>::iterator used;
-    };
-    std::unordered_map<RasterKey, Entry, Hash> rasters_;
-    std::list<const RasterKey*> order_;  // most recently used first
-    std::size_t bytes_ = 0;
+    RecentlyUsed<RasterKey, TextRaster, Hash> rasters_{kBudget};
 };
 
 }  // namespace kit::render

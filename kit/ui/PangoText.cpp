@@ -6,11 +6,10 @@
 #include <cmath>
 #include <cstring>
 #include <functional>
-#include <list>
 #include <mutex>
-#include <unordered_map>
 
 #include "kit/foundation/HashMix.h"
+#include "kit/foundation/RecentlyUsed.h"
 
 namespace kit::pangotext {
 
@@ -201,28 +200,11 @@ KeptKey keyOf(std::string_view text, PangoAttrList* attrs, const Font& font, con
 // drawn, and what a screen draws stays for its next frame.
 constexpr std::size_t kKept = 1024;
 
-struct Kept {
-    struct Entry {
-        LaidPtr laid;
-        std::list<const KeptKey*>::iterator used;
-    };
-    std::unordered_map<KeptKey, Entry, KeptHash> layouts;
-    std::list<const KeptKey*> order;  // most recently used first
-
-    LaidPtr find(const KeptKey& key) {
-        auto it = layouts.find(key);
-        if (it == layouts.end()) return nullptr;
-        order.splice(order.begin(), order, it->second.used);
-        return it->second.laid;
-    }
-    void keep(KeptKey key, LaidPtr laid) {
-        if (layouts.size() >= kKept) {
-            layouts.erase(*order.back());
-            order.pop_back();
-        }
-        auto it = layouts.emplace(std::move(key), Entry{std::move(laid), {}}).first;
-        order.push_front(&it->first);
-        it->second.used = order.begin();
+struct Kept : RecentlyUsed<KeptKey, LaidPtr, KeptHash> {
+    Kept() : RecentlyUsed(kKept) {}
+    LaidPtr laidOut(const KeptKey& key) {
+        LaidPtr* laid = find(key);
+        return laid ? *laid : nullptr;
     }
 };
 
@@ -338,7 +320,7 @@ std::vector<Line> lines(PangoLayout* layout) {
 LaidPtr layOutAndKeep(std::string_view text, PangoAttrList* attrs, const Font& font, const Settings& settings) {
     Kept& k = kept();
     KeptKey key = keyOf(text, attrs, font, settings);
-    if (LaidPtr laid = k.find(key)) return laid;
+    if (LaidPtr laid = k.laidOut(key)) return laid;
     auto laid = std::make_shared<Laid>();
     laid->layout = make(text, attrs, font, settings);
     laid->lines = lines(laid->layout.get());
@@ -355,16 +337,16 @@ LaidPtr layOutAndKeep(std::string_view text, const Font& font, double maxWidth, 
 
 LaidPtr keptFor(std::string_view text, const Font& font, double width, TextMetrics::Wrap wrap) {
     Kept& k = kept();
-    if (k.layouts.empty()) return nullptr;
+    if (k.empty()) return nullptr;
     Settings settings;
     settings.maxWidth = width;
     settings.wrap = wrap;
     KeptKey key = keyOf(text, nullptr, font, settings);
-    LaidPtr laid = k.find(key);
+    LaidPtr laid = k.laidOut(key);
     if (!laid) {
         key.width = -1;
         key.seal();
-        laid = k.find(key);
+        laid = k.laidOut(key);
         if (!laid) return nullptr;
         const int box = widthUnits(width);
         for (const auto& line : laid->lines) {
@@ -377,13 +359,9 @@ LaidPtr keptFor(std::string_view text, const Font& font, double width, TextMetri
     return laid;
 }
 
-std::size_t keptCount() { return kept().layouts.size(); }
+std::size_t keptCount() { return kept().size(); }
 
-void forgetKept() {
-    Kept& k = kept();
-    k.layouts.clear();
-    k.order.clear();
-}
+void forgetKept() { kept().clear(); }
 
 double alignedX(const Line& line, double width, TextAlignment alignment) {
     const int box = widthUnits(width);
