@@ -9,7 +9,7 @@ namespace {
 constexpr std::uint32_t kMostQueuedBytes = SoundOutput::kRate * SoundOutput::kChannels * 2 * 2;
 }  // namespace
 
-std::shared_ptr<Speaker> Speaker::open(std::string* error) {
+std::shared_ptr<Speaker> Speaker::open(std::string* error, bool playing) {
     if (!sdl::library()) {
         if (error) *error = "no sound: the window libraries could not be loaded";
         return nullptr;
@@ -29,7 +29,7 @@ std::shared_ptr<Speaker> Speaker::open(std::string* error) {
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return nullptr;
     }
-    SDL_PauseAudioDevice(device, 0);
+    if (playing) SDL_PauseAudioDevice(device, 0);
     return std::shared_ptr<Speaker>(new Speaker(device));
 }
 

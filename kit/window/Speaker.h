@@ -13,7 +13,9 @@ namespace kit::window {
 class Speaker : public SoundSink {
 public:
     // Opens the default audio device; nothing (error says why) without one.
-    static std::shared_ptr<Speaker> open(std::string* error = nullptr);
+    // A device opened not playing keeps all that is queued until it is
+    // dropped: the queue can be read without the device draining it.
+    static std::shared_ptr<Speaker> open(std::string* error = nullptr, bool playing = true);
     ~Speaker() override;
     Speaker(const Speaker&) = delete;
     Speaker& operator=(const Speaker&) = delete;

@@ -27,7 +27,9 @@ protected:
 
 TEST_F(SpeakerTest, WrittenSoundIsQueuedAndCountedAndAPauseEmptiesTheQueue) {
     std::string why;
-    auto speaker = Speaker::open(&why);
+    // A playing device drains its queue in real time on its own thread, so
+    // the queue is read from a device that does not play.
+    auto speaker = Speaker::open(&why, false);
     ASSERT_TRUE(speaker) << why;
     auto& output = SoundOutput::shared();
     output.setSink(speaker);
@@ -40,7 +42,7 @@ TEST_F(SpeakerTest, WrittenSoundIsQueuedAndCountedAndAPauseEmptiesTheQueue) {
 
     // Sixty writes of a tenth: the queue stops at two seconds.
     for (int i = 0; i < 60; ++i) output.write(tenth.data(), tenth.size() / SoundOutput::kChannels);
-    EXPECT_LE(speaker->queuedBytes(), std::uint32_t(SoundOutput::kRate * SoundOutput::kChannels * 2 * 2));
+    EXPECT_EQ(speaker->queuedBytes(), std::uint32_t(SoundOutput::kRate * SoundOutput::kChannels * 2 * 2));
     output.setSink(nullptr);
 }
 

@@ -79,7 +79,11 @@ TEST_F(ExpertCertifyTest, APhotoAndANumberGoOutAndTheScreenCloses) {
     backend().script({"vantrel_account", 1}, Value{{"result", Value{{"status", 1}, {"reason", ""}}}, {"status", 0}});
     screen->phoneTextField->setText("13912345678");
     finish();
-    ASSERT_TRUE(driver->waitUntil([&] { return nav->topViewController() == root; }));
+    // The screen closes on the application's reply; the contact number goes
+    // out beside it, so each request is waited for before it is read.
+    ASSERT_TRUE(driver->waitUntil([&] {
+        return nav->topViewController() == root && received("vantrel_account", 1) == 1 && received("QA_platform", 23) == 1;
+    }));
     EXPECT_EQ(lastData("vantrel_account", 1), (Value{{"userinfo", Value{{"ref_phone", "13912345678"}}}, {"type", 2}}));
     EXPECT_EQ(lastData("QA_platform", 23), (Value{{"op_type", 2}, {"cert_type", 2}, {"fsuffix", "jpg"}}));
     bool photoSent = false;
