@@ -17,77 +17,39 @@
 //   bench_page_limits_figures [cap seconds, default 40] [only the rows whose name holds this]
 
 #include <malloc.h>
-#include <time.h>
 
 #include <algorithm>
 #include <atomic>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "backend/server/BackendServer.h"
-#include "backend/server/StandInSettings.h"
+#include "bench/PageProbe.h"
 #include "kit/foundation/Environment.h"
 #include "kit/foundation/RunLoop.h"
 #include "kit/foundation/Settings.h"
 #include "kit/net/HttpClient.h"
 #include "kit/ui/WebView.h"
 #include "kit/ui/Window.h"
-#include "kit/web/HttpWebFetcher.h"
-#include "kit/web/ScriptEngine.h"
 
 namespace {
 
+using pageprobe::now;
+using pageprobe::resetPeak;
+using pageprobe::statusKb;
+using pageprobe::threadSeconds;
+using pageprobe::turn;
+using pageprobe::Turns;
+
 constexpr const char* kBase = "http://www.vantrel.test/t/page.html";
-
-double now() { return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count(); }
-
-// kB from /proc/self/status.
-long statusKb(const char* key) {
-    std::ifstream in("/proc/self/status");
-    std::string line;
-    while (std::getline(in, line)) {
-        if (line.rfind(key, 0) == 0) return std::atol(line.c_str() + std::string(key).size());
-    }
-    return 0;
-}
-
-// The main thread's processor seconds: what the pages took of it, however busy the machine.
-double threadSeconds() {
-    timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
-}
-
-void resetPeak() { std::ofstream("/proc/self/clear_refs") << "5"; }
 
 struct Case {
     const char* name;
     std::string script;
 };
-
-struct Turns {
-    double held = 0;
-    double longest = 0;
-};
-
-// Turns the loop until done() holds or the cap passes.
-Turns turn(const std::function<bool()>& done, double cap) {
-    Turns t;
-    const double end = now() + cap;
-    while (!done() && now() < end) {
-        const double start = now();
-        kit::RunLoop::main().runOnce(0.01);
-        const double took = now() - start;
-        if (took > 0.05) t.held += took;
-        t.longest = std::max(t.longest, took);
-    }
-    return t;
-}
 
 }  // namespace
 
@@ -95,22 +57,14 @@ int main(int argc, char** argv) {
     const double cap = argc > 1 ? std::atof(argv[1]) : 40;
     const std::string only = argc > 2 ? argv[2] : "";
     const auto skipped = [&](const Case& c) { return std::string(c.name).find(only) == std::string::npos; };
-    kit::EnvironmentOptions options;
-    options.quietLogs = true;
-    options.settingsFile = backend::BackendServer::defaultSettingsFile();
-    kit::Environment env(options);
+    kit::Environment env(pageprobe::quietOptions());
     backend::BackendServer server(kit::Settings::all(), backend::BackendServer::defaultFixturesDir());
     int served = 0;
     server.addRoute("GET", "/t/*", [&](backend::RouteCall&) {
         ++served;
-        auto reply = backend::HttpReply::text("<html><body><p>到了</p></body></html>");
-        reply.contentType = "text/html; charset=utf-8";
-        return reply;
+        return pageprobe::htmlReply("<html><body><p>到了</p></body></html>");
     });
-    if (!server.start()) return 1;
-    kit::Settings::set(backend::StandInSettings::pointedAt(kit::Settings::all(), server.hostAndPort()));
-    kit::WebView::setFetcher(std::make_shared<kit::HttpWebFetcher>());
-    kit::WebView::setScriptEngine(std::make_shared<kit::ScriptEngine>());
+    if (!pageprobe::servePages(server)) return 1;
 
     const std::string busy = "function busy(ms) { var t = Date.now(); while (Date.now() - t < ms) {} }";
     const Case cases[] = {
@@ -232,9 +186,7 @@ int main(int argc, char** argv) {
     std::string reloadScript;
     server.addRoute("GET", "/r/*", [&](backend::RouteCall&) {
         ++loads;
-        auto reply = backend::HttpReply::text("<html><body><p>又一页</p><script>" + reloadScript + "</script></body></html>");
-        reply.contentType = "text/html; charset=utf-8";
-        return reply;
+        return pageprobe::htmlReply("<html><body><p>又一页</p><script>" + reloadScript + "</script></body></html>");
     });
     std::printf("\n%-32s %10s %10s %10s %10s\n", "page (10 s)", "loads", "longest s", "cpu share", "peak MB");
     for (const Case& c : reloading) {

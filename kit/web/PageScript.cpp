@@ -55,6 +55,7 @@
 #include "kit/ui/ScrollView.h"
 #include "kit/ui/WebDocument.h"
 #include "kit/ui/WebView.h"
+#include "kit/web/CodeWays.h"
 #include "kit/web/HttpWebFetcher.h"
 #include "kit/web/PageScriptPrelude.h"
 #include "kit/web/PageScriptSources.h"
@@ -125,6 +126,19 @@ std::map<std::weak_ptr<View>, ScriptLoads, std::owner_less<>>& scriptLoads() {
     thread_local auto* loads = new std::map<std::weak_ptr<View>, ScriptLoads, std::owner_less<>>();
     return *loads;
 }
+
+// The code units of UTF-8 text in the engine's strings (UTF-16): one for
+// each character, two for one past the first plane.
+std::size_t utf16Length(const std::string& text) {
+    std::size_t units = 0;
+    for (const unsigned char c : text) units += (c & 0xC0) != 0x80 ? 1 + (c >= 0xF0) : 0;
+    return units;
+}
+
+// The error a kit entry throws when its code is refused, as the page's world
+// throws for the code a script builds.
+const JSErrorFormatString kTooLong = {"JSMSG_KIT_TOO_LONG", "The code for {0} is longer than a page may build", 1, JSEXN_RANGEERR};
+const JSErrorFormatString* tooLongError(void*, const unsigned) { return &kTooLong; }
 
 std::string hostOf(const std::string& url) {
     auto a = WebAddress::parse(url);
@@ -351,7 +365,26 @@ struct PageScript::Impl {
         return ok;
     }
 
-    bool run(const std::string& code, const std::string& file, unsigned line, JS::MutableHandleValue out) {
+    // The one bound on what the compilers are handed at once, whichever way
+    // it comes (CodeWays.h names them all): past it the code is refused with
+    // a log line before the compiler starts.
+    bool compiles(CodeWay way, std::size_t units) {
+        if (units <= limits.maxCodeLength) return true;
+        const CodeWayName& named = codeWayOf(way);
+        const std::string what = std::string(named.name) + " " + std::string(named.what);
+        refuse(what, what + " of " + std::to_string(units) + " " + std::string(named.units) + " (the compiler takes at most " +
+                         std::to_string(limits.maxCodeLength) + " at once)");
+        return false;
+    }
+
+    // Code from one of kit's own ways in, run in the page; refused code
+    // throws, as code a script builds does.
+    bool run(CodeWay way, const std::string& code, const std::string& file, unsigned line, JS::MutableHandleValue out) {
+        if (!compiles(way, utf16Length(code))) {
+            const std::string name(codeWayOf(way).name);
+            JS_ReportErrorNumberUTF8(cx, tooLongError, nullptr, 0, name.c_str());
+            return false;
+        }
         JS::CompileOptions options(cx);
         options.setFileAndLine(file.c_str(), line);
         JS::SourceText<mozilla::Utf8Unit> source;
@@ -703,7 +736,8 @@ PAGE_NATIVE(nNavigate) {
         const std::string target = std::move(*self->navigation);
         self->navigation.reset();
         const bool byPerson = self->navigationByPerson;
-        if (!byPerson && !WebView::isScriptAddress(target) && !self->startsLoad(*view, target)) return;
+        // A "javascript:" address counts too: each runs code, and one can lead to the next.
+        if (!byPerson && !self->startsLoad(*view, target)) return;
         view->navigateFromScript(target, byPerson);
     });
     return true;
@@ -905,7 +939,6 @@ PAGE_NATIVE(nLimit) {
     if (what == "array") value = page.limits.maxArrayBytes;
     if (what == "message") value = page.limits.maxMessageBytes;
     if (what == "native") value = page.limits.maxNativeLength;
-    if (what == "code") value = page.limits.maxCodeLength;
     args.rval().setNumber(double(value));
     return true;
 }
@@ -921,17 +954,15 @@ PAGE_NATIVE(nRefuseNative) {
     return true;
 }
 
-void refuseCode(PageScript::Impl& page, const std::string& what, std::size_t units) {
-    page.refuse(what, what + " of " + std::to_string(units) + " code units (the compiler takes at most " +
-                          std::to_string(page.limits.maxCodeLength) + " at once)");
-}
-
-// Code the page's world refused before the compiler saw it (a function
-// constructor's arguments, a timer's text): whose it was, and its length.
-PAGE_NATIVE(nRefuseCode) {
+// Code or a pattern the page's world hands the compiler (a function
+// constructor's arguments, a timer's text, a handler in an attribute, a
+// pattern built at run time): whether the way it names may take so many
+// code units; refused with its log line when not.
+PAGE_NATIVE(nCompiles) {
     double units = 0;
     if (!JS::ToNumber(cx, args.get(1), &units) || !std::isfinite(units)) units = 0;
-    refuseCode(page, boundedStr(cx, args.get(0), 40).value_or("some") + " code", static_cast<std::size_t>(units));
+    const auto way = codeWayNamed(boundedStr(cx, args.get(0), 40).value_or(""));
+    args.rval().setBoolean(way && page.compiles(*way, static_cast<std::size_t>(units)));
     return true;
 }
 
@@ -1002,19 +1033,16 @@ const JSFunctionSpec kNatives[] = {
     JS_FN("prompt", nPrompt, 2, 0),       JS_FN("methods", nMethods, 1, 0),
     JS_FN("call", nCall, 3, 0),           JS_FN("request", nRequest, 4, 0),
     JS_FN("limit", nLimit, 1, 0),         JS_FN("refuseNative", nRefuseNative, 2, 0),
-    JS_FN("tooDeep", nTooDeep, 1, 0),     JS_FN("refuseCode", nRefuseCode, 2, 0),
+    JS_FN("tooDeep", nTooDeep, 1, 0),     JS_FN("compiles", nCompiles, 2, 0),
     JS_FS_END};
 
-// The compiler runs to its end once started, out of the watchdog's reach:
-// code a script hands it (direct or indirect eval, any function
-// constructor, a timer's text) is refused by its length before it starts.
+// The engine asks before it compiles code a script hands it at run time:
+// direct or indirect eval, and (behind the page's world's own check) the
+// function constructors and a timer's text.
 bool codeAllowed(JSContext* cx, JS::RuntimeCode kind, JS::HandleString code) {
     PageScript::Impl* page = pageOf(cx);
     if (kind != JS::RuntimeCode::JS || !code || !page) return true;
-    const std::size_t units = JS_GetStringLength(code);
-    if (units <= page->limits.maxCodeLength) return true;
-    refuseCode(*page, "code", units);
-    return false;
+    return page->compiles(CodeWay::Eval, JS_GetStringLength(code));
 }
 
 const JSSecurityCallbacks kSecurity = {&codeAllowed, nullptr};
@@ -1188,7 +1216,7 @@ void PageScript::Impl::runPageScripts(std::size_t from) {
                 } else if (!self->stopped) {
                     self->enter([&] {
                         JS::RootedValue ignored(self->cx);
-                        return self->run(code, src, 1, &ignored);
+                        return self->run(CodeWay::FetchedScript, code, src, 1, &ignored);
                     });
                 }
                 self->runPageScripts(i + 1);
@@ -1197,7 +1225,7 @@ void PageScript::Impl::runPageScripts(std::size_t from) {
         }
         enter([&] {
             JS::RootedValue ignored(cx);
-            return run(script.code, url, script.line, &ignored);
+            return run(CodeWay::InlineScript, script.code, url, script.line, &ignored);
         });
     }
     enter([&] {
@@ -1307,7 +1335,7 @@ void PageScript::runAddress(const std::string& url) {
     const std::string code = text::urlDecode(url.substr(url.find(':') + 1));
     impl_->enter([&] {
         JS::RootedValue ignored(impl_->cx);
-        return impl_->run(code, impl_->url, 1, &ignored);
+        return impl_->run(CodeWay::Address, code, impl_->url, 1, &ignored);
     });
 }
 
@@ -1316,7 +1344,7 @@ Value PageScript::evaluate(const std::string& script, std::string& error) {
     impl_->enter(
         [&] {
             JS::RootedValue value(impl_->cx);
-            if (!impl_->run(script, impl_->url, 1, &value)) return false;
+            if (!impl_->run(CodeWay::AppScript, script, impl_->url, 1, &value)) return false;
             JS::RootedValueArray<1> argv(impl_->cx);
             argv[0].set(value);
             JS::RootedValue json(impl_->cx);

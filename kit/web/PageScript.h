@@ -12,11 +12,12 @@
 // most once a second.  What a script asks of natives is bounded before the
 // work starts (HTML it writes, messages, requests in flight, navigations,
 // the engine's strings and arrays, the text the natives that parse,
-// split, encode or rewrite strings take or make, and the code a script
-// hands the compiler, since the watchdog cannot stop one of them once it
-// runs).  Loads a page's scripts start on their own hand the script budget
-// on to the page they load, and past a few in a few seconds are refused; a
-// load the person's tap starts goes as ever.  A page that runs past its
+// split, encode or rewrite strings take or make, and the code or pattern
+// any way hands the compilers, since the watchdog cannot stop one of them
+// once it runs).  Loads a page's scripts start on their own hand the script
+// budget on to the page they load, and past a few in a few seconds are
+// refused ("javascript:" addresses they navigate to among them); a load the
+// person's tap starts goes as ever.  A page that runs past its
 // time, budget or memory is stopped for good: its timers and requests end
 // and their callbacks never run; it keeps what it shows.  Errors are logged
 // with the page's address and line; a refusal that repeats is logged once,
@@ -59,9 +60,10 @@ struct PageScriptLimits {
     // slowest of them), and how deep JSON.parse's text may nest.
     std::size_t maxNativeLength = 4u << 20;
     std::size_t maxJsonDepth = 1000;
-    // Code units of code a script hands the compiler at once (eval, the
-    // function constructors, a timer's text): about a second's work, and
-    // less than an entry's memory, in the slowest code to compile.
+    // Code units the compilers take at once, whichever way the code comes
+    // (CodeWays.h names them: the page's scripts, addresses, attributes, the
+    // app's scripts, code and patterns scripts build): about a second's
+    // work, and less than an entry's memory, in the slowest code to compile.
     std::size_t maxCodeLength = 1u << 20;
     // Loads a view's pages start from their scripts on their own (not in
     // the handler of the person's tap): more than maxScriptLoads within

@@ -91,10 +91,14 @@ for (const name of ["ArrayBuffer", "SharedArrayBuffer", "Int8Array", "Uint8Array
   } });
   Object.defineProperty(globalThis, name, { value: guard, writable: true, configurable: true });
 }
-// Code for the compiler is bounded by its length (eval's and the function
-// constructors' by the engine too); a function constructor first builds its
-// code from its arguments, which are counted before it starts on that.
-const maxCode = n.limit("code");
+// Code for the compiler is bounded by its length, as the app rules
+// (n.compiles); eval's by the engine, which asks the app too.  A function
+// constructor first builds its code from its arguments, which are counted
+// before it starts on that.
+function refuseCode(way, units, what) {
+  if (!n.compiles(way, units)) throw tooLong("The " + what + " for " + way);
+}
+const MakeFunction = Function;
 for (const made of [Function, Object.getPrototypeOf(function* () {}).constructor,
                     Object.getPrototypeOf(async function () {}).constructor,
                     Object.getPrototypeOf(async function* () {}).constructor]) {
@@ -103,11 +107,8 @@ for (const made of [Function, Object.getPrototypeOf(function* () {}).constructor
     for (let i = 0; i < args.length; ++i) {
       args[i] = typeof args[i] === "string" ? args[i] : `${args[i]}`;
       units += args[i].length;
-      if (units > maxCode) {
-        n.refuseCode(made.name, units);
-        throw tooLong("The code for " + made.name);
-      }
     }
+    refuseCode(made.name, units, "code");
   };
   const guard = new Proxy(made, {
     apply(target, self, args) { bound(args); return Reflect.apply(target, self, args); },
@@ -118,6 +119,94 @@ for (const made of [Function, Object.getPrototypeOf(function* () {}).constructor
   });
   Object.defineProperty(made.prototype, "constructor", { value: guard, writable: made === Function, configurable: true });
   if (made === Function) Object.defineProperty(globalThis, "Function", { value: guard, writable: true, configurable: true });
+}
+// A pattern's source goes to the engine's pattern compiler, which runs to its
+// end as the script compiler does.  Every way a script builds a pattern from
+// a string is bounded: the constructor (however reached), compile, and the
+// string methods that make one of a string.  A regular expression's own
+// source was bounded when it was made, so one copied from it passes.
+const MakeRegExp = RegExp, regExpSource = Object.getOwnPropertyDescriptor(RegExp.prototype, "source").get;
+function isRegExp(v) {
+  if (v === null || (typeof v !== "object" && typeof v !== "function") || v === MakeRegExp.prototype) return false;
+  try { regExpSource.call(v); return true; } catch (e) { return false; }
+}
+function likeRegExp(v) {
+  if (v === null || (typeof v !== "object" && typeof v !== "function")) return false;
+  const m = v[Symbol.match];
+  return m !== undefined ? !!m : isRegExp(v);
+}
+// The pattern and flags the engine's constructor is handed: strings taken
+// once, so that what was counted is what is compiled.
+function patternOf(way, p, flags, honourMatch) {
+  if (isRegExp(p)) return [p, flags];
+  let source = p;
+  if (honourMatch && likeRegExp(p)) {
+    source = p.source;
+    if (flags === undefined) flags = p.flags;
+  }
+  source = source === undefined ? "" : text(source);
+  refuseCode(way, source.length, "pattern");
+  return [source, flags === undefined ? undefined : text(flags)];
+}
+const regExpGuard = new Proxy(MakeRegExp, {
+  apply(target, self, args) {
+    // RegExp(re) hands back re itself, as the engine's own does.
+    if (args[1] === undefined && likeRegExp(args[0]) && args[0].constructor === regExpGuard) return args[0];
+    return Reflect.apply(target, self, patternOf("RegExp", args[0], args[1], true));
+  },
+  construct(target, args, newTarget) {
+    return Reflect.construct(target, patternOf("RegExp", args[0], args[1], true), newTarget === regExpGuard ? target : newTarget);
+  }
+});
+Object.defineProperty(MakeRegExp.prototype, "constructor", { value: regExpGuard, writable: true, configurable: true });
+Object.defineProperty(globalThis, "RegExp", { value: regExpGuard, writable: true, configurable: true });
+function method(owner, key, body) { Object.defineProperty(owner, key, { configurable: true, writable: true, value: body }); }
+const compile = MakeRegExp.prototype.compile;
+if (typeof compile === "function") {
+  method(MakeRegExp.prototype, "compile", { compile(p, f) { return compile.apply(this, patternOf("compile", p, f, false)); } }.compile);
+}
+// A copy made from its receiver: any object but a regular expression could
+// hand the engine's own constructor a pattern of its choosing.
+for (const symbol of [Symbol.split, Symbol.matchAll]) {
+  const original = MakeRegExp.prototype[symbol];
+  method(MakeRegExp.prototype, symbol, { [symbol](...args) {
+    if (!isRegExp(this)) throw new TypeError("RegExp.prototype[" + String(symbol) + "] needs a regular expression");
+    return original.apply(this, args);
+  } }[symbol]);
+}
+// As the engine's own: a matcher the argument has is called, else a pattern
+// is made of the argument's text (taken once, and counted).
+for (const [name, flags] of [["match", undefined], ["matchAll", "g"], ["search", undefined]]) {
+  const symbol = Symbol[name];
+  method(String.prototype, name, { [name](regexp) {
+    if (this === undefined || this === null) throw new TypeError("String.prototype." + name + " called on null or undefined");
+    if (regexp !== undefined && regexp !== null) {
+      if (name === "matchAll" && likeRegExp(regexp)) {
+        const f = regexp.flags;
+        if (f === undefined || f === null || !text(f).includes("g")) throw new TypeError("matchAll must be called with a global RegExp");
+      }
+      const matcher = regexp[symbol];
+      if (matcher !== undefined && matcher !== null) return matcher.call(regexp, this);
+    }
+    const source = regexp === undefined ? "" : text(regexp), s = text(this);
+    refuseCode(name, source.length, "pattern");
+    return new MakeRegExp(source, flags)[symbol](s);
+  } }[name]);
+}
+// A module's bytes go to the engine's compiler as code does (validating
+// them is most of a compile's work).
+if (typeof WebAssembly === "object" && WebAssembly !== null) {
+  const W = WebAssembly, Module = W.Module;
+  const bytesOf = b => ArrayBuffer.isView(b) || b instanceof ArrayBuffer ? b.byteLength : 0;
+  const guard = new Proxy(Module, { construct(target, args, newTarget) {
+    refuseCode("WebAssembly", bytesOf(args[0]), "module");
+    return Reflect.construct(target, args, newTarget === guard ? target : newTarget);
+  } });
+  method(Module.prototype, "constructor", guard);
+  method(W, "Module", guard);
+  // Its promise ways end before they compile: the app runs no jobs for them.
+  const validate = W.validate;
+  method(W, "validate", { validate(b) { refuseCode("WebAssembly", bytesOf(b), "module"); return validate.call(W, b); } }.validate);
 }
 // A message's text, or null when it would pass the limit (found out before it is all built).
 function boundedJson(value) {
@@ -221,7 +310,8 @@ class Element {
 function inlineHandler(el, type) {
   const code = el.getAttribute("on" + type);
   if (code === null) return null;
-  return new Function("event", code);
+  refuseCode("event-handler attribute", code.length, "code");
+  return new MakeFunction("event", code);
 }
 function handlersOf(el, type) {
   const out = [];
@@ -299,11 +389,8 @@ function addTimer(fn, ms, args, repeat) {
     run = () => fn.apply(globalThis, args);
   } else {
     // A timer's text is taken when it is set, and bounded as eval's code is.
-    const code = String(fn), name = repeat ? "setInterval" : "setTimeout";
-    if (code.length > maxCode) {
-      n.refuseCode(name, code.length);
-      throw tooLong("The code for " + name);
-    }
+    const code = String(fn);
+    refuseCode(repeat ? "setInterval" : "setTimeout", code.length, "code");
     run = () => (0, eval)(code);
   }
   const id = n.setTimer(Number(ms) || 0, repeat);

@@ -23,6 +23,7 @@
 #include "kit/testing/WebPageQuery.h"
 #include "kit/ui/ViewController.h"
 #include "kit/ui/WebView.h"
+#include "kit/web/CodeWays.h"
 #include "kit/web/HttpWebFetcher.h"
 #include "kit/web/ScriptEngine.h"
 #include "tests/support/FoundationFixture.h"
@@ -595,51 +596,141 @@ TEST_F(PageScriptTest, OneNativeCallIsRefusedBeforeItStartsWhenItWouldPassItsBou
     }
 }
 
-// The compiler runs to its end once started: code a script hands it is
-// refused by its length before it starts, however the compiler is reached,
-// with its log line, and none of it runs.
+// How a page hands code to the compilers by one way in.  The code is text
+// the test writes into the page or the app's script, or a script
+// expression (built) that makes the same text at run time.
+struct Door {
+    std::string label;
+    std::string body;          // the page's body, after a script that sets ran to 0
+    std::string script;        // a script the app then runs in the page
+    std::string load;          // an address the app then loads in the view
+    std::string tap;           // a text the person then taps
+    const char* thrown = nullptr;  // what a script holding the call may catch
+    bool fails = false;        // the app's script itself ends in an error
+};
+
+std::vector<Door> doorsOf(kit::CodeWay way, const std::string& code, const std::string& built) {
+    using W = kit::CodeWay;
+    const auto run = [&](const std::string& label, const std::string& script, const char* thrown) {
+        return Door{label, {}, script, {}, {}, thrown, true};
+    };
+    // A pattern or module made, then ran set: a refused one throws before that.
+    const auto pattern = [&](const std::string& label, const std::string& make) {
+        return run(label, make + "; ran = 1", "RangeError");
+    };
+    switch (way) {
+    case W::Eval:
+        return {run("eval", "eval(" + built + ")", "EvalError"), run("indirect eval", "(0, eval)(" + built + ")", "EvalError"),
+                run("window.eval", "window.eval(" + built + ")", "EvalError")};
+    case W::Function:
+        return {run("call", "Function(" + built + ")()", "RangeError"),
+                run("new", "new Function(" + built + ")()", "RangeError"),
+                run("a function's constructor", "(function () {}).constructor(" + built + ")()", "RangeError"),
+                run("Reflect.construct", "Reflect.construct(Function, [" + built + "])()", "RangeError")};
+    case W::GeneratorFunction:
+        return {run("call", "Object.getPrototypeOf(function* () {}).constructor(" + built + ")().next()", "RangeError")};
+    case W::AsyncFunction:
+        return {run("new", "new (Object.getPrototypeOf(async function () {}).constructor)(" + built + ")()", "RangeError")};
+    case W::AsyncGeneratorFunction:
+        return {run("call", "Object.getPrototypeOf(async function* () {}).constructor(" + built + ")().next()", "RangeError")};
+    case W::Timeout:
+        return {run("setTimeout", "setTimeout(" + built + ", 0)", "RangeError")};
+    case W::Interval:
+        return {run("setInterval", "setInterval(" + built + ", 10)", "RangeError")};
+    case W::Address:
+        return {Door{"the app's load", {}, {}, "javascript:" + code, {}, nullptr, false},
+                Door{"a script's navigation", {}, "location.href = 'javascript:' + " + built, {}, {}, nullptr, false},
+                Door{"the person's tap on a link", "<p><a href=\"javascript:" + code + "\">动手</a></p>", {}, {}, "动手", nullptr,
+                     false}};
+    case W::InlineScript:
+        return {Door{"inline", "<script>" + code + "</script>", {}, {}, {}, nullptr, false}};
+    case W::FetchedScript:
+        return {Door{"fetched", "<script src=\"/js/code.js\"></script>", {}, {}, {}, nullptr, false}};
+    case W::Attribute:
+        return {Door{"the person's tap", "<button id=\"b\" onclick=\"" + code + "\">动手</button>", {}, {}, "动手", nullptr, false},
+                Door{"click()", "<button id=\"b\" onclick=\"" + code + "\">动手</button>", "document.getElementById('b').click()",
+                     {}, {}, "RangeError", true}};
+    case W::AppScript:
+        return {Door{"the app's script", {}, code, {}, {}, nullptr, true}};
+    case W::Pattern:
+        return {pattern("new", "new RegExp(" + built + ")"), pattern("call", "RegExp(" + built + ", 'g')"),
+                pattern("Reflect.construct", "Reflect.construct(RegExp, [" + built + "])"),
+                pattern("a literal's constructor", "/x/.constructor(" + built + ")"),
+                pattern("a subclass", "new (class extends RegExp {})(" + built + ")"),
+                pattern("an object's text", "var b = " + built + "; new RegExp({ toString: function () { return b; } })"),
+                pattern("an object like a pattern", "new RegExp({ [Symbol.match]: true, source: " + built + " })")};
+    case W::PatternCompile:
+        return {pattern("compile", "/x/.compile(" + built + ")")};
+    case W::Match:
+        return {pattern("a string", "'x'.match(" + built + ")"),
+                pattern("an object's text", "var b = " + built + "; 'x'.match({ toString: function () { return b; } })")};
+    case W::MatchAll:
+        return {pattern("matchAll", "'x'.matchAll(" + built + ").next()")};
+    case W::Search:
+        return {pattern("search", "'x'.search(" + built + ")")};
+    case W::WebAssembly: {
+        // A module's bytes, as many as the code has units: an empty module when that is short.
+        const std::string bytes = "var m = new Uint8Array(Math.max(8, " + built + ".length)); m.set([0, 97, 115, 109, 1, 0, 0, 0]); ";
+        return {pattern("Module", bytes + "new WebAssembly.Module(m)"), pattern("validate", bytes + "WebAssembly.validate(m)")};
+    }
+    }
+    return {};
+}
+
+// Code past the bound, by every way code reaches the compilers: refused
+// before the compiler starts, with its log line, a script that held the
+// call can catch it, none of the code runs and the page goes on.  The same
+// door with short code reaches the compiler and runs it.
 TEST_F(PageScriptTest, CodeHandedToTheCompilerIsRefusedBeforeItStartsWhenPastItsBound) {
     kit::PageScriptLimits roomy;
     roomy.memoryGrowth = 512u * 1024 * 1024;
     WebView::setScriptEngine(std::make_shared<kit::ScriptEngine>(roomy));
-    // 1,200,000 code units that set ran when they run.
-    const std::string code = "'ran = 1;'.repeat(1.5e5)";
-    struct Case {
-        std::string script;
-        const char* logged;
-        const char* thrown;
+    std::string served;
+    server->addRoute("GET", "/js/code.js", [&](backend::RouteCall&) { return backend::HttpReply::text(served); });
+    const auto repeated = [](int count) {
+        std::string text;
+        for (int i = 0; i < count; ++i) text += "ran=1;";
+        return text;
     };
-    const Case cases[] = {
-        {"eval(" + code + ")", "refused code of 1200000 code units (the compiler takes at most 1048576 at once)", "EvalError"},
-        {"(0, eval)(" + code + ")", "refused code of 1200000 code units", "EvalError"},
-        {"var half = 'ran = 1;'.repeat(7.5e4); window.eval(half + half)", "refused code of 1200000 code units", "EvalError"},
-        {"Function(" + code + ")()", "refused Function code of 1200000 code units (the compiler takes at most 1048576 at once)",
-         "RangeError"},
-        {"new Function('a', " + code + ")(1)", "refused Function code of 1200001 code units", "RangeError"},
-        {"var half = 'ran = 1;'.repeat(7.5e4); (function () {}).constructor(half, half)()", "refused Function code of 1200000",
-         "RangeError"},
-        {"Reflect.construct(Function, [" + code + "])()", "refused Function code of 1200000", "RangeError"},
-        {"Object.getPrototypeOf(function* () {}).constructor(" + code + ")().next()",
-         "refused GeneratorFunction code of 1200000", "RangeError"},
-        {"new (Object.getPrototypeOf(async function () {}).constructor)(" + code + ")()", "refused AsyncFunction code of 1200000",
-         "RangeError"},
-        {"Object.getPrototypeOf(async function* () {}).constructor(" + code + ")().next()",
-         "refused AsyncGeneratorFunction code of 1200000", "RangeError"},
-        {"setTimeout(" + code + ", 0)", "refused setTimeout code of 1200000 code units (the compiler takes at most 1048576 at once)",
-         "RangeError"},
-        {"setInterval(" + code + ", 10)", "refused setInterval code of 1200000 code units", "RangeError"},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.script);
-        kit::log::clearCaptured();
-        open("<p>还在</p><script>var ran = 0;</script>");
-        expectRefused(c.script, c.logged, c.thrown);
-        driver->advance(0.5);
-        EXPECT_EQ(eval("ran").integerValue(), 0) << "none of the code ran";
-        auto texts = pageTexts();
-        EXPECT_NE(std::find(texts.begin(), texts.end(), "还在"), texts.end());
+    // 1,200,000 code units past the bound, and 6 within it.
+    for (const int count : {200000, 1}) {
+        const bool past = count > 1;
+        const std::string code = repeated(count);
+        const std::string built = "'ran=1;'.repeat(" + std::to_string(count) + ")";
+        served = code;
+        for (const kit::CodeWayName& way : kit::codeWays()) {
+            for (const Door& door : doorsOf(way.way, code, built)) {
+                SCOPED_TRACE(std::string(way.name) + ", " + door.label + (past ? ", past the bound" : ", within it"));
+                kit::log::clearCaptured();
+                open("<p>还在</p><script>var ran = 0;</script>" + door.body + "<script>var after = 1;</script>");
+                ASSERT_TRUE(driver->waitUntil([&] { return web->stringByEvaluatingJavaScript("typeof after") == "number"; }));
+                std::string error;
+                if (!door.script.empty()) eval(door.script, &error);
+                if (!door.load.empty()) web->loadRequest(kit::URLRequest(door.load));
+                if (!door.tap.empty()) EXPECT_TRUE(driver->tapLink(door.tap));
+                driver->advance(0.5);
+                const std::string line = "refused " + std::string(way.name) + " " + std::string(way.what) + " of 1200000 " +
+                                         std::string(way.units) + " (the compiler takes at most 1048576 at once)";
+                EXPECT_EQ(logged(line), past) << allLogged();
+                EXPECT_EQ(door.fails && past, !error.empty()) << error;
+                EXPECT_EQ(eval("ran").integerValue(), past ? 0 : 1) << "the code ran only within the bound";
+                if (past && door.thrown) {
+                    EXPECT_EQ(eval("(function () { try { " + door.script + "; return 'went'; } catch (e) { return e.name; } })()"),
+                              Value(door.thrown));
+                }
+                auto texts = pageTexts();
+                EXPECT_NE(std::find(texts.begin(), texts.end(), "还在"), texts.end());
+                EXPECT_EQ(eval("after + 1").integerValue(), 2) << "the page goes on";
+                EXPECT_EQ(web->url(), kOwnPage);
+            }
+        }
     }
-    // Within the bound the compiler answers as ever.
+    // A pattern copied from an object that is no pattern is refused whatever its length.
+    open("<p>页</p>");
+    EXPECT_EQ(eval("(function () { try { RegExp.prototype[Symbol.split].call({ constructor: undefined, flags: '',"
+                   " toString: function () { return 'x'; } }, 'x'); return 'went'; } catch (e) { return e.name; } })()"),
+              Value("TypeError"));
+    // Within the bound the compilers answer as ever.
     open("<p>页</p><script>var ran = 0;</script>");
     const std::pair<const char*, Value> answers[] = {
         {"eval(' '.repeat(1048575) + '5')", Value(5)},
@@ -649,6 +740,25 @@ TEST_F(PageScriptTest, CodeHandedToTheCompilerIsRefusedBeforeItStartsWhenPastIts
         {"(function () {}) instanceof Function && (function () {}).constructor === Function", Value(true)},
         {"Object.getPrototypeOf(async function () {}).constructor('return 8')() instanceof Promise", Value(true)},
         {"Object.getPrototypeOf(function* () {}).constructor('yield 4')().next().value", Value(4)},
+        {"new RegExp('x'.repeat(1048576)).source.length", Value(1048576)},
+        {"var re = /a(b)/g; RegExp(re) === re && new RegExp(re) !== re && /x/ instanceof RegExp && /x/.constructor === RegExp",
+         Value(true)},
+        {"new RegExp(/a/g, 'i').flags + new RegExp('b', 'y').flags + RegExp('c').source", Value("iyc")},
+        {"/(\\d+)/.exec('ab12'); RegExp.$1", Value("12")},
+        {"class Words extends RegExp {} new Words('\\\\w+').exec('hi there')[0]", Value("hi")},
+        {"var re = /x/; re.compile('y+', 'g'); re.source + re.flags", Value("y+g")},
+        {"'a1b22'.match(/\\d+/g).join() + 'a1'.match('\\\\d')[0] + 'abc'.search('c')", Value("1,2212")},
+        {"Array.from('a1b22'.matchAll(/\\d+/g), function (m) { return m[0]; }).join() + Array.from('x1'.matchAll('\\\\d')).length",
+         Value("1,221")},
+        {"'a,b;c'.split(/[,;]/).length + 'abc'.replace(/b/, 'x').length", Value(6)},
+        {"'x'.match({ [Symbol.match]: function (s) { return 'own ' + s; } })", Value("own x")},
+        {"WebAssembly.validate(new Uint8Array([0, 97, 115, 109, 1, 0, 0, 0]))", Value(true)},
+        // The engine offers a page no way to compile a module but these two: its promise
+        // ways end before they start (the app runs no promise jobs for them).
+        {"['compile', 'instantiate', 'compileStreaming', 'instantiateStreaming'].filter(function (name) {"
+         " try { WebAssembly[name](new Uint8Array([0, 97, 115, 109, 1, 0, 0, 0])); } catch (e) {"
+         " return !/not supported/.test(e.message); } return true; }).join()",
+         Value("")},
         {"setTimeout('ran = 7', 0) > 0", Value(true)},
     };
     for (const auto& [script, answer] : answers) {
@@ -660,24 +770,46 @@ TEST_F(PageScriptTest, CodeHandedToTheCompilerIsRefusedBeforeItStartsWhenPastIts
 }
 
 // A page that loads itself again and again (as it loads, from a timer, with
-// a new fragment each time) gets a few such loads in a few seconds; the
-// next is refused with its log line, and however far the clock goes on the
-// loads stop there.  A tap by the person still loads, and the app's own loads.
+// a new fragment each time) gets five
+// such loads in five seconds; the next is refused with its log line, and
+// however far the clock goes on the loads stop there.  One that loads
+// itself every 1.1 seconds, five loads in 5.5, goes on.  A tap by the
+// person still loads, and the app's own loads.
 TEST_F(PageScriptTest, APageThatLoadsItselfIsRefusedPastAFewLoads) {
-    const char* scripts[] = {
-        "location.reload();",
-        "location.href = location.href;",
-        "setTimeout(function () { location.reload(); }, 0);",
-        "location.replace('#' + Math.random());",
+    struct Case {
+        const char* script;
+        double every;  // the clock's step between the page's loads
+        bool refused;
+    };
+    const Case cases[] = {
+        {"location.reload();", 0, true},
+        {"location.href = location.href;", 0, true},
+        {"setTimeout(function () { location.reload(); }, 0);", 0, true},
+        {"location.replace('#' + Math.random());", 0, true},
+        {"setTimeout(function () { location.reload(); }, 900);", 0.9, true},
+        {"setTimeout(function () { location.reload(); }, 1100);", 1.1, false},
     };
     const std::string page = "http://www.vantrel.test/again/page";
-    for (const char* script : scripts) {
-        SCOPED_TRACE(script);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.script);
         kit::log::clearCaptured();
         dialogs->starts.clear();
-        againScript = script;
+        againScript = c.script;
         againLoads = 0;
         web->loadRequest(kit::URLRequest(page));
+        // Loads a timer starts come as the clock reaches it.
+        for (int i = 0; c.every > 0 && i < 20 && !logged("refused a load of " + page); ++i) {
+            ASSERT_TRUE(driver->waitUntil([&] { return !web->isLoading(); }));
+            const int loads = againLoads;
+            driver->advance(c.every);
+            driver->waitUntil([&] { return againLoads > loads || logged("refused a load of " + page); });
+        }
+        if (!c.refused) {
+            EXPECT_FALSE(logged("refused a load")) << allLogged();
+            EXPECT_EQ(againLoads, 21) << "the app's load and one every step";
+            driver->waitUntil([&] { return !web->isLoading(); });
+            continue;
+        }
         ASSERT_TRUE(driver->waitUntil([&] { return logged("refused a load of " + page); })) << againLoads;
         EXPECT_TRUE(logged("(its scripts started 5 loads within 5 seconds)")) << allLogged();
         EXPECT_EQ(againLoads, 6) << "the app's load and five of the page's";
@@ -686,6 +818,7 @@ TEST_F(PageScriptTest, APageThatLoadsItselfIsRefusedPastAFewLoads) {
             driver->waitUntil([&] { return !web->isLoading(); });
         }
         EXPECT_EQ(againLoads, 6) << "none after the refusal";
+        if (c.every > 0) continue;  // the person's loads are the same for every page
         // The person's tap on a button whose handler goes on loads, and the page it loads gets its few.
         ASSERT_TRUE(driver->tapLink("再来"));
         ASSERT_TRUE(driver->waitUntil([&] { return againLoads == 12 && !web->isLoading(); })) << againLoads;
@@ -697,6 +830,19 @@ TEST_F(PageScriptTest, APageThatLoadsItselfIsRefusedPastAFewLoads) {
         EXPECT_EQ(web->url(), "http://www.vantrel.test/elsewhere.html");
         driver->waitUntil([&] { return !web->isLoading(); });
     }
+}
+
+// A "javascript:" address a script navigates to counts as a load: a chain
+// of them, each navigating to the next, is refused as a page loading
+// itself is, and the page goes on.
+TEST_F(PageScriptTest, AChainOfJavaScriptAddressesIsRefusedPastAFewLoads) {
+    open("<p>还在</p><script>var hops = 0; function go() { hops++; location.href = 'javascript:go()'; } go();</script>");
+    ASSERT_TRUE(driver->waitUntil([&] { return logged("refused a load of javascript:go()"); })) << allLogged();
+    EXPECT_TRUE(logged("(its scripts started 5 loads within 5 seconds)")) << allLogged();
+    driver->advance(10);
+    EXPECT_EQ(eval("hops").integerValue(), 6) << "the page's own call and five addresses";
+    EXPECT_EQ(eval("1 + 1").integerValue(), 2);
+    EXPECT_EQ(web->url(), kOwnPage);
 }
 
 // The script time a page has left goes on in the page its script loads: a

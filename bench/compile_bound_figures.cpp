@@ -1,0 +1,127 @@
+// What code handed to the script compiler costs the app, for each way code
+// reaches it: each page below is loaded from the stand-in's own host into a
+// web view on screen, on the system clock, and the main loop is turned for
+// 10 seconds of wall time (longer when one turn holds it past that).  For
+// each the tool prints the longest turn of the loop, the main thread's
+// processor time as a share of the wall time, the process's peak resident
+// memory over what it held before the page, and the loads the stand-in
+// served.
+//
+//   bench_compile_bound_figures [seconds a row runs, default 10] [only the rows whose name holds this]
+
+#include <malloc.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+#include "backend/server/BackendServer.h"
+#include "bench/PageProbe.h"
+#include "kit/foundation/Environment.h"
+#include "kit/foundation/RunLoop.h"
+#include "kit/foundation/Settings.h"
+#include "kit/net/HttpClient.h"
+#include "kit/ui/WebView.h"
+#include "kit/ui/Window.h"
+
+namespace {
+
+constexpr const char* kPage = "http://www.vantrel.test/c/page.html";
+
+struct Row {
+    const char* name;
+    std::string script;  // the page's inline script
+    std::string body;    // more of the page's body, before the script
+    std::string app;     // the app's own script, run in the page once it loaded
+};
+
+std::string times(const std::string& piece, std::size_t count) {
+    std::string out;
+    out.reserve(piece.size() * count);
+    for (std::size_t i = 0; i < count; ++i) out += piece;
+    return out;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const double seconds = argc > 1 ? std::atof(argv[1]) : 10;
+    const std::string only = argc > 2 ? argv[2] : "";
+    kit::Environment env(pageprobe::quietOptions());
+    backend::BackendServer server(kit::Settings::all(), backend::BackendServer::defaultFixturesDir());
+    int served = 0;
+    std::string page;
+    server.addRoute("GET", "/c/page.html", [&](backend::RouteCall&) {
+        ++served;
+        return pageprobe::htmlReply(page);
+    });
+    // A fetched script just under the loader's 2 MB bound for one.
+    const std::string fetched = times("x=1;", 499000);
+    server.addRoute("GET", "/c/big.js", [&](backend::RouteCall&) {
+        auto reply = backend::HttpReply::text(fetched);
+        reply.contentType = "application/javascript";
+        return reply;
+    });
+    if (!pageprobe::servePages(server)) return 1;
+
+    // 8 M characters of cheap code, and 1.6 M of code costlier to compile.
+    const std::string cheap = "'x=1;'.repeat(2e6)";
+    const std::string costly = "'(a=>a);'.repeat(2e5)";
+    const Row rows[] = {
+        {"eval, 8M", "eval(" + cheap + ");", {}, {}},
+        {"indirect eval, 8M", "(0, eval)(" + cheap + ");", {}, {}},
+        {"new Function, 8M", "new Function(" + cheap + ");", {}, {}},
+        {"setTimeout text, 8M", "setTimeout(" + cheap + ", 0);", {}, {}},
+        {"javascript: address, 8M", "location.href = 'javascript:' + " + cheap + ";", {}, {}},
+        {"javascript: address, costly 1.6M", "location.href = 'javascript:' + " + costly + ";", {}, {}},
+        {"javascript: addresses in a chain", "function go() { location.href = 'javascript:go()'; } go();", {}, {}},
+        {"inline script, 7.9M", times("x=1;", 1975000), {}, {}},
+        {"inline script, costly 1.6M", times("(a=>a);", 200000), {}, {}},
+        {"fetched script, 2M", {}, "<script src=\"/c/big.js\"></script>", {}},
+        {"event attribute, 7M", "document.getElementById('b').click();",
+         "<button id=\"b\" onclick=\"" + times("x=1;", 1750000) + "\">b</button>", {}},
+        {"new RegExp, 7.7M", "new RegExp('a'.repeat(7.7e6));", {}, {}},
+        {"String match, 7.7M", "'x'.match('a'.repeat(7.7e6));", {}, {}},
+        {"the app's script, 8M", {}, {}, times("x=1;", 2000000)},
+    };
+    auto window = std::make_shared<kit::Window>(kit::Rect{0, 0, 375, 667});
+    std::printf("%-36s %10s %10s %10s %8s\n", "way in", "longest s", "cpu share", "peak MB", "loads");
+    for (const Row& row : rows) {
+        if (std::string(row.name).find(only) == std::string::npos) continue;
+        page = "<html><body><p>页</p>" + row.body + "<script>" + row.script + "</script></body></html>";
+        auto web = std::make_shared<kit::WebView>(kit::Rect{0, 0, 375, 667});
+        window->addSubview(web);
+        kit::RunLoop::main().runOnce(0);
+        malloc_trim(0);
+        const long before = pageprobe::statusKb("VmRSS:");
+        pageprobe::resetPeak();
+        served = 0;
+        const double began = pageprobe::now();
+        const double cpu = pageprobe::threadSeconds();
+        web->loadRequest(kit::URLRequest(kPage));
+        pageprobe::Turns t;
+        if (!row.app.empty()) {
+            t = pageprobe::turn([&] { return !web->isLoading(); }, seconds);
+            // The app's call runs in its own turn of the loop.
+            const double start = pageprobe::now();
+            web->evaluateJavaScript(row.app, [](const kit::Value&, const std::string&) {});
+            t.longest = std::max(t.longest, pageprobe::now() - start);
+        }
+        const pageprobe::Turns rest = pageprobe::turn([] { return false; }, std::max(0.0, began + seconds - pageprobe::now()));
+        const double share = (pageprobe::threadSeconds() - cpu) / (pageprobe::now() - began);
+        const long peak = pageprobe::statusKb("VmHWM:");
+        web->removeFromSuperview();
+        web.reset();
+        kit::HttpClient::cancelAll();
+        kit::RunLoop::main().reset();
+        pageprobe::turn([] { return false; }, 0.2);
+        std::printf("%-36s %10.2f %9.0f%% %10.1f %8d\n", row.name, std::max(t.longest, rest.longest), 100 * share,
+                    (peak - before) / 1024.0, served);
+        std::fflush(stdout);
+    }
+    kit::HttpClient::cancelAll();
+    server.stop();
+    return 0;
+}
