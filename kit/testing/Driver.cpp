@@ -416,10 +416,12 @@ bool Driver::chooseSegment(const std::string& title) {
         auto seg = std::static_pointer_cast<SegmentedControl>(v);
         if (!scope.canTouch(*seg)) continue;
         for (int i = 0; i < seg->numberOfSegments(); ++i) {
-            if (seg->titleForSegment(i) == title && seg->userSelectSegment(i)) {
-                settle();
-                return true;
-            }
+            if (seg->titleForSegment(i) != title || !seg->isSegmentEnabled(i)) continue;
+            // The finger lands on the segment's middle (segments share the width
+            // evenly), so what shares a tap there sees it too.
+            const Rect b = seg->bounds();
+            const Point at = seg->convertPoint({b.width * (i + 0.5) / seg->numberOfSegments(), b.height / 2}, nullptr);
+            if (tapView(seg, scope, at)) return true;
         }
     }
     return fail("no segment \"" + title + "\" a tap reaches");

@@ -1,6 +1,7 @@
 #include "kit/ui/TapDispatch.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "kit/ui/AlertBase.h"
 #include "kit/ui/Button.h"
@@ -10,7 +11,6 @@
 #include "kit/ui/GestureRecognizer.h"
 #include "kit/ui/PageControl.h"
 #include "kit/ui/SegmentedControl.h"
-#include "kit/ui/Switch.h"
 #include "kit/ui/TableView.h"
 #include "kit/ui/TableViewCell.h"
 #include "kit/ui/TextView.h"
@@ -66,24 +66,37 @@ bool tapAlertButton(const std::shared_ptr<View>& v) {
     return false;
 }
 
-// A button, switch, segmented or page control acts on a single tap, so the
-// single-tap recognizers of the views above it do not take that tap.
-bool tapIsOwnAction(const Control& c) {
-    return dynamic_cast<const Button*>(&c) || dynamic_cast<const Switch*>(&c) ||
-           dynamic_cast<const SegmentedControl*>(&c) || dynamic_cast<const PageControl*>(&c);
+// A control whose parts answer apart acts for the part under the finger:
+// the segment there (segments share the width evenly), or one page on the
+// side of the current dot (dots 7 wide, 16 apart, centred).  Any other
+// control takes the tap as a whole.
+bool controlTap(Control& control, Point inWindow) {
+    const Point at = control.convertPointFrom(inWindow, nullptr);
+    const double width = control.bounds().width;
+    if (auto* seg = dynamic_cast<SegmentedControl*>(&control)) {
+        const int n = seg->numberOfSegments();
+        if (n == 0 || width <= 0) return false;
+        return seg->userSelectSegment(std::clamp(int(std::floor(at.x * n / width)), 0, n - 1));
+    }
+    if (auto* pages = dynamic_cast<PageControl*>(&control)) {
+        const double dots = pages->sizeThatFits({}).width;
+        return pages->userTapPage(at.x > (width - dots) / 2 + 16.0 * pages->currentPage() + 3.5);
+    }
+    return control.userTap();
 }
 
 // The control's own tap recognizers see the touch first; one that cancels
 // touches in view keeps it from the control's actions.  Without one, the
-// control takes the tap, shared with a non-cancelling recognizer above
-// unless a tap is the control's own action.
+// control takes the tap, shared with a non-cancelling recognizer above: a
+// screen-wide tap that ends editing sees a tap on a button, switch,
+// segmented or page control as on anything else, and the control still acts.
 bool tapControl(const std::shared_ptr<View>& v, Control& control, Point at) {
     if (auto own = fireTap(*v, at)) {
-        if (!own->cancelsTouchesInView) control.userTap();
+        if (!own->cancelsTouchesInView) controlTap(control, at);
         return true;
     }
-    if (!tapIsOwnAction(control)) fireSharedTap(*v, at);
-    return tapAlertButton(v) || control.userTap();
+    fireSharedTap(*v, at);
+    return tapAlertButton(v) || controlTap(control, at);
 }
 
 }  // namespace

@@ -4,9 +4,10 @@
 // the ancestors to the first that answers: a control (its own tap gesture,
 // else its touch-up-inside), editable text, a tap gesture, or the row of a
 // table or collection.  A recognizer above that does not cancel touches in
-// view shares the tap and acts first, except over a control whose own action
-// is the tap (a button): that tap is the control's alone.  Headless: used by
-// the testing driver and by the desktop window alike.
+// view shares the tap and acts first, whatever answers it (a control of any
+// kind, a field, a row): a screen-wide tap that ends editing sees every tap.
+// Headless: the one way in for the testing driver, the demo and the desktop
+// window alike.
 
 #include <memory>
 

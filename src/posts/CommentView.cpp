@@ -24,6 +24,27 @@ std::shared_ptr<kit::Button> commentBarButton(const kit::Rect& frame, const std:
     return b;
 }
 
+// The image panel always lies directly under the edit bar.
+void placeUnder(const kit::View& bar, kit::View* panel) {
+    if (!panel) return;
+    kit::Rect p = panel->frame();
+    p.y = bar.frame().maxY();
+    panel->setFrame(p);
+}
+
+// The edit bar rides on keys whose top is at `top` (its height follows the text box).
+void rideOn(const std::shared_ptr<CommentView>& bar, double top, double seconds) {
+    const double height = bar->textView->frame().height + 60;
+    if (top != bar->viewHeight) top -= bar->navitionHeight;
+    std::weak_ptr<CommentView> weak = bar;
+    kit::View::animate(seconds, [weak, top, height] {
+        auto s = weak.lock();
+        if (!s) return;
+        s->editView->setFrame({0, top - height, s->editView->frame().width, height});
+        placeUnder(*s->editView, s->imageAreaView.get());
+    });
+}
+
 }  // namespace
 
 std::shared_ptr<CommentView> CommentView::make(const kit::Rect& frame, bool commentImage) {
@@ -170,16 +191,15 @@ kit::Rect CommentView::restFrame() const {
     return {f.x, viewHeight - originOffsetY, f.width, originY};
 }
 
-void CommentView::placePanel() {
-    if (!imageAreaView) return;
-    kit::Rect p = imageAreaView->frame();
-    p.y = editView->frame().maxY();
-    imageAreaView->setFrame(p);
-}
+void CommentView::placePanel() { placeUnder(*editView, imageAreaView.get()); }
 
 void CommentView::show() {
     if (LoginGate::checkLoginToRegisterPageView(*this)) return;
     hidden = false;
+    // Keys already up (reopened within the closing animation, before they
+    // went down, or taken over from another field) announce no change: the
+    // bar rides on them at once.
+    const bool keysUp = kit::Keyboard::isVisible();
     isKeyboard = true;
     isImageShow = 0;
     std::weak_ptr<CommentView> weak = self();
@@ -187,6 +207,9 @@ void CommentView::show() {
         if (auto s = weak.lock()) s->backView->backgroundColor = kit::Color::black().withAlpha(0.3);
     });
     textView->textView->becomeFirstResponder();
+    if (keysUp && kit::Keyboard::isVisible()) {
+        rideOn(self(), kit::Keyboard::shownFrame().y, kit::Keyboard::animationDuration);
+    }
 }
 
 void CommentView::dismiss() {
@@ -240,16 +263,7 @@ void CommentView::keyboardWillChangeFrame(const kit::Notification& n) {
     } else if (isImageShow == -1) {
         isImageShow = 0;
     }
-    double top = kit::Keyboard::frameEnd(n).y;
-    const double height = textView->frame().height + 60;
-    if (top != viewHeight) top -= navitionHeight;
-    std::weak_ptr<CommentView> weak = self();
-    kit::View::animate(kit::Keyboard::duration(n), [weak, top, height] {
-        auto s = weak.lock();
-        if (!s) return;
-        s->editView->setFrame({0, top - height, s->editView->frame().width, height});
-        s->placePanel();
-    });
+    rideOn(self(), kit::Keyboard::frameEnd(n).y, kit::Keyboard::duration(n));
 }
 
 void CommentView::imageSelect() {

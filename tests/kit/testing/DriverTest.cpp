@@ -330,15 +330,15 @@ TEST_F(DriverTest, AControlWithItsOwnTapGestureFiresItAndItsActionsUnlessTheGest
         EXPECT_EQ(actions, 2 * c.actions);
         EXPECT_EQ(screenTaps, 0);
 
-        own->enabled = false;  // without it the button takes the tap, its own: the screen's gesture misses it
+        own->enabled = false;  // without it the control takes the tap, shared with the screen's gesture
         ASSERT_TRUE(d.tap(area));
         EXPECT_EQ(gestures, 2);
         EXPECT_EQ(actions, 2 * c.actions + (c.withAction ? 1 : 0));
-        EXPECT_EQ(screenTaps, 0);
+        EXPECT_EQ(screenTaps, 1);
     }
 }
 
-TEST_F(DriverTest, ATapOnAFieldOrARowAlsoReachesANonCancellingGestureAboveItFirstButAButtonsTapIsItsOwn) {
+TEST_F(DriverTest, ATapOnAControlOrARowAlsoReachesANonCancellingGestureAboveItFirst) {
     Driver d(nav);
     std::vector<std::string> events;
     auto endEditing = [&](View& root) {
@@ -354,7 +354,7 @@ TEST_F(DriverTest, ATapOnAFieldOrARowAlsoReachesANonCancellingGestureAboveItFirs
     send->addTarget(nullptr, ControlEvent::TouchUpInside, [&] {
         events.push_back("send " + home->phone->text() + (home->phone->isFirstResponder() ? " editing" : ""));
     });
-    // Nor does a cancelling gesture between them.
+    // A cancelling gesture between them stays out of the way of the button.
     auto card = std::make_shared<View>(Rect{0, 300, 375, 100});
     card->addGestureRecognizer(
         std::make_shared<TapGestureRecognizer>([&](GestureRecognizer&) { events.push_back("card"); }));
@@ -365,11 +365,10 @@ TEST_F(DriverTest, ATapOnAFieldOrARowAlsoReachesANonCancellingGestureAboveItFirs
     card->addSubview(inner);
     home->view()->addSubview(card);
 
-    // A button's tap is its own: the screen's gesture does not see it, and editing goes on.
     ASSERT_TRUE(d.type(home->phone, "138"));
     ASSERT_TRUE(d.tap("Send")) << d.lastError();
-    EXPECT_EQ(events, (std::vector<std::string>{"send 138 editing"}));
-    EXPECT_EQ(d.editingView(), home->phone);
+    EXPECT_EQ(events, (std::vector<std::string>{"screen", "send 138"}));
+    EXPECT_EQ(d.editingView(), nullptr);
 
     // A tap on a field: the gesture ends editing first, so the field's own editing stays.
     events.clear();
@@ -377,7 +376,7 @@ TEST_F(DriverTest, ATapOnAFieldOrARowAlsoReachesANonCancellingGestureAboveItFirs
     EXPECT_EQ(d.editingView(), home->phone);
     ASSERT_TRUE(d.tap("Inner"));
     ASSERT_TRUE(d.tap("Hello"));  // a plain label: the gesture alone
-    EXPECT_EQ(events, (std::vector<std::string>{"screen", "inner", "screen"}));
+    EXPECT_EQ(events, (std::vector<std::string>{"screen", "screen", "inner", "screen"}));
 
     ASSERT_TRUE(d.tap("Next"));
     auto list = home->list;

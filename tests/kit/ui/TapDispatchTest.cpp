@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -65,8 +65,7 @@ TEST_F(TapDispatchTest, WhatAnswersAndWhoSharesTheTap) {
     };
     const std::vector<Case> cases = {
         {"a plain button", false, false, false, {"button"}},
-        {"a button's tap is its own, even beside a recognizer above that lets touches through", false, true, false,
-         {"button"}},
+        {"a recognizer above that lets touches through acts first", false, true, false, {"panel", "button"}},
         {"a recognizer above that cancels touches leaves the button alone", false, true, true, {"button"}},
         {"a disabled button lets the tap through to the panel", true, true, true, {"panel"}},
     };
@@ -82,9 +81,9 @@ TEST_F(TapDispatchTest, WhatAnswersAndWhoSharesTheTap) {
     }
 }
 
-// A recognizer above that lets touches through sees a tap on a field before
-// the field, but not one on a control whose own action is a tap.
-TEST_F(TapDispatchTest, ARecognizerAboveSharesTapsOnFieldsButNotOnTapControls) {
+// A recognizer above that lets touches through sees a tap on any control
+// before it, and the control then acts for the part under the finger.
+TEST_F(TapDispatchTest, ARecognizerAboveSharesATapOnEveryKindOfControlAndTheControlActs) {
     tapOn(*panel, "panel", false);
     auto toggle = std::make_shared<Switch>();
     toggle->setFrame({20, 80, 51, 31});
@@ -101,22 +100,26 @@ TEST_F(TapDispatchTest, ARecognizerAboveSharesTapsOnFieldsButNotOnTapControls) {
     const struct {
         const char* name;
         Point at;
-        bool shared;
+        std::function<bool()> acted;
     } cases[] = {
-        {"Button", kOnButton, false},
-        {"Switch", {45, 195}, false},
-        {"SegmentedControl", {190, 195}, false},
-        {"PageControl", {70, 260}, false},
-        {"TextField", {225, 265}, true},
+        {"button", kOnButton, [] { return true; }},
+        {"Switch", {45, 195}, [&] { return toggle->isOn(); }},
+        {"SegmentedControl", {190, 195}, [&] { return segments->selectedSegmentIndex() == 1; }},
+        {"PageControl", {100, 260}, [&] { return pages->currentPage() == 1; }},
+        {"TextField", {225, 265}, [&] { return field->isFirstResponder(); }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         log.clear();
         EXPECT_TRUE(TapDispatch::tapAt(*window, c.at));
-        ASSERT_FALSE(log.empty());
-        EXPECT_EQ(log.front() == "panel", c.shared);
-        EXPECT_NE(std::find(log.begin(), log.end(), std::string(c.name) == "Button" ? "button" : c.name), log.end());
+        EXPECT_EQ(log, (std::vector<std::string>{"panel", c.name}));
+        EXPECT_TRUE(c.acted());
     }
+    // The left segment, and left of the current dot: each part answers for itself.
+    EXPECT_TRUE(TapDispatch::tapAt(*window, {130, 195}));
+    EXPECT_EQ(segments->selectedSegmentIndex(), 0);
+    EXPECT_TRUE(TapDispatch::tapAt(*window, {40, 260}));
+    EXPECT_EQ(pages->currentPage(), 0);
     field->resignFirstResponder();
 }
 

@@ -11,6 +11,7 @@
 #include "src/compare/AskPriceScreen.h"
 #include "src/compare/AskPriceViewController.h"
 #include "src/compare/FinishAskPriceView.h"
+#include "kit/ui/Keyboard.h"
 #include "src/compare/NumberKeyboard.h"
 #include "src/compare/PurchaseTaxView.h"
 #include "kit/ui/GestureRecognizer.h"
@@ -194,6 +195,24 @@ TEST_F(AskPriceTest, AskingSendsStoresAndMarksTheModel) {
     EXPECT_FALSE(screen->finishAskView->hidden);
     EXPECT_EQ(screen->name_textField->text(), " 王女士");
     EXPECT_EQ(screen->phone_textField->text(), "19912345678");
+}
+
+// 我要询价 tapped while typing the phone: the screen's tap puts the keys
+// away, and the answer shows with nothing over it.
+TEST_F(AskPriceTest, AskingWhileTypingPutsTheKeysAwayOverTheAnswer) {
+    open();
+    ASSERT_TRUE(driver->type(screen->name_textField, "王女士"));
+    ASSERT_TRUE(driver->type(screen->phone_textField, "19912345678"));
+    ASSERT_TRUE(kit::Keyboard::isVisible());
+    ASSERT_EQ(screen->scrollerView->contentOffset().y, 315);
+
+    ASSERT_TRUE(driver->tap("我要询价")) << driver->lastError();
+    ASSERT_TRUE(driver->waitUntil([&] { return screen->finishAskView != nullptr; }))
+        << testing::PrintToString(kit::ProgressHUD::history());
+    driver->advance(0.5);
+    EXPECT_EQ(driver->editingView(), nullptr);
+    EXPECT_FALSE(kit::Keyboard::isVisible());
+    EXPECT_FALSE(screen->finishAskView->hidden);
 }
 
 TEST_F(AskPriceTest, CaptionsOpenTheirCardsAndCloseDismisses) {

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "kit/foundation/NotificationCenter.h"
+#include "kit/ui/Keyboard.h"
 #include "kit/ui/ProgressHUD.h"
 #include "src/live/LiveCommentView.h"
 #include "src/posts/DiscussCommentPost.h"
@@ -103,6 +105,27 @@ TEST_F(LiveCommentSheetTest, AReplyCarriesTheIndexAndReloadsTheFirstPage) {
     EXPECT_EQ(sheet->commentView->textView->textView->text(), "再来一条");
     EXPECT_TRUE(sheet->commentView->send->userInteractionEnabled);
     EXPECT_FALSE(sheet->commentView->hidden);
+}
+
+// The room's tap does not end editing: the emoji key of the sheet's bar
+// tapped while writing changes the keys without putting them away.
+TEST_F(LiveCommentSheetTest, AKeyOfTheBarTappedWhileWritingKeepsTheKeysUp) {
+    editRoom(33, [](kit::Value& room) { room["status"] = 5; });
+    auto sheet = openSheet("33");
+    ASSERT_TRUE(driver->tap(sheet->commentButton));
+    driver->advance(0.5);
+    auto bar = sheet->commentView;
+    ASSERT_TRUE(driver->type(bar->textView->textView, "好看"));
+    int hides = 0;
+    auto observer = kit::NotificationCenter::defaultCenter().addObserver(
+        kit::Keyboard::willHideNotification, [&](const kit::Notification&) { ++hides; });
+
+    ASSERT_TRUE(driver->tap(bar->keyboardTypeButton)) << driver->lastError();
+    driver->advance(0.5);
+    EXPECT_EQ(hides, 0);
+    EXPECT_EQ(driver->editingView(), bar->textView->textView);
+    EXPECT_EQ(bar->textView->textView->inputView, bar->keyboard);
+    EXPECT_DOUBLE_EQ(bar->editView->frame().maxY(), kit::Keyboard::shownFrame().y);
 }
 
 TEST_F(LiveCommentSheetTest, ARoomWithoutCommentsShowsItsOwnEmptyState) {

@@ -9,7 +9,9 @@
 #include <utility>
 #include <vector>
 
+#include "kit/foundation/NotificationCenter.h"
 #include "kit/foundation/Text.h"
+#include "kit/ui/Keyboard.h"
 #include "kit/ui/WebDocument.h"
 #include "kit/ui/ProgressHUD.h"
 #include "kit/ui/Toast.h"
@@ -50,6 +52,17 @@ protected:
         ASSERT_TRUE(driver->tap(page->commentView->send));
         ASSERT_TRUE(driver->waitUntil([&] { return sent(4).size() > before && kit::HttpClient::inFlight() == 0; }));
         driver->settle();
+    }
+    // A signed-in reader's comment on article 8000, refused by the service.
+    void sendRefused(const std::string& words) {
+        signIn();
+        openArticle();
+        backend().script(
+            backend::Operation("vantrel_news", 4),
+            kit::Value{{"result", {{"status", 1}, {"reason", ""}}}, {"status", 0}, {"message", "评论太频繁"}});
+        ASSERT_TRUE(driver->tap(page->commentBtn));
+        ASSERT_NO_FATAL_FAILURE(send(words));
+        EXPECT_EQ(kit::ProgressHUD::status(), "评论太频繁");
     }
     std::string likeImage() const { return page->likeBtn->image(kit::ControlState::Normal)->name(); }
 };
@@ -95,16 +108,49 @@ TEST_F(ArticleActionsTest, ACommentAndAReplyWithTheirRewards) {
 }
 
 TEST_F(ArticleActionsTest, ARefusedCommentKeepsItsText) {
-    signIn();
-    openArticle();
-    backend().script(backend::Operation("vantrel_news", 4),
-                     kit::Value{{"result", {{"status", 1}, {"reason", ""}}}, {"status", 0}, {"message", "评论太频繁"}});
-    ASSERT_TRUE(driver->tap(page->commentBtn));
-    send("再来一条");
-    EXPECT_EQ(kit::ProgressHUD::status(), "评论太频繁");
+    ASSERT_NO_FATAL_FAILURE(sendRefused("再来一条"));
     EXPECT_EQ(text()->text(), "再来一条");
     EXPECT_TRUE(page->commentView->send->userInteractionEnabled);
     EXPECT_EQ(toast(), "");
+}
+
+// A refused comment has closed the bar at once; the comment field tapped
+// again before the closing has ended finds the keys still up, and the bar
+// rides on them, so 发表 is within reach.
+TEST_F(ArticleActionsTest, TheBarReopenedWhileClosingRidesOnTheKeysStillUp) {
+    ASSERT_NO_FATAL_FAILURE(sendRefused("再来一条"));
+    auto bar = page->commentView;
+    ASSERT_TRUE(kit::Keyboard::isVisible()) << "the closing has not ended";
+
+    ASSERT_TRUE(driver->tap(page->commentBtn));
+    driver->advance(0.5);
+    EXPECT_FALSE(bar->hidden);
+    EXPECT_EQ(driver->editingView(), text());
+    EXPECT_DOUBLE_EQ(bar->editView->frame().maxY(), kit::Keyboard::shownFrame().y);
+    const std::size_t before = sent(4).size();
+    ASSERT_TRUE(driver->tap("发表")) << driver->lastError();
+    ASSERT_TRUE(driver->waitUntil([&] { return sent(4).size() > before; }));
+    EXPECT_EQ(kit::text::urlDecode(sent(4).back()["comments"]["comment"].stringValue()), "再来一条");
+}
+
+// The article page's tap does not end editing: the emoji key tapped while
+// writing changes the keys without putting them away.
+TEST_F(ArticleActionsTest, AKeyOfTheBarTappedWhileWritingKeepsTheKeysUp) {
+    signIn();
+    openArticle();
+    ASSERT_TRUE(driver->tap(page->commentBtn));
+    driver->advance(0.5);
+    ASSERT_TRUE(driver->type(text(), "好文"));
+    int hides = 0;
+    auto observer = kit::NotificationCenter::defaultCenter().addObserver(
+        kit::Keyboard::willHideNotification, [&](const kit::Notification&) { ++hides; });
+
+    ASSERT_TRUE(driver->tap(page->commentView->keyboardTypeButton)) << driver->lastError();
+    driver->advance(0.5);
+    EXPECT_EQ(hides, 0);
+    EXPECT_EQ(driver->editingView(), text());
+    EXPECT_EQ(text()->inputView, page->commentView->keyboard);
+    EXPECT_DOUBLE_EQ(page->commentView->editView->frame().maxY(), kit::Keyboard::shownFrame().y);
 }
 
 TEST_F(ArticleActionsTest, APastedTableIsTakenAsSentAndAnEscapeIsNamed) {

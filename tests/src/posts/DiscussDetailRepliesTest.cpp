@@ -209,9 +209,11 @@ TEST_F(DiscussDetailRepliesTest, TheAnonymousToggleByThePostsFlagsAndItsAuthor) 
     }
 }
 
-// The anonymous heart's tap is its own: it turns while the keys stay up and
-// writing goes on; a tap on the dimmed page around the bar ends the writing.
-TEST_F(DiscussDetailRepliesTest, TheAnonymousHeartKeepsTheWritingAndATapAroundTheBarEndsIt) {
+// The post screen keeps the base's tap that ends editing: the heart tapped
+// while writing turns, and the keys go; the bar follows them down and stays
+// open with its text, the text box brings them back, and a tap on the
+// dimmed page around the bar closes it.
+TEST_F(DiscussDetailRepliesTest, TheAnonymousHeartTappedWhileWritingTurnsAndPutsTheKeysAway) {
     signIn("10086");
     kit::Value first = floorsReply(3);
     first["anonymousFollow"] = 1;
@@ -228,11 +230,17 @@ TEST_F(DiscussDetailRepliesTest, TheAnonymousHeartKeepsTheWritingAndATapAroundTh
     driver->advance(0.5);
     EXPECT_EQ(bar->isAnonymous(), 1);
     EXPECT_EQ(bar->anonymousBtn->zanImage->image->name(), "di_anonymous_selected");
-    EXPECT_EQ(driver->editingView(), text());
-    EXPECT_TRUE(kit::Keyboard::isVisible());
-    EXPECT_DOUBLE_EQ(bar->editView->frame().maxY(), kit::Keyboard::shownFrame().y);
-    ASSERT_TRUE(driver->type("，顶"));
+    EXPECT_EQ(driver->editingView(), nullptr);
+    EXPECT_FALSE(kit::Keyboard::isVisible());
+    EXPECT_FALSE(bar->hidden);
+    EXPECT_DOUBLE_EQ(bar->editView->frame().maxY(), bar->viewHeight);
+    EXPECT_EQ(text()->text(), "同感");
+
+    ASSERT_TRUE(driver->type(text(), "，顶"));
+    driver->advance(0.5);
     EXPECT_EQ(text()->text(), "同感，顶");
+    EXPECT_DOUBLE_EQ(bar->editView->frame().maxY(), kit::Keyboard::shownFrame().y);
+    EXPECT_EQ(bar->isAnonymous(), 1);
 
     ASSERT_TRUE(driver->tapAt({100, 200})) << driver->lastError();
     driver->advance(0.5);

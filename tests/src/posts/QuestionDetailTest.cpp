@@ -161,6 +161,31 @@ TEST_F(QuestionDetailTest, ACommentIsTypedSentAndEarnsExperienceOnce) {
     EXPECT_FALSE(driver->seesContaining("经验值+"));
 }
 
+// The question's tap does not end editing: the more button tapped while
+// writing opens its menu with the input bar still on the keys; a tap on the
+// conversation closes the bar.
+TEST_F(QuestionDetailTest, TheMoreButtonTappedWhileWritingKeepsTheBarOnTheKeys) {
+    auto screen = open(kFirst);
+    ASSERT_TRUE(screen);
+    const double h = kit::Screen::main().height;
+    ASSERT_TRUE(driver->tap(screen->bottomButton(QuestionDetailViewController::kCommentTag)));
+    driver->settle();
+    ASSERT_TRUE(driver->type(screen->textView, "好问题"));
+
+    ASSERT_TRUE(driver->tap(screen->moreBtn)) << driver->lastError();
+    driver->advance(0.5);
+    EXPECT_TRUE(driver->find(kit::testing::Query::className("GDPopoverView")));
+    EXPECT_EQ(driver->editingView(), screen->textView);
+    EXPECT_TRUE(screen->isKeyboard);
+    EXPECT_DOUBLE_EQ(screen->editView->frame().maxY(), h - kit::Keyboard::height());
+
+    screen->tapView();
+    driver->advance(0.5);
+    EXPECT_EQ(driver->editingView(), nullptr);
+    EXPECT_DOUBLE_EQ(screen->editView->frame().y, h);
+    EXPECT_EQ(screen->textView->text(), "好问题");
+}
+
 TEST_F(QuestionDetailTest, TheInputIsCutAt150UnitsAndGrowsWithItsText) {
     auto screen = open(kFirst);
     ASSERT_TRUE(screen);

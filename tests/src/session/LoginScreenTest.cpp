@@ -16,6 +16,7 @@
 #include "kit/services/QQApi.h"
 #include "kit/services/WeChatApi.h"
 #include "kit/testing/Driver.h"
+#include "kit/ui/Keyboard.h"
 #include "kit/ui/NavigationController.h"
 #include "kit/ui/ProgressHUD.h"
 #include "kit/ui/Toast.h"
@@ -148,6 +149,17 @@ TEST_F(LoginScreenTest, LeavingThePhoneFieldWithABadNumberSaysSoAtOnce) {
     ASSERT_TRUE(driver->type(screen->usernameTextField, kDemoPhone));
     ASSERT_TRUE(driver->dismissKeyboard());
     EXPECT_TRUE(kit::ProgressHUD::history().empty());
+}
+
+// 登录 tapped while typing the number: the keys go and the check shows.
+TEST_F(LoginScreenTest, TappingLoginWhileTypingPutsTheKeysAwayAndShowsTheCheck) {
+    auto screen = openLogin();
+    ASSERT_TRUE(driver->type(screen->usernameTextField, "1380013800"));
+    ASSERT_TRUE(kit::Keyboard::isVisible());
+    tapLogin();
+    EXPECT_EQ(driver->editingView(), nullptr);
+    EXPECT_FALSE(kit::Keyboard::isVisible());
+    EXPECT_EQ(lastHud(), "error:手机号格式错误");
 }
 
 TEST_F(LoginScreenTest, ThePasswordFieldHoldsAtMostTwentyThreeCharacters) {

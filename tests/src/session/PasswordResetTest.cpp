@@ -6,6 +6,7 @@
 
 #include "src/session/ForgetViewController.h"
 #include "src/ui/ScreenRouter.h"
+#include "kit/ui/Keyboard.h"
 #include "tests/src/session/AccountScreenFixture.h"
 
 namespace client::accounttest {
@@ -123,6 +124,54 @@ TEST_F(PasswordResetTest, ChecksInOrder) {
     ASSERT_TRUE(driver->clearText(screen->passwordTextField));
     ASSERT_TRUE(driver->type(screen->passwordTextField, std::string(24, 'p')));
     EXPECT_EQ(screen->passwordTextField->text(), std::string(23, 'p'));
+}
+
+// On a 568-point screen the code and password fields lift the form by 30;
+// any tap on the screen, the reset button included, ends the typing and
+// puts it back.  A taller screen never moves it.
+TEST_F(PasswordResetTest, TheFormMakesRoomForTheLowerFieldsAndATapPutsItBack) {
+    const struct {
+        kit::Size screen;
+        double shift;
+    } sizes[] = {{{320, 568}, 30}, {{375, 667}, 0}};
+    for (const auto& size : sizes) {
+        SCOPED_TRACE(size.screen.height);
+        driver.reset();
+        boot(size.screen);
+        auto screen = open("");
+        ASSERT_TRUE(screen);
+        const double resting = screen->rootView->frame().y;
+        const auto shifted = [&] { return resting - screen->rootView->frame().y; };
+
+        ASSERT_TRUE(driver->type(screen->phoneTextField, kRegistered));
+        driver->advance(0.3);
+        EXPECT_DOUBLE_EQ(shifted(), 0);
+        ASSERT_TRUE(driver->type(screen->verifyTextField, "1234"));
+        driver->advance(0.3);
+        EXPECT_DOUBLE_EQ(shifted(), size.shift);
+        ASSERT_TRUE(driver->type(screen->passwordTextField, "secret2"));
+        driver->advance(0.3);
+        EXPECT_DOUBLE_EQ(shifted(), size.shift);
+
+        // 重置密码 while typing: the keys go, the form comes back and the check runs.
+        ASSERT_TRUE(driver->tap("重置密码")) << driver->lastError();
+        driver->advance(0.3);
+        EXPECT_EQ(driver->editingView(), nullptr);
+        EXPECT_FALSE(kit::Keyboard::isVisible());
+        EXPECT_DOUBLE_EQ(shifted(), 0);
+        EXPECT_EQ(lastHud(), errorText("验证码错误"));
+
+        // The confirmation lifts it again; a tap on an empty spot of the form puts it back.
+        ASSERT_TRUE(driver->type(screen->verifyPasswordTextField, "secret2"));
+        driver->advance(0.3);
+        EXPECT_DOUBLE_EQ(shifted(), size.shift);
+        ASSERT_TRUE(driver->tapAt({size.screen.width / 2, size.screen.height - 20})) << driver->lastError();
+        driver->advance(0.3);
+        EXPECT_EQ(driver->editingView(), nullptr);
+        EXPECT_DOUBLE_EQ(shifted(), 0);
+        settle();
+        EXPECT_TRUE(accountRequests(4, 3).empty());
+    }
 }
 
 TEST_F(PasswordResetTest, ARefusalIsShownNotSwallowed) {

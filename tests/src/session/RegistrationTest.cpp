@@ -15,6 +15,7 @@
 #include "kit/media/ImageCodec.h"
 #include "kit/media/PhotoLibrary.h"
 #include "kit/ui/AlertBase.h"
+#include "kit/ui/Keyboard.h"
 #include "kit/ui/Toast.h"
 #include "src/session/InfoInputViewController.h"
 #include "src/session/RePhoneViewController.h"
@@ -32,8 +33,11 @@ class RegistrationTest : public AccountScreenTest {
 protected:
     void SetUp() override {
         AccountScreenTest::SetUp();
-        boot();
-        // The login screen the gate presented over the home screen.
+        start();
+    }
+    // The phone step over the login screen the gate presented over the home screen.
+    void start(kit::Size screen = {375, 667}) {
+        boot(screen);
         login = std::make_shared<BaseViewController>();
         home->presentViewController(login, false);
         ScreenRouter::present(*login, "register", "注册", kit::Value::dict());
@@ -315,6 +319,51 @@ TEST_F(RegistrationTest, ProfileFieldLimits) {
         ASSERT_TRUE(driver->clearText(profile->nickNameField));
         ASSERT_TRUE(driver->paste(profile->nickNameField, row.typed));
         EXPECT_EQ(profile->nickNameField->text(), row.kept);
+    }
+}
+
+// On a 568-point screen the password lifts the form by 80 and any tap on
+// the screen, a sex button included, ends the typing and puts it back; a
+// taller screen never moves it.
+TEST_F(RegistrationTest, TheFormMakesRoomForThePasswordAndATapPutsItBack) {
+    const struct {
+        kit::Size screen;
+        double passwordShift;
+    } sizes[] = {{{320, 568}, 80}, {{375, 667}, 0}};
+    for (const auto& size : sizes) {
+        SCOPED_TRACE(size.screen.height);
+        driver.reset();
+        start(size.screen);
+        toProfileStep();
+        auto profile = profileStep();
+        const double resting = profile->rootView->frame().y;
+        const auto shifted = [&] { return resting - profile->rootView->frame().y; };
+
+        ASSERT_TRUE(driver->type(profile->nickNameField, "阿"));
+        driver->advance(0.3);
+        EXPECT_DOUBLE_EQ(shifted(), 0) << "the nickname moves nothing above 480 points";
+        ASSERT_TRUE(driver->type(profile->passwordTextField, "secret1"));
+        driver->advance(0.3);
+        EXPECT_DOUBLE_EQ(shifted(), size.passwordShift);
+
+        // 女 while typing: the keys go, the form comes back and the sex is chosen.
+        ASSERT_TRUE(driver->tap("女")) << driver->lastError();
+        driver->advance(0.3);
+        EXPECT_EQ(driver->editingView(), nullptr);
+        EXPECT_FALSE(kit::Keyboard::isVisible());
+        EXPECT_DOUBLE_EQ(shifted(), 0);
+        EXPECT_TRUE(profile->optionTwo->isSelected());
+        EXPECT_FALSE(profile->optionOne->isSelected());
+
+        // Typing again lifts it again; a tap on an empty spot of the form puts it back.
+        ASSERT_TRUE(driver->type(profile->passwordTextField, "2"));
+        driver->advance(0.3);
+        EXPECT_DOUBLE_EQ(shifted(), size.passwordShift);
+        ASSERT_TRUE(driver->tapAt({size.screen.width / 2, size.screen.height - 20})) << driver->lastError();
+        driver->advance(0.3);
+        EXPECT_EQ(driver->editingView(), nullptr);
+        EXPECT_DOUBLE_EQ(shifted(), 0);
+        EXPECT_EQ(profile->passwordTextField->text(), "secret12");
     }
 }
 

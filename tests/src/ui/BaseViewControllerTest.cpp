@@ -1,3 +1,4 @@
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -8,6 +9,11 @@
 #include "kit/testing/Driver.h"
 #include "kit/ui/Keyboard.h"
 #include "kit/ui/NavigationController.h"
+#include "kit/ui/PageControl.h"
+#include "kit/ui/SegmentedControl.h"
+#include "kit/ui/Switch.h"
+#include "kit/ui/TableView.h"
+#include "kit/ui/TableViewCell.h"
 #include "kit/ui/TextField.h"
 #include "src/ui/BaseViewController.h"
 #include "src/ui/RightViewController.h"
@@ -149,20 +155,77 @@ TEST_F(BaseViewControllerTest, TapOnTheTitleOnlyEndsEditing) {
     EXPECT_EQ(screen->field->text(), "很好");
 }
 
-// A button's tap is its own, as on a phone: the screen's tap does not see
-// it, so the keyboard stays up while the button acts.
-TEST_F(BaseViewControllerTest, TapOnAButtonWhileTheKeyboardIsUpReachesTheButtonAndKeepsTheKeyboard) {
+// A screen holding one of each kind of thing a finger acts on, each saying
+// what it did.
+class ControlsScreen : public DetailScreen, public kit::TableViewDataSource, public kit::TableViewDelegate {
+public:
+    void viewDidLoad() override {
+        DetailScreen::viewDidLoad();
+        toggle = std::make_shared<kit::Switch>();
+        toggle->setFrame({15, 200, 51, 31});
+        segments = std::make_shared<kit::SegmentedControl>(std::vector<std::string>{"最新", "最热"});
+        segments->setFrame({100, 200, 200, 30});
+        segments->setSelectedSegmentIndex(0);
+        pages = std::make_shared<kit::PageControl>(kit::Rect{15, 240, 345, 20});
+        pages->setNumberOfPages(3);
+        view()->addSubview(toggle);
+        view()->addSubview(segments);
+        view()->addSubview(pages);
+        table = std::make_shared<kit::TableView>(kit::Rect{0, 280, 375, 200});
+        auto self = std::static_pointer_cast<ControlsScreen>(shared_from_this());
+        table->setDataSource(std::static_pointer_cast<kit::TableViewDataSource>(self));
+        table->setDelegate(std::static_pointer_cast<kit::TableViewDelegate>(self));
+        view()->addSubview(table);
+    }
+    int numberOfRows(kit::TableView&, int) override { return 1; }
+    std::shared_ptr<kit::TableViewCell> cellForRow(kit::TableView&, const kit::IndexPath&) override {
+        auto cell = std::make_shared<kit::TableViewCell>();
+        cell->textLabel()->setText("第一行");
+        return cell;
+    }
+    void didSelectRow(kit::TableView&, const kit::IndexPath& ip) override { chosenRow = ip.row; }
+    std::shared_ptr<kit::Switch> toggle;
+    std::shared_ptr<kit::SegmentedControl> segments;
+    std::shared_ptr<kit::PageControl> pages;
+    std::shared_ptr<kit::TableView> table;
+    int chosenRow = -1;
+};
+
+// The screen's tap that ends editing lets touches through: a tap on a
+// button, switch, segmented or page control or a row while the keys are up
+// both puts the keys away and reaches what was tapped.
+TEST_F(BaseViewControllerTest, ATapOnAControlOrARowWhileTheKeyboardIsUpEndsEditingAndTheControlActs) {
     boot();
-    auto screen = pushDetail();
-    ASSERT_TRUE(driver->type(screen->field, "很好"));
-    ASSERT_TRUE(kit::Keyboard::isVisible());
+    auto screen = std::make_shared<ControlsScreen>();
+    ASSERT_TRUE(driver->push(screen));
+    driver->advance(kit::ViewController::transitionDuration);
+    const struct {
+        const char* name;
+        std::function<bool()> tap;
+        std::function<bool()> acted;
+    } cases[] = {
+        {"button", [&] { return driver->tap("发送"); },
+         [&] { return screen->sent == std::vector<std::string>{"很好"}; }},
+        {"switch", [&] { return driver->tap(screen->toggle); }, [&] { return screen->toggle->isOn(); }},
+        {"segmented control", [&] { return driver->chooseSegment("最热"); },
+         [&] { return screen->segments->selectedSegmentIndex() == 1; }},
+        {"page control", [&] { return driver->tap(screen->pages); }, [&] { return screen->pages->currentPage() == 1; }},
+        {"cell", [&] { return driver->tap("第一行"); }, [&] { return screen->chosenRow == 0; }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(driver->type(screen->field, "很好"));
+        ASSERT_TRUE(kit::Keyboard::isVisible());
 
-    ASSERT_TRUE(driver->tap("发送")) << driver->lastError();
+        ASSERT_TRUE(c.tap()) << driver->lastError();
 
-    EXPECT_TRUE(screen->field->isFirstResponder());
-    EXPECT_TRUE(kit::Keyboard::isVisible());
-    EXPECT_EQ(screen->sent, std::vector<std::string>{"很好"});
-    EXPECT_EQ(nav->topViewController(), screen);
+        EXPECT_FALSE(screen->field->isFirstResponder());
+        EXPECT_EQ(driver->editingView(), nullptr);
+        EXPECT_FALSE(kit::Keyboard::isVisible());
+        EXPECT_TRUE(c.acted());
+        EXPECT_EQ(nav->topViewController(), screen);
+        screen->field->setText("");
+    }
 }
 
 TEST_F(BaseViewControllerTest, KeepsToPortrait) {
