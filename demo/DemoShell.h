@@ -97,6 +97,8 @@ public:
     // Starts the live servers and the stand-in rooms now, if not yet, as a
     // first need of them would (on the main thread); whether they run.
     bool startLiveNow();
+    // The live servers (running once something needed them); null when turned off.
+    backend::LiveServers* liveServers() { return live_.get(); }
     kit::testing::Driver& driver() { return *driver_; }
 
 private:

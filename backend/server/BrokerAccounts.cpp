@@ -31,6 +31,8 @@ std::string freshToken() {
 
 }  // namespace
 
+std::string BrokerAccounts::presenceTopic(const std::string& userId) { return "presence/" + userId + "/" + userId; }
+
 bool BrokerAccounts::validUserId(const std::string& userId) {
     if (userId.empty() || userId.size() > 64) return false;
     for (char c : userId) {
@@ -54,7 +56,7 @@ std::string BrokerAccounts::accessRules(const std::set<std::string>& users,
         // theirs, and so is its owner record.
         text += "user " + user + "\n" +
                 "topic read presence/+/+\n"
-                "topic write presence/" + user + "/" + user + "\n" +
+                "topic write " + presenceTopic(user) + "\n" +
                 "topic read rooms/" + user + "/messages/+\n"
                 "topic write rooms/" + user + "/messages/" + user + "\n" +
                 "topic write owner/" + user + "\n";

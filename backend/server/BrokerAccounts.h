@@ -38,6 +38,8 @@ public:
     // was admitted to (user -> room ids), as the broker's rule file.
     static std::string accessRules(const std::set<std::string>& users,
                                    const std::map<std::string, std::set<std::string>>& rooms);
+    // The one presence a user's connections may write: its client id is its name.
+    static std::string presenceTopic(const std::string& userId);
     // The account that shows a write was reread; never a user's id.
     static constexpr const char* kReloadProbe = "-reload-probe";
     // One password-file line for the pair.

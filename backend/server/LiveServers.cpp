@@ -80,22 +80,40 @@ std::string processIdentity(pid_t pid) {
     return std::to_string(pid) + " " + field;
 }
 
-// One MQTT 3.1.1 CONNECT as the user and the broker's answer: true when it
-// signs the user in.
-bool signsIn(int port, const std::string& userId, const std::string& token) {
-    auto str = [](const std::string& t) {
-        return std::string{char(t.size() >> 8), char(t.size() & 0xff)} + t;
-    };
-    const std::string body = str("MQTT") + std::string{4, char(0xC2), 0, 10} + str("grant-check-" + randomToken()) +
-                             str(userId) + str(token);
-    std::string packet{char(0x10)};
+// An MQTT packet: the fixed header's first byte, the remaining length, the body.
+std::string mqttPacket(char first, const std::string& body) {
+    std::string packet{first};
     for (std::size_t n = body.size();;) {
         char byte = char(n % 128);
         n /= 128;
         packet += n > 0 ? char(byte | 0x80) : byte;
         if (n == 0) break;
     }
-    packet += body;
+    return packet + body;
+}
+
+// Reads the n bytes of an answer, each within half a second; false when they do not come.
+bool readAnswer(int fd, unsigned char* answer, std::size_t n) {
+    std::size_t got = 0;
+    while (got < n) {
+        pollfd p{fd, POLLIN, 0};
+        if (::poll(&p, 1, 500) <= 0) return false;
+        const ssize_t r = ::recv(fd, answer + got, n - got, 0);
+        if (r <= 0) return false;
+        got += std::size_t(r);
+    }
+    return true;
+}
+
+// One MQTT 3.1.1 CONNECT as the user and the broker's answer: true when it
+// signs the user in.  Signed in, it first clears the retained message under
+// clearRetained (when given), as the user's connection may.
+bool signsIn(int port, const std::string& userId, const std::string& token, const std::string& clearRetained = {}) {
+    auto str = [](const std::string& t) {
+        return std::string{char(t.size() >> 8), char(t.size() & 0xff)} + t;
+    };
+    const std::string packet = mqttPacket(char(0x10), str("MQTT") + std::string{4, char(0xC2), 0, 10} +
+                                                          str("grant-check-" + randomToken()) + str(userId) + str(token));
     const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (fd < 0) return false;
     sockaddr_in addr{};
@@ -103,24 +121,23 @@ bool signsIn(int port, const std::string& userId, const std::string& token) {
     addr.sin_port = htons(std::uint16_t(port));
     addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     unsigned char answer[4] = {};
-    std::size_t got = 0;
-    if (::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0 &&
-        ::send(fd, packet.data(), packet.size(), MSG_NOSIGNAL) == ssize_t(packet.size())) {
-        while (got < sizeof answer) {
-            pollfd p{fd, POLLIN, 0};
-            if (::poll(&p, 1, 500) <= 0) break;
-            const ssize_t n = ::recv(fd, answer + got, sizeof answer - got, 0);
-            if (n <= 0) break;
-            got += std::size_t(n);
-        }
+    const bool accepted = ::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0 &&
+                          ::send(fd, packet.data(), packet.size(), MSG_NOSIGNAL) == ssize_t(packet.size()) &&
+                          readAnswer(fd, answer, sizeof answer) && answer[0] == 0x20 && answer[3] == 0;
+    bool cleared = clearRetained.empty();
+    if (accepted && !cleared) {
+        // An empty retained message at QoS 1 (packet id 1): kept nothing, acknowledged.
+        const std::string publish = mqttPacket(char(0x33), str(clearRetained) + std::string{0, 1});
+        unsigned char ack[4] = {};
+        cleared = ::send(fd, publish.data(), publish.size(), MSG_NOSIGNAL) == ssize_t(publish.size()) &&
+                  readAnswer(fd, ack, sizeof ack) && ack[0] == 0x40 && ack[3] == 1;
     }
-    const bool accepted = got == sizeof answer && answer[0] == 0x20 && answer[3] == 0;
     if (accepted) {
         const char disconnect[2] = {char(0xE0), 0};
         ::send(fd, disconnect, sizeof disconnect, MSG_NOSIGNAL);
     }
     ::close(fd);
-    return accepted;
+    return accepted && cleared;
 }
 
 // Polls until the broker shows it has reread its files, within a bound.
@@ -162,7 +179,11 @@ bool LiveServers::grantChat(const std::string& userId, const std::string& token)
     const int port = brokerPort_;
     if (reloadPid_ <= 0 || port <= 0) return true;
     // The broker rereads its files on its next turn: wait until it has.
-    return reread([&] { return signsIn(port, userId, token); });
+    // Signing in with the new token takes the place of the user's connection,
+    // which the broker closes without its will: the presence that connection
+    // kept would list the user in rooms it no longer hears, so the sign-in
+    // clears it (a connection of the user's writes only that one).
+    return reread([&] { return signsIn(port, userId, token, BrokerAccounts::presenceTopic(userId)); });
 }
 
 bool LiveServers::admitToRoom(const std::string& userId, const std::string& roomId) {

@@ -161,6 +161,9 @@ void MessagingClient::sendTextMessage(const std::string& roomId, const std::stri
 }
 
 void MessagingClient::issueToken(const std::string& token, const std::string& userId) {
+    // The service keeps one token a user: the one it issued last.  A device
+    // still holding an earlier one is told so when it connects with it.
+    std::erase_if(tokens_, [&](const auto& t) { return t.second == userId || t.first == token; });
     tokens_.emplace_back(token, userId);
 }
 

@@ -107,7 +107,9 @@ public:
     const std::string& appKey() const { return appKey_; }
 
     // --- the service's side (tests, demo) ---
-    // A token the app's server issued for a user; connect accepts it.
+    // A token the app's server issued for a user; connect accepts it, and
+    // from now on rejects the token issued to the user before (as the chat
+    // broker does).
     void issueToken(const std::string& token, const std::string& userId);
     // The next connect fails with this code (network or service trouble).
     void failNextConnect(int code);
@@ -136,7 +138,7 @@ private:
     std::string chatToken_;  // the token the connection signed in with, for a broker that moves
     std::weak_ptr<MessagingConnectionDelegate> statusDelegate_;
     std::weak_ptr<MessagingReceiveDelegate> receiveDelegate_;
-    std::vector<std::pair<std::string, std::string>> tokens_;  // token, user id
+    std::vector<std::pair<std::string, std::string>> tokens_;  // token, user id: a user's latest only
     std::optional<int> failNext_;
     std::vector<std::string> connectTokens_;
     std::unique_ptr<ChatRoomConnection> rooms_;

@@ -397,6 +397,45 @@ TEST_F(ChatRoomsTest, AnotherUsersClientIdTakesOverNothing) {
     EXPECT_TRUE(heard.empty());
 }
 
+// The user was issued a new token (signing in elsewhere, or anyone asking
+// the account service for it): the broker takes only that one, so this
+// connection's reconnect is refused and it ends rather than knock for ever.
+// The broker closed it without its will, yet no presence keeps the user in
+// the room; a connection with the new token is in the room and heard.
+TEST_F(ChatRoomsTest, AReconnectRefusedForAReplacedTokenEndsTheConnectionAndItsPresence) {
+    const std::string room = "replaced-room";
+    ASSERT_EQ(join(room), "ok");
+    auto older = member("2001");
+    ASSERT_EQ(join(*older, room), "ok");
+    ASSERT_TRUE(countBecomes(room, 2));
+    kit::log::clearCaptured();
+
+    ASSERT_TRUE(servers->grantChat("2001", "tok-2001-again"));
+    const std::string broker = "chat broker 127.0.0.1:" + std::to_string(servers->brokerPort());
+    ASSERT_TRUE(loop.runUntil([&] { return logged(broker + ": the user connected elsewhere, this connection ends") == 1; },
+                              kit::testing::kRealWait))
+        << testing::PrintToString(kit::log::captured());
+    const auto lines = kit::log::captured();
+    EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                            [&](const std::string& l) { return l.rfind(broker + " refused the connection", 0) == 0; }),
+              1);
+    EXPECT_FALSE(older->connected());
+    EXPECT_EQ(join(*older, room), std::to_string(ChatRoomError::NotConnected));
+    EXPECT_TRUE(countBecomes(room, 1));
+
+    ChatRoomConnection newer("127.0.0.1", servers->brokerPort(), "2001", "tok-2001-again");
+    bool up = false;
+    newer.connect([&] { up = true; });
+    ASSERT_TRUE(loop.runUntil([&] { return up; }, kit::testing::kRealWait));
+    ASSERT_EQ(join(newer, room), "ok");
+    std::vector<std::string> heard;
+    newer.setReceiver([&](const kit::ChatRoomMessage& m, int) { heard.push_back(m.envelope.text); });
+    EXPECT_EQ(send(room, "换了令牌也听得到"), "ok");
+    ASSERT_TRUE(loop.runUntil([&] { return !heard.empty(); }, kit::testing::kRealWait));
+    EXPECT_EQ(heard, std::vector<std::string>{"换了令牌也听得到"});
+    EXPECT_TRUE(countBecomes(room, 2));
+}
+
 // A user's watch signs in under a name of its own with the user's token: it
 // takes the place of none of the user's connections, reads the user's owner
 // record and nothing else, and writes nothing.

@@ -69,6 +69,27 @@ TEST_F(MessagingClientTest, ConnectAnswersByWhatTheServiceKnowsOfTheToken) {
     EXPECT_EQ(im.connectTokens(), (std::vector<std::string>{"tok-alice", "tok-unknown", "tok-alice"}));
 }
 
+// The service keeps a user's latest token only: the one issued before is
+// told as incorrect, so the app asks for a new one.
+TEST_F(MessagingClientTest, ATokenIssuedAgainForItsUserIsNoLongerTaken) {
+    im.issueToken("tok-bob", "2001");
+    im.issueToken("tok-alice-2", "10086");
+    struct Case {
+        const char* token;
+        const char* outcome;
+    } cases[] = {
+        {"tok-alice", "token incorrect"},
+        {"tok-alice-2", "success 10086"},
+        {"tok-bob", "success 2001"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.token);
+        im.disconnect();
+        connect(c.token);
+        EXPECT_EQ(outcome, c.outcome);
+    }
+}
+
 TEST_F(MessagingClientTest, AConnectBeforeInitialisingFails) {
     im.reset();
     connect("tok-alice");

@@ -75,14 +75,16 @@ TEST_F(LoginNecessaryTest, MessagingSignInPaths) {
         const char* name;
         std::string cached;    // "" when none
         std::string issued;    // what the account service hands out
-        bool issuedAccepted;   // whether the messaging service knows it
+        bool issuedAccepted;   // whether the messaging service knows it (issued after the cached one)
         bool cachedAccepted;
         std::vector<int> refreshFlags;
         std::vector<std::string> connects;
         bool connected;
     };
     const std::vector<Row> rows = {
-        {"cached token", "rc-cached-1", "rc-issued-1", true, true, {}, {"rc-cached-1"}, true},
+        {"cached token", "rc-cached-1", "rc-issued-1", false, true, {}, {"rc-cached-1"}, true},
+        // Someone asked for the user's token since: the service takes only that one.
+        {"cached token replaced", "rc-cached-6", "rc-issued-6", true, true, {1}, {"rc-cached-6", "rc-issued-6"}, true},
         {"no cached token", "", "rc-issued-2", true, false, {0}, {"rc-issued-2"}, true},
         {"cached token rejected", "rc-stale-3", "rc-issued-3", true, false, {1}, {"rc-stale-3", "rc-issued-3"}, true},
         {"cached and fresh rejected", "rc-stale-4", "rc-bad-4", false, false, {1}, {"rc-stale-4", "rc-bad-4"}, false},
