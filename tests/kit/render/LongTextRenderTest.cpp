@@ -4,9 +4,11 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "kit/render/Render.h"
 #include "kit/ui/AttributedString.h"
+#include "kit/ui/TextMetrics.h"
 #include "kit/ui/TextView.h"
 #include "tests/kit/render/RenderFixture.h"
 
@@ -49,25 +51,31 @@ TEST_F(LongTextRender, ATextLaidOutByParagraphDrawsAsTheWholeText) {
         {"a lone CR", "one\rtwo\nthree\r"},
         {"spaces at wraps", "words   spaced    widely    so    that    lines    wrap    at    runs    of    spaces\n"
                             "tabs\t\tbetween    them    all    along    the    line    again    and    again"},
-        // The paragraph after one right to left takes its direction.
-        {"right to left", "שלום עולם\n123 456\nabc"},
+        // A paragraph of no direction of its own (punctuation) takes that of the one before.
+        {"right to left", "שלום עולם\n!!! ... ???\nabc"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const Rect frame{0, 0, 355, 200};
-        auto plain = viewOf(frame);
-        plain->setText(c.text);
+        // Each laid out with nothing kept (the two texts would share a kept layout).
+        TextMetrics::forgetKeptLayouts();
         auto whole = viewOf(frame);
         whole->setAttributedText(AttributedString(c.text));
-        ASSERT_EQ(plain->contentSize().height, whole->contentSize().height);
-        const double bottom = std::max(0.0, plain->contentSize().height - frame.height);
+        const double bottom = std::max(0.0, whole->contentSize().height - frame.height);
+        std::vector<ImagePtr> expected;
         for (double y : {0.0, bottom}) {
-            plain->setContentOffset({0, y});
             whole->setContentOffset({0, y});
-            ImagePtr a = render::renderView(*plain, 2);
-            ImagePtr b = render::renderView(*whole, 2);
-            EXPECT_GT(countUnlike(*a, {0, 0, frame.width, frame.height}, {255, 255, 255}, 60), 20) << "text shows";
-            EXPECT_TRUE(a->pixels() == b->pixels()) << "scrolled to " << y;
+            expected.push_back(render::renderView(*whole, 2));
+        }
+        TextMetrics::forgetKeptLayouts();
+        auto plain = viewOf(frame);
+        plain->setText(c.text);
+        ASSERT_EQ(plain->contentSize().height, whole->contentSize().height);
+        for (std::size_t k = 0; k < expected.size(); ++k) {
+            plain->setContentOffset({0, k ? bottom : 0.0});
+            ImagePtr drawn = render::renderView(*plain, 2);
+            EXPECT_GT(countUnlike(*drawn, {0, 0, frame.width, frame.height}, {255, 255, 255}, 60), 20) << "text shows";
+            EXPECT_TRUE(drawn->pixels() == expected[k]->pixels()) << (k ? "scrolled to the end" : "at the top");
         }
     }
 }
