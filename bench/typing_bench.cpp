@@ -7,7 +7,7 @@
 //
 // `bench_typing_bench count OPERATION` runs one operation once inside
 // typingbench::countedRun, for callgrind:
-//   valgrind --tool=callgrind --collect-atstart=no --toggle-collect='typingbench::countedRun*' \
+//   valgrind --tool=callgrind --collect-atstart=no --toggle-collect='typingbench::countedRun*'
 //     bench_typing_bench count key/100/paragraphs
 // `bench_typing_bench list` names the operations.
 // `bench_typing_bench pictures DIR` writes pictures of text views (short,
@@ -53,7 +53,11 @@ std::string sampleText(std::size_t bytes, bool paragraphs) {
     std::string text = paragraphs ? "1. " : "";
     for (std::size_t k = 0; text.size() < bytes; ++k) {
         text += sentences[k % 5];
-        if (paragraphs && k % 6 == 5) text += "\n" + std::to_string(k / 6 + 2) + ". ";
+        if (paragraphs && k % 6 == 5) {
+            text += '\n';
+            text += std::to_string(k / 6 + 2);
+            text += ". ";
+        }
     }
     return text;
 }
