@@ -69,17 +69,37 @@ std::string utf16Substring(std::string_view s, std::size_t from, std::size_t len
     std::string out;
     std::size_t pos = 0;
     std::size_t end = length > SIZE_MAX - from ? SIZE_MAX : from + length;
-    for (std::size_t i = 0; i < s.size() && pos < end;) {
+    // Bytes kept are copied a run at a time.
+    std::size_t run = std::string_view::npos;
+    auto flush = [&](std::size_t upTo) {
+        if (run != std::string_view::npos) out.append(s.substr(run, upTo - run));
+        run = std::string_view::npos;
+    };
+    std::size_t i = 0;
+    while (i < s.size() && pos < end) {
         std::size_t start = i;
         char32_t cp = decodeAt(s, i);
         std::size_t units = unitsOf(cp);
         if (pos >= from && pos + units <= end) {
-            if (cp == kReplacement) appendUtf8(out, cp);
-            else out.append(s.substr(start, i - start));
+            if (cp == kReplacement) {
+                flush(start);
+                appendUtf8(out, cp);
+            } else if (run == std::string_view::npos) {
+                run = start;
+            }
+        } else {
+            flush(start);
         }
         pos += units;
     }
+    flush(i);
     return out;
+}
+
+bool splitsPair(std::string_view s, std::size_t units) {
+    std::size_t pos = 0;
+    for (std::size_t i = 0; i < s.size() && pos < units;) pos += unitsOf(decodeAt(s, i));
+    return pos > units;
 }
 
 std::string utf16Prefix(std::string_view s, std::size_t n) { return utf16Substring(s, 0, n); }

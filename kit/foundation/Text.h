@@ -17,6 +17,8 @@ std::size_t utf16Length(std::string_view s);
 std::string utf16Prefix(std::string_view s, std::size_t n);
 // Substring by UTF-16 unit offsets, surrogate-safe.
 std::string utf16Substring(std::string_view s, std::size_t from, std::size_t length);
+// Whether the UTF-16 unit offset falls between the two halves of a surrogate pair.
+bool splitsPair(std::string_view s, std::size_t units);
 std::u16string toUtf16(std::string_view s);
 std::string fromUtf16(std::u16string_view s);
 // Unicode code points; invalid bytes become U+FFFD.

@@ -69,13 +69,13 @@ bool place(const TextBlock& block, const Rect& box, Placed& out) {
     // The last line shown carries the rest of the text, cut as the mode says.
     settings.ellipsize = ellipsizeFor(block.lineBreakMode);
     if (shown < all.size() && settings.ellipsize != PANGO_ELLIPSIZE_NONE) {
-        int start = all[shown - 1].line->start_index;
-        std::string rest = text.substr(std::size_t(start));
+        const std::size_t start = all[shown - 1].start;
+        std::string rest = text.substr(start);
         std::replace_if(rest.begin(), rest.end(), [](char c) { return c == '\n' || c == '\r'; }, ' ');
         pangotext::AttrListPtr lastAttrs;
         if (attrs) {
             lastAttrs.reset(pango_attr_list_copy(attrs.get()));
-            pango_attr_list_update(lastAttrs.get(), 0, start, 0);
+            pango_attr_list_update(lastAttrs.get(), 0, int(start), 0);
         }
         out.last = pangotext::layOutAndKeep(rest, lastAttrs.get(), block.font, settings);
         lines.back() = &out.last->lines.front();
@@ -111,8 +111,8 @@ void show(cairo_t* cr, const Placed& placed, const Rect& box, const Color& color
         // A line that covers none of the pixels being painted is left out:
         // setting it would change none.  Smoothing may stand a little past
         // pango's boxes; backgrounds fill the logical one.
-        PangoRectangle ink, logical;
-        pango_layout_line_get_extents(placed.lines[k]->line, &ink, &logical);
+        const PangoRectangle& ink = placed.lines[k]->inkBox;
+        const PangoRectangle& logical = placed.lines[k]->logicalBox;
         constexpr double kSpill = 2;
         const double x = box.x + placed.xs[k], y = placed.baselines[k];
         const double left = x + double(std::min(ink.x, logical.x)) / PANGO_SCALE - kSpill;
@@ -153,8 +153,7 @@ RasterKey rasterKeyOf(const TextBlock& block, const Rect& box, double scale) {
 bool rasterize(const Placed& placed, const TextBlock& block, const Rect& box, double scale, TextRaster& out) {
     double inkTop = INFINITY, inkBottom = -INFINITY;
     for (std::size_t k = 0; k < placed.lines.size(); ++k) {
-        PangoRectangle ink;
-        pango_layout_line_get_extents(placed.lines[k]->line, &ink, nullptr);
+        const PangoRectangle& ink = placed.lines[k]->inkBox;
         inkTop = std::min(inkTop, placed.baselines[k] + double(ink.y) / PANGO_SCALE);
         inkBottom = std::max(inkBottom, placed.baselines[k] + double(ink.y + ink.height) / PANGO_SCALE);
     }
@@ -263,15 +262,15 @@ void TextPainter::drawCaret(cairo_t* cr, const TextBlock& block, const Rect& box
     double top = box.y;
     if (block.centerVertically) top += (box.height - lines.front().height) / 2;
     const bool oneLine = block.numberOfLines == 1;
-    while (!oneLine && k + 1 < lines.size() && std::size_t(lines[k + 1].line->start_index) <= index) {
+    while (!oneLine && k + 1 < lines.size() && lines[k + 1].start <= index) {
         top += lines[k++].height;
     }
     const pangotext::Line& line = lines[k];
     double at = box.maxX();
     // Past the one line shown (a text longer than a field): at its end.
-    if (index <= std::size_t(line.line->start_index + line.line->length)) {
+    if (index <= line.start + std::size_t(line.line->length)) {
         int x = 0;
-        pango_layout_line_index_to_x(line.line, int(index), FALSE, &x);
+        pango_layout_line_index_to_x(line.line, line.indexInLayout(index), FALSE, &x);
         at = box.x + line.x + double(x) / PANGO_SCALE;
     }
     // An empty line has no extent of its own: it starts where the alignment puts it.

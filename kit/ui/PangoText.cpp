@@ -214,6 +214,107 @@ Kept& kept() {
     return k;
 }
 
+thread_local std::size_t laidOutHere = 0;
+
+// Kept layouts weigh one, and one more for each kilobyte of their text, so
+// that a long text typed into is not kept in every form it has had.
+std::size_t weightOf(std::string_view text) { return 1 + text.size() / 1024; }
+
+// Paragraphs laid out for texts of several: bounded by their bytes.
+constexpr std::size_t kParagraphBytes = std::size_t(1) << 20;
+
+struct KeptParagraphs : RecentlyUsed<KeptKey, LaidPtr, KeptHash> {
+    KeptParagraphs() : RecentlyUsed(kParagraphBytes) {}
+};
+
+KeptParagraphs& keptParagraphs() {
+    context();
+    thread_local KeptParagraphs k;
+    return k;
+}
+
+// Where the byte `index` of a line stands from the line's origin, as
+// pango_layout_line_index_to_x has it, added up over the glyphs before it
+// (that function counts the characters from the text's start on every
+// call).  Lines with a run right to left, or an index inside a cluster, are
+// left to pango.
+int xOf(PangoLayoutLine* line, int index) {
+    int x = 0;
+    for (GSList* r = line->runs; r; r = r->next) {
+        if (static_cast<PangoLayoutRun*>(r->data)->item->analysis.level % 2) {
+            pango_layout_line_index_to_x(line, index, FALSE, &x);
+            return x;
+        }
+    }
+    for (GSList* r = line->runs; r; r = r->next) {
+        const auto* run = static_cast<PangoLayoutRun*>(r->data);
+        const PangoGlyphString* glyphs = run->glyphs;
+        if (index >= run->item->offset + run->item->length) {
+            x += pango_glyph_string_get_width(run->glyphs);
+            continue;
+        }
+        for (int g = 0; g < glyphs->num_glyphs; ++g) {
+            const int at = run->item->offset + glyphs->log_clusters[g];
+            if (at == index) return x;
+            if (at > index) break;
+            x += glyphs->glyphs[g].geometry.width;
+        }
+        break;
+    }
+    pango_layout_line_index_to_x(line, index, FALSE, &x);
+    return x;
+}
+
+// Whether pango lays each paragraph of the text out as it would alone:
+// without a width, lines centred or right-aligned are placed by the widest
+// line of all.
+bool byParagraph(std::string_view text, const Settings& settings) {
+    const bool leftAligned = settings.alignment == TextAlignment::Left ||
+                             settings.alignment == TextAlignment::Natural ||
+                             settings.alignment == TextAlignment::Justified;
+    return (widthUnits(settings.maxWidth) > 0 || leftAligned) && text.find('\n') != std::string_view::npos;
+}
+
+LaidPtr layOut(std::string_view text, PangoAttrList* attrs, const Font& font, const Settings& settings) {
+    auto laid = std::make_shared<Laid>();
+    laid->layout = make(text, attrs, font, settings);
+    laid->lines = lines(laid->layout.get());
+    return laid;
+}
+
+// The text laid out a paragraph at a time, each one taken from those kept
+// when it is; null when a paragraph runs right to left (pango would carry
+// its direction on into the next).  A paragraph ends at a "\n" that does not
+// follow "\r" (pango takes the pair as one break).
+LaidPtr paragraphByParagraph(std::string_view text, const Font& font, const Settings& settings) {
+    KeptParagraphs& kept = keptParagraphs();
+    auto laid = std::make_shared<Laid>();
+    std::size_t from = 0;
+    for (;;) {
+        std::size_t end = text.find('\n', from);
+        while (end != std::string_view::npos && end > from && text[end - 1] == '\r') end = text.find('\n', end + 1);
+        if (end == std::string_view::npos) end = text.size();
+        const std::string_view paragraph = text.substr(from, end - from);
+        KeptKey key = keyOf(paragraph, nullptr, font, settings);
+        LaidPtr part;
+        if (LaidPtr* found = kept.find(key)) {
+            part = *found;
+        } else {
+            part = layOut(paragraph, nullptr, font, settings);
+            kept.keep(std::move(key), part, paragraph.size() + 64);
+        }
+        for (Line line : part->lines) {
+            if (line.line->resolved_dir == PANGO_DIRECTION_RTL) return nullptr;
+            line.start += from;
+            laid->lines.push_back(line);
+        }
+        laid->paragraphs.push_back(std::move(part));
+        if (end == text.size()) break;
+        from = end + 1;
+    }
+    return laid;
+}
+
 }  // namespace
 
 const char* family() { return "Noto Sans CJK SC"; }
@@ -258,6 +359,7 @@ AttrListPtr attributesOf(const AttributedString& s) {
 }
 
 LayoutPtr make(std::string_view text, PangoAttrList* attrs, const Font& font, const Settings& settings) {
+    laidOutHere += text.size();
     LayoutPtr layout(pango_layout_new(context()));
     pango_layout_set_font_description(layout.get(), describe(font).get());
     pango_layout_set_text(layout.get(), text.data(), int(text.size()));
@@ -284,34 +386,39 @@ LayoutPtr make(std::string_view text, PangoAttrList* attrs, const Font& font, co
 
 std::vector<Line> lines(PangoLayout* layout) {
     std::vector<Line> out;
+    out.reserve(std::size_t(pango_layout_get_line_count(layout)));
     const char* text = pango_layout_get_text(layout);
+    const int length = int(std::strlen(text));
     PangoLayoutIter* it = pango_layout_get_iter(layout);
     do {
         PangoRectangle inLayout, own;
         pango_layout_iter_get_line_extents(it, nullptr, &inLayout);
         PangoLayoutLine* line = pango_layout_iter_get_line_readonly(it);
-        pango_layout_line_get_extents(line, nullptr, &own);
         Line l;
+        pango_layout_line_get_extents(line, &l.inkBox, &own);
+        l.logicalBox = own;
         l.line = line;
-        l.text.assign(text + line->start_index, std::size_t(line->length));
-        while (!l.text.empty() && (l.text.back() == '\n' || l.text.back() == '\r')) l.text.pop_back();
+        l.start = std::size_t(line->start_index);
+        const char* begin = text + line->start_index;
+        const char* end = begin + line->length;
+        while (end > begin && (end[-1] == '\n' || end[-1] == '\r')) --end;
         l.width = double(own.width) / PANGO_SCALE;
         l.logicalUnits = own.width;
         // Spaces where a line wraps belong to neither line.
-        const bool wrapped = line->start_index + line->length < int(std::strlen(text)) &&
-                             text[line->start_index + line->length] != '\n' && !l.text.empty() &&
-                             (l.text.back() == ' ' || l.text.back() == '\t');
+        const int after = line->start_index + line->length;
+        const bool wrapped =
+            after < length && text[after] != '\n' && end > begin && (end[-1] == ' ' || end[-1] == '\t');
         if (wrapped) {
-            while (!l.text.empty() && (l.text.back() == ' ' || l.text.back() == '\t')) l.text.pop_back();
-            int x = 0;
-            pango_layout_line_index_to_x(line, line->start_index + int(l.text.size()), FALSE, &x);
+            while (end > begin && (end[-1] == ' ' || end[-1] == '\t')) --end;
+            const int x = xOf(line, int(end - text));
             l.width = std::max(0.0, double(x) / PANGO_SCALE - double(own.x) / PANGO_SCALE);
         }
+        l.length = std::size_t(end - begin);
         l.x = double(inLayout.x - own.x) / PANGO_SCALE;
         l.ascent = double(pango_layout_iter_get_baseline(it) - inLayout.y) / PANGO_SCALE;
         l.logical = double(inLayout.height) / PANGO_SCALE;
         l.height = std::ceil(l.logical - 1e-6);
-        out.push_back(std::move(l));
+        out.push_back(l);
     } while (pango_layout_iter_next_line(it));
     pango_layout_iter_free(it);
     return out;
@@ -321,10 +428,10 @@ LaidPtr layOutAndKeep(std::string_view text, PangoAttrList* attrs, const Font& f
     Kept& k = kept();
     KeptKey key = keyOf(text, attrs, font, settings);
     if (LaidPtr laid = k.laidOut(key)) return laid;
-    auto laid = std::make_shared<Laid>();
-    laid->layout = make(text, attrs, font, settings);
-    laid->lines = lines(laid->layout.get());
-    k.keep(std::move(key), laid);
+    LaidPtr laid = attrs || !byParagraph(text, settings) ? nullptr : paragraphByParagraph(text, font, settings);
+    if (!laid) laid = layOut(text, attrs, font, settings);
+    const std::size_t weight = weightOf(text);
+    k.keep(std::move(key), laid, weight);
     return laid;
 }
 
@@ -361,7 +468,12 @@ LaidPtr keptFor(std::string_view text, const Font& font, double width, TextMetri
 
 std::size_t keptCount() { return kept().size(); }
 
-void forgetKept() { kept().clear(); }
+std::size_t bytesLaidOut() { return laidOutHere; }
+
+void forgetKept() {
+    kept().clear();
+    keptParagraphs().clear();
+}
 
 double alignedX(const Line& line, double width, TextAlignment alignment) {
     const int box = widthUnits(width);

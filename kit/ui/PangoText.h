@@ -4,6 +4,7 @@
 // size that fits is the size drawn at any scale.  Only kit's own .cpp files
 // include this header (it brings in pango).
 
+#include <cstddef>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -48,22 +49,33 @@ LayoutPtr make(std::string_view text, PangoAttrList* attrs, const Font& font, co
 // One laid-out line, in points.
 struct Line {
     PangoLayoutLine* line = nullptr;
-    std::string text;      // without the line break that ended it
+    std::size_t start = 0;   // where it starts in the text laid out, in bytes
+    std::size_t length = 0;  // its text's bytes, without the line break that ended it
     double width = 0;      // logical width
     double x = 0;          // of the line's origin, from the layout's left edge
     double ascent = 0;     // baseline below the top of pango's logical box
     double logical = 0;    // pango's logical height
     double height = 0;     // what the line takes: the logical height rounded up
     int logicalUnits = 0;  // pango's logical width, in its units, as it aligns the line
+    // pango's ink and logical boxes of the line, from its origin, in its
+    // units: worked out once, so drawing finds the lines in view cheaply.
+    PangoRectangle inkBox{};
+    PangoRectangle logicalBox{};
+
+    // The byte `index` of the text laid out, as an index into the line's own layout.
+    int indexInLayout(std::size_t index) const { return line->start_index + int(index - start); }
 };
 std::vector<Line> lines(PangoLayout* layout);
 
 // Text laid out as asked, kept so that laying out the same text the same
 // way again (measured at every layout pass, drawn at every frame) reuses
 // the layout and its shaping.  A bounded number is kept, the one used
-// longest ago let go first.
+// longest ago let go first.  A plain text of several paragraphs is laid
+// out a paragraph at a time (pango breaks each on its own), each paragraph
+// kept too, so a text changed in one paragraph lays out only that one.
 struct Laid {
-    LayoutPtr layout;
+    LayoutPtr layout;             // null when laid out by paragraph
+    std::vector<std::shared_ptr<const Laid>> paragraphs;
     std::vector<Line> lines;
 };
 using LaidPtr = std::shared_ptr<const Laid>;
@@ -78,6 +90,8 @@ LaidPtr layOutAndKeep(std::string_view text, const Font& font, double maxWidth, 
 LaidPtr keptFor(std::string_view text, const Font& font, double width, TextMetrics::Wrap wrap);
 std::size_t keptCount();
 void forgetKept();
+// Bytes of text handed to pango to lay out on this thread so far.
+std::size_t bytesLaidOut();
 // Where pango puts a line of a layout `width` wide aligned as asked, from the
 // left edge, in points (justified lines start at the edge).
 double alignedX(const Line& line, double width, TextAlignment alignment);

@@ -7,14 +7,13 @@
 namespace kit {
 
 TextRange TextEditing::clamp(std::string_view text, TextRange range) {
-    std::u16string u = text::toUtf16(text);
-    std::size_t n = u.size();
+    // Walked over the UTF-8 text: a long text is not copied out as UTF-16 for each key.
+    std::size_t n = text::utf16Length(text);
     std::size_t from = std::min(range.location, n);
     std::size_t to = std::min(range.location + std::min(range.length, n), n);
     to = std::max(from, to);
-    auto isLow = [&](std::size_t i) { return i < n && u[i] >= 0xDC00 && u[i] <= 0xDFFF; };
-    if (from > 0 && isLow(from)) --from;
-    if (to > 0 && to < n && isLow(to)) ++to;
+    if (from > 0 && text::splitsPair(text, from)) --from;
+    if (to > 0 && to < n && text::splitsPair(text, to)) ++to;
     return {from, to - from};
 }
 

@@ -2,9 +2,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <map>
-#include <tuple>
+#include <memory>
 
+#include "kit/foundation/HashMix.h"
+#include "kit/foundation/RecentlyUsed.h"
 #include "kit/ui/PangoText.h"
 
 namespace kit {
@@ -34,28 +37,55 @@ TextMetrics::Layout measure(std::string_view text, PangoAttrList* attrs, const F
     settings.maxWidth = maxWidth;
     settings.wrap = wrap;
     for (const auto& l : pangotext::layOutAndKeep(text, attrs, font, settings)->lines) {
-        out.lines.push_back({l.text, l.width, l.height});
+        out.lines.push_back({std::string(text.substr(l.start, l.length)), l.width, l.height});
     }
     return limitedTextLayout(std::move(out), maxWidth, maxLines, lineSpacing);
 }
 
 // Screens measure the same texts over and over (every layout pass, every
-// row height); plain texts are remembered, a bounded number of them.
+// row height); plain texts are remembered, a bounded number of them (a long
+// text weighs one more for each kilobyte).
 struct PlainKey {
     std::string text;
     double size;
     bool bold;
     double maxWidth;
     int wrap;
-    bool operator<(const PlainKey& o) const {
-        return std::tie(text, size, bold, maxWidth, wrap) < std::tie(o.text, o.size, o.bold, o.maxWidth, o.wrap);
+    std::size_t hash = 0;
+
+    void seal() {
+        std::size_t h = std::hash<std::string>()(text);
+        hashMix(h, std::hash<double>()(size));
+        hashMix(h, std::hash<double>()(maxWidth));
+        hashMix(h, std::size_t(bold) * 2 + std::size_t(wrap));
+        hash = h;
+    }
+    bool operator==(const PlainKey& o) const {
+        return hash == o.hash && size == o.size && bold == o.bold && maxWidth == o.maxWidth && wrap == o.wrap &&
+               text == o.text;
     }
 };
+struct PlainHash {
+    std::size_t operator()(const PlainKey& k) const { return k.hash; }
+};
 constexpr std::size_t kRemembered = 8192;
+using LayoutPtr = std::shared_ptr<const TextMetrics::Layout>;
 
-std::map<PlainKey, TextMetrics::Layout>& remembered() {
-    thread_local std::map<PlainKey, TextMetrics::Layout> sizes;
+RecentlyUsed<PlainKey, LayoutPtr, PlainHash>& remembered() {
+    thread_local RecentlyUsed<PlainKey, LayoutPtr, PlainHash> sizes(kRemembered);
     return sizes;
+}
+
+// The plain text's whole layout, without line limit or spacing.
+LayoutPtr plainLayout(std::string_view text, const Font& font, double maxWidth, TextMetrics::Wrap wrap) {
+    if (!(maxWidth > 0) || !std::isfinite(maxWidth)) maxWidth = 0;
+    auto& sizes = remembered();
+    PlainKey key{std::string(text), font.size, font.bold, maxWidth, int(wrap)};
+    key.seal();
+    if (LayoutPtr* found = sizes.find(key)) return *found;
+    auto whole = std::make_shared<const TextMetrics::Layout>(measure(text, nullptr, font, maxWidth, wrap, 0, 0));
+    sizes.keep(std::move(key), whole, 1 + text.size() / 1024);
+    return whole;
 }
 
 }  // namespace
@@ -75,23 +105,13 @@ double TextMetrics::width(std::string_view text, const Font& font) {
 
 TextMetrics::Layout TextMetrics::layout(std::string_view text, const Font& font, double maxWidth, Wrap wrap,
                                         int maxLines, double lineSpacing) {
-    if (!(maxWidth > 0) || !std::isfinite(maxWidth)) maxWidth = 0;
-    auto& sizes = remembered();
-    PlainKey key{std::string(text), font.size, font.bold, maxWidth, int(wrap)};
-    auto it = sizes.find(key);
-    Layout whole;
-    if (it != sizes.end()) {
-        whole = it->second;
-    } else {
-        whole = measure(text, nullptr, font, maxWidth, wrap, 0, 0);
-        if (sizes.size() >= kRemembered) sizes.clear();
-        sizes.emplace(std::move(key), whole);
-    }
-    if (maxLines == 0 && lineSpacing == 0) return whole;
+    LayoutPtr whole = plainLayout(text, font, maxWidth, wrap);
+    if (maxLines == 0 && lineSpacing == 0) return *whole;
     // Line limits and spacing only change what is added up.
     Layout out;
-    out.lines = std::move(whole.lines);
-    return limitedTextLayout(std::move(out), maxWidth, maxLines, lineSpacing);
+    out.lines = whole->lines;
+    return limitedTextLayout(std::move(out), maxWidth > 0 && std::isfinite(maxWidth) ? maxWidth : 0, maxLines,
+                             lineSpacing);
 }
 
 TextMetrics::Layout TextMetrics::layout(const AttributedString& text, const Font& baseFont, double maxWidth,
@@ -116,6 +136,8 @@ Size fitHeight(const TextMetrics::Layout& l, double maxHeight, double lineSpacin
 }  // namespace
 
 Size TextMetrics::boundingSize(std::string_view text, const Font& font, Size limit, Wrap wrap, double lineSpacing) {
+    // Without spacing the remembered layout is read as it is, lines uncopied.
+    if (lineSpacing == 0) return fitHeight(*plainLayout(text, font, limit.width, wrap), limit.height, 0);
     return fitHeight(layout(text, font, limit.width, wrap, 0, lineSpacing), limit.height, lineSpacing);
 }
 
@@ -134,5 +156,7 @@ void TextMetrics::forgetKeptLayouts() {
     pangotext::forgetKept();
     remembered().clear();
 }
+
+std::size_t TextMetrics::bytesLaidOut() { return pangotext::bytesLaidOut(); }
 
 }  // namespace kit

@@ -79,6 +79,8 @@ public:
     // How many layouts are kept (measured or drawn).
     static std::size_t keptLayouts();
     static void forgetKeptLayouts();
+    // Bytes of text laid out afresh on this thread so far (kept layouts reused do not count).
+    static std::size_t bytesLaidOut();
 };
 
 }  // namespace kit

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <iterator>
+
 #include "kit/foundation/Text.h"
 
 namespace tx = kit::text;
@@ -37,6 +39,14 @@ TEST(Text, CutsNeverSplitASurrogatePair) {
     EXPECT_EQ(tx::utf16Prefix("车主社区欢迎你", 4), "车主社区");
     // A cut-short UTF-8 sequence at the end never yields broken bytes.
     EXPECT_EQ(tx::utf16Prefix(std::string("ab\xe4\xb8"), 10), "ab\xEF\xBF\xBD\xEF\xBF\xBD");
+}
+
+TEST(Text, KnowsAnOffsetBetweenTheHalvesOfAPair) {
+    // Units of kMixed: a, 中, the pair's two halves, b.
+    const bool between[] = {false, false, false, true, false, false, false};
+    for (std::size_t k = 0; k < std::size(between); ++k) {
+        EXPECT_EQ(tx::splitsPair(kMixed, k), between[k]) << k;
+    }
 }
 
 TEST(Text, UrlEncodingRoundTrips) {

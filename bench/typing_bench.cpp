@@ -1,0 +1,246 @@
+// Typing into a text view 355 points wide in a 375 × 667 window: the first
+// paste of a 2, 20 or 100 KB text, and each key typed after it (a character
+// not typed before, at the end or in the middle), the view laid out as the
+// next frame lays it out; and the same key with that frame of the view
+// drawn.  Texts are sentences of Chinese, Latin, digits and emoji, either in
+// paragraphs of about 400 bytes or as one paragraph.
+//
+// `bench_typing_bench count OPERATION` runs one operation once inside
+// typingbench::countedRun, for callgrind:
+//   valgrind --tool=callgrind --collect-atstart=no --toggle-collect='typingbench::countedRun*'
+//     bench_typing_bench count key/100/paragraphs
+// `bench_typing_bench list` names the operations.
+// `bench_typing_bench pictures DIR` writes pictures of text views (short,
+// 2 and 20 KB, CJK, emoji, newlines, the caret at the end and in the
+// middle, scrolled to the top and to the end) for comparing two builds.
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <functional>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "kit/foundation/Environment.h"
+#include "kit/foundation/Text.h"
+#include "kit/render/Render.h"
+#include "kit/ui/TextMetrics.h"
+#include "kit/ui/TextView.h"
+#include "kit/ui/Window.h"
+
+namespace typingbench {
+
+kit::EnvironmentOptions quietWorld() {
+    kit::EnvironmentOptions options;
+    options.manualClockStart = 1'700'000'000;
+    options.quietLogs = true;
+    return options;
+}
+
+std::string sampleText(std::size_t bytes, bool paragraphs) {
+    static const char* const sentences[] = {
+        "这台车开了三年，油耗和空间都满意，高速上也很稳。",
+        "The ride is quiet at 120 km/h and the seats stay comfortable on long trips. ",
+        "保养一次 680 元，比上一台车便宜不少😀。",
+        "Fuel use in town is about 7.8 L/100 km, a little more in winter. ",
+        "后排空间够用，带孩子出门也方便👍。",
+    };
+    // Each paragraph opens with its number, so no two are alike.
+    std::string text = paragraphs ? "1. " : "";
+    for (std::size_t k = 0; text.size() < bytes; ++k) {
+        text += sentences[k % 5];
+        if (paragraphs && k % 6 == 5) {
+            text += '\n';
+            text += std::to_string(k / 6 + 2);
+            text += ". ";
+        }
+    }
+    return text;
+}
+
+// A character not typed before: the next of the CJK block.
+std::string newKey() {
+    static char16_t next = 0x4E00;
+    return kit::text::fromUtf16(std::u16string(1, next++));
+}
+
+struct Typing {
+    kit::Environment env{quietWorld()};
+    std::shared_ptr<kit::Window> window = std::make_shared<kit::Window>();
+    std::shared_ptr<kit::TextView> view = std::make_shared<kit::TextView>(kit::Rect{10, 64, 355, 300});
+
+    Typing() {
+        window->backgroundColor = kit::Color::white();
+        window->addSubview(view);
+        window->makeKeyAndVisible();
+        view->font = kit::Font::system(15);
+        view->userTap();
+    }
+    // The layout pass the next frame runs.
+    void laidOut() {
+        view->setNeedsLayout();
+        window->layoutIfNeeded();
+    }
+    void paste(const std::string& text) {
+        view->userType(text);
+        laidOut();
+    }
+    void key(bool middle) {
+        if (middle) {
+            const std::size_t units = kit::text::utf16Length(view->text());
+            view->setSelectedRange({units / 2, 0});
+        }
+        view->userType(newKey());
+        laidOut();
+    }
+    void frame() { benchmark::DoNotOptimize(kit::render::renderView(*view, 1)); }
+};
+
+void BM_FirstPaste(benchmark::State& state) {
+    Typing typing;
+    const std::string text = sampleText(std::size_t(state.range(0)) * 1024, state.range(1) != 0);
+    for (auto _ : state) {
+        state.PauseTiming();
+        typing.view->setText("");
+        kit::TextMetrics::forgetKeptLayouts();
+        state.ResumeTiming();
+        typing.paste(text);
+    }
+}
+
+void BM_KeyAfterPaste(benchmark::State& state) {
+    Typing typing;
+    typing.paste(sampleText(std::size_t(state.range(0)) * 1024, state.range(1) != 0));
+    const bool middle = state.range(2) != 0;
+    for (auto _ : state) typing.key(middle);
+}
+
+void BM_KeyWithItsFrame(benchmark::State& state) {
+    Typing typing;
+    typing.paste(sampleText(std::size_t(state.range(0)) * 1024, state.range(1) != 0));
+    typing.frame();
+    for (auto _ : state) {
+        typing.key(false);
+        typing.frame();
+    }
+}
+
+void sizes(benchmark::internal::Benchmark* b) {
+    for (int paragraphs : {1, 0}) {
+        for (int kb : {2, 20, 100}) b->Args({kb, paragraphs});
+    }
+}
+void keySizes(benchmark::internal::Benchmark* b) {
+    for (int paragraphs : {1, 0}) {
+        for (int kb : {2, 20, 100}) {
+            for (int middle : {0, 1}) b->Args({kb, paragraphs, middle});
+        }
+    }
+}
+
+BENCHMARK(BM_FirstPaste)->Apply(sizes)->ArgNames({"kb", "paragraphs"})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_KeyAfterPaste)->Apply(keySizes)->ArgNames({"kb", "paragraphs", "middle"})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_KeyWithItsFrame)->Apply(sizes)->ArgNames({"kb", "paragraphs"})->Unit(benchmark::kMillisecond);
+
+// ---- One operation for callgrind ----
+
+struct Operation {
+    std::string name;
+    std::function<void(Typing&)> prepare;
+    std::function<void(Typing&)> run;
+};
+
+std::vector<Operation> operations() {
+    std::vector<Operation> all;
+    for (bool paragraphs : {true, false}) {
+        for (int kb : {2, 20, 100}) {
+            const std::string shape = paragraphs ? "paragraphs" : "one";
+            const std::string text = sampleText(std::size_t(kb) * 1024, paragraphs);
+            const std::string size = std::to_string(kb);
+            all.push_back({"paste/" + size + "/" + shape, [](Typing&) {}, [text](Typing& t) { t.paste(text); }});
+            all.push_back({"key/" + size + "/" + shape, [text](Typing& t) { t.paste(text); },
+                           [](Typing& t) { t.key(false); }});
+            all.push_back({"middle-key/" + size + "/" + shape, [text](Typing& t) { t.paste(text); },
+                           [](Typing& t) { t.key(true); }});
+        }
+    }
+    return all;
+}
+
+__attribute__((noinline)) void countedRun(const Operation& op, Typing& typing) { op.run(typing); }
+
+int count(const char* name) {
+    for (const Operation& op : operations()) {
+        if (op.name != name) continue;
+        Typing typing;
+        op.prepare(typing);
+        countedRun(op, typing);
+        return 0;
+    }
+    std::fprintf(stderr, "no operation %s\n", name);
+    return 2;
+}
+
+// ---- Pictures of text views ----
+
+int pictures(const std::string& folder) {
+    struct Case {
+        std::string name;
+        std::string text;
+        bool middle;
+    };
+    const std::vector<Case> cases = {
+        {"short", "车友会 Vantrel 2026", false},
+        {"lines", "第一行\n\n第三行 with some Latin words that wrap around the end of the line 😀👍\n", false},
+        {"crlf", "上一段\r\n下一段 ends here\r\n", false},
+        {"spaces", "words   spaced    widely    so    that    lines    wrap    at    runs    of    spaces    "
+                   "and    tabs\t\tbetween    them    all    along    the    line", true},
+        {"2kb-end", sampleText(2 * 1024, true), false},
+        {"2kb-middle", sampleText(2 * 1024, true), true},
+        {"2kb-one", sampleText(2 * 1024, false), true},
+        {"20kb-end", sampleText(20 * 1024, true), false},
+        {"20kb-middle", sampleText(20 * 1024, true), true},
+    };
+    for (const Case& c : cases) {
+        for (bool typed : {false, true}) {
+            Typing typing;
+            typing.paste(c.text);
+            if (c.middle) typing.view->setSelectedRange({kit::text::utf16Length(c.text) / 2, 0});
+            // A key typed where the caret stands, as a person goes on typing.
+            if (typed) typing.key(false);
+            typing.laidOut();
+            const double bottom = std::max(0.0, typing.view->contentSize().height - typing.view->bounds().height);
+            // The top, the middle (where a caret in the middle stands) and the end.
+            const std::pair<const char*, double> offsets[] = {{"", 0}, {"-half", bottom / 2}, {"-end", bottom}};
+            for (const auto& [at, y] : offsets) {
+                typing.view->setContentOffset({0, y});
+                const std::string path = folder + "/" + c.name + (typed ? "-typed" : "") + at + ".png";
+                if (!kit::render::writePng(*kit::render::renderWindow(*typing.window, 2), path)) {
+                    std::fprintf(stderr, "cannot write %s\n", path.c_str());
+                    return 1;
+                }
+                std::printf("%s %.2f\n", path.c_str(), typing.view->contentSize().height);
+            }
+        }
+    }
+    return 0;
+}
+
+}  // namespace typingbench
+
+int main(int argc, char** argv) {
+    if (argc >= 2 && std::strcmp(argv[1], "list") == 0) {
+        for (const auto& op : typingbench::operations()) std::printf("%s\n", op.name.c_str());
+        return 0;
+    }
+    if (argc >= 3 && std::strcmp(argv[1], "count") == 0) return typingbench::count(argv[2]);
+    if (argc >= 3 && std::strcmp(argv[1], "pictures") == 0) return typingbench::pictures(argv[2]);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
