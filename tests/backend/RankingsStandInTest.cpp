@@ -79,7 +79,7 @@ TEST_F(RankingsStandInTest, TheHeatRankingStartsWithTheCallersBest) {
     ASSERT_EQ(list.size(), 8U);
     EXPECT_EQ(list[0]["rank"].integerValue(), 4);
     EXPECT_EQ(list[0]["pid"].integerValue(), 6011);
-    EXPECT_EQ(list[1]["ptpid"].integerValue(), 2);
+    EXPECT_EQ(list[1]["ptpid"].integerValue(), 0) << "the topic still runs: no prize is given yet";
     EXPECT_EQ(list[5]["anonymous"].integerValue(), 1);
     EXPECT_EQ(list[7]["nickname"].stringValue(), "");
     for (std::size_t i = 1; i < list.size(); ++i) EXPECT_EQ(list[i]["rank"].integerValue(), std::int64_t(i));

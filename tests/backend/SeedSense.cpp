@@ -1,6 +1,7 @@
 #include "tests/backend/SeedSense.h"
 
 #include <algorithm>
+#include <ctime>
 #include <filesystem>
 #include <utility>
 
@@ -18,6 +19,15 @@ const std::string kCertifiedAction = "认证车型 ";
 std::string text(const kit::Value& v) { return v.isString() ? v.str() : v.isNumber() ? v.stringValue() : ""; }
 
 bool startsWith(const std::string& s, const std::string& head) { return s.compare(0, head.size(), head) == 0; }
+
+std::string presentMoment() {
+    const std::time_t t = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&t, &local);
+    char out[32];
+    std::strftime(out, sizeof out, "%Y-%m-%d %H:%M:%S", &local);
+    return out;
+}
 
 std::vector<std::string> words(const std::string& s) {
     std::vector<std::string> out;
@@ -55,7 +65,8 @@ std::map<std::string, kit::Value> SeedSense::read(const std::string& fixturesDir
     return files;
 }
 
-SeedSense::SeedSense(std::map<std::string, kit::Value> files) : files_(std::move(files)) {
+SeedSense::SeedSense(std::map<std::string, kit::Value> files, std::string now)
+    : files_(std::move(files)), now_(now.empty() ? presentMoment() : std::move(now)) {
     for (const auto& [rel, doc] : files_) {
         if (doc.isNull()) note(rel, "is not JSON");
     }
@@ -78,6 +89,8 @@ std::vector<std::string> SeedSense::findings() {
     checkTopicRanks();
     checkBoards();
     checkClubs();
+    checkPrizes();
+    checkMalls();
     return findings_;
 }
 
@@ -161,7 +174,7 @@ void SeedSense::walk(const std::string& rel, const kit::Value& v, const std::str
             auto found = seriesByKey_.find(car);
             if (!car.empty() && found == seriesByKey_.end()) {
                 note(rel, uid + "'s identity \"" + s + "\" names a car the catalogue does not hold");
-            } else if (!car.empty() && cars_.count(uid) && !certified_[uid].count(found->second)) {
+            } else if (!car.empty() && !certified_[uid].count(found->second)) {
                 note(rel, uid + "'s identity \"" + s + "\" names a car that is not among their certified cars");
             }
             const std::int64_t role = s == "版主" ? 1 : s == "副版主" ? 2 : 0;
@@ -195,8 +208,14 @@ void SeedSense::checkCarField(const std::string& rel, const std::string& key, co
         note(rel, key + " \"" + name + "\" of " + uid + " is not a car of the catalogue");
         return;
     }
-    const bool anonymous = owner["anonymous"].integerValue() == 1;
-    if (anonymous || !cars_.count(uid)) return;
+    // An anonymous post shows no author, and a car of nobody's belongs to nobody.
+    if (owner["anonymous"].integerValue() == 1 || uid.empty()) return;
+    // The store's posts and replies are written by people whose cars it lists.
+    if (!cars_.count(uid) && (rel == "store/forum_posts.json" || rel == "store/post_floors.json")) {
+        note(rel, key + " \"" + name + "\" of " + uid + " names a car, but they have none");
+        return;
+    }
+    if (!cars_.count(uid)) return;
     bool own = false;
     for (std::int64_t id : cars_[uid]) own = own || startsWith(seriesKey(name), seriesKey(series_[id].name));
     if (!own) note(rel, key + " \"" + name + "\" of " + uid + " is not one of their cars");
@@ -286,36 +305,55 @@ std::int64_t SeedSense::postsOfTheDay(std::int64_t board) const {
     return count;
 }
 
-std::int64_t SeedSense::writtenInAWeek(const std::string& uid) const {
-    std::int64_t count = 0;
+std::map<std::string, std::int64_t> SeedSense::writtenInAWeek() const {
+    std::map<std::string, std::int64_t> count;
     for (const kit::Value& post : files_.at("store/forum_posts.json")["posts"].arr()) {
-        if (text(post["uid"]) == uid && post["time_gap"].integerValue() < kWeekMs) ++count;
+        if (post["time_gap"].integerValue() < kWeekMs) ++count[text(post["uid"])];
     }
     for (const auto& [pid, thread] : files_.at("store/post_floors.json")["posts"].dict_()) {
         for (const kit::Value& floor : thread["floors"].arr()) {
-            if (text(floor["uid"]) == uid && floor["time_gap"].integerValue() < kWeekMs) ++count;
+            if (floor["time_gap"].integerValue() < kWeekMs) ++count[text(floor["uid"])];
         }
     }
     return count;
 }
 
-// A ranking counts no fewer people than it lists, and one that counts posts
-// and replies counts at least those the store holds of its week.
+// A ranking counts no fewer people than it lists; one that counts posts and
+// replies counts the people who wrote this week and, for each it lists, what
+// they wrote, with nobody left out who wrote more than its last.
 void SeedSense::checkActiveRanking() {
     const std::string rel = "store/community_ranks.json";
+    const std::map<std::string, std::int64_t> written = writtenInAWeek();
     for (const kit::Value& ranking : file(rel)["rankings"].arr()) {
         const std::string name = text(ranking["name"]);
         const kit::Value& users = ranking["users"];
-        if (ranking["num"].integerValue() < std::int64_t(users.size())) {
+        const std::int64_t people = ranking["num"].integerValue();
+        if (people < std::int64_t(users.size())) {
             note(rel, name + " counts " + text(ranking["num"]) + " people but lists " + std::to_string(users.size()));
         }
         if (text(ranking["desc"]).find("发帖和回复") == std::string::npos) continue;
+        if (people != std::int64_t(written.size())) {
+            note(rel, name + " counts " + text(ranking["num"]) + " people, but " + std::to_string(written.size()) +
+                          " wrote this week in the store");
+        }
+        std::set<std::string> listed;
+        std::int64_t last = 0;
         for (const kit::Value& user : users.arr()) {
+            const std::string uid = text(user["uid"]);
+            const auto found = written.find(uid);
+            const std::int64_t held = found == written.end() ? 0 : found->second;
             std::int64_t figure = 0;
-            const std::int64_t held = writtenInAWeek(text(user["uid"]));
-            if (leadingNumber(text(user["rankingValue"]), figure) && figure < held) {
-                note(rel, name + " counts " + text(user["rankingValue"]) + " for " + text(user["uid"]) + ", who wrote " +
+            if (leadingNumber(text(user["rankingValue"]), figure) && figure != held) {
+                note(rel, name + " counts " + text(user["rankingValue"]) + " for " + uid + ", who wrote " +
                               std::to_string(held) + " this week in the store");
+            }
+            listed.insert(uid);
+            last = figure;
+        }
+        for (const auto& [uid, held] : written) {
+            if (!listed.count(uid) && !users.arr().empty() && held > last) {
+                note(rel, name + " leaves out " + uid + ", who wrote " + std::to_string(held) +
+                              " this week, more than its last place");
             }
         }
     }
@@ -331,13 +369,13 @@ void SeedSense::checkTopicRanks() {
         posts[post["pid"].integerValue()] = &post;
         ++held[post["postThemeId"].integerValue()];
     }
-    std::map<std::int64_t, std::int64_t> counted;
+    // A topic's count is worked out from its posts; one written down must agree.
+    std::set<std::int64_t> counted;
     for (const kit::Value& topic : file("store/topics.json")["topics"].arr()) {
-        counted[topic["id"].integerValue()] = topic["postcount"].integerValue();
-    }
-    for (const auto& [id, count] : counted) {
-        if (count < held[id]) {
-            note("store/topics.json", "topic " + std::to_string(id) + " counts " + std::to_string(count) +
+        const std::int64_t id = topic["id"].integerValue();
+        counted.insert(id);
+        if (topic.has("postcount") && topic["postcount"].integerValue() != held[id]) {
+            note("store/topics.json", "topic " + std::to_string(id) + " counts " + text(topic["postcount"]) +
                                           " posts but holds " + std::to_string(held[id]));
         }
     }
@@ -392,19 +430,84 @@ void SeedSense::checkBoards() {
     }
 }
 
-// Clubs are the catalogue's series, under their brands, and founders gather for a series.
+// Clubs are the catalogue's series, under their brands, and founders gather
+// for a series; a car board is its series' club's board, with its members.
 void SeedSense::checkClubs() {
-    for (const kit::Value& club : file("store/car_clubs.json")["clubs"].arr()) {
+    const std::string rel = "store/car_clubs.json";
+    const kit::Value& boards = file("store/boards.json")["boards"];
+    std::map<std::int64_t, const kit::Value*> clubBySeries;
+    for (const kit::Value& club : file(rel)["clubs"].arr()) {
+        clubBySeries[club["id"].integerValue()] = &club;
+        const std::string board = text(club["ptid"]);
+        const kit::Value& record = boards[board];
+        if (club["ptid"].integerValue() == 0 || !record.isDict()) continue;
+        if (record.has("cid") && record["cid"].integerValue() != club["id"].integerValue()) {
+            note(rel, "club " + text(club["id"]) + " opens board " + board + ", the car board of series " + text(record["cid"]));
+        }
+        if (record.has("members") && record["members"].integerValue() != club["members"].integerValue()) {
+            note(rel, "club " + text(club["id"]) + " counts " + text(club["members"]) + " members, its board " + board +
+                          " " + text(record["members"]));
+        }
+    }
+    for (const auto& [board, record] : boards.dict_()) {
+        const std::int64_t cid = record["cid"].integerValue();
+        if (cid == 0) continue;
+        auto club = clubBySeries.find(cid);
+        if (club == clubBySeries.end() || text((*club->second)["ptid"]) != board) {
+            note(rel, "board " + board + " is the car board of series " + std::to_string(cid) +
+                          ", but no club of that series opens it");
+        }
+    }
+    for (const kit::Value& club : file(rel)["clubs"].arr()) {
         const std::int64_t id = club["id"].integerValue();
         auto found = series_.find(id);
         if (found == series_.end() || seriesKey(found->second.name) != seriesKey(text(club["name"])) ||
             found->second.brand != club["bid"].integerValue()) {
-            note("store/car_clubs.json", "club " + std::to_string(id) + " \"" + text(club["name"]) + "\" is not the catalogue's series");
+            note(rel, "club " + std::to_string(id) + " \"" + text(club["name"]) + "\" is not the catalogue's series");
         }
     }
     for (const auto& [id, founders] : file("store/club_founders.json").dict_()) {
         if (!series_.count(std::stoll(id))) {
             note("store/club_founders.json", "founders gather for series " + id + ", which the catalogue does not hold");
+        }
+    }
+}
+
+// A topic gives its prizes after it ends ("yyyy-MM-dd HH:mm:ss" compares as text).
+void SeedSense::checkPrizes() {
+    std::map<std::string, std::string> ends;
+    for (const kit::Value& topic : file("store/topics.json")["topics"].arr()) ends[text(topic["id"])] = text(topic["endtime"]);
+    for (const auto& [topic, ranked] : file("store/topic_ranks.json")["ranks"].dict_()) {
+        const std::string end = ends[topic];
+        for (const kit::Value& entry : ranked.arr()) {
+            if (entry["ptpid"].integerValue() == 0 || (!end.empty() && end < now_)) continue;
+            note("store/topic_ranks.json", "topic " + topic + " gives " + text(entry["uid"]) + " prize " +
+                                               text(entry["ptpid"]) + " before it ends (" + (end.empty() ? "never" : end) + ")");
+        }
+    }
+}
+
+// A goods has one price wherever it is offered: the credit mall's pages show
+// goods of the goods mall, and no goods reads two prices there.
+void SeedSense::checkMalls() {
+    const std::string rel = "store/goods_mall.json";
+    std::map<std::int64_t, const kit::Value*> byId;
+    std::map<std::string, std::int64_t> priceOf;
+    for (const char* list : {"goods", "offers"}) {
+        for (const kit::Value& g : file(rel)[list].arr()) {
+            byId[g["id"].integerValue()] = &g;
+            const std::string name = text(g[std::string(list) == "goods" ? "title" : "name"]);
+            auto [at, fresh] = priceOf.emplace(name, g["needAssets"].integerValue());
+            if (!fresh && at->second != g["needAssets"].integerValue()) {
+                note(rel, "\"" + name + "\" costs " + std::to_string(at->second) + " and " + text(g["needAssets"]));
+            }
+        }
+    }
+    for (const kit::Value& page : file("store/credit_mall.json")["goods"].arr()) {
+        const std::int64_t id = page["goods"].integerValue();
+        if (!byId.count(id)) {
+            note("store/credit_mall.json", "page " + text(page["page"]) + " shows goods " + std::to_string(id) +
+                                               ", which the goods mall does not hold");
         }
     }
 }

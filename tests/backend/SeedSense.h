@@ -3,14 +3,20 @@
 // what one list says must agree with what the store holds.  Each finding is
 // one line naming the file and what contradicts what:
 //   - a ranking's figure below zero or above the place before it, a ranking
-//     that counts posts and replies counting fewer than the store holds;
+//     that counts posts and replies counting other than the store holds (its
+//     people, and each person's figure, someone unlisted above the last);
 //   - a topic's ranked post outside the topic, by someone else, or gone
-//     while it still names its author; a topic counting fewer posts than it holds;
+//     while it still names its author; a prize won before the topic ends;
+//     a topic counting other than the posts it holds;
 //   - a board's posts of the day above the posts it holds from that day;
 //   - a notice signed, or a "版主" identity worn, by someone who moderates
 //     no such board;
 //   - a car name (of a post, a reply, a person's identity or cars, a club, a
-//     board, a mention) that is not the catalogue's, or a series id it lacks.
+//     board, a mention) that is not the catalogue's, or a series id it lacks;
+//     a post's car that is not its author's, a certified car its owner lacks;
+//   - a car board without the club that opens it, a club's board elsewhere
+//     or with other members;
+//   - a goods of the credit mall that the goods mall lacks, a goods with two prices.
 
 #include <cstdint>
 #include <map>
@@ -27,7 +33,9 @@ public:
     // Every JSON file of a fixture folder by its path under it; null for a
     // file that is not JSON.
     static std::map<std::string, kit::Value> read(const std::string& fixturesDir);
-    explicit SeedSense(std::map<std::string, kit::Value> files);
+    // now: the present as "yyyy-MM-dd HH:mm:ss" (local time, as the topics
+    // write their ends); empty for the present moment.
+    explicit SeedSense(std::map<std::string, kit::Value> files, std::string now = {});
     explicit SeedSense(const std::string& fixturesDir) : SeedSense(read(fixturesDir)) {}
     std::vector<std::string> findings();
 
@@ -63,11 +71,15 @@ private:
     void checkTopicRanks();
     void checkBoards();
     void checkClubs();
+    void checkPrizes();
+    void checkMalls();
 
     std::int64_t postsOfTheDay(std::int64_t board) const;
-    std::int64_t writtenInAWeek(const std::string& uid) const;
+    // What each person wrote (posts and replies) within the last week.
+    std::map<std::string, std::int64_t> writtenInAWeek() const;
 
     std::map<std::string, kit::Value> files_;
+    std::string now_;
     std::vector<std::string> findings_;
 
     std::map<std::int64_t, std::string> brands_;

@@ -1,5 +1,6 @@
-// The stand-in's seed reads as one service: its rankings, topics, boards,
-// notices and car names agree with the store and the catalogue, each kind
+// The stand-in's seed reads as one service: its rankings, topics, prizes,
+// boards, clubs, notices, car names and malls agree with the store and the
+// catalogue, each kind
 // of contradiction put back into a copy of the seed is found, and a board's
 // posts of the day are counted from its posts.
 
@@ -57,14 +58,24 @@ TEST_F(SeedSenseTest, EachKindOfContradictionPutBackIsFound) {
     };
     const std::vector<Case> cases = {
         // A ranking's figure below zero, out of order, below what the store holds.
-        {"store/community_ranks.json", "\"64帖\"", "\"-26帖\"", "place 4 (10115) reads \"-26帖\", below zero"},
-        {"store/community_ranks.json", "\"12帖\"", "\"300帖\"", "place 8 (10221) reads \"300帖\", above the place before it"},
-        {"store/community_ranks.json", "\"250帖\"", "\"1帖\"", "活跃榜 counts 1帖 for 10204, who wrote"},
+        {"store/community_ranks.json", "\"8帖\"", "\"-26帖\"", "place 1 (10377) reads \"-26帖\", below zero"},
+        {"store/community_ranks.json", "\"6帖\"", "\"300帖\"", "place 5 (10204) reads \"300帖\", above the place before it"},
+        // ... or other than what the store holds of its week, from above and below.
+        {"store/community_ranks.json", "\"6帖\"", "\"250帖\"", "活跃榜 counts 250帖 for 10204, who wrote 6 this week"},
+        {"store/community_ranks.json", "\"6帖\"", "\"1帖\"", "活跃榜 counts 1帖 for 10204, who wrote 6 this week"},
+        {"store/community_ranks.json", "\"num\": 32", "\"num\": 8", "活跃榜 counts 8 people, but 32 wrote this week"},
+        {"store/community_ranks.json", "\"uid\": \"10206\",\n          \"icon\": \"http://img.vantrel.test/avatar/10206.jpg\",\n          \"nickname\": \"小排量大梦想\",\n          \"rankingValue\": \"6帖\"",
+         "\"uid\": \"10148\",\n          \"icon\": \"http://img.vantrel.test/avatar/10206.jpg\",\n          \"nickname\": \"小排量大梦想\",\n          \"rankingValue\": \"4帖\"",
+         "活跃榜 leaves out 10206, who wrote 6 this week"},
         // A topic's ranked post outside the topic, by someone else, gone yet named.
         {"store/topic_ranks.json", "\"pid\": 6011", "\"pid\": 6021", "topic 7 ranks 10086 with post 6021, which is outside the topic"},
         {"store/topic_ranks.json", "\"pid\": 6041", "\"pid\": 6004", "with post 6004, which is by 改装控阿飞 (10115)"},
         {"store/topic_ranks.json", "\"pid\": 6041", "\"pid\": 6997", "with post 6997, which is gone, yet names them"},
-        {"store/topics.json", "\"postcount\": 6", "\"postcount\": 3", "topic 7 counts 3 posts but holds 6"},
+        // A topic's count other than its posts, from above and below.
+        {"store/topics.json", "\"id\": 301,", "\"id\": 301, \"postcount\": 420,", "topic 301 counts 420 posts but holds 2"},
+        {"store/topics.json", "\"id\": 7,", "\"id\": 7, \"postcount\": 3,", "topic 7 counts 3 posts but holds 6"},
+        // A prize given while its topic runs.
+        {"store/topic_ranks.json", "\"ptpid\": 0", "\"ptpid\": 2", "topic 7 gives 10156 prize 2 before it ends (2026-12-31 23:59:59)"},
         // A board's posts of the day above the posts it holds.
         {"QA_platform/24-op1.json", "\"todayPostNum\": 6,", "\"todayPostNum\": 64,", "board 103 shows 64 posts today, but holds 6"},
         // A notice signed by someone the board does not list as moderator.
@@ -81,13 +92,26 @@ TEST_F(SeedSenseTest, EachKindOfContradictionPutBackIsFound) {
         {"store/community_ranks.json", "认证车主·阿尔泰越野", "认证车主·赤骁C6", "10090's identity \"认证车主·赤骁C6\" names a car that is not"},
         {"store/boards.json", "\"tag\": \"云岚 Q5\"", "\"tag\": \"巡峰\"", "board 201 \"巡峰\" is not the name of its series 2111"},
         {"store/car_clubs.json", "\"name\": \"北辰 X3\"", "\"name\": \"星跃\"", "club 2101 \"星跃\" is not the catalogue's series"},
+        // A car board without its club, a club's board with other members.
+        {"store/car_clubs.json", "\"ptid\": 201", "\"ptid\": 0", "board 201 is the car board of series 2111, but no club"},
+        {"store/car_clubs.json", "\"members\": 5320", "\"members\": 5000", "club 2111 counts 5000 members, its board 201 5320"},
+        // A post's car not its author's; a certified car its owner lacks.
+        {"store/forum_posts.json", "\"car_type\": \"德川 D3 2026款 2.0T\"", "\"car_type\": \"星曜 7 2026款 1.5T\"",
+         "car_type \"星曜 7 2026款 1.5T\" of 10212 is not one of their cars"},
+        {"store/followed_cars.json", "\"10212\": [", "\"10912\": [", "of 10212 names a car, but they have none"},
+        {"store/followed_cars.json", "\"cert_status\": 1", "\"cert_status\": 0",
+         "10086's identity \"认证车主·赤骁C6\" names a car that is not among their certified cars"},
+        // A goods the goods mall lacks, a goods with two prices.
+        {"store/credit_mall.json", "\"goods\": 602", "\"goods\": 699", "page 2 shows goods 699, which the goods mall does not hold"},
+        {"store/goods_mall.json", "\"name\": \"车载充气泵\"", "\"name\": \"车载吸尘器\"", "\"车载吸尘器\" costs 4200 and 3000"},
         {"QA_platform/23-op1.json", "\"id\": 31071", "\"id\": 30211", "the car 30211"},
         {"QA_platform/31-op3.json", "\"series\": \"云岚 Q5\"", "\"series\": \"巡峰\"", "series 2111 \"巡峰\" is not the catalogue's"},
         {"store/forum_posts.json", "\"cid\": 30011", "\"cid\": 30211", "mentions car 30211, not in the catalogue"},
     };
     const auto shipped = SeedSense::read(BackendServer::defaultFixturesDir());
     for (const Case& c : cases) {
-        const auto findings = SeedSense(seedWith(shipped, c.file, c.from, c.to)).findings();
+        // A day the running topics have not yet reached their ends.
+        const auto findings = SeedSense(seedWith(shipped, c.file, c.from, c.to), "2026-12-16 12:00:00").findings();
         bool found = false;
         for (const std::string& line : findings) found = found || line.find(c.found) != std::string::npos;
         EXPECT_TRUE(found) << c.file << ": " << c.to << "\nfound:\n" << joined(findings);

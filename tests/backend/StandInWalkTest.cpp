@@ -221,14 +221,35 @@ protected:
                 EXPECT_EQ(floors["postDetail"]["pid"].integerValue(), pid) << "post " << pid;
             }
         }
-        // Topics open, with their heat rankings.
+        // Topics open, with their heat rankings; a topic counts the posts its
+        // list holds, and a ranked person's page holds the ranked post and
+        // counts what it lists.
         const auto topics = pages([&](std::int64_t n) { return ask(kQa, 24, {{"op_type", 17}, {"pageid", n}}); },
                                   "postTheme");
         ASSERT_FALSE(topics.empty());
         for (const kit::Value& t : topics) {
+            const std::string where = "topic " + t["id"].stringValue();
             const kit::Value detail = ask(kQa, 24, {{"op_type", 18}, {"theme_id", t["id"]}});
-            EXPECT_EQ(detail["postThemeDetail"]["theme"], t["theme"]) << "topic " << t["id"].stringValue();
-            ask(kQa, 24, {{"op_type", 19}, {"theme_id", t["id"]}});
+            EXPECT_EQ(detail["postThemeDetail"]["theme"], t["theme"]) << where;
+            const auto held = pages(
+                [&](std::int64_t n) { return ask(kQa, 24, {{"op_type", 1}, {"tag_id", 0}, {"theme_id", t["id"]}, {"pageid", n}}); },
+                "postDetail");
+            EXPECT_EQ(t["postcount"].integerValue(), std::int64_t(held.size())) << where;
+            EXPECT_EQ(detail["postThemeDetail"]["postcount"].integerValue(), std::int64_t(held.size())) << where;
+            const kit::Value ranked = ask(kQa, 24, {{"op_type", 19}, {"theme_id", t["id"]}})["postThemeUserRank"];
+            for (std::size_t i = 1; i < ranked.arr().size(); ++i) {
+                const kit::Value& entry = ranked.arr()[i];
+                if (entry["anonymous"].integerValue() == 1 || entry["nickname"].stringValue().empty()) continue;
+                const std::string who = where + " ranks " + entry["uid"].stringValue();
+                const auto own = pages(
+                    [&](std::int64_t n) { return ask(kQa, 24, {{"op_type", 6}, {"pf_uid", entry["uid"]}, {"pageid", n}}); },
+                    "postDetail");
+                const kit::Value page = ask(kQa, 24, {{"op_type", 6}, {"pageid", 1}, {"atype", 1}, {"pf_uid", entry["uid"]}});
+                EXPECT_EQ(page["postCount"].integerValue(), std::int64_t(own.size())) << who;
+                bool listed = false;
+                for (const kit::Value& p : own) listed = listed || p["pid"] == entry["pid"];
+                EXPECT_TRUE(listed) << who << ", whose page does not list post " << entry["pid"].stringValue();
+            }
         }
         // The rankings, the questions, the notices and the live rooms name people too.
         const kit::Value rankings = ask(kGrowth, 14, {{"op_type", 1}})["all_rankings"];

@@ -59,7 +59,7 @@ TEST_F(ZonesStandInTest, HotBoardsCarryTheCallersFollows) {
 
 TEST_F(ZonesStandInTest, ClubsPerBrandAndTheLastCheerOpensOne) {
     EXPECT_EQ(clubsOf(101).size(), 3u);
-    EXPECT_EQ(clubsOf(105).size(), 0u) << "a brand with none";
+    EXPECT_EQ(clubsOf(107).size(), 0u) << "a brand with none";
 
     EXPECT_EQ(cheer(2109, "visit")["status"].integerValue(), 0) << "a visitor cannot cheer";
     const kit::Value taken = cheer(2109, "10086");

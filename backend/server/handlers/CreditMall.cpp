@@ -4,12 +4,23 @@
 // that carry the mall's words; the app cancels those loads, so the server
 // only ever sees the addresses with "none" in place of a word.  Every page
 // shows whether its User-Agent carried the app's mall suffix.
+//
+// The pages show goods of the goods mall ("goods_mall"), with its names,
+// prices and words: "store/credit_mall.json" lists which, by page number
+// ("page", "goods", "shared": a share description, "words": the home link's
+// query).  The home knows its visitor from the address the auto-login sends
+// it to ("uid"), and offers the login link to a visitor only.
 
 #include <cstddef>
+#include <cstdint>
+#include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "backend/server/BackendServer.h"
 #include "backend/server/Registry.h"
+#include "backend/server/handlers/AccountTable.h"
 #include "backend/server/handlers/PageText.h"
 #include "kit/foundation/FileIO.h"
 #include "kit/foundation/Text.h"
@@ -17,19 +28,37 @@
 namespace backend {
 namespace credit_mall {
 
+// Every text as it goes into a page, entities written.
 struct Goods {
-    const char* id;
-    const char* name;
-    const char* price;
-    const char* about;
-    bool shared;  // the page carries a share description
+    std::string id;  // the page's number
+    std::string name;
+    std::string price;
+    std::string about;
+    std::string picture;
+    std::string words;
+    bool shared = false;  // the page carries a share description
 };
 
-const Goods kGoods[] = {
-    {"1", "车载香薰", "1200", "天然精油，清新不刺鼻，出风口一夹即用。", true},
-    {"2", "行车记录仪", "16800", "2K 高清夜视，停车监控，语音操控。", true},
-    {"3", "精致洗车券", "300", "全国合作门店通用，有效期 90 天。", false},
-};
+// The goods of a credit-mall entry, from the goods mall; none when it holds no such goods.
+std::optional<Goods> goodsOf(Store& store, const kit::Value& entry) {
+    const std::int64_t id = entry["goods"].integerValue();
+    for (const kit::Value& g : store.read("goods_mall")["goods"].arr()) {
+        if (g["id"].integerValue() != id) continue;
+        return Goods{pageText(entry["page"].stringValue()), pageText(g["title"].stringValue()),
+                     pageText(g["needAssets"].stringValue()),  pageText(g["detail"].stringValue()),
+                     pageText(g["pic"].stringValue()),         pageText(entry["words"].stringValue()),
+                     entry["shared"].boolValue()};
+    }
+    return std::nullopt;
+}
+
+std::vector<Goods> allGoods(Store& store) {
+    std::vector<Goods> all;
+    for (const kit::Value& entry : store.read("credit_mall")["goods"].arr()) {
+        if (auto g = goodsOf(store, entry)) all.push_back(std::move(*g));
+    }
+    return all;
+}
 
 // How the mall tells the app from a browser: the agent's "Duiba/" suffix.
 std::string visitor(const std::string& agent) {
@@ -38,21 +67,32 @@ std::string visitor(const std::string& agent) {
     return "App 内访问 " + pageText(agent.substr(at + 1, 32));
 }
 
-const Goods* goodsById(const std::string& id) {
-    for (const Goods& g : kGoods) {
-        if (id == g.id) return &g;
+std::optional<Goods> goodsById(Store& store, const std::string& id) {
+    for (Goods& g : allGoods(store)) {
+        if (!id.empty() && id == g.id) return std::move(g);
     }
-    return nullptr;
+    return std::nullopt;
+}
+
+// The home's list: each goods links to its page with its words.
+std::string goodsList(Store& store) {
+    std::string list;
+    for (const Goods& g : allGoods(store)) {
+        list += "<p class=\"goods\"><a href=\"goods/" + g.id + ".html?" + g.words + "\">" + g.name +
+                "</a> <span class=\"price\">" + g.price + " 托凡币</span></p>\n";
+    }
+    return list;
 }
 
 // Four pieces: the page's address, its picture, its title and a line.
 std::string shareMeta(const Goods& g) {
     const std::string id = g.id;
     return "<meta id=\"duiba-share-url\" content=\"http://mall.vantrel.test/mall/goods/" + id +
-           ".html|http://img.vantrel.test/goods/" + id + ".jpg|" + g.name + "|" + g.price + " 托凡币即可兑换\">";
+           ".html|" + g.picture + "|" + g.name + "|" + g.price + " 托凡币即可兑换\">";
 }
 
-HttpReply page(const std::string& file, const RouteCall& call, const Goods* goods, const std::string& notice) {
+HttpReply page(const std::string& file, const RouteCall& call, const Goods* goods, const std::string& notice,
+               const std::string& more = {}) {
     using kit::text::replaceAll;
     const std::string dir = BackendServer::sourceRoot() + "/backend/pages/";
     auto html = kit::file::read(dir + file);
@@ -64,7 +104,9 @@ HttpReply page(const std::string& file, const RouteCall& call, const Goods* good
         text = replaceAll(std::move(text), "{{name}}", goods->name);
         text = replaceAll(std::move(text), "{{price}}", goods->price);
         text = replaceAll(std::move(text), "{{about}}", goods->about);
+        text = replaceAll(std::move(text), "{{picture}}", goods->picture);
     }
+    text = replaceAll(std::move(text), "{{more}}", more);
     text = replaceAll(std::move(text), "{{notice}}", notice.empty() ? "" : "<p class=\"note\">" + notice + "</p>");
     text = replaceAll(std::move(text), "{{agent}}", visitor(call.http.header("User-Agent")));
     HttpReply reply = HttpReply::text(std::move(text));
@@ -80,8 +122,23 @@ HttpReply redirect(const std::string& location) {
 
 bool exchanged(const RouteCall& call) { return !call.http.queryValue("exchanged").empty(); }
 
+// The user a mall address names, when it names one of the service's users
+// (a visitor's header says "visit").
+std::string knownUser(RouteCall& call) {
+    const std::string uid = call.http.queryValue("uid");
+    return uid.empty() || AccountTable::user(call.store, uid).isNull() ? "" : uid;
+}
+
 HttpReply home(RouteCall& call) {
-    return page("mall_home.html", call, nullptr, exchanged(call) ? "兑换成功，托凡币已扣除。" : "");
+    std::string more = goodsList(call.store);
+    if (knownUser(call).empty()) more += "<p><a href=\"objc://duiba/login\">登录后兑换更多好礼</a></p>\n";
+    return page("mall_home.html", call, nullptr, exchanged(call) ? "兑换成功，托凡币已扣除。" : "", more);
+}
+
+// The auto-login takes the signed-in user on to the home, a visitor as a visitor.
+HttpReply autoLogin(RouteCall& call) {
+    const std::string uid = knownUser(call);
+    return redirect(uid.empty() ? "/mall/index.html" : "/mall/index.html?uid=" + kit::text::urlEncode(uid));
 }
 
 // "/mall/goods/<id>.html"
@@ -92,21 +149,21 @@ HttpReply goodsPage(RouteCall& call) {
     if (name.size() <= suffix.size() || name.compare(name.size() - suffix.size(), suffix.size(), suffix) != 0) {
         return HttpReply::text("not found", 404);
     }
-    const Goods* goods = goodsById(name.substr(0, name.size() - suffix.size()));
+    const auto goods = goodsById(call.store, name.substr(0, name.size() - suffix.size()));
     if (!goods) return HttpReply::text("not found", 404);
-    return page("mall_goods.html", call, goods, exchanged(call) ? "兑换成功，订单已提交，请留意发货通知。" : "");
+    return page("mall_goods.html", call, &*goods, exchanged(call) ? "兑换成功，订单已提交，请留意发货通知。" : "");
 }
 
 HttpReply exchangePage(RouteCall& call) {
-    const Goods* goods = goodsById(call.http.queryValue("id"));
+    const auto goods = goodsById(call.store, call.http.queryValue("id"));
     if (!goods) return HttpReply::text("not found", 404);
-    return page("mall_exchange.html", call, goods, "");
+    return page("mall_exchange.html", call, &*goods, "");
 }
 
 struct Routes {
     Routes() {
         auto& r = Registry::builtIn();
-        r.addRoute("GET", "/mall/autoLogin/autologin", [](RouteCall&) { return redirect("/mall/index.html"); });
+        r.addRoute("GET", "/mall/autoLogin/autologin", autoLogin);
         r.addRoute("GET", "/mall/index.html", home);
         r.addRoute("GET", "/mall/goods/*", goodsPage);
         r.addRoute("GET", "/mall/exchange.html", exchangePage);

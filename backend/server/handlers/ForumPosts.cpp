@@ -21,7 +21,6 @@
 #include "backend/server/handlers/AccountTable.h"
 #include "backend/server/handlers/Boards.h"
 #include "backend/server/handlers/ForumPostPages.h"
-#include "backend/server/handlers/UserPages.h"
 
 namespace backend {
 namespace {
@@ -47,9 +46,6 @@ kit::Value postPage(ServiceCall& call) {
     const std::int64_t board = data["tag_id"].integerValue();
     const std::int64_t topic = data["theme_id"].integerValue();
     const std::int64_t pageId = std::max<std::int64_t>(1, data["pageid"].integerValue());
-    if (kind == 6) {
-        if (auto profiled = profileLatestPost(call)) return std::move(*profiled);
-    }
     const std::string uid = AccountTable::signedInUid(call.request);
     // Op 6 with "pf_uid" lists that user's posts, whoever asks.
     const bool ofOneUser = kind == 6 && data.has("pf_uid");

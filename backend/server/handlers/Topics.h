@@ -12,7 +12,7 @@ namespace backend {
 class Topics {
 public:
     // A new post joins the topic whose name, between two "#", opens its
-    // text, as the client writes it: that topic counts one more post.
+    // text, as the client writes it (and so counts among its posts).
     // Returns the topic's id, or 0 for a post outside every topic.
     static std::int64_t addPost(Store& store, const std::string& content);
 };

@@ -1,8 +1,5 @@
-// What a user's page and the follows and fans lists ask for:
-//   QA_platform 24, op_type 6 with "atype"   the post count and latest post
-//                                           ("postCount", "postLatest") of a
-//                                           known "pf_uid" (through the forum's
-//                                           op 6 handler, UserPages.h);
+// What the follows and fans lists ask for (a user's post count and latest
+// post are the forum's op 6 with "pf_uid", counted from the stored posts):
 //   vantrel_account 20, op_type 3 / 4       a page ("pageid", from 1) of the
 //                                           signed-in user's follows / fans,
 //                                           15 a page, each row with the
@@ -16,8 +13,6 @@
 #include <string>
 #include <vector>
 
-#include "backend/server/handlers/UserPages.h"
-
 #include "backend/server/Registry.h"
 #include "backend/server/handlers/AccountTable.h"
 #include "backend/server/handlers/FollowTable.h"
@@ -27,20 +22,6 @@ namespace {
 
 constexpr std::int64_t kRelationPageSize = 15;
 constexpr std::size_t kMostUserReports = 1000;
-
-}  // namespace
-
-std::optional<kit::Value> profileLatestPost(ServiceCall& call) {
-    const std::string pfUid = call.request.data["pf_uid"].stringValue();
-    const kit::Value profile = FollowTable::profile(call.store, pfUid);
-    if (!call.request.data.has("atype") || profile.isNull()) return std::nullopt;
-    kit::Value reply = AccountTable::reply(1, "");
-    reply["postCount"] = profile["postCount"].integerValue();
-    if (profile["postLatest"].isDict()) reply["postLatest"] = profile["postLatest"];
-    return reply;
-}
-
-namespace {
 
 kit::Value relationPage(ServiceCall& call) {
     // A visitor follows nobody and has no fans.

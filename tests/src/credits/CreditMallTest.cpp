@@ -33,12 +33,16 @@ TEST_F(CreditMallTest, TheMallOpensSignedInThroughTheHookWithItsTitleAndShareBut
     ASSERT_EQ(loads.size(), 3u);
     EXPECT_TRUE(startsWith(loads[0].url, base() + "/experiences_scores/duiba_login?data="));
     EXPECT_EQ(loads[1].url, base() + "/mall/autoLogin/autologin?uid=10086");
-    EXPECT_EQ(loads[2].url, base() + "/mall/index.html");
+    EXPECT_EQ(loads[2].url, base() + "/mall/index.html?uid=10086");
     ASSERT_EQ(posted.size(), 1u);
     EXPECT_EQ(posted[0].name, "duiba-autologin-visit");
     EXPECT_EQ(posted[0].userInfo.get("webView").integerValue(), home->webView->identity());
 
     EXPECT_EQ(shownTitle(*home), "托凡币商城");
+    // The mall knows its visitor: no login link, and the goods mall's prices.
+    EXPECT_FALSE(onPage("登录后兑换更多好礼"));
+    EXPECT_TRUE(onPage("6800 托凡币"));
+    EXPECT_FALSE(onPage("16800"));
     EXPECT_FALSE(home->activity->isAnimating());
     EXPECT_TRUE(home->activity->hidden);
     ASSERT_TRUE(home->shareButton);
@@ -110,7 +114,7 @@ TEST_F(CreditMallTest, GoodsPagesStackAndTheWordsTakeThePersonBackWithOrWithoutA
     ASSERT_TRUE(driver->tapLink("回到商城首页"));
     EXPECT_EQ(settled(), home) << nav->viewControllers().size() << " " << top()->webView->url() << driver->tree();
     EXPECT_EQ(home->webView->loadedRequests().size(), homeLoads);
-    ASSERT_TRUE(driver->tapLink("精致洗车券"));
+    ASSERT_TRUE(driver->tapLink("洗车券"));
     auto plain = settled();
     EXPECT_FALSE(plain->shareButton);
     EXPECT_FALSE(plain->navigationItem().rightBarButtonItem());
@@ -132,6 +136,8 @@ TEST_F(CreditMallTest, GoodsPagesStackAndTheWordsTakeThePersonBackWithOrWithoutA
 }
 
 TEST_F(CreditMallTest, TheLoginLinkIsCancelledAndPostedWithTheCurrentAddress) {
+    // Only a visitor is offered the login.
+    Users::logout();
     record({"duiba-login-click"});
     auto home = openMall();
     const auto loads = home->webView->loadedRequests().size();
@@ -224,7 +230,7 @@ TEST_F(CreditMallTest, AnotherPagePassingTheAutoLoginMarksTheOthersForReload) {
     auto goods = settled();
     goods->webView->userTapLink(base() + "/mall/autoLogin/autologin");
     settled();
-    EXPECT_EQ(home->needRefreshUrl, base() + "/mall/index.html");
+    EXPECT_EQ(home->needRefreshUrl, base() + "/mall/index.html?uid=10086");
     EXPECT_FALSE(goods->needRefreshUrl.has_value()) << "its own visit";
     EXPECT_EQ(goods->webView->url(), base() + "/mall/index.html");
     const auto homeLoads = home->webView->loadedRequests().size();

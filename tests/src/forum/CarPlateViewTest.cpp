@@ -112,7 +112,7 @@ TEST_F(CarPlateViewTest, SectionsByWhatTheBrandHas) {
     };
     const Case cases[] = {
         {"103", 0, 2, true, false},   // only clubs to be opened: unfolded at once
-        {"105", 0, 0, true, true},    // no clubs at all
+        {"107", 0, 0, true, true},    // no clubs at all
         {"108", 1, 0, false, false},  // a "1" as text counts as open
     };
     for (const Case& c : cases) {

@@ -173,7 +173,7 @@ TEST_F(TopicHomeTest, APostWrittenOnThePageJoinsTheTopic) {
         if (c.reloads) {
             ASSERT_EQ(page->discussView->latestArray.size(), 1U);
             EXPECT_EQ(page->discussView->latestArray.get(0)["postThemeId"].integerValue(), c.topic);
-            EXPECT_EQ(page->hotLabel->text(), "387讨论");
+            EXPECT_EQ(page->hotLabel->text(), "1讨论") << "the topic held no post before";
         } else {
             EXPECT_EQ(page->discussView->latestArray.size(), c.rowsBefore);
             EXPECT_EQ(page->hotLabel->text(), count);

@@ -105,8 +105,9 @@ TEST_F(LookInfoTest, AnotherUsersPageShowsWhatTheServiceKnows) {
     EXPECT_EQ(page->carLab->text(), "赤骁 C6");
     EXPECT_EQ(page->levelLabel->text(), "Lv.6");
     ASSERT_TRUE(page->dynamicView);
-    EXPECT_EQ(page->dynamicView->discussNumber->text(), "共12条帖子");
-    EXPECT_NE(page->dynamicView->discussImg, nullptr);
+    // The count and the latest post are the store's own posts of this user.
+    EXPECT_EQ(page->dynamicView->discussNumber->text(), "共20条帖子");
+    EXPECT_EQ(page->dynamicView->discussContent->text(), "#我的第一次自驾游#全程高速为主，平均油耗7.2，后排两个娃睡了一路，空间确实够用。");
     EXPECT_EQ(sent("experiences_scores", 2, 2), 1u);
 
     // The card opens the post history of this user.
