@@ -48,8 +48,13 @@ TEST_F(PictureAgreesWithTreeTest, TheRewardToastIsDrawnOnlyWhileTheTreeListsIt) 
     const auto picture = kit::render::renderWindow(*shell->driver().window(), 1);
     ASSERT_TRUE(picture && picture->pixelWidth() == 375);
     const auto& px = picture->pixels();
-    const std::size_t at = (std::size_t(667 - 55 - 18) * 375 + 187) * 4;
-    const bool yellow = px[at] > 240 && px[at + 1] > 190 && px[at + 1] < 220 && px[at + 2] < 80;
+    // The bar's yellow along its middle row (its text, if any, lies between).
+    int yellowPixels = 0;
+    for (std::size_t x = 0; x < 375; ++x) {
+        const std::size_t at = (std::size_t(667 - 55 - 18) * 375 + x) * 4;
+        if (px[at] > 240 && px[at + 1] > 190 && px[at + 1] < 220 && px[at + 2] < 80) ++yellowPixels;
+    }
+    const bool yellow = yellowPixels > 20;
     const bool listed = tree.find("KexToast") != std::string::npos;
     EXPECT_EQ(yellow, listed) << tree;
 }
