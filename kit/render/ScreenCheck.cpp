@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <set>
 
 #include "kit/foundation/Text.h"
 #include "kit/render/ContentPainter.h"
@@ -368,6 +369,18 @@ struct Checker {
             if (!screenRect.contains(shown)) report("offscreen", d);
         }
     }
+
+    // The outermost views drawn on the screen that the screen's account of
+    // itself leaves out.
+    void checkUnlisted(const std::function<bool(const View&)>& listed) {
+        std::set<const View*> left;
+        for (const auto& d : drawn) {
+            if (listed(*d.view)) continue;
+            left.insert(d.view);
+            if (d.visible.isEmpty() || !d.visible.intersects(window->bounds())) continue;
+            if (!left.count(d.view->superview().get())) report("unlisted", d);
+        }
+    }
 };
 
 }  // namespace
@@ -398,7 +411,8 @@ std::string ScreenCheck::describe(const View& view) {
     return out;
 }
 
-std::vector<ScreenCheck::Finding> ScreenCheck::run(const std::shared_ptr<Window>& window) {
+std::vector<ScreenCheck::Finding> ScreenCheck::run(const std::shared_ptr<Window>& window,
+                                                  const std::function<bool(const View&)>& listed) {
     if (!window) return {};
     window->layoutIfNeeded();
     Checker c;
@@ -411,6 +425,7 @@ std::vector<ScreenCheck::Finding> ScreenCheck::run(const std::shared_ptr<Window>
     c.checkTexts();
     c.checkPictures();
     c.checkPlaces();
+    if (listed) c.checkUnlisted(listed);
     return std::move(c.findings);
 }
 

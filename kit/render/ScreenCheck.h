@@ -9,6 +9,8 @@
 //   covered    a text with an opaque view (a box or a picture) drawn over it
 //   empty      a view that shows something but has no width or height
 //   offscreen  a view that shows something cut by the screen's edge
+//   unlisted   a view drawn that the screen's own account of what it shows
+//              (the caller's, e.g. a text tree of it) leaves out
 //
 // A pop-up's layer (a view covering the whole window, dimming what is
 // below) may cover the screen under it; the keyboard may cover what it
@@ -16,6 +18,7 @@
 // on its own opaque ground) is not on the screen, and rows pass under a bar
 // across their list as long as scrolling can bring them out.
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -43,7 +46,9 @@ public:
     };
 
     // Checks the window as it stands; the picture is drawn here at scale 1.
-    static std::vector<Finding> run(const std::shared_ptr<Window>& window);
+    // With `listed`, every view drawn on the screen must be one it holds.
+    static std::vector<Finding> run(const std::shared_ptr<Window>& window,
+                                    const std::function<bool(const View&)>& listed = {});
     // What a finding names its view by: the class and its text or picture.
     static std::string describe(const View& view);
     // The contrast ratio of two colours (1 to 21), by relative luminance.

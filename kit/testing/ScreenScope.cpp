@@ -7,27 +7,32 @@
 namespace kit::testing {
 
 namespace {
-bool seenAlone(const View& v) { return !v.hidden && v.alpha >= 0.01; }
+// As set; as drawn, a view an animation is still fading out counts too.
+bool seenAlone(const View& v, bool asDrawn) {
+    if (v.hidden) return false;
+    return v.alpha >= 0.01 || (asDrawn && v.presentation().alpha >= 0.01);
+}
 
-void walkFrom(View& v, int depth, const Rect& clip, const ScreenScope::Visitor& fn) {
-    if (!seenAlone(v)) return;
+void walkFrom(View& v, int depth, const Rect& clip, bool asDrawn, const ScreenScope::Visitor& fn) {
+    if (!seenAlone(v, asDrawn)) return;
     Rect frame = v.frameInWindow();
     Rect visible = frame.intersection(clip);
     fn(v, depth, visible);
     Rect inner = v.clipsToBounds() ? visible : clip;
     auto children = v.subviews();  // a visitor may change the tree
-    for (auto& c : children) walkFrom(*c, depth + 1, inner, fn);
+    for (auto& c : children) walkFrom(*c, depth + 1, inner, asDrawn, fn);
 }
 }  // namespace
 
-ScreenScope::ScreenScope(const std::shared_ptr<Window>& window) : window_(window) {
-    if (!window_ || !seenAlone(*window_)) return;
+ScreenScope::ScreenScope(const std::shared_ptr<Window>& window, Seen seen)
+    : window_(window), asDrawn_(seen == Seen::AsDrawn) {
+    if (!window_ || !seenAlone(*window_, asDrawn_)) return;
     // Content layers from the top-most one that covers the window.
     std::vector<std::shared_ptr<View>> content;
     for (auto& v : window_->subviews()) {
         if (window_->isOverlay(v.get())) {
-            if (seenAlone(*v)) overlays_.push_back(v);
-        } else if (seenAlone(*v)) {
+            if (seenAlone(*v, asDrawn_)) overlays_.push_back(v);
+        } else if (seenAlone(*v, asDrawn_)) {
             if (covers(*v)) content.clear();
             content.push_back(v);
         }
@@ -58,7 +63,7 @@ std::vector<std::shared_ptr<View>> ScreenScope::touchable() const {
 }
 
 void ScreenScope::walk(const std::shared_ptr<View>& layer, const Visitor& fn) const {
-    if (layer && window_) walkFrom(*layer, 0, window_->bounds(), fn);
+    if (layer && window_) walkFrom(*layer, 0, window_->bounds(), asDrawn_, fn);
 }
 
 std::shared_ptr<View> ScreenScope::layerOf(const View& view) const {

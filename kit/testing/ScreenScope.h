@@ -5,7 +5,8 @@
 // an interactive overlay that covers the window (an alert's dimming) takes
 // every touch.  A view is seen when it and its ancestors are not hidden or
 // transparent and some of it lies inside the window and every clipping
-// ancestor (scroll views clip).
+// ancestor (scroll views clip).  Touches go by the values set; a look at
+// the screen as drawn also sees what an animation is still fading out.
 
 #include <functional>
 #include <memory>
@@ -23,7 +24,8 @@ namespace kit::testing {
 
 class ScreenScope {
 public:
-    explicit ScreenScope(const std::shared_ptr<Window>& window);
+    enum class Seen { AsSet, AsDrawn };
+    explicit ScreenScope(const std::shared_ptr<Window>& window, Seen seen = Seen::AsSet);
 
     // Layers a person sees, back to front.
     const std::vector<std::shared_ptr<View>>& content() const { return content_; }
@@ -52,6 +54,7 @@ private:
     std::vector<std::shared_ptr<View>> content_;
     std::vector<std::shared_ptr<View>> overlays_;
     std::shared_ptr<View> modal_;
+    bool asDrawn_ = false;
 };
 
 }  // namespace kit::testing

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <set>
 
 #include "kit/foundation/Text.h"
@@ -244,7 +245,9 @@ std::string ScreenTree::print(const std::shared_ptr<Window>& window) {
     }
     out += "\n";
 
-    ScreenScope scope(window);
+    // The tree lists what a picture of the screen shows: a view fading out
+    // is drawn until its animation ends, though its alpha is already 0.
+    ScreenScope scope(window, ScreenScope::Seen::AsDrawn);
     bool hudDrawn = false;
     auto printLayer = [&](const std::shared_ptr<View>& layer) {
         std::set<const View*> skip;
@@ -264,6 +267,7 @@ std::string ScreenTree::print(const std::shared_ptr<Window>& window) {
             if (visible.isEmpty()) return;
             std::string line = describe(v);
             if (line.empty()) return;
+            if (v.alpha < 0.01) line += " [fading]";
             if (dynamic_cast<const Label*>(&v) && !parent->text.empty() && parent->text == v.visibleText()) return;
             auto node = std::make_unique<Node>();
             node->line = std::move(line);
@@ -297,6 +301,28 @@ std::string ScreenTree::print(const std::shared_ptr<Window>& window) {
         out += "  Keyboard (" + num(k.x) + "," + num(k.y) + " " + num(k.width) + "x" + num(k.height) + ")\n";
     }
     return out;
+}
+
+std::function<bool(const View&)> ScreenTree::accountsFor(const std::shared_ptr<Window>& window) {
+    auto held = std::make_shared<std::set<const View*>>();
+    if (window) {
+        ScreenScope scope(window, ScreenScope::Seen::AsDrawn);
+        held->insert(window.get());
+        auto take = [&](const std::shared_ptr<View>& layer) {
+            scope.walk(layer, [&](View& v, int, const Rect&) { held->insert(&v); });
+        };
+        for (auto& layer : scope.content()) take(layer);
+        for (auto& layer : scope.overlays()) take(layer);
+        // Layers under the screen that covers the window are drawn over by it.
+        const auto& layers = window->subviews();
+        const auto bottom = scope.content().empty()
+                                ? layers.end()
+                                : std::find(layers.begin(), layers.end(), scope.content().front());
+        for (auto it = layers.begin(); it != bottom; ++it) {
+            if (!window->isOverlay(it->get())) take(*it);
+        }
+    }
+    return [held](const View& v) { return held->count(&v) > 0; };
 }
 
 }  // namespace kit::testing

@@ -17,6 +17,8 @@
 #include "src/session/CommunityFile.h"
 #include "src/session/SearchHistoryFile.h"
 #include "src/ui/CoclumnCollectionViewCell.h"
+#include "src/ui/Letterrail.h"
+#include "src/ui/LetterrailIndex.h"
 #include "src/ui/WeakSelf.h"
 
 namespace client {
@@ -67,8 +69,11 @@ void PlateView::build() {
     carPlate = CarPlateView::initWithFrame(bounds());
     carPlate->delegate = std::static_pointer_cast<CarPlateViewDelegate>(self);
     addSubview(carPlate);
-    // The letter strip sits in the part below the group row.
-    carPlate->carbrand->carTableView->tableViewIndex->setCenter({W - 17.5, (H - kGroupRowHeight) / 2 + kGroupRowHeight});
+    // The letter strip sits in the part below the group row, also once the
+    // brands have loaded and the strip has been laid out again for them.
+    carPlate->carbrand->carTableView->placeIndex([W, H](LetterrailIndex& strip) {
+        strip.setCenter({W - 17.5, (H - kGroupRowHeight) / 2 + kGroupRowHeight});
+    });
 
     auto dropLayout = zoneLayout();
     dropLayout->itemSize = {(W - 60) / 5, W * 27 / 375};

@@ -15,6 +15,8 @@ constexpr double kFadeIn = 0.2;
 constexpr double kTextDelay = 0.3;
 constexpr double kGrow = 0.8;
 constexpr double kShrink = 0.6;
+// The text clears this long after the bar has grown, whatever the duration.
+constexpr double kTextStays = 2.0;
 
 }  // namespace
 
@@ -67,21 +69,18 @@ void KexToast::showWithDuration(double duration, double bottomOffset, const std:
                 self->setFrame(barFrame(bottomOffset, width));
             },
             [self, duration, bottomOffset](bool) {
+                kit::dispatch::after(kTextStays, [self] { self->hiddenText(); });
                 // The shrink waits out the caller's duration before it starts,
                 // so the bar is seen at full width for that long.
                 kit::dispatch::after(duration, [self, bottomOffset] {
                     kit::View::animateSpring(
                         kShrink, 0, 1.0, 1.0, kit::AnimationOption::CurveLinear,
-                        // The text stays on the bar, clipped as it narrows, and
-                        // fades with it: a bar never shows as an empty strip.
-                        [self, bottomOffset] {
-                            self->setFrame(dotFrame(bottomOffset));
-                            self->alpha = 0;
-                        },
+                        [self, bottomOffset] { self->setFrame(dotFrame(bottomOffset)); },
+                        // Shown until it is gone: the toast is never drawn
+                        // while the window counts it as transparent.
                         [self](bool) {
                             self->layer().cornerRadius = kCornerRadius;
                             self->alpha = 0;
-                            self->hiddenText();
                             self->hintLab_->removeFromSuperview();
                             self->removeFromSuperview();
                         });

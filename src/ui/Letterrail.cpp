@@ -1,6 +1,7 @@
 #include "src/ui/Letterrail.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "kit/foundation/NotificationCenter.h"
 #include "kit/ui/Font.h"
@@ -57,10 +58,16 @@ void Letterrail::reloadData() {
     refreshIndex();
 }
 
+void Letterrail::placeIndex(std::function<void(LetterrailIndex&)> place) {
+    placeIndex_ = std::move(place);
+    if (placeIndex_) placeIndex_(*tableViewIndex);
+}
+
 void Letterrail::refreshIndex() {
     auto d = delegate_.lock();
     tableViewIndex->indexes = d ? d->sectionIndexTitlesForABELTableView(*this) : std::vector<std::string>{};
     tableViewIndex->reloadLayout(tableView->contentInset());
+    if (placeIndex_) placeIndex_(*tableViewIndex);
     std::shared_ptr<LetterrailIndexDelegate> self = std::static_pointer_cast<Letterrail>(shared_from_this());
     tableViewIndex->setTableViewIndexDelegate(self);
 }

@@ -3,6 +3,7 @@
 // right edge and a round overlay showing the letter under the finger.
 // Touching the strip jumps the table to that letter's section at once.
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -50,6 +51,9 @@ public:
     void setDelegate(std::weak_ptr<LetterrailDelegate> delegate);
     // Reloads the table, then the strip.
     void reloadData();
+    // Where an owner that moves the strip puts it: applied now and after the
+    // strip's own layout each time the letters are laid out again.
+    void placeIndex(std::function<void(LetterrailIndex&)> place);
 
     // Fades the overlay out.
     void hideFlotage();
@@ -65,6 +69,7 @@ private:
     void scrollToSection(int section);
 
     std::weak_ptr<LetterrailDelegate> delegate_;
+    std::function<void(LetterrailIndex&)> placeIndex_;
     kit::TimerId pendingHide_ = 0;
 };
 

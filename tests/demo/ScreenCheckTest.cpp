@@ -1,7 +1,8 @@
 // Every screen the demo scripts reach, looked at at every step: no two
 // texts drawn over each other, no text cut by a view too small for it, no
 // picture that melts into its background, no text under an opaque view, no
-// view without a size or past the screen's edge.  What a screen does on
+// view without a size or past the screen's edge, and nothing drawn that the
+// screen tree leaves out.  What a screen does on
 // purpose, and what is known and not mended yet, is listed in
 // screen-check-known.txt by group with its reason; anything else fails.
 
@@ -18,6 +19,7 @@
 
 #include "kit/render/ScreenCheck.h"
 #include "kit/testing/Driver.h"
+#include "kit/testing/ScreenTree.h"
 #include "tests/demo/ScriptShellTest.h"
 #include "tests/support/FoundationFixture.h"
 
@@ -94,7 +96,8 @@ TEST_P(ScreenCheckTest, EveryStepReadsWhole) {
         const std::string tree = shell->tree();
         if (tree == lastTree) return;
         lastTree = tree;
-        for (const auto& f : ScreenCheck::run(shell->driver().window())) {
+        const auto window = shell->driver().window();
+        for (const auto& f : ScreenCheck::run(window, kit::testing::ScreenTree::accountsFor(window))) {
             const std::string key = keyOf(f);
             if (!found.count(key)) found[key] = {f, "step " + std::to_string(step) + ": " + command};
         }

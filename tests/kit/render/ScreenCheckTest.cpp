@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "kit/foundation/RunLoop.h"
 #include "kit/render/ScreenCheck.h"
 #include "kit/ui/ImageView.h"
 #include "kit/ui/Label.h"
@@ -120,6 +121,30 @@ TEST_F(ScreenCheckTest, EachFaultIsFound) {
     // The same glyph in white reads on the bar.
     dark->image = roundGlyph(Color::white());
     for (const auto& f : ScreenCheck::run(window)) EXPECT_NE(f.kind, "contrast") << f.line();
+}
+
+// A view drawn that the screen's own account leaves out is named (the
+// outermost one, not what lies in it again); the same view held is no fault.
+TEST_F(ScreenCheckTest, AViewDrawnThatTheAccountLeavesOutIsFound) {
+    auto note = std::make_shared<View>(Rect{80, 560, 215, 36});
+    note->backgroundColor = Color::rgb(255, 205, 52);
+    note->addSubview(textAt({10, 7, 195, 22}, "成功签到"));
+    page->addSubview(note);
+    // An account that goes by the values set, faded out at once.
+    auto asSet = [&](const View& v) {
+        for (const View* p = &v; p; p = p->superview().get()) {
+            if (p->alpha < 0.01) return false;
+        }
+        return true;
+    };
+    window->makeKeyAndVisible();  // animations run in a window on the screen
+    View::animate(0.6, 0, AnimationOption::CurveLinear, [&] { note->alpha = 0; });
+    std::vector<std::string> found;
+    for (const auto& f : ScreenCheck::run(window, asSet)) found.push_back(f.kind + " " + f.view);
+    EXPECT_EQ(found, std::vector<std::string>{"unlisted View"});
+    EXPECT_EQ(ScreenCheck::run(window, [](const View&) { return true; }).size(), 0u);
+    RunLoop::main().advance(0.7);
+    EXPECT_EQ(ScreenCheck::run(window, asSet).size(), 0u) << "faded out, no longer drawn";
 }
 
 // What the screen does not show is no fault: a text wholly under a panel, a

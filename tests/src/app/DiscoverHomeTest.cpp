@@ -118,6 +118,27 @@ TEST_F(DiscoverHomeTest, AManagersTreeHasAFourthGroupAskedForUntilItArrives) {
     EXPECT_EQ(treeRequests(), settled) << "four groups: nothing more to ask";
 }
 
+// The zones page's A-Z strip stands in the part below the group row once the
+// brands have come, so a group's drop-down of boards leaves its letters clear.
+TEST_F(DiscoverHomeTest, TheZonesLetterStripStaysBelowTheGroupRowOnceTheBrandsCome) {
+    openTab();
+    showPage("专区");
+    ASSERT_TRUE(driver->tap("车系"));
+    waitForReplies();
+    driver->settle();
+    auto zones = home()->plateView;
+    auto rail = zones->carPlate->carbrand->carTableView;
+    const auto& letters = rail->tableViewIndex->letterLabels();
+    ASSERT_GT(letters.size(), 10u) << "the stand-in's brands have loaded";
+    const double H = zones->frame().height;
+    EXPECT_EQ(rail->tableViewIndex->center(), (kit::Point{zones->frame().width - 17.5, (H - 90) / 2 + 90}));
+    ASSERT_FALSE(zones->tagCollection->hidden);
+    const double boardsEnd = zones->tagCollection->frameInWindow().maxY();
+    for (const auto& letter : letters) {
+        EXPECT_GE(letter->frameInWindow().y, boardsEnd) << letter->text() << " under the boards";
+    }
+}
+
 TEST_F(DiscoverHomeTest, SearchAndTheHallOfFameOpenTheirScreens) {
     openTab();
     auto screen = home();

@@ -56,11 +56,17 @@ TEST_F(KexToastTest, RisesGrowsStaysShrinksAndGoesOnTheClock) {
     driver->advance(2.4);  // 2.9 s
     EXPECT_TRUE(driver->sees(text));
     EXPECT_EQ(toast->frame(), bar);
-    driver->advance(0.1);  // 3.0 s: the bar shrinks and fades with its text on it
+    driver->advance(0.1);  // 3.0 s: the text clears and the bar shrinks
     EXPECT_EQ(toast->frame(), dot);
     EXPECT_EQ(toasts().size(), 1u);
-    EXPECT_EQ(labelOf(*toast).text(), text) << "the shrinking bar is never an empty strip";
-    driver->advance(0.6);  // 3.6 s: gone
+    EXPECT_EQ(labelOf(*toast).text(), "");
+    // Drawn while it shrinks, so listed on the screen until it is gone.
+    EXPECT_EQ(toast->alpha, 1);
+    EXPECT_NE(driver->tree().find("KexToast"), std::string::npos) << driver->tree();
+    driver->advance(0.59);
+    EXPECT_EQ(toast->alpha, 1);
+    EXPECT_NE(driver->tree().find("KexToast"), std::string::npos) << driver->tree();
+    driver->advance(0.01);  // 3.6 s: gone
     EXPECT_TRUE(toasts().empty());
     EXPECT_EQ(toast->alpha, 0);
 
