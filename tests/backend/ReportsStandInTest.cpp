@@ -1,5 +1,5 @@
-// Reports and feedback at the stand-in: what is kept of them names people the
-// store knows and holds texts within the client's bounds.
+// Reports and feedback at the stand-in: what is kept of them holds texts
+// within the client's bounds.
 
 #include <gtest/gtest.h>
 
@@ -26,12 +26,12 @@ protected:
     }
 };
 
-TEST_F(ReportsStandInTest, APostReportNamesItsWriterOrNobody) {
+TEST_F(ReportsStandInTest, APostReportKeepsItsWriterAsOneShortLine) {
     struct Case {
         std::string writer;
         int status;
     };
-    const Case cases[] = {{"", 1}, {"10087", 1}, {"30001", 0}, {"10087\x1b[2J", 0}, {std::string(40, '1'), 0}};
+    const Case cases[] = {{"", 1}, {"10087", 1}, {"10087\x1b[2J", 0}, {"10087\n", 0}, {std::string(40, '1'), 0}};
     for (const Case& c : cases) {
         const kit::Value info{{"uid", c.writer}, {"pid", 6005}, {"reason", 1}, {"screenshot", ""}};
         EXPECT_EQ(callAs("10086", kReportService, 2, {{"rpt_post_info", info}})["status"].intValue(), c.status)

@@ -2,9 +2,9 @@
 // (the post's writer, "" when the client had not loaded the post), "pid",
 // "reason" (1 to 5, the reasons the client offers), "screenshot"}.  Kept for
 // the run in the store under "post_reports", oldest first, each {"from" (the
-// sender's uid, "" for a visitor), "uid", "pid", "reason"}.  A report
-// without a post or a reason, or naming a writer the store does not know,
-// is refused with status 0.
+// sender's uid, "" for a visitor), "uid" (one line of at most 32
+// characters), "pid", "reason"}.  A report without a post or a reason is
+// refused with status 0.
 #include <cstdint>
 #include <string>
 
@@ -26,12 +26,8 @@ kit::Value reportPost(ServiceCall& call) {
     if (pid <= 0 || !info["reason"].isInt() || reason < 1 || reason > kLastReason) {
         return AccountTable::reply(0, "请选择举报理由");
     }
-    // Held to the text rule by the server (reportTexts); anything but a
-    // writer the store knows or "" would be kept for nobody.
+    // Held to the text rule by the server (reportTexts).
     const std::string writer = info["uid"].stringValue();
-    if (!writer.empty() && AccountTable::user(call.store, writer).isNull()) {
-        return AccountTable::reply(0, "举报内容不完整");
-    }
     kit::Value& kept = call.store.at("post_reports", [] { return kit::Value::array(); });
     if (!kept.isArray()) kept = kit::Value::array();
     if (kept.size() >= kMostReports) return AccountTable::reply(0, "举报过多，请稍后再试");
