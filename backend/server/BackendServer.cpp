@@ -8,6 +8,7 @@
 
 #include "backend/server/HttpListener.h"
 #include "backend/server/MultipartForm.h"
+#include "backend/server/RequestTexts.h"
 #include "backend/server/StandInSettings.h"
 #include "backend/server/UrlEncoded.h"
 #include "backend/server/handlers/ReplyWriter.h"
@@ -223,9 +224,9 @@ void BackendServer::setVerbose(bool verbose) {
 }
 
 void BackendServer::addHandler(const std::string& prefix, std::int64_t funid, std::optional<std::int64_t> opType,
-                               ServiceHandler handler) {
+                               ServiceHandler handler, TextRules texts) {
     std::lock_guard<std::mutex> lock(mu_);
-    registry_.addHandler(prefix, funid, opType, std::move(handler));
+    registry_.addHandler(prefix, funid, opType, std::move(handler), std::move(texts));
 }
 
 void BackendServer::addRoute(const std::string& method, const std::string& path, RouteHandler handler) {
@@ -364,10 +365,15 @@ std::optional<HttpCall> BackendServer::waitForRouteCall(const std::function<bool
 // carries on the stored host, and every address of a reply leads here.
 std::optional<std::string> BackendServer::replyFor(ReceivedRequest& r, std::optional<int> status) {
     if (auto s = takeMatching(scripts_, r)) return plainText(std::move(s->reply), status);
-    if (const ServiceHandler* h = registry_.findHandler(r.prefix, r.funid, r.opType())) {
+    if (const Registry::Handler* entry = registry_.findEntry(r.prefix, r.funid, r.opType())) {
+        const ServiceHandler* h = &entry->handler;
         const FixtureReply fixture(store_, r.prefix, r.funid, r.opType());
         ReceivedRequest stored = r;
         stored.data = StandInSettings::moved(std::move(stored.data), hostAndPort(), storedHost_);
+        // Every text the handler sees is one it may keep.
+        if (auto refusal = RequestTexts::keep(stored.data, entry->texts.fields)) {
+            return sentAfresh(RequestTexts::refused(entry->texts, *refusal), status);
+        }
         ServiceCall call{stored, store_, fixture, settings_, hostAndPort(), objectsFolder()};
         kit::Value reply;
         std::optional<std::string> text;

@@ -74,7 +74,8 @@ public:
 
     // --- behaviour ---
     void addHandler(const std::string& prefix, std::int64_t funid, std::optional<std::int64_t> opType,
-                    ServiceHandler handler);
+                    ServiceHandler handler,
+                    TextRules texts = {});
     void addRoute(const std::string& method, const std::string& path, RouteHandler handler);
     // Called on the worker with each checked service request before it is
     // answered, outside the server's lock: it may wait for something the

@@ -12,8 +12,8 @@ Registry& Registry::builtIn() {
 }
 
 void Registry::addHandler(const std::string& prefix, std::int64_t funid, std::optional<std::int64_t> opType,
-                          ServiceHandler handler) {
-    handlers_.push_back({prefix, funid, opType, std::move(handler)});
+                          ServiceHandler handler, TextRules texts) {
+    handlers_.push_back({prefix, funid, opType, std::move(handler), std::move(texts)});
 }
 
 std::vector<std::string> Registry::repeatedHandlers() const {
@@ -34,12 +34,18 @@ void Registry::addRoute(const std::string& method, const std::string& path, Rout
 
 const ServiceHandler* Registry::findHandler(const std::string& prefix, std::int64_t funid,
                                             std::optional<std::int64_t> opType) const {
-    const ServiceHandler* anyOp = nullptr;
+    const Handler* entry = findEntry(prefix, funid, opType);
+    return entry ? &entry->handler : nullptr;
+}
+
+const Registry::Handler* Registry::findEntry(const std::string& prefix, std::int64_t funid,
+                                             std::optional<std::int64_t> opType) const {
+    const Handler* anyOp = nullptr;
     // Later additions replace earlier ones, so a test can override a built-in handler.
     for (auto it = handlers_.rbegin(); it != handlers_.rend(); ++it) {
         if (it->prefix != prefix || it->funid != funid) continue;
-        if (it->opType && opType && *it->opType == *opType) return &it->handler;
-        if (!it->opType && !anyOp) anyOp = &it->handler;
+        if (it->opType && opType && *it->opType == *opType) return &*it;
+        if (!it->opType && !anyOp) anyOp = &*it;
     }
     return anyOp;
 }

@@ -7,6 +7,9 @@
 //   const backend::HandlerRegistration likePost("QA_platform", 31, 2,
 //       [](backend::ServiceCall& call) { ... return reply; });
 //   }
+//
+// A handler that takes text declares each field (TextField.h): the server
+// holds every request to the text rule (RequestTexts.h) before it runs.
 
 #include <cstdint>
 #include <functional>
@@ -17,6 +20,7 @@
 
 #include "backend/server/Exchange.h"
 #include "backend/server/Store.h"
+#include "backend/server/TextField.h"
 
 namespace backend {
 
@@ -78,36 +82,41 @@ using RouteHandler = std::function<HttpReply(RouteCall&)>;
 
 class Registry {
 public:
+    struct Handler {
+        std::string prefix;
+        std::int64_t funid;
+        std::optional<std::int64_t> opType;
+        ServiceHandler handler;
+        TextRules texts;
+    };
+
     // The handlers and routes every server starts with.
     static Registry& builtIn();
 
     // opType nothing: every op_type without a handler of its own.
     void addHandler(const std::string& prefix, std::int64_t funid, std::optional<std::int64_t> opType,
-                    ServiceHandler handler);
+                    ServiceHandler handler, TextRules texts = {});
     // method "GET", "POST", "PUT"; a path ending in "*" matches every path
     // that starts with what comes before it.  The latest route added wins.
     void addRoute(const std::string& method, const std::string& path, RouteHandler handler);
 
     const ServiceHandler* findHandler(const std::string& prefix, std::int64_t funid,
                                       std::optional<std::int64_t> opType) const;
+    const Handler* findEntry(const std::string& prefix, std::int64_t funid, std::optional<std::int64_t> opType) const;
+    // Every handler, in the order added.
+    const std::vector<Handler>& handlers() const { return handlers_; }
     const RouteHandler* findRoute(const std::string& method, const std::string& path) const;
     // "prefix/funid/op" of every request that two handlers answer (op "*"
     // for any op): of the built-in ones only the last would ever run.
     std::vector<std::string> repeatedHandlers() const;
 
 private:
-    struct HandlerEntry {
-        std::string prefix;
-        std::int64_t funid;
-        std::optional<std::int64_t> opType;
-        ServiceHandler handler;
-    };
     struct RouteEntry {
         std::string method;
         std::string path;
         RouteHandler handler;
     };
-    std::vector<HandlerEntry> handlers_;
+    std::vector<Handler> handlers_;
     std::vector<RouteEntry> routes_;
 };
 
@@ -115,6 +124,10 @@ struct HandlerRegistration {
     HandlerRegistration(const std::string& prefix, std::int64_t funid, std::optional<std::int64_t> opType,
                         ServiceHandler handler) {
         Registry::builtIn().addHandler(prefix, funid, opType, std::move(handler));
+    }
+    HandlerRegistration(const std::string& prefix, std::int64_t funid, std::optional<std::int64_t> opType,
+                        TextRules texts, ServiceHandler handler) {
+        Registry::builtIn().addHandler(prefix, funid, opType, std::move(handler), std::move(texts));
     }
 };
 

@@ -273,18 +273,29 @@ void Store::ensureTransaction() {
 
 bool Store::finish(bool keep) {
     bool ok = true;
+    std::map<std::string, kit::Value> written;
     if (keep && db_.inTransaction()) {
         for (auto& [name, open] : open_) {
             if (open.stored) {
                 auto k = kept_.find(name);
                 if (k != kept_.end() && k->second == open.value) continue;
             }
-            // Stored text is what a later read (or a restart) sees: the kept form goes.
+            // Stored text is what a later read (or a restart) sees: the kept
+            // form becomes that text read back, once it is committed.
             kept_.erase(name);
             quoted_.erase(name);
-            ok = ok && db_.run("INSERT OR REPLACE INTO documents(name, body) VALUES(?, ?)", {name, encode(open.value)});
+            // A document that cannot be written as JSON, or whose text does
+            // not read back, fails the whole request: what was stored stays.
+            auto body = encode(open.value);
+            auto back = body ? parsedBody(*body) : std::nullopt;
+            ok = ok && back && db_.run("INSERT OR REPLACE INTO documents(name, body) VALUES(?, ?)", {name, *body});
+            if (!ok) break;
+            written.emplace(name, std::move(*back));
         }
         ok = ok && db_.commit();
+        if (ok) {
+            for (auto& [name, value] : written) kept_.insert_or_assign(name, std::move(value));
+        }
     }
     if (!ok || !keep) {
         db_.rollback();
@@ -349,12 +360,10 @@ bool Store::has(const std::string& name) {
     return stored(name) != nullptr;
 }
 
-std::string Store::encode(const kit::Value& v) {
-    if (auto text = kit::json::write(v, false)) return *text;
-    if (holdsTagged(v)) {
-        if (auto text = kit::json::write(tagged(v), false)) return *text;
-    }
-    return "null";
+std::optional<std::string> Store::encode(const kit::Value& v) {
+    if (auto text = kit::json::write(v, false)) return text;
+    if (holdsTagged(v)) return kit::json::write(tagged(v), false);
+    return std::nullopt;
 }
 
 kit::Value Store::decode(const std::string& text) {

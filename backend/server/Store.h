@@ -48,7 +48,9 @@ public:
     bool isOpen() const { return db_.isOpen(); }
 
     // Runs work as one transaction, kept when it returns true and rolled
-    // back (documents and tables alike) when it returns false or throws.
+    // back (documents and tables alike) when it returns false or throws, or
+    // when a document it changed cannot be written and read back whole:
+    // false then.
     bool transact(const std::function<bool()>& work);
 
     // A named document, read from the database on first use in the current
@@ -87,8 +89,9 @@ public:
     const std::string& fixturesDir() const { return dir_; }
 
     // Document bodies as kept: JSON, with data and dates in tagged objects.
-    // A body seeded from a fixture is the file's text as it is.
-    static std::string encode(const kit::Value& v);
+    // A body seeded from a fixture is the file's text as it is.  Nothing
+    // for a value JSON cannot carry (text that is not UTF-8, say).
+    static std::optional<std::string> encode(const kit::Value& v);
     // An empty dictionary for text that is not JSON.
     static kit::Value decode(const std::string& text);
 
@@ -121,8 +124,8 @@ private:
     // They were made in the current transaction: still to be made if it is rolled back.
     bool tablesSeededNow_ = false;
     std::map<std::string, Open> open_;
-    // Documents as committed, parsed; a written one is dropped, to be read
-    // again as it was stored.
+    // Documents as committed, parsed; a written one is its stored text read
+    // back, so it is what a restart would read.
     std::map<std::string, kit::Value> kept_;
     // Of kept documents, dropped with them.
     std::map<std::string, std::unique_ptr<QuotedRecords>> quoted_;

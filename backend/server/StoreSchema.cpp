@@ -37,7 +37,8 @@ void takeRecord(const kit::Value& record, kit::Value& fields, kit::Value& extra)
 
 bool StoreSchema::writeUser(Database& db, const std::string& uid, const kit::Value& fields, const kit::Value& extra,
                             bool account) {
-    return db.run(
+    auto body = Store::encode(extra);
+    return body && db.run(
         "INSERT INTO users(uid, phone, password, nickname, sex, age, comment, icon, third_party_id, account, extra) "
         "VALUES(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?) ON CONFLICT(uid) DO UPDATE SET phone = excluded.phone, "
         "password = excluded.password, nickname = excluded.nickname, sex = excluded.sex, age = excluded.age, "
@@ -46,7 +47,7 @@ bool StoreSchema::writeUser(Database& db, const std::string& uid, const kit::Val
         {uid, fields["phone"].stringValue(), fields["password"].stringValue(), fields["nickname"].stringValue(),
          fields["sex"].integerValue(), fields["age"].integerValue(), fields["comment"].stringValue(),
          fields["icon"].stringValue(), fields["third_party_id"].stringValue(), account ? 1 : 0,
-         Store::encode(extra)});
+         *body});
 }
 
 bool StoreSchema::create(Database& db) {
@@ -134,9 +135,11 @@ bool StoreSchema::seed(Database& db) {
     // growth figures' starting experience, and the listed users' own.
     const std::int64_t coins = mall["startingCoins"].integerValue();
     const std::int64_t experience = growth["startingExperience"].integerValue();
-    ok = ok && db.run("INSERT INTO meta(key, value) VALUES('next_uid', ?), ('starting_coins', ?), "
-                      "('starting_experience', ?), ('levels', ?)",
-                      {nextUid, coins, experience, Store::encode(growth["levels"])});
+    const auto levels = Store::encode(growth["levels"]);
+    ok = ok && levels &&
+         db.run("INSERT INTO meta(key, value) VALUES('next_uid', ?), ('starting_coins', ?), "
+                "('starting_experience', ?), ('levels', ?)",
+                {nextUid, coins, experience, *levels});
     kit::Value wallets = kit::Value::dict();
     for (const auto& [uid, seedUser] : mall["seedUsers"].dict_()) wallets[uid]["coins"] = seedUser["coins"];
     for (const auto& [uid, seedUser] : growth["seedUsers"].dict_()) wallets[uid]["experience"] = seedUser["experience"];

@@ -80,7 +80,10 @@ protected:
 
     // A request signed the way the client signs it.
     kit::HttpRequest signedRequest(int index, std::int64_t funid, const kit::Value& data) const {
-        std::string text = kit::json::write(data).value_or("");
+        return signedText(index, funid, kit::json::write(data).value_or(""));
+    }
+    // The same for a "data" text as it is, whatever bytes it holds.
+    kit::HttpRequest signedText(int index, std::int64_t funid, const std::string& text) const {
         std::string salt = service(index)["salt"].stringValue();
         kit::HttpRequest req;
         req.url = url(index, funid);

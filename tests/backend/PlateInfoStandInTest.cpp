@@ -61,6 +61,11 @@ TEST_F(PlateInfoStandInTest, OneApplicationPerUserBoardAndRole) {
     EXPECT_EQ(apply("visit", 101, 1, "游客"), 0);
     EXPECT_EQ(apply("10088", 101, 3, "职位不存在"), 0);
     EXPECT_EQ(apply("10088", 101, 1, " \n "), 0);
+    // Only an account applies, for a board the store knows, with a text the client could send.
+    EXPECT_EQ(apply("30001", 101, 1, "没有这个账号"), 0);
+    EXPECT_EQ(apply("10088", 100000, 1, "没有这个专区"), 0);
+    EXPECT_EQ(apply("10088", 101, 1, std::string(151, 'a')), 0);
+    EXPECT_EQ(apply("10088", 101, 1, std::string(150, 'a')), 1);
 }
 
 TEST_F(PlateInfoStandInTest, AClubsFoundersMatchItsCount) {

@@ -162,6 +162,33 @@ TEST_F(StoreTest, ReadsWriteNothingAndEveryReadSeesWhatWasLastKept) {
     EXPECT_EQ(callAs("10086", 0, 98, kit::Value::dict())["seen"], kit::Value("kept again"));
 }
 
+// A handler that stores what JSON cannot carry is answered with an error and
+// the document stays as it was: nothing stored earlier is lost with it.
+TEST_F(StoreTest, ADocumentThatCannotBeWrittenIsAnErrorThatKeepsWhatWasThere) {
+    run();
+    server_->addHandler("QA_platform", 96, std::nullopt, [](ServiceCall& call) {
+        kit::Value& rows = call.store.at(call.request.data["doc"].stringValue(), [] { return kit::Value::array(); });
+        if (!rows.isArray()) rows = kit::Value::array();
+        // Bytes no request could deliver: the code's own slip, not a client's.
+        rows.push(call.request.data["bad"].intValue() == 1 ? kit::Value(std::string("\xFF\xFE")) : kit::Value("好"));
+        return kit::Value{{"result", kit::Value{{"status", 1}, {"reason", ""}}}, {"status", 1}};
+    });
+    auto body = [&](const std::string& name) {
+        std::string text;
+        server_->withStore([&](Store& store) {
+            text = store.db().one("SELECT body FROM documents WHERE name = ?", {name}).value_or(kit::Value()).stringValue();
+        });
+        return text;
+    };
+    EXPECT_EQ(callAs("10086", 0, 96, kit::Value{{"doc", "scratch"}})["status"].intValue(), 1);
+    EXPECT_EQ(callAs("10086", 0, 96, kit::Value{{"doc", "scratch"}})["status"].intValue(), 1);
+    const kit::Value refused = callAs("10086", 0, 96, kit::Value{{"doc", "scratch"}, {"bad", 1}});
+    EXPECT_EQ(refused["result"]["status"].intValue(), 0);
+    EXPECT_EQ(body("scratch"), R"(["好","好"])");
+    EXPECT_EQ(callAs("10086", 0, 96, kit::Value{{"doc", "scratch"}})["status"].intValue(), 1);
+    EXPECT_EQ(body("scratch"), R"(["好","好","好"])");
+}
+
 TEST_F(StoreTest, AReadSeesTheRequestsOwnChangesAndMakesNothing) {
     run();
     server_->addHandler("QA_platform", 97, std::nullopt, [](ServiceCall& call) {

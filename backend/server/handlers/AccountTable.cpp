@@ -1,5 +1,6 @@
 #include "backend/server/handlers/AccountTable.h"
 
+#include "backend/server/RequestTexts.h"
 #include "backend/server/StoreSchema.h"
 #include "backend/server/handlers/FollowTable.h"
 #include "backend/server/handlers/UploadRecords.h"
@@ -8,21 +9,6 @@
 #include "kit/foundation/Utf8.h"
 
 namespace backend {
-
-namespace {
-
-bool wellFormedUtf8(const std::string& s) {
-    const auto* p = reinterpret_cast<const unsigned char*>(s.data());
-    const auto* end = p + s.size();
-    while (p < end) {
-        const std::size_t n = kit::utf8::sequenceLength(p, end);
-        if (n == 0) return false;
-        p += n;
-    }
-    return true;
-}
-
-}  // namespace
 
 namespace {
 
@@ -180,7 +166,7 @@ std::string AccountTable::passwordDigest(const kit::Value& settings, const std::
 
 std::optional<std::string> AccountTable::percentDecoded(const std::string& text) {
     std::string decoded = kit::text::urlDecode(text);
-    if (!wellFormedUtf8(decoded)) return std::nullopt;
+    if (!RequestTexts::wellFormed(decoded)) return std::nullopt;
     return decoded;
 }
 

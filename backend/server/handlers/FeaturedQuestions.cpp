@@ -2,9 +2,10 @@
 // of 15 ("questions", the fixture's rows with the run's likes and comments
 // added to their counts), op_type 2 one question's conversation ("clist", by
 // "hot_q_id"), op_type 3 its comments in pages of 10, newest added first
-// ("count", "clist"); function 21 a comment ("ctype" 1) joins its question's
-// list; function 22 op_type 1 likes questions, a second like of the same user
-// refused.  Kept for the run under "question_comments" and "question_likes".
+// ("count", "clist"); function 21 a comment ("ctype" 1, at most 150 units
+// as the client cuts it) joins its question's list; function 22 op_type 1
+// likes questions, a second like of the same user refused.  Kept for the
+// run under "question_comments" and "question_likes".
 // The growth service's comment experience (function 1, op_type 3) grants 10
 // for the first three comments of a user in a run and 0 after that.
 
@@ -96,9 +97,9 @@ kit::Value comment(ServiceCall& call) {
     const std::string uid = AccountTable::requestUid(call.request);
     if (uid.empty()) return AccountTable::reply(0, "请先登录");
     const kit::Value& body = data["comments"];
-    const std::string text = kit::text::urlDecode(body["contents"].stringValue());
+    // Decoded and held to the text rule by the server (commentTexts).
+    const std::string text = body["contents"].stringValue();
     if (kit::text::trim(text).empty()) return refused("评论不能为空");
-    if (kit::text::utf16Length(text) > kLongestComment) return refused("评论太长了");
     const std::string id = std::to_string(kit::leadingInteger(body["id"].stringValue()));
     kit::Value& list = storeDict(call.store, "question_comments")[id];
     if (!list.isArray()) list = kit::Value::array();
@@ -145,7 +146,10 @@ kit::Value commentExperience(ServiceCall& call) {
 const HandlerRegistration questionList("QA_platform", 13, 1, questions);
 const HandlerRegistration questionDetail("QA_platform", 13, 2, questions);
 const HandlerRegistration questionComments("QA_platform", 13, 3, questions);
-const HandlerRegistration questionComment("QA_platform", 21, std::nullopt, comment);
+const TextRules commentTexts{{{"comments.contents", "评论", kit::WrittenText::Lines::Many, kLongestComment,
+                                TextField::Written::Escaped, "评论太长了"}},
+                              refused};
+const HandlerRegistration questionComment("QA_platform", 21, std::nullopt, commentTexts, comment);
 const HandlerRegistration questionLike("QA_platform", 22, 1, like);
 const HandlerRegistration commentGrowth("experiences_scores", 1, 3, commentExperience);
 

@@ -1,20 +1,23 @@
 // Feedback (report service, function 4, op_type 2): kept for the run in the
 // store under "feedback_received", oldest first, each {"uid" ("" for a
 // visitor), "type", "email", "content" (percent escapes decoded)}.  The type
-// must be one of the types the list (op_type 1, its fixture) offers and the
-// text must decode as UTF-8; anything else is refused with status 0.
+// must be one of the types the list (op_type 1, its fixture) offers, the
+// text at most 150 units and the address one line; anything else is
+// refused with status 0.  Visitors may send feedback too.
 
 #include <string>
 
 #include "backend/server/Registry.h"
 #include "backend/server/handlers/AccountTable.h"
-#include "backend/server/handlers/TextFields.h"
 
 namespace backend {
 namespace {
 
 constexpr const char* kFeedbackService = "vantrel_report";
 constexpr std::size_t kMostKept = 1000;
+// The client cuts its text at 150 units; an address is at most 254 characters.
+constexpr std::size_t kLongestContent = 150;
+constexpr std::size_t kLongestEmail = 254;
 
 bool knownType(ServiceCall& call, const kit::Value& type) {
     if (!type.isInt()) return false;
@@ -29,11 +32,10 @@ bool knownType(ServiceCall& call, const kit::Value& type) {
 kit::Value feedback(ServiceCall& call) {
     const kit::Value& info = call.request.data["feedback_info"];
     if (!info.isDict() || !knownType(call, info["type"])) return AccountTable::reply(0, "反馈类型错误");
-    std::string email = info["email"].stringValue();
-    auto content = AccountTable::percentDecoded(info["content"].stringValue());
-    if (email.empty() || !content || content->empty()) return AccountTable::reply(0, "反馈内容不完整");
-    if (auto refusal = TextFields::keep(email, TextFields::Lines::One, "邮箱")) return AccountTable::reply(0, *refusal);
-    if (auto refusal = TextFields::keep(*content, TextFields::Lines::Many, "反馈内容")) return AccountTable::reply(0, *refusal);
+    // Both held to the text rule by the server (feedbackTexts).
+    const std::string email = info["email"].stringValue();
+    const std::string content = info["content"].stringValue();
+    if (email.empty() || content.empty()) return AccountTable::reply(0, "反馈内容不完整");
     kit::Value& received = call.store.at("feedback_received", [] { return kit::Value::array(); });
     if (!received.isArray()) received = kit::Value::array();
     if (received.size() >= kMostKept) return AccountTable::reply(0, "反馈过多，请稍后再试");
@@ -43,11 +45,16 @@ kit::Value feedback(ServiceCall& call) {
     received.push(kit::Value{{"uid", uid},
                              {"type", info["type"].integerValue()},
                              {"email", email},
-                             {"content", *content}});
+                             {"content", content}});
     return AccountTable::reply(1, "感谢您的反馈");
 }
 
-const HandlerRegistration feedbackHandler(kFeedbackService, 4, 2, feedback);
+const TextRules feedbackTexts{{
+    {"feedback_info.email", "邮箱", kit::WrittenText::Lines::One, kLongestEmail},
+    {"feedback_info.content", "反馈内容", kit::WrittenText::Lines::Many, kLongestContent, TextField::Written::Escaped,
+     "反馈内容不能超过150字"},
+}};
+const HandlerRegistration feedbackHandler(kFeedbackService, 4, 2, feedbackTexts, feedback);
 
 }  // namespace
 }  // namespace backend

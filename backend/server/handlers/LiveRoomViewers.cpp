@@ -15,7 +15,6 @@
 #include "backend/server/handlers/AccountTable.h"
 #include "backend/server/handlers/FollowTable.h"
 #include "backend/server/handlers/LiveRoomStore.h"
-#include "backend/server/handlers/TextFields.h"
 #include "kit/foundation/Text.h"
 
 namespace backend {
@@ -59,11 +58,9 @@ kit::Value commentOnRoom(ServiceCall& call) {
     if (user.isNull()) return AccountTable::reply(0, "请先登录");
     kit::Value* room = LiveRoomStore::room(call.store, call.request.data["id"].stringValue());
     if (!room) return AccountTable::reply(0, "直播不存在");
-    auto content = AccountTable::requestText(call.request.data["content"]);
-    if (!content) return AccountTable::reply(0, "内容无法识别");
-    if (auto refusal = TextFields::keep(*content, TextFields::Lines::Many, "评论")) return AccountTable::reply(0, *refusal);
-    if (content->find_first_not_of(" \t\r\n") == std::string::npos) return AccountTable::reply(0, "评论内容不能为空");
-    if (kit::text::utf16Length(*content) > kLongestRoomComment) return AccountTable::reply(0, "评论不能超过150字");
+    // Decoded and held to the text rule by the server (commentTexts).
+    const std::string content = call.request.data["content"].stringValue();
+    if (content.find_first_not_of(" \t\r\n") == std::string::npos) return AccountTable::reply(0, "评论内容不能为空");
 
     kit::Value& all = LiveRoomStore::comments(call.store, *room);
     const std::int64_t answered = call.request.data["index"].integerValue();
@@ -83,7 +80,7 @@ kit::Value commentOnRoom(ServiceCall& call) {
                        {"favourites", 0},
                        {"anonymous", 0},
                        {"index", next},
-                       {"content", *content},
+                       {"content", content},
                        {"qindex", quoted ? (*quoted)["index"] : kit::Value(0)},
                        {"qnickname", quoted ? (*quoted)["nickname"] : kit::Value("")},
                        {"qcontent", quoted ? (*quoted)["content"] : kit::Value("")},
@@ -96,7 +93,9 @@ kit::Value commentOnRoom(ServiceCall& call) {
 
 const HandlerRegistration roomCheckHandler("QA_platform", 27, 4, checkRoom);
 const HandlerRegistration roomCommentsHandler("QA_platform", 27, 7, roomComments);
-const HandlerRegistration roomCommentHandler("QA_platform", 27, 8, commentOnRoom);
+const TextRules commentTexts{{{"content", "评论", kit::WrittenText::Lines::Many, kLongestRoomComment,
+                                TextField::Written::Backslashed, "评论不能超过150字", "内容无法识别"}}};
+const HandlerRegistration roomCommentHandler("QA_platform", 27, 8, commentTexts, commentOnRoom);
 
 }  // namespace
 }  // namespace backend

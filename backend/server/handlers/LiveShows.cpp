@@ -22,7 +22,6 @@
 #include "backend/server/Registry.h"
 #include "backend/server/handlers/AccountTable.h"
 #include "backend/server/handlers/LiveRoomStore.h"
-#include "backend/server/handlers/TextFields.h"
 #include "kit/foundation/Clock.h"
 #include "kit/foundation/DateFormat.h"
 #include "kit/foundation/Text.h"
@@ -114,12 +113,9 @@ kit::Value createShow(ServiceCall& call) {
     if (uid.empty()) return AccountTable::reply(0, "请先登录");
     const std::int64_t status = data["status"].integerValue();
     if (status != 1 && status != 2) return AccountTable::reply(0, "参数错误");
-    const auto decoded = AccountTable::requestText(data["topic"]);
-    if (!decoded) return AccountTable::reply(0, "标题不能为空");
-    std::string title = kit::text::trim(*decoded);
+    // Decoded and held to the text rule by the server (showTexts).
+    const std::string title = kit::text::trim(data["topic"].stringValue());
     if (title.empty()) return AccountTable::reply(0, "标题不能为空");
-    if (auto refusal = TextFields::keep(title, TextFields::Lines::One, "标题")) return AccountTable::reply(0, *refusal);
-    if (kit::text::utf16Length(title) > kTitleUnits) return AccountTable::reply(0, "标题不能超过20字");
     if (const kit::Value* open = openRoomOf(call.store, uid, 2)) {
         kit::Value reply = AccountTable::reply(-3, "您还有一场直播没有结束");
         reply["id"] = (*open)["id"].integerValue();
@@ -214,7 +210,9 @@ kit::Value changeShowStatus(ServiceCall& call) {
 }
 
 const HandlerRegistration showListHandler("QA_platform", 27, 1, listShows);
-const HandlerRegistration showCreateHandler("QA_platform", 27, 2, createShow);
+const TextRules showTexts{{{"topic", "标题", kit::WrittenText::Lines::One, kTitleUnits, TextField::Written::Backslashed,
+                             "标题不能超过20字", "标题不能为空"}}};
+const HandlerRegistration showCreateHandler("QA_platform", 27, 2, showTexts, createShow);
 const HandlerRegistration showStatusHandler("QA_platform", 27, 3, changeShowStatus);
 
 }  // namespace

@@ -21,7 +21,6 @@
 #include "backend/server/handlers/AccountTable.h"
 #include "backend/server/handlers/Boards.h"
 #include "backend/server/handlers/Prizes.h"
-#include "backend/server/handlers/TextFields.h"
 #include "backend/server/handlers/Wallet.h"
 #include "backend/server/handlers/Topics.h"
 #include "kit/foundation/Digest.h"
@@ -105,13 +104,9 @@ kit::Value publish(ServiceCall& call) {
     // Only a known user writes: a visitor or a stranger is told to sign in.
     const std::string uid = AccountTable::signedInUid(call.request);
     if (uid.empty() || AccountTable::user(call.store, uid).isNull()) return refuse("请先登录");
-    auto title = AccountTable::requestText(data["topic"]);
-    auto content = AccountTable::requestText(data["content"]);
-    if (!title || !content) return refuse("内容无法识别");
-    if (auto refusal = TextFields::keep(*title, TextFields::Lines::One, "标题")) return refuse(*refusal);
-    if (auto refusal = TextFields::keep(*content, TextFields::Lines::Many, "内容")) return refuse(*refusal);
-    if (kit::text::utf16Length(*title) > kLongestTitle) return refuse("标题不能超过50字");
-    if (kit::text::utf16Length(*content) > kLongestContent) return refuse("内容不能超过500字");
+    // Decoded and held to the text rule by the server (postTexts).
+    const std::string title = data["topic"].stringValue();
+    const std::string content = data["content"].stringValue();
     const kit::Value& urls = data["urls"];
     if (urls.size() > kMostPictures) return refuse("最多只能上传8张图片");
     kit::Value images = kit::Value::array();
@@ -124,7 +119,6 @@ kit::Value publish(ServiceCall& call) {
     std::string clipAddress;
     const std::string voice = data["voice_data"].stringValue();
     if (!voice.empty()) {
-        if (voice.size() > kLongestClip) return refuse("语音过长");
         const std::string amr = kit::digest::base64Decode(voice);
         if (!wellFormedAmr(amr)) return refuse("语音格式错误");
         const std::string name = std::to_string(clips.size() + 1) + ".amr";
@@ -147,8 +141,8 @@ kit::Value publish(ServiceCall& call) {
                     {"uid", uid},
                     {"nickname", anonymous ? kit::Value("匿名车友") : user["nickname"]},
                     {"icon", anonymous ? kit::Value("") : user["icon"]},
-                    {"topic", *title},
-                    {"content", *content},
+                    {"topic", title},
+                    {"content", content},
                     {"time_gap", 0},
                     {"followCount", 0},
                     {"favourites", 0},
@@ -176,7 +170,7 @@ kit::Value publish(ServiceCall& call) {
         doc["notices"][std::to_string(board)] = post;
         awards = kit::Value{{"assets", 0}, {"experiences", 0}};
     } else {
-        post["postThemeId"] = Topics::addPost(call.store, *content);
+        post["postThemeId"] = Topics::addPost(call.store, content);
         posts.arr().insert(posts.arr().begin(), post);
         // The first post of a run earns its writer an achievement.
         kit::Value& published = call.store.at("posts_published", [] { return kit::Value(0); });
@@ -221,10 +215,8 @@ kit::Value reply(ServiceCall& call) {
         if (p["id"].integerValue() == pid) post = &p;
     }
     if (!post) return refuse("帖子不存在");
-    auto content = AccountTable::requestText(data["content"]);
-    if (!content) return refuse("内容无法识别");
-    if (auto refusal = TextFields::keep(*content, TextFields::Lines::Many, "内容")) return refuse(*refusal);
-    if (kit::text::utf16Length(*content) > kLongestReply) return refuse("内容不能超过500字");
+    // Decoded and held to the text rule by the server (replyTexts).
+    const std::string content = data["content"].stringValue();
     const kit::Value& urls = data["urls"];
     if (urls.size() > kMostReplyPictures) return refuse("最多只能上传4张图片");
     kit::Value images = kit::Value::array();
@@ -236,7 +228,6 @@ kit::Value reply(ServiceCall& call) {
     const std::string voice = data["voice_data"].stringValue();
     std::string clipAddress;
     if (!voice.empty()) {
-        if (voice.size() > kLongestClip) return refuse("语音过长");
         const std::string amr = kit::digest::base64Decode(voice);
         if (!wellFormedAmr(amr)) return refuse("语音格式错误");
         const std::string name = std::to_string(clips.size() + 1) + ".amr";
@@ -257,7 +248,7 @@ kit::Value reply(ServiceCall& call) {
                      {"nickname", anonymous ? kit::Value("匿名车友") : user["nickname"]},
                      {"icon", anonymous ? kit::Value("") : user["icon"]},
                      {"car_type", ""},
-                     {"content", *content},
+                     {"content", content},
                      {"time_gap", 0},
                      {"favourites", 0},
                      {"anonymous", anonymous ? 1 : 0},
@@ -290,8 +281,23 @@ kit::Value reply(ServiceCall& call) {
     return answer;
 }
 
-const HandlerRegistration newPosts("QA_platform", 24, 3, publish);
-const HandlerRegistration postReplies("QA_platform", 24, 4, reply);
+// A clip is base64 text, bounded as one.
+const TextField clipText{"voice_data", "语音", kit::WrittenText::Lines::One, kLongestClip, TextField::Written::AsIs,
+                         "语音过长"};
+const TextRules postTexts{{
+    {"topic", "标题", kit::WrittenText::Lines::One, kLongestTitle, TextField::Written::Backslashed, "标题不能超过50字",
+     "内容无法识别"},
+    {"content", "内容", kit::WrittenText::Lines::Many, kLongestContent, TextField::Written::Backslashed,
+     "内容不能超过500字", "内容无法识别"},
+    clipText,
+}};
+const TextRules replyTexts{{
+    {"content", "内容", kit::WrittenText::Lines::Many, kLongestReply, TextField::Written::Backslashed,
+     "内容不能超过500字", "内容无法识别"},
+    clipText,
+}};
+const HandlerRegistration newPosts("QA_platform", 24, 3, postTexts, publish);
+const HandlerRegistration postReplies("QA_platform", 24, 4, replyTexts, reply);
 
 }  // namespace
 }  // namespace backend

@@ -15,7 +15,6 @@
 #include "backend/server/Registry.h"
 #include "backend/server/handlers/AccountTable.h"
 #include "backend/server/handlers/Prizes.h"
-#include "backend/server/handlers/TextFields.h"
 #include "backend/server/handlers/Wallet.h"
 #include "backend/server/handlers/NewsArticleState.h"
 #include "backend/server/handlers/NewsReplyNotices.h"
@@ -43,11 +42,9 @@ kit::Value commentOnArticle(ServiceCall& call) {
     const kit::Value& sent = data["comments"];
     const std::int64_t aid = sent["aid"].integerValue();
     if (!news::articleRecord(call.store, aid)) return AccountTable::reply(0, "文章不存在");
-    auto text = AccountTable::percentDecoded(sent["comment"].stringValue());
-    if (!text) return AccountTable::reply(0, "评论内容无法识别");
-    if (auto refusal = TextFields::keep(*text, TextFields::Lines::Many, "评论内容")) return AccountTable::reply(0, *refusal);
-    if (kit::text::trim(*text).empty()) return AccountTable::reply(0, "评论内容不能为空");
-    if (kit::text::utf16Length(*text) > kLongestArticleComment) return AccountTable::reply(0, "评论内容过长");
+    // Decoded and held to the text rule by the server (commentTexts).
+    const std::string text = sent["comment"].stringValue();
+    if (kit::text::trim(text).empty()) return AccountTable::reply(0, "评论内容不能为空");
 
     kit::Array& floors = news::floorsOf(call.store, aid);
     const kit::Value user = AccountTable::user(call.store, uid);
@@ -55,7 +52,7 @@ kit::Value commentOnArticle(ServiceCall& call) {
     for (const kit::Value& f : floors) next = std::max(next, f["floorNum"].integerValue() + 1);
     kit::Value floor{{"icon", user["icon"]},     {"nickname", user["nickname"]}, {"carType", ""},
                      {"timeGap", 0},            {"uid", uid},                   {"aid", aid},
-                     {"content", *text},        {"favorites", 0},               {"floorNum", next},
+                     {"content", text},          {"favorites", 0},               {"floorNum", next},
                      {"refFloorNum", 0},        {"refNickname", ""},            {"refContent", ""},
                      {"titleIcon", ""},         {"title", ""},                  {"statas", 0}};
     if (ctype == 2) {
@@ -85,7 +82,9 @@ kit::Value commentOnArticle(ServiceCall& call) {
     return answer;
 }
 
-const HandlerRegistration articleComments("vantrel_news", 4, std::nullopt, commentOnArticle);
+const TextRules commentTexts{{{"comments.comment", "评论内容", kit::WrittenText::Lines::Many, kLongestArticleComment,
+                                TextField::Written::Escaped, "评论内容过长", "评论内容无法识别"}}};
+const HandlerRegistration articleComments("vantrel_news", 4, std::nullopt, commentTexts, commentOnArticle);
 
 }  // namespace
 }  // namespace backend

@@ -2,8 +2,9 @@
 // (the post's writer, "" when the client had not loaded the post), "pid",
 // "reason" (1 to 5, the reasons the client offers), "screenshot"}.  Kept for
 // the run in the store under "post_reports", oldest first, each {"from" (the
-// sender's uid, "" for a visitor), "uid", "pid", "reason"}.  A report
-// without a post or a reason is refused with status 0.
+// sender's uid, "" for a visitor), "uid" (one line of at most 32
+// characters), "pid", "reason"}.  A report without a post or a reason is
+// refused with status 0.
 #include <cstdint>
 #include <string>
 
@@ -15,6 +16,7 @@ namespace {
 
 constexpr std::size_t kMostReports = 1000;
 constexpr std::int64_t kLastReason = 5;
+constexpr std::size_t kLongestUid = 32;
 
 kit::Value reportPost(ServiceCall& call) {
     const kit::Value& info = call.request.data["rpt_post_info"];
@@ -24,17 +26,20 @@ kit::Value reportPost(ServiceCall& call) {
     if (pid <= 0 || !info["reason"].isInt() || reason < 1 || reason > kLastReason) {
         return AccountTable::reply(0, "请选择举报理由");
     }
+    // Held to the text rule by the server (reportTexts).
+    const std::string writer = info["uid"].stringValue();
     kit::Value& kept = call.store.at("post_reports", [] { return kit::Value::array(); });
     if (!kept.isArray()) kept = kit::Value::array();
     if (kept.size() >= kMostReports) return AccountTable::reply(0, "举报过多，请稍后再试");
     kept.push(kit::Value{{"from", AccountTable::signedInUid(call.request)},
-                         {"uid", info["uid"].stringValue()},
+                         {"uid", writer},
                          {"pid", pid},
                          {"reason", reason}});
     return AccountTable::reply(1, "举报成功，我们会尽快处理");
 }
 
-const HandlerRegistration postReports("vantrel_report", 2, std::nullopt, reportPost);
+const TextRules reportTexts{{{"rpt_post_info.uid", "用户", kit::WrittenText::Lines::One, kLongestUid}}};
+const HandlerRegistration postReports("vantrel_report", 2, std::nullopt, reportTexts, reportPost);
 
 }  // namespace
 }  // namespace backend

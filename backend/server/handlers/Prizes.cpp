@@ -17,9 +17,11 @@ std::int64_t Prizes::grant(Store& store, const std::string& uid, std::int64_t ac
 bool Prizes::grantWithId(Store& store, const std::string& uid, std::int64_t prizeId, std::int64_t actionType,
                          const kit::Value& grant) {
     auto seq = store.db().one("SELECT coalesce(max(seq), 0) + 1 FROM prizes");
-    return store.db().run(
+    auto body = Store::encode(grant);
+    return body &&
+           store.db().run(
                "INSERT OR IGNORE INTO prizes(uid, prize_id, action_type, seq, grant_body) VALUES(?, ?, ?, ?, ?)",
-               {uid, prizeId, actionType, seq ? seq->integerValue() : 1, Store::encode(grant)}) &&
+               {uid, prizeId, actionType, seq ? seq->integerValue() : 1, *body}) &&
            store.db().changes() == 1;
 }
 

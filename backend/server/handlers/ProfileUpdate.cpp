@@ -105,17 +105,14 @@ std::optional<kit::Value> ProfileUpdate::apply(ServiceCall& call) {
     // Everything is checked before anything is kept.
     kit::Value changes = kit::Value::dict();
     if (userinfo.has("nickname")) {
-        auto nickname = userinfo["nickname"].isString()
-                            ? AccountTable::percentDecoded(userinfo["nickname"].stringValue())
-                            : std::nullopt;
+        // Decoded by the server (accountTexts in Registration.cpp).
+        auto nickname = userinfo["nickname"].isString() ? std::optional(userinfo["nickname"].str()) : std::nullopt;
         if (!nickname) return AccountTable::reply(0, "昵称不合法");
         if (auto fault = nicknameFault(*nickname)) return AccountTable::reply(0, *fault);
         changes["nickname"] = *nickname;
     }
     if (userinfo.has("comment")) {
-        auto signature = userinfo["comment"].isString()
-                             ? AccountTable::percentDecoded(userinfo["comment"].stringValue())
-                             : std::nullopt;
+        auto signature = userinfo["comment"].isString() ? std::optional(userinfo["comment"].str()) : std::nullopt;
         if (!signature) return AccountTable::reply(0, "签名不合法");
         if (auto fault = signatureFault(*signature)) return AccountTable::reply(0, *fault);
         changes["comment"] = *signature;

@@ -36,8 +36,8 @@ kit::Value signedIn(Store& store, const kit::Value& user, const char* message) {
 std::optional<std::string> nicknameOf(const kit::Value& userinfo, std::string& refusal) {
     refusal = "昵称不合法";
     if (!userinfo["nickname"].isString()) return std::nullopt;
-    auto nickname = AccountTable::percentDecoded(userinfo["nickname"].stringValue());
-    if (!nickname) return std::nullopt;
+    // Decoded by the server (accountTexts).
+    auto nickname = std::optional(userinfo["nickname"].str());
     if (auto refused = TextFields::keep(*nickname, TextFields::Lines::One, "昵称")) {
         refusal = *refused;
         return std::nullopt;
@@ -90,7 +90,18 @@ kit::Value signInOutside(ServiceCall& call, const kit::Value& userinfo) {
     return signedIn(call.store, AccountTable::user(call.store, uid), "登录成功");
 }
 
-const HandlerRegistration registration("vantrel_account", 1, std::nullopt, [](ServiceCall& call) {
+// Held to the text rule by the server; the handlers' own finer bounds
+// (ProfileUpdate.h) come after these.
+constexpr std::size_t kLongestNickname = 64;
+constexpr std::size_t kLongestSignature = 256;
+const TextRules accountTexts{{
+    {"userinfo.nickname", "昵称", kit::WrittenText::Lines::One, kLongestNickname, TextField::Written::Escaped, {},
+     "昵称不合法"},
+    {"userinfo.comment", "签名", kit::WrittenText::Lines::Many, kLongestSignature, TextField::Written::Escaped, {},
+     "签名不合法"},
+}};
+
+const HandlerRegistration registration("vantrel_account", 1, std::nullopt, accountTexts, [](ServiceCall& call) {
     const kit::Value& data = call.request.data;
     const kit::Value& userinfo = data["userinfo"];
     // A visitor has no profile to change.

@@ -62,7 +62,7 @@ TEST_F(BoardRolesTest, TheApplyButtonIsForEveryoneButAHolder) {
     };
     const Case cases[] = {
         {"10377", kDeputies, true},
-        {"10999", kDeputies, false},
+        {"10089", kDeputies, false},
         {"", kDeputies, false},
         // Entries without a user id match no visitor.
         {"", R"([{"nickname":"无名","uid":""},{"nickname":"也无名"}])", false},
@@ -111,7 +111,7 @@ TEST_F(BoardRolesTest, AVisitorTappingApplyGetsTheLoginScreenAndNoForm) {
 
     // Signed in, the same tap opens the form for this board and role.
     driver->visibleController()->dismissViewController(false);
-    signIn("10999");
+    signIn("10089");
     ASSERT_TRUE(driver->tap("申请成为副版主"));
     driver->settle();
     auto form = std::dynamic_pointer_cast<ManagerApplyController>(nav->topViewController());
@@ -122,7 +122,7 @@ TEST_F(BoardRolesTest, AVisitorTappingApplyGetsTheLoginScreenAndNoForm) {
 }
 
 TEST_F(BoardRolesTest, BlankTextKeepsSubmitGreyAndSendsNothing) {
-    signIn("10999");
+    signIn("10089");
     auto form = openForm("版主");
     // Full-width spaces (a Chinese keyboard's space), tabs and no-break spaces are blanks too.
     for (const char* text : {"", "   ", "\n\n", " \n \r\n", "\u3000\u3000\u3000", "\t\u00a0\u2003\u2028"}) {
@@ -144,7 +144,7 @@ TEST_F(BoardRolesTest, BlankTextKeepsSubmitGreyAndSendsNothing) {
 }
 
 TEST_F(BoardRolesTest, LongTextIsCutAt150UnitsByWholeCharacters) {
-    signIn("10999");
+    signIn("10089");
     auto form = openForm("版主");
     struct Case {
         std::string text;
@@ -177,7 +177,7 @@ TEST_F(BoardRolesTest, LongTextIsCutAt150UnitsByWholeCharacters) {
 }
 
 TEST_F(BoardRolesTest, TheTitlePicksTheRoleAndSuccessCloses) {
-    signIn("10999");
+    signIn("10089");
     struct Case {
         const char* title;
         int role;
@@ -197,7 +197,7 @@ TEST_F(BoardRolesTest, TheTitlePicksTheRoleAndSuccessCloses) {
 }
 
 TEST_F(BoardRolesTest, ARefusalKeepsTheFormUsable) {
-    signIn("10999");
+    signIn("10089");
     auto first = openForm("副版主");
     send(*first, "我想为车友服务");
     EXPECT_NE(nav->topViewController(), first);
@@ -219,7 +219,7 @@ TEST_F(BoardRolesTest, ARefusalKeepsTheFormUsable) {
 }
 
 TEST_F(BoardRolesTest, TheDutiesRowOpensTheServicePage) {
-    signIn("10999");
+    signIn("10089");
     kit::WebView::setFetcher(std::make_shared<kit::HttpWebFetcher>());
     kit::WebView::setScriptEngine(std::make_shared<kit::ScriptEngine>());
     openForm("会长");
@@ -241,7 +241,7 @@ TEST_F(BoardRolesTest, TheDutiesRowOpensTheServicePage) {
 }
 
 TEST_F(BoardRolesTest, PicturesOfTheListAndTheForm) {
-    signIn("10999");
+    signIn("10089");
     useAssets();
     auto list = openManagers(managers(kDeputies));
     ASSERT_TRUE(driver->waitUntil([&] {

@@ -1,0 +1,111 @@
+#include "backend/server/RequestTexts.h"
+
+#include <set>
+#include <string_view>
+
+#include "backend/server/handlers/TextFields.h"
+#include "kit/foundation/Text.h"
+#include "kit/foundation/Utf8.h"
+#include "kit/foundation/WrittenText.h"
+
+namespace backend {
+
+namespace {
+
+using Lines = kit::WrittenText::Lines;
+
+// The value at a path of dictionary keys; none when one on the way is missing.
+kit::Value* valueAt(kit::Value& data, const std::string& path) {
+    kit::Value* v = &data;
+    for (const std::string& key : kit::text::split(path, ".")) {
+        if (!v->isDict() || !v->has(key)) return nullptr;
+        v = &(*v)[key];
+    }
+    return v;
+}
+
+std::string unescaped(std::string_view raw, TextField::Written written) {
+    if (written == TextField::Written::AsIs) return std::string(raw);
+    std::string decoded = kit::text::urlDecode(raw);
+    if (written == TextField::Written::Escaped) return decoded;
+    std::string out;
+    out.reserve(decoded.size());
+    for (std::size_t i = 0; i < decoded.size(); ++i) {
+        if (decoded[i] == '\\' && i + 1 < decoded.size()) ++i;
+        out.push_back(decoded[i]);
+    }
+    return out;
+}
+
+std::optional<std::string> keepDeclared(kit::Value& value, const TextField& field) {
+    std::string text = unescaped(value.str(), field.written);
+    if (!field.unreadable.empty() && !RequestTexts::wellFormed(text)) return field.unreadable;
+    if (auto refused = TextFields::keep(text, field.lines, field.name)) return refused;
+    if (kit::text::utf16Length(text) > field.longest) {
+        return field.tooLong.empty() ? field.name + "太长了" : field.tooLong;
+    }
+    value = std::move(text);
+    return std::nullopt;
+}
+
+// A text no registration declares: kept by the handler as it came, so it
+// must be harmless both as written and with its percent escapes decoded.
+std::optional<std::string> checkUndeclared(const std::string& text, const std::string& name) {
+    if (text.size() > RequestTexts::kLongestUndeclared) return name + "太长了";
+    if (auto bad = kit::WrittenText::refused(kit::WrittenText::normalized(text, Lines::Many), Lines::Many)) {
+        return TextFields::refusal(name, *bad);
+    }
+    if (text.find('%') == std::string::npos) return std::nullopt;
+    const std::string decoded = kit::WrittenText::normalized(kit::text::urlDecode(text), Lines::Many);
+    if (auto bad = kit::WrittenText::refused(decoded, Lines::Many)) return TextFields::refusal(name, *bad);
+    return std::nullopt;
+}
+
+std::optional<std::string> checkOthers(const kit::Value& v, const std::string& path,
+                                       const std::set<std::string>& declared) {
+    if (declared.count(path) != 0) return std::nullopt;
+    if (v.isString()) return checkUndeclared(v.str(), path);
+    if (v.isArray()) {
+        for (const kit::Value& e : v.arr()) {
+            if (auto refused = checkOthers(e, path, declared)) return refused;
+        }
+    } else if (v.isDict()) {
+        for (const auto& [key, e] : v.dict_()) {
+            const std::string inner = path.empty() ? key : path + "." + key;
+            if (auto refused = checkUndeclared(key, inner)) return refused;
+            if (auto refused = checkOthers(e, inner, declared)) return refused;
+        }
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<std::string> RequestTexts::keep(kit::Value& data, const std::vector<TextField>& fields) {
+    std::set<std::string> declared;
+    for (const TextField& field : fields) {
+        declared.insert(field.path);
+        kit::Value* value = valueAt(data, field.path);
+        if (!value || !value->isString()) continue;
+        if (auto refused = keepDeclared(*value, field)) return refused;
+    }
+    return checkOthers(data, "", declared);
+}
+
+bool RequestTexts::wellFormed(std::string_view text) {
+    const auto* p = reinterpret_cast<const unsigned char*>(text.data());
+    const auto* end = p + text.size();
+    while (p < end) {
+        const std::size_t n = kit::utf8::sequenceLength(p, end);
+        if (n == 0) return false;
+        p += n;
+    }
+    return true;
+}
+
+kit::Value RequestTexts::refused(const TextRules& rules, const std::string& message) {
+    if (rules.refuse) return rules.refuse(message);
+    return kit::Value{{"result", kit::Value{{"status", 1}, {"reason", ""}}}, {"status", 0}, {"message", message}};
+}
+
+}  // namespace backend

@@ -1,0 +1,34 @@
+#pragma once
+// The one rule for the texts of every request a handler answers, applied
+// by the server before the handler runs: each text its registration
+// declares is decoded, made its kept form (TextFields::keep) and held to
+// its bound, and every other text of the request may hold no character
+// that can do harm, written as it is or behind percent escapes, nor be
+// longer than kLongestUndeclared bytes.  A handler added later is held by
+// it without a line of its own.
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "backend/server/TextField.h"
+#include "kit/foundation/Value.h"
+
+namespace backend {
+
+class RequestTexts {
+public:
+    static constexpr std::size_t kLongestUndeclared = 4096;
+
+    // Puts each declared text of data in the form that is kept; the refusal
+    // when a text of data may not be kept.
+    static std::optional<std::string> keep(kit::Value& data, const std::vector<TextField>& fields);
+    // Whether text is UTF-8 throughout.
+    static bool wellFormed(std::string_view text);
+    // The reply of a refusal under rules.
+    static kit::Value refused(const TextRules& rules, const std::string& message);
+};
+
+}  // namespace backend

@@ -1,0 +1,260 @@
+// A walk over every handler the stand-in registers, with texts that cannot
+// be kept (NUL, a terminal escape, a C1 control, bytes that are not UTF-8,
+// a megabyte): each is refused by name or kept within its field's bound,
+// and what earlier requests stored is still there afterwards.  The walk is
+// built from the registry, so a handler added later joins it.
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "backend/server/Registry.h"
+#include "backend/server/RequestTexts.h"
+#include "kit/foundation/Json.h"
+#include "kit/foundation/Text.h"
+#include "kit/foundation/WrittenText.h"
+#include "tests/backend/BackendServerFixture.h"
+
+namespace backend::testing {
+namespace text_walk_test {
+
+// Found in every hostile text, so the store can be searched for what was kept.
+const std::string kMark = "探针";
+
+struct Hostile {
+    const char* name;
+    std::string text;
+};
+
+std::vector<Hostile> hostileTexts() {
+    return {{"NUL", kMark + std::string(1, '\0') + "尾"},
+            {"ESC", kMark + "\x1b[2J尾"},
+            {"C1", kMark + "\xC2\x9B" "31m尾"},
+            {"not UTF-8", kMark + "\xFF\xFE尾"},
+            {"1 MB", kMark + std::string(std::size_t(1) << 20, 'a')}};
+}
+
+// A request each handler that declares texts accepts, signed in as 10086.
+struct Accepted {
+    int service;
+    kit::Value data;
+};
+
+std::map<std::string, Accepted> acceptedRequests() {
+    return {
+        {"QA_platform/21/*", {0, {{"ctype", 1}, {"comments", kit::Value{{"id", "5001"}, {"contents", "好问题"}}}}}},
+        {"QA_platform/24/3",
+         {0, {{"op_type", 3}, {"topic", "周末"}, {"content", "周末去千岛湖"}, {"urls", kit::Value::array()},
+              {"tags", kit::Value::array()}, {"tag_id", 0}, {"anonymous", 0}, {"voice_data", ""}, {"flag", 0},
+              {"cars", kit::Value::array()}}}},
+        {"QA_platform/24/4", {0, {{"op_type", 4}, {"pid", 6005}, {"content", "同去"}, {"urls", kit::Value::array()},
+                                  {"voice_data", ""}}}},
+        {"QA_platform/24/12", {0, {{"op_type", 12}, {"role", 1}, {"tag_id", 102}, {"content", "我想为车友服务"}}}},
+        {"QA_platform/27/2", {0, {{"op_type", 2}, {"status", 2}, {"topic", "提车现场"}, {"url", ""},
+                                  {"bitrate", 250000}, {"orientation", 0}}}},
+        {"QA_platform/27/8", {0, {{"op_type", 8}, {"id", "31"}, {"content", "路况很好"}, {"index", 0}}}},
+        {"vantrel_account/1/*",
+         {2, {{"type", 2}, {"userinfo", kit::Value{{"nickname", "新名字"}, {"comment", "一句签名"}}}}}},
+        {"vantrel_news/4/*", {3, {{"ctype", 1}, {"comments", kit::Value{{"aid", 8000}, {"comment", "写得好"}}}}}},
+        {"vantrel_report/2/*",
+         {4, {{"rpt_post_info", kit::Value{{"uid", "10086"}, {"pid", 6005}, {"reason", 1}, {"screenshot", ""}}}}}},
+        {"vantrel_report/4/2",
+         {4, {{"op_type", 2}, {"feedback_info", kit::Value{{"type", 1}, {"email", "a@b.cn"}, {"content", "很好用"}}}}}},
+    };
+}
+
+std::string keyOf(const Registry::Handler& h) {
+    return h.prefix + "/" + std::to_string(h.funid) + "/" + (h.opType ? std::to_string(*h.opType) : "*");
+}
+
+// A JSON string of any bytes: quotes, backslashes and controls escaped, the rest as it is.
+std::string quoted(const std::string& bytes) {
+    std::string out = "\"";
+    for (char c : bytes) {
+        if (c == '"' || c == '\\') {
+            out += '\\';
+            out += c;
+        } else if (static_cast<unsigned char>(c) < 0x20) {
+            char escaped[8];
+            std::snprintf(escaped, sizeof escaped, "\\u%04x", static_cast<unsigned char>(c));
+            out += escaped;
+        } else {
+            out += c;
+        }
+    }
+    return out + "\"";
+}
+
+// Sets the string at a path of dictionary keys.
+void setAt(kit::Value& data, const std::string& path, const std::string& value) {
+    kit::Value* v = &data;
+    for (const std::string& key : kit::text::split(path, ".")) v = &(*v)[key];
+    *v = value;
+}
+
+// Every string of a value, with what it is under.
+void strings(const kit::Value& v, const std::string& where, std::vector<std::pair<std::string, std::string>>& out) {
+    if (v.isString()) out.emplace_back(where, v.str());
+    if (v.isArray()) {
+        for (const kit::Value& e : v.arr()) strings(e, where, out);
+    } else if (v.isDict()) {
+        for (const auto& [k, e] : v.dict_()) strings(e, where + "." + k, out);
+    }
+}
+
+// Everything `before` held is still in `after`: its keys, and no list shorter.
+void expectRetained(const kit::Value& before, const kit::Value& after, const std::string& where) {
+    if (before.isDict()) {
+        ASSERT_TRUE(after.isDict()) << where;
+        for (const auto& [k, e] : before.dict_()) {
+            ASSERT_TRUE(after.has(k)) << where << "." << k;
+            expectRetained(e, after[k], where + "." + k);
+        }
+    } else if (before.isArray()) {
+        ASSERT_TRUE(after.isArray()) << where;
+        EXPECT_GE(after.size(), before.size()) << where;
+    }
+}
+
+class TextWalkTest : public BackendServerTest {
+protected:
+    void SetUp() override {
+        BackendServerTest::SetUp();
+        restartOnShippedFixtures();
+    }
+
+    int serviceOf(const std::string& prefix) const {
+        const kit::Value& services = settings_["backend"]["services"];
+        for (std::size_t i = 0; i < services.size(); ++i) {
+            if (services.get(i)["prefix"].stringValue() == prefix) return int(i);
+        }
+        return -1;
+    }
+
+    // Sends data with the string at path replaced by `bytes` as they are.
+    kit::Value sendWith(int service, std::int64_t funid, kit::Value data, const std::string& path,
+                        const std::string& bytes) {
+        const std::string hole = "@@walk@@";
+        setAt(data, path, hole);
+        data["phead"] = header();
+        data["phead"]["uid"] = "10086";
+        const std::string text = kit::text::replaceAll(kit::json::write(data).value_or(""), quoted(hole), quoted(bytes));
+        const auto answer = exchange(signedText(service, funid, text));
+        return answer && answer->status == 200 ? reply(*answer) : kit::Value();
+    }
+
+    std::map<std::string, kit::Value> documents() {
+        std::map<std::string, kit::Value> out;
+        server_->withStore([&](Store& store) {
+            for (const auto& row : store.db().rows("SELECT name FROM documents")) {
+                const std::string name = row[0].stringValue();
+                out[name] = store.read(name);
+            }
+        });
+        return out;
+    }
+
+    // Every text the store holds that a hostile text put there.
+    void expectNothingHostileKept() {
+        std::vector<std::pair<std::string, std::string>> all;
+        for (const auto& [name, doc] : documents()) strings(doc, name, all);
+        server_->withStore([&](Store& store) {
+            for (const auto& row : store.db().rows("SELECT uid, nickname, comment FROM users")) {
+                all.emplace_back("users." + row[0].stringValue() + ".nickname", row[1].stringValue());
+                all.emplace_back("users." + row[0].stringValue() + ".comment", row[2].stringValue());
+            }
+        });
+        for (const auto& [where, text] : all) {
+            if (text.find(kMark) == std::string::npos) continue;
+            EXPECT_FALSE(kit::WrittenText::refused(text, kit::WrittenText::Lines::Many)) << where;
+            EXPECT_LE(kit::text::utf16Length(text), 600u) << where;
+        }
+    }
+};
+
+TEST_F(TextWalkTest, EveryDeclaredTextIsRefusedByNameOrKeptWithinItsBound) {
+    const auto accepted = acceptedRequests();
+    const Registry& registry = Registry::builtIn();
+    // What the handlers keep of requests they accept, before the walk.
+    for (const Registry::Handler& h : registry.handlers()) {
+        if (h.texts.fields.empty()) continue;
+        auto it = accepted.find(keyOf(h));
+        ASSERT_NE(it, accepted.end()) << keyOf(h) << " takes texts: give the walk a request it accepts";
+        const kit::Value answer = callAs("10086", it->second.service, h.funid, it->second.data);
+        EXPECT_EQ(answer["result"]["status"].intValue(), 1) << keyOf(h);
+        EXPECT_GE(answer["status"].intValue(), 1) << keyOf(h) << " " << answer["message"].stringValue();
+    }
+    const auto before = documents();
+
+    const bool print = std::getenv("VANTREL_PRINT_TEXT_WALK") != nullptr;
+    if (print) std::printf("| handler | field | NUL | ESC | C1 | not UTF-8 | 1 MB |\n|---|---|---|---|---|---|---|\n");
+    for (const Registry::Handler& h : registry.handlers()) {
+        for (const TextField& field : h.texts.fields) {
+            const Accepted& base = accepted.at(keyOf(h));
+            std::string row = "| " + keyOf(h) + " | " + field.path + " |";
+            for (const Hostile& hostile : hostileTexts()) {
+                SCOPED_TRACE(keyOf(h) + " " + field.path + " " + hostile.name);
+                const std::string sent =
+                    field.written == TextField::Written::AsIs ? hostile.text : kit::text::urlEncode(hostile.text);
+                const kit::Value answer = sendWith(base.service, h.funid, base.data, field.path, sent);
+                const bool kept = answer["result"]["status"].intValue() == 1 && answer["status"].intValue() >= 1;
+                const std::string message =
+                    answer["message"].isString() ? answer["message"].str() : answer["result"]["reason"].stringValue();
+                if (!kept) {
+                    const bool named = message.find(field.name) != std::string::npos || message == field.tooLong ||
+                                       message == field.unreadable || message == "data error";
+                    EXPECT_TRUE(named) << message;
+                }
+                row += " " + (kept ? std::string("kept") : message) + " |";
+            }
+            if (print) std::printf("%s\n", row.c_str());
+        }
+    }
+    expectNothingHostileKept();
+    const auto after = documents();
+    for (const auto& [name, doc] : before) {
+        ASSERT_TRUE(after.count(name)) << name;
+        expectRetained(doc, after.at(name), name);
+    }
+}
+
+// Texts no registration declares are held to the same rule, at every
+// handler: a field the walk adds is refused by its name wherever it goes.
+TEST_F(TextWalkTest, EveryHandlerRefusesAnUndeclaredTextThatCannotBeKept) {
+    const auto accepted = acceptedRequests();
+    const auto before = documents();
+    for (const Registry::Handler& h : Registry::builtIn().handlers()) {
+        const int service = serviceOf(h.prefix);
+        ASSERT_GE(service, 0) << keyOf(h);
+        auto it = accepted.find(keyOf(h));
+        kit::Value data = it != accepted.end() ? it->second.data : kit::Value::dict();
+        if (h.opType) data["op_type"] = *h.opType;
+        for (Hostile hostile : hostileTexts()) {
+            SCOPED_TRACE(keyOf(h) + " " + hostile.name);
+            // Past the bound of undeclared texts is as far as a megabyte
+            // here, and a megabyte at each of the handlers would cost minutes.
+            if (hostile.text.size() > RequestTexts::kLongestUndeclared) {
+                hostile.text.resize(2 * RequestTexts::kLongestUndeclared);
+            }
+            for (const std::string& sent : {hostile.text, kit::text::urlEncode(hostile.text)}) {
+                const kit::Value answer = sendWith(service, h.funid, data, "walk_probe", sent);
+                const std::string message =
+                    answer["message"].isString() ? answer["message"].str() : answer["result"]["reason"].stringValue();
+                EXPECT_TRUE(message.find("walk_probe") != std::string::npos || message == "data error") << message;
+            }
+        }
+    }
+    expectNothingHostileKept();
+    const auto after = documents();
+    for (const auto& [name, doc] : before) {
+        ASSERT_TRUE(after.count(name)) << name;
+        expectRetained(doc, after.at(name), name);
+    }
+}
+
+}  // namespace text_walk_test
+}  // namespace backend::testing
