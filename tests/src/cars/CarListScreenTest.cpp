@@ -169,6 +169,49 @@ TEST_F(CarListScreenTest, ARowOpensThePanelInTheLookOfItsStatusAndATapOutsideClo
     }
 }
 
+// A status the table does not name shows no status text and opens the panel
+// as it was last opened, only its photo reset.
+TEST_F(CarListScreenTest, AnUnknownStatusOpensThePanelInTheLookItHadLast) {
+    putInAlbum("s7.png", 40, 30, kit::Color::rgb(20, 120, 220));
+    followedOnServer(kit::Value::array({car(2002, "澜岳 S7", -2), car(2001, "澜岳 S5", 0), car(2102, "北辰 X5", 7)}));
+    open();
+    ASSERT_EQ(screen->carListArr.size(), 3u);
+    ASSERT_TRUE(row(2));
+    EXPECT_TRUE(row(2)->carStatus->hidden);
+    struct Look {
+        std::string hint;
+        kit::Color hintColor;
+        bool enabled;
+        kit::Color background;
+        bool check;
+        bool operator==(const Look&) const = default;
+    };
+    auto look = [&] {
+        const auto& panel = *screen->carView;
+        return Look{panel.hintLab->text(), panel.hintLab->textColor, panel.certificationButton->isEnabled(),
+                    panel.certificationButton->backgroundColor, !panel.checkImg->hidden};
+    };
+    for (int last : {0, 1}) {
+        SCOPED_TRACE(last);
+        ASSERT_TRUE(tapRow(last));
+        const Look before = look();
+        ASSERT_TRUE(driver->tap(Query::identifier("certificationPhoto")));
+        ASSERT_TRUE(driver->answerAlert("从相册中选取"));
+        driver->advance(0.5);
+        ASSERT_TRUE(driver->tap(Query::identifier("s7.png")));
+        driver->advance(1);
+        ASSERT_EQ(screen->carView->photoImg->tag, CarCertifyPhoto::kChosenTag);
+        screen->tableView->closeFolder();
+
+        ASSERT_TRUE(tapRow(2));
+        ASSERT_EQ(screen->tableView->openRow(), kit::IndexPath::forRow(0, 2));
+        EXPECT_EQ(screen->certificationCarID, 2102);
+        EXPECT_TRUE(look() == before) << "the hint shows \"" << look().hint << "\"";
+        EXPECT_EQ(screen->carView->photoImg->tag, CarCertifyPhoto::kNothingChosenTag);
+        screen->tableView->closeFolder();
+    }
+}
+
 TEST_F(CarListScreenTest, ACertifiedRowSaysSoAndOpensNoPanel) {
     open();
     ASSERT_EQ(screen->carListArr.at(0).carName, "赤骁 C6");
@@ -411,18 +454,7 @@ TEST_F(CarListScreenTest, ARowActionForARowNoLongerListedDoesNothing) {
 TEST_F(CarListScreenTest, FollowCertifyAndFindTheNewTypeWaiting) {
     putInAlbum("c8.png", 64, 40, kit::Color::rgb(220, 60, 40));
     open();
-    ASSERT_TRUE(driver->tap("添加车型"));
-    driver->advance(0.5);
-    auto picker = std::dynamic_pointer_cast<CarTypeViewController>(nav->topViewController());
-    ASSERT_TRUE(picker);
-    ASSERT_TRUE(driver->waitUntil([&] { return !picker->brands.indexArr.empty(); }));
-    driver->settle();
-    ASSERT_TRUE(driver->tap("赤骁"));
-    ASSERT_TRUE(driver->waitUntil([&] { return driver->sees("赤骁 C8 PHEV"); }));
-    driver->advance(0.3);
-    ASSERT_TRUE(driver->tap("赤骁 C8 PHEV"));
-    ASSERT_TRUE(driver->waitUntil([&] { return std::dynamic_pointer_cast<CarFriendController>(nav->topViewController()) != nullptr; }));
-    driver->advance(0.5);
+    ASSERT_TRUE(followFromList("赤骁", "赤骁 C8 PHEV")) << driver->lastError();
     EXPECT_EQ(screen->carID, 2108);
 
     ASSERT_TRUE(driver->tap(Query::identifier("certificationPhoto")));

@@ -16,6 +16,8 @@
 #include "kit/testing/Driver.h"
 #include "kit/ui/NavigationController.h"
 #include "kit/ui/ProgressHUD.h"
+#include "src/cars/CarFriendController.h"
+#include "src/cars/CarTypeViewController.h"
 #include "src/session/Users.h"
 #include "tests/src/support/ClientTest.h"
 
@@ -92,6 +94,26 @@ protected:
             if (shown == entry) return true;
         }
         return false;
+    }
+
+    // From the my-cars list on top: "添加车型", the brand, then the series;
+    // the follow pushes the new type's certification screen.
+    std::shared_ptr<CarFriendController> followFromList(const std::string& brand, const std::string& series) {
+        if (!driver->tap("添加车型")) return nullptr;
+        driver->advance(0.5);
+        auto picker = std::dynamic_pointer_cast<CarTypeViewController>(nav->topViewController());
+        if (!picker || !driver->waitUntil([&] { return !picker->brands.indexArr.empty(); })) return nullptr;
+        driver->settle();
+        if (!driver->tap(brand) || !driver->waitUntil([&] { return driver->sees(series); })) return nullptr;
+        driver->advance(0.3);
+        if (!driver->tap(series)) return nullptr;
+        std::shared_ptr<CarFriendController> shown;
+        const bool pushed = driver->waitUntil([&] {
+            shown = std::dynamic_pointer_cast<CarFriendController>(nav->topViewController());
+            return shown != nullptr;
+        });
+        driver->advance(0.5);
+        return pushed ? shown : nullptr;
     }
 
     std::string album;
