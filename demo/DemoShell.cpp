@@ -39,6 +39,7 @@
 #include "kit/testing/QrPicture.h"
 #include "kit/ui/DeviceOrientation.h"
 #include "kit/ui/Application.h"
+#include "kit/ui/BackNavigation.h"
 #include "kit/ui/Image.h"
 #include "kit/ui/MissingImages.h"
 #include "kit/ui/ScrollView.h"
@@ -673,6 +674,17 @@ DemoShell::Outcome DemoShell::clearField(const std::string& field) {
 }
 
 DemoShell::Outcome DemoShell::goBack(std::ostream& out) {
+    // As the window's Escape: what is on top closes first, and an open
+    // alert keeps the screens under it until it is answered.
+    kit::Window& window = *driver_->window();
+    if (kit::BackNavigation::escape(window)) {
+        driver_->settle();
+        return Outcome::Done;
+    }
+    if (kit::BackNavigation::isHeld(window)) {
+        out << "back does not reach under what is open on top; answer it first\n" << tree() << "\n";
+        return Outcome::Failed;
+    }
     if (driver_->back()) return Outcome::Done;
     // What is presented without a way back of its own is closed, as a
     // swipe down closes a sheet.
