@@ -289,7 +289,7 @@ std::string DemoShell::help() {
            "  type FIELD = TEXT      type into the field showing FIELD (its text or placeholder)\n"
            "  clear FIELD            empty the field showing FIELD (its text or placeholder)\n"
            "  return                 the keyboard's return key (search, send) in the field being edited\n"
-           "  back                   the back button of the screen, else close what is presented\n"
+           "  back                   as Escape: a pop-up closes, else the screen goes back (not under an alert)\n"
            "  tapat X Y              tap the screen at a point (a tap outside a pop-up closes it)\n"
            "  tab N                  switch tab: 0 news, 1 discover, 2 car, 3 user\n"
            "  scroll down|up|bottom|top  the innermost list under the screen's centre\n"

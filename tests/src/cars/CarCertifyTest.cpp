@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -39,15 +38,6 @@ protected:
         screen->carIcon = "http://img.vantrel.test/brand/102.png";
         ASSERT_TRUE(driver->push(screen, false));
         driver->settle();
-    }
-    void chooseFromAlbum(const std::string& name) {
-        ASSERT_TRUE(driver->tap(Query::identifier("certificationPhoto"))) << driver->lastError();
-        ASSERT_TRUE(driver->answerAlert("从相册中选取"));
-        driver->advance(0.5);
-        ASSERT_TRUE(driver->tap(Query::identifier(name))) << driver->lastError();
-        // The picker leaves, then the photo is staged half a second later.
-        driver->advance(0.5);
-        driver->advance(0.5);
     }
     kit::ImagePtr staged() {
         auto bytes = kit::file::read(kit::Sandbox::documentPath("selfCar.jpg"));
@@ -145,8 +135,7 @@ TEST_F(CarCertifyTest, ARefusedUploadEndsTheSpinnerWithNoMessageOfItsOwn) {
         ASSERT_TRUE(driver->tap("提交认证"));
         ASSERT_TRUE(waitForCarOps(2, sent + 1));
         ASSERT_TRUE(waitForReplies());
-        const auto all = kit::ProgressHUD::history();
-        const std::vector<std::string> huds(all.begin() + std::ptrdiff_t(std::min(before, all.size())), all.end());
+        const std::vector<std::string> huds = hudsSince(before);
         ASSERT_FALSE(huds.empty());
         EXPECT_EQ(huds.front(), "spinner:加载中...");
         EXPECT_EQ(std::vector<std::string>(huds.begin() + 1, huds.end()), row.huds);

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <string>
+#include <vector>
 
 #include "kit/foundation/UserDefaults.h"
 #include "kit/services/Analytics.h"
@@ -195,11 +197,7 @@ TEST_F(CarListScreenTest, AnUnknownStatusOpensThePanelInTheLookItHadLast) {
         SCOPED_TRACE(last);
         ASSERT_TRUE(tapRow(last));
         const Look before = look();
-        ASSERT_TRUE(driver->tap(Query::identifier("certificationPhoto")));
-        ASSERT_TRUE(driver->answerAlert("从相册中选取"));
-        driver->advance(0.5);
-        ASSERT_TRUE(driver->tap(Query::identifier("s7.png")));
-        driver->advance(1);
+        chooseFromAlbum("s7.png");
         ASSERT_EQ(screen->carView->photoImg->tag, CarCertifyPhoto::kChosenTag);
         screen->tableView->closeFolder();
 
@@ -225,11 +223,7 @@ TEST_F(CarListScreenTest, ThePanelUploadsAPhotoChosenSinceItOpenedAndShowsTheTyp
     followedOnServer(kit::Value::array({car(2102, "北辰 X5", -1), car(2002, "澜岳 S7", -2)}));
     open();
     ASSERT_TRUE(tapRow(0));
-    ASSERT_TRUE(driver->tap(Query::identifier("certificationPhoto")));
-    ASSERT_TRUE(driver->answerAlert("从相册中选取"));
-    driver->advance(0.5);
-    ASSERT_TRUE(driver->tap(Query::identifier("x5.png")));
-    driver->advance(1);
+    chooseFromAlbum("x5.png");
     ASSERT_EQ(screen->carView->photoImg->tag, CarCertifyPhoto::kChosenTag);
 
     // Another row's panel starts without a photo.
@@ -242,11 +236,7 @@ TEST_F(CarListScreenTest, ThePanelUploadsAPhotoChosenSinceItOpenedAndShowsTheTyp
     screen->tableView->closeFolder();
 
     ASSERT_TRUE(tapRow(0));
-    ASSERT_TRUE(driver->tap(Query::identifier("certificationPhoto")));
-    ASSERT_TRUE(driver->answerAlert("从相册中选取"));
-    driver->advance(0.5);
-    ASSERT_TRUE(driver->tap(Query::identifier("x5.png")));
-    driver->advance(1);
+    chooseFromAlbum("x5.png");
     ASSERT_TRUE(driver->tap("提交认证"));
     ASSERT_TRUE(waitForCarOps(2, 1));
     EXPECT_EQ(carOps(2)[0].data["car_type_id"], kit::Value(2102));
@@ -258,6 +248,30 @@ TEST_F(CarListScreenTest, ThePanelUploadsAPhotoChosenSinceItOpenedAndShowsTheTyp
     EXPECT_EQ(screen->carListArr.at(0).certStatus(), CarItem::kWaiting);
     screen->tableView->closeFolder();
     EXPECT_TRUE(driver->sees("等待审核"));
+}
+
+// A refused upload from the panel changes nothing there, and no message of
+// the screen's own follows the spinner.
+TEST_F(CarListScreenTest, ARefusedUploadLeavesThePanelAndTheListAsTheyWere) {
+    putInAlbum("x5.png", 40, 30, kit::Color::rgb(20, 120, 220));
+    followedOnServer(kit::Value::array({car(2102, "北辰 X5", -1)}));
+    open();
+    backend().script(backend::Operation("QA_platform", 23, 2),
+                     kit::Value{{"result", {{"status", 1}, {"reason", ""}}}, {"status", 0}, {"message", "照片不清晰"}});
+    ASSERT_TRUE(tapRow(0));
+    chooseFromAlbum("x5.png");
+    const std::size_t before = kit::ProgressHUD::history().size();
+    ASSERT_TRUE(driver->tap("提交认证"));
+    ASSERT_TRUE(waitForCarOps(2, 1));
+    ASSERT_TRUE(waitForReplies());
+    EXPECT_EQ(hudsSince(before), std::vector<std::string>{"spinner:加载中..."});
+    EXPECT_FALSE(kit::ProgressHUD::isVisible());
+    EXPECT_TRUE(screen->tableView->isFolderOpen());
+    EXPECT_EQ(screen->carView->hintLab->text(), "上传图片");
+    EXPECT_TRUE(screen->carView->certificationButton->isEnabled());
+    EXPECT_TRUE(screen->carView->checkImg->hidden);
+    EXPECT_EQ(UserCarInfo::list().at(0)["cert_status"], kit::Value(-1));
+    EXPECT_EQ(screen->carListArr.at(0).certStatus(), CarItem::kNotSubmitted);
 }
 
 TEST_F(CarListScreenTest, OnceOneTypeIsCertifiedOnlyCertifiedTypesMayBecomeTheDefault) {
@@ -457,11 +471,7 @@ TEST_F(CarListScreenTest, FollowCertifyAndFindTheNewTypeWaiting) {
     ASSERT_TRUE(followFromList("赤骁", "赤骁 C8 PHEV")) << driver->lastError();
     EXPECT_EQ(screen->carID, 2108);
 
-    ASSERT_TRUE(driver->tap(Query::identifier("certificationPhoto")));
-    ASSERT_TRUE(driver->answerAlert("从相册中选取"));
-    driver->advance(0.5);
-    ASSERT_TRUE(driver->tap(Query::identifier("c8.png")));
-    driver->advance(1);
+    chooseFromAlbum("c8.png");
     ASSERT_TRUE(driver->tap("提交认证"));
     ASSERT_TRUE(driver->waitUntil([&] { return nav->topViewController() == screen; }));
     driver->advance(0.5);

@@ -3,6 +3,8 @@
 // types, an album folder and a window whose navigation stack starts at a
 // plain root screen, for the my-cars, car-type and certification screens.
 
+#include <algorithm>
+#include <cstddef>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -14,6 +16,7 @@
 #include "kit/media/PhotoLibrary.h"
 #include "kit/net/HttpClient.h"
 #include "kit/testing/Driver.h"
+#include "kit/testing/Query.h"
 #include "kit/ui/NavigationController.h"
 #include "kit/ui/ProgressHUD.h"
 #include "src/cars/CarFriendController.h"
@@ -88,6 +91,11 @@ protected:
     bool waitForHud(const std::string& status) {
         return driver->waitUntil([&] { return kit::ProgressHUD::status() == status; });
     }
+    // The HUD's displays after the first `before` of them.
+    static std::vector<std::string> hudsSince(std::size_t before) {
+        const auto all = kit::ProgressHUD::history();
+        return {all.begin() + std::ptrdiff_t(std::min(before, all.size())), all.end()};
+    }
     // The HUD's displays since the test began ("error:...", "success:...").
     static bool hudShowed(const std::string& entry) {
         for (const auto& shown : kit::ProgressHUD::history()) {
@@ -96,6 +104,16 @@ protected:
         return false;
     }
 
+    // The photo area of the screen or panel on top, then the album's picture.
+    void chooseFromAlbum(const std::string& name) {
+        ASSERT_TRUE(driver->tap(kit::testing::Query::identifier("certificationPhoto"))) << driver->lastError();
+        ASSERT_TRUE(driver->answerAlert("从相册中选取"));
+        driver->advance(0.5);
+        ASSERT_TRUE(driver->tap(kit::testing::Query::identifier(name))) << driver->lastError();
+        // The picker leaves, then the photo is staged half a second later.
+        driver->advance(0.5);
+        driver->advance(0.5);
+    }
     // From the my-cars list on top: "添加车型", the brand, then the series;
     // the follow pushes the new type's certification screen.
     std::shared_ptr<CarFriendController> followFromList(const std::string& brand, const std::string& series) {
