@@ -9,6 +9,32 @@
 
 namespace kit {
 
+namespace {
+
+// An overlay a finger does not pass: one set down where the back swipe
+// starts, the window's left edge half way down, lands on it.
+bool holdsFinger(Window& window, const View& overlay) {
+    auto hit = window.hitTest({1, window.bounds().height / 2});
+    return hit && (hit.get() == &overlay || hit->isDescendantOf(&overlay));
+}
+
+// Calls `meet` with the window's visible layers over the root's screens,
+// top down, until it returns true; true when it did.
+template <class Meet>
+bool walkDown(Window& window, Meet meet) {
+    const auto layers = window.subviews();
+    const auto root = window.rootViewController();
+    for (auto it = layers.rbegin(); it != layers.rend(); ++it) {
+        View& layer = **it;
+        if (!layer.isVisible()) continue;
+        if (root && layer.controller() == root.get()) return false;
+        if (meet(layer)) return true;
+    }
+    return false;
+}
+
+}  // namespace
+
 std::shared_ptr<NavigationController> BackNavigation::stackToPop(const Window& window) {
     auto vc = window.visibleViewController();
     auto nav = vc ? vc->navigationController() : nullptr;
@@ -39,19 +65,29 @@ bool BackNavigation::goBack(Window& window) {
 }
 
 bool BackNavigation::escape(Window& window) {
-    // Top down: passing overlays that have nothing to close (the HUD, a
-    // toast), the first view over the screens decides.
-    const auto layers = window.subviews();
-    const auto root = window.rootViewController();
-    for (auto it = layers.rbegin(); it != layers.rend(); ++it) {
-        View& top = **it;
-        if (!top.isVisible()) continue;
-        if (root && top.controller() == root.get()) break;
-        if (top.accessibilityPerformEscape()) return true;
-        if (auto* vc = top.controller(); vc && vc->accessibilityPerformEscape()) return true;
-        if (!window.isOverlay(&top)) break;
-    }
-    return goBack(window);
+    // Top down: passing overlays that have nothing to close and let a finger
+    // through (the HUD, a toast), the first view over the screens decides.
+    bool closed = false;
+    bool held = false;
+    walkDown(window, [&](View& top) {
+        closed = top.accessibilityPerformEscape();
+        if (auto* vc = top.controller(); !closed && vc) closed = vc->accessibilityPerformEscape();
+        if (closed || !window.isOverlay(&top)) return true;
+        held = holdsFinger(window, top);
+        return held;
+    });
+    if (closed) return true;
+    return !held && goBack(window);
+}
+
+bool BackNavigation::isHeld(Window& window) {
+    bool held = false;
+    walkDown(window, [&](View& top) {
+        if (!window.isOverlay(&top)) return true;
+        held = holdsFinger(window, top);
+        return held;
+    });
+    return held;
 }
 
 }  // namespace kit

@@ -19,8 +19,12 @@ public:
     // Goes back as a person would; true when the screen on top changed.
     static bool goBack(Window& window);
     // The escape gesture: what shows over the screens (a pop-up, a card)
-    // closes first, else the screens go back.  True when either happened.
+    // closes first, else the screens go back.  True when either happened;
+    // false also when an overlay a finger cannot pass (an open alert) holds
+    // the screens under it.
     static bool escape(Window& window);
+    // Such an overlay is the top of what a finger meets.
+    static bool isHeld(Window& window);
 };
 
 }  // namespace kit

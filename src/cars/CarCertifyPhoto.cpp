@@ -16,10 +16,10 @@ namespace {
 constexpr int kCertifyOp = 2;
 constexpr int kOwnerCert = 1;
 
-// The reply's own message, else a plain one.
-std::string refusalText(const kit::Value& reply) {
-    const std::string message = reply.get("message").stringValue();
-    return message.empty() ? "认证失败，请稍后再试" : message;
+// A refused upload says nothing of its own: only the spinner goes, and a
+// message the transport put up stays.
+void endSpinner() {
+    if (kit::ProgressHUD::kind() == kit::ProgressHUD::Kind::Spinner) kit::ProgressHUD::dismiss();
 }
 
 }  // namespace
@@ -111,16 +111,12 @@ void CarCertifyPhoto::certify(std::int64_t carID, std::function<void(const kit::
                 accepted(reply);
                 return;
             }
-            kit::ProgressHUD::showErrorWithStatus(refusalText(reply));
+            endSpinner();
         },
-        [](const kit::HttpError&) {
-            // The transport tells of time-outs, lost networks and server
-            // errors itself; a reply it could not use, or a request it could
-            // not send, still ends the spinner with a word.
-            if (kit::ProgressHUD::kind() != kit::ProgressHUD::Kind::Error) {
-                kit::ProgressHUD::showErrorWithStatus("上传失败，请稍后再试");
-            }
-        });
+        // The transport tells of time-outs, lost networks and server errors
+        // itself; a reply it could not use, or a request it could not send,
+        // ends the spinner without a word.
+        [](const kit::HttpError&) { endSpinner(); });
 }
 
 void CarCertifyPhoto::showExampleImg(const std::shared_ptr<kit::ImageView>& exampleImg) {

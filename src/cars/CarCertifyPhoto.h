@@ -49,8 +49,9 @@ public:
     bool saveImage(const kit::Image& image);
 
     // Sends the certify operation for the staged photo under the loading HUD.
-    // The HUD always ends: `accepted` runs for a reply whose status is 1 (it
-    // shows its own message); any other reply or a failure shows one here.
+    // The spinner always ends: `accepted` runs for a reply whose status is 1
+    // (it shows its own message); any other reply or a failure adds no
+    // message to what the transport shows.
     static void certify(std::int64_t carID, std::function<void(const kit::Value& reply)> accepted);
 
     // A tap on the example picture: the full-screen viewer with "example_org".

@@ -214,6 +214,40 @@ TEST_F(DemoShellTest, FieldsAreClearedScreensLeftListsPulledAndWeChatConsentAnsw
     }
 }
 
+// back acts on what is on top: an open alert is answered before any screen
+// under it can be left, as a finger and the window's Escape find it.
+TEST_F(DemoShellTest, BackLeavesNoScreenFromUnderAnOpenAlert) {
+    start();
+    ASSERT_EQ(runScript("wait 5\n"
+                        "open posts\n"
+                        "wait 1\n"
+                        "scroll down\n"
+                        "scroll down\n"
+                        "tap 露营的橙子\n"
+                        "wait 2\n"
+                        "tap im_conversation_more\n"
+                        "tap   屏蔽此贴\n"
+                        "wait 1\n"),
+              0)
+        << output;
+    auto& driver = shell->driver();
+    const auto post = driver.visibleController();
+    ASSERT_TRUE(post);
+    ASSERT_TRUE(driver.alert()) << output;
+    std::ostringstream said;
+    EXPECT_EQ(shell->execute("back", said), DemoShell::Outcome::Failed);
+    EXPECT_NE(said.str().find("answer it first"), std::string::npos) << said.str();
+    run("wait 1");
+    EXPECT_EQ(driver.visibleController(), post) << "the post stays under the alert";
+    EXPECT_TRUE(driver.alert());
+
+    run("tap 取消");
+    EXPECT_FALSE(driver.alert());
+    run("back");
+    run("wait 1");
+    EXPECT_NE(driver.visibleController(), post);
+}
+
 TEST_F(DemoShellTest, MistakesSayWhatWentWrongAndAScriptStopsAtTheFirst) {
     start();
     std::ostringstream out;

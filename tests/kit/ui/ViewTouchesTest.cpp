@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "kit/foundation/RunLoop.h"
+#include "kit/ui/AlertView.h"
 #include "kit/ui/BackNavigation.h"
 #include "kit/ui/GestureRecognizer.h"
 #include "kit/ui/NavigationController.h"
@@ -78,6 +79,41 @@ TEST_F(ViewTouchesTest, BackTapsTheBackButtonOrSwipesFromTheEdge) {
     EXPECT_EQ(nav->topViewController(), top);
     cover->removeFromSuperview();
     EXPECT_TRUE(BackNavigation::goBack(*window));
+}
+
+TEST_F(ViewTouchesTest, EscapeLeavesTheScreenUnderAnOpenAlertAndPassesAToast) {
+    scroll->removeFromSuperview();
+    pad->removeFromSuperview();
+    auto bottom = std::make_shared<ViewController>();
+    auto nav = std::make_shared<NavigationController>(bottom);
+    window->setRootViewController(nav);
+    window->makeKeyAndVisible();
+    auto top = std::make_shared<ViewController>();
+    top->setTitle("详情");
+    nav->pushViewController(top, false);
+    RunLoop::main().advance(0);
+
+    // A finger reaches neither the back button nor the edge under the alert.
+    auto alert = std::make_shared<AlertView>("温馨提示", "确定离开吗", std::weak_ptr<AlertViewDelegate>{}, "取消");
+    alert->show();
+    for (bool edgeOnly : {false, true}) {
+        SCOPED_TRACE(edgeOnly ? "by the edge swipe" : "by the back button");
+        top->navigationItem().setHidesBackButton(edgeOnly);
+        EXPECT_FALSE(BackNavigation::escape(*window));
+        RunLoop::main().advance(1);
+        EXPECT_EQ(nav->topViewController(), top);
+        EXPECT_TRUE(alert->superview());
+    }
+    top->navigationItem().setHidesBackButton(false);
+    ASSERT_TRUE(alert->userTapButton("取消"));
+
+    // A note over the screens that a finger passes through is no obstacle.
+    auto note = std::make_shared<View>(Rect{100, 400, 120, 30});
+    note->userInteractionEnabled = false;
+    window->addOverlay(note);
+    EXPECT_TRUE(BackNavigation::escape(*window));
+    RunLoop::main().advance(1);
+    EXPECT_EQ(nav->topViewController(), bottom);
 }
 
 }  // namespace kit::view_touches_test

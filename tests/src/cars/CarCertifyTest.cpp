@@ -4,6 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <string>
+#include <vector>
+
 #include "kit/media/CaptureDevice.h"
 #include "kit/ui/AlertBase.h"
 #include "src/cars/CarFriendController.h"
@@ -34,15 +38,6 @@ protected:
         screen->carIcon = "http://img.vantrel.test/brand/102.png";
         ASSERT_TRUE(driver->push(screen, false));
         driver->settle();
-    }
-    void chooseFromAlbum(const std::string& name) {
-        ASSERT_TRUE(driver->tap(Query::identifier("certificationPhoto"))) << driver->lastError();
-        ASSERT_TRUE(driver->answerAlert("从相册中选取"));
-        driver->advance(0.5);
-        ASSERT_TRUE(driver->tap(Query::identifier(name))) << driver->lastError();
-        // The picker leaves, then the photo is staged half a second later.
-        driver->advance(0.5);
-        driver->advance(0.5);
     }
     kit::ImagePtr staged() {
         auto bytes = kit::file::read(kit::Sandbox::documentPath("selfCar.jpg"));
@@ -104,28 +99,52 @@ TEST_F(CarCertifyTest, AnAlbumPhotoIsStagedWholeUploadedAndTheListShowsItWaiting
     EXPECT_EQ(serverList().at(1)["cert_status"], kit::Value(0));
 }
 
-TEST_F(CarCertifyTest, ACertifyReplyOtherThanOneEndsTheHudWithItsMessage) {
+// A refused upload ends the spinner and the screen stays; the only words
+// are the transport's, for a server error or a failed exchange.
+TEST_F(CarCertifyTest, ARefusedUploadEndsTheSpinnerWithNoMessageOfItsOwn) {
     putInAlbum("p.png", 20, 20, kit::Color::rgb(200, 90, 30));
-    backend().script(backend::Operation("QA_platform", 23, 2),
-                     kit::Value{{"result", {{"status", 1}, {"reason", ""}}}, {"status", 0}, {"message", "照片不清晰"}});
-    openCertification();
+    const backend::Operation certify("QA_platform", 23, 2);
+    const kit::Value refused{{"result", {{"status", 1}, {"reason", ""}}}, {"status", 0}, {"message", "照片不清晰"}};
+    const kit::Value bare{{"result", {{"status", 1}, {"reason", ""}}}, {"status", 2}};
+    struct Row {
+        const char* what;
+        std::function<void()> arrange;
+        std::vector<std::string> huds;  // after the spinner
+    };
+    const Row rows[] = {
+        {"refused with the service's message", [&] { backend().script(certify, refused); }, {}},
+        {"refused without a message", [&] { backend().script(certify, bare); }, {}},
+        {"a server error", [&] { backend().injectFault(certify, backend::Fault::resultStatus(-1), backend::Times::Once); },
+         {"error:服务器异常"}},
+        {"the server fails", [&] { backend().injectFault(certify, backend::Fault::http500(), backend::Times::Once); },
+         {"error:网络异常"}},
+        {"a reply that does not parse",
+         [&] { backend().injectFault(certify, backend::Fault::gzipNotJson(), backend::Times::Once); }, {}},
+    };
+    list = std::make_shared<CarListViewController>();
+    ASSERT_TRUE(driver->push(list, false));
+    ASSERT_TRUE(waitForReplies());
+    screen = followFromList("赤骁", "赤骁 C8 PHEV");
+    ASSERT_TRUE(screen) << driver->lastError();
     chooseFromAlbum("p.png");
-    ASSERT_TRUE(driver->tap("提交认证"));
-    ASSERT_TRUE(waitForHud("照片不清晰"));
-    EXPECT_EQ(kit::ProgressHUD::kind(), kit::ProgressHUD::Kind::Error);
-    EXPECT_EQ(nav->topViewController(), screen) << "the screen stays";
-}
-
-TEST_F(CarCertifyTest, AnUploadTheServerFailsStillEndsTheSpinner) {
-    putInAlbum("p.png", 20, 20, kit::Color::rgb(200, 90, 30));
-    backend().injectFault(backend::Operation("QA_platform", 23, 2), backend::Fault::gzipNotJson(), backend::Times::Once);
-    openCertification();
-    chooseFromAlbum("p.png");
-    ASSERT_TRUE(driver->tap("提交认证"));
-    ASSERT_TRUE(waitForCarOps(2, 1));
-    ASSERT_TRUE(driver->waitUntil([] { return kit::ProgressHUD::kind() != kit::ProgressHUD::Kind::Spinner; }));
-    EXPECT_EQ(kit::ProgressHUD::kind(), kit::ProgressHUD::Kind::Error);
-    EXPECT_EQ(nav->topViewController(), screen);
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        row.arrange();
+        const std::size_t sent = carOps(2).size();
+        const std::size_t before = kit::ProgressHUD::history().size();
+        ASSERT_TRUE(driver->tap("提交认证"));
+        ASSERT_TRUE(waitForCarOps(2, sent + 1));
+        ASSERT_TRUE(waitForReplies());
+        const std::vector<std::string> huds = hudsSince(before);
+        ASSERT_FALSE(huds.empty());
+        EXPECT_EQ(huds.front(), "spinner:加载中...");
+        EXPECT_EQ(std::vector<std::string>(huds.begin() + 1, huds.end()), row.huds);
+        EXPECT_NE(kit::ProgressHUD::kind(), kit::ProgressHUD::Kind::Spinner);
+        driver->advance(3);
+        EXPECT_FALSE(kit::ProgressHUD::isVisible());
+        EXPECT_EQ(nav->topViewController(), screen) << "the screen stays";
+        EXPECT_EQ(screen->photoImg->tag, CarCertifyPhoto::kChosenTag) << "the photo stays chosen";
+    }
 }
 
 TEST_F(CarCertifyTest, APhotoThatCannotBeWrittenIsNotReplacedByTheOlderOne) {

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <string>
+#include <vector>
 
 #include "kit/foundation/UserDefaults.h"
 #include "kit/services/Analytics.h"
@@ -169,6 +171,45 @@ TEST_F(CarListScreenTest, ARowOpensThePanelInTheLookOfItsStatusAndATapOutsideClo
     }
 }
 
+// A status the table does not name shows no status text and opens the panel
+// as it was last opened, only its photo reset.
+TEST_F(CarListScreenTest, AnUnknownStatusOpensThePanelInTheLookItHadLast) {
+    putInAlbum("s7.png", 40, 30, kit::Color::rgb(20, 120, 220));
+    followedOnServer(kit::Value::array({car(2002, "澜岳 S7", -2), car(2001, "澜岳 S5", 0), car(2102, "北辰 X5", 7)}));
+    open();
+    ASSERT_EQ(screen->carListArr.size(), 3u);
+    ASSERT_TRUE(row(2));
+    EXPECT_TRUE(row(2)->carStatus->hidden);
+    struct Look {
+        std::string hint;
+        kit::Color hintColor;
+        bool enabled;
+        kit::Color background;
+        bool check;
+        bool operator==(const Look&) const = default;
+    };
+    auto look = [&] {
+        const auto& panel = *screen->carView;
+        return Look{panel.hintLab->text(), panel.hintLab->textColor, panel.certificationButton->isEnabled(),
+                    panel.certificationButton->backgroundColor, !panel.checkImg->hidden};
+    };
+    for (int last : {0, 1}) {
+        SCOPED_TRACE(last);
+        ASSERT_TRUE(tapRow(last));
+        const Look before = look();
+        chooseFromAlbum("s7.png");
+        ASSERT_EQ(screen->carView->photoImg->tag, CarCertifyPhoto::kChosenTag);
+        screen->tableView->closeFolder();
+
+        ASSERT_TRUE(tapRow(2));
+        ASSERT_EQ(screen->tableView->openRow(), kit::IndexPath::forRow(0, 2));
+        EXPECT_EQ(screen->certificationCarID, 2102);
+        EXPECT_TRUE(look() == before) << "the hint shows \"" << look().hint << "\"";
+        EXPECT_EQ(screen->carView->photoImg->tag, CarCertifyPhoto::kNothingChosenTag);
+        screen->tableView->closeFolder();
+    }
+}
+
 TEST_F(CarListScreenTest, ACertifiedRowSaysSoAndOpensNoPanel) {
     open();
     ASSERT_EQ(screen->carListArr.at(0).carName, "赤骁 C6");
@@ -182,11 +223,7 @@ TEST_F(CarListScreenTest, ThePanelUploadsAPhotoChosenSinceItOpenedAndShowsTheTyp
     followedOnServer(kit::Value::array({car(2102, "北辰 X5", -1), car(2002, "澜岳 S7", -2)}));
     open();
     ASSERT_TRUE(tapRow(0));
-    ASSERT_TRUE(driver->tap(Query::identifier("certificationPhoto")));
-    ASSERT_TRUE(driver->answerAlert("从相册中选取"));
-    driver->advance(0.5);
-    ASSERT_TRUE(driver->tap(Query::identifier("x5.png")));
-    driver->advance(1);
+    chooseFromAlbum("x5.png");
     ASSERT_EQ(screen->carView->photoImg->tag, CarCertifyPhoto::kChosenTag);
 
     // Another row's panel starts without a photo.
@@ -199,11 +236,7 @@ TEST_F(CarListScreenTest, ThePanelUploadsAPhotoChosenSinceItOpenedAndShowsTheTyp
     screen->tableView->closeFolder();
 
     ASSERT_TRUE(tapRow(0));
-    ASSERT_TRUE(driver->tap(Query::identifier("certificationPhoto")));
-    ASSERT_TRUE(driver->answerAlert("从相册中选取"));
-    driver->advance(0.5);
-    ASSERT_TRUE(driver->tap(Query::identifier("x5.png")));
-    driver->advance(1);
+    chooseFromAlbum("x5.png");
     ASSERT_TRUE(driver->tap("提交认证"));
     ASSERT_TRUE(waitForCarOps(2, 1));
     EXPECT_EQ(carOps(2)[0].data["car_type_id"], kit::Value(2102));
@@ -215,6 +248,30 @@ TEST_F(CarListScreenTest, ThePanelUploadsAPhotoChosenSinceItOpenedAndShowsTheTyp
     EXPECT_EQ(screen->carListArr.at(0).certStatus(), CarItem::kWaiting);
     screen->tableView->closeFolder();
     EXPECT_TRUE(driver->sees("等待审核"));
+}
+
+// A refused upload from the panel changes nothing there, and no message of
+// the screen's own follows the spinner.
+TEST_F(CarListScreenTest, ARefusedUploadLeavesThePanelAndTheListAsTheyWere) {
+    putInAlbum("x5.png", 40, 30, kit::Color::rgb(20, 120, 220));
+    followedOnServer(kit::Value::array({car(2102, "北辰 X5", -1)}));
+    open();
+    backend().script(backend::Operation("QA_platform", 23, 2),
+                     kit::Value{{"result", {{"status", 1}, {"reason", ""}}}, {"status", 0}, {"message", "照片不清晰"}});
+    ASSERT_TRUE(tapRow(0));
+    chooseFromAlbum("x5.png");
+    const std::size_t before = kit::ProgressHUD::history().size();
+    ASSERT_TRUE(driver->tap("提交认证"));
+    ASSERT_TRUE(waitForCarOps(2, 1));
+    ASSERT_TRUE(waitForReplies());
+    EXPECT_EQ(hudsSince(before), std::vector<std::string>{"spinner:加载中..."});
+    EXPECT_FALSE(kit::ProgressHUD::isVisible());
+    EXPECT_TRUE(screen->tableView->isFolderOpen());
+    EXPECT_EQ(screen->carView->hintLab->text(), "上传图片");
+    EXPECT_TRUE(screen->carView->certificationButton->isEnabled());
+    EXPECT_TRUE(screen->carView->checkImg->hidden);
+    EXPECT_EQ(UserCarInfo::list().at(0)["cert_status"], kit::Value(-1));
+    EXPECT_EQ(screen->carListArr.at(0).certStatus(), CarItem::kNotSubmitted);
 }
 
 TEST_F(CarListScreenTest, OnceOneTypeIsCertifiedOnlyCertifiedTypesMayBecomeTheDefault) {
@@ -411,25 +468,10 @@ TEST_F(CarListScreenTest, ARowActionForARowNoLongerListedDoesNothing) {
 TEST_F(CarListScreenTest, FollowCertifyAndFindTheNewTypeWaiting) {
     putInAlbum("c8.png", 64, 40, kit::Color::rgb(220, 60, 40));
     open();
-    ASSERT_TRUE(driver->tap("添加车型"));
-    driver->advance(0.5);
-    auto picker = std::dynamic_pointer_cast<CarTypeViewController>(nav->topViewController());
-    ASSERT_TRUE(picker);
-    ASSERT_TRUE(driver->waitUntil([&] { return !picker->brands.indexArr.empty(); }));
-    driver->settle();
-    ASSERT_TRUE(driver->tap("赤骁"));
-    ASSERT_TRUE(driver->waitUntil([&] { return driver->sees("赤骁 C8 PHEV"); }));
-    driver->advance(0.3);
-    ASSERT_TRUE(driver->tap("赤骁 C8 PHEV"));
-    ASSERT_TRUE(driver->waitUntil([&] { return std::dynamic_pointer_cast<CarFriendController>(nav->topViewController()) != nullptr; }));
-    driver->advance(0.5);
+    ASSERT_TRUE(followFromList("赤骁", "赤骁 C8 PHEV")) << driver->lastError();
     EXPECT_EQ(screen->carID, 2108);
 
-    ASSERT_TRUE(driver->tap(Query::identifier("certificationPhoto")));
-    ASSERT_TRUE(driver->answerAlert("从相册中选取"));
-    driver->advance(0.5);
-    ASSERT_TRUE(driver->tap(Query::identifier("c8.png")));
-    driver->advance(1);
+    chooseFromAlbum("c8.png");
     ASSERT_TRUE(driver->tap("提交认证"));
     ASSERT_TRUE(driver->waitUntil([&] { return nav->topViewController() == screen; }));
     driver->advance(0.5);

@@ -3,6 +3,8 @@
 // types, an album folder and a window whose navigation stack starts at a
 // plain root screen, for the my-cars, car-type and certification screens.
 
+#include <algorithm>
+#include <cstddef>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -14,8 +16,11 @@
 #include "kit/media/PhotoLibrary.h"
 #include "kit/net/HttpClient.h"
 #include "kit/testing/Driver.h"
+#include "kit/testing/Query.h"
 #include "kit/ui/NavigationController.h"
 #include "kit/ui/ProgressHUD.h"
+#include "src/cars/CarFriendController.h"
+#include "src/cars/CarTypeViewController.h"
 #include "src/session/Users.h"
 #include "tests/src/support/ClientTest.h"
 
@@ -86,12 +91,47 @@ protected:
     bool waitForHud(const std::string& status) {
         return driver->waitUntil([&] { return kit::ProgressHUD::status() == status; });
     }
+    // The HUD's displays after the first `before` of them.
+    static std::vector<std::string> hudsSince(std::size_t before) {
+        const auto all = kit::ProgressHUD::history();
+        return {all.begin() + std::ptrdiff_t(std::min(before, all.size())), all.end()};
+    }
     // The HUD's displays since the test began ("error:...", "success:...").
     static bool hudShowed(const std::string& entry) {
         for (const auto& shown : kit::ProgressHUD::history()) {
             if (shown == entry) return true;
         }
         return false;
+    }
+
+    // The photo area of the screen or panel on top, then the album's picture.
+    void chooseFromAlbum(const std::string& name) {
+        ASSERT_TRUE(driver->tap(kit::testing::Query::identifier("certificationPhoto"))) << driver->lastError();
+        ASSERT_TRUE(driver->answerAlert("从相册中选取"));
+        driver->advance(0.5);
+        ASSERT_TRUE(driver->tap(kit::testing::Query::identifier(name))) << driver->lastError();
+        // The picker leaves, then the photo is staged half a second later.
+        driver->advance(0.5);
+        driver->advance(0.5);
+    }
+    // From the my-cars list on top: "添加车型", the brand, then the series;
+    // the follow pushes the new type's certification screen.
+    std::shared_ptr<CarFriendController> followFromList(const std::string& brand, const std::string& series) {
+        if (!driver->tap("添加车型")) return nullptr;
+        driver->advance(0.5);
+        auto picker = std::dynamic_pointer_cast<CarTypeViewController>(nav->topViewController());
+        if (!picker || !driver->waitUntil([&] { return !picker->brands.indexArr.empty(); })) return nullptr;
+        driver->settle();
+        if (!driver->tap(brand) || !driver->waitUntil([&] { return driver->sees(series); })) return nullptr;
+        driver->advance(0.3);
+        if (!driver->tap(series)) return nullptr;
+        std::shared_ptr<CarFriendController> shown;
+        const bool pushed = driver->waitUntil([&] {
+            shown = std::dynamic_pointer_cast<CarFriendController>(nav->topViewController());
+            return shown != nullptr;
+        });
+        driver->advance(0.5);
+        return pushed ? shown : nullptr;
     }
 
     std::string album;

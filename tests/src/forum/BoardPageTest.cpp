@@ -5,12 +5,16 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "backend/server/Store.h"
+#include "backend/server/handlers/Boards.h"
 #include "kit/foundation/NotificationCenter.h"
 #include "kit/render/Render.h"
+#include "kit/testing/Query.h"
+#include "kit/ui/Label.h"
 #include "kit/ui/ProgressHUD.h"
 #include "src/session/SearchHistoryFile.h"
 #include "src/ui/RoutedScreen.h"
@@ -58,6 +62,34 @@ TEST_F(BoardPageTest, TheFirstPageLoadsAtOnceAndAShortPageEndsPaging) {
     EXPECT_EQ(notice->data["tagID"].integerValue(), 102);
     EXPECT_EQ(notice->data["platename"], kit::Value("用车养车"));
     EXPECT_EQ(notice->data["dataDic"]["id"].integerValue(), 7002);
+}
+
+// Under each count title the board's own figure, as the stand-in's store
+// works it out.
+TEST_F(BoardPageTest, EachCountTitleHasItsBoardsFigureUnderIt) {
+    kit::Value record;
+    backend().withStore([&](backend::Store& store) { record = *backend::Boards::board(store, 102); });
+    const std::string members = record["members"].stringValue();
+    const std::string active = record["active"].stringValue();
+    const std::string today = record["todayPostNum"].stringValue();
+    // Three different figures, so none can stand in for another.
+    ASSERT_NE(members, active);
+    ASSERT_NE(members, today);
+    ASSERT_NE(active, today);
+
+    open(102, "用车养车");
+    const std::shared_ptr<kit::Label> values[] = {board->memberLabel, board->activityLabel, board->postCountLabel};
+    auto under = [&](const std::string& title) -> std::string {
+        auto label = driver->find(kit::testing::Query::text(title));
+        if (!label) return "(no title " + title + ")";
+        for (const auto& value : values) {
+            if (value->frameInWindow().x == label->frameInWindow().x) return value->text();
+        }
+        return "(nothing under " + title + ")";
+    };
+    EXPECT_EQ(under("成员"), members);
+    EXPECT_EQ(under("活跃度"), active);
+    EXPECT_EQ(under("今日帖子"), today);
 }
 
 TEST_F(BoardPageTest, EachSortSendsItsKindAndOrderAndTheChosenOneNothing) {

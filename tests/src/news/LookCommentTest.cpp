@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,7 @@
 #include "src/net/RequestParams.h"
 #include "src/news/CommentFavorites.h"
 #include "src/news/LookCommentController.h"
+#include "src/ui/AwardHook.h"
 #include "tests/src/news/NewsTabTest.h"
 
 namespace client::news_test {
@@ -204,8 +206,17 @@ TEST_F(LookCommentTest, ALikeRaisesTheFloorInBothSectionsAndAddsToTheStoredFloor
 
 TEST_F(LookCommentTest, AReplySendsTheFloorAndAnArticleCommentItsReward) {
     signIn();
-    // These floors are made up here, so the stand-in is told to take the reply.
-    backend().script(Operation(kNews, 4), Value{{"result", Value{{"status", 1}}}, {"status", 1}}, backend::Times::Always);
+    auto popups = std::make_shared<int>(0);
+    AwardHook::install([popups](const std::shared_ptr<kit::View>&, const kit::Value&,
+                                std::weak_ptr<GetAchivementViewDelegate>) { ++*popups; },
+                       nullptr);
+    // These floors are made up here, so the stand-in is told to take the
+    // reply; both answers carry coins, experience and an achievement.
+    backend().script(Operation(kNews, 4),
+                     Value{{"result", Value{{"status", 1}}},
+                           {"status", 1},
+                           {"awards", Value{{"assets", 5}, {"experiences", 10}, {"achievementTitle", "评论新星"}}}},
+                     backend::Times::Always);
     hot(Value::array());
     latestPage(listOf({floorOf(1), floorOf(5)}));
     auto list = open();
@@ -229,6 +240,11 @@ TEST_F(LookCommentTest, AReplySendsTheFloorAndAnArticleCommentItsReward) {
     // The latest floors come again from page 1.
     EXPECT_EQ(pagesAsked().back(), 1);
     EXPECT_EQ(floors(list->dataArray).back(), 6);
+    // A reply earns no toast and no pop-up, whatever its answer carries.
+    driver->advance(1);
+    EXPECT_FALSE(driver->seesContaining("评论成功,托凡币+"));
+    EXPECT_EQ(*popups, 0);
+    driver->advance(3);
 
     ASSERT_TRUE(driver->tap(list->commentBtn));
     driver->advance(0.5);
@@ -238,6 +254,9 @@ TEST_F(LookCommentTest, AReplySendsTheFloorAndAnArticleCommentItsReward) {
     settleReplies();
     EXPECT_EQ(sent(4).back()["ctype"].intValue(), 1);
     EXPECT_EQ(sent(4).back()["comments"]["aid"].intValue(), kAid);
+    driver->advance(1);
+    EXPECT_TRUE(driver->seesContaining("评论成功,托凡币+5,经验值+10"));
+    EXPECT_EQ(*popups, 1);
 }
 
 TEST_F(LookCommentTest, TheAvatarOpensItsWritersPage) {

@@ -149,16 +149,21 @@ TEST_F(QuestionDetailTest, ACommentIsTypedSentAndEarnsExperienceOnce) {
     EXPECT_EQ(screen->conversation->comments, "41");
     EXPECT_EQ(screen->commentArray.size(), 10u);
 
-    // After three granted comments the experience is 0 and no toast shows.
+    // The stand-in grants experience for three comments, then 0: each
+    // comment's toast is looked for while it would still show, and a 0
+    // shows none.
     for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        driver->advance(4);
+        ASSERT_FALSE(driver->seesContaining("经验值+")) << "the last toast has gone";
         screen->textView->setText("再来一条" + std::to_string(i));
         screen->commentQustion();
         ASSERT_TRUE(driver->waitUntil([&] { return received("experiences_scores", 1, 3) == 2 + i; }));
+        ASSERT_TRUE(testsupport::repliesHandled());
+        driver->advance(1);
+        EXPECT_EQ(driver->seesContaining("评论精选问题，经验值+10"), i < 2);
+        EXPECT_EQ(driver->seesContaining("经验值+"), i < 2) << "a grant of 0 shows no toast";
     }
-    driver->advance(3);
-    ASSERT_TRUE(testsupport::repliesHandled());
-    driver->settle();
-    EXPECT_FALSE(driver->seesContaining("经验值+"));
 }
 
 // The question's tap does not end editing: the more button tapped while
