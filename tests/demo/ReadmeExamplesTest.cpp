@@ -3,19 +3,28 @@
 // (each must still be found there, so an example changed there is changed
 // here too), after the steps that bring the screen it is meant for, and the
 // shell runs it to its end.  Every demo script they name is a file of
-// demo/, which the screen check runs to its end.
+// demo/, which the screen check runs to its end.  The request the stand-in's
+// page gives for trying it by hand is sent as written.
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <filesystem>
+#include <optional>
 #include <regex>
 #include <set>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "backend/server/BackendServer.h"
+#include "backend/server/StandInSettings.h"
+#include "kit/foundation/FileIO.h"
+#include "kit/foundation/RunLoop.h"
+#include "kit/net/HttpClient.h"
+#include "kit/testing/RealWait.h"
 #include "tests/demo/ScriptShellTest.h"
+#include "tests/src/support/ClientTest.h"
 #include "tests/support/FoundationFixture.h"
 
 namespace client {
@@ -166,6 +175,39 @@ TEST(ReadmeScriptsTest, EveryPictureAndPageNamedIsThere) {
         }
     }
     EXPECT_GE(seen, 20u);
+}
+
+// The request docs/standin.md gives for trying the stand-in by hand, read
+// from the page and sent to the stand-in started from the same settings
+// file (on a port of its own: the page's is the one it takes without
+// --port); the reply is the page of the article the page names.
+class ReadmeExamplesByHandTest : public testsupport::ClientTest {};
+
+TEST_F(ReadmeExamplesByHandTest, TheRequestThePageGivesAnswersWithItsArticle) {
+    const std::string page = kit::file::read(checkoutRoot() + "/docs/standin.md").value_or("");
+    std::smatch request;
+    ASSERT_TRUE(std::regex_search(page, request, std::regex(R"(\n {4}curl http://127\.0\.0\.1:(\d+)(/\S*)\n)")))
+        << "docs/standin.md gives no request to try by hand";
+    const auto settings = backend::StandInSettings::read(backend::BackendServer::defaultSettingsFile());
+    ASSERT_TRUE(settings);
+    EXPECT_EQ(request[1].str(), std::to_string(backend::StandInSettings::port(*settings)));
+    const std::string title = "澜岳S5新款实拍：细节升级一览";
+    EXPECT_NE(page.find(R"(the article ")" + title + R"(")"), std::string::npos)
+        << "docs/standin.md no longer says what the request answers";
+
+    kit::HttpRequest get;
+    get.method = kit::HttpRequest::Method::Get;
+    get.url = "http://" + backend().hostAndPort() + request[2].str();
+    std::optional<kit::HttpResponse> reply;
+    bool done = false;
+    kit::HttpClient::send(std::move(get), [&](const kit::HttpResponse* r, const kit::HttpError&) {
+        if (r) reply = *r;
+        done = true;
+    });
+    ASSERT_TRUE(kit::RunLoop::main().runUntil([&] { return done; }, kit::testing::kRealWait));
+    ASSERT_TRUE(reply) << "no reply";
+    EXPECT_EQ(reply->status, 200);
+    EXPECT_NE(reply->body.find("<h1>" + title + "</h1>"), std::string::npos) << reply->body.substr(0, 2000);
 }
 
 }  // namespace

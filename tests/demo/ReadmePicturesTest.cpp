@@ -1,15 +1,18 @@
-// The README's pictures (docs/readme) still show what their screens show:
-// each script that takes them runs again, and every picture's texts and
-// pixels are compared with the kept ones.  A date or a clock on a screen is
-// left out of both, since it moves with the day the run starts, and so is
-// the band where a view flies (a live room's comments).
+// The pictures of the README (docs/readme) and of its pages (docs) still
+// show what their screens show: each script that takes them runs again, and
+// every kept picture's texts and pixels are compared with the screen's.  A
+// date or a clock on a screen is left out of both, since it moves with the
+// day the run starts, and so is the band where a view flies (a live room's
+// comments).
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <ostream>
 #include <regex>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -18,6 +21,7 @@
 #include "kit/testing/Query.h"
 #include "kit/ui/View.h"
 #include "tests/demo/ScriptShellTest.h"
+#include "tests/support/FoundationFixture.h"
 
 namespace client {
 namespace {
@@ -25,11 +29,47 @@ namespace {
 const char* const kRetake = "scripts/readme-pictures.sh";
 constexpr double kScale = 2;
 
+// A demo script and the folder whose pictures it takes.  A script's other
+// pictures (steps nobody shows) are not kept, and its run ends with the
+// last picture the folder keeps.  scripts/readme-pictures.sh takes the
+// same ones again, with one "take SCRIPT FOLDER" line for each.
+struct Pictures {
+    const char* script;
+    const char* folder;
+};
+
+const Pictures kPictures[] = {
+    {"pictures", "docs/readme"}, {"live", "docs/readme"},    {"pictures", "docs"}, {"topics", "docs"},
+    {"rankings", "docs"},        {"favourites", "docs"},     {"notices", "docs"},  {"imagenews", "docs"},
+    {"search", "docs"},          {"tour", "docs"},
+};
+
+void PrintTo(const Pictures& entry, std::ostream* out) { *out << "demo/" << entry.script << ".txt into " << entry.folder; }
+
+std::string sourceTree() { return kit::testsupport::FoundationTest::sourceRoot(); }
+
+bool kept(const Pictures& entry, const std::string& picture) {
+    return std::filesystem::is_regular_file(sourceTree() + "/" + entry.folder + "/" + picture);
+}
+
+// The pictures the script takes, in order.
+std::vector<std::string> picturesOf(const std::string& scriptText) {
+    std::vector<std::string> out;
+    std::istringstream in(scriptText);
+    std::string line;
+    while (std::getline(in, line)) {
+        if (line.rfind("png ", 0) == 0) out.push_back(line.substr(4));
+    }
+    return out;
+}
+
 // Dates and times of day, as the screens write them ("12-16", "2026-12-16",
-// "12月16日", "09:30"), not price ranges ("10-15万").  The pattern reads
-// bytes, so each Chinese character stands alone in a group.
+// "12月16日", "2026.12.16", "09:30"), not price ranges ("10-15万") or
+// figures ("7.2").  The pattern reads bytes, so each Chinese character
+// stands alone in a group.
 const std::regex& datePattern() {
-    static const std::regex pattern(R"((?:\d{4}(?:-|年))?\d{1,2}(?:-|月)\d{1,2}(?:日)?(?!\d|万)|\d{1,2}:\d{2})");
+    static const std::regex pattern(
+        R"((?:\d{4}(?:-|年))?\d{1,2}(?:-|月)\d{1,2}(?:日)?(?!\d|万)|\d{4}\.\d{1,2}\.\d{1,2}|\d{1,2}:\d{2})");
     return pattern;
 }
 
@@ -89,7 +129,7 @@ std::string pixelDifference(const kit::Image& kept, const kit::Image& now, const
            std::to_string(firstY) + ")\n";
 }
 
-class ReadmePicturesTest : public testsupport::ScriptShellTest, public ::testing::WithParamInterface<const char*> {
+class ReadmePicturesTest : public testsupport::ScriptShellTest, public ::testing::WithParamInterface<Pictures> {
 protected:
     // The boxes, in picture pixels, of what differs from run to run: views
     // that show a date or a time, and the bands views fly in.
@@ -118,10 +158,15 @@ protected:
 };
 
 TEST_P(ReadmePicturesTest, EachPictureShowsWhatItsScreenShows) {
-    const std::string name = GetParam();
+    const Pictures& entry = GetParam();
+    const std::string name = std::string(entry.script) + ".txt";
+    const std::string text = scriptText(name);
     const std::string taken = home() + "/taken";
-    const std::string kept = sourceRoot() + "/docs/readme";
+    const std::string keptIn = sourceTree() + "/" + entry.folder;
     const std::string now = (std::filesystem::temp_directory_path() / "vantrel-readme-pictures").string();
+    std::size_t left = 0;
+    for (const std::string& picture : picturesOf(text)) left += kept(entry, picture);
+    ASSERT_GT(left, 0u) << name << " takes no picture that " << entry.folder << " keeps";
     DemoShell::Options options;
     options.liveServers = name == "live.txt";
     options.home = home();
@@ -130,19 +175,19 @@ TEST_P(ReadmePicturesTest, EachPictureShowsWhatItsScreenShows) {
     shell = std::make_unique<DemoShell>(options);
     ASSERT_TRUE(shell->start()) << shell->error();
 
-    std::istringstream script(scriptText(name));
+    std::istringstream script(text);
     std::ostringstream out;
     std::string line, stale;
-    int pictures = 0;
-    while (std::getline(script, line)) {
+    while (left > 0 && std::getline(script, line)) {
         ASSERT_NE(shell->execute(line, out), DemoShell::Outcome::Failed) << line << "\n" << lastOf(out.str());
         if (line.rfind("png ", 0) != 0) continue;
-        ++pictures;
         const std::string picture = line.substr(4);
+        if (!kept(entry, picture)) continue;
+        --left;
         const std::string texts = DemoShell::textsPath(picture);
-        std::string differences = textDifference(kit::file::read(kept + "/" + texts).value_or(""),
+        std::string differences = textDifference(kit::file::read(keptIn + "/" + texts).value_or(""),
                                                  kit::file::read(taken + "/" + texts).value_or(""));
-        const auto keptImage = kit::ImageCodec::decode(kit::file::read(kept + "/" + picture).value_or(""));
+        const auto keptImage = kit::ImageCodec::decode(kit::file::read(keptIn + "/" + picture).value_or(""));
         const auto nowImage = kit::ImageCodec::decode(kit::file::read(taken + "/" + picture).value_or(""));
         if (!keptImage || !nowImage) {
             differences += "    the picture cannot be read\n";
@@ -150,7 +195,7 @@ TEST_P(ReadmePicturesTest, EachPictureShowsWhatItsScreenShows) {
             differences += pixelDifference(*keptImage, *nowImage, unsteady());
         }
         if (differences.empty()) continue;
-        stale += "docs/readme/" + picture + " no longer shows its screen:\n" + differences;
+        stale += std::string(entry.folder) + "/" + picture + " no longer shows its screen:\n" + differences;
         std::error_code ec;
         std::filesystem::create_directories(now, ec);
         for (const std::string& file : {picture, texts}) {
@@ -158,17 +203,47 @@ TEST_P(ReadmePicturesTest, EachPictureShowsWhatItsScreenShows) {
                                        std::filesystem::copy_options::overwrite_existing, ec);
         }
     }
-    EXPECT_GT(pictures, 0) << name << " takes no picture";
     EXPECT_TRUE(stale.empty()) << stale << "The screens as they are now are in " << now
-                               << ".\nTake the README's pictures again with " << kRetake
+                               << ".\nTake the pictures again with " << kRetake
                                << " and look at each before committing them.";
 }
 
-INSTANTIATE_TEST_SUITE_P(Scripts, ReadmePicturesTest, ::testing::Values("pictures.txt", "live.txt"),
-                         [](const ::testing::TestParamInfo<const char*>& info) {
-                             std::string param = info.param;
-                             return param.substr(0, param.find('.'));
+INSTANTIATE_TEST_SUITE_P(Scripts, ReadmePicturesTest, ::testing::ValuesIn(kPictures),
+                         [](const ::testing::TestParamInfo<Pictures>& info) {
+                             std::string folder = info.param.folder;
+                             for (char& c : folder) {
+                                 if (c == '/') c = '_';
+                             }
+                             return folder + "_" + info.param.script;
                          });
+
+// Every picture under docs/ is one a script of the table takes, and the
+// retake script takes each entry again.
+TEST(ReadmePicturesTableTest, EveryKeptPictureIsTakenAgainAndChecked) {
+    const std::string retake = kit::file::read(sourceTree() + "/" + kRetake).value_or("");
+    std::set<std::string> checked;
+    for (const Pictures& entry : kPictures) {
+        EXPECT_NE(retake.find(std::string("take ") + entry.script + " " + entry.folder + "\n"), std::string::npos)
+            << kRetake << " does not take " << entry.script << " into " << entry.folder;
+        const std::string text = kit::file::read(sourceTree() + "/demo/" + entry.script + ".txt").value_or("");
+        EXPECT_FALSE(text.empty()) << entry.script;
+        for (const std::string& picture : picturesOf(text)) {
+            if (kept(entry, picture)) checked.insert(std::string(entry.folder) + "/" + picture);
+        }
+    }
+    std::size_t seen = 0;
+    for (const char* folder : {"docs", "docs/readme"}) {
+        for (const auto& file : std::filesystem::directory_iterator(sourceTree() + "/" + folder)) {
+            if (file.path().extension() != ".png") continue;
+            ++seen;
+            const std::string picture = std::string(folder) + "/" + file.path().filename().string();
+            EXPECT_TRUE(checked.count(picture)) << picture << " is taken by no script of the table";
+            EXPECT_TRUE(std::filesystem::is_regular_file(sourceTree() + "/" + DemoShell::textsPath(picture)))
+                << picture << " keeps no texts beside it";
+        }
+    }
+    EXPECT_GT(seen, 0u);
+}
 
 }  // namespace
 }  // namespace client
