@@ -72,6 +72,9 @@ struct Typing {
     kit::Environment env{quietWorld()};
     std::shared_ptr<kit::Window> window = std::make_shared<kit::Window>();
     std::shared_ptr<kit::TextView> view = std::make_shared<kit::TextView>(kit::Rect{10, 64, 355, 300});
+    // The text's length in UTF-16 units, kept here so that a key in the
+    // middle costs the view's work only, not a count of the text.
+    std::size_t units = 0;
 
     Typing() {
         window->backgroundColor = kit::Color::white();
@@ -85,16 +88,19 @@ struct Typing {
         view->setNeedsLayout();
         window->layoutIfNeeded();
     }
+    void clear() {
+        view->setText("");
+        units = 0;
+    }
     void paste(const std::string& text) {
         view->userType(text);
+        units += kit::text::utf16Length(text);
         laidOut();
     }
     void key(bool middle) {
-        if (middle) {
-            const std::size_t units = kit::text::utf16Length(view->text());
-            view->setSelectedRange({units / 2, 0});
-        }
+        if (middle) view->setSelectedRange({units / 2, 0});
         view->userType(newKey());
+        ++units;
         laidOut();
     }
     void frame() { benchmark::DoNotOptimize(kit::render::renderView(*view, 1)); }
@@ -105,7 +111,7 @@ void BM_FirstPaste(benchmark::State& state) {
     const std::string text = sampleText(std::size_t(state.range(0)) * 1024, state.range(1) != 0);
     for (auto _ : state) {
         state.PauseTiming();
-        typing.view->setText("");
+        typing.clear();
         kit::TextMetrics::forgetKeptLayouts();
         state.ResumeTiming();
         typing.paste(text);

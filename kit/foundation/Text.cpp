@@ -102,6 +102,26 @@ bool splitsPair(std::string_view s, std::size_t units) {
     return pos > units;
 }
 
+bool isWellFormedUtf8(std::string_view s) {
+    for (std::size_t i = 0; i < s.size();) {
+        const std::size_t start = i;
+        if (decodeAt(s, i) == kReplacement && i - start == 1) return false;
+    }
+    return true;
+}
+
+std::size_t advanceUtf16(std::string_view s, std::size_t& byte, std::size_t& units, std::size_t to) {
+    const std::size_t from = byte;
+    while (byte < s.size() && units < to) {
+        std::size_t next = byte;
+        const std::size_t n = unitsOf(decodeAt(s, next));
+        if (units + n > to) break;
+        units += n;
+        byte = next;
+    }
+    return byte - from;
+}
+
 std::string utf16Prefix(std::string_view s, std::size_t n) { return utf16Substring(s, 0, n); }
 
 std::u16string toUtf16(std::string_view s) {

@@ -19,6 +19,12 @@ std::string utf16Prefix(std::string_view s, std::size_t n);
 std::string utf16Substring(std::string_view s, std::size_t from, std::size_t length);
 // Whether the UTF-16 unit offset falls between the two halves of a surrogate pair.
 bool splitsPair(std::string_view s, std::size_t units);
+// Whether every byte belongs to a well-formed UTF-8 sequence.
+bool isWellFormedUtf8(std::string_view s);
+// From `byte`, a code point boundary at UTF-16 offset `units`, on to the last
+// boundary at or before UTF-16 offset `to` (no further than the text's end);
+// returns the bytes walked.
+std::size_t advanceUtf16(std::string_view s, std::size_t& byte, std::size_t& units, std::size_t to);
 std::u16string toUtf16(std::string_view s);
 std::string fromUtf16(std::u16string_view s);
 // Unicode code points; invalid bytes become U+FFFD.

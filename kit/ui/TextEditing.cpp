@@ -1,28 +1,10 @@
 #include "kit/ui/TextEditing.h"
 
-#include <algorithm>
+#include <string>
 
 #include "kit/foundation/Text.h"
 
 namespace kit {
-
-TextRange TextEditing::clamp(std::string_view text, TextRange range) {
-    // Walked over the UTF-8 text: a long text is not copied out as UTF-16 for each key.
-    std::size_t n = text::utf16Length(text);
-    std::size_t from = std::min(range.location, n);
-    std::size_t to = std::min(range.location + std::min(range.length, n), n);
-    to = std::max(from, to);
-    if (from > 0 && text::splitsPair(text, from)) --from;
-    if (to > 0 && to < n && text::splitsPair(text, to)) ++to;
-    return {from, to - from};
-}
-
-std::string TextEditing::replace(std::string_view text, TextRange range, std::string_view replacement) {
-    TextRange r = clamp(text, range);
-    std::size_t total = text::utf16Length(text);
-    return text::utf16Prefix(text, r.location) + std::string(replacement) +
-           text::utf16Substring(text, r.end(), total - r.end());
-}
 
 TextRange TextEditing::lastCharacterRange(std::string_view text) {
     std::u16string u = text::toUtf16(text);
@@ -43,25 +25,6 @@ TextRange TextEditing::lastCharacterRange(std::string_view text) {
     // Emoji joined by zero-width joiners delete as one.
     while (start >= 2 && u[start - 1] == 0x200D) start = startOf(start - 1);
     return {start, end - start};
-}
-
-TextRange TextEditing::deletionRange(std::string_view text, TextRange selection) {
-    if (selection.length > 0 || selection.location == 0) return selection;
-    return lastCharacterRange(text::utf16Prefix(text, selection.location));
-}
-
-void TextEditing::setMarked(std::string& text, std::optional<TextRange>& marked, TextRange& selection,
-                            std::string_view input) {
-    const TextRange r = clamp(text, marked.value_or(selection));
-    text = replace(text, r, input);
-    const std::size_t length = text::utf16Length(input);
-    marked = length ? std::optional<TextRange>(TextRange{r.location, length}) : std::nullopt;
-    selection = {r.location + length, 0};
-}
-
-void TextEditing::dropMarked(std::string& text, TextRange marked, TextRange& selection) {
-    text = replace(text, marked, "");
-    selection = {marked.location, 0};
 }
 
 }  // namespace kit

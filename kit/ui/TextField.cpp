@@ -13,13 +13,12 @@ TextField::TextField() = default;
 TextField::TextField(const Rect& frame) : Control(frame) {}
 
 void TextField::setText(std::string text) {
-    text_ = std::move(text);
+    text_.assign(std::move(text));
     marked_.reset();
-    std::size_t n = text::utf16Length(text_);
-    selection_ = {n, 0};
+    selection_ = {text_.length(), 0};
 }
 
-void TextField::setSelectedRange(TextRange r) { selection_ = TextEditing::clamp(text_, r); }
+void TextField::setSelectedRange(TextRange r) { selection_ = text_.clamp(r); }
 
 void TextField::setLeftView(std::shared_ptr<View> v) {
     if (leftView_) leftView_->removeFromSuperview();
@@ -71,9 +70,9 @@ bool TextField::userReplace(TextRange range, const std::string& typed) {
     auto keep = weak_from_this().lock();
     // What is pasted takes the form it is kept in, so what is sent is what is shown.
     const std::string replacement = WrittenText::normalized(typed, WrittenText::Lines::One);
-    TextRange r = TextEditing::clamp(text_, range);
+    TextRange r = text_.clamp(range);
     if (auto d = delegate(); d && !d->shouldChangeCharactersInRange(*this, r, replacement)) return false;
-    text_ = TextEditing::replace(text_, r, replacement);
+    text_.replace(r, replacement);
     marked_.reset();
     selection_ = {r.location + text::utf16Length(replacement), 0};
     sendActions(ControlEvent::EditingChanged);
@@ -81,7 +80,7 @@ bool TextField::userReplace(TextRange range, const std::string& typed) {
 }
 
 bool TextField::userDeleteBackward() {
-    TextRange r = TextEditing::deletionRange(text_, selection_);
+    TextRange r = text_.deletionRange(selection_);
     return r.length > 0 && userReplace(r, "");
 }
 
@@ -102,21 +101,21 @@ bool TextField::userClear() {
 }
 
 std::string TextField::visibleText() const {
-    if (!secureTextEntry) return text_;
+    if (!secureTextEntry) return text_.string();
     std::string bullets;
-    for (std::size_t i = 0, n = text::characterCount(text_); i < n; ++i) bullets += "\u2022";
+    for (std::size_t i = 0, n = text::characterCount(text_.string()); i < n; ++i) bullets += "\u2022";
     return bullets;
 }
 
 Size TextField::sizeThatFits(Size size) const {
-    double w = TextMetrics::width(text_.empty() ? placeholder : text_, font);
+    double w = TextMetrics::width(text_.string().empty() ? placeholder : text_.string(), font);
     return {std::max(size.width, std::ceil(w)), std::max(size.height, font.lineHeight())};
 }
 
 bool TextField::userSetMarkedText(const std::string& text) {
     if (!isFirstResponder() && !userTap()) return false;
     auto keep = weak_from_this().lock();
-    TextEditing::setMarked(text_, marked_, selection_, text);
+    text_.setMarked(marked_, selection_, text);
     sendActions(ControlEvent::EditingChanged);
     return true;
 }
@@ -127,7 +126,7 @@ bool TextField::userCommitMarkedText(const std::string& text) {
     marked_.reset();
     if (userReplace(r, text)) return true;
     // Refused: the unfinished text goes, as it does when composing is cancelled.
-    TextEditing::dropMarked(text_, r, selection_);
+    text_.dropMarked(r, selection_);
     sendActions(ControlEvent::EditingChanged);
     return false;
 }

@@ -12,6 +12,7 @@
 
 #include "kit/ui/AttributedString.h"
 #include "kit/ui/Control.h"
+#include "kit/ui/EditableText.h"
 #include "kit/ui/Font.h"
 #include "kit/ui/TextEditing.h"
 #include "kit/ui/TextStyle.h"
@@ -43,7 +44,7 @@ public:
     explicit TextField(const Rect& frame);
     std::string_view className() const override { return "TextField"; }
 
-    const std::string& text() const { return text_; }
+    const std::string& text() const { return text_.string(); }
     void setText(std::string text);
     std::string placeholder;
     // The placeholder's colour where its text carries none of its own.
@@ -118,7 +119,7 @@ protected:
     bool showsKeyboard() const override { return true; }
 
 private:
-    std::string text_;
+    EditableText text_;
     TextRange selection_;
     std::optional<TextRange> marked_;
     std::weak_ptr<TextFieldDelegate> delegate_;

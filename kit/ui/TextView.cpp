@@ -18,29 +18,29 @@ void TextView::setDelegate(std::weak_ptr<TextViewDelegate> d) {
 }
 
 void TextView::setText(std::string text) {
-    text_ = std::move(text);
+    text_.assign(std::move(text));
     attributed_ = {};
     marked_.reset();
-    selection_ = {text::utf16Length(text_), 0};
+    selection_ = {text_.length(), 0};
     updateContentSize();
 }
 
 void TextView::setAttributedText(AttributedString text) {
     attributed_ = std::move(text);
-    text_ = attributed_.string();
+    text_.assign(attributed_.string());
     marked_.reset();
-    selection_ = {text::utf16Length(text_), 0};
+    selection_ = {text_.length(), 0};
     updateContentSize();
 }
 
 void TextView::setSelectedRange(TextRange r) {
-    selection_ = TextEditing::clamp(text_, r);
+    selection_ = text_.clamp(r);
     if (auto d = delegate()) d->textViewDidChangeSelection(*this);
 }
 
 Size TextView::sizeThatFits(Size size) const {
     double width = (size.width > 0 ? size.width : bounds().width) - textContainerInset.left - textContainerInset.right - 10;
-    Size s = attributed_.empty() ? TextMetrics::boundingSize(text_, font, {width, 0})
+    Size s = attributed_.empty() ? TextMetrics::boundingSize(text_.string(), font, {width, 0})
                                  : TextMetrics::boundingSize(attributed_, font, {width, 0});
     double h = std::max(s.height, font.lineHeight()) + textContainerInset.top + textContainerInset.bottom;
     return {size.width > 0 ? size.width : bounds().width, std::ceil(h)};
@@ -86,9 +86,9 @@ bool TextView::userReplace(TextRange range, const std::string& typed) {
     auto keep = weak_from_this().lock();
     // What is pasted takes the form it is kept in, so what is sent is what is shown.
     const std::string replacement = WrittenText::normalized(typed, WrittenText::Lines::Many);
-    TextRange r = TextEditing::clamp(text_, range);
+    TextRange r = text_.clamp(range);
     if (auto d = delegate(); d && !d->shouldChangeTextInRange(*this, r, replacement)) return false;
-    text_ = TextEditing::replace(text_, r, replacement);
+    text_.replace(r, replacement);
     attributed_ = {};
     marked_.reset();
     selection_ = {r.location + text::utf16Length(replacement), 0};
@@ -98,14 +98,14 @@ bool TextView::userReplace(TextRange range, const std::string& typed) {
 }
 
 bool TextView::userDeleteBackward() {
-    TextRange r = TextEditing::deletionRange(text_, selection_);
+    TextRange r = text_.deletionRange(selection_);
     return r.length > 0 && userReplace(r, "");
 }
 
 bool TextView::userSetMarkedText(const std::string& text) {
     if (!isFirstResponder() && !userTap()) return false;
     auto keep = weak_from_this().lock();
-    TextEditing::setMarked(text_, marked_, selection_, text);
+    text_.setMarked(marked_, selection_, text);
     attributed_ = {};
     updateContentSize();
     if (auto d = delegate()) d->textViewDidChange(*this);
@@ -118,7 +118,7 @@ bool TextView::userCommitMarkedText(const std::string& text) {
     marked_.reset();
     if (userReplace(r, text)) return true;
     // Refused: the unfinished text goes, as it does when composing is cancelled.
-    TextEditing::dropMarked(text_, r, selection_);
+    text_.dropMarked(r, selection_);
     attributed_ = {};
     updateContentSize();
     if (auto d = delegate()) d->textViewDidChange(*this);

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "kit/ui/AttributedString.h"
+#include "kit/ui/EditableText.h"
 #include "kit/ui/Font.h"
 #include "kit/ui/ScrollView.h"
 #include "kit/ui/TextEditing.h"
@@ -39,7 +40,7 @@ public:
     explicit TextView(const Rect& frame);
     std::string_view className() const override { return "TextView"; }
 
-    const std::string& text() const { return text_; }
+    const std::string& text() const { return text_.string(); }
     void setText(std::string text);
     const AttributedString& attributedText() const { return attributed_; }
     void setAttributedText(AttributedString text);
@@ -90,7 +91,7 @@ public:
 
     // Text height within the width, with the container insets.
     Size sizeThatFits(Size size) const override;
-    std::string visibleText() const override { return text_; }
+    std::string visibleText() const override { return text_.string(); }
     void layoutSubviews() override;
 
 protected:
@@ -98,7 +99,7 @@ protected:
 
 private:
     void updateContentSize();
-    std::string text_;
+    EditableText text_;
     AttributedString attributed_;
     TextRange selection_;
     std::optional<TextRange> marked_;
