@@ -40,6 +40,8 @@ constexpr double kDrainSeconds = 1;
 // The allocator keeps freed blocks of a large body for later; after one,
 // what is free goes back to the system.
 constexpr std::size_t kTrimAfterBytes = 1 << 20;
+// Blocks from this size up are mappings of their own, unmapped when freed.
+constexpr std::size_t kOwnMappingBytes = 1 << 20;
 
 std::chrono::steady_clock::duration after(double seconds) {
     return std::chrono::duration_cast<std::chrono::steady_clock::duration>(
@@ -59,6 +61,16 @@ void returnFreedMemory() { malloc_trim(0); }
 constexpr int kArenas = 4;
 
 void shareArenas() { mallopt(M_ARENA_MAX, kArenas); }
+
+// glibc raises its mapping threshold to the largest mapped block freed (up
+// to 32 MiB): after one large body, the copies the next one grows through
+// (a body of unknown length doubles its room as it arrives) and what a
+// worker makes of it come from the I/O thread's and the workers' arenas, at
+// whose tops malloc_trim cannot reach, and stay.  A fixed threshold keeps
+// every large block a mapping of its own, handed back as it is freed,
+// whichever thread freed it.  Process-wide, as the client's own setting
+// (kit::memory), which it matches.
+void mapLargeBlocks() { mallopt(M_MMAP_THRESHOLD, int(kOwnMappingBytes)); }
 
 // The library opens sockets inheritable; programs this process starts get none.
 void closeOnExec(int fd) { ::fcntl(fd, F_SETFD, ::fcntl(fd, F_GETFD) | FD_CLOEXEC); }
@@ -193,6 +205,10 @@ private:
         // A body declared too large is refused before any of it is read.
         if (declared && *declared > limit) return refuse(http::status::payload_too_large);
         parser_->body_limit(limit);
+        // A body of unknown length grows as it arrives: it starts as a
+        // mapping of its own, so none of the copies it grows through is
+        // kept by an arena (mapLargeBlocks).
+        if (!declared && !parser_->is_done()) parser_->get().body().reserve(kOwnMappingBytes);
         if (beast::iequals(req[http::field::expect], "100-continue") && !parser_->is_done()) {
             auto go = std::make_shared<http::response<http::empty_body>>(http::status::continue_, req.version());
             http::async_write(stream_, *go, [self = shared_from_this(), go](beast::error_code ec, std::size_t) {
@@ -422,6 +438,7 @@ int HttpListener::bind(int port) {
 void HttpListener::start() {
     if (impl_->thread.joinable() || !impl_->acceptor.is_open()) return;
     shareArenas();
+    mapLargeBlocks();
     impl_->workers = std::make_unique<WorkerPool>(impl_->limits.workers);
     impl_->accept();
     impl_->thread = std::thread([impl = impl_.get()] { impl->io.run(); });

@@ -31,6 +31,18 @@ public:
     // the first ask.
     const std::vector<Member>& of(const kit::Value& record);
 
+    // A record written whole, as a reply sent it, with what that text
+    // depends on beyond the record: the people it showed (a generation of
+    // AccountTable::ShownPeople), the members set in place of its own, and
+    // the hosts its addresses were moved between.  Empty until written.
+    struct Written {
+        std::string text;
+        std::uint64_t people = 0;
+        kit::Value changed;
+        std::string hosts;
+    };
+    Written& written(const kit::Value& record) { return written_[&record]; }
+
     // A record's place in a list by its "id" (read as an integer).
     struct Place {
         std::int64_t id;
@@ -45,6 +57,7 @@ public:
 private:
     std::unordered_map<const kit::Value*, std::vector<Member>> records_;
     std::unordered_map<const kit::Value*, std::vector<Place>> places_;
+    std::unordered_map<const kit::Value*, Written> written_;
 };
 
 }  // namespace backend

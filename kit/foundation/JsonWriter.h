@@ -52,6 +52,10 @@ public:
         put(json);
     }
     std::string take();
+    // How much text is written so far, and what was written since such a
+    // point: a caller can keep a piece it will write again.
+    std::size_t size() const { return used_; }
+    std::string_view since(std::size_t at) const { return std::string_view(out_).substr(at, used_ - at); }
     // Room for about n bytes of text, for a caller that knows how long the
     // text will be: it is made once rather than by doubling.
     void reserve(std::size_t n) { room(n); }

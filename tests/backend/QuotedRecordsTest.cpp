@@ -1,6 +1,8 @@
 // The stored posts a page lists are sent with their keys and texts as the
 // store's kept form has them written once: the reply's bytes are those of
 // the same records written afresh, and a changed post is sent as it now is.
+// A post written once is copied whole while it, the people it shows and the
+// address the server listens at stay the same.
 
 #include <gtest/gtest.h>
 
@@ -11,6 +13,7 @@
 #include "backend/server/handlers/AccountTable.h"
 #include "backend/server/handlers/ForumPostPages.h"
 #include "backend/server/handlers/ReplyWriter.h"
+#include "kit/foundation/JsonWriter.h"
 #include "tests/backend/BackendServerFixture.h"
 
 namespace backend::testing {
@@ -46,12 +49,11 @@ protected:
             lists["postDetail"] = {changed};
             w.quoted = lists["postDetail"][0].quoted != nullptr;
             const kit::Value reply{{"result", kit::Value{{"status", 1}, {"reason", ""}}}};
-            AccountTable::ShownPeople people;
             // Twice: the second time from the texts the first one wrote.
             for (int round = 0; round < 2; ++round) {
-                w.kept = ReplyWriter(store, people, storedHost(), hostAndPort).write(reply, lists).value_or("");
+                w.kept = ReplyWriter(store, people_, storedHost(), hostAndPort).write(reply, lists).value_or("");
             }
-            w.copied = ReplyWriter(store, people, storedHost(), hostAndPort)
+            w.copied = ReplyWriter(store, people_, storedHost(), hostAndPort)
                            .write(ReplyWriter::withLists(reply, lists))
                            .value_or("");
         });
@@ -67,6 +69,9 @@ protected:
     void changePosts(const std::function<void(kit::Array&)>& change) {
         server_->withStore([&](Store& store) { change(store.at("forum_posts")["posts"].arr()); });
     }
+
+    // Kept from one writing to the next, as the server keeps its own.
+    AccountTable::ShownPeople people_;
 };
 
 TEST_F(QuotedRecordsTest, ListedPostsAreTheBytesOfTheSamePostsWrittenAfresh) {
@@ -82,8 +87,13 @@ TEST_F(QuotedRecordsTest, ListedPostsAreTheBytesOfTheSamePostsWrittenAfresh) {
         posts[3]["nickname"] = "匿名\"者\"";
         posts[4]["postRefTags"].arr().at(0)["postTagName"] = "标签\r\n\"内\"";
         posts[5]["key with \"quote\""] = "值\u2028";
+        // A post whose only address naming the stored host is its own text.
+        posts[6]["content"] = "见 http://" + storedHost() + "/c.html";
+        posts[6]["voice"] = "";
     });
-    for (const std::string& listening : {std::string("127.0.0.1:1"), storedHost()}) {
+    // Each address after the other, the first again last: each writing finds
+    // what the one before wrote for another.
+    for (const std::string& listening : {std::string("127.0.0.1:1"), storedHost(), std::string("127.0.0.1:1")}) {
         const Written w = written(listening);
         EXPECT_TRUE(w.quoted);
         ASSERT_FALSE(w.copied.empty());
@@ -93,6 +103,7 @@ TEST_F(QuotedRecordsTest, ListedPostsAreTheBytesOfTheSamePostsWrittenAfresh) {
         EXPECT_EQ(w.kept.find("不是表里的名字"), std::string::npos);
         EXPECT_NE(w.kept.find("匿名\\\"者\\\""), std::string::npos);
         EXPECT_EQ(w.kept.find("http://" + storedHost() + "/pages") == std::string::npos, listening != storedHost());
+        EXPECT_EQ(w.kept.find("http://" + storedHost() + "/c.html") == std::string::npos, listening != storedHost());
     }
 }
 
@@ -121,6 +132,53 @@ TEST_F(QuotedRecordsTest, APostChangedSinceIsSentAsItNowIs) {
     for (const kit::Value& post : once["postRecommendDetail"].arr()) found |= post["title"].str() == "改过的标题";
     for (const kit::Value& post : once["postDetail"].arr()) found |= post["title"].str() == "改过的标题";
     EXPECT_TRUE(found);
+}
+
+TEST_F(QuotedRecordsTest, APersonRenamedSinceIsShownByTheNewNameInPostsWrittenBefore) {
+    std::string uid, oldName;
+    server_->withStore([&](Store& store) {
+        for (const kit::Value& post : ForumPostPages::posts(store).arr()) {
+            if (post["anonymous"].intValue() == 1 || AccountTable::user(store, post["uid"].stringValue()).isNull()) {
+                continue;
+            }
+            uid = post["uid"].stringValue();
+            oldName = AccountTable::shownAs(store, uid)->nickname.stringValue();
+            break;
+        }
+    });
+    ASSERT_FALSE(uid.empty());
+    const kit::Value data{{"op_type", 21}, {"pageid", 1}};
+    auto namesShown = [&](const kit::Value& page, const std::string& name) {
+        int n = 0;
+        for (const char* list : {"postRecommendDetail", "postDetail"}) {
+            for (const kit::Value& post : page[list].arr()) {
+                n += post["uid"].stringValue() == uid && post["nickname"].stringValue() == name;
+            }
+        }
+        return n;
+    };
+    // Written here and over HTTP for the address the server listens at, so
+    // each writing finds what the one before it wrote.
+    const std::string listening = server_->hostAndPort();
+    const Written first = written(listening);
+    ASSERT_EQ(first.kept, first.copied);
+    ASSERT_NE(first.kept.find(kit::json::JsonWriter::quoted(oldName).value_or("?")), std::string::npos);
+    const kit::Value before = callAs("visit", 0, 24, data);
+    ASSERT_EQ(callAs("visit", 0, 24, data), before);
+    const int shown = namesShown(before, oldName);
+    ASSERT_GT(shown, 0);
+
+    server_->withStore([&](Store& store) {
+        kit::Value user = AccountTable::user(store, uid);
+        user["nickname"] = "改了名的\"人\"";
+        ASSERT_TRUE(AccountTable::save(store, uid, user));
+    });
+    const Written after = written(listening);
+    EXPECT_EQ(after.kept, after.copied);
+    EXPECT_NE(after.kept.find("改了名的\\\"人\\\""), std::string::npos);
+    const kit::Value renamed = callAs("visit", 0, 24, data);
+    EXPECT_EQ(namesShown(renamed, "改了名的\"人\""), shown);
+    EXPECT_EQ(namesShown(renamed, oldName), 0);
 }
 
 TEST_F(QuotedRecordsTest, ADocumentOpenInTheTransactionHasNoneUntilItIsKeptAgain) {

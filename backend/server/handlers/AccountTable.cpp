@@ -1,5 +1,7 @@
 #include "backend/server/handlers/AccountTable.h"
 
+#include <atomic>
+
 #include "backend/server/RequestTexts.h"
 #include "backend/server/StoreSchema.h"
 #include "backend/server/handlers/FollowTable.h"
@@ -59,9 +61,11 @@ void AccountTable::ShownPeople::refresh(Store& store) {
     // Texts of uids no table holds are kept too: a bound keeps them few.
     constexpr std::size_t kMostKept = 4096;
     const std::int64_t changes = store.totalChanges();
+    static std::atomic<std::uint64_t> generations{0};
     if (changes != changes_ || seen_.size() >= kMostKept) {
         seen_.clear();
         changes_ = changes;
+        generation_ = ++generations;
     }
 }
 

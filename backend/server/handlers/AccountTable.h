@@ -47,9 +47,15 @@ public:
         void forget() { changes_ = -1; }
         // Valid until the next refresh.
         const ShownAs* find(Store& store, const std::string& uid);
+        // Which set of people find() answers from: a new number, never
+        // taken before by any ShownPeople, each time it forgets everyone.
+        // What was written from the people of one generation is still
+        // what they show while it lasts.
+        std::uint64_t generation() const { return generation_; }
 
     private:
         std::int64_t changes_ = -1;
+        std::uint64_t generation_ = 0;
         std::map<std::string, std::optional<ShownAs>> seen_;
     };
     // The uid text of the user whose phone is `phone`; empty when none is.

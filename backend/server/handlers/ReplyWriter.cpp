@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdint>
 #include <iterator>
 #include <utility>
 
@@ -37,7 +38,8 @@ ReplyWriter::ReplyWriter(Store& store, AccountTable::ShownPeople& people, std::s
       people_(people),
       from_(std::move(storedHost)),
       to_(std::move(hostAndPort)),
-      moving_(!from_.empty() && from_ != to_) {}
+      moving_(!from_.empty() && from_ != to_),
+      hosts_(moving_ ? from_ + " " + to_ : std::string()) {}
 
 std::optional<std::string> ReplyWriter::write(const kit::Value& reply, const KeptLists& lists) {
     // The same pages are asked again and again: the last reply's length is
@@ -92,6 +94,28 @@ bool ReplyWriter::text(const std::string& s) {
 bool ReplyWriter::mentionsStoredHost(const std::string& s) const { return s.find(from_) != std::string::npos; }
 
 bool ReplyWriter::kept(const KeptRecord& r) {
+    if (!r.record || !r.quoted) return keptAfresh(r);
+    // The same page is asked again and again: a record is written once for
+    // the people it shows, and copied while they show the same.
+    QuotedRecords::Written& before = r.quoted->written(*r.record);
+    const std::uint64_t people = people_.generation();
+    if (before.people == people && before.hosts == hosts_ && before.changed == r.changed) {
+        out_.quotedText(before.text);
+        return true;
+    }
+    const std::size_t start = out_.size();
+    if (!keptAfresh(r)) return false;
+    std::string_view text = out_.since(start);
+    // What came before it in the list.
+    if (!text.empty() && text.front() == ',') text.remove_prefix(1);
+    before.text.assign(text);
+    before.people = people;
+    before.hosts = hosts_;
+    before.changed = r.changed;
+    return true;
+}
+
+bool ReplyWriter::keptAfresh(const KeptRecord& r) {
     const kit::Value& own = r.record ? *r.record : kNoRecord;
     QuotedRecords* const outer = std::exchange(quoted_, r.record ? r.quoted : nullptr);
     // Changing a member makes a record of anything else (as setting it on a value would).

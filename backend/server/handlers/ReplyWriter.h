@@ -9,7 +9,8 @@
 // listens (StandInSettings::movedText).  Kept records are read as the walk
 // reaches them, so the text is written inside the transaction that read them;
 // their own keys and texts are copied as their document keeps them written
-// (QuotedRecords), not escaped again.
+// (QuotedRecords), not escaped again, and a record unchanged since it was
+// last written, showing the same people, is copied whole as it was written.
 
 #include <optional>
 #include <string>
@@ -55,6 +56,7 @@ private:
     // A dictionary: own's members, with changed's and the lists' in their place.
     bool record(const kit::Value& own, const kit::Value* changed, const KeptLists* lists);
     bool kept(const KeptRecord& r);
+    bool keptAfresh(const KeptRecord& r);
     // Sets `shown` on the names and pictures of the people the members from `first` name.
     void showPeople(std::size_t first);
 
@@ -63,6 +65,8 @@ private:
     std::string from_;
     std::string to_;
     bool moving_;
+    // What a kept record's written text says of the hosts (QuotedRecords::Written).
+    std::string hosts_;
     kit::json::JsonWriter out_{false};
     // The members of the dictionaries being written, innermost last.
     std::vector<Member> members_;
