@@ -23,6 +23,7 @@ constexpr std::size_t kLargestBackdrop = std::size_t(256) << 10;
 ScreenCanvas::ScreenCanvas() = default;
 
 ScreenCanvas::~ScreenCanvas() {
+    if (slideContext_) cairo_destroy(slideContext_);
     if (surface_) cairo_surface_destroy(surface_);
 }
 
@@ -32,6 +33,8 @@ bool ScreenCanvas::prepare(const Window& window, double scale, bool& fresh) {
     if (!pictureSize(window, scale, w, h)) return false;
     if (!surface_ || w != width_ || h != height_) {
         fresh = true;
+        if (slideContext_) cairo_destroy(slideContext_);
+        slideContext_ = nullptr;
         if (surface_) cairo_surface_destroy(surface_);
         surface_ = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
         if (cairo_surface_status(surface_) != CAIRO_STATUS_SUCCESS) {
@@ -121,21 +124,28 @@ ScreenCanvas::Box ScreenCanvas::pixelBox(const Rect& r, double scale) const {
 }
 
 std::vector<ScreenCanvas::Box> ScreenCanvas::drawSlides(const Window& window, double scale,
-                                                        const std::vector<Slide>& slides) {
+                                                        const std::vector<Slide>& slides,
+                                                        const std::vector<Rect>& others) {
     overBackdrops_ = 0;
     std::vector<Rect> areas;
     for (const Slide& s : slides) areas.push_back(s.area);
+    areas.insert(areas.end(), others.begin(), others.end());
     bool fresh = false;
     if (!prepare(window, scale, fresh)) return {};
     std::vector<Box> boxes;
     for (const Slide& s : slides) boxes.push_back(pixelBox(s.area, scale));
-    // Boxes that overlap would each keep the other's moving pixels.
+    // Boxes that overlap would each keep the other's moving pixels, and a
+    // change on a box may be under its slide.
     const auto overlap = [](const Box& a, const Box& b) {
         return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
     };
     bool apart = !fresh;
     for (std::size_t i = 0; i < boxes.size() && apart; ++i) {
         for (std::size_t j = i + 1; j < boxes.size() && apart; ++j) apart = !overlap(boxes[i], boxes[j]);
+        for (std::size_t j = 0; j < others.size() && apart; ++j) {
+            const Box other = pixelBox(others[j], scale);
+            apart = other.width == 0 || !overlap(boxes[i], other);
+        }
     }
     if (!apart) {
         forgetBackdrops();
@@ -147,7 +157,7 @@ std::vector<ScreenCanvas::Box> ScreenCanvas::drawSlides(const Window& window, do
         return std::none_of(slides.begin(), slides.end(), [&](const Slide& s) { return s.view == view.get(); });
     });
     std::vector<Box> drawn;
-    std::vector<Rect> rest;
+    std::vector<Rect> rest = others;
     std::size_t entered = 0;
     for (std::size_t i = 0; i < slides.size(); ++i) {
         if (boxes[i].width == 0) continue;
@@ -207,6 +217,7 @@ ScreenCanvas::Backdrop ScreenCanvas::makeBackdrop(const Window& window, double s
     paintView(cr, window, scale, true, images_, &limits, slide.view);
     cairo_destroy(cr);
     cairo_surface_flush(surface_);
+    ++backdropsMade_;
     made.pixels.resize(bytes);
     copyBox(box, made.pixels.data());
 
@@ -245,15 +256,39 @@ bool ScreenCanvas::drawOverBackdrop(const Window& window, double scale, const Sl
         kept = backdrops_.insert(backdrops_.end(), makeBackdrop(window, scale, slide, box));
     }
     if (kept->pixels.empty()) return false;
+    cairo_t* cr = beginBox(box, scale);
+    if (!cr) return false;
     pasteBox(box, kept->pixels.data());
-    cairo_t* cr = boxContext(surface_, box, scale);
     Painter over(cr, images_);
     over.limitTo(limitsOf(box));
     over.drawFrom(window, *slide.view, kept->alone ? Painter::Resume::Alone : Painter::Resume::From);
     viewsEntered_ = over.viewsEntered();
-    cairo_destroy(cr);
+    endBox();
     cairo_surface_flush(surface_);
     return true;
+}
+
+cairo_t* ScreenCanvas::beginBox(const Box& box, double scale) {
+    if (!slideContext_) slideContext_ = cairo_create(surface_);
+    if (cairo_status(slideContext_) != CAIRO_STATUS_SUCCESS) {
+        cairo_destroy(slideContext_);
+        slideContext_ = nullptr;
+        return nullptr;
+    }
+    cairo_save(slideContext_);
+    cairo_rectangle(slideContext_, box.x, box.y, box.width, box.height);
+    cairo_clip(slideContext_);
+    cairo_scale(slideContext_, scale, scale);
+    return slideContext_;
+}
+
+void ScreenCanvas::endBox() {
+    cairo_restore(slideContext_);
+    // A context left in an error state draws nothing more: the next frame makes another.
+    if (cairo_status(slideContext_) != CAIRO_STATUS_SUCCESS) {
+        cairo_destroy(slideContext_);
+        slideContext_ = nullptr;
+    }
 }
 
 void ScreenCanvas::copyBox(const Box& b, std::uint8_t* to) const {

@@ -12,6 +12,7 @@
 #include "kit/render/ImagePainter.h"
 #include "kit/ui/Window.h"
 
+struct _cairo;
 struct _cairo_surface;
 
 namespace kit::render {
@@ -50,10 +51,15 @@ public:
     // the sliding views changed since it: the view (and whatever is drawn
     // after it there) over the pixels of what lies under it, kept from the
     // first of these frames; as drawParts where the view is faded together
-    // with what lies under it.  The pixel boxes drawn.
-    std::vector<Box> drawSlides(const Window& window, double scale, const std::vector<Slide>& slides);
+    // with what lies under it.  `others`: parts (in points) that changed
+    // elsewhere, drawn as drawParts draws them; where one falls on a
+    // slide's box, everything is.  The pixel boxes drawn.
+    std::vector<Box> drawSlides(const Window& window, double scale, const std::vector<Slide>& slides,
+                                const std::vector<Rect>& others = {});
     // How many slides the last frame drew over kept pixels.
     std::size_t slidesOverBackdrops() const { return overBackdrops_; }
+    // How many times the pixels under a slide were taken (each costs a drawing of the box).
+    std::size_t backdropsMade() const { return backdropsMade_; }
 
     int width() const { return width_; }
     int height() const { return height_; }
@@ -91,9 +97,18 @@ private:
     Backdrop makeBackdrop(const Window& window, double scale, const Slide& slide, const Box& box);
     // Draws one slide over its backdrop, made first if need be; false when it cannot.
     bool drawOverBackdrop(const Window& window, double scale, const Slide& slide, const Box& box);
+    // The context kept on the surface for frames that draw slides, its
+    // state saved and clipped to the box (drawing in points); none when it
+    // cannot be made.  Ended by endBox, which gives back the state as it was.
+    ::_cairo* beginBox(const Box& box, double scale);
+    void endBox();
     std::vector<Backdrop> backdrops_;
     std::size_t overBackdrops_ = 0;
+    std::size_t backdropsMade_ = 0;
     ::_cairo_surface* surface_ = nullptr;
+    // Kept between frames: a context made anew each frame allocates the
+    // states it saves anew too.
+    ::_cairo* slideContext_ = nullptr;
     int width_ = 0;
     int height_ = 0;
     int stride_ = 0;

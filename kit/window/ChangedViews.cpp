@@ -78,7 +78,7 @@ ChangedViews::Looks ChangedViews::look(const View& root) {
 
 void ChangedViews::remember(const View& root) { last_ = look(root); }
 
-std::vector<Rect> ChangedViews::update(const View& root) {
+std::vector<Rect> ChangedViews::update(const View& root, const std::vector<const View*>& moving) {
     Looks now = look(root);
     std::vector<Rect> areas;
     const auto add = [&areas](const Rect& r) {
@@ -86,13 +86,17 @@ std::vector<Rect> ChangedViews::update(const View& root) {
     };
     for (const auto& [view, seen] : now) {
         auto before = last_.find(view);
+        const View* v = view;
+        const bool carried =
+            std::any_of(moving.begin(), moving.end(), [v](const View* m) { return v == m || v->isDescendantOf(m); });
         if (before == last_.end()) {
-            add(seen.area);
+            if (!carried) add(seen.area);
             continue;
         }
-        if (!seen.digest || before->second.digest != seen.digest || before->second.area != seen.area) {
+        const bool moved = before->second.area != seen.area;
+        if (!carried && (!seen.digest || before->second.digest != seen.digest || moved)) {
             add(seen.area);
-            if (before->second.area != seen.area) add(before->second.area);
+            if (moved) add(before->second.area);
         }
         last_.erase(before);
     }

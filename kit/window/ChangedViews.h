@@ -21,8 +21,11 @@ namespace kit::window {
 class ChangedViews {
 public:
     // The areas (root points) drawn differently since the last look; the
-    // screen as it stands now is remembered for the next.
-    std::vector<Rect> update(const View& root);
+    // screen as it stands now is remembered for the next.  The views that
+    // are or lie in one of `moving` (views sliding steadily, each drawn
+    // whole over its area every frame) are left out: whatever changed in
+    // them is drawn by the frame anyway.
+    std::vector<Rect> update(const View& root, const std::vector<const View*>& moving = {});
     // Remembers the screen as it stands (after a frame that drew it whole).
     void remember(const View& root);
     // Views looked at by the last look.

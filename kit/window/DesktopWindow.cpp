@@ -422,25 +422,26 @@ void DesktopWindow::drawMoved(bool worked) {
     if (worked) shown->layoutIfNeeded();
     beginDrawnAnimations();
     std::vector<Rect> parts = moving_.update(*shown);
-    // Views that slide where they slid at the last frame, with nothing
-    // else changed: each is drawn over what lies under it, kept.
-    bool slidesOnly = !moving_.steadySlides().empty();
+    // Views that slide where they slid at the last frame: each is drawn
+    // over what lies under it, kept, and what changed elsewhere is drawn as
+    // any part.
+    const auto& slides = moving_.steadySlides();
+    std::vector<Rect> changed;
     if (worked) {
-        const std::vector<Rect> changed = changed_.update(*shown);
+        // What only slid with them is drawn by the slides.
+        std::vector<const View*> sliding;
+        for (const auto& slide : slides) sliding.push_back(slide.view);
+        changed = changed_.update(*shown, sliding);
         // Much changed (a new screen, a list reloaded): drawn whole, as after input.
         if (changed.size() > kMostPartsPainted) {
             draw(false);
             return;
         }
-        slidesOnly = slidesOnly && changed.empty();
-        parts.insert(parts.end(), changed.begin(), changed.end());
     }
-    if (auto field = blinking_.lock()) {
-        parts.push_back(MovingViews::drawnArea(*field));
-        slidesOnly = false;
-    }
-    const auto boxes = slidesOnly ? canvas_.drawSlides(*shown, options_.scale, moving_.steadySlides())
-                                  : canvas_.drawParts(*shown, options_.scale, parts);
+    if (auto field = blinking_.lock()) changed.push_back(MovingViews::drawnArea(*field));
+    parts.insert(parts.end(), changed.begin(), changed.end());
+    const auto boxes = !slides.empty() ? canvas_.drawSlides(*shown, options_.scale, slides, changed)
+                                       : canvas_.drawParts(*shown, options_.scale, parts);
     slidesOverBackdrops_ += long(canvas_.slidesOverBackdrops());
     if (boxes.empty()) return;
     ++partFrames_;

@@ -306,5 +306,43 @@ TEST_F(SlideOverBackdropTest, EachFrameOfTheSlideIsTheWholePicturesPixels) {
     }
 }
 
+// A change elsewhere on the screen (a label's text, a reply's) painted in
+// the same frame leaves the pixels kept under the slide in use; a change
+// on the slide's box takes them again.  Each frame is the whole picture.
+TEST_F(SlideOverBackdropTest, AChangeElsewhereKeepsThePixelsUnderTheSlide) {
+    auto counter = std::make_shared<Label>(Rect{20, 300, 200, 24});
+    counter->setText("0");
+    window->addSubview(counter);
+    const Rect counterArea{20, 300, 200, 24};
+    render::ScreenCanvas canvas;
+    ASSERT_TRUE(canvas.draw(*window, kScale));
+    const auto wholeCanvas = [&] {
+        return render::ScreenCanvas::Box{0, 0, canvas.width(), canvas.height()};
+    };
+    for (int step = 1; step <= 4; ++step) {
+        SCOPED_TRACE("step " + std::to_string(step));
+        RunLoop::main().advance(0.3);
+        counter->setText(std::to_string(step));
+        const auto boxes = canvas.drawSlides(*window, kScale, {{strip.get(), area}}, {counterArea});
+        EXPECT_EQ(boxes.size(), 2u);
+        EXPECT_EQ(canvas.slidesOverBackdrops(), 1u);
+        EXPECT_EQ(canvas.backdropsMade(), 1u);
+        const auto whole = render::renderWindow(*window, kScale);
+        EXPECT_TRUE(boxOf(canvas, wholeCanvas()) == boxOf(*whole, wholeCanvas()));
+    }
+    // The card under the slide changes: drawn as any part, then kept anew.
+    for (int step = 0; step < 2; ++step) {
+        SCOPED_TRACE("under, step " + std::to_string(step));
+        RunLoop::main().advance(0.3);
+        if (step == 0) card->backgroundColor = Color::rgb(230, 240, 255);
+        const std::vector<Rect> changed = step == 0 ? std::vector<Rect>{card->frame()} : std::vector<Rect>{};
+        canvas.drawSlides(*window, kScale, {{strip.get(), area}}, changed);
+        EXPECT_EQ(canvas.slidesOverBackdrops(), step == 0 ? 0u : 1u);
+        const auto whole = render::renderWindow(*window, kScale);
+        EXPECT_TRUE(boxOf(canvas, wholeCanvas()) == boxOf(*whole, wholeCanvas()));
+    }
+    EXPECT_EQ(canvas.backdropsMade(), 2u);
+}
+
 }  // namespace
 }  // namespace kit::testsupport

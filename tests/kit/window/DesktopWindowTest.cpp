@@ -271,6 +271,17 @@ TEST_F(DesktopWindowTest, AScrollingViewIsComparedOnceWithinItsBoxAndNoMore) {
 class DesktopWindowOnTheClockTest : public DesktopWindowTest {
 protected:
     DesktopWindowOnTheClockTest() { followClock = true; }
+
+    // A text in a box that clips it, running for ever (a layer animation, as a marquee's).
+    void addRunningText() {
+        auto strip = std::make_shared<ScrollView>(Rect{20, 200, 200, 30});
+        strip->setClipsToBounds(true);
+        auto text = std::make_shared<Label>(Rect{0, 0, 600, 30});
+        text->setText("用车养车 · 改装天地 · 自驾游 · 新车试驾 · 二手车");
+        strip->addSubview(text);
+        screen->addSubview(strip);
+        testsupport::slideForever(*strip, 10, 400);
+    }
 };
 
 // A transfer under way whose reply another thread brings in.
@@ -331,13 +342,7 @@ TEST_F(DesktopWindowOnTheClockTest, ARunningTextIsDrawnFrameAfterFrameWithOneSle
     auto under = std::make_shared<View>(Rect{10, 190, 220, 50});
     under->backgroundColor = Color::rgb(230, 240, 255);
     screen->addSubview(under);
-    auto strip = std::make_shared<ScrollView>(Rect{20, 200, 200, 30});
-    strip->setClipsToBounds(true);
-    auto text = std::make_shared<Label>(Rect{0, 0, 600, 30});
-    text->setText("用车养车 · 改装天地 · 自驾游 · 新车试驾 · 二手车");
-    strip->addSubview(text);
-    screen->addSubview(strip);
-    testsupport::slideForever(*strip, 10, 400);
+    addRunningText();
     desktop->frame();
 
     const long wakeups = desktop->wakeups(), whole = desktop->wholeFrames(), parts = desktop->partFrames();
@@ -370,6 +375,27 @@ TEST_F(DesktopWindowOnTheClockTest, ARunningTextIsDrawnFrameAfterFrameWithOneSle
     RunLoop::main().schedule(0.005, [&] { firedAt = Clock::now(); });
     ASSERT_TRUE(desktop->frame());
     EXPECT_NEAR(firedAt - before, 0.005, 1e-6);
+}
+
+// A timer that changes a text elsewhere while a text runs (a count, a
+// reply's) is painted where it changed, the running text still drawn over
+// the pixels kept under it, and its copy that only slid is not a change.
+TEST_F(DesktopWindowOnTheClockTest, AChangeElsewhereLeavesARunningTextOverItsKeptPixels) {
+    addRunningText();
+    desktop->frame();
+    desktop->frame();
+    int ticks = 0;
+    const auto timer = RunLoop::main().schedule(
+        0.04, [&] { title->setText("车友会 · " + std::to_string(++ticks) + "条新消息"); }, 0.04);
+    const long kept = desktop->slidesOverBackdrops();
+    int frames = 0;
+    for (; frames < 20; ++frames) {
+        ASSERT_TRUE(desktop->frame());
+        expectShowsTheFreshPicture();
+    }
+    RunLoop::main().cancel(timer);
+    EXPECT_GE(ticks, 5);
+    EXPECT_EQ(desktop->slidesOverBackdrops() - kept, frames);
 }
 
 TEST_F(DesktopWindowOnTheClockTest, AFrameMovesTheClockToTheNextTimerAndRunsIt) {
