@@ -707,7 +707,9 @@ TEST_F(PageScriptTest, CodeHandedToTheCompilerIsRefusedBeforeItStartsWhenPastIts
                 std::string error;
                 if (!door.script.empty()) eval(door.script, &error);
                 if (!door.load.empty()) web->loadRequest(kit::URLRequest(door.load));
-                if (!door.tap.empty()) EXPECT_TRUE(driver->tapLink(door.tap));
+                if (!door.tap.empty()) {
+                    EXPECT_TRUE(driver->tapLink(door.tap));
+                }
                 driver->advance(0.5);
                 const std::string line = "refused " + std::string(way.name) + " " + std::string(way.what) + " of 1200000 " +
                                          std::string(way.units) + " (the compiler takes at most 1048576 at once)";
