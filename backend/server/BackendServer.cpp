@@ -486,11 +486,13 @@ HttpReply BackendServer::serveService(int index, ReceivedRequest r) {
 HttpReply BackendServer::serveRoute(HttpCall call) {
     std::lock_guard<std::mutex> lock(mu_);
     routeCalls_.add(call);
-    if (verbose_) std::fprintf(stderr, "%s %s\n", call.method.c_str(), call.path.c_str());
+    // Every text the route sees is one it may keep or show, its path (what
+    // follows a wildcard, and the line printed) included.
+    auto refusal = RequestTexts::undeclared(call.path, "地址");
+    if (!refusal && verbose_) std::fprintf(stderr, "%s %s\n", call.method.c_str(), call.path.c_str());
     const Registry::Route* route = registry_.findRouteEntry(call.method, call.path);
     if (!route) return HttpReply::text("Not Found", 404);
-    // Every text the route sees is one it may keep or show.
-    auto refusal = RequestTexts::keep(call.query, route->texts.fields);
+    if (!refusal) refusal = RequestTexts::keep(call.query, route->texts.fields);
     if (!refusal) refusal = RequestTexts::keep(call.form, route->texts.fields);
     if (refusal) {
         return route->texts.refuse ? HttpReply::json(route->texts.refuse(*refusal)) : HttpReply::text(*refusal, 400);

@@ -121,6 +121,10 @@ std::optional<std::string> RequestTexts::keep(kit::Value& data, const std::vecto
     return checkOthers(data, "", declared);
 }
 
+std::optional<std::string> RequestTexts::undeclared(const std::string& text, const std::string& name) {
+    return checkUndeclared(text, name);
+}
+
 bool RequestTexts::wellFormed(std::string_view text) {
     const auto* p = reinterpret_cast<const unsigned char*>(text.data());
     const auto* end = p + text.size();

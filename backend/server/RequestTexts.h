@@ -32,6 +32,9 @@ public:
     // names as undeclared texts, values as their declarations say.
     static std::optional<std::string> keep(std::vector<std::pair<std::string, std::string>>& named,
                                            const std::vector<TextField>& fields);
+    // The refusal of a text no registration declares, named `name`, when it
+    // may not be kept.
+    static std::optional<std::string> undeclared(const std::string& text, const std::string& name);
     // Whether text is UTF-8 throughout.
     static bool wellFormed(std::string_view text);
     // The reply of a refusal under rules.
