@@ -215,7 +215,7 @@ HttpReply BackendServer::serveHttp(IncomingRequest& req) {
         if (r.file) r.fieldOrder.push_back(r.file->name);
         return serveService(index, std::move(r));
     }
-    return serveRoute(call);
+    return serveRoute(std::move(call));
 }
 
 void BackendServer::setVerbose(bool verbose) {
@@ -229,9 +229,10 @@ void BackendServer::addHandler(const std::string& prefix, std::int64_t funid, st
     registry_.addHandler(prefix, funid, opType, std::move(handler), std::move(texts));
 }
 
-void BackendServer::addRoute(const std::string& method, const std::string& path, RouteHandler handler) {
+void BackendServer::addRoute(const std::string& method, const std::string& path, RouteHandler handler,
+                             TextRules texts) {
     std::lock_guard<std::mutex> lock(mu_);
-    registry_.addRoute(method, path, std::move(handler));
+    registry_.addRoute(method, path, std::move(handler), std::move(texts));
 }
 
 void BackendServer::setBeforeAnswering(std::function<void(const ReceivedRequest&)> hook) {
@@ -482,16 +483,24 @@ HttpReply BackendServer::serveService(int index, ReceivedRequest r) {
     return gzipReply(compressed_.gzip(text.value_or("{}")));
 }
 
-HttpReply BackendServer::serveRoute(const HttpCall& call) {
+HttpReply BackendServer::serveRoute(HttpCall call) {
     std::lock_guard<std::mutex> lock(mu_);
     routeCalls_.add(call);
-    if (verbose_) std::fprintf(stderr, "%s %s\n", call.method.c_str(), call.path.c_str());
-    const RouteHandler* h = registry_.findRoute(call.method, call.path);
-    if (!h) return HttpReply::text("Not Found", 404);
+    // Every text the route sees is one it may keep or show, its path (what
+    // follows a wildcard, and the line printed) included.
+    auto refusal = RequestTexts::undeclared(call.path, "地址");
+    if (!refusal && verbose_) std::fprintf(stderr, "%s %s\n", call.method.c_str(), call.path.c_str());
+    const Registry::Route* route = registry_.findRouteEntry(call.method, call.path);
+    if (!route) return HttpReply::text("Not Found", 404);
+    if (!refusal) refusal = RequestTexts::keep(call.query, route->texts.fields);
+    if (!refusal) refusal = RequestTexts::keep(call.form, route->texts.fields);
+    if (refusal) {
+        return route->texts.refuse ? HttpReply::json(route->texts.refuse(*refusal)) : HttpReply::text(*refusal, 400);
+    }
     RouteCall rc{call, store_, settings_, objectsFolder()};
     HttpReply reply;
     store_.transact([&] {
-        reply = (*h)(rc);
+        reply = route->handler(rc);
         return reply.status < 400;
     });
     // Pages and documents lead to where this server listens, as replies do.

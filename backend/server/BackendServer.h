@@ -76,7 +76,7 @@ public:
     void addHandler(const std::string& prefix, std::int64_t funid, std::optional<std::int64_t> opType,
                     ServiceHandler handler,
                     TextRules texts = {});
-    void addRoute(const std::string& method, const std::string& path, RouteHandler handler);
+    void addRoute(const std::string& method, const std::string& path, RouteHandler handler, TextRules texts = {});
     // Called on the worker with each checked service request before it is
     // answered, outside the server's lock: it may wait for something the
     // operation needs (the demo starts its live servers so).  Set it before start().
@@ -146,7 +146,7 @@ private:
     // Called on the server's workers.
     HttpReply serveHttp(IncomingRequest& req);
     HttpReply serveService(int index, ReceivedRequest request);
-    HttpReply serveRoute(const HttpCall& call);
+    HttpReply serveRoute(HttpCall call);
     bool routeExists(const std::string& method, const std::string& path) const;
     int serviceIndexOf(const std::string& prefix) const;
     // The service a request to method and path goes to, or -1 for a route.

@@ -28,8 +28,9 @@ std::vector<std::string> Registry::repeatedHandlers() const {
     return repeated;
 }
 
-void Registry::addRoute(const std::string& method, const std::string& path, RouteHandler handler) {
-    routes_.push_back({method, path, std::move(handler)});
+void Registry::addRoute(const std::string& method, const std::string& path, RouteHandler handler,
+                        TextRules texts) {
+    routes_.push_back({method, path, std::move(handler), std::move(texts)});
 }
 
 const ServiceHandler* Registry::findHandler(const std::string& prefix, std::int64_t funid,
@@ -51,11 +52,16 @@ const Registry::Handler* Registry::findEntry(const std::string& prefix, std::int
 }
 
 const RouteHandler* Registry::findRoute(const std::string& method, const std::string& path) const {
+    const Route* entry = findRouteEntry(method, path);
+    return entry ? &entry->handler : nullptr;
+}
+
+const Registry::Route* Registry::findRouteEntry(const std::string& method, const std::string& path) const {
     for (auto it = routes_.rbegin(); it != routes_.rend(); ++it) {
         if (it->method != method) continue;
         const std::string& p = it->path;
         bool wildcard = !p.empty() && p.back() == '*';
-        if (wildcard ? path.compare(0, p.size() - 1, p, 0, p.size() - 1) == 0 : path == p) return &it->handler;
+        if (wildcard ? path.compare(0, p.size() - 1, p, 0, p.size() - 1) == 0 : path == p) return &*it;
     }
     return nullptr;
 }

@@ -8,8 +8,9 @@
 //       [](backend::ServiceCall& call) { ... return reply; });
 //   }
 //
-// A handler that takes text declares each field (TextField.h): the server
-// holds every request to the text rule (RequestTexts.h) before it runs.
+// A handler or route that takes text declares each field (TextField.h): the
+// server holds every request to the text rule (RequestTexts.h) before it
+// runs.  A route's fields are its query parameters and form fields by name.
 
 #include <cstdint>
 #include <functional>
@@ -96,9 +97,16 @@ public:
     // opType nothing: every op_type without a handler of its own.
     void addHandler(const std::string& prefix, std::int64_t funid, std::optional<std::int64_t> opType,
                     ServiceHandler handler, TextRules texts = {});
+    struct Route {
+        std::string method;
+        std::string path;
+        RouteHandler handler;
+        TextRules texts;
+    };
+
     // method "GET", "POST", "PUT"; a path ending in "*" matches every path
     // that starts with what comes before it.  The latest route added wins.
-    void addRoute(const std::string& method, const std::string& path, RouteHandler handler);
+    void addRoute(const std::string& method, const std::string& path, RouteHandler handler, TextRules texts = {});
 
     const ServiceHandler* findHandler(const std::string& prefix, std::int64_t funid,
                                       std::optional<std::int64_t> opType) const;
@@ -106,18 +114,16 @@ public:
     // Every handler, in the order added.
     const std::vector<Handler>& handlers() const { return handlers_; }
     const RouteHandler* findRoute(const std::string& method, const std::string& path) const;
+    const Route* findRouteEntry(const std::string& method, const std::string& path) const;
+    // Every route, in the order added.
+    const std::vector<Route>& routes() const { return routes_; }
     // "prefix/funid/op" of every request that two handlers answer (op "*"
     // for any op): of the built-in ones only the last would ever run.
     std::vector<std::string> repeatedHandlers() const;
 
 private:
-    struct RouteEntry {
-        std::string method;
-        std::string path;
-        RouteHandler handler;
-    };
     std::vector<Handler> handlers_;
-    std::vector<RouteEntry> routes_;
+    std::vector<Route> routes_;
 };
 
 struct HandlerRegistration {
@@ -134,6 +140,9 @@ struct HandlerRegistration {
 struct RouteRegistration {
     RouteRegistration(const std::string& method, const std::string& path, RouteHandler handler) {
         Registry::builtIn().addRoute(method, path, std::move(handler));
+    }
+    RouteRegistration(const std::string& method, const std::string& path, TextRules texts, RouteHandler handler) {
+        Registry::builtIn().addRoute(method, path, std::move(handler), std::move(texts));
     }
 };
 

@@ -3,6 +3,7 @@
 #include <set>
 #include <string_view>
 
+#include "backend/server/LimitedJson.h"
 #include "backend/server/handlers/TextFields.h"
 #include "kit/foundation/Text.h"
 #include "kit/foundation/Utf8.h"
@@ -79,7 +80,35 @@ std::optional<std::string> checkOthers(const kit::Value& v, const std::string& p
     return std::nullopt;
 }
 
+// A field's value, and when it is a JSON document, every string in it.
+std::optional<std::string> checkField(const std::string& value, const std::string& name, bool declared) {
+    if (!declared) {
+        if (auto refused = checkUndeclared(value, name)) return refused;
+    }
+    if (value.empty() || (value.front() != '{' && value.front() != '[')) return std::nullopt;
+    const auto document = parseLimitedJson(value);
+    return document ? checkOthers(*document, name, {}) : std::nullopt;
+}
+
 }  // namespace
+
+std::optional<std::string> RequestTexts::keep(std::vector<std::pair<std::string, std::string>>& named,
+                                              const std::vector<TextField>& fields) {
+    for (auto& [name, value] : named) {
+        if (auto refused = checkUndeclared(name, "字段名")) return refused;
+        const TextField* declared = nullptr;
+        for (const TextField& field : fields) {
+            if (field.path == name) declared = &field;
+        }
+        if (declared) {
+            kit::Value kept = value;
+            if (auto refused = keepDeclared(kept, *declared)) return refused;
+            value = kept.str();
+        }
+        if (auto refused = checkField(value, declared ? declared->name : name, declared != nullptr)) return refused;
+    }
+    return std::nullopt;
+}
 
 std::optional<std::string> RequestTexts::keep(kit::Value& data, const std::vector<TextField>& fields) {
     std::set<std::string> declared;
@@ -90,6 +119,10 @@ std::optional<std::string> RequestTexts::keep(kit::Value& data, const std::vecto
         if (auto refused = keepDeclared(*value, field)) return refused;
     }
     return checkOthers(data, "", declared);
+}
+
+std::optional<std::string> RequestTexts::undeclared(const std::string& text, const std::string& name) {
+    return checkUndeclared(text, name);
 }
 
 bool RequestTexts::wellFormed(std::string_view text) {

@@ -4,13 +4,16 @@
 // declares is decoded, made its kept form (TextFields::keep) and held to
 // its bound, and every other text of the request may hold no character
 // that can do harm, written as it is or behind percent escapes, nor be
-// longer than kLongestUndeclared bytes.  A handler added later is held by
-// it without a line of its own.
+// longer than kLongestUndeclared bytes.  A route's texts (its query
+// parameters and form fields) are held to the same rule by their names, and
+// so are the strings inside a field that is a JSON document.  A handler or
+// route added later is held by it without a line of its own.
 
 #include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "backend/server/TextField.h"
@@ -25,6 +28,13 @@ public:
     // Puts each declared text of data in the form that is kept; the refusal
     // when a text of data may not be kept.
     static std::optional<std::string> keep(kit::Value& data, const std::vector<TextField>& fields);
+    // The same for the named fields of a route's request (query or form):
+    // names as undeclared texts, values as their declarations say.
+    static std::optional<std::string> keep(std::vector<std::pair<std::string, std::string>>& named,
+                                           const std::vector<TextField>& fields);
+    // The refusal of a text no registration declares, named `name`, when it
+    // may not be kept.
+    static std::optional<std::string> undeclared(const std::string& text, const std::string& name);
     // Whether text is UTF-8 throughout.
     static bool wellFormed(std::string_view text);
     // The reply of a refusal under rules.

@@ -256,5 +256,66 @@ TEST_F(TextWalkTest, EveryHandlerRefusesAnUndeclaredTextThatCannotBeKept) {
     }
 }
 
+// Routes are held to the same rule: a query parameter (GET) or form field
+// (POST) the walk adds, what follows a wildcard route's path, and every text
+// a route declares, is refused by its name wherever it goes, written as it
+// is, behind percent escapes or inside a JSON document.  The walk is built
+// from the registry, so a route added later joins it.
+TEST_F(TextWalkTest, EveryRouteRefusesATextThatCannotBeKept) {
+    const auto before = documents();
+    const Registry& registry = Registry::builtIn();
+    ASSERT_FALSE(registry.routes().empty());
+    for (const Registry::Route& route : registry.routes()) {
+        std::string path = route.path;
+        if (!path.empty() && path.back() == '*') path.back() = 'x';
+        std::vector<TextField> probed = route.texts.fields;
+        probed.push_back({"walk_probe", "walk_probe"});
+        // What follows a wildcard is a text of the request too.
+        if (route.path.back() == '*') probed.push_back({"", "地址"});
+        for (const TextField& field : probed) {
+            for (Hostile hostile : hostileTexts()) {
+                SCOPED_TRACE(route.method + " " + route.path + " " + field.path + " " + hostile.name);
+                const bool declared = !field.path.empty() && field.path != "walk_probe";
+                if (!declared && hostile.text.size() > RequestTexts::kLongestUndeclared) {
+                    hostile.text.resize(2 * RequestTexts::kLongestUndeclared);
+                }
+                for (const std::string& sent :
+                     {hostile.text, kit::text::urlEncode(hostile.text), "[" + text_walk_test::quoted(hostile.text) + "]"}) {
+                    // A path is no JSON document.
+                    if (field.path.empty() && sent.front() == '[') continue;
+                    kit::HttpRequest req;
+                    req.url = "http://" + server_->hostAndPort() + path;
+                    req.followRedirects = false;
+                    if (field.path.empty()) {
+                        req.url = "http://" + server_->hostAndPort() + route.path.substr(0, route.path.size() - 1) +
+                                  kit::text::urlEncode(sent);
+                        if (route.method == "GET") req.method = kit::HttpRequest::Method::Get;
+                    } else if (route.method == "GET") {
+                        req.method = kit::HttpRequest::Method::Get;
+                        req.url += "?" + field.path + "=" + kit::text::urlEncode(sent);
+                    } else {
+                        req.form = {{field.path, sent}};
+                    }
+                    const auto answer = exchange(std::move(req));
+                    const bool named = answer->body.find(field.name) != std::string::npos ||
+                                       (!field.tooLong.empty() && answer->body.find(field.tooLong) != std::string::npos);
+                    // A declared text may instead be kept in its kept form: the
+                    // route answers it as its own, and the store is read at the end.
+                    const bool refusedUnnamed = answer->body.find("字符") != std::string::npos ||
+                                                answer->body.find("太长") != std::string::npos;
+                    EXPECT_TRUE(named || (declared && !refusedUnnamed))
+                        << answer->status << " " << answer->body.substr(0, 200);
+                }
+            }
+        }
+    }
+    expectNothingHostileKept();
+    const auto after = documents();
+    for (const auto& [name, doc] : before) {
+        ASSERT_TRUE(after.count(name)) << name;
+        expectRetained(doc, after.at(name), name);
+    }
+}
+
 }  // namespace text_walk_test
 }  // namespace backend::testing

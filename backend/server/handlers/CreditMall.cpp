@@ -8,8 +8,10 @@
 // The pages show goods of the goods mall ("goods_mall"), with its names,
 // prices and words: "store/credit_mall.json" lists which, by page number
 // ("page", "goods", "shared": a share description, "words": the home link's
-// query).  The home knows its visitor from the address the auto-login sends
-// it to ("uid"), and offers the login link to a visitor only.
+// query).  The mall knows its user from the address the auto-login sends it
+// to ("uid"); every link of its pages carries that "uid" on, so a page
+// reached by any way through the mall still knows the user, and only a
+// visitor is offered the login link.
 
 #include <cstddef>
 #include <cstdint>
@@ -75,13 +77,27 @@ std::optional<Goods> goodsById(Store& store, const std::string& id) {
 }
 
 // The home's list: each goods links to its page with its words.
-std::string goodsList(Store& store) {
+std::string goodsList(Store& store, const std::string& user) {
     std::string list;
     for (const Goods& g : allGoods(store)) {
-        list += "<p class=\"goods\"><a href=\"goods/" + g.id + ".html?" + g.words + "\">" + g.name +
+        list += "<p class=\"goods\"><a href=\"goods/" + g.id + ".html?" + user + g.words + "\">" + g.name +
                 "</a> <span class=\"price\">" + g.price + " 托凡币</span></p>\n";
     }
     return list;
+}
+
+// The user a mall address names, when it names one of the service's users
+// (a visitor's header says "visit").
+std::string knownUser(RouteCall& call) {
+    const std::string uid = call.http.queryValue("uid");
+    return uid.empty() || AccountTable::user(call.store, uid).isNull() ? "" : uid;
+}
+
+// What the query of each link of a page starts with: the user it carries
+// on ("uid=...&amp;"), nothing for a visitor.
+std::string userQuery(RouteCall& call) {
+    const std::string uid = knownUser(call);
+    return uid.empty() ? "" : "uid=" + pageText(kit::text::urlEncode(uid)) + "&amp;";
 }
 
 // Four pieces: the page's address, its picture, its title and a line.
@@ -91,13 +107,15 @@ std::string shareMeta(const Goods& g) {
            ".html|" + g.picture + "|" + g.name + "|" + g.price + " 托凡币即可兑换\">";
 }
 
-HttpReply page(const std::string& file, const RouteCall& call, const Goods* goods, const std::string& notice,
+HttpReply page(const std::string& file, RouteCall& call, const Goods* goods, const std::string& notice,
                const std::string& more = {}) {
     using kit::text::replaceAll;
     const std::string dir = BackendServer::sourceRoot() + "/backend/pages/";
     auto html = kit::file::read(dir + file);
     if (!html) return HttpReply::text("not found", 404);
     std::string text = replaceAll(std::move(*html), "{{style}}", kit::file::read(dir + "site.css").value_or(""));
+    // Before the texts of the store go in, so none of them is taken for a placeholder.
+    text = replaceAll(std::move(text), "{{user}}", userQuery(call));
     if (goods) {
         text = replaceAll(std::move(text), "{{share}}", goods->shared ? shareMeta(*goods) : "");
         text = replaceAll(std::move(text), "{{id}}", goods->id);
@@ -122,15 +140,8 @@ HttpReply redirect(const std::string& location) {
 
 bool exchanged(const RouteCall& call) { return !call.http.queryValue("exchanged").empty(); }
 
-// The user a mall address names, when it names one of the service's users
-// (a visitor's header says "visit").
-std::string knownUser(RouteCall& call) {
-    const std::string uid = call.http.queryValue("uid");
-    return uid.empty() || AccountTable::user(call.store, uid).isNull() ? "" : uid;
-}
-
 HttpReply home(RouteCall& call) {
-    std::string more = goodsList(call.store);
+    std::string more = goodsList(call.store, userQuery(call));
     if (knownUser(call).empty()) more += "<p><a href=\"objc://duiba/login\">登录后兑换更多好礼</a></p>\n";
     return page("mall_home.html", call, nullptr, exchanged(call) ? "兑换成功，托凡币已扣除。" : "", more);
 }

@@ -7,6 +7,7 @@
 
 #include "backend/server/LimitedJson.h"
 #include "backend/server/Registry.h"
+#include "backend/server/TextField.h"
 #include "kit/foundation/Digest.h"
 #include "kit/foundation/Json.h"
 
@@ -72,7 +73,12 @@ HttpReply serve(RouteCall& call) {
     });
 }
 
-const RouteRegistration violation("POST", "/violation/*", serve);
+// A text that cannot be kept is refused as data the service cannot read.
+const RouteRegistration violation("POST", "/violation/*",
+                                  TextRules{{}, [](const std::string& message) {
+                                                return kit::Value{{"err_code", kBadData}, {"err_msg", message}};
+                                            }},
+                                  serve);
 
 }  // namespace
 }  // namespace backend

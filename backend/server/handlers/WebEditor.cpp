@@ -6,11 +6,15 @@
 // the page an upload key.
 
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "backend/server/LimitedJson.h"
 #include "backend/server/Registry.h"
+#include "backend/server/TextField.h"
 #include "kit/foundation/Digest.h"
 #include "kit/foundation/Random.h"
+#include "kit/foundation/WrittenText.h"
 
 namespace backend {
 namespace {
@@ -26,9 +30,12 @@ kit::Value& editor(Store& store) {
     return state;
 }
 
-HttpReply refused(const std::string& content) {
-    return HttpReply::json(kit::Value{{"status", 0}, {"datas", {{"content", content}}}});
-}
+kit::Value refusal(const std::string& content) { return kit::Value{{"status", 0}, {"datas", {{"content", content}}}}; }
+
+HttpReply refused(const std::string& content) { return HttpReply::json(refusal(content)); }
+
+// Refusals of texts the editor cannot keep come as its own refusals do.
+TextRules editorTexts(std::vector<TextField> fields = {}) { return TextRules{std::move(fields), refusal}; }
 
 HttpReply loginKey(RouteCall& call) {
     kit::Value& state = editor(call.store);
@@ -84,9 +91,12 @@ HttpReply upload(RouteCall& call) {
         kit::Value{{"status", 1}, {"datas", {{"content", "已同步" + std::to_string(urls->size()) + "张图片到编辑器"}}}});
 }
 
-const RouteRegistration keyRoute("POST", "/edit_back/edit/getloginkey", loginKey);
-const RouteRegistration loginRoute("POST", "/edit_back/edit/login", login);
-const RouteRegistration uploadRoute("POST", "/edit_back/edit/upload", upload);
+const RouteRegistration keyRoute("POST", "/edit_back/edit/getloginkey", editorTexts(), loginKey);
+const RouteRegistration loginRoute("POST", "/edit_back/edit/login", editorTexts(), login);
+// A JSON list of up to kMaxUrls picture addresses.
+const RouteRegistration uploadRoute("POST", "/edit_back/edit/upload",
+                                    editorTexts({{"urls", "素材地址", kit::WrittenText::Lines::Many, kMaxUrls * 2048}}),
+                                    upload);
 
 }  // namespace
 }  // namespace backend

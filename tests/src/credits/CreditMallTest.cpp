@@ -6,7 +6,12 @@
 
 #include <gtest/gtest.h>
 
+#include <deque>
+#include <map>
+#include <regex>
+#include <set>
 #include <string>
+#include <vector>
 
 #include "kit/foundation/Log.h"
 #include "kit/foundation/Settings.h"
@@ -79,7 +84,7 @@ TEST_F(CreditMallTest, GoodsPagesStackAndTheWordsTakeThePersonBackWithOrWithoutA
     ASSERT_TRUE(driver->tapLink("车载香薰")) << driver->lastError();
     auto goods = settled();
     ASSERT_NE(goods, home);
-    EXPECT_EQ(goods->webView->url(), base() + "/mall/goods/1.html?none");
+    EXPECT_EQ(goods->webView->url(), base() + "/mall/goods/1.html?uid=10086&none");
     EXPECT_EQ(shownTitle(*goods), "车载香薰");
     EXPECT_EQ(home->navigationItem().backBarButtonItem()->title, "返回");
     // The first page alone carries out the words.
@@ -87,13 +92,13 @@ TEST_F(CreditMallTest, GoodsPagesStackAndTheWordsTakeThePersonBackWithOrWithoutA
 
     ASSERT_TRUE(driver->tapLink("立即兑换"));
     auto exchange = settled();
-    EXPECT_EQ(exchange->webView->url(), base() + "/mall/exchange.html?id=1&none");
+    EXPECT_EQ(exchange->webView->url(), base() + "/mall/exchange.html?uid=10086&id=1&none");
     ASSERT_EQ(nav->viewControllers().size(), 4u);
 
     // Back with a refresh: the goods page reloads the address it was given as it appears.
     ASSERT_TRUE(driver->tapLink("确认兑换，返回商品页"));
     EXPECT_EQ(settled(), goods);
-    EXPECT_EQ(goods->webView->url(), base() + "/mall/goods/1.html?exchanged=1&none");
+    EXPECT_EQ(goods->webView->url(), base() + "/mall/goods/1.html?uid=10086&exchanged=1&none");
     EXPECT_FALSE(goods->needRefreshUrl.has_value());
     EXPECT_TRUE(onPage("兑换成功，订单已提交"));
 
@@ -106,10 +111,10 @@ TEST_F(CreditMallTest, GoodsPagesStackAndTheWordsTakeThePersonBackWithOrWithoutA
     // "dbnewopen" twice: only the first becomes "none", so the new page's own
     // load meets the second and opens one more page.
     ASSERT_TRUE(driver->tapLink("行车记录仪"));
-    EXPECT_EQ(settled()->webView->url(), base() + "/mall/goods/2.html?none&from=none");
+    EXPECT_EQ(settled()->webView->url(), base() + "/mall/goods/2.html?uid=10086&none&from=none");
     ASSERT_EQ(nav->viewControllers().size(), 4u);
     EXPECT_EQ(std::dynamic_pointer_cast<CreditWebViewController>(nav->viewControllers()[2])->request.url,
-              base() + "/mall/goods/2.html?none&from=dbnewopen");
+              base() + "/mall/goods/2.html?uid=10086&none&from=dbnewopen");
     // A page without a share description shows no share button.
     ASSERT_TRUE(driver->tapLink("回到商城首页"));
     EXPECT_EQ(settled(), home) << nav->viewControllers().size() << " " << top()->webView->url() << driver->tree();
@@ -125,12 +130,12 @@ TEST_F(CreditMallTest, GoodsPagesStackAndTheWordsTakeThePersonBackWithOrWithoutA
     auto second = settled();
     ASSERT_TRUE(driver->tapLink("再想想"));
     EXPECT_EQ(settled(), second);
-    EXPECT_EQ(second->webView->url(), base() + "/mall/exchange.html?id=3&from=DBBACK");
+    EXPECT_EQ(second->webView->url(), base() + "/mall/exchange.html?uid=10086&id=3&from=DBBACK");
 
     // Back to the first page with a refresh.
     ASSERT_TRUE(driver->tapLink("确认兑换，回到首页"));
     EXPECT_EQ(settled(), home);
-    EXPECT_EQ(home->webView->url(), base() + "/mall/index.html?exchanged=1&none");
+    EXPECT_EQ(home->webView->url(), base() + "/mall/index.html?uid=10086&exchanged=1&none");
     EXPECT_TRUE(onPage("兑换成功，托凡币已扣除"));
     EXPECT_EQ(nav->viewControllers().size(), 2u);
 }
@@ -149,6 +154,60 @@ TEST_F(CreditMallTest, TheLoginLinkIsCancelledAndPostedWithTheCurrentAddress) {
               (kit::Value{{"currentUrl", base() + "/mall/index.html"}, {"webView", home->webView->identity()}}));
     EXPECT_EQ(home->webView->loadedRequests().size(), loads);
     EXPECT_EQ(home->webView->url(), base() + "/mall/index.html");
+}
+
+TEST_F(CreditMallTest, ASignedInUserIsNeverOfferedTheLoginOnAnyWayThroughTheMallAndAVisitorIsOnEveryHome) {
+    // Every page a person reaches by following the mall's links from a freshly
+    // opened mall, breadth first: each page's address (as its web view shows
+    // it) and whether it offers the login link.  Each way is followed afresh
+    // from the mall's opening, so a page is seen with the stack it was reached on.
+    const auto walkTheMall = [this] {
+        static const std::regex link("<a href=\"[^\"]*\">([^<]+)</a>");
+        std::map<std::string, bool> offered;
+        std::deque<std::vector<std::string>> ways{{}};
+        while (!ways.empty()) {
+            const std::vector<std::string> way = ways.front();
+            ways.pop_front();
+            nav->popToRootViewController(false);
+            driver->settle();
+            openMall();
+            for (const std::string& text : way) {
+                EXPECT_TRUE(driver->tapLink(text)) << text << ": " << driver->lastError();
+                // Transitions end; a page's load ends, or never starts when its
+                // own address held a word (it shows nothing).
+                driver->advance(1);
+                EXPECT_TRUE(driver->waitUntil([&] { return top() && !top()->webView->isLoading(); }, 20));
+                driver->settle();
+            }
+            const auto page = top();
+            if (!page || page->webView->url().empty() || offered.count(page->webView->url()) != 0) continue;
+            const std::string& html = page->webView->html();
+            offered[page->webView->url()] = html.find("登录后兑换更多好礼") != std::string::npos;
+            for (auto it = std::sregex_iterator(html.begin(), html.end(), link); it != std::sregex_iterator(); ++it) {
+                std::vector<std::string> longer = way;
+                longer.push_back((*it)[1]);
+                ways.push_back(std::move(longer));
+            }
+        }
+        return offered;
+    };
+    for (const bool signedIn : {true, false}) {
+        SCOPED_TRACE(signedIn ? "signed in" : "visitor");
+        if (!signedIn) Users::logout();
+        const auto offered = walkTheMall();
+        std::set<std::string> kinds;
+        for (const auto& [url, login] : offered) {
+            const std::string path = kit::text::split(url.substr(base().size()), "?")[0];
+            kinds.insert(path.rfind("/mall/goods/", 0) == 0 ? "goods"
+                         : url.find("exchanged=1") != std::string::npos ? path + " exchanged"
+                                                                         : path);
+            EXPECT_EQ(url.find("uid=10086") != std::string::npos, signedIn) << url;
+            EXPECT_EQ(login, !signedIn && path == "/mall/index.html") << url;
+        }
+        // The walk went every way: the home, the goods, the exchange and back with it.
+        EXPECT_EQ(kinds, (std::set<std::string>{"/mall/index.html", "/mall/index.html exchanged", "goods",
+                                                "/mall/exchange.html"}));
+    }
 }
 
 TEST_F(CreditMallTest, WordsFromTheFirstPageItself) {
@@ -221,7 +280,7 @@ TEST_F(CreditMallTest, TheStackIsDroppedWithTheLastMallPageAndTheNextPageObserve
     auto again = openMall();
     EXPECT_EQ(kit::NotificationCenter::defaultCenter().observerCount("dbnewopen"), 1u);
     ASSERT_TRUE(driver->tapLink("车载香薰"));
-    EXPECT_EQ(settled()->webView->url(), base() + "/mall/goods/1.html?none");
+    EXPECT_EQ(settled()->webView->url(), base() + "/mall/goods/1.html?uid=10086&none");
 }
 
 TEST_F(CreditMallTest, AnotherPagePassingTheAutoLoginMarksTheOthersForReload) {
