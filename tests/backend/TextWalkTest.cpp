@@ -174,6 +174,16 @@ protected:
             EXPECT_LE(kit::text::utf16Length(text), 600u) << where;
         }
     }
+    // After a walk: nothing hostile kept, and every document stored before
+    // it still holds what it held.
+    void expectStoreKeptAfterTheWalk(const std::map<std::string, kit::Value>& before) {
+        expectNothingHostileKept();
+        const auto after = documents();
+        for (const auto& [name, doc] : before) {
+            ASSERT_TRUE(after.count(name)) << name;
+            expectRetained(doc, after.at(name), name);
+        }
+    }
 };
 
 TEST_F(TextWalkTest, EveryDeclaredTextIsRefusedByNameOrKeptWithinItsBound) {
@@ -214,12 +224,7 @@ TEST_F(TextWalkTest, EveryDeclaredTextIsRefusedByNameOrKeptWithinItsBound) {
             if (print) std::printf("%s\n", row.c_str());
         }
     }
-    expectNothingHostileKept();
-    const auto after = documents();
-    for (const auto& [name, doc] : before) {
-        ASSERT_TRUE(after.count(name)) << name;
-        expectRetained(doc, after.at(name), name);
-    }
+    expectStoreKeptAfterTheWalk(before);
 }
 
 // Texts no registration declares are held to the same rule, at every
@@ -248,12 +253,7 @@ TEST_F(TextWalkTest, EveryHandlerRefusesAnUndeclaredTextThatCannotBeKept) {
             }
         }
     }
-    expectNothingHostileKept();
-    const auto after = documents();
-    for (const auto& [name, doc] : before) {
-        ASSERT_TRUE(after.count(name)) << name;
-        expectRetained(doc, after.at(name), name);
-    }
+    expectStoreKeptAfterTheWalk(before);
 }
 
 // Routes are held to the same rule: a query parameter (GET) or form field
@@ -309,12 +309,7 @@ TEST_F(TextWalkTest, EveryRouteRefusesATextThatCannotBeKept) {
             }
         }
     }
-    expectNothingHostileKept();
-    const auto after = documents();
-    for (const auto& [name, doc] : before) {
-        ASSERT_TRUE(after.count(name)) << name;
-        expectRetained(doc, after.at(name), name);
-    }
+    expectStoreKeptAfterTheWalk(before);
 }
 
 }  // namespace text_walk_test
