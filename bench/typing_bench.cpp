@@ -12,7 +12,8 @@
 // `bench_typing_bench list` names the operations.
 // `bench_typing_bench pictures DIR` writes pictures of text views (short,
 // 2 and 20 KB, CJK, emoji, newlines, the caret at the end and in the
-// middle, scrolled to the top and to the end) for comparing two builds.
+// middle, one long paragraph typed into in its middle, scrolled to the top,
+// the middle and the end) for comparing two builds.
 
 #include <benchmark/benchmark.h>
 
@@ -210,6 +211,9 @@ int pictures(const std::string& folder) {
         {"2kb-one", sampleText(2 * 1024, false), true},
         {"20kb-end", sampleText(20 * 1024, true), false},
         {"20kb-middle", sampleText(20 * 1024, true), true},
+        // One long paragraph typed into in its middle: laid out again only around the key.
+        {"8kb-one", sampleText(8 * 1024, false), true},
+        {"20kb-one", sampleText(20 * 1024, false), true},
     };
     for (const Case& c : cases) {
         for (bool typed : {false, true}) {

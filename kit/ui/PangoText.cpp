@@ -10,6 +10,7 @@
 
 #include "kit/foundation/HashMix.h"
 #include "kit/foundation/RecentlyUsed.h"
+#include "kit/ui/ParagraphRelayout.h"
 
 namespace kit::pangotext {
 
@@ -267,18 +268,68 @@ int xOf(PangoLayoutLine* line, int index) {
 
 // Whether pango lays each paragraph of the text out as it would alone:
 // without a width, lines centred or right-aligned are placed by the widest
-// line of all.
+// line of all.  A text of one long paragraph goes that way too when it may
+// be laid out again in part.
 bool byParagraph(std::string_view text, const Settings& settings) {
     const bool leftAligned = settings.alignment == TextAlignment::Left ||
                              settings.alignment == TextAlignment::Natural ||
                              settings.alignment == TextAlignment::Justified;
+    if (text.size() >= kLongParagraph && relaidInPart(settings)) return true;
     return (widthUnits(settings.maxWidth) > 0 || leftAligned) && text.find('\n') != std::string_view::npos;
 }
 
-LaidPtr layOut(std::string_view text, PangoAttrList* attrs, const Font& font, const Settings& settings) {
-    auto laid = std::make_shared<Laid>();
-    laid->layout = make(text, attrs, font, settings);
-    laid->lines = lines(laid->layout.get());
+bool runsLeftToRight(const std::vector<Line>& lines) {
+    for (const Line& line : lines) {
+        if (line.line->resolved_dir == PANGO_DIRECTION_RTL) return false;
+        for (GSList* r = line.line->runs; r; r = r->next) {
+            if (static_cast<PangoLayoutRun*>(r->data)->item->analysis.level % 2) return false;
+        }
+    }
+    return true;
+}
+
+// Long paragraphs laid out lately, with their texts: a paragraph changed
+// in one place is laid out again from the one it was.
+struct RecentParagraph {
+    std::string text;
+    KeptKey how;  // its settings; the text left out
+    LaidPtr laid;
+};
+constexpr std::size_t kRecentParagraphs = 4;
+
+std::vector<RecentParagraph>& recentParagraphs() {
+    context();
+    thread_local std::vector<RecentParagraph> recent;
+    return recent;
+}
+
+KeptKey settingsOf(const Font& font, const Settings& settings) { return keyOf({}, nullptr, font, settings); }
+
+bool sameSettings(const KeptKey& a, const KeptKey& b) {
+    return a.size == b.size && a.bold == b.bold && a.width == b.width && a.wrap == b.wrap &&
+           a.alignment == b.alignment && a.ellipsize == b.ellipsize;
+}
+
+// A paragraph of plain text laid out: long ones from the layout of the
+// recent paragraph they differ least from, where that can be done.
+LaidPtr layOutParagraph(std::string_view text, const Font& font, const Settings& settings) {
+    if (text.size() < kLongParagraph || !relaidInPart(settings)) return layOutWhole(text, nullptr, font, settings);
+    std::vector<RecentParagraph>& recent = recentParagraphs();
+    const KeptKey how = settingsOf(font, settings);
+    const RecentParagraph* closest = nullptr;
+    std::size_t alike = 0;
+    for (const RecentParagraph& r : recent) {
+        if (!sameSettings(r.how, how)) continue;
+        const std::size_t n = commonStart(r.text, text);
+        if (n >= alike) {
+            alike = n;
+            closest = &r;
+        }
+    }
+    LaidPtr laid = closest ? layOutAgainAround(closest->laid, closest->text, text, font, settings) : nullptr;
+    if (!laid) laid = layOutWhole(text, nullptr, font, settings);
+    if (recent.size() == kRecentParagraphs) recent.erase(recent.begin());
+    recent.push_back({std::string(text), how, laid});
     return laid;
 }
 
@@ -300,7 +351,7 @@ LaidPtr paragraphByParagraph(std::string_view text, const Font& font, const Sett
         if (LaidPtr* found = kept.find(key)) {
             part = *found;
         } else {
-            part = layOut(paragraph, nullptr, font, settings);
+            part = layOutParagraph(paragraph, font, settings);
             kept.keep(std::move(key), part, paragraph.size() + 64);
         }
         for (Line line : part->lines) {
@@ -424,12 +475,20 @@ std::vector<Line> lines(PangoLayout* layout) {
     return out;
 }
 
+LaidPtr layOutWhole(std::string_view text, PangoAttrList* attrs, const Font& font, const Settings& settings) {
+    auto laid = std::make_shared<Laid>();
+    laid->layout = make(text, attrs, font, settings);
+    laid->lines = lines(laid->layout.get());
+    laid->leftToRight = runsLeftToRight(laid->lines);
+    return laid;
+}
+
 LaidPtr layOutAndKeep(std::string_view text, PangoAttrList* attrs, const Font& font, const Settings& settings) {
     Kept& k = kept();
     KeptKey key = keyOf(text, attrs, font, settings);
     if (LaidPtr laid = k.laidOut(key)) return laid;
     LaidPtr laid = attrs || !byParagraph(text, settings) ? nullptr : paragraphByParagraph(text, font, settings);
-    if (!laid) laid = layOut(text, attrs, font, settings);
+    if (!laid) laid = layOutWhole(text, attrs, font, settings);
     const std::size_t weight = weightOf(text);
     k.keep(std::move(key), laid, weight);
     return laid;
@@ -473,6 +532,7 @@ std::size_t bytesLaidOut() { return laidOutHere; }
 void forgetKept() {
     kept().clear();
     keptParagraphs().clear();
+    recentParagraphs().clear();
 }
 
 double alignedX(const Line& line, double width, TextAlignment alignment) {

@@ -74,11 +74,17 @@ std::vector<Line> lines(PangoLayout* layout);
 // out a paragraph at a time (pango breaks each on its own), each paragraph
 // kept too, so a text changed in one paragraph lays out only that one.
 struct Laid {
-    LayoutPtr layout;             // null when laid out by paragraph
+    LayoutPtr layout;             // null when laid out by paragraph or in pieces
     std::vector<std::shared_ptr<const Laid>> paragraphs;
+    // A long paragraph changed in one place is laid out again only around
+    // the change: its lines are then lines of these layouts.
+    std::vector<std::shared_ptr<const Laid>> pieces;
     std::vector<Line> lines;
+    bool leftToRight = false;  // no run of any line goes right to left
 };
 using LaidPtr = std::shared_ptr<const Laid>;
+// The text laid out whole, not kept.
+LaidPtr layOutWhole(std::string_view text, PangoAttrList* attrs, const Font& font, const Settings& settings);
 LaidPtr layOutAndKeep(std::string_view text, PangoAttrList* attrs, const Font& font, const Settings& settings);
 // Plain text left-aligned at a width (<= 0: none), as measuring lays it out.
 LaidPtr layOutAndKeep(std::string_view text, const Font& font, double maxWidth, TextMetrics::Wrap wrap);

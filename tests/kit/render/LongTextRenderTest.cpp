@@ -1,8 +1,11 @@
 // A text view's plain text of several paragraphs is laid out a paragraph at
-// a time; an attributed text is laid out whole.  The two are as tall and
-// draw the very same pixels, at the top and scrolled to the end.
+// a time, and a long paragraph edited in one place only around the edit;
+// an attributed text is laid out whole.  The two are as tall and draw the
+// very same pixels.
 
+#include <algorithm>
 #include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -77,6 +80,73 @@ TEST_F(LongTextRender, ATextLaidOutByParagraphDrawsAsTheWholeText) {
             EXPECT_GT(countUnlike(*drawn, {0, 0, frame.width, frame.height}, {255, 255, 255}, 60), 20) << "text shows";
             EXPECT_TRUE(drawn->pixels() == expected[k]->pixels()) << (k ? "scrolled to the end" : "at the top");
         }
+    }
+}
+
+// Where a character may start in a text: at a byte that does not continue one.
+std::size_t characterStart(const std::string& s, std::size_t at) {
+    while (at < s.size() && (static_cast<unsigned char>(s[at]) & 0xC0) == 0x80) ++at;
+    return at;
+}
+
+TEST_F(LongTextRender, EditsInsideOneLongParagraphDrawItAsLaidOutWhole) {
+    const std::vector<std::string> pieces = {
+        "这台车开了三年，", "油耗和空间都满意", "高速上也很稳。", "the ", "ride ", "is quiet ", "comfortable ",
+        "   ", " ", "2026", "680 ", "7.8", "😀", "👍", "👨‍👩‍👧", "，", "supercalifragilisticexpialidocious",
+        "km/h ", "“好”", "(ok) ", "《车》",
+    };
+    std::mt19937 random(105);
+    auto pick = [&](std::size_t n) { return std::size_t(random() % n); };
+    std::string start;
+    while (start.size() < 6000) start += pieces[pick(pieces.size())];
+    const Font font = Font::system(15);
+    // The view's text colour over the whole text: the text is laid out
+    // whole, kept apart from the plain one, and draws the same.
+    TextAttributes coloured;
+    coloured.color = Color::black();
+
+    for (double width : {355.0, 210.0, 151.5}) {
+        SCOPED_TRACE(width);
+        std::string text = start;
+        // Tall enough to draw every line.
+        auto edited = viewOf({0, 0, width, 9000});
+        auto whole = viewOf({0, 0, width, 9000});
+        edited->setText(text);
+        int inPart = 0;
+        constexpr int kEdits = 40;
+        for (int step = 0; step < kEdits; ++step) {
+            const std::size_t at = characterStart(text, pick(text.size()));
+            const std::size_t end = characterStart(text, at + pick(24));
+            switch (step % 3) {
+                case 0: text.insert(at, pieces[pick(pieces.size())]); break;
+                case 1: text.erase(at, end - at); break;
+                default: text.replace(at, end - at, pieces[pick(pieces.size())]); break;
+            }
+            SCOPED_TRACE(text);
+            const std::size_t before = TextMetrics::bytesLaidOut();
+            edited->setText(text);
+            const double height = edited->contentSize().height;
+            ImagePtr drawn = render::renderView(*edited, 1);
+            if (TextMetrics::bytesLaidOut() - before < text.size() / 3) ++inPart;
+
+            whole->setAttributedText(AttributedString(text, coloured));
+            ASSERT_EQ(height, whole->contentSize().height);
+            ASSERT_LT(height, 9000);
+            const double inner = width - 10;  // as the view lays its text out
+            const TextMetrics::Layout lines = TextMetrics::layout(text, font, inner);
+            const TextMetrics::Layout wholeLines = TextMetrics::layout(AttributedString(text, coloured), font, inner);
+            ASSERT_EQ(lines.lines.size(), wholeLines.lines.size());
+            for (std::size_t k = 0; k < lines.lines.size(); ++k) {
+                SCOPED_TRACE(k);
+                ASSERT_EQ(lines.lines[k].text, wholeLines.lines[k].text);
+                ASSERT_EQ(lines.lines[k].width, wholeLines.lines[k].width);
+                ASSERT_EQ(lines.lines[k].height, wholeLines.lines[k].height);
+            }
+            ASSERT_TRUE(drawn->pixels() == render::renderView(*whole, 1)->pixels());
+        }
+        // Most edits laid out a few lines around them, not the whole
+        // paragraph (those that take punctuation pairs apart lay it out whole).
+        EXPECT_GT(inPart, kEdits * 2 / 3);
     }
 }
 

@@ -1,0 +1,294 @@
+#include "kit/ui/ParagraphRelayout.h"
+
+#include <glib.h>
+
+#include <algorithm>
+#include <cstring>
+#include <iterator>
+#include <memory>
+#include <utility>
+#include <vector>
+
+namespace kit::pangotext {
+
+namespace {
+
+// Past the change, as far as a line break rule or a cluster may look on
+// from where pango breaks a line, and as far as shaping looks back.
+constexpr std::size_t kReach = 32;
+// Text past the change laid out at first; four times more each time the
+// new lines have not met the old ones.
+constexpr std::size_t kFirstWindow = 512;
+// Changes larger than this are laid out whole.
+constexpr std::size_t kMostChanged = 1024;
+
+bool insideCharacter(std::string_view s, std::size_t at) {
+    return at < s.size() && (static_cast<unsigned char>(s[at]) & 0xC0) == 0x80;
+}
+
+// Characters that may set a paragraph's direction or start a run right to
+// left: the right-to-left scripts and the direction marks and embeddings.
+bool mayTurnRightToLeft(gunichar c) {
+    return (c >= 0x0590 && c < 0x0900) || (c >= 0x200E && c <= 0x200F) || (c >= 0x202A && c <= 0x202E) ||
+           (c >= 0x2066 && c <= 0x2069) || (c >= 0xFB1D && c <= 0xFDFF) || (c >= 0xFE70 && c <= 0xFEFF) ||
+           (c >= 0x10800 && c <= 0x10FFF) || (c >= 0x1E800 && c <= 0x1EFFF);
+}
+
+// The punctuation pango pairs up, opening then closing: a closing one takes
+// the script of the run its opening one stood in, however far before.
+constexpr gunichar kPairs[] = {
+    0x0028, 0x0029, 0x003c, 0x003e, 0x005b, 0x005d, 0x007b, 0x007d, 0x00ab, 0x00bb, 0x0f3a, 0x0f3b, 0x0f3c, 0x0f3d,
+    0x169b, 0x169c, 0x2018, 0x2019, 0x201a, 0x201b, 0x201c, 0x201d, 0x201e, 0x201f, 0x2039, 0x203a, 0x2045, 0x2046,
+    0x207d, 0x207e, 0x208d, 0x208e, 0x27e6, 0x27e7, 0x27e8, 0x27e9, 0x27ea, 0x27eb, 0x27ec, 0x27ed, 0x27ee, 0x27ef,
+    0x2983, 0x2984, 0x2985, 0x2986, 0x2987, 0x2988, 0x2989, 0x298a, 0x298b, 0x298c, 0x298d, 0x298e, 0x298f, 0x2990,
+    0x2991, 0x2992, 0x2993, 0x2994, 0x2995, 0x2996, 0x2997, 0x2998, 0x29d8, 0x29d9, 0x29da, 0x29db, 0x29fc, 0x29fd,
+    0x3008, 0x3009, 0x300a, 0x300b, 0x300c, 0x300d, 0x300e, 0x300f, 0x3010, 0x3011, 0x3014, 0x3015, 0x3016, 0x3017,
+    0x3018, 0x3019, 0x301a, 0x301b, 0xfe59, 0xfe5a, 0xfe5b, 0xfe5c, 0xfe5d, 0xfe5e, 0xff08, 0xff09, 0xff3b, 0xff3d,
+    0xff5b, 0xff5d, 0xff5f, 0xff60, 0xff62, 0xff63,
+};
+
+// Where `c` stands in kPairs; -1 when not there, -2 for other opening or
+// closing punctuation, whose pairing is not known here.
+int pairIndex(gunichar c) {
+    if (c < 0x80 && c != '(' && c != ')' && c != '<' && c != '>' && c != '[' && c != ']' && c != '{' && c != '}') {
+        return -1;
+    }
+    const gunichar* end = std::end(kPairs);
+    const gunichar* at = std::find(std::begin(kPairs), end, c);
+    if (at != end) return int(at - std::begin(kPairs));
+    switch (g_unichar_type(c)) {
+        case G_UNICODE_OPEN_PUNCTUATION:
+        case G_UNICODE_CLOSE_PUNCTUATION:
+        case G_UNICODE_INITIAL_PUNCTUATION:
+        case G_UNICODE_FINAL_PUNCTUATION: return -2;
+        default: return -1;
+    }
+}
+
+// Whether paired punctuation in `text` may pair with punctuation outside
+// it, so that pango gives it another script in the whole paragraph: a
+// closing one with no opening one before it in the text, one left open at
+// the text's end (when text follows), or bracket-like punctuation not
+// known here.
+bool pairsReachOut(std::string_view text, bool textFollows) {
+    std::vector<int> open;
+    for (const char* p = text.data(); p < text.data() + text.size(); p = g_utf8_next_char(p)) {
+        const int k = pairIndex(g_utf8_get_char(p));
+        if (k == -1) continue;
+        if (k == -2) return true;
+        if (k % 2 == 0) {
+            open.push_back(k);
+            continue;
+        }
+        // Pango closes the nearest matching one, and those opened after it.
+        auto match = std::find(open.rbegin(), open.rend(), k - 1);
+        if (match == open.rend()) return true;
+        open.erase(std::prev(match.base()), open.end());
+    }
+    return textFollows && !open.empty();
+}
+
+
+bool mayTurnRightToLeft(std::string_view text) {
+    for (const char* p = text.data(); p < text.data() + text.size(); p = g_utf8_next_char(p)) {
+        if (static_cast<unsigned char>(*p) >= 0x80 && mayTurnRightToLeft(g_utf8_get_char(p))) return true;
+    }
+    return false;
+}
+
+// Whether a line starting with the character at `at` starts a run of its
+// script in a layout starting there as in the whole paragraph: letters and
+// ideographs do; digits, spaces, punctuation and emoji take their script
+// from the text before them.
+bool startsItsScript(std::string_view text, std::size_t at) {
+    if (at >= text.size()) return false;
+    switch (g_unichar_get_script(g_utf8_get_char(text.data() + at))) {
+        case G_UNICODE_SCRIPT_COMMON:
+        case G_UNICODE_SCRIPT_INHERITED:
+        case G_UNICODE_SCRIPT_UNKNOWN: return false;
+        default: return true;
+    }
+}
+
+bool sameBox(const PangoRectangle& a, const PangoRectangle& b) {
+    return a.x == b.x && a.y == b.y && a.width == b.width && a.height == b.height;
+}
+
+// Whether two lines hold the same items, fonts and glyphs where they are.
+bool sameRuns(const PangoLayoutLine* a, const PangoLayoutLine* b) {
+    const GSList* ra = a->runs;
+    const GSList* rb = b->runs;
+    for (; ra && rb; ra = ra->next, rb = rb->next) {
+        const auto* x = static_cast<const PangoGlyphItem*>(ra->data);
+        const auto* y = static_cast<const PangoGlyphItem*>(rb->data);
+        const PangoItem* ix = x->item;
+        const PangoItem* iy = y->item;
+        if (ix->offset - a->start_index != iy->offset - b->start_index || ix->length != iy->length ||
+            ix->num_chars != iy->num_chars) {
+            return false;
+        }
+        const PangoAnalysis& ax = ix->analysis;
+        const PangoAnalysis& ay = iy->analysis;
+        if (ax.font != ay.font || ax.level != ay.level || ax.gravity != ay.gravity || ax.flags != ay.flags ||
+            ax.script != ay.script || ax.language != ay.language) {
+            return false;
+        }
+        if (x->y_offset != y->y_offset || x->start_x_offset != y->start_x_offset ||
+            x->end_x_offset != y->end_x_offset) {
+            return false;
+        }
+        const PangoGlyphString* gx = x->glyphs;
+        const PangoGlyphString* gy = y->glyphs;
+        if (gx->num_glyphs != gy->num_glyphs) return false;
+        for (int g = 0; g < gx->num_glyphs; ++g) {
+            const PangoGlyphInfo& p = gx->glyphs[g];
+            const PangoGlyphInfo& q = gy->glyphs[g];
+            if (p.glyph != q.glyph || p.geometry.width != q.geometry.width ||
+                p.geometry.x_offset != q.geometry.x_offset || p.geometry.y_offset != q.geometry.y_offset ||
+                p.attr.is_cluster_start != q.attr.is_cluster_start || gx->log_clusters[g] != gy->log_clusters[g]) {
+                return false;
+            }
+        }
+    }
+    return !ra && !rb;
+}
+
+// Whether the line `a`, starting at `aStart`, is the line `b`, starting at
+// `bStart` (both where they stand in the changed text).
+bool sameLine(const Line& a, std::size_t aStart, const Line& b, std::size_t bStart) {
+    return aStart == bStart && a.length == b.length && a.line->length == b.line->length &&
+           a.logicalUnits == b.logicalUnits && a.width == b.width && a.x == b.x && a.ascent == b.ascent &&
+           a.logical == b.logical && a.height == b.height && sameBox(a.inkBox, b.inkBox) &&
+           sameBox(a.logicalBox, b.logicalBox) && sameRuns(a.line, b.line);
+}
+
+// The layouts the lines of `laid` are lines of, from those given.
+std::vector<LaidPtr> piecesUsed(const Laid& laid, std::vector<LaidPtr> offered) {
+    std::vector<bool> used(offered.size(), false);
+    const PangoLayout* last = nullptr;
+    for (const Line& line : laid.lines) {
+        if (line.line->layout == last) continue;
+        last = line.line->layout;
+        for (std::size_t k = 0; k < offered.size(); ++k) {
+            if (offered[k]->layout.get() == last) used[k] = true;
+        }
+    }
+    std::vector<LaidPtr> kept;
+    for (std::size_t k = 0; k < offered.size(); ++k) {
+        if (used[k]) kept.push_back(std::move(offered[k]));
+    }
+    return kept;
+}
+
+}  // namespace
+
+bool relaidInPart(const Settings& settings) {
+    const int width = settings.maxWidth > 0 && settings.maxWidth < 1e9 ? int(settings.maxWidth * PANGO_SCALE) : -1;
+    return width > 0 && settings.ellipsize == PANGO_ELLIPSIZE_NONE &&
+           (settings.alignment == TextAlignment::Left || settings.alignment == TextAlignment::Natural);
+}
+
+std::size_t commonStart(std::string_view a, std::string_view b) {
+    const std::size_t most = std::min(a.size(), b.size());
+    std::size_t n = 0;
+    constexpr std::size_t kBlock = 256;
+    while (n + kBlock <= most && std::memcmp(a.data() + n, b.data() + n, kBlock) == 0) n += kBlock;
+    while (n < most && a[n] == b[n]) ++n;
+    return n;
+}
+
+LaidPtr layOutAgainAround(const LaidPtr& old, std::string_view before, std::string_view text, const Font& font,
+                          const Settings& settings) {
+    if (!old || !old->leftToRight || old->lines.empty() || !relaidInPart(settings)) return nullptr;
+    // The change: before[from, oldEnd) became text[from, newEnd).
+    std::size_t from = commonStart(before, text);
+    while (from > 0 && (insideCharacter(before, from) || insideCharacter(text, from))) --from;
+    std::size_t same = 0;
+    const std::size_t room = std::min(before.size(), text.size()) - from;
+    while (same < room && before[before.size() - 1 - same] == text[text.size() - 1 - same]) ++same;
+    while (same > 0 && (insideCharacter(before, before.size() - same) || insideCharacter(text, text.size() - same))) {
+        --same;
+    }
+    const std::size_t oldEnd = before.size() - same;
+    const std::size_t newEnd = text.size() - same;
+    const std::string_view removed = before.substr(from, oldEnd - from);
+    const std::string_view added = text.substr(from, newEnd - from);
+    if (removed.size() > kMostChanged || added.size() > kMostChanged) return nullptr;
+    // Punctuation pairs taken out whole leave pango's pairing after them as it was.
+    if (mayTurnRightToLeft(added) || pairsReachOut(removed, true)) return nullptr;
+
+    const std::vector<Line>& was = old->lines;
+    // Line `first` and those before it break as they did: each line's end
+    // is decided by the text up to the start of the line after next, and a
+    // little past it.  The window starts at line `first`, laid out again
+    // to see it comes out the same, as its context before is left out; a
+    // line or two earlier where that one starts with what takes its script
+    // from before it.
+    std::size_t first = 0;
+    for (std::size_t k = 0; k < was.size() && was[k].start + kReach <= from; ++k) first = k;
+    first = first >= 1 ? first - 1 : 0;
+    for (std::size_t back = 0; back < 3 && first > 0 && !startsItsScript(text, was[first].start); ++back) --first;
+    const std::size_t start = was[first].start;
+
+    for (std::size_t reach = kFirstWindow;; reach *= 4) {
+        std::size_t cut = std::min(text.size(), newEnd + reach);
+        while (insideCharacter(text, cut)) ++cut;
+        const std::string_view windowText = text.substr(start, cut - start);
+        LaidPtr window = layOutWhole(windowText, nullptr, font, settings);
+        const std::vector<Line>& now = window->lines;
+        if (!window->leftToRight) return nullptr;
+        if (first > 0 && !sameLine(now[0], start, was[first], was[first].start)) return nullptr;
+        // With the window's first line the old one, kept as it is.
+        const std::size_t fromWindow = first > 0 ? 1 : 0;
+        auto compose = [&](std::size_t windowLines, std::size_t oldFrom) {
+            auto laid = std::make_shared<Laid>();
+            laid->lines.reserve(first + fromWindow + windowLines + was.size() - oldFrom);
+            laid->lines.insert(laid->lines.end(), was.begin(), was.begin() + std::ptrdiff_t(first + fromWindow));
+            for (std::size_t k = fromWindow; k < windowLines; ++k) {
+                Line line = now[k];
+                line.start += start;
+                laid->lines.push_back(line);
+            }
+            for (std::size_t k = oldFrom; k < was.size(); ++k) {
+                Line line = was[k];
+                line.start = line.start - oldEnd + newEnd;
+                laid->lines.push_back(line);
+            }
+            laid->leftToRight = true;
+            std::vector<LaidPtr> offered{window};
+            if (old->layout) {
+                offered.push_back(old);
+            } else {
+                offered.insert(offered.end(), old->pieces.begin(), old->pieces.end());
+            }
+            laid->pieces = piecesUsed(*laid, std::move(offered));
+            return laid;
+        };
+        if (cut == text.size()) {
+            if (pairsReachOut(windowText, false)) return nullptr;
+            return compose(now.size(), was.size());
+        }
+        // A window line that starts where an old one did, shifted by the
+        // change, far enough past it, with the next line the same too and
+        // two lines after it in the window: from there on the old lines are
+        // the new ones.
+        for (std::size_t k = fromWindow; k + 3 <= now.size(); ++k) {
+            const std::size_t at = start + now[k].start;
+            if (start + now[k + 2].start + kReach > cut) break;
+            if (at < newEnd + kReach) continue;
+            const std::size_t oldAt = at - newEnd + oldEnd;
+            auto match = std::lower_bound(was.begin(), was.end(), oldAt,
+                                          [](const Line& l, std::size_t s) { return l.start < s; });
+            if (match == was.end() || match->start != oldAt || match + 1 == was.end()) continue;
+            const std::size_t i = std::size_t(match - was.begin());
+            if (!sameLine(now[k], at, was[i], at) ||
+                !sameLine(now[k + 1], start + now[k + 1].start, was[i + 1], was[i + 1].start - oldEnd + newEnd)) {
+                continue;
+            }
+            if (pairsReachOut(text.substr(start, at - start), true)) continue;
+            return compose(k, i);
+        }
+    }
+}
+
+}  // namespace kit::pangotext

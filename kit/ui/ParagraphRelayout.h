@@ -1,0 +1,34 @@
+#pragma once
+// A long paragraph changed in one place (a key typed, a word deleted) laid
+// out again only around the change: from a line before it until the new
+// lines start where the old ones did, shifted by the change, the rest the
+// old lines.  Pango breaks lines greedily, so from a line start on, the
+// same text breaks the same way.  Only kit's own .cpp files include this
+// header (it brings in pango).
+
+#include <cstddef>
+#include <string_view>
+
+#include "kit/ui/PangoText.h"
+
+namespace kit::pangotext {
+
+// Paragraphs shorter than this are laid out whole when they change.
+constexpr std::size_t kLongParagraph = 4096;
+
+// Whether paragraphs laid out so may be laid out again in part: wrapped at
+// a width and left-aligned (lines placed by the widest, justified or cut
+// short depend on more than their own text).
+bool relaidInPart(const Settings& settings);
+
+// `text` as a fresh layout of it breaks and draws it, from `old`, the
+// layout of `before`, and a layout of the lines around where the two texts
+// differ; null where that cannot be shown to give the same lines (then the
+// paragraph is laid out whole).
+LaidPtr layOutAgainAround(const LaidPtr& old, std::string_view before, std::string_view text, const Font& font,
+                          const Settings& settings);
+
+// How many bytes two texts have alike at their start.
+std::size_t commonStart(std::string_view a, std::string_view b);
+
+}  // namespace kit::pangotext
