@@ -16,9 +16,10 @@ namespace {
 // Past the change, as far as a line break rule or a cluster may look on
 // from where pango breaks a line, and as far as shaping looks back.
 constexpr std::size_t kReach = 32;
-// Text past the change laid out at first; four times more each time the
-// new lines have not met the old ones.
+// Text past the change laid out at first, and in each window after it
+// while the new lines have not met the old ones.
 constexpr std::size_t kFirstWindow = 512;
+constexpr std::size_t kNextWindow = 4096;
 // Changes larger than this are laid out whole.
 constexpr std::size_t kMostChanged = 1024;
 
@@ -230,51 +231,68 @@ LaidPtr layOutAgainAround(const LaidPtr& old, std::string_view before, std::stri
     for (std::size_t back = 0; back < 3 && first > 0 && !startsItsScript(text, was[first].start); ++back) --first;
     const std::size_t start = was[first].start;
 
-    for (std::size_t reach = kFirstWindow;; reach *= 4) {
-        std::size_t cut = std::min(text.size(), newEnd + reach);
+    // Lines laid out again so far, where they stand in the changed text,
+    // and the layouts they are lines of; each window after the first starts
+    // at the last line the one before could vouch for, laid out again to
+    // see it comes out the same.
+    std::vector<Line> fresh;
+    std::vector<LaidPtr> windows;
+    const Line* anchor = first > 0 ? &was[first] : nullptr;
+    std::size_t anchorAt = start;
+    std::size_t windowStart = start;
+    std::size_t reach = kFirstWindow;
+    auto compose = [&](std::size_t oldFrom) {
+        auto laid = std::make_shared<Laid>();
+        laid->lines.reserve(first + (first > 0 ? 1 : 0) + fresh.size() + was.size() - oldFrom);
+        laid->lines.insert(laid->lines.end(), was.begin(), was.begin() + std::ptrdiff_t(first > 0 ? first + 1 : 0));
+        laid->lines.insert(laid->lines.end(), fresh.begin(), fresh.end());
+        for (std::size_t k = oldFrom; k < was.size(); ++k) {
+            Line line = was[k];
+            line.start = line.start - oldEnd + newEnd;
+            laid->lines.push_back(line);
+        }
+        laid->leftToRight = true;
+        std::vector<LaidPtr> offered = std::move(windows);
+        if (old->layout) {
+            offered.push_back(old);
+        } else {
+            offered.insert(offered.end(), old->pieces.begin(), old->pieces.end());
+        }
+        laid->pieces = piecesUsed(*laid, std::move(offered));
+        return laid;
+    };
+    for (;;) {
+        std::size_t cut = std::min(text.size(), std::max(newEnd, windowStart) + reach);
         while (insideCharacter(text, cut)) ++cut;
-        const std::string_view windowText = text.substr(start, cut - start);
+        const std::string_view windowText = text.substr(windowStart, cut - windowStart);
         LaidPtr window = layOutWhole(windowText, nullptr, font, settings);
         const std::vector<Line>& now = window->lines;
         if (!window->leftToRight) return nullptr;
-        if (first > 0 && !sameLine(now[0], start, was[first], was[first].start)) return nullptr;
-        // With the window's first line the old one, kept as it is.
-        const std::size_t fromWindow = first > 0 ? 1 : 0;
-        auto compose = [&](std::size_t windowLines, std::size_t oldFrom) {
-            auto laid = std::make_shared<Laid>();
-            laid->lines.reserve(first + fromWindow + windowLines + was.size() - oldFrom);
-            laid->lines.insert(laid->lines.end(), was.begin(), was.begin() + std::ptrdiff_t(first + fromWindow));
-            for (std::size_t k = fromWindow; k < windowLines; ++k) {
+        if (anchor && !sameLine(now[0], windowStart, *anchor, anchorAt)) return nullptr;
+        // The window's first line is the anchor, already taken.
+        const std::size_t skip = anchor ? 1 : 0;
+        auto take = [&](std::size_t upTo) {
+            for (std::size_t k = skip; k < upTo; ++k) {
                 Line line = now[k];
-                line.start += start;
-                laid->lines.push_back(line);
+                line.start += windowStart;
+                fresh.push_back(line);
             }
-            for (std::size_t k = oldFrom; k < was.size(); ++k) {
-                Line line = was[k];
-                line.start = line.start - oldEnd + newEnd;
-                laid->lines.push_back(line);
-            }
-            laid->leftToRight = true;
-            std::vector<LaidPtr> offered{window};
-            if (old->layout) {
-                offered.push_back(old);
-            } else {
-                offered.insert(offered.end(), old->pieces.begin(), old->pieces.end());
-            }
-            laid->pieces = piecesUsed(*laid, std::move(offered));
-            return laid;
+            windows.push_back(window);
         };
         if (cut == text.size()) {
-            if (pairsReachOut(windowText, false)) return nullptr;
-            return compose(now.size(), was.size());
+            if (pairsReachOut(text.substr(start), false)) return nullptr;
+            take(now.size());
+            return compose(was.size());
         }
         // A window line that starts where an old one did, shifted by the
         // change, far enough past it, with the next line the same too and
         // two lines after it in the window: from there on the old lines are
         // the new ones.
-        for (std::size_t k = fromWindow; k + 3 <= now.size(); ++k) {
-            const std::size_t at = start + now[k].start;
-            if (start + now[k + 2].start + kReach > cut) break;
+        std::size_t vouched = skip;  // lines the window vouches for: those before this
+        for (std::size_t k = skip; k + 3 <= now.size(); ++k) {
+            const std::size_t at = windowStart + now[k].start;
+            if (windowStart + now[k + 2].start + kReach > cut) break;
+            vouched = k + 1;
             if (at < newEnd + kReach) continue;
             const std::size_t oldAt = at - newEnd + oldEnd;
             auto match = std::lower_bound(was.begin(), was.end(), oldAt,
@@ -282,12 +300,26 @@ LaidPtr layOutAgainAround(const LaidPtr& old, std::string_view before, std::stri
             if (match == was.end() || match->start != oldAt || match + 1 == was.end()) continue;
             const std::size_t i = std::size_t(match - was.begin());
             if (!sameLine(now[k], at, was[i], at) ||
-                !sameLine(now[k + 1], start + now[k + 1].start, was[i + 1], was[i + 1].start - oldEnd + newEnd)) {
+                !sameLine(now[k + 1], windowStart + now[k + 1].start, was[i + 1], was[i + 1].start - oldEnd + newEnd)) {
                 continue;
             }
             if (pairsReachOut(text.substr(start, at - start), true)) continue;
-            return compose(k, i);
+            take(k);
+            return compose(i);
         }
+        if (vouched <= skip + 1) {
+            // Too short to vouch for a line past its first: a longer one.
+            reach *= 4;
+            continue;
+        }
+        // The lines have not met yet (a change can move every line after
+        // it): the next window starts at the last line vouched for.
+        const std::size_t last = vouched - 1;
+        take(last + 1);
+        anchor = &fresh.back();
+        anchorAt = fresh.back().start;
+        windowStart = anchorAt;
+        reach = kNextWindow;
     }
 }
 

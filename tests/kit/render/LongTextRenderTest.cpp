@@ -90,63 +90,80 @@ std::size_t characterStart(const std::string& s, std::size_t at) {
 }
 
 TEST_F(LongTextRender, EditsInsideOneLongParagraphDrawItAsLaidOutWhole) {
-    const std::vector<std::string> pieces = {
-        "这台车开了三年，", "油耗和空间都满意", "高速上也很稳。", "the ", "ride ", "is quiet ", "comfortable ",
-        "   ", " ", "2026", "680 ", "7.8", "😀", "👍", "👨‍👩‍👧", "，", "supercalifragilisticexpialidocious",
-        "km/h ", "“好”", "(ok) ", "《车》",
+    struct Case {
+        const char* name;
+        std::vector<std::string> pieces;  // the text is made of them, and edits put them in
+        std::vector<double> widths;
+        bool linesMeet;  // whether the lines after an edit soon start where they did
+    } cases[] = {
+        {"mixed",
+         {"这台车开了三年，", "油耗和空间都满意", "高速上也很稳。", "the ", "ride ", "is quiet ", "comfortable ", "   ",
+          " ", "2026", "680 ", "7.8", "😀", "👍", "👨‍👩‍👧", "，", "supercalifragilisticexpialidocious", "km/h ",
+          "“好”", "(ok) ", "《车》"},
+         {355.0, 210.0, 151.5},
+         true},
+        // Every character as wide as the next and no spaces: a character put
+        // in moves every line after it, and the new lines never meet the old.
+        {"ideographs only", {"车", "油耗", "高速上也很稳", "后排空间够用", "带孩子出门也方便"}, {355.0, 151.5}, false},
     };
     std::mt19937 random(105);
     auto pick = [&](std::size_t n) { return std::size_t(random() % n); };
-    std::string start;
-    while (start.size() < 6000) start += pieces[pick(pieces.size())];
     const Font font = Font::system(15);
     // The view's text colour over the whole text: the text is laid out
     // whole, kept apart from the plain one, and draws the same.
     TextAttributes coloured;
     coloured.color = Color::black();
 
-    for (double width : {355.0, 210.0, 151.5}) {
-        SCOPED_TRACE(width);
-        std::string text = start;
-        // Tall enough to draw every line.
-        auto edited = viewOf({0, 0, width, 9000});
-        auto whole = viewOf({0, 0, width, 9000});
-        edited->setText(text);
-        int inPart = 0;
-        constexpr int kEdits = 40;
-        for (int step = 0; step < kEdits; ++step) {
-            const std::size_t at = characterStart(text, pick(text.size()));
-            const std::size_t end = characterStart(text, at + pick(24));
-            switch (step % 3) {
-                case 0: text.insert(at, pieces[pick(pieces.size())]); break;
-                case 1: text.erase(at, end - at); break;
-                default: text.replace(at, end - at, pieces[pick(pieces.size())]); break;
-            }
-            SCOPED_TRACE(text);
-            const std::size_t before = TextMetrics::bytesLaidOut();
+    for (const Case& c : cases) {
+        std::string start;
+        while (start.size() < 6000) start += c.pieces[pick(c.pieces.size())];
+        for (double width : c.widths) {
+            SCOPED_TRACE(std::string(c.name) + " " + std::to_string(width));
+            std::string text = start;
+            // Tall enough to draw every line.
+            auto edited = viewOf({0, 0, width, 8000});
+            auto whole = viewOf({0, 0, width, 8000});
             edited->setText(text);
-            const double height = edited->contentSize().height;
-            ImagePtr drawn = render::renderView(*edited, 1);
-            if (TextMetrics::bytesLaidOut() - before < text.size() / 3) ++inPart;
+            int inPart = 0;
+            constexpr int kEdits = 40;
+            for (int step = 0; step < kEdits; ++step) {
+                const std::size_t at = characterStart(text, pick(text.size()));
+                const std::size_t end = characterStart(text, at + pick(24));
+                switch (step % 3) {
+                    case 0: text.insert(at, c.pieces[pick(c.pieces.size())]); break;
+                    case 1: text.erase(at, end - at); break;
+                    default: text.replace(at, end - at, c.pieces[pick(c.pieces.size())]); break;
+                }
+                SCOPED_TRACE(text);
+                const std::size_t before = TextMetrics::bytesLaidOut();
+                edited->setText(text);
+                const double height = edited->contentSize().height;
+                ImagePtr drawn = render::renderView(*edited, 1);
+                // A few lines around the edit, or (where every line after
+                // it moves) those from a line before it on.
+                const std::size_t laidOut = TextMetrics::bytesLaidOut() - before;
+                if (c.linesMeet ? laidOut < 2048 : laidOut < text.size() - at + 1024) ++inPart;
 
-            whole->setAttributedText(AttributedString(text, coloured));
-            ASSERT_EQ(height, whole->contentSize().height);
-            ASSERT_LT(height, 9000);
-            const double inner = width - 10;  // as the view lays its text out
-            const TextMetrics::Layout lines = TextMetrics::layout(text, font, inner);
-            const TextMetrics::Layout wholeLines = TextMetrics::layout(AttributedString(text, coloured), font, inner);
-            ASSERT_EQ(lines.lines.size(), wholeLines.lines.size());
-            for (std::size_t k = 0; k < lines.lines.size(); ++k) {
-                SCOPED_TRACE(k);
-                ASSERT_EQ(lines.lines[k].text, wholeLines.lines[k].text);
-                ASSERT_EQ(lines.lines[k].width, wholeLines.lines[k].width);
-                ASSERT_EQ(lines.lines[k].height, wholeLines.lines[k].height);
+                whole->setAttributedText(AttributedString(text, coloured));
+                ASSERT_EQ(height, whole->contentSize().height);
+                ASSERT_LT(height, 8000);
+                const double inner = width - 10;  // as the view lays its text out
+                const TextMetrics::Layout lines = TextMetrics::layout(text, font, inner);
+                const TextMetrics::Layout wholeLines =
+                    TextMetrics::layout(AttributedString(text, coloured), font, inner);
+                ASSERT_EQ(lines.lines.size(), wholeLines.lines.size());
+                for (std::size_t k = 0; k < lines.lines.size(); ++k) {
+                    SCOPED_TRACE(k);
+                    ASSERT_EQ(lines.lines[k].text, wholeLines.lines[k].text);
+                    ASSERT_EQ(lines.lines[k].width, wholeLines.lines[k].width);
+                    ASSERT_EQ(lines.lines[k].height, wholeLines.lines[k].height);
+                }
+                ASSERT_TRUE(drawn->pixels() == render::renderView(*whole, 1)->pixels());
             }
-            ASSERT_TRUE(drawn->pixels() == render::renderView(*whole, 1)->pixels());
+            // Most edits laid out no more (those that take punctuation
+            // pairs apart lay the paragraph out whole).
+            EXPECT_GT(inPart, kEdits * 2 / 3);
         }
-        // Most edits laid out a few lines around them, not the whole
-        // paragraph (those that take punctuation pairs apart lay it out whole).
-        EXPECT_GT(inPart, kEdits * 2 / 3);
     }
 }
 
