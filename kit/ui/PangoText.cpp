@@ -355,7 +355,8 @@ LaidPtr paragraphByParagraph(std::string_view text, const Font& font, const Sett
             kept.keep(std::move(key), part, paragraph.size() + 64);
         }
         for (Line line : part->lines) {
-            if (line.line->resolved_dir == PANGO_DIRECTION_RTL) return nullptr;
+            // A text of one paragraph is already laid out whole.
+            if (line.line->resolved_dir == PANGO_DIRECTION_RTL) return end == text.size() && from == 0 ? part : nullptr;
             line.start += from;
             laid->lines.push_back(line);
         }

@@ -72,6 +72,15 @@ TEST_F(LongTextTyping, AKeyLaysOutOnlyTheParagraphItChanges) {
     }
 }
 
+TEST_F(LongTextTyping, ALongParagraphRightToLeftIsLaidOutOnce) {
+    std::string text;
+    while (text.size() < 6000) text += "שלום עולם, the ride is quiet ";
+    const std::size_t before = TextMetrics::bytesLaidOut();
+    const TextMetrics::Layout laid = TextMetrics::layout(text, Font::system(15), 300);
+    EXPECT_GT(laid.lines.size(), 20u);
+    EXPECT_EQ(TextMetrics::bytesLaidOut() - before, text.size());
+}
+
 TEST_F(LongTextTyping, SpacesWhereALineWrapsAreNoPartOfItsWidth) {
     const std::string text = "words   spaced    widely    so    that    lines    wrap    at    runs    of    spaces    "
                              "and    tabs\t\tbetween    them    all    along    the    line    again    and    again";
