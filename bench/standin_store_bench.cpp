@@ -12,6 +12,7 @@
 #include <benchmark/benchmark.h>
 
 #include <poll.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -33,6 +34,13 @@
 #include "kit/foundation/Environment.h"
 
 namespace {
+
+// Context switches of every thread of the process so far, asked for or not.
+double contextSwitches() {
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return double(u.ru_nvcsw + u.ru_nivcsw);
+}
 
 double cpuSeconds() {
     timespec t{};
@@ -97,12 +105,14 @@ void BM_RecommendedPostsPage(benchmark::State& state) {
     Server& s = server();
     const std::string page = s.http->request(0, 24, kit::Value{{"op_type", 21}, {"pageid", 1}}, "10086");
     const double cpu = cpuSeconds();
+    const double switches = contextSwitches();
     std::int64_t requests = 0;
     for (auto _ : state) {
         if (!s.http->exchange(page)) std::abort();
         ++requests;
     }
     state.counters["cpu_ms_per_request"] = (cpuSeconds() - cpu) * 1000 / double(requests);
+    state.counters["switches_per_request"] = (contextSwitches() - switches) / double(requests);
 }
 BENCHMARK(BM_RecommendedPostsPage)->Unit(benchmark::kMicrosecond);
 
