@@ -185,7 +185,9 @@ struct HttpListener::Impl {
     BodyLimit bodyLimit;
     Serve serve;
     // Declared first, destroyed last: every socket and timer belongs to it.
-    asio::io_context io;
+    // Run by the I/O thread alone (workers only post to it), so what it
+    // completes for itself is queued without a lock or a wake-up.
+    asio::io_context io{1};
     tcp::acceptor acceptor{io};
     asio::steady_timer acceptPause{io};
     std::unique_ptr<WorkerPool> workers;
