@@ -3,7 +3,8 @@
 // per request beside the wall time (goal: under 1 ms of CPU; the client side
 // here is a few system calls, so nearly all of it is the stand-in's); a
 // request reading the largest document, a page of the recommended posts
-// (goal: under 0.5 ms of CPU, asked again as a client pages back); 500 requests sent at once on 500 connections, all answered;
+// (goal: under 0.4 ms of CPU, asked again as a client pages back; with the
+// process's context switches per request beside it); 500 requests sent at once on 500 connections, all answered;
 // a fresh database seeded from the shipped fixtures (goal: under 200 ms), and
 // the first one of a process's fixtures, which is never a template's copy; and
 // the memory the server holds once thirty signed 7.5 MB posts and forty
