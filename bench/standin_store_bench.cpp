@@ -3,7 +3,8 @@
 // per request beside the wall time (goal: under 1 ms of CPU; the client side
 // here is a few system calls, so nearly all of it is the stand-in's); a
 // request reading the largest document, a page of the recommended posts
-// (goal: under 0.5 ms of CPU, asked again as a client pages back); 500 requests sent at once on 500 connections, all answered;
+// (goal: under 0.4 ms of CPU, asked again as a client pages back; with the
+// process's context switches per request beside it); 500 requests sent at once on 500 connections, all answered;
 // a fresh database seeded from the shipped fixtures (goal: under 200 ms), and
 // the first one of a process's fixtures, which is never a template's copy; and
 // the memory the server holds once thirty signed 7.5 MB posts and forty
@@ -12,6 +13,7 @@
 #include <benchmark/benchmark.h>
 
 #include <poll.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -33,6 +35,13 @@
 #include "kit/foundation/Environment.h"
 
 namespace {
+
+// Context switches of every thread of the process so far, asked for or not.
+double contextSwitches() {
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return double(u.ru_nvcsw + u.ru_nivcsw);
+}
 
 double cpuSeconds() {
     timespec t{};
@@ -97,12 +106,14 @@ void BM_RecommendedPostsPage(benchmark::State& state) {
     Server& s = server();
     const std::string page = s.http->request(0, 24, kit::Value{{"op_type", 21}, {"pageid", 1}}, "10086");
     const double cpu = cpuSeconds();
+    const double switches = contextSwitches();
     std::int64_t requests = 0;
     for (auto _ : state) {
         if (!s.http->exchange(page)) std::abort();
         ++requests;
     }
     state.counters["cpu_ms_per_request"] = (cpuSeconds() - cpu) * 1000 / double(requests);
+    state.counters["switches_per_request"] = (contextSwitches() - switches) / double(requests);
 }
 BENCHMARK(BM_RecommendedPostsPage)->Unit(benchmark::kMicrosecond);
 

@@ -1,7 +1,5 @@
 #include "backend/server/CompressedReplies.h"
 
-#include <functional>
-#include <string_view>
 #include <utility>
 
 #include "kit/foundation/Gzip.h"
@@ -20,11 +18,12 @@ CompressedReplies::CompressedReplies(std::size_t maxEntries, std::size_t maxByte
     : maxEntries_(maxEntries), maxBytes_(maxBytes) {}
 
 std::string CompressedReplies::gzip(const std::string& text) {
-    const std::size_t hash = std::hash<std::string_view>{}(text);
+    // Found by length, then by its bytes: a compare stops at the first
+    // byte that differs, where hashing a long text reads all of it.
     {
         std::lock_guard<std::mutex> lock(mu_);
         for (auto it = entries_.begin(); it != entries_.end(); ++it) {
-            if (it->hash != hash || it->text != text) continue;
+            if (it->text != text) continue;
             entries_.splice(entries_.begin(), entries_, it);
             return entries_.front().body;
         }
@@ -36,9 +35,9 @@ std::string CompressedReplies::gzip(const std::string& text) {
     std::lock_guard<std::mutex> lock(mu_);
     // Two workers may have made the same body at once: one entry will do.
     for (const Entry& e : entries_) {
-        if (e.hash == hash && e.text == text) return body;
+        if (e.text == text) return body;
     }
-    entries_.push_front(Entry{hash, text, body});
+    entries_.push_front(Entry{text, body});
     bytes_ += bytes;
     while (entries_.size() > maxEntries_ || bytes_ > maxBytes_) {
         bytes_ -= entries_.back().text.size() + entries_.back().body.size();

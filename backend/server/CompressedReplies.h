@@ -29,7 +29,6 @@ public:
 
 private:
     struct Entry {
-        std::size_t hash;
         std::string text;
         std::string body;
     };

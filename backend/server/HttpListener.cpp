@@ -2,10 +2,14 @@
 
 #include <fcntl.h>
 #include <malloc.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/post.hpp>
@@ -33,8 +37,9 @@ namespace http = beast::http;
 using tcp = asio::ip::tcp;
 
 constexpr std::size_t kHeaderBytes = 64 << 10;
-// After a refusal or the last reply, what the client still sends is read
-// and dropped for a moment, so it sees the answer rather than a reset.
+// After a refusal, or a last reply when the client sent more than its
+// request, what the client still sends is read and dropped for a moment, so
+// it sees the answer rather than a reset.
 constexpr std::size_t kDrainBytes = 256 << 10;
 constexpr double kDrainSeconds = 1;
 // The allocator keeps freed blocks of a large body for later; after one,
@@ -74,6 +79,40 @@ void mapLargeBlocks() { mallopt(M_MMAP_THRESHOLD, int(kOwnMappingBytes)); }
 
 // The library opens sockets inheritable; programs this process starts get none.
 void closeOnExec(int fd) { ::fcntl(fd, F_SETFD, ::fcntl(fd, F_GETFD) | FD_CLOEXEC); }
+
+// Sends what the serializer still holds, without waiting for room: done,
+// or would_block with the rest left in it when the socket is full.  With
+// `more`, the last piece may wait in the socket for what follows (the end
+// of the stream), so the two leave together.
+template <class Serializer>
+void sendNow(int fd, Serializer& sr, bool more, beast::error_code& ec) {
+    constexpr std::size_t kPieces = 16;
+    while (!ec && !sr.is_done()) {
+        std::size_t sent = 0;
+        sr.next(ec, [&](beast::error_code& visitEc, const auto& buffers) {
+            std::array<iovec, kPieces> pieces{};
+            std::size_t count = 0;
+            for (const asio::const_buffer b : beast::buffers_range_ref(buffers)) {
+                if (count == kPieces) break;
+                if (b.size() != 0) pieces[count++] = iovec{const_cast<void*>(b.data()), b.size()};
+            }
+            msghdr message{};
+            message.msg_iov = pieces.data();
+            message.msg_iovlen = count;
+            ssize_t n;
+            do {
+                n = ::sendmsg(fd, &message, MSG_DONTWAIT | MSG_NOSIGNAL | (more ? MSG_MORE : 0));
+            } while (n < 0 && errno == EINTR);
+            if (n < 0) {
+                visitEc = (errno == EAGAIN || errno == EWOULDBLOCK) ? beast::error_code(asio::error::would_block)
+                                                                    : beast::error_code(errno, beast::system_category());
+                return;
+            }
+            sent = std::size_t(n);
+        });
+        if (!ec) sr.consume(sent);
+    }
+}
 
 // The answer to a request that cannot be read, as HTTP servers give it; none
 // when the client went away or timed out.
@@ -137,14 +176,18 @@ struct HttpListener::Impl {
     Impl(ServerLimits l, BodyLimit b, Serve s) : limits(l), bodyLimit(std::move(b)), serve(std::move(s)) {}
 
     void accept();
-    void admit(tcp::socket socket);
+    // Takes the connections waiting; an error when the acceptor failed.
+    beast::error_code takeWaiting();
+    void admit(tcp::socket socket, const asio::ip::address& peer);
     void closeAll();
 
     ServerLimits limits;
     BodyLimit bodyLimit;
     Serve serve;
     // Declared first, destroyed last: every socket and timer belongs to it.
-    asio::io_context io;
+    // Run by the I/O thread alone (workers only post to it), so what it
+    // completes for itself is queued without a lock or a wake-up.
+    asio::io_context io{1};
     tcp::acceptor acceptor{io};
     asio::steady_timer acceptPause{io};
     std::unique_ptr<WorkerPool> workers;
@@ -170,7 +213,8 @@ public:
         parser_.reset();
         buffer_.clear();
         beast::error_code ec;
-        stream_.socket().shutdown(tcp::socket::shutdown_both, ec);
+        // Once the last reply ended the stream, closing is all that is left.
+        if (!sendShut_) stream_.socket().shutdown(tcp::socket::shutdown_both, ec);
         stream_.close();
         if (large) returnFreedMemory();
     }
@@ -183,6 +227,7 @@ private:
     // The whole request, head and body, must arrive within one time bound.
     void readHead() {
         receiving_ = true;
+        whole_ = false;
         parser_.emplace();
         parser_->header_limit(kHeaderBytes);
         // The limit depends on the path; a declared length is checked below.
@@ -232,6 +277,7 @@ private:
             return close();
         }
         receiving_ = false;
+        whole_ = true;
         stream_.expires_never();
         auto req = parser_->release();
         parser_.reset();
@@ -312,23 +358,50 @@ private:
         send(res, false);
     }
 
+    // Most replies fit the socket's room: sent at once, head and body in
+    // one call, and a last reply leaves with the end of the stream.  What
+    // does not fit is sent as the client takes it, within the write time.
     template <typename Response>
     void send(const std::shared_ptr<Response>& res, bool thenNext) {
+        auto sr = std::make_shared<http::serializer<false, typename Response::body_type>>(*res);
+        beast::error_code ec;
+        sendNow(stream_.socket().native_handle(), *sr, !thenNext, ec);
+        if (!ec) return sent(thenNext);
+        if (ec != asio::error::would_block) return close();
         stream_.expires_after(after(owner_.limits.writeTimeoutSeconds));
-        http::async_write(stream_, *res, [self = shared_from_this(), res, thenNext](beast::error_code ec, std::size_t) {
+        http::async_write(stream_, *sr, [self = shared_from_this(), res, sr, thenNext](beast::error_code ec, std::size_t) {
             if (ec || self->closed_) return self->close();
-            if (thenNext) return self->readHead();
-            self->finish();
+            self->sent(thenNext);
         });
     }
 
+    void sent(bool thenNext) {
+        if (thenNext) return readHead();
+        finish();
+    }
+
     // No more replies on this connection: the client learns it from the
-    // end of the stream.
+    // end of the stream.  A client that waits for its answer sends nothing
+    // more once a request was read to its end with nothing past it: closed
+    // at once then.  Else (a refusal, or bytes past the request) what the
+    // client still sends is read and dropped for a moment first.
     void finish() {
         beast::error_code ec;
         stream_.socket().shutdown(tcp::socket::shutdown_send, ec);
+        sendShut_ = true;
+        if (whole_ && buffer_.size() == 0 && nothingWaiting()) return close();
         stream_.expires_after(after(kDrainSeconds));
         drain();
+    }
+
+    // Whether the client has sent nothing that is still to be read.
+    bool nothingWaiting() {
+        ssize_t n;
+        do {
+            n = ::recv(stream_.socket().native_handle(), scratch_.data(), scratch_.size(), MSG_DONTWAIT);
+        } while (n < 0 && errno == EINTR);
+        if (n > 0) drained_ += std::size_t(n);
+        return n == 0 || (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK));
     }
 
     void drain() {
@@ -350,11 +423,19 @@ private:
     bool keepAlive_ = false;
     bool receiving_ = false;
     bool closed_ = false;
+    // The request being answered was read to its end.
+    bool whole_ = false;
+    // The last reply has ended the stream.
+    bool sendShut_ = false;
 };
 
+// Connections are taken as the acceptor turns readable, each with its
+// address and already closed on exec: no calls per connection to ask or set
+// either.
 void HttpListener::Impl::accept() {
-    acceptor.async_accept([this](beast::error_code ec, tcp::socket socket) {
+    acceptor.async_wait(tcp::acceptor::wait_read, [this](beast::error_code ec) {
         if (ec == asio::error::operation_aborted || !acceptor.is_open()) return;
+        if (!ec) ec = takeWaiting();
         if (ec) {
             // Out of descriptors and the like: try again shortly.
             acceptPause.expires_after(std::chrono::milliseconds(50));
@@ -363,16 +444,36 @@ void HttpListener::Impl::accept() {
             });
             return;
         }
-        admit(std::move(socket));
         accept();
     });
 }
 
-void HttpListener::Impl::admit(tcp::socket socket) {
-    closeOnExec(socket.native_handle());
+beast::error_code HttpListener::Impl::takeWaiting() {
+    while (acceptor.is_open()) {
+        sockaddr_in from{};
+        socklen_t fromLength = sizeof from;
+        const int fd = ::accept4(acceptor.native_handle(), reinterpret_cast<sockaddr*>(&from), &fromLength,
+                                 SOCK_CLOEXEC | SOCK_NONBLOCK);
+        if (fd < 0) {
+            if (errno == EAGAIN || errno == EWOULDBLOCK) return {};
+            // Gone before it was taken, or interrupted: the next one.
+            if (errno == EINTR || errno == ECONNABORTED || errno == EPROTO) continue;
+            return beast::error_code(errno, beast::system_category());
+        }
+        beast::error_code ec;
+        tcp::socket socket(io);
+        socket.assign(tcp::v4(), fd, ec);
+        if (ec) {
+            ::close(fd);
+            continue;
+        }
+        admit(std::move(socket), asio::ip::address_v4(ntohl(from.sin_addr.s_addr)));
+    }
+    return {};
+}
+
+void HttpListener::Impl::admit(tcp::socket socket, const asio::ip::address& peer) {
     beast::error_code ec;
-    const auto peer = socket.remote_endpoint(ec).address();
-    if (ec) return;
     auto& list = peers[peer];
     std::size_t open = 0;
     for (auto it = list.begin(); it != list.end();) {
@@ -424,6 +525,8 @@ int HttpListener::bind(int port) {
     auto& acceptor = impl_->acceptor;
     acceptor.open(at.protocol(), ec);
     if (!ec) closeOnExec(acceptor.native_handle());
+    // Taken until none is left each time it turns readable (takeWaiting).
+    if (!ec) acceptor.non_blocking(true, ec);
     if (!ec) acceptor.set_option(asio::socket_base::reuse_address(true), ec);
     if (!ec) acceptor.bind(at, ec);
     if (!ec) acceptor.listen(asio::socket_base::max_listen_connections, ec);

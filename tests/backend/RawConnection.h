@@ -19,8 +19,12 @@ namespace backend::testing {
 
 class RawConnection {
 public:
-    explicit RawConnection(int port) {
+    // receiveBytes: the room the connection keeps for what arrives unread
+    // (0: the system's), so that a reply larger than it stays partly with
+    // the server until read.
+    explicit RawConnection(int port, int receiveBytes = 0) {
         fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
+        if (fd_ >= 0 && receiveBytes > 0) ::setsockopt(fd_, SOL_SOCKET, SO_RCVBUF, &receiveBytes, sizeof receiveBytes);
         sockaddr_in addr{};
         addr.sin_family = AF_INET;
         addr.sin_port = htons(static_cast<std::uint16_t>(port));
@@ -57,6 +61,7 @@ public:
             ssize_t n = ::recv(fd_, buf, sizeof buf, 0);
             if (n <= 0) {
                 closedByPeer_ = true;
+                resetByPeer_ = n < 0;
                 break;
             }
             out.append(buf, static_cast<std::size_t>(n));
@@ -87,6 +92,8 @@ public:
     }
 
     bool closedByPeer() const { return closedByPeer_; }
+    // Closed by an error (a reset) rather than by the end of the stream (readUntilClosed).
+    bool resetByPeer() const { return resetByPeer_; }
 
     void close() {
         if (fd_ >= 0) ::close(fd_);
@@ -96,6 +103,7 @@ public:
 private:
     int fd_ = -1;
     bool closedByPeer_ = false;
+    bool resetByPeer_ = false;
 };
 
 }  // namespace backend::testing
