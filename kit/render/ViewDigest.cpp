@@ -64,13 +64,14 @@ const T* digestAs(const View& v) {
     return dynamic_cast<const T*>(&v);
 }
 
-// Drawn from more than a few values: a web page, text being edited, bars,
-// wheels, keys, layers drawn by code, a view kept beside the tree.
+// Drawn from more than a few values: a web page, text being edited, the
+// navigation bar (drawn above its bounds too, under the status bar), other
+// bars, wheels, keys, layers drawn by code, a view kept beside the tree.
 bool unsummed(const View& v) {
     const Layer& layer = v.layer();
     if (layer.shape || layer.mirror || !layer.sublayers().empty() || layer.hasAnimations()) return true;
     if (ContentPainter::backgroundViewOf(v)) return true;
-    return digestAs<TextField>(v) || digestAs<TextView>(v) || digestAs<NavigationBar>(v) || digestAs<TabBar>(v) || digestAs<ProgressView>(v) ||
+    return digestAs<TextField>(v) || digestAs<TextView>(v) || digestAs<NavigationBar>(v) || digestAs<ProgressView>(v) ||
            digestAs<ActivityIndicator>(v) || digestAs<Switch>(v) || digestAs<Slider>(v) || digestAs<PickerView>(v) || digestAs<DatePicker>(v) ||
            digestAs<KeyboardKeysView>(v) || digestAs<PageControl>(v) || digestAs<SegmentedControl>(v) || digestAs<WebView>(v) ||
            (v.superview() && digestAs<WebView>(*v.superview()));
@@ -107,6 +108,9 @@ std::optional<std::uint64_t> ViewDigest::of(const View& v) {
         s.all(static_cast<const void*>(image->currentImage().get()), image->isAnimating());
     } else if (auto button = digestAs<Button>(v)) {
         s.all(static_cast<const void*>(button->currentBackgroundImage().get()), button->drawsPressDarkened());
+    } else if (auto bar = digestAs<TabBar>(v)) {
+        // Its picture or colour behind the tabs, and the hairline drawn unless a shadow picture replaces it.
+        s.all(static_cast<const void*>(bar->style.backgroundImage.get()), bar->style.shadowImage != nullptr);
     } else if (auto cell = digestAs<TableViewCell>(v)) {
         s.all(cell->isSelected(), cell->isHighlighted(), int(cell->selectionStyle),
               static_cast<const void*>(cell->selectedBackgroundView().get()), int(cell->accessoryType),

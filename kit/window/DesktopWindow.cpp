@@ -17,6 +17,7 @@
 #include "kit/ui/TextEntry.h"
 #include "kit/ui/View.h"
 #include "kit/ui/Window.h"
+#include "kit/window/XSharedUpload.h"
 #include "kit/window/XUpload.h"
 #include "kit/window/XWait.h"
 
@@ -200,7 +201,8 @@ bool DesktopWindow::open() {
     }
     SDL_StartTextInput();
     wake_ = std::make_unique<WakeSource>(RunLoop::main(), window_);
-    xUpload_ = XUpload::open(window_);
+    if (options_.shareMemoryWithDisplay) xShared_ = XSharedUpload::open(window_);
+    if (!xShared_) xUpload_ = XUpload::open(window_);
     quitSignals_ = std::make_unique<QuitSignals>();
     Pasteboard::general().setChangeHook([](const Pasteboard& board) {
         // Images stay in the app: the desktop gets the text.
@@ -215,6 +217,7 @@ void DesktopWindow::close() {
         Pasteboard::general().setChangeHook({});
         SDL_StopTextInput();
         xUpload_.reset();
+        xShared_.reset();
         SDL_DestroyWindow(window_);
         window_ = nullptr;
         upload_.forget();
@@ -410,7 +413,7 @@ void DesktopWindow::draw(bool always) {
     changed_.remember(*shown);
     if (!canvas_.draw(*shown, options_.scale)) return;
     ++wholeFrames_;
-    SDL_Surface* surface = SDL_GetWindowSurface(window_);
+    SDL_Surface* surface = shownSurface();
     if (!surface) return;
     upload(*surface, upload_.send(canvas_.pixels(), canvas_.stride(), canvas_.width(), canvas_.height(), *surface, always));
 }
@@ -445,7 +448,7 @@ void DesktopWindow::drawMoved(bool worked) {
     slidesOverBackdrops_ += long(canvas_.slidesOverBackdrops());
     if (boxes.empty()) return;
     ++partFrames_;
-    SDL_Surface* surface = SDL_GetWindowSurface(window_);
+    SDL_Surface* surface = shownSurface();
     if (!surface) return;
     std::vector<PixelRect> within;
     for (const auto& b : boxes) within.push_back({b.x, b.y, b.width, b.height});
@@ -453,11 +456,18 @@ void DesktopWindow::drawMoved(bool worked) {
                                   false, &within));
 }
 
+SDL_Surface* DesktopWindow::shownSurface() const {
+    if (!window_) return nullptr;
+    return xShared_ ? &xShared_->surface() : SDL_GetWindowSurface(window_);
+}
+
 void DesktopWindow::upload(SDL_Surface& surface, const std::vector<PixelRect>& rects) {
     if (rects.empty()) return;
     long pixels = 0;
     for (const PixelRect& r : rects) pixels += long(r.width) * r.height;
-    if (!xUpload_ || !xUpload_->put(surface, rects)) {
+    if (xShared_) {
+        xShared_->put(rects);
+    } else if (!xUpload_ || !xUpload_->put(surface, rects)) {
         std::vector<SDL_Rect> updated;
         for (const PixelRect& r : rects) updated.push_back({r.x, r.y, r.width, r.height});
         SDL_UpdateWindowSurfaceRects(window_, updated.data(), int(updated.size()));
@@ -467,8 +477,7 @@ void DesktopWindow::upload(SDL_Surface& surface, const std::vector<PixelRect>& r
 }
 
 ImagePtr DesktopWindow::shownPixels() const {
-    if (!window_) return nullptr;
-    SDL_Surface* surface = SDL_GetWindowSurface(window_);
+    SDL_Surface* surface = shownSurface();
     if (!surface) return nullptr;
     std::vector<std::uint8_t> rgba(std::size_t(surface->w) * surface->h * 4);
     if (SDL_ConvertPixels(surface->w, surface->h, surface->format->format, surface->pixels, surface->pitch,

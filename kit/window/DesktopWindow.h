@@ -36,6 +36,7 @@ class Window;
 
 namespace kit::window {
 
+class XSharedUpload;
 class XUpload;
 
 class DesktopWindow {
@@ -52,6 +53,9 @@ public:
         // it would sleep until a frame, a blink or a timer is due it moves the
         // clock there instead (not while a transfer waits for its reply).
         bool followManualClock = false;
+        // On an X display that offers it, frames go to the server through
+        // shared memory; false: through the connection, as to a server that does not.
+        bool shareMemoryWithDisplay = true;
     };
 
     DesktopWindow(std::shared_ptr<Window> window, WindowInput& input, Options options);
@@ -67,6 +71,8 @@ public:
     const std::string& error() const { return error_; }
     bool isOpen() const { return window_ != nullptr; }
     bool followsManualClock() const { return options_.followManualClock; }
+    // Whether frames reach an X display through memory shared with it.
+    bool sharesMemoryWithDisplay() const { return xShared_ != nullptr; }
 
     // One frame: waits until input comes, the loop has work or the next
     // frame is due (serving the loop's I/O meanwhile), then the events, the
@@ -105,6 +111,9 @@ private:
     void drawMoved(bool worked = false);
     // Transitions waiting for their first frame begin with this one.
     void beginDrawnAnimations();
+    // What the window shows, kept: the shared pixels on an X display that
+    // offers them, else SDL's surface of the window.
+    SDL_Surface* shownSurface() const;
     void upload(SDL_Surface& surface, const std::vector<PixelRect>& rects);
     void handle(const SDL_Event& event);
     // Until an event is queued, the loop did work, or nextDue() comes.
@@ -139,7 +148,9 @@ private:
     MovingViews moving_;
     ChangedViews changed_;
     std::unique_ptr<WakeSource> wake_;
-    // Small uploads on an X display; null elsewhere.
+    // Uploads on an X display that shares memory with the process; null elsewhere.
+    std::unique_ptr<XSharedUpload> xShared_;
+    // Else small uploads on an X display; null elsewhere.
     std::unique_ptr<XUpload> xUpload_;
     std::unique_ptr<QuitSignals> quitSignals_;
     // The field whose caret blinks, and when its blink began.

@@ -20,9 +20,11 @@ extern "C" SDL_bool SDLCALL SDL_GetWindowWMInfo(SDL_Window* window, SDL_SysWMinf
     X(SDL_ClearQueuedAudio) \
     X(SDL_CloseAudioDevice) \
     X(SDL_ConvertPixels) \
+    X(SDL_CreateRGBSurfaceWithFormatFrom) \
     X(SDL_CreateWindow) \
     X(SDL_DelEventWatch) \
     X(SDL_DestroyWindow) \
+    X(SDL_FreeSurface) \
     X(SDL_GetCurrentVideoDriver) \
     X(SDL_GetError) \
     X(SDL_GetQueuedAudioSize) \
@@ -70,9 +72,11 @@ const Functions& functions();
 #define SDL_ClearQueuedAudio(...) ::kit::sdl::functions().SDL_ClearQueuedAudio(__VA_ARGS__)
 #define SDL_CloseAudioDevice(...) ::kit::sdl::functions().SDL_CloseAudioDevice(__VA_ARGS__)
 #define SDL_ConvertPixels(...) ::kit::sdl::functions().SDL_ConvertPixels(__VA_ARGS__)
+#define SDL_CreateRGBSurfaceWithFormatFrom(...) ::kit::sdl::functions().SDL_CreateRGBSurfaceWithFormatFrom(__VA_ARGS__)
 #define SDL_CreateWindow(...) ::kit::sdl::functions().SDL_CreateWindow(__VA_ARGS__)
 #define SDL_DelEventWatch(...) ::kit::sdl::functions().SDL_DelEventWatch(__VA_ARGS__)
 #define SDL_DestroyWindow(...) ::kit::sdl::functions().SDL_DestroyWindow(__VA_ARGS__)
+#define SDL_FreeSurface(...) ::kit::sdl::functions().SDL_FreeSurface(__VA_ARGS__)
 #define SDL_GetCurrentVideoDriver(...) ::kit::sdl::functions().SDL_GetCurrentVideoDriver(__VA_ARGS__)
 #define SDL_GetError(...) ::kit::sdl::functions().SDL_GetError(__VA_ARGS__)
 #define SDL_GetQueuedAudioSize(...) ::kit::sdl::functions().SDL_GetQueuedAudioSize(__VA_ARGS__)

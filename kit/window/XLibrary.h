@@ -1,12 +1,14 @@
 #pragma once
-// Xlib, for the window's own sleep and small uploads on an X display.  It
-// comes with SDL: the SDL module links it and hands back a second table, of
-// the functions used here, which the sources that include this header call
-// by their own names as they call SDL's.  Only a window on SDL's X11 driver
-// asks for the table, and gives up on its own path when it is null.
+// Xlib and its shared-memory extension, for the window's own sleep and
+// uploads on an X display.  They come with SDL: the SDL module links them and
+// hands back a second table, of the functions used here, which the sources
+// that include this header call by their own names as they call SDL's.  Only
+// a window on SDL's X11 driver asks for the table, and gives up on its own
+// path when it is null.
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/XShm.h>
 
 #include "kit/foundation/ModuleTable.h"
 
@@ -18,7 +20,14 @@
     X(XFlush) \
     X(XFreeGC) \
     X(XGetWindowAttributes) \
-    X(XPutImage)
+    X(XPutImage) \
+    X(XSetErrorHandler) \
+    X(XShmAttach) \
+    X(XShmCreateImage) \
+    X(XShmDetach) \
+    X(XShmPutImage) \
+    X(XShmQueryExtension) \
+    X(XSync)
 
 namespace kit::x11 {
 
@@ -35,4 +44,11 @@ KIT_MODULE_TABLE(KIT_X11_FUNCTIONS)
 #define XFreeGC(...) ::kit::x11::functions().XFreeGC(__VA_ARGS__)
 #define XGetWindowAttributes(...) ::kit::x11::functions().XGetWindowAttributes(__VA_ARGS__)
 #define XPutImage(...) ::kit::x11::functions().XPutImage(__VA_ARGS__)
+#define XSetErrorHandler(...) ::kit::x11::functions().XSetErrorHandler(__VA_ARGS__)
+#define XShmAttach(...) ::kit::x11::functions().XShmAttach(__VA_ARGS__)
+#define XShmCreateImage(...) ::kit::x11::functions().XShmCreateImage(__VA_ARGS__)
+#define XShmDetach(...) ::kit::x11::functions().XShmDetach(__VA_ARGS__)
+#define XShmPutImage(...) ::kit::x11::functions().XShmPutImage(__VA_ARGS__)
+#define XShmQueryExtension(...) ::kit::x11::functions().XShmQueryExtension(__VA_ARGS__)
+#define XSync(...) ::kit::x11::functions().XSync(__VA_ARGS__)
 #endif

@@ -4,28 +4,21 @@
 #include "kit/window/XLibrary.h"
 #include "kit/window/XWindowHandles.h"
 
-#include <bit>
-
 namespace kit::window {
 
 namespace {
-// Pixels as the canvas lays them out: 0x00RRGGBB in a 32-bit word of the machine's order.
-constexpr unsigned long kRed = 0xFF0000, kGreen = 0x00FF00, kBlue = 0x0000FF;
-constexpr int kHostOrder = std::endian::native == std::endian::little ? LSBFirst : MSBFirst;
-
+// The surface's pixels are the canvas's: 0x00RRGGBB in 32-bit words.
 bool sameLayout(const SDL_PixelFormat& f) {
-    return f.BytesPerPixel == 4 && f.Rmask == kRed && f.Gmask == kGreen && f.Bmask == kBlue;
+    return f.BytesPerPixel == 4 && f.Rmask == 0xFF0000 && f.Gmask == 0x00FF00 && f.Bmask == 0x0000FF;
 }
 }  // namespace
 
 std::unique_ptr<XUpload> XUpload::open(SDL_Window* window) {
     const auto handles = XWindowHandles::of(window);
     if (!handles) return nullptr;
-    XWindowAttributes attributes{};
-    if (!XGetWindowAttributes(handles->display, handles->window, &attributes) || !attributes.visual) return nullptr;
-    const Visual& v = *attributes.visual;
-    if (attributes.depth != 24 || v.red_mask != kRed || v.green_mask != kGreen || v.blue_mask != kBlue) return nullptr;
-    std::unique_ptr<XUpload> upload(new XUpload(handles->display, handles->window, attributes.visual));
+    const auto canvas = handles->canvasVisual();
+    if (!canvas) return nullptr;
+    std::unique_ptr<XUpload> upload(new XUpload(handles->display, handles->window, canvas->visual));
     upload->gc_ = XCreateGC(handles->display, handles->window, 0, nullptr);
     if (!upload->gc_) return nullptr;
     return upload;
@@ -56,7 +49,7 @@ XImage* XUpload::imageOver(SDL_Surface& surface) {
     image_ = XCreateImage(display_, static_cast<Visual*>(visual_), 24, ZPixmap, 0, static_cast<char*>(surface.pixels),
                           unsigned(surface.w), unsigned(surface.h), 32, surface.pitch);
     if (!image_) return nullptr;
-    if (image_->bits_per_pixel != 32 || image_->byte_order != kHostOrder || image_->bytes_per_line != surface.pitch) {
+    if (!XWindowHandles::holdsCanvasPixels(*image_) || image_->bytes_per_line != surface.pitch) {
         dropImage();
         return nullptr;
     }

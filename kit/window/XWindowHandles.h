@@ -7,6 +7,7 @@
 
 struct SDL_Window;
 struct _XDisplay;
+struct _XImage;
 
 namespace kit::window {
 
@@ -15,6 +16,17 @@ struct XWindowHandles {
     unsigned long window = 0;
 
     static std::optional<XWindowHandles> of(SDL_Window* window);
+
+    // The window's visual (an Xlib Visual) and size, when its pixels are laid
+    // out as the canvas's: 24 bits deep in 32-bit words of 0x00RRGGBB.
+    struct CanvasVisual {
+        void* visual = nullptr;
+        int width = 0;
+        int height = 0;
+    };
+    std::optional<CanvasVisual> canvasVisual() const;
+    // Whether an image's pixels are laid out as the canvas's, in the machine's byte order.
+    static bool holdsCanvasPixels(const _XImage& image);
 };
 
 }  // namespace kit::window

@@ -10,6 +10,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <csignal>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -23,9 +24,12 @@
 #include "kit/render/Render.h"
 #include "kit/testing/RealWait.h"
 #include "kit/ui/Caret.h"
+#include "kit/ui/Image.h"
 #include "kit/ui/Label.h"
 #include "kit/ui/Layer.h"
 #include "kit/ui/ScrollView.h"
+#include "kit/ui/TabBar.h"
+#include "kit/ui/TabBarItem.h"
 #include "kit/ui/TextField.h"
 #include "kit/ui/Window.h"
 #include "tests/kit/window/OffscreenWindowFixture.h"
@@ -69,6 +73,14 @@ protected:
             for (double x = box.x; x < box.maxX(); x += 0.5)
                 if (shownAt(shown, {x, y}) == Color::rgb(0, 122, 255)) ++n;
         return n;
+    }
+
+    // Frames until the loop's work sets `done` (within a real wait), and the frame that ran it.
+    bool framesUntil(const bool& done) {
+        const double end = Clock::realSeconds() + kit::testing::kRealWait;
+        while (!done && Clock::realSeconds() < end) desktop->frame();
+        desktop->frame();
+        return done;
     }
 
     static constexpr long kWholeScreen = 640L * 960L;
@@ -170,16 +182,9 @@ TEST_F(DesktopWindowTest, TheLoopsWorkPaintsOnlyWhatItChanged) {
     Clock::useSystem();
     desktop->frame();
     const long whole = desktop->wholeFrames(), parts = desktop->partFrames(), uploads = desktop->framesUploaded();
-    const auto runUntil = [&](const bool& done) {
-        const double end = Clock::realSeconds() + kit::testing::kRealWait;
-        while (!done && Clock::realSeconds() < end) desktop->frame();
-        // The frame that ran it.
-        desktop->frame();
-        return done;
-    };
     bool idle = false;
     RunLoop::main().schedule(0.05, [&] { idle = true; });
-    ASSERT_TRUE(runUntil(idle));
+    ASSERT_TRUE(framesUntil(idle));
     EXPECT_EQ(desktop->wholeFrames(), whole);
     EXPECT_EQ(desktop->partFrames(), parts) << "nothing changed, nothing painted";
     EXPECT_EQ(desktop->framesUploaded(), uploads);
@@ -189,7 +194,7 @@ TEST_F(DesktopWindowTest, TheLoopsWorkPaintsOnlyWhatItChanged) {
         title->setText("车友会 · 3条新消息");
         renamed = true;
     });
-    ASSERT_TRUE(runUntil(renamed));
+    ASSERT_TRUE(framesUntil(renamed));
     EXPECT_EQ(desktop->wholeFrames(), whole);
     EXPECT_EQ(desktop->partFrames(), parts + 1);
     EXPECT_EQ(desktop->framesUploaded(), uploads + 1);
@@ -200,9 +205,48 @@ TEST_F(DesktopWindowTest, TheLoopsWorkPaintsOnlyWhatItChanged) {
     RunLoop::main().schedule(0.05, [&] { card->removeFromSuperview(); });
     bool gone = false;
     RunLoop::main().schedule(0.06, [&] { gone = true; });
-    ASSERT_TRUE(runUntil(gone));
+    ASSERT_TRUE(framesUntil(gone));
     EXPECT_EQ(desktop->wholeFrames(), whole);
     expectShowsTheFreshPicture();
+}
+
+// A tab bar is summed up as any view: work that leaves it as it was paints
+// nothing, and each change of its own drawing is painted where it shows.
+TEST_F(DesktopWindowTest, TheLoopsWorkPaintsATabBarOnlyWhenItsDrawingChanged) {
+    Clock::useSystem();
+    auto bar = std::make_shared<TabBar>();
+    bar->setFrame({0, 480 - TabBar::height, 320, TabBar::height});
+    bar->backgroundColor = Color::rgb(250, 250, 250);
+    bar->setItems({std::make_shared<TabBarItem>("资讯", nullptr), std::make_shared<TabBarItem>("我的", nullptr)});
+    bar->setSelectedIndex(0);
+    screen->addSubview(bar);
+    desktop->update();
+    desktop->frame();
+    expectShowsTheFreshPicture();
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+        bool paints;
+    };
+    const Case cases[] = {
+        {"a timer that changes nothing", [] {}, false},
+        {"its colour", [&] { bar->backgroundColor = Color::rgb(20, 24, 30); }, true},
+        {"a shadow picture in place of the hairline", [&] { bar->style.shadowImage = Image::filled(Color::clear(), {2, 1}); }, true},
+        {"the selected tab", [&] { bar->setSelectedIndex(1); }, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const long parts = desktop->partFrames();
+        bool done = false;
+        RunLoop::main().schedule(0.02, [&] {
+            c.change();
+            done = true;
+        });
+        ASSERT_TRUE(framesUntil(done));
+        EXPECT_EQ(desktop->partFrames() - parts, c.paints ? 1 : 0);
+        if (c.paints) EXPECT_LT(desktop->pixelsLastUploaded(), kWholeScreen / 8);
+        expectShowsTheFreshPicture();
+    }
 }
 
 TEST_F(DesktopWindowTest, AnAnimatedScrollIsDrawnBetweenItsOffsetsOnlyWhereItMoves) {

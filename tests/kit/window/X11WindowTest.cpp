@@ -1,5 +1,6 @@
 // The desktop window on an X display (a virtual server of the test's own):
-// what moves is uploaded so that the server shows exactly the picture drawn,
+// what moves is uploaded (through memory shared with the server, or else
+// through the connection) so that the server shows exactly the picture drawn,
 // work posted from another thread and a quit signal end the window's sleep
 // at once, and a click on the display reaches the button under it.
 
@@ -93,6 +94,7 @@ protected:
         DesktopWindow::Options options;
         options.videoDriver = "x11";
         options.followManualClock = followClock;
+        options.shareMemoryWithDisplay = shareMemory;
         desktop = std::make_unique<DesktopWindow>(screen, input, options);
         ASSERT_TRUE(desktop->open()) << desktop->error();
     }
@@ -148,6 +150,9 @@ protected:
         return differ;
     }
 
+    // A text running frame after frame, then a large change: the server shows each as drawn.
+    void expectRunningTextShownAsDrawn();
+
     // Frames until `done` or the bound of a real wait.
     void framesUntil(const std::function<bool()>& done) {
         const double end = Clock::realSeconds() + kit::testing::kRealWait;
@@ -158,6 +163,7 @@ protected:
     static constexpr int kWidth = 640, kHeight = 960;
     static inline XvfbServer* server = nullptr;
     bool followClock = false;
+    bool shareMemory = true;
     std::optional<ScopedEnv> display, bus;
     Display* own = nullptr;
     NoInput input;
@@ -173,7 +179,15 @@ protected:
     X11WindowOnTheClockTest() { followClock = true; }
 };
 
-TEST_F(X11WindowOnTheClockTest, ARunningTextsFramesEndWithTheServerShowingWhatWasDrawn) {
+class X11WindowOnTheClockThroughTheConnectionTest : public X11WindowOnTheClockTest {
+protected:
+    X11WindowOnTheClockThroughTheConnectionTest() { shareMemory = false; }
+};
+
+// Each way of sending the frames: through memory shared with the server,
+// and (a server that shares none) through the connection.
+void X11WindowTest::expectRunningTextShownAsDrawn() {
+    EXPECT_EQ(desktop->sharesMemoryWithDisplay(), shareMemory);
     EXPECT_EQ(differencesOnceShown(), 0) << "the first picture";
     // A few pixels' change reaches the server as it is made, as a larger one does.
     auto dot = std::make_shared<View>(Rect{300, 10, 4, 4});
@@ -202,6 +216,14 @@ TEST_F(X11WindowOnTheClockTest, ARunningTextsFramesEndWithTheServerShowingWhatWa
     EXPECT_GT(desktop->pixelsLastUploaded(), kWidth * kHeight / 2);
     desktop->frame();
     EXPECT_EQ(differencesOnceShown(), 0) << "after the whole screen changed";
+}
+
+TEST_F(X11WindowOnTheClockTest, ARunningTextsFramesEndWithTheServerShowingWhatWasDrawn) {
+    expectRunningTextShownAsDrawn();
+}
+
+TEST_F(X11WindowOnTheClockThroughTheConnectionTest, ARunningTextsFramesEndWithTheServerShowingWhatWasDrawn) {
+    expectRunningTextShownAsDrawn();
 }
 
 // While the window sleeps toward a timer far ahead, work handed to it from
