@@ -1,0 +1,103 @@
+#include "kit/render/PixelsOver.h"
+
+#include <cairo.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+
+namespace kit::render {
+
+namespace {
+
+bool whole(double v) { return std::isfinite(v) && v == std::floor(v) && std::abs(v) < (1 << 28); }
+
+void overPixel(const std::uint8_t* s, std::uint8_t* d) {
+    std::uint32_t px = 0;
+    std::memcpy(&px, s, 4);
+    const unsigned sa = px >> 24;
+    if (sa == 0xff) {
+        std::memcpy(d, s, 4);
+    } else if (px != 0) {
+        for (int c = 0; c < 4; ++c) d[c] = PixelsOver::over(s[c], sa, d[c]);
+    }
+}
+
+// One row of pixels over another; most of a text's pixels are clear and
+// are passed over four at a time.
+void overRow(const std::uint8_t* from, std::uint8_t* to, int pixels) {
+    int i = 0;
+    for (; i + 4 <= pixels; i += 4) {
+        std::uint64_t a = 0, b = 0;
+        std::memcpy(&a, from + i * 4, 8);
+        std::memcpy(&b, from + i * 4 + 8, 8);
+        if ((a | b) == 0) continue;
+        for (int k = i; k < i + 4; ++k) overPixel(from + k * 4, to + k * 4);
+    }
+    for (; i < pixels; ++i) overPixel(from + i * 4, to + i * 4);
+}
+
+}  // namespace
+
+bool PixelsOver::draw(cairo_t* cr, cairo_surface_t* source, double atX, double atY) {
+    if (cairo_status(cr) != CAIRO_STATUS_SUCCESS || cairo_get_operator(cr) != CAIRO_OPERATOR_OVER) return false;
+    cairo_surface_t* target = cairo_get_group_target(cr);
+    if (cairo_surface_get_type(target) != CAIRO_SURFACE_TYPE_IMAGE ||
+        cairo_image_surface_get_format(target) != CAIRO_FORMAT_ARGB32 ||
+        cairo_surface_get_type(source) != CAIRO_SURFACE_TYPE_IMAGE ||
+        cairo_image_surface_get_format(source) != CAIRO_FORMAT_ARGB32) {
+        return false;
+    }
+    if (!whole(atX) || !whole(atY)) return false;
+    const int x = int(atX), y = int(atY);
+    double offsetX = 0, offsetY = 0;
+    cairo_surface_get_device_offset(target, &offsetX, &offsetY);
+    if (!whole(offsetX) || !whole(offsetY)) return false;
+    // The clip in the context's user space: the caller draws in device pixels.
+    cairo_matrix_t m;
+    cairo_get_matrix(cr, &m);
+    if (m.xx != 1 || m.yy != 1 || m.xy != 0 || m.yx != 0 || m.x0 != 0 || m.y0 != 0) return false;
+    cairo_rectangle_list_t* clip = cairo_copy_clip_rectangle_list(cr);
+    bool wholePixels = clip->status == CAIRO_STATUS_SUCCESS;
+    for (int i = 0; i < clip->num_rectangles && wholePixels; ++i) {
+        const cairo_rectangle_t& r = clip->rectangles[i];
+        wholePixels = whole(r.x) && whole(r.y) && whole(r.width) && whole(r.height);
+    }
+    if (!wholePixels) {
+        cairo_rectangle_list_destroy(clip);
+        return false;
+    }
+    cairo_surface_flush(target);
+    cairo_surface_flush(source);
+    const int width = cairo_image_surface_get_width(source);
+    const int height = cairo_image_surface_get_height(source);
+    const int fromStride = cairo_image_surface_get_stride(source);
+    const int toStride = cairo_image_surface_get_stride(target);
+    const std::uint8_t* from = cairo_image_surface_get_data(source);
+    std::uint8_t* to = cairo_image_surface_get_data(target);
+    const int dx = int(offsetX), dy = int(offsetY);
+    const int toWidth = cairo_image_surface_get_width(target);
+    const int toHeight = cairo_image_surface_get_height(target);
+    // The rectangles of a clip do not overlap: each pixel is laid over once.
+    for (int i = 0; i < clip->num_rectangles; ++i) {
+        const cairo_rectangle_t& r = clip->rectangles[i];
+        // In the target's pixels.
+        const int x0 = std::max(int(r.x), x) + dx, y0 = std::max(int(r.y), y) + dy;
+        const int x1 = std::min(int(r.x + r.width), x + width) + dx;
+        const int y1 = std::min(int(r.y + r.height), y + height) + dy;
+        const int left = std::max(x0, 0), top = std::max(y0, 0);
+        const int right = std::min(x1, toWidth), bottom = std::min(y1, toHeight);
+        if (right <= left || bottom <= top) continue;
+        for (int row = top; row < bottom; ++row) {
+            const std::uint8_t* s = from + std::size_t(row - dy - y) * std::size_t(fromStride) +
+                                    std::size_t(left - dx - x) * 4;
+            overRow(s, to + std::size_t(row) * std::size_t(toStride) + std::size_t(left) * 4, right - left);
+        }
+        cairo_surface_mark_dirty_rectangle(target, left - dx, top - dy, right - left, bottom - top);
+    }
+    cairo_rectangle_list_destroy(clip);
+    return true;
+}
+
+}  // namespace kit::render
