@@ -7,6 +7,10 @@
 #include <cstdint>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace kit::render {
 
 namespace {
@@ -24,17 +28,39 @@ void overPixel(const std::uint8_t* s, std::uint8_t* d) {
     }
 }
 
-// One row of pixels over another; most of a text's pixels are clear and
-// are passed over four at a time.
+// One row of pixels over another, four at a time where the processor
+// works on 16 bytes at once (the same arithmetic as over(): the product
+// plus 128, times 257, over 65536); most of a text's pixels are clear and
+// are passed over.
 void overRow(const std::uint8_t* from, std::uint8_t* to, int pixels) {
     int i = 0;
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i full = _mm_set1_epi16(0x00ff);
+    const __m128i half = _mm_set1_epi16(0x0080);
+    const __m128i spread = _mm_set1_epi16(0x0101);
+    const __m128i alphas = _mm_set1_epi32(int(0xff000000u));
+    // The source's four colour values each under its pixel's alpha, over the target's.
+    const auto underAlpha = [&](__m128i s, __m128i d) {
+        __m128i a = _mm_shufflehi_epi16(_mm_shufflelo_epi16(s, _MM_SHUFFLE(3, 3, 3, 3)), _MM_SHUFFLE(3, 3, 3, 3));
+        a = _mm_xor_si128(a, full);
+        const __m128i t = _mm_add_epi16(_mm_mullo_epi16(d, a), half);
+        return _mm_mulhi_epu16(t, spread);
+    };
     for (; i + 4 <= pixels; i += 4) {
-        std::uint64_t a = 0, b = 0;
-        std::memcpy(&a, from + i * 4, 8);
-        std::memcpy(&b, from + i * 4 + 8, 8);
-        if ((a | b) == 0) continue;
-        for (int k = i; k < i + 4; ++k) overPixel(from + k * 4, to + k * 4);
+        const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + i * 4));
+        if (_mm_movemask_epi8(_mm_cmpeq_epi8(s, zero)) == 0xffff) continue;
+        __m128i* at = reinterpret_cast<__m128i*>(to + i * 4);
+        if (_mm_movemask_epi8(_mm_cmpeq_epi32(_mm_and_si128(s, alphas), alphas)) == 0xffff) {
+            _mm_storeu_si128(at, s);
+            continue;
+        }
+        const __m128i d = _mm_loadu_si128(at);
+        const __m128i low = underAlpha(_mm_unpacklo_epi8(s, zero), _mm_unpacklo_epi8(d, zero));
+        const __m128i high = underAlpha(_mm_unpackhi_epi8(s, zero), _mm_unpackhi_epi8(d, zero));
+        _mm_storeu_si128(at, _mm_adds_epu8(_mm_packus_epi16(low, high), s));
     }
+#endif
     for (; i < pixels; ++i) overPixel(from + i * 4, to + i * 4);
 }
 

@@ -84,6 +84,19 @@ TEST(PixelsOver, EveryValueUnderEveryAlphaComesOutAsCairosOver) {
     layOver(byCairo.s, source.s, 0, 0, all, false);
     layOver(byLoop.s, source.s, 0, 0, all, true);
     EXPECT_EQ(std::memcmp(byCairo.data(), byLoop.data(), byCairo.bytes()), 0);
+    // The value by value form the loop uses at a row's end.
+    k = 0;
+    int wrong = 0;
+    for (unsigned a = 0; a < 256; ++a) {
+        for (unsigned v = 0; v <= a; ++v) {
+            for (unsigned d = 0; d < 256; ++d, ++k) {
+                const std::uint8_t* cairos = byCairo.data() + k / kWidth * stride + k % kWidth * 4;
+                // Red over red, alpha over alpha.
+                wrong += PixelsOver::over(v, a, d) != cairos[2] || PixelsOver::over(a, a, d) != cairos[3] ? 1 : 0;
+            }
+        }
+    }
+    EXPECT_EQ(wrong, 0);
 }
 
 // Text as the marquee keeps it: antialiased glyphs, partly translucent.
