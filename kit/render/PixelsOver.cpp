@@ -6,10 +6,14 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <memory>
+#include <vector>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+
+#include "kit/render/TextRasters.h"
 
 namespace kit::render {
 
@@ -64,6 +68,85 @@ void overRow(const std::uint8_t* from, std::uint8_t* to, int pixels) {
     for (; i < pixels; ++i) overPixel(from + i * 4, to + i * 4);
 }
 
+// Whether a row of pixels is all one colour (`first`, its first pixel).
+bool oneColour(const std::uint8_t* row, int pixels, std::uint32_t& first) {
+    std::memcpy(&first, row, 4);
+    int i = 1;
+#if defined(__SSE2__)
+    // Eight pixels at a time, the differences gathered and looked at once.
+    const __m128i colour = _mm_set1_epi32(int(first));
+    __m128i same = _mm_cmpeq_epi32(colour, colour);
+    for (; i + 8 <= pixels; i += 8) {
+        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + i * 4));
+        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + i * 4 + 16));
+        same = _mm_and_si128(same, _mm_and_si128(_mm_cmpeq_epi32(a, colour), _mm_cmpeq_epi32(b, colour)));
+    }
+    if (_mm_movemask_epi8(same) != 0xffff) return false;
+#endif
+    std::uint32_t differ = 0;
+    for (; i < pixels; ++i) {
+        std::uint32_t px = 0;
+        std::memcpy(&px, row + i * 4, 4);
+        differ |= px ^ first;
+    }
+    return differ == 0;
+}
+
+// A source's rows laid over rows of one colour, whole, kept: text sliding
+// over a plain box gives the same pixels at every step, shifted, so a
+// frame copies them.  The source is held, so no other takes its address.
+struct KeptRows {
+    std::unique_ptr<cairo_surface_t, TextRaster::Release> source;
+    int width = 0;
+    std::vector<std::uint32_t> colours;  // each row's colour underneath
+    std::vector<std::uint8_t> known;     // whether the row is laid over its colour yet
+    std::vector<std::uint8_t> pixels;
+    long lastUse = 0;
+};
+
+// A few kept at a time (two marquees, a carousel's captions), each of no
+// more than this many bytes.
+constexpr std::size_t kKeptSources = 4;
+constexpr std::size_t kLargestKept = std::size_t(1) << 20;
+
+thread_local std::vector<KeptRows> keptRows;
+thread_local long uses = 0;
+thread_local std::size_t copiedRows = 0;
+
+// The source's kept rows, made (empty) when need be; null when too big to keep.
+KeptRows* keptFor(cairo_surface_t* source, int width, int height) {
+    if (std::size_t(width) * std::size_t(height) * 4 > kLargestKept) return nullptr;
+    ++uses;
+    for (KeptRows& kept : keptRows) {
+        if (kept.source.get() == source) {
+            kept.lastUse = uses;
+            return &kept;
+        }
+    }
+    if (keptRows.size() < kKeptSources) keptRows.emplace_back();
+    auto oldest = std::min_element(keptRows.begin(), keptRows.end(),
+                                   [](const KeptRows& a, const KeptRows& b) { return a.lastUse < b.lastUse; });
+    oldest->source.reset(cairo_surface_reference(source));
+    oldest->width = width;
+    oldest->colours.assign(std::size_t(height), 0);
+    oldest->known.assign(std::size_t(height), 0);
+    oldest->pixels.resize(std::size_t(width) * std::size_t(height) * 4);
+    oldest->lastUse = uses;
+    return &*oldest;
+}
+
+// The source's row laid over the colour, whole.
+const std::uint8_t* keptRow(KeptRows& kept, int row, const std::uint8_t* sourceRow, std::uint32_t colour) {
+    std::uint8_t* out = kept.pixels.data() + std::size_t(row) * std::size_t(kept.width) * 4;
+    if (!kept.known[std::size_t(row)] || kept.colours[std::size_t(row)] != colour) {
+        for (int i = 0; i < kept.width; ++i) std::memcpy(out + i * 4, &colour, 4);
+        overRow(sourceRow, out, kept.width);
+        kept.colours[std::size_t(row)] = colour;
+        kept.known[std::size_t(row)] = 1;
+    }
+    return out;
+}
+
 }  // namespace
 
 bool PixelsOver::draw(cairo_t* cr, cairo_surface_t* source, double atX, double atY) {
@@ -105,6 +188,7 @@ bool PixelsOver::draw(cairo_t* cr, cairo_surface_t* source, double atX, double a
     const int dx = int(offsetX), dy = int(offsetY);
     const int toWidth = cairo_image_surface_get_width(target);
     const int toHeight = cairo_image_surface_get_height(target);
+    KeptRows* kept = keptFor(source, width, height);
     // The rectangles of a clip do not overlap: each pixel is laid over once.
     for (int i = 0; i < clip->num_rectangles; ++i) {
         const cairo_rectangle_t& r = clip->rectangles[i];
@@ -116,14 +200,28 @@ bool PixelsOver::draw(cairo_t* cr, cairo_surface_t* source, double atX, double a
         const int right = std::min(x1, toWidth), bottom = std::min(y1, toHeight);
         if (right <= left || bottom <= top) continue;
         for (int row = top; row < bottom; ++row) {
-            const std::uint8_t* s = from + std::size_t(row - dy - y) * std::size_t(fromStride) +
-                                    std::size_t(left - dx - x) * 4;
-            overRow(s, to + std::size_t(row) * std::size_t(toStride) + std::size_t(left) * 4, right - left);
+            const int sourceRow = row - dy - y;
+            const std::uint8_t* s = from + std::size_t(sourceRow) * std::size_t(fromStride);
+            std::uint8_t* d = to + std::size_t(row) * std::size_t(toStride) + std::size_t(left) * 4;
+            const std::size_t skip = std::size_t(left - dx - x) * 4;
+            std::uint32_t colour = 0;
+            if (kept && oneColour(d, right - left, colour)) {
+                std::memcpy(d, keptRow(*kept, sourceRow, s, colour) + skip, std::size_t(right - left) * 4);
+                ++copiedRows;
+            } else {
+                overRow(s + skip, d, right - left);
+            }
         }
         cairo_surface_mark_dirty_rectangle(target, left - dx, top - dy, right - left, bottom - top);
     }
     cairo_rectangle_list_destroy(clip);
     return true;
+}
+
+std::size_t PixelsOver::rowsCopied() { return copiedRows; }
+
+void PixelsOver::forget() {
+    keptRows.clear();
 }
 
 }  // namespace kit::render

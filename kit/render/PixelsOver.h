@@ -4,6 +4,8 @@
 // for text kept in pixels and copied each frame, cairo's set-up of a
 // source, a fill and its clip cost more than the pixels themselves.
 
+#include <cstddef>
+
 struct _cairo;
 struct _cairo_surface;
 
@@ -23,7 +25,14 @@ public:
     // when the context is not a plain one this loop matches: another
     // operator, a place or a clip that is not on whole pixels, a target that is
     // not ARGB32 pixels in memory.
+    // Rows of the source laid over rows of one colour are kept whole for
+    // the next draws of that source (a few sources, this thread's): text
+    // sliding over a plain box is copied rather than laid over again.
     static bool draw(::_cairo* cr, ::_cairo_surface* source, double x, double y);
+    // How many rows this thread copied from kept ones.
+    static std::size_t rowsCopied();
+    // Lets go of this thread's kept rows (and the sources they hold).
+    static void forget();
 };
 
 }  // namespace kit::render

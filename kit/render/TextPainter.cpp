@@ -233,7 +233,10 @@ std::size_t TextPainter::linesSet() { return linesSetHere; }
 
 std::size_t TextPainter::keptRasterBytes() { return TextRasters::current().bytes(); }
 
-void TextPainter::forgetRasters() { TextRasters::current().clear(); }
+void TextPainter::forgetRasters() {
+    TextRasters::current().clear();
+    PixelsOver::forget();
+}
 
 void TextPainter::draw(cairo_t* cr, const TextBlock& block, const Rect& box) {
     if (box.width <= 0) return;

@@ -173,6 +173,45 @@ TEST(PixelsOver, TextOverOpaqueAndTranslucentBoxesCutAtBothEdgesOfTheStripAsCair
     }
 }
 
+// Bands of one colour across: an opaque one over a translucent one.
+void drawBands(cairo_surface_t* target, double lowerRed) {
+    cairo_t* cr = cairo_create(target);
+    cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+    cairo_set_source_rgb(cr, 0.97, 0.97, 0.96);
+    cairo_rectangle(cr, 0, 0, 300, 34);
+    cairo_fill(cr);
+    cairo_set_source_rgba(cr, lowerRed, 0.5, 0.2, 0.45);
+    cairo_rectangle(cr, 0, 34, 300, 46);
+    cairo_fill(cr);
+    cairo_destroy(cr);
+    cairo_surface_flush(target);
+}
+
+TEST(PixelsOver, TextSlidingOverRowsOfOneColourIsCopiedFromKeptRowsAsCairoDrawsIt) {
+    PixelsOver::forget();
+    Surface text(420, 30);
+    drawText(text.s);
+    struct Step {
+        double x;
+        double lowerRed;  // the lower band's colour changes under the text at the fourth step
+    };
+    const std::vector<Step> steps = {{-37, 0.3}, {-38, 0.3}, {-39, 0.3}, {-40, 0.8}, {-52, 0.8}, {20, 0.3}};
+    const Rects strip{{{10, 18, 257, 40}}};
+    const std::size_t before = PixelsOver::rowsCopied();
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.x);
+        Surface byCairo(300, 80), byLoop(300, 80);
+        drawBands(byCairo.s, step.lowerRed);
+        drawBands(byLoop.s, step.lowerRed);
+        layOver(byCairo.s, text.s, step.x, 25, strip, false);
+        layOver(byLoop.s, text.s, step.x, 25, strip, true);
+        EXPECT_EQ(std::memcmp(byCairo.data(), byLoop.data(), byCairo.bytes()), 0);
+    }
+    // Every row of the text within the strip, at every step.
+    EXPECT_EQ(PixelsOver::rowsCopied() - before, steps.size() * 30);
+    PixelsOver::forget();
+}
+
 TEST(PixelsOver, LeavesToCairoWhatItWouldNotDrawTheSame) {
     Surface text(420, 30), target(300, 80);
     drawText(text.s);
