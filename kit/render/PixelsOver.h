@@ -20,14 +20,16 @@ public:
         const unsigned r = ((t + (t >> 8)) >> 8) + s;
         return static_cast<unsigned char>(r > 255 ? 255 : r);
     }
-    // Lays an ARGB32 image surface with its top left at device pixel (x, y) over what the context draws on, inside its clip, as setting it
-    // as the source and filling its box would.  False, with nothing drawn,
-    // when the context is not a plain one this loop matches: another
-    // operator, a place or a clip that is not on whole pixels, a target that is
-    // not ARGB32 pixels in memory.
+    // Lays an ARGB32 image surface with its top left at device pixel (x, y)
+    // over what the context draws on, inside its clip, as setting it as the
+    // source and filling its box would.  False, with nothing drawn, when the
+    // context is not a plain one this loop matches: another operator, a
+    // place or a clip that is not on whole pixels, a target that is not
+    // ARGB32 pixels in memory.
     // Rows of the source laid over rows of one colour are kept whole for
     // the next draws of that source (a few sources, this thread's): text
-    // sliding over a plain box is copied rather than laid over again.
+    // sliding over a plain box is copied rather than laid over again.  A
+    // source's pixels do not change once drawn this way (kept text's never do).
     static bool draw(::_cairo* cr, ::_cairo_surface* source, double x, double y);
     // How many rows this thread copied from kept ones.
     static std::size_t rowsCopied();
