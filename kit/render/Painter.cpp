@@ -51,7 +51,16 @@ std::vector<std::size_t> Painter::drawingOrder(const std::vector<std::shared_ptr
 void Painter::limitTo(std::vector<Rect> pixels) {
     limitBox_ = {};
     for (const Rect& r : pixels) limitBox_ = limitBox_.unionWith(r);
-    limit_ = std::move(pixels);
+    limits_ = std::move(pixels);
+    limitBegin_ = limits_.data();
+    limitEnd_ = limitBegin_ + limits_.size();
+}
+
+void Painter::limitTo(const Rect& pixels) {
+    limitBox_ = Rect{}.unionWith(pixels);
+    oneLimit_ = pixels;
+    limitBegin_ = &oneLimit_;
+    limitEnd_ = limitBegin_ + 1;
 }
 
 void Painter::drawRoot(const View& view) {
@@ -75,7 +84,7 @@ void Painter::drawChild(const View& view, bool reaches) {
     // nothing to draw.  The look that found a subview reaching them is not
     // taken again for the views on the way down to it.
     std::size_t through = kNoChild;
-    if (limit_) {
+    if (limitBegin_) {
         // The way to where drawing stops is always taken.
         if (stopAt_ && stopAt_->isDescendantOf(&view)) {
             reachedThrough_.clear();
@@ -112,29 +121,41 @@ void Painter::enter(const View& view, const View::Presentation& p) {
     cairo_translate(cr_, -b.x - b.width * anchor.x, -b.y - b.height * anchor.y);
 }
 
-std::vector<const View*> Painter::pathTo(const View& root, const View& view) {
-    std::vector<const View*> path{&view};
+void Painter::pathTo(const View& root, const View& view, std::vector<const View*>& path) {
+    path.assign(1, &view);
     for (auto up = view.superview(); up && path.back() != &root; up = up->superview()) path.push_back(up.get());
-    if (path.back() != &root) return {};
+    if (path.back() != &root) path.clear();
     std::reverse(path.begin(), path.end());
-    return path;
 }
 
+namespace {
+// The path's room, kept between frames; taken while in use, so a walk
+// within a walk has one of its own.
+thread_local std::vector<const View*> keptPath;
+}  // namespace
+
 bool Painter::resumesAt(const View& root, const View& view) {
-    const auto path = pathTo(root, view);
-    if (path.size() < 2) return false;
-    cairo_save(cr_);
-    const bool resumes = alongPath(path, 0, std::nullopt);
-    cairo_restore(cr_);
+    std::vector<const View*> path = std::move(keptPath);
+    pathTo(root, view, path);
+    bool resumes = false;
+    if (path.size() >= 2) {
+        cairo_save(cr_);
+        resumes = alongPath(path, 0, std::nullopt);
+        cairo_restore(cr_);
+    }
+    keptPath = std::move(path);
     return resumes;
 }
 
 void Painter::drawFrom(const View& root, const View& view, Resume what) {
-    const auto path = pathTo(root, view);
-    if (path.size() < 2) return;
-    cairo_save(cr_);
-    alongPath(path, 0, what);
-    cairo_restore(cr_);
+    std::vector<const View*> path = std::move(keptPath);
+    pathTo(root, view, path);
+    if (path.size() >= 2) {
+        cairo_save(cr_);
+        alongPath(path, 0, what);
+        cairo_restore(cr_);
+    }
+    keptPath = std::move(path);
 }
 
 bool Painter::alongPath(const std::vector<const View*>& path, std::size_t at, std::optional<Resume> what) {
@@ -323,7 +344,7 @@ bool Painter::subtreeReaches(const View& view, const View::Presentation& p, cons
 bool Painter::reachesLimit(const View& view, const Rect& box) const { return reachesLimit(view, box, deviceMatrix()); }
 
 bool Painter::reachesLimit(const View& view, const Rect& box, const AffineTransform& toDevice) const {
-    if (!limit_) return true;
+    if (!limitBegin_) return true;
     // Text may stand a little outside its view, a bar's colour goes up under
     // the status bar, shadows fall beside it.
     const Layer& layer = view.layer();
@@ -334,7 +355,7 @@ bool Painter::reachesLimit(const View& view, const Rect& box, const AffineTransf
     }
     const Rect device = toDevice.apply(box.insetBy(-grow, -grow));
     if (!device.intersects(limitBox_)) return false;
-    return std::any_of(limit_->begin(), limit_->end(), [&](const Rect& part) { return device.intersects(part); });
+    return std::any_of(limitBegin_, limitEnd_, [&](const Rect& part) { return device.intersects(part); });
 }
 
 bool Painter::skipsSubview(const View& parent, const View& child) const {

@@ -21,6 +21,9 @@ public:
     explicit Painter(CairoContext* cr) : cr_(cr), images_(ownImages_) {}
     // Images are drawn from a cache kept beyond this painter (a window drawn frame after frame).
     Painter(CairoContext* cr, ImagePainter& images) : cr_(cr), images_(images) {}
+    // The limits point into the painter itself.
+    Painter(const Painter&) = delete;
+    Painter& operator=(const Painter&) = delete;
 
     // Draws the view in its own bounds' space (its bounds origin at the top left).
     void drawRoot(const View& view);
@@ -28,6 +31,8 @@ public:
     // context is clipped to them): views that draw nothing of their own
     // there are passed over.
     void limitTo(std::vector<Rect> pixels);
+    // The same for one box, kept without allocating (a frame's slide).
+    void limitTo(const Rect& pixels);
     // Drawing stops at the view: what lies under it (everything drawn
     // before it) is drawn, nothing from it on.
     void stopAt(const View& view) { stopAt_ = &view; }
@@ -74,7 +79,8 @@ private:
     // The subviews' indexes in the order they are drawn (later zPosition on top).
     static std::vector<std::size_t> drawingOrder(const std::vector<std::shared_ptr<View>>& subviews);
     // The views from the root down to the view; empty when it is not in the root's tree.
-    static std::vector<const View*> pathTo(const View& root, const View& view);
+    // Into `path`, whose room is reused.
+    static void pathTo(const View& root, const View& view, std::vector<const View*>& path);
     // Down the path from its view at `at`: places and clips as drawing
     // does, then draws what is asked (nothing when only looking): the last
     // view and, on the way back up, what each view draws after the one below
@@ -102,8 +108,12 @@ private:
     const View* mirroring_ = nullptr;
     const View* stopAt_ = nullptr;
     bool stopped_ = false;
-    std::optional<std::vector<Rect>> limit_;
-    Rect limitBox_;  // around all of limit_
+    // The painted pixels: none when not limited; limitTo's boxes, or the one box.
+    std::vector<Rect> limits_;
+    Rect oneLimit_;
+    const Rect* limitBegin_ = nullptr;
+    const Rect* limitEnd_ = nullptr;
+    Rect limitBox_;  // around all of them
     // Views whose own box missed the painted pixels, from the outermost
     // inwards at the back, each with its subview found reaching them.
     std::vector<std::pair<const View*, std::size_t>> reachedThrough_;

@@ -123,16 +123,16 @@ ScreenCanvas::Box ScreenCanvas::pixelBox(const Rect& r, double scale) const {
     return {x0, y0, x1 - x0, y1 - y0};
 }
 
-std::vector<ScreenCanvas::Box> ScreenCanvas::drawSlides(const Window& window, double scale,
-                                                        const std::vector<Slide>& slides,
-                                                        const std::vector<Rect>& others) {
+const std::vector<ScreenCanvas::Box>& ScreenCanvas::drawSlides(const Window& window, double scale,
+                                                               const std::vector<Slide>& slides,
+                                                               const std::vector<Rect>& others) {
     overBackdrops_ = 0;
-    std::vector<Rect> areas;
-    for (const Slide& s : slides) areas.push_back(s.area);
-    areas.insert(areas.end(), others.begin(), others.end());
+    drawn_.clear();
     bool fresh = false;
-    if (!prepare(window, scale, fresh)) return {};
-    std::vector<Box> boxes;
+    if (!prepare(window, scale, fresh)) return drawn_;
+    // Kept between frames, as drawn_: a frame at rest allocates nothing here.
+    std::vector<Box>& boxes = slideBoxes_;
+    boxes.clear();
     for (const Slide& s : slides) boxes.push_back(pixelBox(s.area, scale));
     // Boxes that overlap would each keep the other's moving pixels, and a
     // change on a box may be under its slide.
@@ -149,33 +149,38 @@ std::vector<ScreenCanvas::Box> ScreenCanvas::drawSlides(const Window& window, do
     }
     if (!apart) {
         forgetBackdrops();
-        return paintParts(window, scale, areas);
+        std::vector<Rect> areas;
+        for (const Slide& s : slides) areas.push_back(s.area);
+        areas.insert(areas.end(), others.begin(), others.end());
+        drawn_ = paintParts(window, scale, areas);
+        return drawn_;
     }
     // The views that no longer slide let go of theirs.
     std::erase_if(backdrops_, [&](const Backdrop& kept) {
         const auto view = kept.view.lock();
         return std::none_of(slides.begin(), slides.end(), [&](const Slide& s) { return s.view == view.get(); });
     });
-    std::vector<Box> drawn;
-    std::vector<Rect> rest = others;
+    std::vector<Rect> rest;
     std::size_t entered = 0;
     for (std::size_t i = 0; i < slides.size(); ++i) {
         if (boxes[i].width == 0) continue;
         if (drawOverBackdrop(window, scale, slides[i], boxes[i])) {
-            drawn.push_back(boxes[i]);
+            drawn_.push_back(boxes[i]);
             entered += viewsEntered_;
             ++overBackdrops_;
         } else {
             rest.push_back(slides[i].area);
         }
     }
-    if (!rest.empty()) {
-        const auto more = paintParts(window, scale, rest);
-        drawn.insert(drawn.end(), more.begin(), more.end());
+    if (!rest.empty() || !others.empty()) {
+        std::vector<Rect> parts = others;
+        parts.insert(parts.end(), rest.begin(), rest.end());
+        const auto more = paintParts(window, scale, parts);
+        drawn_.insert(drawn_.end(), more.begin(), more.end());
         entered += viewsEntered_;
     }
     viewsEntered_ = entered;
-    return drawn;
+    return drawn_;
 }
 
 namespace {
@@ -195,16 +200,14 @@ cairo_t* boxContext(cairo_surface_t* surface, const ScreenCanvas::Box& box, doub
     return cr;
 }
 
-std::vector<Rect> limitsOf(const ScreenCanvas::Box& box) {
-    return {Rect{double(box.x), double(box.y), double(box.width), double(box.height)}};
-}
+Rect rectOf(const ScreenCanvas::Box& box) { return {double(box.x), double(box.y), double(box.width), double(box.height)}; }
 
 }  // namespace
 
 ScreenCanvas::Backdrop ScreenCanvas::makeBackdrop(const Window& window, double scale, const Slide& slide,
                                                   const Box& box) {
     Backdrop made{slide.view->weak_from_this(), &window, scale, box, {}, false};
-    const auto limits = limitsOf(box);
+    const std::vector<Rect> limits{rectOf(box)};
     const std::size_t bytes = std::size_t(box.width) * std::size_t(box.height) * 4;
     if (bytes > kLargestBackdrop) return made;
     cairo_t* cr = boxContext(surface_, box, scale);
@@ -260,7 +263,7 @@ bool ScreenCanvas::drawOverBackdrop(const Window& window, double scale, const Sl
     if (!cr) return false;
     pasteBox(box, kept->pixels.data());
     Painter over(cr, images_);
-    over.limitTo(limitsOf(box));
+    over.limitTo(rectOf(box));
     over.drawFrom(window, *slide.view, kept->alone ? Painter::Resume::Alone : Painter::Resume::From);
     viewsEntered_ = over.viewsEntered();
     endBox();

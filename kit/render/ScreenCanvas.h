@@ -53,8 +53,8 @@ public:
     // first of these frames; as drawParts where the view is faded together
     // with what lies under it.  `others`: parts (in points) that changed
     // elsewhere, drawn as drawParts draws them; where one falls on a
-    // slide's box, everything is.  The pixel boxes drawn.
-    std::vector<Box> drawSlides(const Window& window, double scale, const std::vector<Slide>& slides,
+    // slide's box, everything is.  The pixel boxes drawn (kept until the next call).
+    const std::vector<Box>& drawSlides(const Window& window, double scale, const std::vector<Slide>& slides,
                                 const std::vector<Rect>& others = {});
     // How many slides the last frame drew over kept pixels.
     std::size_t slidesOverBackdrops() const { return overBackdrops_; }
@@ -103,6 +103,8 @@ private:
     ::_cairo* beginBox(const Box& box, double scale);
     void endBox();
     std::vector<Backdrop> backdrops_;
+    std::vector<Box> slideBoxes_;
+    std::vector<Box> drawn_;
     std::size_t overBackdrops_ = 0;
     std::size_t backdropsMade_ = 0;
     ::_cairo_surface* surface_ = nullptr;

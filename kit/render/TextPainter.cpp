@@ -6,6 +6,7 @@
 
 #include <cairo.h>
 
+#include "kit/render/PixelsOver.h"
 #include "kit/render/TextRasters.h"
 #include "kit/ui/PangoText.h"
 #include "kit/ui/TextMetrics.h"
@@ -205,7 +206,8 @@ bool drawKept(cairo_t* cr, const TextBlock& block, const Rect& box) {
     cairo_save(cr);
     cairo_identity_matrix(cr);
     const Rect at{x + raster->left, y + raster->top, double(raster->width), double(raster->height)};
-    if (!outsideClip(cr, at)) {
+    // Whole pixels over whole pixels: laid over with a plain loop where the context allows.
+    if (!outsideClip(cr, at) && !PixelsOver::draw(cr, raster->surface.get(), at.x, at.y)) {
         cairo_set_source_surface(cr, raster->surface.get(), at.x, at.y);
         cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_NEAREST);
         cairo_rectangle(cr, at.x, at.y, at.width, at.height);
@@ -231,7 +233,10 @@ std::size_t TextPainter::linesSet() { return linesSetHere; }
 
 std::size_t TextPainter::keptRasterBytes() { return TextRasters::current().bytes(); }
 
-void TextPainter::forgetRasters() { TextRasters::current().clear(); }
+void TextPainter::forgetRasters() {
+    TextRasters::current().clear();
+    PixelsOver::forget();
+}
 
 void TextPainter::draw(cairo_t* cr, const TextBlock& block, const Rect& box) {
     if (box.width <= 0) return;

@@ -22,7 +22,14 @@ const std::uint32_t* row(const std::uint8_t* frame, int y, int stride) {
 std::vector<PixelRect> changedRects(const std::uint8_t* a, int strideA, const std::uint8_t* b, int strideB, int width,
                                     int height) {
     std::vector<PixelRect> bands;
-    if (!a || !b || width <= 0 || height <= 0) return bands;
+    changedRects(a, strideA, b, strideB, width, height, bands);
+    return bands;
+}
+
+void changedRects(const std::uint8_t* a, int strideA, const std::uint8_t* b, int strideB, int width, int height,
+                  std::vector<PixelRect>& bands) {
+    bands.clear();
+    if (!a || !b || width <= 0 || height <= 0) return;
     const std::size_t rowBytes = std::size_t(width) * 4;
     int lastChanged = -1;
     int left = 0, right = 0;
@@ -65,7 +72,6 @@ std::vector<PixelRect> changedRects(const std::uint8_t* a, int strideA, const st
         all.height = bands.back().y + bands.back().height - all.y;
         bands.assign(1, all);
     }
-    return bands;
 }
 
 }  // namespace kit::window

@@ -19,5 +19,8 @@ struct PixelRect {
 // from row to row.  Nothing when they are the same.
 std::vector<PixelRect> changedRects(const std::uint8_t* a, int strideA, const std::uint8_t* b, int strideB, int width,
                                     int height);
+// The same into `bands`, its room reused.
+void changedRects(const std::uint8_t* a, int strideA, const std::uint8_t* b, int strideB, int width, int height,
+                  std::vector<PixelRect>& bands);
 
 }  // namespace kit::window

@@ -424,7 +424,7 @@ void DesktopWindow::drawMoved(bool worked) {
     if (!shown) shown = keyWindow_;
     if (worked) shown->layoutIfNeeded();
     beginDrawnAnimations();
-    std::vector<Rect> parts = moving_.update(*shown);
+    const std::vector<Rect>& moved = moving_.update(*shown);
     // Views that slide where they slid at the last frame: each is drawn
     // over what lies under it, kept, and what changed elsewhere is drawn as
     // any part.
@@ -442,18 +442,23 @@ void DesktopWindow::drawMoved(bool worked) {
         }
     }
     if (auto field = blinking_.lock()) changed.push_back(MovingViews::drawnArea(*field));
-    parts.insert(parts.end(), changed.begin(), changed.end());
-    const auto boxes = !slides.empty() ? canvas_.drawSlides(*shown, options_.scale, slides, changed)
-                                       : canvas_.drawParts(*shown, options_.scale, parts);
+    std::vector<render::ScreenCanvas::Box> painted;
+    if (slides.empty()) {
+        std::vector<Rect> parts = moved;
+        parts.insert(parts.end(), changed.begin(), changed.end());
+        painted = canvas_.drawParts(*shown, options_.scale, parts);
+    }
+    const auto& boxes = slides.empty() ? painted : canvas_.drawSlides(*shown, options_.scale, slides, changed);
     slidesOverBackdrops_ += long(canvas_.slidesOverBackdrops());
     if (boxes.empty()) return;
     ++partFrames_;
     SDL_Surface* surface = shownSurface();
     if (!surface) return;
-    std::vector<PixelRect> within;
-    for (const auto& b : boxes) within.push_back({b.x, b.y, b.width, b.height});
+    // Kept between frames: a frame at rest allocates nothing here.
+    within_.clear();
+    for (const auto& b : boxes) within_.push_back({b.x, b.y, b.width, b.height});
     upload(*surface, upload_.send(canvas_.pixels(), canvas_.stride(), canvas_.width(), canvas_.height(), *surface,
-                                  false, &within));
+                                  false, &within_));
 }
 
 SDL_Surface* DesktopWindow::shownSurface() const {

@@ -145,6 +145,7 @@ private:
     double nextFrame_ = 0;
     render::ScreenCanvas canvas_;
     SurfaceUpload upload_;
+    std::vector<PixelRect> within_;
     MovingViews moving_;
     ChangedViews changed_;
     std::unique_ptr<WakeSource> wake_;

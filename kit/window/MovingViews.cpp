@@ -87,29 +87,24 @@ Rect inRoot(const View& view, View::Presentation p, Rect r) {
     return r.offsetBy(-p.boundsOrigin.x, -p.boundsOrigin.y);
 }
 
-struct Moving {
-    const View* view;
-    View::Presentation drawn;
-};
-
 // The views of the root's tree drawn between values now, as drawn; only the
 // outermost of those (what a moving view carries moves with it).  Views
-// animating on other screens are passed over before anything is asked of them.
-std::vector<Moving> collect(const View& root) {
-    std::vector<Moving> moving;
+// animating on other screens are passed over before anything is asked of
+// them.  Into `out`, with `all` for room; both reused.
+void collect(const View& root, std::vector<MovingViews::Moving>& all, std::vector<MovingViews::Moving>& out) {
+    all.clear();
+    out.clear();
     for (const View* v : AnimatingViews::current().views()) {
         if (v != &root && !v->isDescendantOf(&root)) continue;
         const View::Presentation p = v->presentation();
-        if (moves(*v, p) && (v == &root ? drawn(*v, p) : drawnUnder(*v, p, root))) moving.push_back({v, p});
+        if (moves(*v, p) && (v == &root ? drawn(*v, p) : drawnUnder(*v, p, root))) all.push_back({v, p});
     }
-    std::vector<Moving> out;
-    for (const Moving& m : moving) {
-        const bool carried = std::any_of(moving.begin(), moving.end(), [&](const Moving& other) {
+    for (const MovingViews::Moving& m : all) {
+        const bool carried = std::any_of(all.begin(), all.end(), [&](const MovingViews::Moving& other) {
             return other.view != m.view && m.view->isDescendantOf(other.view);
         });
         if (!carried) out.push_back(m);
     }
-    return out;
 }
 
 }  // namespace
@@ -124,12 +119,14 @@ Rect MovingViews::ownArea(const View& view) {
     return inRoot(view, p, ownExtent(view, p));
 }
 
-std::vector<Rect> MovingViews::update(const View& root) {
-    const std::vector<Moving> now = collect(root);
-    moving_ = !now.empty();
-    std::vector<Rect> area;
+const std::vector<Rect>& MovingViews::update(const View& root) {
+    collect(root, all_, now_);
+    moving_ = !now_.empty();
+    std::vector<Rect>& area = area_;
+    area.clear();
     for (const Seen& s : last_) area.push_back(s.drawn);
-    std::vector<Seen> seen;
+    std::vector<Seen>& seen = seen_;
+    seen.clear();
     // Each view once, as drawn at this look.
     auto add = [&](const View& v, const View::Presentation& p) {
         if (std::any_of(seen.begin(), seen.end(), [&](const Seen& s) { return s.view.lock().get() == &v; })) return;
@@ -137,7 +134,7 @@ std::vector<Rect> MovingViews::update(const View& root) {
         area.push_back(r);
         if (moves(v, p)) seen.push_back({v.weak_from_this(), r});
     };
-    for (const Moving& m : now) add(*m.view, m.drawn);
+    for (const Moving& m : now_) add(*m.view, m.drawn);
     // Those that stopped since are drawn where they came to rest.
     for (const Seen& s : last_) {
         if (auto v = s.view.lock(); v && v->window() && v->isVisible()) add(*v, v->presentation());
@@ -153,7 +150,8 @@ std::vector<Rect> MovingViews::update(const View& root) {
     if (steady) {
         for (const Seen& s : seen) slides_.push_back({s.view.lock().get(), s.drawn});
     }
-    last_ = std::move(seen);
+    // This look's views are the next one's last; the room of both is kept.
+    std::swap(last_, seen_);
     std::erase_if(area, [](const Rect& r) { return r.isEmpty(); });
     return area;
 }

@@ -10,18 +10,15 @@
 
 #include "kit/render/ScreenCanvas.h"
 #include "kit/ui/Geometry.h"
-
-namespace kit {
-class View;
-}
+#include "kit/ui/View.h"
 
 namespace kit::window {
 
 class MovingViews {
 public:
     // Looks at the tree as it is drawn now (the clock's time); the area to
-    // paint again since the last look, in the root's points.
-    std::vector<Rect> update(const View& root);
+    // paint again since the last look, in the root's points (kept until the next look).
+    const std::vector<Rect>& update(const View& root);
     // Whether anything was moving at the last look.
     bool moving() const { return moving_; }
     // When the same views moved at the last two looks, each drawn on the
@@ -35,12 +32,23 @@ public:
     // The same for what the view draws itself, without its subviews.
     static Rect ownArea(const View& view);
 
+    // A view drawn between values, as drawn now.
+    struct Moving {
+        const View* view;
+        View::Presentation drawn;
+    };
+
 private:
     struct Seen {
         std::weak_ptr<const View> view;
         Rect drawn;
     };
     std::vector<Seen> last_;
+    // Room kept between looks: a look at rest allocates nothing.
+    std::vector<Seen> seen_;
+    std::vector<Moving> all_;
+    std::vector<Moving> now_;
+    std::vector<Rect> area_;
     std::vector<render::ScreenCanvas::Slide> slides_;
     bool moving_ = false;
 };

@@ -14,12 +14,16 @@ bool sameLayout(const SDL_PixelFormat& f) {
 }
 }  // namespace
 
-std::vector<PixelRect> SurfaceUpload::send(const std::uint8_t* frame, int stride, int width, int height,
-                                           SDL_Surface& surface, bool whole, const std::vector<PixelRect>* within) {
-    if (!frame || !surface.pixels) return {};
+const std::vector<PixelRect>& SurfaceUpload::send(const std::uint8_t* frame, int stride, int width, int height,
+                                                  SDL_Surface& surface, bool whole,
+                                                  const std::vector<PixelRect>* within) {
+    // Kept between frames: a frame at rest allocates nothing here.
+    std::vector<PixelRect>& rects = sent_;
+    rects.clear();
+    if (!frame || !surface.pixels) return rects;
     const int w = std::min(surface.w, width);
     const int h = std::min(surface.h, height);
-    if (w <= 0 || h <= 0) return {};
+    if (w <= 0 || h <= 0) return rects;
     auto* out = static_cast<std::uint8_t*>(surface.pixels);
     const bool direct = sameLayout(*surface.format);
     const std::size_t bytes = std::size_t(stride) * std::size_t(height);
@@ -29,7 +33,6 @@ std::vector<PixelRect> SurfaceUpload::send(const std::uint8_t* frame, int stride
     }
     // A new surface (the window was resized or made again) holds nothing yet.
     if (&surface != lastSurface_ || w != lastWidth_ || h != lastHeight_) whole = true;
-    std::vector<PixelRect> rects;
     compared_ = 0;
     // What the surface shows now, as the frame is laid out or as kept here.
     const std::uint8_t* shown = direct ? out : shown_.data();
@@ -37,7 +40,7 @@ std::vector<PixelRect> SurfaceUpload::send(const std::uint8_t* frame, int stride
     if (whole) {
         rects.push_back({0, 0, w, h});
     } else if (!within) {
-        rects = changedRects(frame, stride, shown, shownStride, w, h);
+        changedRects(frame, stride, shown, shownStride, w, h, rects);
         compared_ = long(w) * h;
     } else {
         for (const PixelRect& part : *within) {
@@ -47,9 +50,8 @@ std::vector<PixelRect> SurfaceUpload::send(const std::uint8_t* frame, int stride
             const std::size_t a = std::size_t(y0) * std::size_t(stride) + std::size_t(x0) * 4;
             const std::size_t b = std::size_t(y0) * std::size_t(shownStride) + std::size_t(x0) * 4;
             compared_ += long(x1 - x0) * (y1 - y0);
-            for (PixelRect r : changedRects(frame + a, stride, shown + b, shownStride, x1 - x0, y1 - y0)) {
-                rects.push_back({r.x + x0, r.y + y0, r.width, r.height});
-            }
+            changedRects(frame + a, stride, shown + b, shownStride, x1 - x0, y1 - y0, found_);
+            for (PixelRect r : found_) rects.push_back({r.x + x0, r.y + y0, r.width, r.height});
         }
     }
 
@@ -67,7 +69,8 @@ std::vector<PixelRect> SurfaceUpload::send(const std::uint8_t* frame, int stride
         if (SDL_ConvertPixels(r.width, r.height, SDL_PIXELFORMAT_ARGB8888, frame + from, stride, surface.format->format,
                               to, surface.pitch) != 0) {
             forget();  // what the surface shows is unknown now
-            return {};
+            rects.clear();
+            return rects;
         }
         for (int y = 0; y < r.height; ++y) {
             const std::size_t at = from + std::size_t(y) * std::size_t(stride);

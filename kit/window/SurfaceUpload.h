@@ -18,9 +18,10 @@ class SurfaceUpload {
 public:
     // Copies the parts of the frame that changed (all of it when `whole`, or
     // when the surface or its size is new) into the surface.  The rectangles
-    // sent; nothing when nothing changed or the copy failed.  With `within`,
-    // only those parts of the frame can have changed, and only they are compared.
-    std::vector<PixelRect> send(const std::uint8_t* frame, int stride, int width, int height, SDL_Surface& surface,
+    // sent (kept until the next send); nothing when nothing changed or the
+    // copy failed.  With `within`, only those parts of the frame can have
+    // changed, and only they are compared.
+    const std::vector<PixelRect>& send(const std::uint8_t* frame, int stride, int width, int height, SDL_Surface& surface,
                                 bool whole, const std::vector<PixelRect>* within = nullptr);
     // The surface went away: the next frame is sent whole.
     void forget() { lastSurface_ = nullptr; }
@@ -29,6 +30,8 @@ public:
 
 private:
     std::vector<std::uint8_t> shown_;
+    std::vector<PixelRect> sent_;
+    std::vector<PixelRect> found_;
     const void* lastSurface_ = nullptr;
     int lastWidth_ = 0;
     int lastHeight_ = 0;
