@@ -244,7 +244,9 @@ TEST_F(DesktopWindowTest, TheLoopsWorkPaintsATabBarOnlyWhenItsDrawingChanged) {
         });
         ASSERT_TRUE(framesUntil(done));
         EXPECT_EQ(desktop->partFrames() - parts, c.paints ? 1 : 0);
-        if (c.paints) EXPECT_LT(desktop->pixelsLastUploaded(), kWholeScreen / 8);
+        if (c.paints) {
+            EXPECT_LT(desktop->pixelsLastUploaded(), kWholeScreen / 8);
+        }
         expectShowsTheFreshPicture();
     }
 }
