@@ -52,7 +52,8 @@ void Painter::limitTo(std::vector<Rect> pixels) {
     limitBox_ = {};
     for (const Rect& r : pixels) limitBox_ = limitBox_.unionWith(r);
     limits_ = std::move(pixels);
-    limitBegin_ = limits_.data();
+    // No boxes limit drawing to nothing: the range stays set, only empty.
+    limitBegin_ = limits_.empty() ? &oneLimit_ : limits_.data();
     limitEnd_ = limitBegin_ + limits_.size();
 }
 

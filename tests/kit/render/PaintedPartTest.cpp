@@ -2,6 +2,7 @@
 // out of that part are not looked into, and the part's pixels are those of
 // a whole picture, subviews standing out of their parent's box included.
 
+#include <cairo.h>
 #include <gtest/gtest.h>
 
 #include <cstddef>
@@ -118,6 +119,24 @@ TEST_F(PaintedPartTest, LooksOnlyIntoViewsThatReachThePartAndDrawsItAsAWholePict
     EXPECT_TRUE(rows(canvas, 0, rowsPainted) == freshTop);
     // The standing subview shows its new colour in the part.
     EXPECT_EQ(at(*fresh, {160, 20}), (Rgb{30, 160, 60}));
+}
+
+// No boxes to paint is a limit like any other: nothing reaches it, so only
+// the root is entered, as for a box off the screen.
+TEST_F(PaintedPartTest, NoBoxesToPaintLooksIntoNoView) {
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 400, 600);
+    cairo_t* cr = cairo_create(surface);
+    render::ImagePainter images;
+    const std::vector<Rect> none;
+    const std::vector<Rect> offScreen{{1000, 1000, 10, 10}};
+    const std::size_t enteredForNone = render::paintView(cr, *window, kScale, true, images, &none);
+    const std::size_t enteredOffScreen = render::paintView(cr, *window, kScale, true, images, &offScreen);
+    const std::size_t enteredWhole = render::paintView(cr, *window, kScale, true, images);
+    cairo_destroy(cr);
+    cairo_surface_destroy(surface);
+    EXPECT_EQ(enteredForNone, enteredOffScreen);
+    EXPECT_EQ(enteredWhole, 7u);
+    EXPECT_LT(enteredForNone, enteredWhole);
 }
 
 // A screen where views move, turn, fade and stand far out of their
