@@ -16,10 +16,11 @@ namespace {
 // Past the change, as far as a line break rule or a cluster may look on
 // from where pango breaks a line, and as far as shaping looks back.
 constexpr std::size_t kReach = 32;
-// Text past the change laid out at first, and in each window after it
-// while the new lines have not met the old ones.
+// Text past the change laid out at first; while the new lines have not
+// met the old ones, each window after it twice as long as the one before
+// (most meet within a few lines), up to the longest.
 constexpr std::size_t kFirstWindow = 512;
-constexpr std::size_t kNextWindow = 4096;
+constexpr std::size_t kLongestWindow = 16384;
 // Changes larger than this are laid out whole.
 constexpr std::size_t kMostChanged = 1024;
 
@@ -313,13 +314,16 @@ LaidPtr layOutAgainAround(const LaidPtr& old, std::string_view before, std::stri
             continue;
         }
         // The lines have not met yet (a change can move every line after
-        // it): the next window starts at the last line vouched for.
-        const std::size_t last = vouched - 1;
+        // it): the next window starts at the last line vouched for that
+        // starts a run of its own script (laid out first, one that takes its
+        // script from the text before it would take another).
+        std::size_t last = vouched - 1;
+        while (last > skip + 1 && !startsItsScript(text, windowStart + now[last].start)) --last;
         take(last + 1);
         anchor = &fresh.back();
         anchorAt = fresh.back().start;
         windowStart = anchorAt;
-        reach = kNextWindow;
+        reach = std::min(2 * reach, kLongestWindow);
     }
 }
 

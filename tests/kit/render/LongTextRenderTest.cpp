@@ -95,16 +95,26 @@ TEST_F(LongTextRender, EditsInsideOneLongParagraphDrawItAsLaidOutWhole) {
         std::vector<std::string> pieces;  // the text is made of them, and edits put them in
         std::vector<double> widths;
         bool linesMeet;  // whether the lines after an edit soon start where they did
+        bool noPairs;    // no punctuation pairs an edit may take apart: every edit is laid out in part
     } cases[] = {
         {"mixed",
          {"这台车开了三年，", "油耗和空间都满意", "高速上也很稳。", "the ", "ride ", "is quiet ", "comfortable ", "   ",
           " ", "2026", "680 ", "7.8", "😀", "👍", "👨‍👩‍👧", "，", "supercalifragilisticexpialidocious", "km/h ",
           "“好”", "(ok) ", "《车》"},
          {355.0, 210.0, 151.5},
-         true},
+         true,
+         false},
         // Every character as wide as the next and no spaces: a character put
         // in moves every line after it, and the new lines never meet the old.
-        {"ideographs only", {"车", "油耗", "高速上也很稳", "后排空间够用", "带孩子出门也方便"}, {355.0, 151.5}, false},
+        {"ideographs only", {"车", "油耗", "高速上也很稳", "后排空间够用", "带孩子出门也方便"}, {355.0, 151.5}, false,
+         true},
+        // A line that starts with an emoji takes its script from the text
+        // before it: laid out again from there, from the Latin after it.
+        {"ideographs, emoji and Latin",
+         {"车", "油耗", "高速上也很稳", "后排空间够用", "带孩子出门也方便", "😀。Fuel "},
+         {355.0, 151.5},
+         false,
+         true},
     };
     std::mt19937 random(105);
     auto pick = [&](std::size_t n) { return std::size_t(random() % n); };
@@ -163,6 +173,7 @@ TEST_F(LongTextRender, EditsInsideOneLongParagraphDrawItAsLaidOutWhole) {
             // Most edits laid out no more (those that take punctuation
             // pairs apart lay the paragraph out whole).
             EXPECT_GT(inPart, kEdits * 2 / 3);
+            if (c.noPairs) EXPECT_EQ(inPart, kEdits);
         }
     }
 }
