@@ -4,8 +4,6 @@
 // and main-thread processor time, resident memory and its peak, and the
 // main loop turned with the length of its turns kept).
 
-#include <time.h>
-
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
@@ -16,6 +14,7 @@
 
 #include "backend/server/BackendServer.h"
 #include "backend/server/StandInSettings.h"
+#include "bench/ThreadClock.h"
 #include "kit/foundation/Environment.h"
 #include "kit/foundation/RunLoop.h"
 #include "kit/foundation/Settings.h"
@@ -64,11 +63,7 @@ inline long statusKb(const char* key) {
 }
 
 // The main thread's processor seconds: what the pages took of it, however busy the machine.
-inline double threadSeconds() {
-    timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
-}
+using benchsupport::threadSeconds;
 
 // The peak resident memory (VmHWM) starts again from what is resident now.
 inline void resetPeak() { std::ofstream("/proc/self/clear_refs") << "5"; }

@@ -13,12 +13,11 @@
 #include <memory>
 #include <vector>
 
-#include <time.h>
-
 #include "backend/server/BackendServer.h"
 #include "backend/server/LiveServers.h"
 #include "backend/server/StandInSettings.h"
 #include "bench/StartedLiveServers.h"
+#include "bench/ThreadClock.h"
 #include "bench/TempFolder.h"
 #include "kit/foundation/Dispatch.h"
 #include "kit/foundation/Environment.h"
@@ -38,11 +37,7 @@ using Steady = std::chrono::steady_clock;
 
 // The main thread's own processor time: the publisher and the player's
 // reader run beside it and must not count.
-double threadSeconds() {
-    timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
-}
+using benchsupport::threadSeconds;
 
 backend::LiveServers& viewerServers() { return benchsupport::startedLiveServers(); }
 

@@ -21,12 +21,12 @@
 #include <nlohmann/json.hpp>
 #include <string>
 #include <thread>
-#include <ctime>
 #include <vector>
 
 #include "backend/server/BackendServer.h"
 #include "backend/server/StandInSettings.h"
 #include "bench/TempFolder.h"
+#include "bench/ThreadClock.h"
 #include "kit/foundation/RunLoop.h"
 #include "kit/net/HttpClient.h"
 #include "kit/foundation/Gzip.h"
@@ -252,12 +252,6 @@ bool inflateGzip(const std::string& in, std::string& out) {
     return rc == Z_STREAM_END;
 }
 
-double threadCpuSeconds() {
-    timespec ts{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
-    return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
-}
-
 // Real and processor time (this thread's: the server's is not counted) per trip.
 struct PerTrip {
     double real = 0, cpu = 0;
@@ -275,12 +269,12 @@ struct Side {
 bool timeBlock(Side& side, int trips, PerTrip& out) {
     if (side.prepare) side.prepare(trips);
     const auto start = std::chrono::steady_clock::now();
-    const double cpuStart = threadCpuSeconds();
+    const double cpuStart = benchsupport::threadSeconds();
     for (int i = 0; i < trips; ++i) {
         if (!side.trip()) return false;
     }
     const std::chrono::duration<double> real = std::chrono::steady_clock::now() - start;
-    out = PerTrip{real.count() / trips, (threadCpuSeconds() - cpuStart) / trips};
+    out = PerTrip{real.count() / trips, (benchsupport::threadSeconds() - cpuStart) / trips};
     return true;
 }
 
