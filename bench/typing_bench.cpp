@@ -5,11 +5,15 @@
 // drawn.  Texts are sentences of Chinese, Latin, digits and emoji, either in
 // paragraphs of about 400 bytes or as one paragraph.
 //
-// `bench_typing_bench count OPERATION` runs one operation once inside
-// typingbench::countedRun, for callgrind:
+// `bench_typing_bench count OPERATION [TIMES]` runs one operation once (or
+// TIMES times, one after another) inside typingbench::countedRun, for
+// callgrind:
 //   valgrind --tool=callgrind --collect-atstart=no --toggle-collect='typingbench::countedRun*'
 //     bench_typing_bench count key/100/paragraphs
 // `bench_typing_bench list` names the operations.
+// `bench_typing_bench middle-keys N` types N keys in the middle of one
+// paragraph of 100 KB and prints, for each, the bytes handed to pango and
+// its CPU in milliseconds.
 // `bench_typing_bench pictures DIR` writes pictures of text views (short,
 // 2 and 20 KB, CJK, emoji, newlines, the caret at the end and in the
 // middle, one long paragraph typed into in its middle, scrolled to the top,
@@ -19,6 +23,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <memory>
@@ -26,6 +31,7 @@
 #include <utility>
 #include <vector>
 
+#include "bench/ThreadClock.h"
 #include "kit/foundation/Environment.h"
 #include "kit/foundation/Text.h"
 #include "kit/render/Render.h"
@@ -154,7 +160,14 @@ void keySizes(benchmark::internal::Benchmark* b) {
 }
 
 BENCHMARK(BM_FirstPaste)->Apply(sizes)->ArgNames({"kb", "paragraphs"})->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_KeyAfterPaste)->Apply(keySizes)->ArgNames({"kb", "paragraphs", "middle"})->Unit(benchmark::kMillisecond);
+// Each key changes the text the next one is typed into (a key in the middle
+// of one long paragraph may move every line after it, or only a few), so
+// every run types as many.
+BENCHMARK(BM_KeyAfterPaste)
+    ->Apply(keySizes)
+    ->ArgNames({"kb", "paragraphs", "middle"})
+    ->Iterations(400)
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_KeyWithItsFrame)->Apply(sizes)->ArgNames({"kb", "paragraphs"})->Unit(benchmark::kMillisecond);
 
 // ---- One operation for callgrind ----
@@ -184,18 +197,35 @@ std::vector<Operation> operations() {
     return all;
 }
 
-__attribute__((noinline)) void countedRun(const Operation& op, Typing& typing) { op.run(typing); }
+__attribute__((noinline)) void countedRun(const Operation& op, Typing& typing, int times) {
+    for (int k = 0; k < times; ++k) op.run(typing);
+}
 
-int count(const char* name) {
+int count(const char* name, int times) {
     for (const Operation& op : operations()) {
         if (op.name != name) continue;
         Typing typing;
         op.prepare(typing);
-        countedRun(op, typing);
+        countedRun(op, typing, times);
         return 0;
     }
     std::fprintf(stderr, "no operation %s\n", name);
     return 2;
+}
+
+// ---- What each key in the middle of one long paragraph costs ----
+
+int middleKeys(int count) {
+    Typing typing;
+    typing.paste(sampleText(100 * 1024, false));
+    for (int k = 0; k < count; ++k) {
+        const std::size_t bytes = kit::TextMetrics::bytesLaidOut();
+        const double start = benchsupport::threadSeconds();
+        typing.key(true);
+        const double cpu = benchsupport::threadSeconds() - start;
+        std::printf("%zu %.3f\n", kit::TextMetrics::bytesLaidOut() - bytes, cpu * 1e3);
+    }
+    return 0;
 }
 
 // ---- Pictures of text views ----
@@ -253,7 +283,10 @@ int main(int argc, char** argv) {
         for (const auto& op : typingbench::operations()) std::printf("%s\n", op.name.c_str());
         return 0;
     }
-    if (argc >= 3 && std::strcmp(argv[1], "count") == 0) return typingbench::count(argv[2]);
+    if (argc >= 3 && std::strcmp(argv[1], "count") == 0) {
+        return typingbench::count(argv[2], argc >= 4 ? std::max(1, std::atoi(argv[3])) : 1);
+    }
+    if (argc >= 3 && std::strcmp(argv[1], "middle-keys") == 0) return typingbench::middleKeys(std::atoi(argv[2]));
     if (argc >= 3 && std::strcmp(argv[1], "pictures") == 0) return typingbench::pictures(argv[2]);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
