@@ -303,6 +303,19 @@ std::vector<RecentParagraph>& recentParagraphs() {
     return recent;
 }
 
+// Long paragraphs whose lines an edit moved to the end, kept a while
+// longer: the lines after later edits in the same place may meet theirs.
+std::vector<RecentParagraph>& movedParagraphs() {
+    context();
+    thread_local std::vector<RecentParagraph> moved;
+    return moved;
+}
+
+void keepRecent(std::vector<RecentParagraph>& list, RecentParagraph paragraph) {
+    if (list.size() == kRecentParagraphs) list.erase(list.begin());
+    list.push_back(std::move(paragraph));
+}
+
 KeptKey settingsOf(const Font& font, const Settings& settings) { return keyOf({}, nullptr, font, settings); }
 
 bool sameSettings(const KeptKey& a, const KeptKey& b) {
@@ -326,10 +339,22 @@ LaidPtr layOutParagraph(std::string_view text, const Font& font, const Settings&
             closest = &r;
         }
     }
-    LaidPtr laid = closest ? layOutAgainAround(closest->laid, closest->text, text, font, settings) : nullptr;
+    LaidPtr laid;
+    bool movedToEnd = false;
+    if (closest) {
+        std::vector<Earlier> others;
+        for (const auto* list : {&recent, &movedParagraphs()}) {
+            for (const RecentParagraph& r : *list) {
+                const bool offered = std::any_of(others.begin(), others.end(),
+                                                 [&](const Earlier& e) { return e.laid == r.laid; });
+                if (&r != closest && !offered && sameSettings(r.how, how)) others.push_back({r.text, r.laid});
+            }
+        }
+        laid = layOutAgainAround({closest->text, closest->laid}, others, text, font, settings, movedToEnd);
+    }
     if (!laid) laid = layOutWhole(text, nullptr, font, settings);
-    if (recent.size() == kRecentParagraphs) recent.erase(recent.begin());
-    recent.push_back({std::string(text), how, laid});
+    if (movedToEnd) keepRecent(movedParagraphs(), {std::string(text), how, laid});
+    keepRecent(recent, {std::string(text), how, laid});
     return laid;
 }
 
@@ -528,12 +553,21 @@ LaidPtr keptFor(std::string_view text, const Font& font, double width, TextMetri
 
 std::size_t keptCount() { return kept().size(); }
 
+std::size_t paragraphPiecesHeld() {
+    std::size_t n = 0;
+    for (const auto* list : {&recentParagraphs(), &movedParagraphs()}) {
+        for (const RecentParagraph& r : *list) n += r.laid->layout ? 1 : r.laid->pieces.size();
+    }
+    return n;
+}
+
 std::size_t bytesLaidOut() { return laidOutHere; }
 
 void forgetKept() {
     kept().clear();
     keptParagraphs().clear();
     recentParagraphs().clear();
+    movedParagraphs().clear();
 }
 
 double alignedX(const Line& line, double width, TextAlignment alignment) {

@@ -95,6 +95,9 @@ LaidPtr layOutAndKeep(std::string_view text, const Font& font, double maxWidth, 
 // those from the other side).
 LaidPtr keptFor(std::string_view text, const Font& font, double width, TextMetrics::Wrap wrap);
 std::size_t keptCount();
+// The layouts the long paragraphs laid out lately draw their lines from,
+// added up over those paragraphs.
+std::size_t paragraphPiecesHeld();
 void forgetKept();
 // Bytes of text handed to pango to lay out on this thread so far.
 std::size_t bytesLaidOut();

@@ -112,6 +112,16 @@ bool startsItsScript(std::string_view text, std::size_t at) {
     }
 }
 
+// A layout the new lines may meet: from `from` on, the changed text is its
+// text from `from - shift` on.
+struct Meetable {
+    LaidPtr laid;
+    std::string_view text;  // its text
+    std::size_t from;
+    std::ptrdiff_t shift;
+    bool old;  // the layout changed, whose text before the change is this one's too
+};
+
 bool sameBox(const PangoRectangle& a, const PangoRectangle& b) {
     return a.x == b.x && a.y == b.y && a.width == b.width && a.height == b.height;
 }
@@ -164,7 +174,8 @@ bool sameLine(const Line& a, std::size_t aStart, const Line& b, std::size_t bSta
            sameBox(a.logicalBox, b.logicalBox) && sameRuns(a.line, b.line);
 }
 
-// The layouts the lines of `laid` are lines of, from those given.
+// The layouts the lines of `laid` are lines of, from those given, each
+// once (two layouts met may share pieces).
 std::vector<LaidPtr> piecesUsed(const Laid& laid, std::vector<LaidPtr> offered) {
     std::vector<bool> used(offered.size(), false);
     const PangoLayout* last = nullptr;
@@ -172,7 +183,10 @@ std::vector<LaidPtr> piecesUsed(const Laid& laid, std::vector<LaidPtr> offered) 
         if (line.line->layout == last) continue;
         last = line.line->layout;
         for (std::size_t k = 0; k < offered.size(); ++k) {
-            if (offered[k]->layout.get() == last) used[k] = true;
+            if (offered[k]->layout.get() == last) {
+                used[k] = true;
+                break;
+            }
         }
     }
     std::vector<LaidPtr> kept;
@@ -199,15 +213,34 @@ std::size_t commonStart(std::string_view a, std::string_view b) {
     return n;
 }
 
-LaidPtr layOutAgainAround(const LaidPtr& old, std::string_view before, std::string_view text, const Font& font,
-                          const Settings& settings) {
+namespace {
+
+// How many bytes two texts have alike at their end, whole characters.
+std::size_t commonEnd(std::string_view a, std::string_view b) {
+    const std::size_t most = std::min(a.size(), b.size());
+    std::size_t n = 0;
+    constexpr std::size_t kBlock = 256;
+    while (n + kBlock <= most &&
+           std::memcmp(a.data() + a.size() - n - kBlock, b.data() + b.size() - n - kBlock, kBlock) == 0) {
+        n += kBlock;
+    }
+    while (n < most && a[a.size() - 1 - n] == b[b.size() - 1 - n]) ++n;
+    while (n > 0 && (insideCharacter(a, a.size() - n) || insideCharacter(b, b.size() - n))) --n;
+    return n;
+}
+
+}  // namespace
+
+LaidPtr layOutAgainAround(const Earlier& earlier, const std::vector<Earlier>& others, std::string_view text,
+                          const Font& font, const Settings& settings, bool& movedToEnd) {
+    movedToEnd = false;
+    const LaidPtr& old = earlier.laid;
+    const std::string_view before = earlier.text;
     if (!old || !old->leftToRight || old->lines.empty() || !relaidInPart(settings)) return nullptr;
     // The change: before[from, oldEnd) became text[from, newEnd).
     std::size_t from = commonStart(before, text);
     while (from > 0 && (insideCharacter(before, from) || insideCharacter(text, from))) --from;
-    std::size_t same = 0;
-    const std::size_t room = std::min(before.size(), text.size()) - from;
-    while (same < room && before[before.size() - 1 - same] == text[text.size() - 1 - same]) ++same;
+    std::size_t same = std::min(commonEnd(before, text), std::min(before.size(), text.size()) - from);
     while (same > 0 && (insideCharacter(before, before.size() - same) || insideCharacter(text, text.size() - same))) {
         --same;
     }
@@ -242,23 +275,42 @@ LaidPtr layOutAgainAround(const LaidPtr& old, std::string_view before, std::stri
     std::size_t anchorAt = start;
     std::size_t windowStart = start;
     std::size_t reach = kFirstWindow;
-    auto compose = [&](std::size_t oldFrom) {
+    // Layouts whose lines the new ones may meet: the one changed, and the
+    // others whose texts end as this one does.  Where a change moves every
+    // line after it, the lines after it take one of a few courses through
+    // the text, and typing on in one place goes from one to another and
+    // back: an earlier layout of the paragraph may have taken the new one.
+    std::vector<Meetable> meetable{{old, before, newEnd, std::ptrdiff_t(newEnd) - std::ptrdiff_t(oldEnd), true}};
+    for (const Earlier& other : others) {
+        if (!other.laid || other.laid == old || !other.laid->leftToRight || other.laid->lines.empty()) continue;
+        const std::size_t alike = commonEnd(other.text, text);
+        if (alike <= 2 * kReach) continue;
+        meetable.push_back({other.laid, other.text, text.size() - alike,
+                            std::ptrdiff_t(text.size()) - std::ptrdiff_t(other.text.size()), false});
+    }
+    // The lines so far, then those of `met` from its line `metFrom` on.
+    auto compose = [&](const Meetable& met, std::size_t metFrom) {
+        const std::vector<Line>& tail = met.laid->lines;
         auto laid = std::make_shared<Laid>();
-        laid->lines.reserve(first + (first > 0 ? 1 : 0) + fresh.size() + was.size() - oldFrom);
+        laid->lines.reserve(first + (first > 0 ? 1 : 0) + fresh.size() + tail.size() - metFrom);
         laid->lines.insert(laid->lines.end(), was.begin(), was.begin() + std::ptrdiff_t(first > 0 ? first + 1 : 0));
         laid->lines.insert(laid->lines.end(), fresh.begin(), fresh.end());
-        for (std::size_t k = oldFrom; k < was.size(); ++k) {
-            Line line = was[k];
-            line.start = line.start - oldEnd + newEnd;
+        for (std::size_t k = metFrom; k < tail.size(); ++k) {
+            Line line = tail[k];
+            line.start = std::size_t(std::ptrdiff_t(line.start) + met.shift);
             laid->lines.push_back(line);
         }
         laid->leftToRight = true;
         std::vector<LaidPtr> offered = std::move(windows);
-        if (old->layout) {
-            offered.push_back(old);
-        } else {
-            offered.insert(offered.end(), old->pieces.begin(), old->pieces.end());
-        }
+        auto offer = [&](const LaidPtr& source) {
+            if (source->layout) {
+                offered.push_back(source);
+            } else {
+                offered.insert(offered.end(), source->pieces.begin(), source->pieces.end());
+            }
+        };
+        offer(old);
+        if (!met.old) offer(met.laid);
         laid->pieces = piecesUsed(*laid, std::move(offered));
         return laid;
     };
@@ -283,30 +335,41 @@ LaidPtr layOutAgainAround(const LaidPtr& old, std::string_view before, std::stri
         if (cut == text.size()) {
             if (pairsReachOut(text.substr(start), false)) return nullptr;
             take(now.size());
-            return compose(was.size());
+            movedToEnd = true;
+            return compose(meetable.front(), was.size());
         }
-        // A window line that starts where an old one did, shifted by the
-        // change, far enough past it, with the next line the same too and
-        // two lines after it in the window: from there on the old lines are
-        // the new ones.
+        // A window line that starts where a line of a layout met did,
+        // shifted by the change, far enough past it, with the next line the
+        // same too and two lines after it in the window: from there on that
+        // layout's lines are the new ones.
         std::size_t vouched = skip;  // lines the window vouches for: those before this
         for (std::size_t k = skip; k + 3 <= now.size(); ++k) {
             const std::size_t at = windowStart + now[k].start;
             if (windowStart + now[k + 2].start + kReach > cut) break;
             vouched = k + 1;
-            if (at < newEnd + kReach) continue;
-            const std::size_t oldAt = at - newEnd + oldEnd;
-            auto match = std::lower_bound(was.begin(), was.end(), oldAt,
-                                          [](const Line& l, std::size_t s) { return l.start < s; });
-            if (match == was.end() || match->start != oldAt || match + 1 == was.end()) continue;
-            const std::size_t i = std::size_t(match - was.begin());
-            if (!sameLine(now[k], at, was[i], at) ||
-                !sameLine(now[k + 1], windowStart + now[k + 1].start, was[i + 1], was[i + 1].start - oldEnd + newEnd)) {
-                continue;
+            for (const Meetable& met : meetable) {
+                if (at < met.from + kReach) continue;
+                const std::vector<Line>& lines = met.laid->lines;
+                const auto metAt = std::size_t(std::ptrdiff_t(at) - met.shift);
+                auto match = std::lower_bound(lines.begin(), lines.end(), metAt,
+                                              [](const Line& l, std::size_t s) { return l.start < s; });
+                if (match == lines.end() || match->start != metAt || match + 1 == lines.end()) continue;
+                const std::size_t i = std::size_t(match - lines.begin());
+                const auto nextAt = std::size_t(std::ptrdiff_t(lines[i + 1].start) + met.shift);
+                if (!sameLine(now[k], at, lines[i], at) ||
+                    !sameLine(now[k + 1], windowStart + now[k + 1].start, lines[i + 1], nextAt)) {
+                    continue;
+                }
+                // Pango's pairing of punctuation the same where the lines
+                // meet: before the window the text is the old one's; another
+                // layout's text differs further back, so both are read whole.
+                const bool pairsDiffer = met.old ? pairsReachOut(text.substr(start, at - start), true)
+                                                 : pairsReachOut(text.substr(0, at), true) ||
+                                                       pairsReachOut(met.text.substr(0, metAt), true);
+                if (pairsDiffer) continue;
+                take(k);
+                return compose(met, i);
             }
-            if (pairsReachOut(text.substr(start, at - start), true)) continue;
-            take(k);
-            return compose(i);
         }
         if (vouched <= skip + 1) {
             // Too short to vouch for a line past its first: a longer one.

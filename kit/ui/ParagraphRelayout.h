@@ -2,12 +2,14 @@
 // A long paragraph changed in one place (a key typed, a word deleted) laid
 // out again only around the change: from a line before it until the new
 // lines start where the old ones did, shifted by the change, the rest the
-// old lines.  Pango breaks lines greedily, so from a line start on, the
-// same text breaks the same way.  Only kit's own .cpp files include this
+// old lines (or those of an earlier layout of the paragraph, where the new
+// lines meet its lines instead).  Pango breaks lines greedily, so from a
+// line start on, the same text breaks the same way.  Only kit's own .cpp files include this
 // header (it brings in pango).
 
 #include <cstddef>
 #include <string_view>
+#include <vector>
 
 #include "kit/ui/PangoText.h"
 
@@ -21,12 +23,20 @@ constexpr std::size_t kLongParagraph = 4096;
 // short depend on more than their own text).
 bool relaidInPart(const Settings& settings);
 
-// `text` as a fresh layout of it breaks and draws it, from `old`, the
-// layout of `before`, and a layout of the lines around where the two texts
-// differ; null where that cannot be shown to give the same lines (then the
-// paragraph is laid out whole).
-LaidPtr layOutAgainAround(const LaidPtr& old, std::string_view before, std::string_view text, const Font& font,
-                          const Settings& settings);
+// A paragraph laid out before, with its text.
+struct Earlier {
+    std::string_view text;
+    LaidPtr laid;
+};
+
+// `text` as a fresh layout of it breaks and draws it, from `old`, and a
+// layout of the lines around where the two texts differ until the new lines
+// meet those of `old` or of one of `others` (earlier layouts of the
+// paragraph with the same settings); null where that cannot be shown to
+// give the same lines (then the paragraph is laid out whole).  `movedToEnd`
+// tells whether the new lines met none before the paragraph's end.
+LaidPtr layOutAgainAround(const Earlier& old, const std::vector<Earlier>& others, std::string_view text,
+                          const Font& font, const Settings& settings, bool& movedToEnd);
 
 // How many bytes two texts have alike at their start.
 std::size_t commonStart(std::string_view a, std::string_view b);

@@ -151,6 +151,8 @@ bool TextMetrics::keepsLayoutFor(std::string_view text, const Font& font, double
 
 std::size_t TextMetrics::keptLayouts() { return pangotext::keptCount(); }
 
+std::size_t TextMetrics::paragraphPiecesHeld() { return pangotext::paragraphPiecesHeld(); }
+
 // The sizes remembered go too: a text measured again is laid out, and kept, again.
 void TextMetrics::forgetKeptLayouts() {
     pangotext::forgetKept();

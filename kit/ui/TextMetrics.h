@@ -78,6 +78,9 @@ public:
     static bool keepsLayoutFor(std::string_view text, const Font& font, double width, Wrap wrap = Wrap::Word);
     // How many layouts are kept (measured or drawn).
     static std::size_t keptLayouts();
+    // The layouts the long paragraphs laid out lately draw their lines
+    // from, added up over those paragraphs.
+    static std::size_t paragraphPiecesHeld();
     static void forgetKeptLayouts();
     // Bytes of text laid out afresh on this thread so far (kept layouts reused do not count).
     static std::size_t bytesLaidOut();

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "kit/render/Render.h"
+#include "kit/foundation/Text.h"
 #include "kit/ui/AttributedString.h"
 #include "kit/ui/TextMetrics.h"
 #include "kit/ui/TextView.h"
@@ -18,8 +19,9 @@
 namespace kit::testsupport {
 namespace long_text_render {
 
-std::string paragraphs(std::size_t bytes) {
-    static const char* const sentences[] = {
+// Sentences taken in turn, a paragraph ending after every `perParagraph` (0: one paragraph).
+std::string sentences(std::size_t bytes, std::size_t perParagraph) {
+    static const char* const all[] = {
         "这台车开了三年，油耗和空间都满意。",
         "The ride is quiet at 120 km/h and the seats stay comfortable. ",
         "保养一次 680 元😀。",
@@ -27,8 +29,8 @@ std::string paragraphs(std::size_t bytes) {
     };
     std::string text;
     for (std::size_t k = 0; text.size() < bytes; ++k) {
-        text += sentences[k % 4];
-        if (k % 5 == 4) text += "\n";
+        text += all[k % 4];
+        if (perParagraph && k % perParagraph == perParagraph - 1) text += "\n";
     }
     return text;
 }
@@ -48,7 +50,7 @@ TEST_F(LongTextRender, ATextLaidOutByParagraphDrawsAsTheWholeText) {
         const char* name;
         std::string text;
     } cases[] = {
-        {"paragraphs", paragraphs(2048)},
+        {"paragraphs", sentences(2048, 5)},
         {"empty paragraphs", "\n\n第一段\n\n\n第二段 with Latin words long enough to wrap onto the next line\n"},
         {"CR LF", "上一段\r\nnext paragraph\r\n\r\n下一段"},
         {"a lone CR", "one\rtwo\nthree\r"},
@@ -169,12 +171,72 @@ TEST_F(LongTextRender, EditsInsideOneLongParagraphDrawItAsLaidOutWhole) {
                     ASSERT_EQ(lines.lines[k].height, wholeLines.lines[k].height);
                 }
                 ASSERT_TRUE(drawn->pixels() == render::renderView(*whole, 1)->pixels());
+                // Each paragraph held (a few laid out lately, a few more
+                // whose lines an edit moved) draws each line from one
+                // layout, and holds each layout once.
+                ASSERT_LE(TextMetrics::paragraphPiecesHeld(), 8 * (lines.lines.size() + 8));
             }
             // Most edits laid out no more (those that take punctuation
             // pairs apart lay the paragraph out whole).
             EXPECT_GT(inPart, kEdits * 2 / 3);
             if (c.noPairs) EXPECT_EQ(inPart, kEdits);
         }
+    }
+}
+
+// Keys typed one after another in one place of a long paragraph: now and
+// then a key moves every line after it, and the lines after it then take
+// one of a few courses through the text, going back to one they took a few
+// such keys before.  Each key draws the paragraph as laid out whole, and
+// once each course has been laid out, no key lays the rest of it out again.
+TEST_F(LongTextRender, KeysTypedInOnePlaceMeetTheLinesOfAnEarlierLayout) {
+    const std::string text = sentences(12000, 0);
+    const Rect frame{0, 0, 355, 8000};
+    auto typed = viewOf(frame);
+    auto whole = viewOf(frame);
+    typed->setText(text);
+    std::u16string units = text::toUtf16(text);
+    const std::size_t at = units.size() / 2;
+    TextAttributes coloured;
+    coloured.color = Color::black();
+    // A person selects `range` (the caret where it is empty) and types
+    // `key`; the view draws what the same text laid out whole draws.  True
+    // when the key laid out the rest of the paragraph again.
+    auto type = [&](TextRange range, const std::u16string& key) {
+        typed->userTap();
+        typed->setSelectedRange(range);
+        const std::size_t before = TextMetrics::bytesLaidOut();
+        typed->userType(text::fromUtf16(key));
+        units.replace(range.location, range.length, key);
+        const std::size_t laidOut = TextMetrics::bytesLaidOut() - before;
+        // Drawn without its caret, as the text laid out whole is.
+        typed->resignFirstResponder();
+        EXPECT_EQ(typed->text(), text::fromUtf16(units));
+        whole->setAttributedText(AttributedString(typed->text(), coloured));
+        EXPECT_EQ(typed->contentSize().height, whole->contentSize().height);
+        EXPECT_LT(whole->contentSize().height, frame.height);
+        EXPECT_TRUE(render::renderView(*typed, 1)->pixels() == render::renderView(*whole, 1)->pixels());
+        return laidOut > text.size() / 3;
+    };
+    int rest = 0;  // keys that laid out the rest of the paragraph again
+    char16_t next = 0x4E00;
+    for (int k = 0; k < 60 && !HasFailure(); ++k) {
+        SCOPED_TRACE(k);
+        if (type({at, 0}, std::u16string(1, next++))) ++rest;
+    }
+    // About one key in six moves every line after it; the lines then take
+    // one of four courses, each laid out to the end once (ten keys would
+    // lay the rest out again, meeting no earlier layout).
+    EXPECT_LE(rest, 4);
+
+    // An ideograph near the end changed for another: the earlier layouts'
+    // lines before it are no longer this text's.
+    std::size_t late = units.size() * 9 / 10;
+    while (units[late] < 0x4E00 || units[late] > 0x9FFF) ++late;
+    type({late, 1}, units[late] == u'快' ? u"慢" : u"快");
+    for (int k = 0; k < 30 && !HasFailure(); ++k) {
+        SCOPED_TRACE(k);
+        type({at, 0}, std::u16string(1, next++));
     }
 }
 
