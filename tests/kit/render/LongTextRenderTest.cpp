@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "kit/render/Render.h"
 #include "kit/foundation/Text.h"
+#include "kit/render/Render.h"
 #include "kit/ui/AttributedString.h"
 #include "kit/ui/TextMetrics.h"
 #include "kit/ui/TextView.h"
@@ -111,7 +111,8 @@ TEST_F(LongTextRender, EditsInsideOneLongParagraphDrawItAsLaidOutWhole) {
         {"ideographs only", {"车", "油耗", "高速上也很稳", "后排空间够用", "带孩子出门也方便"}, {355.0, 151.5}, false,
          true},
         // A line that starts with an emoji takes its script from the text
-        // before it: laid out again from there, from the Latin after it.
+        // before it; laid out again from there, it would take the script of
+        // the Latin after it.
         {"ideographs, emoji and Latin",
          {"车", "油耗", "高速上也很稳", "后排空间够用", "带孩子出门也方便", "😀。Fuel "},
          {355.0, 151.5},
