@@ -120,6 +120,9 @@ struct Meetable {
     std::size_t from;
     std::ptrdiff_t shift;
     bool old;  // the layout changed, whose text before the change is this one's too
+    // Another layout whose text or this one leaves a punctuation pair open
+    // before where the lines could meet: not met (and not read again).
+    bool pairsOpen = false;
 };
 
 bool sameBox(const PangoRectangle& a, const PangoRectangle& b) {
@@ -347,8 +350,8 @@ LaidPtr layOutAgainAround(const Earlier& earlier, const std::vector<Earlier>& ot
             const std::size_t at = windowStart + now[k].start;
             if (windowStart + now[k + 2].start + kReach > cut) break;
             vouched = k + 1;
-            for (const Meetable& met : meetable) {
-                if (at < met.from + kReach) continue;
+            for (Meetable& met : meetable) {
+                if (at < met.from + kReach || met.pairsOpen) continue;
                 const std::vector<Line>& lines = met.laid->lines;
                 const auto metAt = std::size_t(std::ptrdiff_t(at) - met.shift);
                 auto match = std::lower_bound(lines.begin(), lines.end(), metAt,
@@ -362,11 +365,14 @@ LaidPtr layOutAgainAround(const Earlier& earlier, const std::vector<Earlier>& ot
                 }
                 // Pango's pairing of punctuation the same where the lines
                 // meet: before the window the text is the old one's; another
-                // layout's text differs further back, so both are read whole.
-                const bool pairsDiffer = met.old ? pairsReachOut(text.substr(start, at - start), true)
-                                                 : pairsReachOut(text.substr(0, at), true) ||
-                                                       pairsReachOut(met.text.substr(0, metAt), true);
-                if (pairsDiffer) continue;
+                // layout's text differs further back, so both are read whole,
+                // once.
+                if (met.old) {
+                    if (pairsReachOut(text.substr(start, at - start), true)) continue;
+                } else if (pairsReachOut(text.substr(0, at), true) || pairsReachOut(met.text.substr(0, metAt), true)) {
+                    met.pairsOpen = true;
+                    continue;
+                }
                 take(k);
                 return compose(met, i);
             }
