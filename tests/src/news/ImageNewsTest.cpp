@@ -12,10 +12,12 @@
 
 #include "backend/server/Operation.h"
 #include "kit/foundation/Bundle.h"
+#include "kit/foundation/NotificationCenter.h"
 #include "kit/foundation/Sandbox.h"
 #include "kit/media/PhotoLibrary.h"
 #include "kit/ui/Application.h"
 #include "kit/ui/DeviceOrientation.h"
+#include "kit/ui/Keyboard.h"
 #include "kit/ui/ProgressHUD.h"
 #include "kit/ui/Toast.h"
 #include "src/news/ArticleFavorites.h"
@@ -405,6 +407,34 @@ TEST_F(ImageNewsTest, ACommentCountsOneMoreAndShowsItsReward) {
     EXPECT_TRUE(hudShowed("error:评论失败，稍候再试"));
     EXPECT_EQ(gallery->commentLab->text(), "6");
     EXPECT_EQ(gallery->commentView->textView->textView->text(), "再说一句");
+}
+
+// The gallery has no tap that ends editing: the emoji switch tapped while
+// writing changes the keys in place, and they never go down in between.
+TEST_F(ImageNewsTest, TheEmojiSwitchWhileWritingKeepsTheKeysUp) {
+    signIn();
+    serve(article(3));
+    auto gallery = open(article(3));
+    ASSERT_TRUE(gallery);
+    ASSERT_TRUE(driver->tap(gallery->commentBtn));
+    driver->advance(0.5);
+    auto bar = gallery->commentView;
+    auto text = bar->textView->textView;
+    ASSERT_TRUE(driver->type(text, "拍得真好"));
+    ASSERT_TRUE(kit::Keyboard::isVisible());
+    int keysDown = 0;
+    auto token = kit::NotificationCenter::defaultCenter().addObserver(
+        kit::Keyboard::willHideNotification, [&](const kit::Notification&) { ++keysDown; });
+
+    ASSERT_TRUE(driver->tap(bar->keyboardTypeButton)) << driver->lastError();
+    driver->advance(0.5);
+    EXPECT_EQ(keysDown, 0);
+    EXPECT_EQ(driver->editingView(), text);
+    EXPECT_TRUE(kit::Keyboard::isVisible());
+    EXPECT_EQ(text->inputView, bar->keyboard) << "the emoji keys";
+    EXPECT_FALSE(bar->hidden);
+    EXPECT_DOUBLE_EQ(bar->editView->frame().maxY(), kit::Keyboard::shownFrame().y);
+    EXPECT_EQ(text->text(), "拍得真好");
 }
 
 TEST_F(ImageNewsTest, TheCommentListOpensOnlyWithComments) {

@@ -4,9 +4,11 @@
 #include "kit/foundation/Dispatch.h"
 #include "kit/foundation/FileIO.h"
 #include "kit/foundation/Log.h"
+#include "kit/foundation/NotificationCenter.h"
 #include "kit/foundation/Sandbox.h"
 #include "kit/foundation/Text.h"
 #include "kit/media/AmrCodec.h"
+#include "kit/ui/Keyboard.h"
 #include "kit/ui/ProgressHUD.h"
 #include "src/posts/DiscussDetailCell.h"
 #include "src/ui/AwardHook.h"
@@ -157,6 +159,37 @@ TEST_F(NoticeRepliesTest, AnAnonymousFloorOffersTheToggleSetOn) {
     replyTo(*centre->notiView, 4);
     EXPECT_FALSE(composer()->anonymousBtn->hidden);
     EXPECT_EQ(composer()->isAnonymous(), 1);
+}
+
+// The message centre has no tap that ends editing: the anonymous heart and
+// the emoji switch tapped while writing act, and the keys stay up throughout.
+TEST_F(NoticeRepliesTest, TheHeartAndTheEmojiSwitchWhileWritingKeepTheKeysUp) {
+    open();
+    replyTo(*centre->notiView, 4);
+    auto text = composer()->textView->textView;
+    ASSERT_TRUE(driver->type(text, "同去"));
+    ASSERT_TRUE(kit::Keyboard::isVisible());
+    ASSERT_EQ(composer()->isAnonymous(), 1);
+    int keysDown = 0;
+    auto token = kit::NotificationCenter::defaultCenter().addObserver(
+        kit::Keyboard::willHideNotification, [&](const kit::Notification&) { ++keysDown; });
+
+    ASSERT_TRUE(driver->tap(composer()->anonymousBtn)) << driver->lastError();
+    driver->advance(0.5);
+    EXPECT_EQ(composer()->isAnonymous(), 0);
+    EXPECT_EQ(composer()->anonymousBtn->zanImage->image->name(), "di_anonymous_unselected");
+    EXPECT_EQ(driver->editingView(), text);
+    EXPECT_TRUE(kit::Keyboard::isVisible());
+    EXPECT_DOUBLE_EQ(composer()->editView->frame().maxY(), kit::Keyboard::shownFrame().y);
+
+    ASSERT_TRUE(driver->tap(composer()->keyboardTypeButton)) << driver->lastError();
+    driver->advance(0.5);
+    EXPECT_EQ(text->inputView, composer()->keyboard) << "the emoji keys";
+    EXPECT_EQ(driver->editingView(), text);
+    EXPECT_TRUE(kit::Keyboard::isVisible());
+    EXPECT_EQ(keysDown, 0);
+    EXPECT_FALSE(composer()->hidden);
+    EXPECT_EQ(text->text(), "同去");
 }
 
 TEST_F(NoticeRepliesTest, ADeletedClipLeavesNoBubbleEvenWhenItsFileWouldNotGo) {
