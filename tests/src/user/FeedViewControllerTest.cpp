@@ -11,7 +11,9 @@
 #include "kit/net/HttpClient.h"
 #include "kit/render/Render.h"
 #include "kit/ui/Application.h"
+#include "kit/ui/Keyboard.h"
 #include "src/user/FeedViewController.h"
+#include "src/user/UserView.h"
 #include "tests/src/user/UserSettingsTest.h"
 
 namespace client::user_test {
@@ -135,6 +137,32 @@ TEST_F(FeedViewControllerTest, RefusalsAndNetworkTroubleLeaveTheFormForAnotherTr
     backend().clearScripts();
     finish();
     ASSERT_TRUE(driver->waitUntil([&] { return driver->visibleController() == tab; }));
+}
+
+// The type label lies over the menu and keeps its taps from the screen's tap
+// that ends editing: the label puts the keys away itself, then opens the menu.
+TEST_F(FeedViewControllerTest, TheTypeLabelPutsTheKeysAwayAndOpensTheMenu) {
+    ASSERT_TRUE(driver->tap(tab->_userView->feedbackButton)) << driver->lastError();
+    driver->advance(0.5);
+    auto page = driver->visibleController<FeedViewController>();
+    ASSERT_TRUE(page);
+    ASSERT_TRUE(driver->waitUntil([&] { return !page->titArr.empty(); }));
+    driver->settle();
+    auto text = page->feedbackTextField.lock();
+    ASSERT_TRUE(driver->tap(text));
+    driver->advance(0.5);
+    ASSERT_EQ(driver->editingView(), text);
+    ASSERT_TRUE(kit::Keyboard::isVisible());
+    ASSERT_FALSE(driver->sees("请详细描述您遇到的问题或建议"));
+
+    ASSERT_TRUE(driver->tap("请选择反馈类型")) << driver->lastError();
+    driver->advance(0.5);
+    EXPECT_EQ(driver->editingView(), nullptr);
+    EXPECT_FALSE(kit::Keyboard::isVisible());
+    EXPECT_TRUE(driver->sees("请详细描述您遇到的问题或建议")) << "the empty box shows its hint again";
+    ASSERT_TRUE(driver->tap("内容问题")) << driver->lastError();
+    EXPECT_EQ(page->feedbackType(), 2);
+    EXPECT_EQ(page->selectType.lock()->text(), "内容问题");
 }
 
 TEST_F(FeedViewControllerTest, OddTypeListsOfferWhatCanBeRead) {
