@@ -139,7 +139,16 @@ TEST_F(CarCertifyTest, ARefusedUploadEndsTheSpinnerWithNoMessageOfItsOwn) {
         ASSERT_FALSE(huds.empty());
         EXPECT_EQ(huds.front(), "spinner:加载中...");
         EXPECT_EQ(std::vector<std::string>(huds.begin() + 1, huds.end()), row.huds);
-        EXPECT_NE(kit::ProgressHUD::kind(), kit::ProgressHUD::Kind::Spinner);
+        // On screen: the transport's message, left up for its time, or nothing at all.
+        driver->advance(0.5);
+        if (row.huds.empty()) {
+            EXPECT_FALSE(kit::ProgressHUD::isVisible()) << kit::ProgressHUD::status();
+        } else {
+            const std::string message = row.huds.back().substr(row.huds.back().find(':') + 1);
+            EXPECT_EQ(kit::ProgressHUD::kind(), kit::ProgressHUD::Kind::Error);
+            EXPECT_TRUE(driver->sees(message)) << driver->tree();
+        }
+        EXPECT_FALSE(driver->sees("加载中..."));
         driver->advance(3);
         EXPECT_FALSE(kit::ProgressHUD::isVisible());
         EXPECT_EQ(nav->topViewController(), screen) << "the screen stays";
