@@ -10,12 +10,14 @@
 #include "kit/ui/Toast.h"
 #include "src/compare/AskPriceScreen.h"
 #include "src/compare/AskPriceViewController.h"
+#include "src/compare/CompareScreens.h"
 #include "src/compare/FinishAskPriceView.h"
 #include "kit/ui/Keyboard.h"
 #include "src/compare/NumberKeyboard.h"
 #include "src/compare/PurchaseTaxView.h"
 #include "kit/ui/GestureRecognizer.h"
 #include "src/session/CollectionData.h"
+#include "src/ui/ScreenRouter.h"
 #include "tests/src/support/ClientTest.h"
 
 namespace client {
@@ -213,6 +215,57 @@ TEST_F(AskPriceTest, AskingWhileTypingPutsTheKeysAwayOverTheAnswer) {
     EXPECT_EQ(driver->editingView(), nullptr);
     EXPECT_FALSE(kit::Keyboard::isVisible());
     EXPECT_FALSE(screen->finishAskView->hidden);
+}
+
+// The answer scrolls the form to its end, and 再次询价 scrolls back to the
+// form's end, the ask button's 52 points included: on a 320 x 480 screen the
+// button each one brings is in sight; on a taller one the content is shorter
+// than the view and the offsets go above it by as much, as computed.
+TEST_F(AskPriceTest, TheAnswerAndAskingAgainScrollToTheEndOfWhatTheyShow) {
+    registerCompareScreens();
+    const struct {
+        kit::Size size;
+        double answered, again;
+    } screens[] = {{{320, 480}, 173, 162}, {{375, 667}, -14, -25}};
+    for (const auto& s : screens) {
+        SCOPED_TRACE(testing::Message() << s.size.width << " x " << s.size.height);
+        // Each screen asks afresh.
+        kit::UserDefaults::standard().remove("_askname");
+        kit::UserDefaults::standard().remove("_askphone");
+        CollectionData::removeCollectValue({"30101"}, "carAsk");
+        nav = std::make_shared<kit::NavigationController>(std::make_shared<kit::ViewController>());
+        driver = std::make_unique<kit::testing::Driver>(nav, s.size);
+        driver->settle();
+        screen = std::dynamic_pointer_cast<AskPriceViewController>(
+            ScreenRouter::push(*nav, "landedCost", "询底价", kit::Value{{"carDic", modelRow()}}));
+        ASSERT_TRUE(screen);
+        driver->advance(0.5);
+        // The form lies under the cost sheet.
+        ASSERT_TRUE(driver->scrollToBottom(screen->scrollerView)) << driver->lastError();
+        driver->advance(0.5);
+        ASSERT_TRUE(driver->type(screen->name_textField, "王女士")) << driver->lastError();
+        driver->advance(0.5);
+        ASSERT_TRUE(driver->type(screen->phone_textField, "19912345678"));
+        driver->advance(0.5);
+        ASSERT_TRUE(driver->tap("我要询价")) << driver->lastError();
+        ASSERT_TRUE(driver->waitUntil([&] { return screen->finishAskView != nullptr; }))
+            << testing::PrintToString(kit::ProgressHUD::history());
+        driver->advance(0.5);
+        const auto scroll = screen->scrollerView;
+        ASSERT_EQ(screen->finishAskView->frame().y, 397);
+        EXPECT_EQ(scroll->contentSize().height, 397 + 180 + 12);
+        EXPECT_EQ(scroll->contentOffset().y, s.answered);
+        EXPECT_TRUE(driver->canSee(*screen->finishAskView->askBtn));
+
+        ASSERT_TRUE(driver->tap("再次询价")) << driver->lastError();
+        driver->advance(0.5);
+        ASSERT_EQ(screen->bottomView->frame().maxY(), 514);
+        EXPECT_EQ(scroll->contentSize().height, 514 + 12 + 52);
+        EXPECT_EQ(scroll->contentOffset().y, s.again);
+        auto ask = driver->find(kit::testing::Query::text("我要询价"));
+        ASSERT_TRUE(ask);
+        EXPECT_TRUE(driver->canSee(*ask));
+    }
 }
 
 TEST_F(AskPriceTest, CaptionsOpenTheirCardsAndCloseDismisses) {
