@@ -4,8 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include "kit/foundation/NotificationCenter.h"
-#include "kit/ui/Keyboard.h"
 #include "kit/ui/ProgressHUD.h"
 #include "src/live/LiveCommentView.h"
 #include "src/posts/DiscussCommentPost.h"
@@ -13,6 +11,7 @@
 #include "src/ui/NoDataView.h"
 #include "src/ui/TugloadBackNormalFooter.h"
 #include "tests/src/live/LiveViewerTest.h"
+#include "tests/src/posts/CommentBarKeys.h"
 
 namespace client::live_test {
 namespace {
@@ -116,16 +115,7 @@ TEST_F(LiveCommentSheetTest, AKeyOfTheBarTappedWhileWritingKeepsTheKeysUp) {
     driver->advance(0.5);
     auto bar = sheet->commentView;
     ASSERT_TRUE(driver->type(bar->textView->textView, "好看"));
-    int hides = 0;
-    auto observer = kit::NotificationCenter::defaultCenter().addObserver(
-        kit::Keyboard::willHideNotification, [&](const kit::Notification&) { ++hides; });
-
-    ASSERT_TRUE(driver->tap(bar->keyboardTypeButton)) << driver->lastError();
-    driver->advance(0.5);
-    EXPECT_EQ(hides, 0);
-    EXPECT_EQ(driver->editingView(), bar->textView->textView);
-    EXPECT_EQ(bar->textView->textView->inputView, bar->keyboard);
-    EXPECT_DOUBLE_EQ(bar->editView->frame().maxY(), kit::Keyboard::shownFrame().y);
+    testsupport::expectEmojiKeyKeepsTheKeysUp(*driver, *bar);
 }
 
 TEST_F(LiveCommentSheetTest, ARoomWithoutCommentsShowsItsOwnEmptyState) {

@@ -9,7 +9,6 @@
 #include <utility>
 #include <vector>
 
-#include "kit/foundation/NotificationCenter.h"
 #include "kit/foundation/Text.h"
 #include "kit/ui/Keyboard.h"
 #include "kit/ui/WebDocument.h"
@@ -21,6 +20,7 @@
 #include "src/session/ShareView.h"
 #include "src/ui/ColorExtensions.h"
 #include "tests/src/news/ArticlePageTest.h"
+#include "tests/src/posts/CommentBarKeys.h"
 
 namespace client::news_test {
 namespace {
@@ -141,16 +141,7 @@ TEST_F(ArticleActionsTest, AKeyOfTheBarTappedWhileWritingKeepsTheKeysUp) {
     ASSERT_TRUE(driver->tap(page->commentBtn));
     driver->advance(0.5);
     ASSERT_TRUE(driver->type(text(), "好文"));
-    int hides = 0;
-    auto observer = kit::NotificationCenter::defaultCenter().addObserver(
-        kit::Keyboard::willHideNotification, [&](const kit::Notification&) { ++hides; });
-
-    ASSERT_TRUE(driver->tap(page->commentView->keyboardTypeButton)) << driver->lastError();
-    driver->advance(0.5);
-    EXPECT_EQ(hides, 0);
-    EXPECT_EQ(driver->editingView(), text());
-    EXPECT_EQ(text()->inputView, page->commentView->keyboard);
-    EXPECT_DOUBLE_EQ(page->commentView->editView->frame().maxY(), kit::Keyboard::shownFrame().y);
+    testsupport::expectEmojiKeyKeepsTheKeysUp(*driver, *page->commentView);
 }
 
 TEST_F(ArticleActionsTest, APastedTableIsTakenAsSentAndAnEscapeIsNamed) {

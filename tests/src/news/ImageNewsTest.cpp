@@ -12,7 +12,6 @@
 
 #include "backend/server/Operation.h"
 #include "kit/foundation/Bundle.h"
-#include "kit/foundation/NotificationCenter.h"
 #include "kit/foundation/Sandbox.h"
 #include "kit/media/PhotoLibrary.h"
 #include "kit/ui/Application.h"
@@ -28,6 +27,7 @@
 #include "src/session/ShareView.h"
 #include "src/ui/ScreenRouter.h"
 #include "tests/src/news/NewsTabTest.h"
+#include "tests/src/posts/CommentBarKeys.h"
 
 namespace client::news_test {
 namespace {
@@ -422,18 +422,8 @@ TEST_F(ImageNewsTest, TheEmojiSwitchWhileWritingKeepsTheKeysUp) {
     auto text = bar->textView->textView;
     ASSERT_TRUE(driver->type(text, "拍得真好"));
     ASSERT_TRUE(kit::Keyboard::isVisible());
-    int keysDown = 0;
-    auto token = kit::NotificationCenter::defaultCenter().addObserver(
-        kit::Keyboard::willHideNotification, [&](const kit::Notification&) { ++keysDown; });
-
-    ASSERT_TRUE(driver->tap(bar->keyboardTypeButton)) << driver->lastError();
-    driver->advance(0.5);
-    EXPECT_EQ(keysDown, 0);
-    EXPECT_EQ(driver->editingView(), text);
-    EXPECT_TRUE(kit::Keyboard::isVisible());
-    EXPECT_EQ(text->inputView, bar->keyboard) << "the emoji keys";
+    testsupport::expectEmojiKeyKeepsTheKeysUp(*driver, *bar);
     EXPECT_FALSE(bar->hidden);
-    EXPECT_DOUBLE_EQ(bar->editView->frame().maxY(), kit::Keyboard::shownFrame().y);
     EXPECT_EQ(text->text(), "拍得真好");
 }
 

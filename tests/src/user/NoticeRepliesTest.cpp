@@ -4,7 +4,6 @@
 #include "kit/foundation/Dispatch.h"
 #include "kit/foundation/FileIO.h"
 #include "kit/foundation/Log.h"
-#include "kit/foundation/NotificationCenter.h"
 #include "kit/foundation/Sandbox.h"
 #include "kit/foundation/Text.h"
 #include "kit/media/AmrCodec.h"
@@ -12,6 +11,7 @@
 #include "kit/ui/ProgressHUD.h"
 #include "src/posts/DiscussDetailCell.h"
 #include "src/ui/AwardHook.h"
+#include "tests/src/posts/CommentBarKeys.h"
 #include "tests/src/user/MessageCentreTest.h"
 
 namespace client::user_test {
@@ -170,9 +170,6 @@ TEST_F(NoticeRepliesTest, TheHeartAndTheEmojiSwitchWhileWritingKeepTheKeysUp) {
     ASSERT_TRUE(driver->type(text, "同去"));
     ASSERT_TRUE(kit::Keyboard::isVisible());
     ASSERT_EQ(composer()->isAnonymous(), 1);
-    int keysDown = 0;
-    auto token = kit::NotificationCenter::defaultCenter().addObserver(
-        kit::Keyboard::willHideNotification, [&](const kit::Notification&) { ++keysDown; });
 
     ASSERT_TRUE(driver->tap(composer()->anonymousBtn)) << driver->lastError();
     driver->advance(0.5);
@@ -182,12 +179,7 @@ TEST_F(NoticeRepliesTest, TheHeartAndTheEmojiSwitchWhileWritingKeepTheKeysUp) {
     EXPECT_TRUE(kit::Keyboard::isVisible());
     EXPECT_DOUBLE_EQ(composer()->editView->frame().maxY(), kit::Keyboard::shownFrame().y);
 
-    ASSERT_TRUE(driver->tap(composer()->keyboardTypeButton)) << driver->lastError();
-    driver->advance(0.5);
-    EXPECT_EQ(text->inputView, composer()->keyboard) << "the emoji keys";
-    EXPECT_EQ(driver->editingView(), text);
-    EXPECT_TRUE(kit::Keyboard::isVisible());
-    EXPECT_EQ(keysDown, 0);
+    testsupport::expectEmojiKeyKeepsTheKeysUp(*driver, *composer());
     EXPECT_FALSE(composer()->hidden);
     EXPECT_EQ(text->text(), "同去");
 }
