@@ -22,6 +22,7 @@
 #include "kit/ui/Application.h"
 #include "kit/ui/NavigationController.h"
 #include "kit/ui/ProgressHUD.h"
+#include "kit/ui/ProgressHUDView.h"
 #include "src/session/AccountScreens.h"
 #include "src/session/Users.h"
 #include "src/ui/AppShell.h"
@@ -78,6 +79,11 @@ protected:
         return h.empty() ? std::string() : h.back();
     }
     static std::string errorText(const std::string& text) { return "error:" + text; }
+    // The text of the HUD a person sees now, empty when none shows.
+    std::string hudOnScreen() const {
+        auto hud = driver->first<kit::ProgressHUDView>();
+        return hud ? hud->visibleText() : std::string();
+    }
 
     // The digest the client sends for a password.
     static std::string digest(const std::string& password) {
