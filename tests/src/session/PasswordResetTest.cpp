@@ -217,14 +217,7 @@ TEST_F(PasswordResetTest, ARefusedResetShowsOnlyTheTransportsWordsAndStays) {
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
-        if (row.reply) {
-            backend().script(reset, *row.reply);
-        } else {
-            backend().injectFault(reset, backend::Fault::http500(), backend::Times::Once);
-        }
-        ASSERT_TRUE(driver->tap("重置密码")) << driver->lastError();
-        settle();
-        driver->advance(0.5);
+        tapWithAnswer("重置密码", reset, row.reply);
         EXPECT_EQ(hudOnScreen(), row.shown);
         EXPECT_EQ(driver->visibleController(), screen);
         // What showed goes on the clock; the screen and what was typed stay.

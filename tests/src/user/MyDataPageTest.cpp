@@ -463,14 +463,7 @@ TEST_F(MyDataTest, ARefusedAccountChangeShowsOnlyTheTransportsWordsAndTheScreenS
         const backend::Operation modify("vantrel_account", 4, screen.op);
         for (const Answer& answer : answers) {
             SCOPED_TRACE(answer.name);
-            if (answer.reply) {
-                backend().script(modify, *answer.reply);
-            } else {
-                backend().injectFault(modify, backend::Fault::http500(), backend::Times::Once);
-            }
-            ASSERT_TRUE(driver->tap("完成")) << driver->lastError();
-            settle();
-            driver->advance(0.5);
+            tapWithAnswer("完成", modify, answer.reply);
             EXPECT_EQ(hudOnScreen(), screen.op == 2 ? answer.shownForPassword : answer.shown);
             EXPECT_EQ(driver->visibleController(), opened);
             driver->advance(5);
