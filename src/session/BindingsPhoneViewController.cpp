@@ -26,14 +26,10 @@ void BindingsPhoneViewController::finish(kit::Button&) {
     auto weak = weakSelf<BindingsPhoneViewController>(this);
     AccountRequest::ModifyAccountWithOp_type(
         5, phone, password, "",
-        [weak](kit::Value reply, kit::Value status) {
+        // Any other answer leaves the screen as it is; the transport shows its own texts.
+        [weak](kit::Value, kit::Value status) {
             auto self = weak.lock();
-            if (!self) return;
-            if (status.intValue() == 1) {
-                self->changed("手机绑定成功");
-            } else {
-                FieldChecks::showRefusal(reply);
-            }
+            if (self && status.intValue() == 1) self->changed("手机绑定成功");
         },
         [](const kit::HttpError&) {});
 }

@@ -121,15 +121,12 @@ void ForgetViewController::finshClicked() {
     auto weak = weakSelf<ForgetViewController>(this);
     AccountRequest::ModifyAccountWithOp_type(
         3, phone, confirmation, "",
-        [weak](kit::Value reply, kit::Value status) {
+        // Any other answer leaves the screen as it is; the transport shows its own texts.
+        [weak](kit::Value, kit::Value status) {
             auto self = weak.lock();
-            if (!self) return;
-            if (status.intValue() == 1) {
-                kit::ProgressHUD::showSuccessWithStatus("密码重置成功");
-                AccountFormViews::close(*self);
-            } else {
-                FieldChecks::showRefusal(reply);
-            }
+            if (!self || status.intValue() != 1) return;
+            kit::ProgressHUD::showSuccessWithStatus("密码重置成功");
+            AccountFormViews::close(*self);
         },
         [](const kit::HttpError&) {});
 }

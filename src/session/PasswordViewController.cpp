@@ -82,7 +82,9 @@ void PasswordViewController::finish(kit::Button&) {
     auto weak = weakSelf<PasswordViewController>(this);
     AccountRequest::ModifyAccountWithOp_type(
         2, phone, confirmation, old,
-        [weak](kit::Value reply, kit::Value status) {
+        // Only a wrong old password has words of its own; any other answer
+        // leaves the screen as it is, with the transport's texts.
+        [weak](kit::Value, kit::Value status) {
             auto self = weak.lock();
             if (!self) return;
             const auto answer = status.intValue();
@@ -91,8 +93,6 @@ void PasswordViewController::finish(kit::Button&) {
                 if (auto nav = self->navigationController()) nav->popViewController(true);
             } else if (answer == -1) {
                 kit::ProgressHUD::showErrorWithStatus("原密码错误");
-            } else {
-                FieldChecks::showRefusal(reply);
             }
         },
         [](const kit::HttpError&) {});

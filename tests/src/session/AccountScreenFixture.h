@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "backend/server/Operation.h"
 #include "backend/server/handlers/AccountTable.h"
 #include "backend/server/handlers/SmsCodes.h"
 #include "kit/foundation/Digest.h"
@@ -22,6 +23,7 @@
 #include "kit/ui/Application.h"
 #include "kit/ui/NavigationController.h"
 #include "kit/ui/ProgressHUD.h"
+#include "kit/ui/ProgressHUDView.h"
 #include "src/session/AccountScreens.h"
 #include "src/session/Users.h"
 #include "src/ui/AppShell.h"
@@ -78,6 +80,24 @@ protected:
         return h.empty() ? std::string() : h.back();
     }
     static std::string errorText(const std::string& text) { return "error:" + text; }
+    // Taps the button with the stand-in's next answer to the operation set
+    // (the reply, or with none a request that fails), until half a second
+    // after the answer came.
+    void tapWithAnswer(const std::string& button, const backend::Operation& op, const std::optional<kit::Value>& reply) {
+        if (reply) {
+            backend().script(op, *reply);
+        } else {
+            backend().injectFault(op, backend::Fault::http500(), backend::Times::Once);
+        }
+        ASSERT_TRUE(driver->tap(button)) << driver->lastError();
+        settle();
+        driver->advance(0.5);
+    }
+    // The text of the HUD a person sees now, empty when none shows.
+    std::string hudOnScreen() const {
+        auto hud = driver->first<kit::ProgressHUDView>();
+        return hud ? hud->visibleText() : std::string();
+    }
 
     // The digest the client sends for a password.
     static std::string digest(const std::string& password) {

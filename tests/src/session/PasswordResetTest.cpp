@@ -1,10 +1,16 @@
 // The password reset, opened from the login screen with the number typed
 // there: a registered number is sent a code at once, the new password
-// replaces the stand-in's digest, and every refusal is shown.
+// replaces the stand-in's digest, and a refused reset leaves the screen as
+// it was.
 
 #include <gtest/gtest.h>
 
+#include <iterator>
+#include <optional>
+
 #include "src/session/ForgetViewController.h"
+#include "src/session/LoginGate.h"
+#include "src/session/LoginViewController.h"
 #include "src/ui/ScreenRouter.h"
 #include "kit/ui/Keyboard.h"
 #include "tests/src/session/AccountScreenFixture.h"
@@ -25,6 +31,18 @@ protected:
     }
     std::shared_ptr<ForgetViewController> open(const std::string& typedOnLogin) {
         ScreenRouter::present(*home, "resetPassword", "找回密码", kit::Value{{"phone", typedOnLogin}});
+        settle();
+        return driver->visibleController<ForgetViewController>();
+    }
+    // As a person gets there: the login gate's screen, the number typed, 忘记密码？.
+    std::shared_ptr<ForgetViewController> openFromLogin(const std::string& typed) {
+        EXPECT_TRUE(LoginGate::checkLoginToRegisterPage(*home));
+        driver->advance(1);
+        auto login = driver->visibleController<LoginViewController>();
+        if (!login) return nullptr;
+        EXPECT_TRUE(driver->type(login->usernameTextField, typed));
+        EXPECT_TRUE(driver->tap("忘记密码？")) << driver->lastError();
+        driver->advance(1);
         settle();
         return driver->visibleController<ForgetViewController>();
     }
@@ -174,25 +192,43 @@ TEST_F(PasswordResetTest, TheFormMakesRoomForTheLowerFieldsAndATapPutsItBack) {
     }
 }
 
-TEST_F(PasswordResetTest, ARefusalIsShownNotSwallowed) {
-    auto screen = open(kRegistered);
-    ASSERT_TRUE(driver->type(Query::text("请输入验证码"), textedCode(kRegistered)));
-    screen->passwordTextField->setText("n3wpass");
-    screen->verifyPasswordTextField->setText("n3wpass");
+// A reset the service does not take leaves the screen as it was: the
+// transport's own words, when it has any, are all that shows.
+TEST_F(PasswordResetTest, ARefusedResetShowsOnlyTheTransportsWordsAndStays) {
+    auto screen = openFromLogin(kRegistered);
+    ASSERT_TRUE(screen);
+    ASSERT_TRUE(driver->type(screen->verifyTextField, textedCode(kRegistered)));
+    ASSERT_TRUE(driver->type(screen->passwordTextField, "n3wpass"));
+    ASSERT_TRUE(driver->type(screen->verifyPasswordTextField, "n3wpass"));
+    driver->advance(1);
 
-    backend().script(backend::Operation("vantrel_account", 4, 3),
-                     kit::Value{{"result", kit::Value{{"status", 1}}}, {"status", 0}, {"message", "重置失败，请稍后再试"}});
-    ASSERT_TRUE(driver->tap("重置密码"));
-    settle();
-    EXPECT_EQ(lastHud(), errorText("重置失败，请稍后再试"));
-
-    backend().script(backend::Operation("vantrel_account", 4, 3),
-                     kit::Value{{"result", kit::Value{{"status", 1}}}, {"status", 3}});
-    ASSERT_TRUE(driver->tap("重置密码"));
-    settle();
-    EXPECT_EQ(lastHud(), errorText("操作失败，请稍后再试"));
-    EXPECT_EQ(driver->visibleController(), screen);
-    EXPECT_EQ(account("10200")["password"].stringValue(), digest("secret1"));
+    const backend::Operation reset("vantrel_account", 4, 3);
+    struct Row {
+        const char* name;
+        std::optional<kit::Value> reply;  // none: the request fails
+        const char* shown;                // the HUD once the answer is in, "" for none
+    };
+    const Row rows[] = {
+        {"refused with a message",
+         kit::Value{{"result", kit::Value{{"status", 1}}}, {"status", 0}, {"message", "重置失败，请稍后再试"}}, ""},
+        {"another answer", kit::Value{{"result", kit::Value{{"status", 1}}}, {"status", 3}}, ""},
+        {"the service's fault", kit::Value{{"result", kit::Value{{"status", -1}}}, {"status", 0}}, "服务器异常"},
+        {"the request fails", std::nullopt, "网络异常"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        tapWithAnswer("重置密码", reset, row.reply);
+        EXPECT_EQ(hudOnScreen(), row.shown);
+        EXPECT_EQ(driver->visibleController(), screen);
+        // What showed goes on the clock; the screen and what was typed stay.
+        driver->advance(5);
+        EXPECT_EQ(hudOnScreen(), "");
+        EXPECT_EQ(driver->visibleController(), screen);
+        EXPECT_EQ(screen->verifyPasswordTextField->text(), "n3wpass");
+        // A reply lost on the way may come after the service acted; a refusal leaves the password.
+        if (row.reply) EXPECT_EQ(account("10200")["password"].stringValue(), digest("secret1"));
+    }
+    EXPECT_EQ(accountRequests(4, 3).size(), std::size(rows));
 }
 
 }  // namespace

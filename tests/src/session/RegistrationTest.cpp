@@ -322,14 +322,15 @@ TEST_F(RegistrationTest, ProfileFieldLimits) {
     }
 }
 
-// On a 568-point screen the password lifts the form by 80 and any tap on
-// the screen, a sex button included, ends the typing and puts it back; a
-// taller screen never moves it.
+// On a 568-point screen the password lifts the form by 80, on a 480-point
+// one the nickname by 80 and the password by 160, unless the form is lifted
+// already; any tap on the screen, a sex button included, ends the typing and
+// puts it back.  A taller screen never moves it.
 TEST_F(RegistrationTest, TheFormMakesRoomForThePasswordAndATapPutsItBack) {
     const struct {
         kit::Size screen;
-        double passwordShift;
-    } sizes[] = {{{320, 568}, 80}, {{375, 667}, 0}};
+        double nicknameShift, passwordShift;
+    } sizes[] = {{{320, 480}, 80, 160}, {{320, 568}, 0, 80}, {{375, 667}, 0, 0}};
     for (const auto& size : sizes) {
         SCOPED_TRACE(size.screen.height);
         driver.reset();
@@ -341,10 +342,11 @@ TEST_F(RegistrationTest, TheFormMakesRoomForThePasswordAndATapPutsItBack) {
 
         ASSERT_TRUE(driver->type(profile->nickNameField, "阿"));
         driver->advance(0.3);
-        EXPECT_DOUBLE_EQ(shifted(), 0) << "the nickname moves nothing above 480 points";
+        EXPECT_DOUBLE_EQ(shifted(), size.nicknameShift);
+        // Lifted already for the nickname, the form stays where it is.
         ASSERT_TRUE(driver->type(profile->passwordTextField, "secret1"));
         driver->advance(0.3);
-        EXPECT_DOUBLE_EQ(shifted(), size.passwordShift);
+        EXPECT_DOUBLE_EQ(shifted(), size.nicknameShift > 0 ? size.nicknameShift : size.passwordShift);
 
         // 女 while typing: the keys go, the form comes back and the sex is chosen.
         ASSERT_TRUE(driver->tap("女")) << driver->lastError();
@@ -355,7 +357,8 @@ TEST_F(RegistrationTest, TheFormMakesRoomForThePasswordAndATapPutsItBack) {
         EXPECT_TRUE(profile->optionTwo->isSelected());
         EXPECT_FALSE(profile->optionOne->isSelected());
 
-        // Typing again lifts it again; a tap on an empty spot of the form puts it back.
+        // Typing the password again lifts it by the password's amount; a tap
+        // on an empty spot of the form puts it back.
         ASSERT_TRUE(driver->type(profile->passwordTextField, "2"));
         driver->advance(0.3);
         EXPECT_DOUBLE_EQ(shifted(), size.passwordShift);

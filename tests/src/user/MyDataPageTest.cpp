@@ -5,6 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
+#include <iterator>
+#include <optional>
 
 #include "kit/foundation/Dispatch.h"
 #include "kit/foundation/FileIO.h"
@@ -383,6 +386,98 @@ TEST_F(MyDataTest, AnOutsideAccountBindsAPhoneThatReachesTheRowAndTheRecord) {
     // The password row waits for the next profile load.
     EXPECT_TRUE(page->otherView->passwordView.lock()->hidden);
     EXPECT_FALSE(logged(number));
+}
+
+// A change the service does not take leaves the screen the page opened as
+// it was: the transport's words, when it has any, are all that shows, and
+// the row, the user record and the stand-in's account keep the old values.
+TEST_F(MyDataTest, ARefusedAccountChangeShowsOnlyTheTransportsWordsAndTheScreenStays) {
+    const std::string newNumber = "13700137000";
+    struct Screen {
+        const char* name;
+        std::string phone;  // the account's number; an outside account without one binds one
+        std::string row;    // the page's row that opens it
+        std::int64_t op;    // its account-modify operation
+        std::function<void()> fill;
+    };
+    const auto sendCode = [&](PhoneCodeScreen& screen) {
+        ASSERT_TRUE(driver->type(screen.phoneTextField, newNumber));
+        ASSERT_TRUE(driver->tap("获取验证码")) << driver->lastError();
+        settle();
+        ASSERT_TRUE(driver->type(screen.verifyCodeTextField, textedCode(newNumber)));
+    };
+    const Screen screens[] = {
+        {"bind", "", HomePageViewController::kBindPhoneHint, 5,
+         [&] {
+             auto screen = driver->visibleController<BindingsPhoneViewController>();
+             ASSERT_TRUE(screen);
+             sendCode(*screen);
+             ASSERT_TRUE(driver->type(screen->passwordTextField, "abcdef"));
+         }},
+        {"change phone", kPhone, "手机号", 4,
+         [&] {
+             auto screen = driver->visibleController<PhoneViewController>();
+             ASSERT_TRUE(screen);
+             ASSERT_TRUE(driver->type(screen->passwordTextField, "secret1"));
+             sendCode(*screen);
+         }},
+        {"change password", kPhone, "修改密码", 2,
+         [&] {
+             auto screen = driver->visibleController<PasswordViewController>();
+             ASSERT_TRUE(screen);
+             ASSERT_TRUE(driver->type(screen->oldPasswordTextField, "secret1"));
+             ASSERT_TRUE(driver->type(screen->PasswordTextField, "n3wpass"));
+             ASSERT_TRUE(driver->type(screen->verifyPasswordTextField, "n3wpass"));
+         }},
+    };
+    struct Answer {
+        const char* name;
+        std::optional<kit::Value> reply;  // none: the request fails
+        const char* shown;                // the HUD once the answer is in, "" for none
+        const char* shownForPassword;     // the same on the password screen
+    };
+    const Answer answers[] = {
+        {"refused with a message", refusal("操作过于频繁"), "", ""},
+        {"a wrong password", kit::Value{{"result", kit::Value{{"status", 1}}}, {"status", -1}, {"message", "密码错误"}}, "",
+         "原密码错误"},
+        {"another answer", kit::Value{{"result", kit::Value{{"status", 1}}}, {"status", 2}}, "", ""},
+        {"the service's fault", kit::Value{{"result", kit::Value{{"status", -2}}}, {"status", 0}}, "服务器异常",
+         "服务器异常"},
+        // Last: the stand-in acts on it before the reply is lost.
+        {"the request fails", std::nullopt, "网络异常", "网络异常"},
+    };
+    for (const Screen& screen : screens) {
+        SCOPED_TRACE(screen.name);
+        seedUser(kit::Value::dict(), screen.phone, screen.phone.empty() ? "wx-open-9" : "");
+        const std::string password = account(kUid)["password"].stringValue();
+        auto page = openMyData();
+        ASSERT_TRUE(page);
+        const std::string row = shown(page->otherView->phoneLab);
+        ASSERT_TRUE(driver->tap(screen.row)) << driver->lastError();
+        driver->advance(1);
+        auto opened = driver->visibleController();
+        ASSERT_NE(opened, page);
+        screen.fill();
+        driver->advance(5);  // what the code's request showed has gone
+
+        const backend::Operation modify("vantrel_account", 4, screen.op);
+        for (const Answer& answer : answers) {
+            SCOPED_TRACE(answer.name);
+            tapWithAnswer("完成", modify, answer.reply);
+            EXPECT_EQ(hudOnScreen(), screen.op == 2 ? answer.shownForPassword : answer.shown);
+            EXPECT_EQ(driver->visibleController(), opened);
+            driver->advance(5);
+            EXPECT_EQ(hudOnScreen(), "");
+            EXPECT_EQ(driver->visibleController(), opened);
+            EXPECT_EQ(Users::phoneNumber(), screen.phone);
+            EXPECT_EQ(shown(page->otherView->phoneLab), row);
+            if (answer.reply) {
+                EXPECT_EQ(account(kUid)["phone"].stringValue(), screen.phone);
+                EXPECT_EQ(account(kUid)["password"].stringValue(), password);
+            }
+        }
+        EXPECT_EQ(accountRequests(4, screen.op).size(), std::size(answers));
+    }
 }
 
 }  // namespace
