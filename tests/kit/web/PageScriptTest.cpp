@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -396,6 +397,101 @@ TEST_F(PageScriptTest, ExternalScriptsOfThePagesOwnHostRunInDocumentOrderAndFail
     EXPECT_TRUE(logged("refused a request to http://elsewhere.example/c.js"));
     EXPECT_TRUE(logged("skipped the script http://www.vantrel.test/js/big.js (not fetched)"));
     EXPECT_TRUE(logged("skipped the script http://www.vantrel.test/js/moved.js (status 302)"));
+}
+
+// Promises and async functions run as a page expects, through the engine's
+// job queue: each entry's jobs (a script's, a timer's, a tap's, a reply's,
+// the load's, the app's own script's) run once it is done, inside the same
+// turn and its limits.  Each case's job leaves its mark in the page's title,
+// which the view shows.  A chain of jobs without end is dropped when the
+// entry's time is up, with its log line, and the page's next script runs; a
+// rejection nobody handles is told as an uncaught error.
+TEST_F(PageScriptTest, PromiseJobsRunAfterEachEntryWithinItsLimits) {
+    kit::PageScriptLimits limits;
+    limits.seconds = 1;
+    limits.budgetSeconds = 3600;  // the entry's time, not the page's budget, under test
+    limits.memoryGrowth = 256u * 1024 * 1024;
+    WebView::setScriptEngine(std::make_shared<kit::ScriptEngine>(limits));
+    server->addRoute("GET", "/js/job.js", [](backend::RouteCall&) {
+        return backend::HttpReply::text("Promise.resolve().then(function () { document.title = 'fetched job'; });");
+    });
+    std::vector<std::string> errors;
+    web->scriptErrorHandler = [&](const std::string& e) { errors.push_back(e); };
+    const auto script = [](const std::string& code) { return "<script>" + code + "</script>"; };
+    const std::string next = script("document.title += ', next ran';");
+    const char* dropped = "dropped its promise jobs, they ran past its time limit";
+    struct Case {
+        const char* what;
+        std::string body;
+        std::function<void()> act;
+        const char* title;
+        const char* logged = nullptr;
+    };
+    const std::vector<Case> cases = {
+        {"then", script("Promise.resolve(1).then(function () { document.title = 'then ran'; });"), {}, "then ran"},
+        {"chained thens after the script",
+         script("var order = []; Promise.resolve(1).then(function (v) { order.push('a' + v); return v + 1; })"
+                ".then(function (v) { order.push('b' + v); document.title = order.join(); }); order.push('sync');"),
+         {}, "sync,a1,b2"},
+        {"await", script("async function f() { var v = await 2; var w = await Promise.resolve(v + 1); document.title = 'awaited ' + w; }"
+                         " f(); document.title = 'before';"),
+         {}, "awaited 3"},
+        {"a rejection caught by await",
+         script("async function g() { try { await Promise.reject(new Error('no')); } catch (e) { return 'caught ' + e.message; } }"
+                " g().then(function (v) { document.title = v; });"),
+         {}, "caught no"},
+        {"a rejection caught later in the same jobs",
+         script("var p = Promise.reject(new Error('late')); Promise.resolve().then(function () {"
+                " p.catch(function (e) { document.title = 'handled ' + e.message; }); });"),
+         {}, "handled late"},
+        {"a rejection nobody handles",
+         script("document.title = 'rejected'; Promise.reject(new Error('unheard'));") + next, {}, "rejected, next ran",
+         "uncaught (in promise) Error: unheard"},
+        {"an async function that throws", script("(async function () { await null; null.x; })(); document.title = 'threw';") + next,
+         {}, "threw, next ran", "uncaught (in promise) TypeError"},
+        {"a timer", script("setTimeout(function () { Promise.resolve().then(function () { document.title = 'timer job'; }); }, 10);"),
+         [this] { driver->advance(0.02); }, "timer job"},
+        {"a tap", "<button onclick=\"Promise.resolve().then(function () { document.title = 'tap job'; })\">按钮</button>",
+         [this] { EXPECT_TRUE(driver->tapLink("按钮")); }, "tap job"},
+        {"the load", script("document.addEventListener('DOMContentLoaded', async function () { await null; document.title = 'load job'; });"),
+         {}, "load job"},
+        {"a reply",
+         script("var r = new XMLHttpRequest(); r.open('GET', '/floors'); r.onload = function () {"
+                " Promise.resolve(r.status).then(function (s) { document.title = 'reply job ' + s; }); }; r.send();"),
+         [this] { driver->waitUntil([this] { return web->title() == "reply job 200"; }); }, "reply job 200"},
+        {"a fetched script", "<script src=\"/js/job.js\"></script>",
+         [this] { driver->waitUntil([this] { return web->title() == "fetched job"; }); }, "fetched job"},
+        {"the app's script", {},
+         [this] { eval("Promise.resolve('app job').then(function (v) { document.title = v; }); 0"); }, "app job"},
+        {"a chain without end", script("document.title = 'chain'; (function again() { return Promise.resolve().then(again); })();") + next,
+         {}, "chain, next ran", dropped},
+        {"a job without end", script("document.title = 'loop'; Promise.resolve().then(function () { for (;;) {} });") + next, {},
+         "loop, next ran", dropped},
+        {"a module imported", script("import('/js/job.js').then(null, function (e) { document.title = 'import ' + e.name; });"), {},
+         "import Error"},
+        // The engine's other ways that wait for a hook of the app are not in a page's world.
+        {"what is left out",
+         script("document.title = [typeof FinalizationRegistry, typeof WeakRef, typeof Atomics, typeof SharedArrayBuffer].join();"),
+         {}, "undefined,undefined,undefined,undefined"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        kit::log::clearCaptured();
+        errors.clear();
+        web->loadHTMLString("<html><head><title>试验页</title></head><body><p>还在</p>" + c.body + "</body></html>", kOwnPage);
+        driver->settle();
+        if (c.act) c.act();
+        EXPECT_EQ(web->title(), c.title) << allLogged();
+        EXPECT_FALSE(logged("scripts stopped")) << allLogged();
+        if (c.logged) {
+            EXPECT_TRUE(logged(c.logged)) << allLogged();
+        } else {
+            EXPECT_FALSE(logged("uncaught")) << allLogged();
+            EXPECT_FALSE(logged(dropped)) << allLogged();
+        }
+        EXPECT_EQ(!errors.empty(), c.logged != nullptr && std::string(c.logged).find("uncaught") == 0);
+        EXPECT_EQ(eval("1 + 1").integerValue(), 2) << "the page goes on";
+    }
 }
 
 // Scripts that throw, loop, recurse or allocate without end: the page stops
