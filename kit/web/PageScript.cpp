@@ -1055,6 +1055,43 @@ PAGE_NATIVE(nTooDeep) {
     return true;
 }
 
+// The bytes of a buffer or of a view of one, as the engine itself holds
+// them (-1 for anything else): what a module handed to the compiler is.
+bool nBufferBytes(JSContext*, unsigned argc, JS::Value* vp) {
+    JS::CallArgs args = JS::CallArgsFromVp(argc, vp);
+    double bytes = -1;
+    if (args.get(0).isObject()) {
+        JSObject* object = &args.get(0).toObject();
+        if (JS::IsArrayBufferObject(object)) {
+            bytes = double(JS::GetArrayBufferByteLength(object));
+        } else if (JS::IsSharedArrayBufferObject(object)) {
+            bytes = double(JS::GetSharedArrayBufferByteLength(object));
+        } else if (JS_IsArrayBufferViewObject(object)) {
+            bytes = double(JS_GetArrayBufferViewByteLength(object));
+        }
+    }
+    args.rval().setNumber(bytes);
+    return true;
+}
+
+// How a typed array constructor's argument is read by the engine: a typed
+// array's own length, -2 for a buffer (a view over it, no copy), -1 for
+// anything else (its items taken as the page tells them).
+bool nTypedLength(JSContext*, unsigned argc, JS::Value* vp) {
+    JS::CallArgs args = JS::CallArgsFromVp(argc, vp);
+    double length = -1;
+    if (args.get(0).isObject()) {
+        JSObject* object = &args.get(0).toObject();
+        if (JS_IsTypedArrayObject(object)) {
+            length = double(JS_GetTypedArrayLength(object));
+        } else if (JS::IsArrayBufferObject(object) || JS::IsSharedArrayBufferObject(object)) {
+            length = -2;
+        }
+    }
+    args.rval().setNumber(length);
+    return true;
+}
+
 #undef PAGE_NATIVE
 
 const JSFunctionSpec kNatives[] = {
@@ -1077,6 +1114,7 @@ const JSFunctionSpec kNatives[] = {
     JS_FN("call", nCall, 3, 0),           JS_FN("request", nRequest, 4, 0),
     JS_FN("limit", nLimit, 1, 0),         JS_FN("refuseNative", nRefuseNative, 2, 0),
     JS_FN("tooDeep", nTooDeep, 1, 0),     JS_FN("compiles", nCompiles, 2, 0),
+    JS_FN("bufferBytes", nBufferBytes, 1, 0), JS_FN("typedLength", nTypedLength, 1, 0),
     JS_FS_END};
 
 // The engine asks before it compiles code a script hands it at run time:

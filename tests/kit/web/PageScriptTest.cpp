@@ -617,6 +617,10 @@ TEST_F(PageScriptTest, LongStringsArraysAndMessagesAreRefusedBeforeTheyAreBuilt)
         {"new Float64Array({length: 1e8}).length", Value()},
         {"new ArrayBuffer(2 ** 31).byteLength", Value()},
         {"Uint8Array.from({length: 1e9}).length", Value()},
+        // What the page says of its values is read once, as the engine reads it.
+        {"new ArrayBuffer({ valueOf: function () { return 2 ** 30; } }).byteLength", Value()},
+        {"new Uint8Array('100000000').length", Value()},
+        {"var k = 0; new Uint8Array({ get length() { return k++ ? 1e8 : 1; } }).length", Value(1)},
         {"'y'.repeat(1000).length", Value(1000)},
         {"'ab'.padStart(5, 'x')", Value("xxxab")},
         {"new Uint8Array(new ArrayBuffer(8)).length", Value(8)},
@@ -657,6 +661,9 @@ TEST_F(PageScriptTest, OneNativeCallIsRefusedBeforeItStartsWhenItWouldPassItsBou
         {"var s = 'x'; for (var i = 0; i < 24; ++i) s = s + s; s.replace(/x/g, 'yy')", "refused replace of 50331650 code units"},
         {"'x'.repeat(1000).replace(/x/g, function () { return 'y'.repeat(8192); })", "refused replace of 4195304 code units"},
         {"'ab'.repeat(2e6).replaceAll('b', '$`')", "refused replaceAll of"},
+        // A pattern that says it is global to the engine, not to its own getter.
+        {"var re = /x/; Object.defineProperty(re, 'flags', { value: 'g' }); 'x'.repeat(3e6).replace(re, 'yyy')",
+         "refused replace of 12000003 code units"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.script);
@@ -705,7 +712,9 @@ struct Door {
     bool fails = false;        // the app's script itself ends in an error
 };
 
-std::vector<Door> doorsOf(kit::CodeWay way, const std::string& code, const std::string& built) {
+// split: the same number of code units over a parameter and the body, as
+// a function constructor is given them.
+std::vector<Door> doorsOf(kit::CodeWay way, const std::string& code, const std::string& built, const std::string& split) {
     using W = kit::CodeWay;
     const auto run = [&](const std::string& label, const std::string& script, const char* thrown) {
         return Door{label, {}, script, {}, {}, thrown, true};
@@ -722,13 +731,18 @@ std::vector<Door> doorsOf(kit::CodeWay way, const std::string& code, const std::
         return {run("call", "Function(" + built + ")()", "RangeError"),
                 run("new", "new Function(" + built + ")()", "RangeError"),
                 run("a function's constructor", "(function () {}).constructor(" + built + ")()", "RangeError"),
-                run("Reflect.construct", "Reflect.construct(Function, [" + built + "])()", "RangeError")};
+                run("Reflect.construct", "Reflect.construct(Function, [" + built + "])()", "RangeError"),
+                run("call, split", "Function(" + split + ")()", "RangeError"),
+                run("new, split", "new Function(" + split + ")()", "RangeError")};
     case W::GeneratorFunction:
-        return {run("call", "Object.getPrototypeOf(function* () {}).constructor(" + built + ")().next()", "RangeError")};
+        return {run("call", "Object.getPrototypeOf(function* () {}).constructor(" + built + ")().next()", "RangeError"),
+                run("call, split", "Object.getPrototypeOf(function* () {}).constructor(" + split + ")().next()", "RangeError")};
     case W::AsyncFunction:
-        return {run("new", "new (Object.getPrototypeOf(async function () {}).constructor)(" + built + ")()", "RangeError")};
+        return {run("new", "new (Object.getPrototypeOf(async function () {}).constructor)(" + built + ")()", "RangeError"),
+                run("new, split", "new (Object.getPrototypeOf(async function () {}).constructor)(" + split + ")()", "RangeError")};
     case W::AsyncGeneratorFunction:
-        return {run("call", "Object.getPrototypeOf(async function* () {}).constructor(" + built + ")().next()", "RangeError")};
+        return {run("call", "Object.getPrototypeOf(async function* () {}).constructor(" + built + ")().next()", "RangeError"),
+                run("call, split", "Object.getPrototypeOf(async function* () {}).constructor(" + split + ")().next()", "RangeError")};
     case W::Timeout:
         return {run("setTimeout", "setTimeout(" + built + ", 0)", "RangeError")};
     case W::Interval:
@@ -767,7 +781,17 @@ std::vector<Door> doorsOf(kit::CodeWay way, const std::string& code, const std::
     case W::WebAssembly: {
         // A module's bytes, as many as the code has units: an empty module when that is short.
         const std::string bytes = "var m = new Uint8Array(Math.max(8, " + built + ".length)); m.set([0, 97, 115, 109, 1, 0, 0, 0]); ";
-        return {pattern("Module", bytes + "new WebAssembly.Module(m)"), pattern("validate", bytes + "WebAssembly.validate(m)")};
+        // The page's own names tell the guard nothing: a lying length, a replaced isView or hasInstance.
+        const std::string lying = "Object.defineProperty(m, 'byteLength', { value: 0 }); ";
+        const std::string isView = "ArrayBuffer.isView = function () { return false; }; ";
+        const std::string hasInstance = "Object.defineProperty(ArrayBuffer, Symbol.hasInstance, { value: function () { return false; }, configurable: true }); ";
+        return {pattern("Module", bytes + "new WebAssembly.Module(m)"), pattern("validate", bytes + "WebAssembly.validate(m)"),
+                pattern("Module, a lying byteLength", bytes + lying + "new WebAssembly.Module(m)"),
+                pattern("validate, a lying byteLength", bytes + lying + "WebAssembly.validate(m)"),
+                pattern("Module, isView replaced", bytes + isView + "new WebAssembly.Module(m)"),
+                pattern("validate, isView replaced", bytes + isView + "WebAssembly.validate(m)"),
+                pattern("Module of a buffer, hasInstance replaced", bytes + hasInstance + "new WebAssembly.Module(m.buffer)"),
+                pattern("validate of a buffer, hasInstance replaced", bytes + hasInstance + "WebAssembly.validate(m.buffer)")};
     }
     }
     return {};
@@ -793,9 +817,10 @@ TEST_F(PageScriptTest, CodeHandedToTheCompilerIsRefusedBeforeItStartsWhenPastIts
         const bool past = count > 1;
         const std::string code = repeated(count);
         const std::string built = "'ran=1;'.repeat(" + std::to_string(count) + ")";
+        const std::string split = "'a'.repeat(" + std::to_string(count * 3) + "), 'ran=1;'.repeat(" + std::to_string(std::max(1, count / 2)) + ")";
         served = code;
         for (const kit::CodeWayName& way : kit::codeWays()) {
-            for (const Door& door : doorsOf(way.way, code, built)) {
+            for (const Door& door : doorsOf(way.way, code, built, split)) {
                 SCOPED_TRACE(std::string(way.name) + ", " + door.label + (past ? ", past the bound" : ", within it"));
                 kit::log::clearCaptured();
                 open("<p>还在</p><script>var ran = 0;</script>" + door.body + "<script>var after = 1;</script>");
