@@ -92,6 +92,21 @@ int main(int argc, char** argv) {
         {"GeneratorFunction of 16M", "Object.getPrototypeOf(function* () {}).constructor('x=1;'.repeat(4e6));"},
         {"AsyncFunction of 16M", "Object.getPrototypeOf(async function () {}).constructor('x=1;'.repeat(4e6));"},
         {"setTimeout of 16M of text", "setTimeout('x=1;'.repeat(4e6), 0);"},
+        // Promise jobs: a chain that queues itself for ever, and one that loops.
+        {"a promise chain without end", "(function again() { return Promise.resolve().then(again); })();"},
+        {"a promise job without end", "Promise.resolve().then(function () { for (;;) {} });"},
+        // A valid module of 49 MB (49 functions, each adding ones a third of a million times)
+        // whose byteLength the page redefined.
+        {"WebAssembly of 49 MB, lying",
+         "var F = 49, k = 333000, body = 5 + 3 * k, code = 1 + F * (5 + body), n = 27 + F + code, m = new Uint8Array(n), at = 0;"
+         " function put(bytes) { m.set(bytes, at); at += bytes.length; }"
+         " function leb5(v) { for (var i = 0; i < 5; ++i) { m[at++] = (v & 0x7f) | (i < 4 ? 0x80 : 0); v = Math.floor(v / 128); } }"
+         " put([0, 97, 115, 109, 1, 0, 0, 0, 1, 4, 1, 0x60, 0, 0, 3]); leb5(1 + F); put([F]); at += F;"
+         " put([10]); leb5(code); put([F]);"
+         " for (var f = 0; f < F; ++f) { leb5(body); var start = at; put([0, 0x41, 1, 0x41, 1, 0x6a]);"
+         " for (var len = 3; len < 3 * k; len *= 2) m.copyWithin(start + 3 + len, start + 3, start + 3 + Math.min(len, 3 * k - len));"
+         " at = start + 3 + 3 * k; put([0x1a, 11]); }"
+         " Object.defineProperty(m, 'byteLength', { value: 0 }); new WebAssembly.Module(m);"},
     };
     // The pages are on screen, as a page a person reads is.
     auto window = std::make_shared<kit::Window>(kit::Rect{0, 0, 375, 667});

@@ -11,16 +11,20 @@
 #pragma GCC diagnostic ignored "-Wdangling-pointer"
 #endif
 #include <js/Array.h>
+#include <js/ArrayBuffer.h>
 #include <js/CompilationAndEvaluation.h>
 #include <js/Conversions.h>
 #include <js/ErrorReport.h>
 #include <js/Exception.h>
 #include <js/experimental/JSStencil.h>
+#include <js/experimental/TypedData.h>
 #include <js/GlobalObject.h>
 #include <js/Object.h>
 #include <js/Principals.h>
+#include <js/Promise.h>
 #include <js/PropertyAndElement.h>
 #include <js/Realm.h>
+#include <js/SharedArrayBuffer.h>
 #include <js/SourceText.h>
 #include <js/String.h>
 #include <jsapi.h>
@@ -223,6 +227,7 @@ struct PageScript::Impl {
     // Timers and requests end with the page: their callbacks never run.
     void endWork() {
         livePages().erase(this);
+        if (global) runtime.dropJobs(global);
         for (auto& [id, slot] : timers) RunLoop::main().cancel(slot.id);
         timers.clear();
         for (auto& [id, transfer] : inFlight) HttpClient::cancel(transfer);
@@ -289,7 +294,7 @@ struct PageScript::Impl {
         return true;
     }
 
-    void reportException() {
+    void reportException(const std::string& prefix = {}) {
         JS::ExceptionStack stack(cx);
         if (!JS::StealPendingExceptionStack(cx, &stack)) return;
         JS::ErrorReportBuilder report(cx);
@@ -301,6 +306,7 @@ struct PageScript::Impl {
         }
         JS_ClearPendingException(cx);
         if (message.find("out of memory") != std::string::npos) return stop("it went over its memory limit");
+        message = prefix + message;
         log::printf("web page %s line %u: %s", url.substr(0, 200).c_str(), line, message.c_str());
         if (auto v = viewPtr(); v && v->scriptErrorHandler) v->scriptErrorHandler(message + " (line " + std::to_string(line) + ")");
     }
@@ -333,11 +339,21 @@ struct PageScript::Impl {
             JSAutoRealm realm(cx, global);
             ++depth;
             ok = body();
+            bool reported = false;
+            if (first && *keep && !stopped && turn.stop() == ScriptRuntime::Stop::None) {
+                // A script that threw has its error told before its jobs run, as browsers do.
+                if (!ok && JS_IsExceptionPending(cx)) {
+                    reportException();
+                    reported = true;
+                }
+                if (!stopped && !runJobs(turn, seconds)) ok = false;
+            }
             --depth;
             if (!*keep) return false;  // the page went while its script ran
             if (first) credit -= ScriptRuntime::threadSeconds() - began;
             if (!ok) {
-                if (turn.stop() == ScriptRuntime::Stop::Time) {
+                if (reported) {
+                } else if (turn.stop() == ScriptRuntime::Stop::Time) {
                     JS_ClearPendingException(cx);
                     stop(seconds < limits.seconds ? "it used up its script time" : "it ran past its time limit");
                 } else if (turn.stop() == ScriptRuntime::Stop::Memory) {
@@ -363,6 +379,33 @@ struct PageScript::Impl {
         }
         if (dirty && !stopped) layOutTree();
         return ok;
+    }
+
+    // The page's promise jobs, run once the entry's scripts are done, in the
+    // entry's turn (its time and memory): those they queue too, until none is
+    // left.  Jobs that run past the entry's time are dropped with a log line
+    // and the page goes on, as after a script stopped there; past the page's
+    // budget or memory it stops (false, with the turn's reason).  Then each
+    // promise left rejected with no handler is told as an uncaught error.
+    bool runJobs(const ScriptRuntime::Turn& turn, double seconds) {
+        while (!runtime.runJobs(global)) {
+            if (JS_IsExceptionPending(cx)) {
+                reportException();
+                if (stopped) return true;
+                continue;
+            }
+            if (turn.stop() != ScriptRuntime::Stop::Time || seconds < limits.seconds) return false;
+            runtime.dropJobs(global);
+            log::printf("web page %s: dropped its promise jobs, they ran past its time limit", url.substr(0, 200).c_str());
+            return true;
+        }
+        JS::RootedObject promise(cx);
+        while (!stopped && (promise = runtime.takeRejection(global))) {
+            JS::RootedValue reason(cx, JS::GetPromiseResult(promise));
+            JS_SetPendingException(cx, reason, JS::ExceptionStackBehavior::DoNotCapture);
+            reportException("uncaught (in promise) ");
+        }
+        return true;
     }
 
     // The one bound on what the compilers are handed at once, whichever way
@@ -1012,6 +1055,43 @@ PAGE_NATIVE(nTooDeep) {
     return true;
 }
 
+// The bytes of a buffer or of a view of one, as the engine itself holds
+// them (-1 for anything else): what a module handed to the compiler is.
+bool nBufferBytes(JSContext*, unsigned argc, JS::Value* vp) {
+    JS::CallArgs args = JS::CallArgsFromVp(argc, vp);
+    double bytes = -1;
+    if (args.get(0).isObject()) {
+        JSObject* object = &args.get(0).toObject();
+        if (JS::IsArrayBufferObject(object)) {
+            bytes = double(JS::GetArrayBufferByteLength(object));
+        } else if (JS::IsSharedArrayBufferObject(object)) {
+            bytes = double(JS::GetSharedArrayBufferByteLength(object));
+        } else if (JS_IsArrayBufferViewObject(object)) {
+            bytes = double(JS_GetArrayBufferViewByteLength(object));
+        }
+    }
+    args.rval().setNumber(bytes);
+    return true;
+}
+
+// How a typed array constructor's argument is read by the engine: a typed
+// array's own length, -2 for a buffer (a view over it, no copy), -1 for
+// anything else (its items taken as the page tells them).
+bool nTypedLength(JSContext*, unsigned argc, JS::Value* vp) {
+    JS::CallArgs args = JS::CallArgsFromVp(argc, vp);
+    double length = -1;
+    if (args.get(0).isObject()) {
+        JSObject* object = &args.get(0).toObject();
+        if (JS_IsTypedArrayObject(object)) {
+            length = double(JS_GetTypedArrayLength(object));
+        } else if (JS::IsArrayBufferObject(object) || JS::IsSharedArrayBufferObject(object)) {
+            length = -2;
+        }
+    }
+    args.rval().setNumber(length);
+    return true;
+}
+
 #undef PAGE_NATIVE
 
 const JSFunctionSpec kNatives[] = {
@@ -1034,6 +1114,7 @@ const JSFunctionSpec kNatives[] = {
     JS_FN("call", nCall, 3, 0),           JS_FN("request", nRequest, 4, 0),
     JS_FN("limit", nLimit, 1, 0),         JS_FN("refuseNative", nRefuseNative, 2, 0),
     JS_FN("tooDeep", nTooDeep, 1, 0),     JS_FN("compiles", nCompiles, 2, 0),
+    JS_FN("bufferBytes", nBufferBytes, 1, 0), JS_FN("typedLength", nTypedLength, 1, 0),
     JS_FS_END};
 
 // The engine asks before it compiles code a script hands it at run time:

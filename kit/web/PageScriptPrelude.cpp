@@ -7,17 +7,28 @@ const char* pageScriptPrelude() {
 "use strict";
 const n = globalThis.__kitNatives;
 delete globalThis.__kitNatives;
+// Everything a guard reads or calls is taken here, before any page script
+// runs: a page may replace the globals and methods of its world, and a
+// guard that looked them up when called would measure what the page says.
+// Values are converted once, and what was counted is what the engine gets.
+const { apply, construct } = Reflect;
+const defineProperty = Object.defineProperty, getPrototypeOf = Object.getPrototypeOf;
+const describe = Object.getOwnPropertyDescriptor, hasOwn = Object.prototype.hasOwnProperty;
+const toNumber = Number, toText = String, trunc = Math.trunc, max = Math.max, floor = Math.floor;
+const MakeArray = Array, arrayFrom = Array.from, MakeRangeError = RangeError, MakeTypeError = TypeError;
+const indexOf = String.prototype.indexOf, includes = String.prototype.includes;
+const symbols = { match: Symbol.match, matchAll: Symbol.matchAll, search: Symbol.search, replace: Symbol.replace, iterator: Symbol.iterator };
 // What one call may build is bounded before the engine starts on it.
 const maxString = n.limit("string"), maxArray = n.limit("array"), maxMessage = n.limit("message");
-function tooLong(what) { return new RangeError(what + " is longer than a page may build"); }
+function tooLong(what) { return new MakeRangeError(what + " is longer than a page may build"); }
 for (const name of ["repeat", "padStart", "padEnd"]) {
   const original = String.prototype[name];
-  Object.defineProperty(String.prototype, name, { configurable: true, writable: true, value: {
+  defineProperty(String.prototype, name, { configurable: true, writable: true, value: {
     [name](count, filler) {
-      const s = String(this), c = Number(count);
-      const length = name === "repeat" ? s.length * Math.max(0, Math.trunc(c) || 0) : Math.trunc(c) || 0;
+      const s = toText(this), c = toNumber(count);
+      const length = name === "repeat" ? s.length * max(0, trunc(c) || 0) : trunc(c) || 0;
       if (length > maxString) throw tooLong("The string");
-      return filler === undefined ? original.call(s, count) : original.call(s, count, filler);
+      return filler === undefined ? apply(original, s, [c]) : apply(original, s, [c, filler]);
     } }[name] });
 }
 // A native that parses, splits, encodes or rewrites a string runs to its end
@@ -26,19 +37,19 @@ for (const name of ["repeat", "padStart", "padEnd"]) {
 const maxNative = n.limit("native");
 function bounded(owner, name, units, label) {
   const original = owner[name];
-  Object.defineProperty(owner, name, { configurable: true, writable: true, value: {
+  defineProperty(owner, name, { configurable: true, writable: true, value: {
     [name](...args) {
-      if (owner === String.prototype && (this === undefined || this === null)) return original.apply(this, args);
-      const self = owner === String.prototype ? String(this) : this;
+      if (owner === String.prototype && (this === undefined || this === null)) return apply(original, this, args);
+      const self = owner === String.prototype ? toText(this) : this;
       const count = units(self, args);
       if (count > maxNative) {
         n.refuseNative(label || name, count);
         throw tooLong("The text for " + (label || name));
       }
-      return original.apply(self, args);
+      return apply(original, self, args);
     } }[name] });
 }
-const text = v => typeof v === "string" ? v : String(v);
+const text = v => typeof v === "string" ? v : toText(v);
 bounded(JSON, "parse", (self, args) => {
   args[0] = text(args[0]);
   if (args[0].length <= maxNative && n.tooDeep(args[0])) throw new RangeError("The text for JSON.parse nests deeper than a page may parse");
@@ -54,15 +65,39 @@ for (const name of ["decodeURI", "decodeURIComponent"]) bounded(globalThis, name
   return args[0].length;
 });
 bounded(String.prototype, "normalize", (s, args) => {
-  const form = args[0] === undefined ? "NFC" : text(args[0]);
+  const form = args[0] === undefined ? "NFC" : args[0] = text(args[0]);
   return s.length * (form === "NFKC" || form === "NFKD" ? 18 : 4);  // Unicode's bounds on how far a text grows
 });
 // What a replacement may make: each match's replacement, and with "$"
 // references the text they copy (the matched text or the parts around it).
-function occurrences(s, part) { let count = 0, at = 0; while ((at = s.indexOf(part, at)) >= 0) { ++count; at += part.length; } return count; }
+function occurrences(s, part) { let count = 0, at = 0; while ((at = apply(indexOf, s, [part, at])) >= 0) { ++count; at += part.length; } return count; }
+// A regular expression whose flags the engine reads from its own slots: one
+// of the prototype's getters, untouched, and nothing of its own in the way.
+const regExpProto = RegExp.prototype, regExpGlobal = describe(regExpProto, "global").get;
+const regExpFlags = describe(regExpProto, "flags").get, regExpReplace = regExpProto[symbols.replace];
+function plainRegExp(re) {
+  if (getPrototypeOf(re) !== regExpProto || apply(hasOwn, re, ["flags"]) || apply(hasOwn, re, ["global"])) return false;
+  const g = describe(regExpProto, "global"), f = describe(regExpProto, "flags");
+  return !!g && g.get === regExpGlobal && !!f && f.get === regExpFlags;
+}
 for (const name of ["replace", "replaceAll"]) bounded(String.prototype, name, (s, args) => {
-  const pattern = args[0], all = name === "replaceAll" || (pattern instanceof RegExp && pattern.global);
-  const matches = !all ? 1 : pattern instanceof RegExp ? s.length + 1 : Math.floor(s.length / Math.max(1, text(pattern).length)) + 1;
+  let pattern = args[0], replacer;
+  if (pattern !== null && (typeof pattern === "object" || typeof pattern === "function")) {
+    replacer = pattern[symbols.replace];
+    // The engine makes the object's text of it, as counted here, once.
+    if (replacer === undefined || replacer === null) pattern = args[0] = text(pattern);
+  } else {
+    pattern = args[0] = text(pattern);
+  }
+  let matches = 1;
+  if (typeof pattern === "string") {
+    if (name === "replaceAll") matches = floor(s.length / max(1, pattern.length)) + 1;
+  } else if (replacer === regExpReplace && isRegExp(pattern)) {
+    // Every place may match, unless the engine's own view of its flags says it is not global.
+    if (!plainRegExp(pattern) || apply(regExpGlobal, pattern, [])) matches = s.length + 1;
+  } else {
+    matches = s.length + 1;
+  }
   if (typeof args[1] === "function") {
     // A replacing function's results are counted as it gives them.
     const replacing = args[1];
@@ -79,17 +114,43 @@ for (const name of ["replace", "replaceAll"]) bounded(String.prototype, name, (s
   const around = occurrences(r, "$`") + occurrences(r, "$'"), copies = occurrences(r, "$") - around;
   return s.length + matches * (r.length + around * s.length) + copies * s.length;
 });
+// A buffer is made of a length; a typed array of a length, over a buffer
+// (no copy), as a copy of a typed array (whose length the engine knows), or
+// of the items of any other object, taken here once into an array of the
+// engine's own (a page could tell one length and then hand over another).
 for (const name of ["ArrayBuffer", "SharedArrayBuffer", "Int8Array", "Uint8Array", "Uint8ClampedArray", "Int16Array",
                     "Uint16Array", "Int32Array", "Uint32Array", "Float32Array", "Float64Array", "BigInt64Array", "BigUint64Array"]) {
   const made = globalThis[name];
   if (typeof made !== "function") continue;
-  const width = made.BYTES_PER_ELEMENT || 1;
-  const bytesOf = a => typeof a === "number" ? a * width : a !== null && typeof a === "object" && !(a instanceof ArrayBuffer) ? Number(a.length) * width : 0;
+  const width = made.BYTES_PER_ELEMENT || 1, buffer = width === 1 && name.endsWith("Buffer");
+  const lengthOf = a => typeof a === "symbol" || typeof a === "bigint" ? 0 : toNumber(a);
+  const bytesOf = args => {
+    const a = args[0];
+    if (buffer || a === null || (typeof a !== "object" && typeof a !== "function")) {
+      if (typeof a === "object" && a !== null || typeof a === "function") args[0] = toNumber(a);
+      return lengthOf(args[0]) * width;
+    }
+    const items = n.typedLength(a);
+    if (items >= 0) return items * width;
+    if (items === -2) return 0;
+    let copy;
+    if (a[symbols.iterator] === undefined || a[symbols.iterator] === null) {
+      // Its length read once, as the engine would, and its items by that.
+      const length = lengthOf(a.length);
+      if (!(length * width <= maxArray)) return length * width;
+      copy = [];
+      for (let i = 0; i < length; ++i) copy[i] = a[i];
+    } else {
+      copy = apply(arrayFrom, MakeArray, [a]);
+    }
+    args[0] = copy;
+    return copy.length * width;
+  };
   const guard = new Proxy(made, { construct(target, args, newTarget) {
-    if (bytesOf(args[0]) > maxArray) throw tooLong("The array");
-    return Reflect.construct(target, args, newTarget === guard ? target : newTarget);
+    if (bytesOf(args) > maxArray) throw tooLong("The array");
+    return construct(target, args, newTarget === guard ? target : newTarget);
   } });
-  Object.defineProperty(globalThis, name, { value: guard, writable: true, configurable: true });
+  defineProperty(globalThis, name, { value: guard, writable: true, configurable: true });
 }
 // Code for the compiler is bounded by its length, as the app rules
 // (n.compiles); eval's by the engine, which asks the app too.  A function
@@ -102,19 +163,20 @@ const MakeFunction = Function;
 for (const made of [Function, Object.getPrototypeOf(function* () {}).constructor,
                     Object.getPrototypeOf(async function () {}).constructor,
                     Object.getPrototypeOf(async function* () {}).constructor]) {
+  const way = made.name;
   const bound = args => {
     let units = 0;
     for (let i = 0; i < args.length; ++i) {
       args[i] = typeof args[i] === "string" ? args[i] : `${args[i]}`;
       units += args[i].length;
     }
-    refuseCode(made.name, units, "code");
+    refuseCode(way, units, "code");
   };
   const guard = new Proxy(made, {
-    apply(target, self, args) { bound(args); return Reflect.apply(target, self, args); },
+    apply(target, self, args) { bound(args); return apply(target, self, args); },
     construct(target, args, newTarget) {
       bound(args);
-      return Reflect.construct(target, args, newTarget === guard ? target : newTarget);
+      return construct(target, args, newTarget === guard ? target : newTarget);
     }
   });
   Object.defineProperty(made.prototype, "constructor", { value: guard, writable: made === Function, configurable: true });
@@ -128,11 +190,11 @@ for (const made of [Function, Object.getPrototypeOf(function* () {}).constructor
 const MakeRegExp = RegExp, regExpSource = Object.getOwnPropertyDescriptor(RegExp.prototype, "source").get;
 function isRegExp(v) {
   if (v === null || (typeof v !== "object" && typeof v !== "function") || v === MakeRegExp.prototype) return false;
-  try { regExpSource.call(v); return true; } catch (e) { return false; }
+  try { apply(regExpSource, v, []); return true; } catch (e) { return false; }
 }
 function likeRegExp(v) {
   if (v === null || (typeof v !== "object" && typeof v !== "function")) return false;
-  const m = v[Symbol.match];
+  const m = v[symbols.match];
   return m !== undefined ? !!m : isRegExp(v);
 }
 // The pattern and flags the engine's constructor is handed: strings taken
@@ -152,10 +214,10 @@ const regExpGuard = new Proxy(MakeRegExp, {
   apply(target, self, args) {
     // RegExp(re) hands back re itself, as the engine's own does.
     if (args[1] === undefined && likeRegExp(args[0]) && args[0].constructor === regExpGuard) return args[0];
-    return Reflect.apply(target, self, patternOf("RegExp", args[0], args[1], true));
+    return apply(target, self, patternOf("RegExp", args[0], args[1], true));
   },
   construct(target, args, newTarget) {
-    return Reflect.construct(target, patternOf("RegExp", args[0], args[1], true), newTarget === regExpGuard ? target : newTarget);
+    return construct(target, patternOf("RegExp", args[0], args[1], true), newTarget === regExpGuard ? target : newTarget);
   }
 });
 Object.defineProperty(MakeRegExp.prototype, "constructor", { value: regExpGuard, writable: true, configurable: true });
@@ -163,30 +225,30 @@ Object.defineProperty(globalThis, "RegExp", { value: regExpGuard, writable: true
 function method(owner, key, body) { Object.defineProperty(owner, key, { configurable: true, writable: true, value: body }); }
 const compile = MakeRegExp.prototype.compile;
 if (typeof compile === "function") {
-  method(MakeRegExp.prototype, "compile", { compile(p, f) { return compile.apply(this, patternOf("compile", p, f, false)); } }.compile);
+  method(MakeRegExp.prototype, "compile", { compile(p, f) { return apply(compile, this, patternOf("compile", p, f, false)); } }.compile);
 }
 // A copy made from its receiver: any object but a regular expression could
 // hand the engine's own constructor a pattern of its choosing.
 for (const symbol of [Symbol.split, Symbol.matchAll]) {
   const original = MakeRegExp.prototype[symbol];
   method(MakeRegExp.prototype, symbol, { [symbol](...args) {
-    if (!isRegExp(this)) throw new TypeError("RegExp.prototype[" + String(symbol) + "] needs a regular expression");
-    return original.apply(this, args);
+    if (!isRegExp(this)) throw new MakeTypeError("RegExp.prototype[" + toText(symbol) + "] needs a regular expression");
+    return apply(original, this, args);
   } }[symbol]);
 }
 // As the engine's own: a matcher the argument has is called, else a pattern
 // is made of the argument's text (taken once, and counted).
 for (const [name, flags] of [["match", undefined], ["matchAll", "g"], ["search", undefined]]) {
-  const symbol = Symbol[name];
+  const symbol = symbols[name];
   method(String.prototype, name, { [name](regexp) {
-    if (this === undefined || this === null) throw new TypeError("String.prototype." + name + " called on null or undefined");
+    if (this === undefined || this === null) throw new MakeTypeError("String.prototype." + name + " called on null or undefined");
     if (regexp !== undefined && regexp !== null) {
       if (name === "matchAll" && likeRegExp(regexp)) {
         const f = regexp.flags;
-        if (f === undefined || f === null || !text(f).includes("g")) throw new TypeError("matchAll must be called with a global RegExp");
+        if (f === undefined || f === null || !apply(includes, text(f), ["g"])) throw new MakeTypeError("matchAll must be called with a global RegExp");
       }
       const matcher = regexp[symbol];
-      if (matcher !== undefined && matcher !== null) return matcher.call(regexp, this);
+      if (matcher !== undefined && matcher !== null) return apply(matcher, regexp, [this]);
     }
     const source = regexp === undefined ? "" : text(regexp), s = text(this);
     refuseCode(name, source.length, "pattern");
@@ -194,19 +256,25 @@ for (const [name, flags] of [["match", undefined], ["matchAll", "g"], ["search",
   } }[name]);
 }
 // A module's bytes go to the engine's compiler as code does (validating
-// them is most of a compile's work).
+// them is most of a compile's work), measured as the engine sees them (a
+// buffer's or view's own length, which no property of the page can change).
 if (typeof WebAssembly === "object" && WebAssembly !== null) {
   const W = WebAssembly, Module = W.Module;
-  const bytesOf = b => ArrayBuffer.isView(b) || b instanceof ArrayBuffer ? b.byteLength : 0;
+  const bytesOf = b => max(0, n.bufferBytes(b));
   const guard = new Proxy(Module, { construct(target, args, newTarget) {
     refuseCode("WebAssembly", bytesOf(args[0]), "module");
-    return Reflect.construct(target, args, newTarget === guard ? target : newTarget);
+    return construct(target, args, newTarget === guard ? target : newTarget);
   } });
   method(Module.prototype, "constructor", guard);
   method(W, "Module", guard);
-  // Its promise ways end before they compile: the app runs no jobs for them.
-  const validate = W.validate;
-  method(W, "validate", { validate(b) { refuseCode("WebAssembly", bytesOf(b), "module"); return validate.call(W, b); } }.validate);
+  // The promise ways (compile, and instantiate of bytes) end before they
+  // compile, as the engine is given no thread to hand their results back
+  // on; they are bounded all the same.
+  for (const name of ["validate", "compile", "instantiate"]) {
+    const original = W[name];
+    if (typeof original !== "function") continue;
+    method(W, name, { [name](b, ...rest) { refuseCode("WebAssembly", bytesOf(b), "module"); return apply(original, W, [b, ...rest]); } }[name]);
+  }
 }
 // A message's text, or null when it would pass the limit (found out before it is all built).
 function boundedJson(value) {

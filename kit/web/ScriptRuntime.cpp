@@ -4,9 +4,11 @@
 #pragma clang diagnostic push
 #pragma clang diagnostic ignored "-Weverything"
 #endif
+#include <js/CallAndConstruct.h>
 #include <js/GCAPI.h>
 #include <js/Initialization.h>
 #include <js/Interrupt.h>
+#include <js/Promise.h>
 #include <js/Stack.h>
 #include <jsapi.h>
 #if defined(__clang__)
@@ -16,9 +18,12 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <deque>
+#include <utility>
 
 namespace kit {
 
@@ -54,6 +59,108 @@ void shutDownAtExit() {
 }
 }  // namespace
 
+// The context's promise jobs, each kept with the global current when it was
+// queued (the page whose script queued it), and the promises rejected with
+// no handler, likewise.  The engine's own job queue would run every page's
+// jobs together, and report a failed one through a hook a page never has.
+class ScriptRuntime::Jobs final : public JS::JobQueue {
+public:
+    struct Held {
+        Held(JSContext* cx, JSObject* object, JSObject* global) : object(cx, object), global(cx, global) {}
+        JS::PersistentRootedObject object;
+        JS::PersistentRootedObject global;
+    };
+    using Queue = std::deque<std::unique_ptr<Held>>;
+
+    explicit Jobs(JSContext* cx) : cx_(cx) {
+        JS::SetJobQueue(cx, this);
+        JS::SetPromiseRejectionTrackerCallback(cx, &Jobs::tracked, this);
+    }
+
+    JSObject* getIncumbentGlobal(JSContext* cx) override { return JS::CurrentGlobalOrNull(cx); }
+
+    bool enqueuePromiseJob(JSContext* cx, JS::HandleObject, JS::HandleObject job, JS::HandleObject,
+                           JS::HandleObject) override {
+        queue_.push_back(std::make_unique<Held>(cx, job, JS::CurrentGlobalOrNull(cx)));
+        return true;
+    }
+
+    // Only the engine's debugger asks for this; kit runs each page's jobs itself.
+    void runJobs(JSContext* cx) override {
+        JS::RootedObject job(cx);
+        JS::RootedValue ignored(cx);
+        while (!queue_.empty()) {
+            std::unique_ptr<Held> next = std::move(queue_.front());
+            queue_.pop_front();
+            JSAutoRealm realm(cx, next->global);
+            job = next->object;
+            if (!JS::Call(cx, JS::UndefinedHandleValue, job, JS::HandleValueArray::empty(), &ignored)) {
+                JS_ClearPendingException(cx);
+            }
+        }
+    }
+
+    bool empty() const override { return queue_.empty(); }
+
+    bool runFor(JS::HandleObject global) {
+        JS::RootedObject job(cx_);
+        JS::RootedValue ignored(cx_);
+        while (take(queue_, global, &job)) {
+            if (!JS::Call(cx_, JS::UndefinedHandleValue, job, JS::HandleValueArray::empty(), &ignored)) return false;
+        }
+        return true;
+    }
+
+    JSObject* takeRejection(JS::HandleObject global) {
+        JS::RootedObject promise(cx_);
+        return take(rejected_, global, &promise) ? promise.get() : nullptr;
+    }
+
+    void drop(JSObject* global) {
+        const auto of = [global](const std::unique_ptr<Held>& h) { return h->global.get() == global; };
+        std::erase_if(queue_, of);
+        std::erase_if(rejected_, of);
+    }
+
+private:
+    class Saved final : public SavedJobQueue {
+    public:
+        explicit Saved(Jobs& jobs) : jobs_(jobs), queue_(std::move(jobs.queue_)) { jobs.queue_.clear(); }
+        ~Saved() override { jobs_.queue_ = std::move(queue_); }
+
+    private:
+        Jobs& jobs_;
+        Queue queue_;
+    };
+
+    js::UniquePtr<SavedJobQueue> saveJobQueue(JSContext* cx) override {
+        auto saved = js::MakeUnique<Saved>(*this);
+        if (!saved) JS_ReportOutOfMemory(cx);
+        return saved;
+    }
+
+    static bool take(Queue& from, JS::HandleObject global, JS::MutableHandleObject out) {
+        auto it = std::find_if(from.begin(), from.end(), [&](const std::unique_ptr<Held>& h) { return h->global.get() == global.get(); });
+        if (it == from.end()) return false;
+        out.set((*it)->object);
+        from.erase(it);
+        return true;
+    }
+
+    static void tracked(JSContext* cx, bool, JS::HandleObject promise, JS::PromiseRejectionHandlingState state, void* data) {
+        auto* self = static_cast<Jobs*>(data);
+        if (state == JS::PromiseRejectionHandlingState::Handled) {
+            std::erase_if(self->rejected_, [&](const std::unique_ptr<Held>& h) { return h->object.get() == promise.get(); });
+        } else if (JSObject* global = JS::CurrentGlobalOrNull(cx)) {
+            self->rejected_.push_back(std::make_unique<Held>(cx, promise, global));
+        }
+    }
+
+    JSContext* cx_;
+    Queue queue_;
+    Queue rejected_;
+};
+
 bool ScriptRuntime::isShutDown() { return shutDown; }
 
 double ScriptRuntime::threadSeconds() {
@@ -81,11 +188,24 @@ ScriptRuntime::ScriptRuntime() {
     JS_SetGCParameter(cx_, JSGC_MAX_BYTES, kDefaultHeap);
     JS_AddInterruptCallback(cx_, &ScriptRuntime::interrupted);
     JS_SetContextPrivate(cx_, this);
+    jobs_ = std::make_unique<Jobs>(cx_);
     watchdog_ = std::thread([this] { watch(); });
     watchdog_.detach();
 }
 
 ScriptRuntime::~ScriptRuntime() = default;
+
+bool ScriptRuntime::runJobs(JSObject* global) {
+    JS::RootedObject g(cx_, global);
+    return jobs_->runFor(g);
+}
+
+JSObject* ScriptRuntime::takeRejection(JSObject* global) {
+    JS::RootedObject g(cx_, global);
+    return jobs_->takeRejection(g);
+}
+
+void ScriptRuntime::dropJobs(JSObject* global) { jobs_->drop(global); }
 
 void ScriptRuntime::setHeapLimit(std::size_t bytes) { JS_SetGCParameter(cx_, JSGC_MAX_BYTES, static_cast<uint32_t>(bytes)); }
 

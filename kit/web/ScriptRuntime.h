@@ -18,9 +18,11 @@
 #include <condition_variable>
 #include <cstddef>
 #include <mutex>
+#include <memory>
 #include <thread>
 
 struct JSContext;
+class JSObject;
 
 namespace kit {
 
@@ -42,6 +44,16 @@ public:
     // The collected heap's bound, for all pages of the thread together.
     void setHeapLimit(std::size_t bytes);
 
+    // Runs the global's jobs in order, those they queue too, until none is
+    // left.  False when one failed: its error is pending, or (none pending)
+    // the turn stopped it; the jobs after it stay queued.
+    bool runJobs(JSObject* global);
+    // A promise of the global rejected with no handler since it last asked
+    // (null when none), one at a time, oldest first.
+    JSObject* takeRejection(JSObject* global);
+    // The global's jobs and rejections are let go (its page ended).
+    void dropJobs(JSObject* global);
+
     class Turn {
     public:
         Turn(ScriptRuntime& runtime, double seconds, std::size_t growthBytes);
@@ -58,12 +70,14 @@ public:
     };
 
 private:
+    class Jobs;
     ScriptRuntime();
     ~ScriptRuntime();
     static bool interrupted(JSContext* cx);
     void watch();
 
     JSContext* cx_ = nullptr;
+    std::unique_ptr<Jobs> jobs_;
     int depth_ = 0;
     std::atomic<Stop> stop_{Stop::None};
     std::mutex mutex_;

@@ -276,6 +276,17 @@ TEST_F(DemoShellTest, MistakesSayWhatWentWrongAndAScriptStopsAtTheFirst) {
 
 // The hosted credit mall: opened by its router name, signed in, a goods page
 // on top, an exchange back to a refreshed goods page, and out again.
+// A page whose script works with promises, opened as the advert's page: the
+// jobs run after its script, and the bar shows the title the last one set.
+TEST_F(DemoShellTest, AnOfferPageShowsWhatItsPromiseJobsSet) {
+    start();
+    run("wait 5");
+    std::string screen = run("open articleSkip {\"url\":\"http://www.vantrel.test/ad/offer.html\"}");
+    screen += run("wait 1");
+    EXPECT_NE(screen.find("Label \"限时优惠 · 剩28个名额\""), std::string::npos) << screen;
+    EXPECT_NE(screen.find("还剩28个名额"), std::string::npos) << screen;
+}
+
 TEST_F(DemoShellTest, TheCreditMallIsOpenedStackedRefreshedAndLeft) {
     start();
     run("wait 5");

@@ -1,5 +1,6 @@
 // The service's own web pages, plain HTML and CSS from backend/pages: the
-// user agreement, the splash advert, and the level, coin and certification
+// user agreement, the splash advert, an offer whose script works with
+// promises, and the level, coin and certification
 // pages ("userId" from the query, digits only, shown on the page, with that
 // user's coins, level and experience from the store: the same figures the
 // user tab and the mall read; the coin page lists the user's latest coin
@@ -77,6 +78,7 @@ const Page kPages[] = {
     {"/QA_platform/pages/user%27s_agreement.html", "agreement.html"},
     {"/QA_platform/pages/privacy.html", "privacy.html"},
     {"/ad/1.html", "advert.html"},
+    {"/ad/offer.html", "offer.html"},
     {"/ad/signup.html", "signup.html"},
     {"/QA_platform/experience.html", "experience.html"},
     {"/QA_platform/car_icon.html", "car_icon.html"},

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -398,6 +399,101 @@ TEST_F(PageScriptTest, ExternalScriptsOfThePagesOwnHostRunInDocumentOrderAndFail
     EXPECT_TRUE(logged("skipped the script http://www.vantrel.test/js/moved.js (status 302)"));
 }
 
+// Promises and async functions run as a page expects, through the engine's
+// job queue: each entry's jobs (a script's, a timer's, a tap's, a reply's,
+// the load's, the app's own script's) run once it is done, inside the same
+// turn and its limits.  Each case's job leaves its mark in the page's title,
+// which the view shows.  A chain of jobs without end is dropped when the
+// entry's time is up, with its log line, and the page's next script runs; a
+// rejection nobody handles is told as an uncaught error.
+TEST_F(PageScriptTest, PromiseJobsRunAfterEachEntryWithinItsLimits) {
+    kit::PageScriptLimits limits;
+    limits.seconds = 1;
+    limits.budgetSeconds = 3600;  // the entry's time, not the page's budget, under test
+    limits.memoryGrowth = 256u * 1024 * 1024;
+    WebView::setScriptEngine(std::make_shared<kit::ScriptEngine>(limits));
+    server->addRoute("GET", "/js/job.js", [](backend::RouteCall&) {
+        return backend::HttpReply::text("Promise.resolve().then(function () { document.title = 'fetched job'; });");
+    });
+    std::vector<std::string> errors;
+    web->scriptErrorHandler = [&](const std::string& e) { errors.push_back(e); };
+    const auto script = [](const std::string& code) { return "<script>" + code + "</script>"; };
+    const std::string next = script("document.title += ', next ran';");
+    const char* dropped = "dropped its promise jobs, they ran past its time limit";
+    struct Case {
+        const char* what;
+        std::string body;
+        std::function<void()> act;
+        const char* title;
+        const char* logged = nullptr;
+    };
+    const std::vector<Case> cases = {
+        {"then", script("Promise.resolve(1).then(function () { document.title = 'then ran'; });"), {}, "then ran"},
+        {"chained thens after the script",
+         script("var order = []; Promise.resolve(1).then(function (v) { order.push('a' + v); return v + 1; })"
+                ".then(function (v) { order.push('b' + v); document.title = order.join(); }); order.push('sync');"),
+         {}, "sync,a1,b2"},
+        {"await", script("async function f() { var v = await 2; var w = await Promise.resolve(v + 1); document.title = 'awaited ' + w; }"
+                         " f(); document.title = 'before';"),
+         {}, "awaited 3"},
+        {"a rejection caught by await",
+         script("async function g() { try { await Promise.reject(new Error('no')); } catch (e) { return 'caught ' + e.message; } }"
+                " g().then(function (v) { document.title = v; });"),
+         {}, "caught no"},
+        {"a rejection caught later in the same jobs",
+         script("var p = Promise.reject(new Error('late')); Promise.resolve().then(function () {"
+                " p.catch(function (e) { document.title = 'handled ' + e.message; }); });"),
+         {}, "handled late"},
+        {"a rejection nobody handles",
+         script("document.title = 'rejected'; Promise.reject(new Error('unheard'));") + next, {}, "rejected, next ran",
+         "uncaught (in promise) Error: unheard"},
+        {"an async function that throws", script("(async function () { await null; null.x; })(); document.title = 'threw';") + next,
+         {}, "threw, next ran", "uncaught (in promise) TypeError"},
+        {"a timer", script("setTimeout(function () { Promise.resolve().then(function () { document.title = 'timer job'; }); }, 10);"),
+         [this] { driver->advance(0.02); }, "timer job"},
+        {"a tap", "<button onclick=\"Promise.resolve().then(function () { document.title = 'tap job'; })\">按钮</button>",
+         [this] { EXPECT_TRUE(driver->tapLink("按钮")); }, "tap job"},
+        {"the load", script("document.addEventListener('DOMContentLoaded', async function () { await null; document.title = 'load job'; });"),
+         {}, "load job"},
+        {"a reply",
+         script("var r = new XMLHttpRequest(); r.open('GET', '/floors'); r.onload = function () {"
+                " Promise.resolve(r.status).then(function (s) { document.title = 'reply job ' + s; }); }; r.send();"),
+         [this] { driver->waitUntil([this] { return web->title() == "reply job 200"; }); }, "reply job 200"},
+        {"a fetched script", "<script src=\"/js/job.js\"></script>",
+         [this] { driver->waitUntil([this] { return web->title() == "fetched job"; }); }, "fetched job"},
+        {"the app's script", {},
+         [this] { eval("Promise.resolve('app job').then(function (v) { document.title = v; }); 0"); }, "app job"},
+        {"a chain without end", script("document.title = 'chain'; (function again() { return Promise.resolve().then(again); })();") + next,
+         {}, "chain, next ran", dropped},
+        {"a job without end", script("document.title = 'loop'; Promise.resolve().then(function () { for (;;) {} });") + next, {},
+         "loop, next ran", dropped},
+        {"a module imported", script("import('/js/job.js').then(null, function (e) { document.title = 'import ' + e.name; });"), {},
+         "import Error"},
+        // The engine's other ways that wait for a hook of the app are not in a page's world.
+        {"what is left out",
+         script("document.title = [typeof FinalizationRegistry, typeof WeakRef, typeof Atomics, typeof SharedArrayBuffer].join();"),
+         {}, "undefined,undefined,undefined,undefined"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        kit::log::clearCaptured();
+        errors.clear();
+        web->loadHTMLString("<html><head><title>试验页</title></head><body><p>还在</p>" + c.body + "</body></html>", kOwnPage);
+        driver->settle();
+        if (c.act) c.act();
+        EXPECT_EQ(web->title(), c.title) << allLogged();
+        EXPECT_FALSE(logged("scripts stopped")) << allLogged();
+        if (c.logged) {
+            EXPECT_TRUE(logged(c.logged)) << allLogged();
+        } else {
+            EXPECT_FALSE(logged("uncaught")) << allLogged();
+            EXPECT_FALSE(logged(dropped)) << allLogged();
+        }
+        EXPECT_EQ(!errors.empty(), c.logged != nullptr && std::string(c.logged).find("uncaught") == 0);
+        EXPECT_EQ(eval("1 + 1").integerValue(), 2) << "the page goes on";
+    }
+}
+
 // Scripts that throw, loop, recurse or allocate without end: the page stops
 // or the call is ignored, with a log line, and the app goes on.
 TEST_F(PageScriptTest, BadScriptsStopOrAreIgnoredAndTheAppGoesOn) {
@@ -521,6 +617,10 @@ TEST_F(PageScriptTest, LongStringsArraysAndMessagesAreRefusedBeforeTheyAreBuilt)
         {"new Float64Array({length: 1e8}).length", Value()},
         {"new ArrayBuffer(2 ** 31).byteLength", Value()},
         {"Uint8Array.from({length: 1e9}).length", Value()},
+        // What the page says of its values is read once, as the engine reads it.
+        {"new ArrayBuffer({ valueOf: function () { return 2 ** 30; } }).byteLength", Value()},
+        {"new Uint8Array('100000000').length", Value()},
+        {"var k = 0; new Uint8Array({ get length() { return k++ ? 1e8 : 1; } }).length", Value(1)},
         {"'y'.repeat(1000).length", Value(1000)},
         {"'ab'.padStart(5, 'x')", Value("xxxab")},
         {"new Uint8Array(new ArrayBuffer(8)).length", Value(8)},
@@ -561,6 +661,9 @@ TEST_F(PageScriptTest, OneNativeCallIsRefusedBeforeItStartsWhenItWouldPassItsBou
         {"var s = 'x'; for (var i = 0; i < 24; ++i) s = s + s; s.replace(/x/g, 'yy')", "refused replace of 50331650 code units"},
         {"'x'.repeat(1000).replace(/x/g, function () { return 'y'.repeat(8192); })", "refused replace of 4195304 code units"},
         {"'ab'.repeat(2e6).replaceAll('b', '$`')", "refused replaceAll of"},
+        // A pattern that says it is global to the engine, not to its own getter.
+        {"var re = /x/; Object.defineProperty(re, 'flags', { value: 'g' }); 'x'.repeat(3e6).replace(re, 'yyy')",
+         "refused replace of 12000003 code units"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.script);
@@ -609,7 +712,9 @@ struct Door {
     bool fails = false;        // the app's script itself ends in an error
 };
 
-std::vector<Door> doorsOf(kit::CodeWay way, const std::string& code, const std::string& built) {
+// split: the same number of code units over a parameter and the body, as
+// a function constructor is given them.
+std::vector<Door> doorsOf(kit::CodeWay way, const std::string& code, const std::string& built, const std::string& split) {
     using W = kit::CodeWay;
     const auto run = [&](const std::string& label, const std::string& script, const char* thrown) {
         return Door{label, {}, script, {}, {}, thrown, true};
@@ -626,13 +731,18 @@ std::vector<Door> doorsOf(kit::CodeWay way, const std::string& code, const std::
         return {run("call", "Function(" + built + ")()", "RangeError"),
                 run("new", "new Function(" + built + ")()", "RangeError"),
                 run("a function's constructor", "(function () {}).constructor(" + built + ")()", "RangeError"),
-                run("Reflect.construct", "Reflect.construct(Function, [" + built + "])()", "RangeError")};
+                run("Reflect.construct", "Reflect.construct(Function, [" + built + "])()", "RangeError"),
+                run("call, split", "Function(" + split + ")()", "RangeError"),
+                run("new, split", "new Function(" + split + ")()", "RangeError")};
     case W::GeneratorFunction:
-        return {run("call", "Object.getPrototypeOf(function* () {}).constructor(" + built + ")().next()", "RangeError")};
+        return {run("call", "Object.getPrototypeOf(function* () {}).constructor(" + built + ")().next()", "RangeError"),
+                run("call, split", "Object.getPrototypeOf(function* () {}).constructor(" + split + ")().next()", "RangeError")};
     case W::AsyncFunction:
-        return {run("new", "new (Object.getPrototypeOf(async function () {}).constructor)(" + built + ")()", "RangeError")};
+        return {run("new", "new (Object.getPrototypeOf(async function () {}).constructor)(" + built + ")()", "RangeError"),
+                run("new, split", "new (Object.getPrototypeOf(async function () {}).constructor)(" + split + ")()", "RangeError")};
     case W::AsyncGeneratorFunction:
-        return {run("call", "Object.getPrototypeOf(async function* () {}).constructor(" + built + ")().next()", "RangeError")};
+        return {run("call", "Object.getPrototypeOf(async function* () {}).constructor(" + built + ")().next()", "RangeError"),
+                run("call, split", "Object.getPrototypeOf(async function* () {}).constructor(" + split + ")().next()", "RangeError")};
     case W::Timeout:
         return {run("setTimeout", "setTimeout(" + built + ", 0)", "RangeError")};
     case W::Interval:
@@ -671,7 +781,17 @@ std::vector<Door> doorsOf(kit::CodeWay way, const std::string& code, const std::
     case W::WebAssembly: {
         // A module's bytes, as many as the code has units: an empty module when that is short.
         const std::string bytes = "var m = new Uint8Array(Math.max(8, " + built + ".length)); m.set([0, 97, 115, 109, 1, 0, 0, 0]); ";
-        return {pattern("Module", bytes + "new WebAssembly.Module(m)"), pattern("validate", bytes + "WebAssembly.validate(m)")};
+        // The page's own names tell the guard nothing: a lying length, a replaced isView or hasInstance.
+        const std::string lying = "Object.defineProperty(m, 'byteLength', { value: 0 }); ";
+        const std::string isView = "ArrayBuffer.isView = function () { return false; }; ";
+        const std::string hasInstance = "Object.defineProperty(ArrayBuffer, Symbol.hasInstance, { value: function () { return false; }, configurable: true }); ";
+        return {pattern("Module", bytes + "new WebAssembly.Module(m)"), pattern("validate", bytes + "WebAssembly.validate(m)"),
+                pattern("Module, a lying byteLength", bytes + lying + "new WebAssembly.Module(m)"),
+                pattern("validate, a lying byteLength", bytes + lying + "WebAssembly.validate(m)"),
+                pattern("Module, isView replaced", bytes + isView + "new WebAssembly.Module(m)"),
+                pattern("validate, isView replaced", bytes + isView + "WebAssembly.validate(m)"),
+                pattern("Module of a buffer, hasInstance replaced", bytes + hasInstance + "new WebAssembly.Module(m.buffer)"),
+                pattern("validate of a buffer, hasInstance replaced", bytes + hasInstance + "WebAssembly.validate(m.buffer)")};
     }
     }
     return {};
@@ -697,9 +817,10 @@ TEST_F(PageScriptTest, CodeHandedToTheCompilerIsRefusedBeforeItStartsWhenPastIts
         const bool past = count > 1;
         const std::string code = repeated(count);
         const std::string built = "'ran=1;'.repeat(" + std::to_string(count) + ")";
+        const std::string split = "'a'.repeat(" + std::to_string(count * 3) + "), 'ran=1;'.repeat(" + std::to_string(std::max(1, count / 2)) + ")";
         served = code;
         for (const kit::CodeWayName& way : kit::codeWays()) {
-            for (const Door& door : doorsOf(way.way, code, built)) {
+            for (const Door& door : doorsOf(way.way, code, built, split)) {
                 SCOPED_TRACE(std::string(way.name) + ", " + door.label + (past ? ", past the bound" : ", within it"));
                 kit::log::clearCaptured();
                 open("<p>还在</p><script>var ran = 0;</script>" + door.body + "<script>var after = 1;</script>");
