@@ -273,9 +273,9 @@ struct ChatRoomConnection::State : std::enable_shared_from_this<State> {
                 const int tried = mosquitto_reconnect(m);
                 if (tried == MOSQ_ERR_SUCCESS) return;
                 if (attempt == 1) {
-                    self->toMain([tried](State& s) {
-                        log::printf("chat broker %s:%d: %s, trying again", s.host.c_str(), s.port,
-                                    mosquitto_strerror(tried));
+                    // Read here: a system error's text comes from this thread's errno.
+                    self->toMain([why = std::string(mosquitto_strerror(tried))](State& s) {
+                        log::printf("chat broker %s:%d: %s, trying again", s.host.c_str(), s.port, why.c_str());
                     });
                 }
             }

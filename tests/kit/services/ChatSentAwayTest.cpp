@@ -10,6 +10,8 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -21,6 +23,7 @@
 
 #include "kit/foundation/Log.h"
 #include "kit/foundation/RunLoop.h"
+#include "kit/services/ChatEnvelope.h"
 #include "kit/services/ChatRoomConnection.h"
 #include "kit/testing/RealWait.h"
 #include "tests/kit/services/ServicesTest.h"
@@ -133,7 +136,30 @@ private:
     std::vector<std::pair<std::string, std::string>> published_;
 };
 
-class ChatSentAwayTest : public kit::testsupport::ServicesTest {};
+class ChatSentAwayTest : public kit::testsupport::ServicesTest {
+protected:
+    // Pumps the broker until done() holds.
+    bool pumpUntil(TinyBroker& broker, const std::function<bool()>& done) {
+        return loop.runUntil([&] { return broker.pump(), done(); }, kit::testing::kRealWait);
+    }
+    // User 2001's connection, up and in `room` unless that is empty.
+    std::unique_ptr<kit::ChatRoomConnection> connectTo(TinyBroker& broker, const std::string& room = {}) {
+        auto connection = std::make_unique<kit::ChatRoomConnection>("127.0.0.1", broker.port(), "2001", "tok-2001");
+        bool up = false, joined = room.empty();
+        connection->connect([&] { up = true; });
+        EXPECT_TRUE(pumpUntil(broker, [&] { return up; }));
+        if (!joined) connection->join(room, [&] { joined = true; }, {});
+        EXPECT_TRUE(pumpUntil(broker, [&] { return joined; }));
+        return connection;
+    }
+    static long loggedWith(const std::string& part) {
+        const auto lines = kit::log::captured();
+        return long(std::count_if(lines.begin(), lines.end(),
+                                  [&](const std::string& l) { return l.find(part) != std::string::npos; }));
+    }
+
+    kit::RunLoop& loop = kit::RunLoop::main();
+};
 
 TEST_F(ChatSentAwayTest, EachDisconnectReasonThatSendsTheConnectionAwayEndsIt) {
     const std::vector<std::pair<const char*, std::uint8_t>> reasons = {
@@ -141,27 +167,19 @@ TEST_F(ChatSentAwayTest, EachDisconnectReasonThatSendsTheConnectionAwayEndsIt) {
         {"session taken over", 0x8E},    {"administrative action", 0x98}, {"use another server", 0x9C},
         {"server moved", 0x9D},
     };
-    kit::RunLoop& loop = kit::RunLoop::main();
     for (const auto& [name, reason] : reasons) {
         SCOPED_TRACE(name);
         kit::log::clearCaptured();
         TinyBroker broker;
         ASSERT_NE(broker.port(), 0);
-        kit::ChatRoomConnection connection("127.0.0.1", broker.port(), "2001", "tok-2001");
-        bool up = false;
-        connection.connect([&] { up = true; });
-        ASSERT_TRUE(loop.runUntil([&] { return broker.pump(), up; }, kit::testing::kRealWait));
+        auto connection = connectTo(broker);
 
         broker.disconnectLatest(reason);
         const std::string ends =
             "chat broker 127.0.0.1:" + std::to_string(broker.port()) + ": the user connected elsewhere, this connection ends";
-        auto endedLines = [&] {
-            const auto lines = kit::log::captured();
-            return std::count(lines.begin(), lines.end(), ends);
-        };
-        ASSERT_TRUE(loop.runUntil([&] { return broker.pump(), endedLines() > 0; }, kit::testing::kRealWait));
-        EXPECT_EQ(endedLines(), 1);
-        EXPECT_FALSE(connection.connected());
+        ASSERT_TRUE(pumpUntil(broker, [&] { return loggedWith(ends) > 0; }));
+        EXPECT_EQ(loggedWith(ends), 1);
+        EXPECT_FALSE(connection->connected());
         EXPECT_EQ(broker.connects(), 1);
     }
 }
@@ -173,31 +191,23 @@ TEST_F(ChatSentAwayTest, AfterADisconnectForAPassingReasonTheConnectionComesBack
     const std::vector<std::pair<const char*, std::uint8_t>> reasons = {
         {"unspecified", 0x80}, {"server busy", 0x89}, {"server shutting down", 0x8B}, {"keep-alive timeout", 0x8D},
     };
-    kit::RunLoop& loop = kit::RunLoop::main();
     for (const auto& [name, reason] : reasons) {
         SCOPED_TRACE(name);
         kit::log::clearCaptured();
         TinyBroker broker;
         ASSERT_NE(broker.port(), 0);
-        kit::ChatRoomConnection connection("127.0.0.1", broker.port(), "2001", "tok-2001");
-        bool up = false, joined = false;
-        connection.connect([&] { up = true; });
-        ASSERT_TRUE(loop.runUntil([&] { return broker.pump(), up; }, kit::testing::kRealWait));
-        connection.join("road-trip", [&] { joined = true; }, {});
-        ASSERT_TRUE(loop.runUntil([&] { return broker.pump(), joined; }, kit::testing::kRealWait));
+        auto connection = connectTo(broker, "road-trip");
 
         broker.disconnectLatest(reason);
-        ASSERT_TRUE(loop.runUntil([&] { return broker.pump(), !connection.inRoom("road-trip"); },
-                                  kit::testing::kRealWait));
-        ASSERT_TRUE(loop.runUntil([&] { return broker.pump(), connection.inRoom("road-trip"); },
-                                  kit::testing::kRealWait));
-        EXPECT_TRUE(connection.connected());
+        ASSERT_TRUE(pumpUntil(broker, [&] { return !connection->inRoom("road-trip"); }));
+        ASSERT_TRUE(pumpUntil(broker, [&] { return connection->inRoom("road-trip"); }));
+        EXPECT_TRUE(connection->connected());
         EXPECT_EQ(broker.connects(), 2);
 
         std::string outcome;
-        connection.send("road-trip", kit::chat::Envelope{"又连上了", "", "2001", "", ""}, [&] { outcome = "sent"; },
-                        [&](int code) { outcome = "error " + std::to_string(code); });
-        ASSERT_TRUE(loop.runUntil([&] { return broker.pump(), !outcome.empty(); }, kit::testing::kRealWait));
+        connection->send("road-trip", kit::chat::Envelope{"又连上了", "", "2001", "", ""}, [&] { outcome = "sent"; },
+                         [&](int code) { outcome = "error " + std::to_string(code); });
+        ASSERT_TRUE(pumpUntil(broker, [&] { return !outcome.empty(); }));
         EXPECT_EQ(outcome, "sent");
         const auto& published = broker.published();
         const std::string topic = kit::chat::roomTopic("road-trip", "2001");
@@ -206,43 +216,28 @@ TEST_F(ChatSentAwayTest, AfterADisconnectForAPassingReasonTheConnectionComesBack
         const auto envelope = kit::chat::decodeEnvelope(line->second);
         ASSERT_TRUE(envelope);
         EXPECT_EQ(envelope->text, "又连上了");
-        const auto lines = kit::log::captured();
-        EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
-                                [](const std::string& l) { return l.find("this connection ends") != std::string::npos; }),
-                  0);
+        EXPECT_EQ(loggedWith("this connection ends"), 0);
     }
 }
 
 // A broker shutting down may not take the reconnect yet: the connection
 // tries again, as after a drop, until it is back.
 TEST_F(ChatSentAwayTest, AfterABrokerShutsDownTheConnectionTriesAgainUntilItIsBack) {
-    kit::RunLoop& loop = kit::RunLoop::main();
     auto broker = std::make_unique<TinyBroker>();
     const int port = broker->port();
     ASSERT_NE(port, 0);
-    kit::ChatRoomConnection connection("127.0.0.1", port, "2001", "tok-2001");
-    bool up = false, joined = false;
-    connection.connect([&] { up = true; });
-    ASSERT_TRUE(loop.runUntil([&] { return broker->pump(), up; }, kit::testing::kRealWait));
-    connection.join("road-trip", [&] { joined = true; }, {});
-    ASSERT_TRUE(loop.runUntil([&] { return broker->pump(), joined; }, kit::testing::kRealWait));
+    auto connection = connectTo(*broker, "road-trip");
 
     broker->disconnectLatest(0x8B);
-    ASSERT_TRUE(loop.runUntil([&] { return broker->pump(), !connection.inRoom("road-trip"); }, kit::testing::kRealWait));
+    ASSERT_TRUE(pumpUntil(*broker, [&] { return !connection->inRoom("road-trip"); }));
     broker.reset();
-    const std::string tryingAgain = "chat broker 127.0.0.1:" + std::to_string(port) + ": ";
-    auto triedAgain = [&] {
-        const auto lines = kit::log::captured();
-        return std::any_of(lines.begin(), lines.end(), [&](const std::string& l) {
-            return l.rfind(tryingAgain, 0) == 0 && l.find(", trying again") != std::string::npos;
-        });
-    };
-    ASSERT_TRUE(loop.runUntil(triedAgain, kit::testing::kRealWait)) << testing::PrintToString(kit::log::captured());
-    EXPECT_FALSE(connection.inRoom("road-trip"));
+    ASSERT_TRUE(loop.runUntil([&] { return loggedWith(", trying again") > 0; }, kit::testing::kRealWait))
+        << testing::PrintToString(kit::log::captured());
+    EXPECT_FALSE(connection->inRoom("road-trip"));
 
     TinyBroker back(port);
     ASSERT_EQ(back.port(), port);
-    ASSERT_TRUE(loop.runUntil([&] { return back.pump(), connection.inRoom("road-trip"); }, kit::testing::kRealWait));
+    ASSERT_TRUE(pumpUntil(back, [&] { return connection->inRoom("road-trip"); }));
     EXPECT_EQ(back.connects(), 1);
 }
 
