@@ -27,6 +27,8 @@ constexpr int kInFlight = 1000;
 // as long before it asks whether a newer one of its user took its place: by
 // then that one has long written its owner record.
 constexpr int kReconnectDelaySeconds = 1;
+// Later tries wait longer, up to this.
+constexpr int kReconnectDelayMaxSeconds = 2 * kReconnectDelaySeconds;
 // How long the broker may take to show the owner record; past it the
 // connection reconnects as if nothing were known.
 constexpr auto kOwnerAskLimit = std::chrono::seconds(5);
@@ -50,6 +52,20 @@ std::string freshNonce() {
 }
 
 enum class Owner { This, Newer, Unknown };
+
+// The reasons a broker's DISCONNECT gives that mean "not now": it will take
+// the connection again, as after a drop.
+bool passes(int reason) {
+    switch (reason) {
+        case MQTT_RC_UNSPECIFIED:
+        case MQTT_RC_SERVER_BUSY:
+        case MQTT_RC_SERVER_SHUTTING_DOWN:
+        case MQTT_RC_KEEP_ALIVE_TIMEOUT:
+            return true;
+        default:
+            return false;
+    }
+}
 
 // A broker that refuses these credentials refuses them at every try: a
 // newer sign-in of the user was issued a new token, which replaced this one.
@@ -235,12 +251,35 @@ struct ChatRoomConnection::State : std::enable_shared_from_this<State> {
         if (rc != 0 && refusesCredentials(rc)) mosquitto_disconnect(m);
         self->toMain([rc](State& s) { s.connectedMain(rc); });
     }
+    // Waits this long unless the connection is left meanwhile: true when it was.
+    bool leftWithin(std::chrono::seconds wait) {
+        std::unique_lock<std::mutex> lock(stopMu);
+        return stopCv.wait_for(lock, wait, [this] { return stopping.load(); });
+    }
     static void onDisconnect(mosquitto* m, void* obj, int rc, const mosquitto_property*) {
         auto* self = static_cast<State*>(obj);
         const bool wasUp = std::exchange(self->up, false);
         // Sent away: stopped here, before the library's reconnect could come.
         if (sendsAway(rc)) mosquitto_disconnect(m);
         self->toMain([rc](State& s) { s.disconnectedMain(rc); });
+        // The library's loop ends after any DISCONNECT from the broker.  One
+        // that passes is followed by a reconnect made here, on the library's
+        // thread and after its delays, as the library makes after a drop; once
+        // a reconnect is under way, the library's loop carries on with it.
+        if (passes(rc)) {
+            for (int attempt = 1;; ++attempt) {
+                const int delay = std::min(attempt * kReconnectDelaySeconds, kReconnectDelayMaxSeconds);
+                if (self->leftWithin(std::chrono::seconds(delay))) return;
+                const int tried = mosquitto_reconnect(m);
+                if (tried == MOSQ_ERR_SUCCESS) return;
+                if (attempt == 1) {
+                    // Read here: a system error's text comes from this thread's errno.
+                    self->toMain([why = std::string(mosquitto_strerror(tried))](State& s) {
+                        log::printf("chat broker %s:%d: %s, trying again", s.host.c_str(), s.port, why.c_str());
+                    });
+                }
+            }
+        }
         // A connection the app did not end was lost, or a newer one of the
         // same user took its place (the broker closes the older one at once,
         // so both look alike).  Before the library reconnects, which would
@@ -248,13 +287,7 @@ struct ChatRoomConnection::State : std::enable_shared_from_this<State> {
         // thread is the library's, idle until the reconnect anyway.  A
         // record the broker never took tells nothing.
         if (rc == MOSQ_ERR_SUCCESS || rc >= 0x80 || !wasUp || !self->ownerTaken) return;
-        {
-            std::unique_lock<std::mutex> lock(self->stopMu);
-            if (self->stopCv.wait_for(lock, std::chrono::seconds(kReconnectDelaySeconds),
-                                      [self] { return self->stopping.load(); })) {
-                return;
-            }
-        }
+        if (self->leftWithin(std::chrono::seconds(kReconnectDelaySeconds))) return;
         if (askOwner(self->host, self->port, self->userId, self->token, self->nonce, self->stopping) != Owner::Newer) {
             return;
         }
@@ -371,6 +404,9 @@ struct ChatRoomConnection::State : std::enable_shared_from_this<State> {
                             mosquitto_reason_string(rc));
             }
             replacedMain();
+        } else if (passes(rc)) {
+            log::printf("chat broker %s:%d closed this connection for now (%s): it connects again", host.c_str(), port,
+                        mosquitto_reason_string(rc));
         }
         lost.insert(joined.begin(), joined.end());
         joined.clear();
@@ -573,7 +609,7 @@ void ChatRoomConnection::connect(Done connected, Failed failed) {
     mosquitto_unsubscribe_v5_callback_set(s.mosq, &State::onUnsubscribe);
     mosquitto_publish_v5_callback_set(s.mosq, &State::onPublish);
     mosquitto_message_v5_callback_set(s.mosq, &State::onMessage);
-    mosquitto_reconnect_delay_set(s.mosq, kReconnectDelaySeconds, 2 * kReconnectDelaySeconds, false);
+    mosquitto_reconnect_delay_set(s.mosq, kReconnectDelaySeconds, kReconnectDelayMaxSeconds, false);
     mosquitto_username_pw_set(s.mosq, s.userId.c_str(), s.token.c_str());
     const std::string will = chat::presenceTopic(s.userId, s.clientId);
     mosquitto_will_set_v5(s.mosq, will.c_str(), 0, nullptr, 1, true, nullptr);

@@ -12,7 +12,9 @@
 // read-only watch, which takes no connection's place) before it reconnects:
 // another's nonce ends it.  So does a reconnect the broker refuses for its
 // credentials (the user's newer sign-in was issued a new token), and a
-// DISCONNECT whose reason sends it away.  A room is a topic filter
+// DISCONNECT whose reason sends it away; one whose reason passes (busy,
+// shutting down, ...) is followed by a reconnect as after a drop, which the
+// library would not make after a DISCONNECT.  A room is a topic filter
 // the connection subscribes to at QoS 1 with no-local (a member does not
 // hear itself); a message's sender is the user level of its topic, and a
 // message whose envelope names anyone else is dropped.  Each connection

@@ -51,12 +51,14 @@ void MessagingClient::connect(const std::string& token, std::function<void(const
     failNext_.reset();
     later([this, token, failure, success, error, tokenIncorrect] {
         if (failure) {
+            failWaitingJoins();
             setStatus(MessagingStatus::NetworkUnavailable);
             if (error) error(*failure);
             return;
         }
         auto it = std::find_if(tokens_.begin(), tokens_.end(), [&](const auto& t) { return t.first == token; });
         if (it == tokens_.end()) {
+            failWaitingJoins();
             userId_.clear();
             setStatus(MessagingStatus::TokenIncorrect);
             if (tokenIncorrect) tokenIncorrect();
@@ -72,11 +74,13 @@ void MessagingClient::connect(const std::string& token, std::function<void(const
 }
 
 void MessagingClient::disconnect() {
+    failWaitingJoins();
     rooms_.reset();
     setStatus(MessagingStatus::Disconnected);
 }
 
 void MessagingClient::logout() {
+    failWaitingJoins();
     rooms_.reset();
     userId_.clear();
     chatToken_.clear();
@@ -103,6 +107,27 @@ void MessagingClient::openChatRooms(const std::string& token) {
             left);
     });
     rooms_->connect();
+    passWaitingJoins();
+}
+
+void MessagingClient::passWaitingJoins() {
+    auto joins = std::move(waitingJoins_);
+    waitingJoins_.clear();
+    for (WaitingJoin& j : joins) rooms_->join(j.roomId, std::move(j.success), std::move(j.error));
+}
+
+void MessagingClient::failWaitingJoins(const std::optional<std::string>& roomId) {
+    std::vector<WaitingJoin> failed;
+    std::erase_if(waitingJoins_, [&](WaitingJoin& j) {
+        if (roomId && j.roomId != *roomId) return false;
+        failed.push_back(std::move(j));
+        return true;
+    });
+    for (WaitingJoin& j : failed) {
+        later([error = std::move(j.error)] {
+            if (error) error(MessagingError::NotConnected);
+        });
+    }
 }
 
 void MessagingClient::chatServerMoved() {
@@ -120,11 +145,20 @@ bool MessagingClient::needRooms(const std::function<void(int)>& error) {
 void MessagingClient::joinChatRoom(const std::string& roomId, int messageCount, std::function<void()> success,
                                    std::function<void(int)> error) {
     (void)messageCount;
+    // The chat connection is on its way (the sign-in's answer, or a broker
+    // that gets its address when it starts): a room opened meanwhile joins
+    // when it comes rather than failing once and joining on the next try.
+    if (status_ == MessagingStatus::Connecting || (status_ == MessagingStatus::Connected && !rooms_)) {
+        waitingJoins_.push_back(WaitingJoin{roomId, std::move(success), std::move(error)});
+        return;
+    }
     if (needRooms(error)) rooms_->join(roomId, std::move(success), std::move(error));
 }
 
 void MessagingClient::quitChatRoom(const std::string& roomId, std::function<void()> success,
                                    std::function<void(int)> error) {
+    // Left before its join could go: it never will.
+    failWaitingJoins(roomId);
     if (needRooms(error)) rooms_->quit(roomId, std::move(success), std::move(error));
 }
 

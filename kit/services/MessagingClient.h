@@ -87,7 +87,9 @@ public:
     const std::string& currentUserId() const { return userId_; }
 
     // messageCount: earlier messages to replay; rooms keep no backlog, so any
-    // count joins without one.
+    // count joins without one.  A join made while the sign-in is under way,
+    // or while signed in before the chat broker has an address, waits for the
+    // chat connection; it fails if the sign-in does or the user leaves first.
     void joinChatRoom(const std::string& roomId, int messageCount, std::function<void()> success,
                       std::function<void(int code)> error);
     void quitChatRoom(const std::string& roomId, std::function<void()> success,
@@ -130,6 +132,16 @@ private:
     bool needRooms(const std::function<void(int)>& error);
     // Runs fn on the loop unless the client was reset in between.
     void later(std::function<void()> fn);
+    // Joins waiting for the chat connection: handed to it, or failed.
+    void passWaitingJoins();
+    // All of them, or the room's.
+    void failWaitingJoins(const std::optional<std::string>& roomId = std::nullopt);
+
+    struct WaitingJoin {
+        std::string roomId;
+        std::function<void()> success;
+        std::function<void(int)> error;
+    };
 
     std::uint64_t generation_ = 0;
     std::string appKey_;
@@ -142,6 +154,7 @@ private:
     std::optional<int> failNext_;
     std::vector<std::string> connectTokens_;
     std::unique_ptr<ChatRoomConnection> rooms_;
+    std::vector<WaitingJoin> waitingJoins_;
     std::int64_t nextMessageId_ = 1;
 };
 

@@ -183,8 +183,8 @@ void LiveBaseController::connectChatRoom(const std::string& roomId) {
             if (auto self = weak.lock()) self->getChatRoomInfo();
         },
         [roomId](int code) {
-            // Mostly a room opened before the chat connection is up (the demo
-            // starts its chat server with the room check): the log says so.
+            // The chat connection could not carry the join (it failed or
+            // ended; one still on its way is waited for): the log says so.
             const char* why = code == kit::MessagingError::NotConnected ? "（未连上聊天服务器）" : "";
             kit::log::line("加入聊天室失败 " + roomId + " " + std::to_string(code) + why);
         });

@@ -75,6 +75,9 @@ TEST_F(ChatSignedInElsewhereTest, TheFirstDevicesChatEndsAndTheNextSignInBringsI
     ASSERT_TRUE(shell->driver().waitUntil([&] { return im.inChatRoom(viewer->chatRoomId); }));
     std::string screen = say("有人吗");
     ASSERT_TRUE(shell->driver().waitUntil([&] { return stateOf(*viewer, "有人吗") == RoomMessage::State::Sent; }));
+    // The room opened before the chat broker ran (the room check starts it):
+    // its join waited for the connection rather than failing once.
+    EXPECT_EQ(logged("加入聊天室失败"), 0) << testing::PrintToString(kit::log::captured());
     kit::log::clearCaptured();
 
     // Another device of the same user signs in: the stand-in issues it a new

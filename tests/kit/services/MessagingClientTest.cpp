@@ -3,11 +3,14 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "kit/foundation/RunLoop.h"
+#include "kit/foundation/Settings.h"
+#include "kit/foundation/Value.h"
 #include "kit/services/MessagingClient.h"
 #include "tests/kit/services/ServicesTest.h"
 
@@ -94,6 +97,40 @@ TEST_F(MessagingClientTest, AConnectBeforeInitialisingFails) {
     im.reset();
     connect("tok-alice");
     EXPECT_EQ(outcome, "error " + std::to_string(MessagingError::NotInitialized));
+}
+
+// A join made before the chat connection is there waits for it; when the
+// sign-in fails, or the user leaves meanwhile, it fails once, as a join
+// without a connection does.
+TEST_F(MessagingClientTest, AJoinWaitingForTheChatConnectionFailsWhenTheConnectionWillNotCome) {
+    kit::Value noBroker = kit::Settings::all();
+    noBroker["messaging"]["chat_server"] = "";
+    kit::Settings::set(noBroker);
+    struct Case {
+        const char* name;
+        const char* token;
+        int failWith;
+        std::function<void()> then;
+    } cases[] = {
+        {"the sign-in fails", "tok-alice", 30002, [] {}},
+        {"the token is not taken", "tok-unknown", 0, [] {}},
+        {"signed out", "tok-alice", 0, [this] { im.logout(); }},
+        {"disconnected", "tok-alice", 0, [this] { im.disconnect(); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        im.disconnect();
+        if (c.failWith) im.failNextConnect(c.failWith);
+        im.connect(c.token, {}, {}, {});
+        std::vector<std::string> answers;
+        im.joinChatRoom(
+            "20017", -1, [&] { answers.push_back("joined"); },
+            [&](int code) { answers.push_back("error " + std::to_string(code)); });
+        kit::RunLoop::main().runOnce(0);
+        c.then();
+        for (int i = 0; i < 3; ++i) kit::RunLoop::main().runOnce(0);
+        EXPECT_EQ(answers, std::vector<std::string>{"error " + std::to_string(MessagingError::NotConnected)});
+    }
 }
 
 }  // namespace

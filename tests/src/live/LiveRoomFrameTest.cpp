@@ -6,6 +6,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
+#include <string>
+#include <vector>
 
 #include "kit/foundation/Log.h"
 #include "kit/foundation/Settings.h"
@@ -84,33 +87,81 @@ TEST_F(LiveRoomTest, AFullScreenScreenPausesTheRoomAndItGoesOnWhenShownAgain) {
     EXPECT_EQ(room->timerCount, ticks + 3);
 }
 
-// Opened while the messaging client has no chat connection yet (the demo's
-// chat server starts with the room check), the room's join fails and the
-// log says why; once the connection is up, a send brings the room in.
-TEST_F(LiveRoomTest, AJoinBeforeTheChatConnectionIsUpSaysWhyAndASendJoinsLater) {
+// Opened while the messaging client's chat connection is still on its way
+// (the sign-in's answer has not come, or the broker has no address until the
+// room check starts it, as in the demo), the room joins once it comes: no
+// failure is logged and the first line is sent.
+TEST_F(LiveRoomTest, ARoomOpenedBeforeTheChatConnectionComesJoinsWhenItDoes) {
+    const kit::Value settings = kit::Settings::all();
+    kit::Value none = settings;
+    none["messaging"]["chat_server"] = "";
+    struct Case {
+        const char* name;
+        std::function<void()> before;  // leaves the chat connection on its way
+        std::function<void()> after;   // brings it
+        const char* line;
+    } cases[] = {
+        {"signing in", [&] { im.connect("tok-10086", {}, {}, {}); }, [] {}, "开播了吗"},
+        {"the broker has no address yet",
+         [&] {
+             kit::Settings::set(none);
+             im.chatServerMoved();
+         },
+         [&] {
+             kit::Settings::set(settings);
+             im.chatServerMoved();
+         },
+         "来了"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        kit::log::clearCaptured();
+        c.before();
+        room = std::make_shared<TestRoom>();
+        room->chatRoomId = kRoom;
+        driver->push(room, false);
+        driver->settle();
+        c.after();
+        ASSERT_TRUE(waitFor([&] { return im.inChatRoom(kRoom); }));
+        sendThroughBar(c.line, false);
+        ASSERT_TRUE(waitFor([&] { return room->roomData.back().state == RoomMessage::State::Sent; }));
+        EXPECT_EQ(rows(), (std::vector<std::string>{std::string("老司机阿杰：") + c.line}));
+        const auto lines = kit::log::captured();
+        EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                                [](const std::string& l) { return l.rfind("加入聊天室失败", 0) == 0; }),
+                  0)
+            << testing::PrintToString(lines);
+        nav->popViewController(false);
+        driver->settle();
+        ASSERT_TRUE(waitFor([&] { return !im.inChatRoom(kRoom); }));
+    }
+}
+
+// Left before the chat connection came, the room is not joined when it does.
+TEST_F(LiveRoomTest, ARoomLeftBeforeTheChatConnectionComesIsNotJoinedWhenItDoes) {
     const kit::Value settings = kit::Settings::all();
     kit::Value none = settings;
     none["messaging"]["chat_server"] = "";
     kit::Settings::set(none);
     im.chatServerMoved();
-    ASSERT_EQ(im.chatRooms(), nullptr);
-    kit::log::clearCaptured();
     room = std::make_shared<TestRoom>();
     room->chatRoomId = kRoom;
     driver->push(room, false);
     driver->settle();
-    const auto lines = kit::log::captured();
-    EXPECT_NE(std::find(lines.begin(), lines.end(), "加入聊天室失败 20017 30001（未连上聊天服务器）"), lines.end())
-        << testing::PrintToString(lines);
-
+    nav->popViewController(false);
+    driver->settle();
     kit::Settings::set(settings);
     im.chatServerMoved();
     ASSERT_TRUE(waitFor([&] { return im.chatRooms() && im.chatRooms()->connected(); }));
-    sendThroughBar("开播了吗", false);
-    ASSERT_TRUE(waitFor([&] { return im.inChatRoom(kRoom); }));
-    sendThroughBar("来了", false);
-    ASSERT_TRUE(waitFor([&] { return room->roomData.back().state == RoomMessage::State::Sent; }));
-    EXPECT_EQ(rows(), (std::vector<std::string>{"老司机阿杰：开播了吗 未发送", "老司机阿杰：来了"}));
+    // The broker answers joins in order: one handed on with the connection
+    // would be answered before a join made now.
+    const std::string later = "20018";
+    ASSERT_TRUE(servers->admitToRoom(kUid, later));
+    bool joined = false;
+    im.joinChatRoom(later, -1, [&] { joined = true; }, {});
+    ASSERT_TRUE(waitFor([&] { return joined; }));
+    EXPECT_FALSE(im.inChatRoom(kRoom));
+    EXPECT_EQ(im.chatRooms()->memberCount(kRoom), 0);
 }
 
 TEST_F(LiveRoomTest, ARoomWithoutAChatRoomSaysSoWhenLeft) {
