@@ -274,8 +274,8 @@ TEST_F(DemoShellTest, MistakesSayWhatWentWrongAndAScriptStopsAtTheFirst) {
     EXPECT_EQ(shell->execute("quit", quit), DemoShell::Outcome::Quit);
 }
 
-// The hosted credit mall: opened by its router name, signed in, a goods page
-// on top, an exchange back to a refreshed goods page, and out again.
+// The hosted credit mall: opened by its router name, a goods page on top, an
+// exchange back to a refreshed goods page, and out again.
 TEST_F(DemoShellTest, TheCreditMallIsOpenedStackedRefreshedAndLeft) {
     start();
     run("wait 5");
@@ -293,8 +293,10 @@ TEST_F(DemoShellTest, TheCreditMallIsOpenedStackedRefreshedAndLeft) {
     run("tap 确认兑换，返回商品页");
     // The goods page reloads once it has appeared, when the slide back has ended.
     screen = run("wait 1");
-    EXPECT_NE(screen.find("/mall/goods/1.html?exchanged=1&none"), std::string::npos) << screen;
-    EXPECT_NE(screen.find("兑换成功"), std::string::npos) << screen;
+    EXPECT_NE(screen.find("/mall/goods/1.html?order="), std::string::npos) << screen;
+    // The shell has signed nobody in: the mall asks for it and takes nothing.
+    EXPECT_NE(screen.find("请先登录"), std::string::npos) << screen;
+    EXPECT_EQ(screen.find("兑换成功"), std::string::npos) << screen;
 
     run("back");
     screen = run("back");
