@@ -499,10 +499,12 @@ HttpReply BackendServer::serveRoute(HttpCall call) {
     }
     RouteCall rc{call, store_, settings_, objectsFolder()};
     HttpReply reply;
-    store_.transact([&] {
+    const bool kept = store_.transact([&] {
         reply = route->handler(rc);
         return reply.status < 400;
     });
+    // A page that tells of a change is sent only once the change is kept.
+    if (!kept && reply.status < 400) reply = HttpReply::text("could not be kept", 500);
     // Pages and documents lead to where this server listens, as replies do.
     if (!reply.file && isText(reply.contentType)) {
         reply.body = StandInSettings::movedText(reply.body, storedHost_, hostAndPort());

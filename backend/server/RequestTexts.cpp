@@ -15,11 +15,18 @@ namespace {
 
 using Lines = kit::WrittenText::Lines;
 
-// The value at a path of dictionary keys; none when one on the way is missing.
-kit::Value* valueAt(kit::Value& data, const std::string& path) {
+// The value at a path of dictionary keys; none when one on the way is
+// missing.  `wrongKind` tells one on the way that is there but holds no
+// dictionary, so no text can sit at the path.
+kit::Value* valueAt(kit::Value& data, const std::string& path, bool& wrongKind) {
     kit::Value* v = &data;
+    wrongKind = false;
     for (const std::string& key : kit::text::split(path, ".")) {
-        if (!v->isDict() || !v->has(key)) return nullptr;
+        if (!v->isDict()) {
+            wrongKind = v != &data;
+            return nullptr;
+        }
+        if (!v->has(key)) return nullptr;
         v = &(*v)[key];
     }
     return v;
@@ -114,8 +121,12 @@ std::optional<std::string> RequestTexts::keep(kit::Value& data, const std::vecto
     std::set<std::string> declared;
     for (const TextField& field : fields) {
         declared.insert(field.path);
-        kit::Value* value = valueAt(data, field.path);
-        if (!value || !value->isString()) continue;
+        bool wrongKind = false;
+        kit::Value* value = valueAt(data, field.path, wrongKind);
+        // The rule judges only a string: a declared text sent as another kind
+        // (a list, a dictionary, null, a number) would reach the handler as "".
+        if (wrongKind || (value && !value->isString())) return field.name + "格式错误";
+        if (!value) continue;
         if (auto refused = keepDeclared(*value, field)) return refused;
     }
     return checkOthers(data, "", declared);

@@ -26,7 +26,8 @@ public:
     static constexpr std::size_t kLongestUndeclared = 4096;
 
     // Puts each declared text of data in the form that is kept; the refusal
-    // when a text of data may not be kept.
+    // when a text of data may not be kept, or a declared text is there as
+    // another kind than a string ("<name>格式错误").
     static std::optional<std::string> keep(kit::Value& data, const std::vector<TextField>& fields);
     // The same for the named fields of a route's request (query or form):
     // names as undeclared texts, values as their declarations say.

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "kit/foundation/Digest.h"
+#include "kit/foundation/Json.h"
 #include "kit/foundation/Text.h"
 #include "tests/backend/BackendServerFixture.h"
 
@@ -118,6 +119,39 @@ TEST_F(NewPostsTest, WhatTheServiceCannotTakeIsRefused) {
         EXPECT_EQ(answer["message"].stringValue(), c.message);
     }
     EXPECT_NE(page(0).at(0)["content"].stringValue(), "周末去千岛湖");
+}
+
+// A post needs something in it: a text, a picture or a clip, as the client
+// asks.  A text sent as another kind is no text, and its title the same.
+TEST_F(NewPostsTest, APostWithNothingInItIsRefusedAndOneWithAPictureOrAClipIsTaken) {
+    kit::Value urls = kit::Value::array();
+    urls.push(picture());
+    struct Case {
+        kit::Value fields;
+        std::string message;  // empty: taken
+    };
+    const Case cases[] = {
+        {kit::Value{{"content", ""}}, "内容不能为空"},
+        {kit::Value{{"content", "%20%0A%0D%0A"}}, "内容不能为空"},
+        {kit::Value{{"content", kit::Value::array()}}, "内容格式错误"},
+        {kit::Value{{"content", kit::Value::dict()}}, "内容格式错误"},
+        {kit::Value{{"content", kit::Value()}}, "内容格式错误"},
+        {kit::Value{{"content", 15}}, "内容格式错误"},
+        {kit::Value{{"topic", kit::Value::array()}}, "标题格式错误"},
+        {kit::Value{{"topic", 0}}, "标题格式错误"},
+        {kit::Value{{"content", ""}, {"urls", urls}}, ""},
+        {kit::Value{{"content", " "}, {"voice_data", clip(3)}, {"flag", 1}}, ""},
+        {kit::Value{{"topic", ""}, {"content", "周末去千岛湖自驾，有一起的吗"}}, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(kit::json::write(c.fields).value_or(""));
+        const kit::Value first = page(0).at(0);
+        const kit::Value answer = post(c.fields);
+        EXPECT_EQ(answer["status"].integerValue(), c.message.empty() ? 1 : 0);
+        EXPECT_EQ(answer["message"].stringValue(), c.message.empty() ? "发帖成功" : c.message);
+        // Only a post taken comes first.
+        EXPECT_EQ(page(0).at(0)["pid"] == first["pid"], !c.message.empty());
+    }
 }
 
 }  // namespace new_posts_test

@@ -209,6 +209,41 @@ TEST_F(StoreTest, AReadSeesTheRequestsOwnChangesAndMakesNothing) {
     server_->withStore([](Store& store) { EXPECT_FALSE(store.has("nothing_here")); });
 }
 
+// What a request reads after a write is the document's stored text read
+// back, as a second run reads it, not the value the writer held: a key
+// spelled like the store's own tags reads back as the tagged kind.
+TEST_F(StoreTest, TheNextRequestReadsTheTextStoredAsASecondRunDoes) {
+    const auto serve = [this] {
+        server_->addHandler("QA_platform", 95, std::nullopt, [](ServiceCall& call) {
+            if (call.request.data.has("note")) call.store.at("read_back")["note"] = call.request.data["note"];
+            const kit::Value& note = call.store.read("read_back")["note"];
+            kit::Value seen = kit::Value::dict();
+            for (const char* key : {"when", "bytes", "plain"}) {
+                const kit::Value& v = note[key];
+                seen[key] = v.isDate()   ? kit::Value("date " + std::to_string(v.date().seconds))
+                            : v.isData() ? kit::Value("data " + std::string(v.data().begin(), v.data().end()))
+                            : v.isDict() ? kit::Value("dictionary of " + std::to_string(v.size()))
+                                         : kit::Value("other");
+            }
+            return kit::Value{{"result", kit::Value{{"status", 1}, {"reason", ""}}}, {"status", 1}, {"seen", seen}};
+        });
+    };
+    run();
+    serve();
+    const kit::Value written{{"when", kit::Value{{"$date", 5}}},
+                             {"bytes", kit::Value{{"$data", "5aW9"}}},
+                             {"plain", kit::Value{{"$note", 5}}}};
+    const kit::Value expected{{"when", "date 5.000000"}, {"bytes", "data 好"}, {"plain", "dictionary of 1"}};
+    // The writing request itself sees what it wrote.
+    const kit::Value first = callAs("10086", 0, 95, kit::Value{{"note", written}})["seen"];
+    EXPECT_EQ(first["when"], kit::Value("dictionary of 1"));
+    // Every later one, and a second run, the text read back.
+    EXPECT_EQ(callAs("10086", 0, 95, kit::Value::dict())["seen"], expected);
+    run();
+    serve();
+    EXPECT_EQ(callAs("10086", 0, 95, kit::Value::dict())["seen"], expected);
+}
+
 TEST_F(StoreTest, ADamagedOrForeignFileIsLeftAloneAndAFreshStoreServesBesideIt) {
     struct Case {
         const char* name;

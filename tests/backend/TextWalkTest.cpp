@@ -138,11 +138,16 @@ protected:
     // Sends data with the string at path replaced by `bytes` as they are.
     kit::Value sendWith(int service, std::int64_t funid, kit::Value data, const std::string& path,
                         const std::string& bytes) {
+        return sendJson(service, funid, std::move(data), path, quoted(bytes));
+    }
+    // Sends data with the value at path replaced by the JSON text `json`.
+    kit::Value sendJson(int service, std::int64_t funid, kit::Value data, const std::string& path,
+                        const std::string& json) {
         const std::string hole = "@@walk@@";
         setAt(data, path, hole);
         data["phead"] = header();
         data["phead"]["uid"] = "10086";
-        const std::string text = kit::text::replaceAll(kit::json::write(data).value_or(""), quoted(hole), quoted(bytes));
+        const std::string text = kit::text::replaceAll(kit::json::write(data).value_or(""), quoted(hole), json);
         const auto answer = exchange(signedText(service, funid, text));
         return answer && answer->status == 200 ? reply(*answer) : kit::Value();
     }
@@ -222,6 +227,84 @@ TEST_F(TextWalkTest, EveryDeclaredTextIsRefusedByNameOrKeptWithinItsBound) {
                 row += " " + (kept ? std::string("kept") : message) + " |";
             }
             if (print) std::printf("%s\n", row.c_str());
+        }
+    }
+    expectStoreKeptAfterTheWalk(before);
+}
+
+// A declared text is one the rule can judge only as a string: sent as any
+// other kind, or below a key that holds no dictionary, it is refused by its
+// name at every handler and nothing is kept.  Empty and blank strings are
+// kept or refused by name; a post with nothing in it is refused as the
+// client refuses it, and a topic post's empty title is taken.
+TEST_F(TextWalkTest, EveryDeclaredTextOfAnotherKindIsRefusedByNameAndBlankOnesWhereTheyMatter) {
+    const auto accepted = acceptedRequests();
+    const Registry& registry = Registry::builtIn();
+    const auto before = documents();
+    const char* kinds[] = {"[\"探针\"]", "{\"探针\":\"尾\"}", "null", "7", "0.5", "true"};
+    for (const Registry::Handler& h : registry.handlers()) {
+        for (const TextField& field : h.texts.fields) {
+            const Accepted& base = accepted.at(keyOf(h));
+            const std::vector<std::string> keys = kit::text::split(field.path, ".");
+            for (const char* kind : kinds) {
+                // The text itself, and the dictionary it sits in.
+                std::vector<std::string> paths{field.path};
+                if (keys.size() > 1) paths.push_back(keys.front());
+                for (const std::string& path : paths) {
+                    if (path != field.path && kind[0] == '{') continue;
+                    SCOPED_TRACE(keyOf(h) + " " + path + " " + kind);
+                    const kit::Value answer = sendJson(base.service, h.funid, base.data, path, kind);
+                    const bool kept = answer["result"]["status"].intValue() == 1 && answer["status"].intValue() >= 1;
+                    const std::string message = answer["message"].isString() ? answer["message"].str()
+                                                                             : answer["result"]["reason"].stringValue();
+                    EXPECT_FALSE(kept);
+                    // A dictionary that holds no text is named by the first text declared in it.
+                    std::string named = field.name;
+                    for (const TextField& other : h.texts.fields) {
+                        if (path != field.path && other.path.rfind(path + ".", 0) == 0) {
+                            named = other.name;
+                            break;
+                        }
+                    }
+                    EXPECT_EQ(message, named + "格式错误");
+                }
+            }
+        }
+    }
+    EXPECT_TRUE(documents() == before);
+
+    // Where a blank text matters: what each is answered.
+    struct Blank {
+        std::string handler;
+        std::string path;
+        std::string text;
+        std::string message;  // empty: taken
+    };
+    const Blank blanks[] = {
+        {"QA_platform/24/3", "content", "", "内容不能为空"},
+        {"QA_platform/24/3", "content", "   ", "内容不能为空"},
+        {"QA_platform/24/3", "content", "%20%0A%E3%80%80%09", "内容不能为空"},
+        {"QA_platform/24/3", "topic", "", ""},
+        {"QA_platform/24/3", "topic", "%20%20", ""},
+    };
+    for (const Blank& b : blanks) {
+        SCOPED_TRACE(b.handler + " " + b.path + " \"" + b.text + "\"");
+        const Accepted& base = accepted.at(b.handler);
+        const auto parts = kit::text::split(b.handler, "/");
+        const kit::Value answer = sendWith(base.service, std::stoll(parts[1]), base.data, b.path, b.text);
+        EXPECT_EQ(answer["status"].intValue(), b.message.empty() ? 1 : 0);
+        EXPECT_EQ(answer["message"].stringValue(), b.message.empty() ? "发帖成功" : b.message);
+    }
+    // Every other declared text, empty or blank, is taken or refused by its name.
+    for (const Registry::Handler& h : registry.handlers()) {
+        for (const TextField& field : h.texts.fields) {
+            const Accepted& base = accepted.at(keyOf(h));
+            for (const std::string& blank : {std::string(), std::string("  ")}) {
+                SCOPED_TRACE(keyOf(h) + " " + field.path + " \"" + blank + "\"");
+                const kit::Value answer = sendWith(base.service, h.funid, base.data, field.path, blank);
+                const bool kept = answer["result"]["status"].intValue() == 1 && answer["status"].intValue() >= 1;
+                if (!kept) EXPECT_NE(answer["message"].stringValue().find(field.name), std::string::npos);
+            }
         }
     }
     expectStoreKeptAfterTheWalk(before);

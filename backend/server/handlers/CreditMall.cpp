@@ -12,6 +12,13 @@
 // to ("uid"); every link of its pages carries that "uid" on, so a page
 // reached by any way through the mall still knows the user, and only a
 // visitor is offered the login link.
+//
+// An exchange spends from the user's one balance (Wallet.h), which every
+// screen reads.  The confirming page names a new order ("order", a random
+// token) in its links; the page they lead to spends the goods' price for
+// that order once and keeps the outcome under "credit_mall_orders", so a
+// reload or a replayed address shows the same outcome and spends nothing
+// more.  The page says the coins were taken only when they were.
 
 #include <cstddef>
 #include <cstdint>
@@ -21,9 +28,11 @@
 #include <vector>
 
 #include "backend/server/BackendServer.h"
+#include "backend/server/RandomToken.h"
 #include "backend/server/Registry.h"
 #include "backend/server/handlers/AccountTable.h"
 #include "backend/server/handlers/PageText.h"
+#include "backend/server/handlers/Wallet.h"
 #include "kit/foundation/FileIO.h"
 #include "kit/foundation/Text.h"
 
@@ -39,6 +48,7 @@ struct Goods {
     std::string picture;
     std::string words;
     bool shared = false;  // the page carries a share description
+    std::int64_t cost = 0;  // the price in coins
 };
 
 // The goods of a credit-mall entry, from the goods mall; none when it holds no such goods.
@@ -49,7 +59,7 @@ std::optional<Goods> goodsOf(Store& store, const kit::Value& entry) {
         return Goods{pageText(entry["page"].stringValue()), pageText(g["title"].stringValue()),
                      pageText(g["needAssets"].stringValue()),  pageText(g["detail"].stringValue()),
                      pageText(g["pic"].stringValue()),         pageText(entry["words"].stringValue()),
-                     entry["shared"].boolValue()};
+                     entry["shared"].boolValue(),              g["needAssets"].integerValue()};
     }
     return std::nullopt;
 }
@@ -108,7 +118,7 @@ std::string shareMeta(const Goods& g) {
 }
 
 HttpReply page(const std::string& file, RouteCall& call, const Goods* goods, const std::string& notice,
-               const std::string& more = {}) {
+               const std::string& more = {}, const std::string& order = {}) {
     using kit::text::replaceAll;
     const std::string dir = BackendServer::sourceRoot() + "/backend/pages/";
     auto html = kit::file::read(dir + file);
@@ -116,6 +126,7 @@ HttpReply page(const std::string& file, RouteCall& call, const Goods* goods, con
     std::string text = replaceAll(std::move(*html), "{{style}}", kit::file::read(dir + "site.css").value_or(""));
     // Before the texts of the store go in, so none of them is taken for a placeholder.
     text = replaceAll(std::move(text), "{{user}}", userQuery(call));
+    text = replaceAll(std::move(text), "{{order}}", order);
     if (goods) {
         text = replaceAll(std::move(text), "{{share}}", goods->shared ? shareMeta(*goods) : "");
         text = replaceAll(std::move(text), "{{id}}", goods->id);
@@ -138,12 +149,36 @@ HttpReply redirect(const std::string& location) {
     return reply;
 }
 
-bool exchanged(const RouteCall& call) { return !call.http.queryValue("exchanged").empty(); }
+// An order's token as the confirming page writes it.
+bool wellFormedOrder(const std::string& order) {
+    return order.size() == 32 && order.find_first_not_of("0123456789abcdef") == std::string::npos;
+}
+
+// The exchange of `goods` the address's order asks for, carried out once:
+// `done` when the price was spent for it, the wallet's words when the coins
+// were short.  Nothing when the address names no order, or one of another
+// user's or goods.
+std::string exchangeFor(RouteCall& call, const std::optional<Goods>& goods, const std::string& done) {
+    const std::string order = call.http.queryValue("order");
+    if (!goods || !wellFormedOrder(order)) return "";
+    const std::string uid = knownUser(call);
+    if (uid.empty()) return "请先登录";
+    kit::Value& orders = call.store.at("credit_mall_orders");
+    if (!orders.isDict()) orders = kit::Value::dict();
+    if (!orders.has(order)) {
+        const bool spent = goods->cost >= 0 && Wallet::addCoins(call.store, uid, -goods->cost);
+        orders[order] = kit::Value{{"uid", uid}, {"page", goods->id}, {"cost", goods->cost}, {"spent", spent}};
+    }
+    const kit::Value& kept = std::as_const(orders)[order];
+    if (kept["uid"].stringValue() != uid || kept["page"].stringValue() != goods->id) return "";
+    return kept["spent"].boolValue() ? done : "托凡币不足";
+}
 
 HttpReply home(RouteCall& call) {
     std::string more = goodsList(call.store, userQuery(call));
     if (knownUser(call).empty()) more += "<p><a href=\"objc://duiba/login\">登录后兑换更多好礼</a></p>\n";
-    return page("mall_home.html", call, nullptr, exchanged(call) ? "兑换成功，托凡币已扣除。" : "", more);
+    const auto goods = goodsById(call.store, call.http.queryValue("id"));
+    return page("mall_home.html", call, nullptr, exchangeFor(call, goods, "兑换成功，托凡币已扣除。"), more);
 }
 
 // The auto-login takes the signed-in user on to the home, a visitor as a visitor.
@@ -162,13 +197,13 @@ HttpReply goodsPage(RouteCall& call) {
     }
     const auto goods = goodsById(call.store, name.substr(0, name.size() - suffix.size()));
     if (!goods) return HttpReply::text("not found", 404);
-    return page("mall_goods.html", call, &*goods, exchanged(call) ? "兑换成功，订单已提交，请留意发货通知。" : "");
+    return page("mall_goods.html", call, &*goods, exchangeFor(call, goods, "兑换成功，订单已提交，请留意发货通知。"));
 }
 
 HttpReply exchangePage(RouteCall& call) {
     const auto goods = goodsById(call.store, call.http.queryValue("id"));
     if (!goods) return HttpReply::text("not found", 404);
-    return page("mall_exchange.html", call, &*goods, "");
+    return page("mall_exchange.html", call, &*goods, "", {}, randomToken());
 }
 
 struct Routes {

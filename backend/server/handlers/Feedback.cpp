@@ -2,13 +2,14 @@
 // store under "feedback_received", oldest first, each {"uid" ("" for a
 // visitor), "type", "email", "content" (percent escapes decoded)}.  The type
 // must be one of the types the list (op_type 1, its fixture) offers, the
-// text at most 150 units and the address one line; anything else is
-// refused with status 0.  Visitors may send feedback too.
+// text at most 150 units and the address one line, neither blank; anything
+// else is refused with status 0.  Visitors may send feedback too.
 
 #include <string>
 
 #include "backend/server/Registry.h"
 #include "backend/server/handlers/AccountTable.h"
+#include "kit/foundation/Text.h"
 
 namespace backend {
 namespace {
@@ -35,7 +36,8 @@ kit::Value feedback(ServiceCall& call) {
     // Both held to the text rule by the server (feedbackTexts).
     const std::string email = info["email"].stringValue();
     const std::string content = info["content"].stringValue();
-    if (email.empty() || content.empty()) return AccountTable::reply(0, "反馈内容不完整");
+    if (kit::text::trimWhiteSpace(email).empty()) return AccountTable::reply(0, "邮箱不能为空");
+    if (kit::text::trimWhiteSpace(content).empty()) return AccountTable::reply(0, "反馈内容不能为空");
     kit::Value& received = call.store.at("feedback_received", [] { return kit::Value::array(); });
     if (!received.isArray()) received = kit::Value::array();
     if (received.size() >= kMostKept) return AccountTable::reply(0, "反馈过多，请稍后再试");

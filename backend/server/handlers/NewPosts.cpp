@@ -4,9 +4,9 @@
 // topic its text opens with ("#name#"); a clip is kept in "voice_clips" and
 // served as AMR at "/voice/<n>.amr" with "vlength" from "flag"; a post with
 // a board id ("tag_id") is that board's notice.  Over-long texts, more than
-// 8 pictures, pictures not stored by this server's object storage and clips
-// that are not AMR-NB are refused with a "message", and so is a post from
-// anyone but a known user.
+// 8 pictures, pictures not stored by this server's object storage, clips
+// that are not AMR-NB and a post with neither text, picture nor clip are
+// refused with a "message", and so is a post from anyone but a known user.
 // Replying (op_type 4) stores the next floor of the post in "post_floors",
 // quoting the floor at "index" (0: the post itself), with the same checks
 // (500 units, 4 pictures), and raises the post's "followCount".
@@ -108,6 +108,11 @@ kit::Value publish(ServiceCall& call) {
     const std::string title = data["topic"].stringValue();
     const std::string content = data["content"].stringValue();
     const kit::Value& urls = data["urls"];
+    // A post with nothing in it: the client refuses it with the same words.
+    // An empty title is what a topic post sends.
+    if (kit::text::trimWhiteSpace(content).empty() && urls.arr().empty() && data["voice_data"].stringValue().empty()) {
+        return refuse("内容不能为空");
+    }
     if (urls.size() > kMostPictures) return refuse("最多只能上传8张图片");
     kit::Value images = kit::Value::array();
     for (const kit::Value& url : urls.arr()) {

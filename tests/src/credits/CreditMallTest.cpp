@@ -78,7 +78,17 @@ TEST_F(CreditMallTest, TheMallOpensSignedInThroughTheHookWithItsTitleAndShareBut
     }
 }
 
+// The address of a confirmed exchange: its order, a random token, in place.
+bool confirmed(const std::string& url, const std::string& before, const std::string& after) {
+    static const std::regex order("order=[0-9a-f]{32}&");
+    return std::regex_replace(url, order, "order=T&") == before + "order=T&" + after;
+}
+
 TEST_F(CreditMallTest, GoodsPagesStackAndTheWordsTakeThePersonBackWithOrWithoutARefresh) {
+    // This test's own mall: the 行车记录仪 link carries "dbnewopen" twice.
+    backend().withStore([](backend::Store& store) {
+        store.at("credit_mall")["goods"].at(1)["words"] = "dbnewopen&from=dbnewopen";
+    });
     auto home = openMall();
     ASSERT_TRUE(home);
     ASSERT_TRUE(driver->tapLink("车载香薰")) << driver->lastError();
@@ -98,7 +108,8 @@ TEST_F(CreditMallTest, GoodsPagesStackAndTheWordsTakeThePersonBackWithOrWithoutA
     // Back with a refresh: the goods page reloads the address it was given as it appears.
     ASSERT_TRUE(driver->tapLink("确认兑换，返回商品页"));
     EXPECT_EQ(settled(), goods);
-    EXPECT_EQ(goods->webView->url(), base() + "/mall/goods/1.html?uid=10086&exchanged=1&none");
+    EXPECT_TRUE(confirmed(goods->webView->url(), base() + "/mall/goods/1.html?uid=10086&", "none"))
+        << goods->webView->url();
     EXPECT_FALSE(goods->needRefreshUrl.has_value());
     EXPECT_TRUE(onPage("兑换成功，订单已提交"));
 
@@ -135,9 +146,29 @@ TEST_F(CreditMallTest, GoodsPagesStackAndTheWordsTakeThePersonBackWithOrWithoutA
     // Back to the first page with a refresh.
     ASSERT_TRUE(driver->tapLink("确认兑换，回到首页"));
     EXPECT_EQ(settled(), home);
-    EXPECT_EQ(home->webView->url(), base() + "/mall/index.html?uid=10086&exchanged=1&none");
+    EXPECT_TRUE(confirmed(home->webView->url(), base() + "/mall/index.html?uid=10086&id=3&", "none"))
+        << home->webView->url();
     EXPECT_TRUE(onPage("兑换成功，托凡币已扣除"));
     EXPECT_EQ(nav->viewControllers().size(), 2u);
+}
+
+// The mall's own links each carry one word: a goods opens one page, and
+// back from it is the home again, never an empty page.
+TEST_F(CreditMallTest, EveryGoodsOfTheMallOpensOnePageAndBackIsTheHome) {
+    auto home = openMall();
+    for (const std::string goods : {"车载香薰", "行车记录仪", "洗车券"}) {
+        SCOPED_TRACE(goods);
+        ASSERT_TRUE(driver->tapLink(goods)) << driver->lastError();
+        auto page = settled();
+        EXPECT_EQ(nav->viewControllers().size(), 3u);
+        EXPECT_EQ(shownTitle(*page), goods);
+        EXPECT_TRUE(onPage("立即兑换"));
+        ASSERT_TRUE(driver->back());
+        EXPECT_EQ(settled(), home);
+        EXPECT_EQ(shownTitle(*top()), "托凡币商城");
+        EXPECT_FALSE(driver->sees("加载中"));
+        EXPECT_TRUE(onPage("热门兑换"));
+    }
 }
 
 TEST_F(CreditMallTest, TheLoginLinkIsCancelledAndPostedWithTheCurrentAddress) {
@@ -180,9 +211,12 @@ TEST_F(CreditMallTest, ASignedInUserIsNeverOfferedTheLoginOnAnyWayThroughTheMall
                 driver->settle();
             }
             const auto page = top();
-            if (!page || page->webView->url().empty() || offered.count(page->webView->url()) != 0) continue;
+            // Each exchange names a new order: its pages are one page whatever the order.
+            static const std::regex order("order=[0-9a-f]{32}");
+            const std::string url = std::regex_replace(page ? page->webView->url() : "", order, "order=T");
+            if (url.empty() || offered.count(url) != 0) continue;
             const std::string& html = page->webView->html();
-            offered[page->webView->url()] = html.find("登录后兑换更多好礼") != std::string::npos;
+            offered[url] = html.find("登录后兑换更多好礼") != std::string::npos;
             for (auto it = std::sregex_iterator(html.begin(), html.end(), link); it != std::sregex_iterator(); ++it) {
                 std::vector<std::string> longer = way;
                 longer.push_back((*it)[1]);
@@ -199,7 +233,7 @@ TEST_F(CreditMallTest, ASignedInUserIsNeverOfferedTheLoginOnAnyWayThroughTheMall
         for (const auto& [url, login] : offered) {
             const std::string path = kit::text::split(url.substr(base().size()), "?")[0];
             kinds.insert(path.rfind("/mall/goods/", 0) == 0 ? "goods"
-                         : url.find("exchanged=1") != std::string::npos ? path + " exchanged"
+                         : url.find("order=") != std::string::npos ? path + " exchanged"
                                                                          : path);
             EXPECT_EQ(url.find("uid=10086") != std::string::npos, signedIn) << url;
             EXPECT_EQ(login, !signedIn && path == "/mall/index.html") << url;

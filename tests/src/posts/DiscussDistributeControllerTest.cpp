@@ -266,6 +266,7 @@ TEST_F(DiscussDistributeControllerTest, TheSendChecksRunInOrder) {
         bool clip;
         std::string text;
         std::string shown;  // "" when the post goes out
+        std::string refused = {};  // the stand-in's refusal of a post that went out
     };
     const std::string fifteen = repeat("字", 15);
     const Case cases[] = {
@@ -277,7 +278,8 @@ TEST_F(DiscussDistributeControllerTest, TheSendChecksRunInOrder) {
         {"blank with a picture", {}, "", true, 1, false, "  ", "error:内容不能为空"},
         {"blank", {}, "", true, 0, false, " \n", "error:内容不能为空"},
         {"short", {}, "", true, 0, false, repeat("字", 14), "error:15个字以上才能成功发帖哦"},
-        {"fifteen blanks", {}, "", true, 0, false, repeat(" ", 15), ""},
+        // The client sends fifteen blanks; the service takes no post with nothing in it.
+        {"fifteen blanks", {}, "", true, 0, false, repeat(" ", 15), "", "内容不能为空"},
         {"short with a picture", {}, "", true, 1, false, "好车", ""},
         {"blank with a clip", {}, "", true, 0, true, "", ""},
         {"topic without tags", [](auto& c) { c.isTopicPost = true, c.topicModel = TopicModel{"#自驾#", 1}; }, "",
@@ -294,7 +296,12 @@ TEST_F(DiscussDistributeControllerTest, TheSendChecksRunInOrder) {
         if (c.clip) composer->recordFinishPlayWithPath(recordClip("c.caf", 2), 2);
         if (!c.text.empty()) body(composer, c.text);
         ASSERT_TRUE(driver->tap(composer->rightButton));
-        if (c.shown.empty()) {
+        if (!c.refused.empty()) {
+            ASSERT_TRUE(waitForPost(++sent));
+            EXPECT_TRUE(driver->waitUntil([&] { return lastHud() == "error:" + c.refused; })) << lastHud();
+            EXPECT_EQ(nav->topViewController(), composer);
+            nav->popViewController(false);
+        } else if (c.shown.empty()) {
             ASSERT_TRUE(waitForPost(++sent));
             EXPECT_TRUE(driver->waitUntil([&] { return nav->viewControllers().size() == 1; }));
         } else {
