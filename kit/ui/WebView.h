@@ -205,8 +205,14 @@ private:
     void start(URLRequest request, WebNavigationType type, bool record, bool byScript = false);
     void fetch(const URLRequest& request, unsigned serial);
     bool redirected(const URLRequest& hop, unsigned serial);
-    // The page's HTML laid out, its pictures asked for.
-    void showPage();
+    // The page's HTML shown in steps: laid out, its pictures asked for, its
+    // scripts run; then shown runs (not when the view moved on meanwhile).
+    using Shown = std::function<void(WebView&)>;
+    void showPage(Shown shown);
+    void layOutShown(std::shared_ptr<WebDocument> page, Shown shown);
+    void startScripts(Shown shown);
+    // A step of the page being shown, in a later turn of the run loop.
+    void nextStep(std::function<void(WebView&)> step);
     void relayoutPage();
     Value evaluate(const std::string& script, std::string& error);
     void attachPictures();
