@@ -92,6 +92,8 @@ int main(int argc, char** argv) {
         // Pages at the loader's bound of 8 MiB, their script refused: the load alone.
         {"a page of 8 MB, its script refused", times("x=1;", 2096000), {}, {}},
         {"8 MB of paragraphs, a script refused", times("x=1;", 270000), times("<p>车友会的一段话</p>", 250000), {}},
+        {"8 MB of paragraphs, a script adds one", "document.body.appendChild(document.createElement('p'));",
+         times("<p>车友会的一段话</p>", 290000), {}},
     };
     auto window = std::make_shared<kit::Window>(kit::Rect{0, 0, 375, 667});
     std::printf("%-36s %10s %10s %10s %8s\n", "way in", "longest s", "cpu share", "peak MB", "loads");
