@@ -85,6 +85,15 @@ int main(int argc, char** argv) {
         {"new RegExp, 7.7M", "new RegExp('a'.repeat(7.7e6));", {}, {}},
         {"String match, 7.7M", "'x'.match('a'.repeat(7.7e6));", {}, {}},
         {"the app's script, 8M", {}, {}, times("x=1;", 2000000)},
+        // A page's scripts share its turns: seven just under the bound each.
+        {"seven inline scripts of 1.04M", times("x=1;", 260000), times("<script>" + times("x=1;", 260000) + "</script>", 6), {}},
+        {"seven inline scripts, costly 1.04M", times("(a=>a);", 148500),
+         times("<script>" + times("(a=>a);", 148500) + "</script>", 6), {}},
+        // Pages at the loader's bound of 8 MiB, their script refused: the load alone.
+        {"a page of 8 MB, its script refused", times("x=1;", 2096000), {}, {}},
+        {"8 MB of paragraphs, a script refused", times("x=1;", 270000), times("<p>车友会的一段话</p>", 250000), {}},
+        {"8 MB of paragraphs, a script adds one", "document.body.appendChild(document.createElement('p'));",
+         times("<p>车友会的一段话</p>", 290000), {}},
     };
     auto window = std::make_shared<kit::Window>(kit::Rect{0, 0, 375, 667});
     std::printf("%-36s %10s %10s %10s %8s\n", "way in", "longest s", "cpu share", "peak MB", "loads");

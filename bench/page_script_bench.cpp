@@ -79,7 +79,10 @@ void start(benchmark::State& state, const std::string& html) {
     kit::ScriptEngine engine;
     for (auto _ : state) {
         auto page = engine.open(*web);
-        page->start();
+        // Its scripts may go on over later turns.
+        bool ran = false;
+        page->start([&ran] { ran = true; });
+        while (!ran) kit::RunLoop::main().runOnce(0);
         benchmark::DoNotOptimize(page);
     }
     state.counters["page_kb"] = double(html.size()) / 1024;

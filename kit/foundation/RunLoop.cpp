@@ -161,7 +161,7 @@ bool RunLoop::wait(double maxWaitSeconds) {
     bool anyActive = false;
     {
         std::lock_guard<std::mutex> lock(mu_);
-        if (!posted_.empty()) return false;
+        if (!posted_.empty() || !later_.empty()) return false;
         if (woken_) {
             woken_ = false;
             return false;
@@ -186,6 +186,7 @@ bool RunLoop::wait(double maxWaitSeconds) {
 }
 
 bool RunLoop::runOnce(double maxWaitSeconds) {
+    takeLater();
     bool didWork = runPosted();
     didWork |= fireDueTimers(Clock::now());
     if (didWork) {
@@ -236,17 +237,35 @@ void RunLoop::stop() {
 
 void RunLoop::advance(double seconds) {
     double target = Clock::now() + seconds;
-    runPosted();
+    runPending();
     while (true) {
         double next = nextFireTime();
         if (next < 0 || next > target) break;
         Clock::setManualTime(next);
         fireDueTimers(next);
-        runPosted();
+        runPending();
     }
     Clock::setManualTime(target);
     fireDueTimers(target);
+    runPending();
+}
+
+void RunLoop::postLater(std::function<void()> fn) {
+    std::lock_guard<std::mutex> lock(mu_);
+    later_.push_back(std::move(fn));
+}
+
+bool RunLoop::takeLater() {
+    std::lock_guard<std::mutex> lock(mu_);
+    if (later_.empty()) return false;
+    for (auto& fn : later_) posted_.push_back(std::move(fn));
+    later_.clear();
+    return true;
+}
+
+void RunLoop::runPending() {
     runPosted();
+    while (takeLater()) runPosted();
 }
 
 void RunLoop::addPoller(Poller* p) {
@@ -269,6 +288,8 @@ void RunLoop::reset() {
     {
         std::lock_guard<std::mutex> lock(mu_);
         doomedTasks.swap(posted_);
+        for (auto& fn : later_) doomedTasks.push_back(std::move(fn));
+        later_.clear();
         stopped_ = false;
     }
     // The dropped callbacks are destroyed here, with no lock held.

@@ -37,6 +37,11 @@ public:
 
     // Thread-safe: runs fn on the loop's thread at its next turn.
     void post(std::function<void()> fn);
+    // Loop thread: runs fn at a turn after this one (work posted now may
+    // still run in this turn): long work taken in pieces lets what waits
+    // (input, replies, timers, drawing) in between.  advance() runs it too,
+    // as the turns it stands for pass.
+    void postLater(std::function<void()> fn);
     // Loop thread: fn runs when Clock passes now + delay; repeating when
     // interval > 0.  Returns an id for cancel().
     TimerId schedule(double delaySeconds, std::function<void()> fn, double intervalSeconds = 0);
@@ -76,6 +81,10 @@ private:
     friend class Environment;
     RunLoop();
     bool runPosted();
+    // Work put off to a later turn joins the posted work; false when there was none.
+    bool takeLater();
+    // Posted work, and work put off to later turns, until none is left.
+    void runPending();
     bool fireDueTimers(double now);
     // Whether a poller handled I/O while waiting.
     bool wait(double maxWaitSeconds);
@@ -100,6 +109,7 @@ private:
     mutable std::mutex mu_;
     std::condition_variable cv_;
     std::deque<std::function<void()>> posted_;
+    std::deque<std::function<void()>> later_;
     std::vector<Poller*> pollers_;
     bool stopped_ = false;
     bool woken_ = false;

@@ -46,7 +46,9 @@ struct Open {
 
 class Scanner {
 public:
-    explicit Scanner(std::string_view in) : in_(in) { out_.html.reserve(in.size()); }
+    Scanner(std::string_view in, bool withoutScripts) : in_(in), withoutScripts_(withoutScripts) {
+        out_.html.reserve(in.size());
+    }
 
     HtmlBounds::Result run() {
         std::size_t i = 0;
@@ -290,7 +292,10 @@ private:
                 break;
             at += 2;
         }
-        keep(i, at);
+        // A script's code lays nothing out; where "<!--" could lead a parser
+        // past this end tag, or in a drawing, it stays.
+        const bool code = tag == "script" && foreign_ == 0 && in_.substr(i, at - i).find("<!--") == std::string_view::npos;
+        if (!code || !withoutScripts_) keep(i, at);
         return keep(at, tagEnd(at + 2 + tag.size()));
     }
 
@@ -309,6 +314,7 @@ private:
     }
 
     std::string_view in_;
+    bool withoutScripts_ = false;
     HtmlBounds::Result out_;
     std::vector<Open> stack_;
     int depth_ = 2;  // html and body
@@ -323,6 +329,8 @@ bool HtmlBounds::isWide(char32_t c) {
            (c >= 0xFE30 && c <= 0xFE4F) || (c >= 0xFF00 && c <= 0xFFEF) || (c >= 0x20000 && c <= 0x3FFFF);
 }
 
-HtmlBounds::Result HtmlBounds::apply(std::string_view html) { return Scanner(html).run(); }
+HtmlBounds::Result HtmlBounds::apply(std::string_view html, Scripts scripts) {
+    return Scanner(html, scripts == Scripts::LeftOut).run();
+}
 
 }  // namespace kit

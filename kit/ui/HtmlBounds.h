@@ -38,8 +38,13 @@ public:
     // Characters a line may break between, as between words (CJK and the like).
     static bool isWide(char32_t c);
 
+    // What becomes of the code between a script's tags: kept for a page's
+    // tree, left out for its layout (the tags stay), which it would only
+    // slow down, whatever its size.
+    enum class Scripts { Kept, LeftOut };
+
     // html must be well-formed UTF-8.
-    static Result apply(std::string_view html);
+    static Result apply(std::string_view html, Scripts scripts = Scripts::Kept);
 };
 
 }  // namespace kit

@@ -55,10 +55,11 @@ void eachElement(const litehtml::element::ptr& root, Visit visit) {
     }
 }
 
-// The page as litehtml may take it: well-formed, and bounded in depth and
-// in the elements it makes (see HtmlBounds); the log says what was left out.
+// The page as litehtml may take it: well-formed, bounded in depth and in
+// the elements it makes (see HtmlBounds; the log says what was left out),
+// and without its scripts' code.
 std::string bounded(std::string_view html) {
-    HtmlBounds::Result page = HtmlBounds::apply(html::wellFormed(html));
+    HtmlBounds::Result page = HtmlBounds::apply(html::wellFormed(html), HtmlBounds::Scripts::LeftOut);
     if (page.flattened > 0)
         log::printf("Web page: %zu elements nested deeper than %d were left out, their text kept", page.flattened,
                     HtmlBounds::kMaxDepth);

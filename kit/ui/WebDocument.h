@@ -10,6 +10,7 @@
 // markup's depth and elements are bounded before it is parsed (HtmlBounds),
 // and content that layout would repeat too often (cells in cells, floats in
 // floats) is left out before the first layout.  The log says what went.
+// Scripts' code is never handed to litehtml: it lays nothing out.
 
 #include <functional>
 #include <memory>

@@ -5,6 +5,7 @@
 // back into the view (messages, dialogs, navigations, a changed page).  A
 // view without an engine runs no script.
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -18,8 +19,11 @@ class WebView;
 class WebScriptPage {
 public:
     virtual ~WebScriptPage() = default;
-    // The page's own scripts run, once the page is laid out.
-    virtual void start() = 0;
+    // The page's own scripts run, once the page is laid out, in order and
+    // over as many turns of the run loop as they need.  ran is called once
+    // they no longer hold the page's load: when the last has run, the page
+    // waits for one fetched from an address, or its scripts stopped.
+    virtual void start(std::function<void()> ran) = 0;
     // A click handler of the page sits under a point of the page.
     virtual bool listensAt(Point inPage) = 0;
     // A tap at a point: its click handlers run; true when one of them

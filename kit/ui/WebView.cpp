@@ -165,9 +165,10 @@ void WebView::start(URLRequest request, WebNavigationType type, bool record, boo
         if (page.error) {
             self->failLoad(*page.error);
         } else {
-            self->showPage();
-            // A played title wins; else the page's own.
-            self->finishLoad(!page.title.empty() || !self->document_ ? page.title : self->document_->title());
+            self->showPage([title = page.title](WebView& v) {
+                // A played title wins; else the page's own.
+                v.finishLoad(!title.empty() || !v.document_ ? title : v.document_->title());
+            });
         }
     });
 }
@@ -194,8 +195,7 @@ void WebView::fetch(const URLRequest& request, unsigned serial) {
         if (page.stopped) return v->stopLoading();
         if (page.error) return v->failLoad(*page.error);
         v->html_ = std::move(page.html);
-        v->showPage();
-        v->finishLoad(v->document_ ? v->document_->title() : "");
+        v->showPage([](WebView& shown) { shown.finishLoad(shown.document_ ? shown.document_->title() : ""); });
     });
 }
 
@@ -210,24 +210,51 @@ bool WebView::redirected(const URLRequest& hop, unsigned serial) {
     return true;
 }
 
-void WebView::showPage() {
+// Each in a turn of its own, so that a large page does not hold one turn
+// with its whole load: the page parsed, laid out (its pictures asked for),
+// and its scripts run, over as many turns as they take.
+void WebView::showPage(Shown shown) {
     if (html_.empty()) {
         document_.reset();
-        return;
+        return shown(*this);
     }
-    document_ = std::make_shared<WebDocument>(html_, url_);
+    auto page = std::make_shared<WebDocument>(html_, url_);
+    nextStep([page, shown = std::move(shown)](WebView& v) mutable { v.layOutShown(std::move(page), std::move(shown)); });
+}
+
+void WebView::nextStep(std::function<void(WebView&)> step) {
+    std::weak_ptr<View> weak = weak_from_this();
+    RunLoop::main().postLater([weak, serial = serial_, step = std::move(step)] {
+        auto self = std::static_pointer_cast<WebView>(weak.lock());
+        // Only while the view still loads this page.
+        if (self && self->serial_ == serial && self->loading_) step(*self);
+    });
+}
+
+void WebView::layOutShown(std::shared_ptr<WebDocument> page, Shown shown) {
+    document_ = std::move(page);
     // A new page starts at its top, above which the content inset keeps its room.
     scrollView_->setContentOffset({0, -scrollView_->contentInset().top});
     relayoutPage();
     attachPictures();
-    if (auto engine = scriptEngine()) {
-        auto keep = weak_from_this().lock();
-        const unsigned serial = serial_;
-        auto page = engine->open(*this);
-        if (serial_ != serial || script_) return;  // opening it moved on
-        script_ = std::move(page);
-        if (script_) script_->start();
-    }
+    auto engine = scriptEngine();
+    if (!engine) return shown(*this);
+    nextStep([shown = std::move(shown)](WebView& v) mutable { v.startScripts(std::move(shown)); });
+}
+
+void WebView::startScripts(Shown shown) {
+    auto keep = weak_from_this().lock();
+    const unsigned serial = serial_;
+    auto engine = scriptEngine();
+    auto page = engine ? engine->open(*this) : nullptr;
+    if (serial_ != serial || script_) return;  // opening it moved on
+    script_ = std::move(page);
+    if (!script_) return shown(*this);
+    std::weak_ptr<View> weak = weak_from_this();
+    script_->start([weak, serial, shown = std::move(shown)] {
+        auto self = std::static_pointer_cast<WebView>(weak.lock());
+        if (self && self->serial_ == serial && self->loading_) shown(*self);
+    });
 }
 
 void WebView::attachPictures() {
@@ -431,7 +458,7 @@ Value WebView::evaluate(const std::string& script, std::string& error) {
     if (scriptEvaluator) return scriptEvaluator(script);
     if (!script_ && !loading_ && scriptEngine()) {
         // A view with no page yet answers as a blank page does.
-        if (auto engine = scriptEngine(); (script_ = engine->open(*this))) script_->start();
+        if (auto engine = scriptEngine(); (script_ = engine->open(*this))) script_->start([] {});
     }
     if (!script_) return Value();
     auto keep = weak_from_this().lock();

@@ -4,7 +4,10 @@
 // WebFetcher (kit's HTTP one in the app and the demo: every redirect hop is
 // handed to should-start) unless a played page loader is installed (tests,
 // the demo).  A page's HTML is laid out as a WebDocument at the view's width
-// and sets the scroll view's content size; a tap on a link follows it.
+// and sets the scroll view's content size; a tap on a link follows it.  A
+// page is shown in turns of the run loop of their own (parsed, laid out, its
+// scripts run), so that a large one holds no turn with its whole load; the
+// load finishes once its scripts have run.
 // Scripts run in the installed script engine (kit/web), one context per
 // page: the page's scripts, its click handlers, "javascript:" links (which
 // never navigate) and the app's evaluated scripts.  The page's calls to the
@@ -205,8 +208,14 @@ private:
     void start(URLRequest request, WebNavigationType type, bool record, bool byScript = false);
     void fetch(const URLRequest& request, unsigned serial);
     bool redirected(const URLRequest& hop, unsigned serial);
-    // The page's HTML laid out, its pictures asked for.
-    void showPage();
+    // The page's HTML shown in steps: laid out, its pictures asked for, its
+    // scripts run; then shown runs (not when the view moved on meanwhile).
+    using Shown = std::function<void(WebView&)>;
+    void showPage(Shown shown);
+    void layOutShown(std::shared_ptr<WebDocument> page, Shown shown);
+    void startScripts(Shown shown);
+    // A step of the page being shown, in a later turn of the run loop.
+    void nextStep(std::function<void(WebView&)> step);
     void relayoutPage();
     Value evaluate(const std::string& script, std::string& error);
     void attachPictures();

@@ -40,6 +40,7 @@
 #include <cstdio>
 #include <cstring>
 #include <deque>
+#include <functional>
 #include <map>
 #include <optional>
 #include <tuple>
@@ -451,7 +452,14 @@ struct PageScript::Impl {
     }
 
     bool open();
-    void runPageScripts(std::size_t from);
+    // The page's scripts from the given one on.  compiled: the code units
+    // the compiler took in this turn before it, since began (thread time).
+    void runPageScripts(std::size_t from, std::size_t compiled = 0, std::optional<double> began = {});
+    // The page's scripts hold its load no longer.
+    void release() {
+        if (auto fn = std::exchange(ran, nullptr)) fn();
+    }
+    std::function<void()> ran;
     std::function<void()> timerCall(int id);
     void fireTimer(int id);
     void request(int id, const std::string& method, const std::string& target, const std::string& body,
@@ -1277,11 +1285,15 @@ bool PageScript::Impl::open() {
     });
 }
 
-// The scripts from the given one on, in order; an external script holds
-// the ones after it until its fetch ends (a failed one is logged and skipped).
-void PageScript::Impl::runPageScripts(std::size_t from) {
+// The scripts from the given one on, in order.  A turn runs them while the
+// code they hand the compiler stays within one compile's bound and their
+// time within the turn's; the rest go on in a later turn.  An external
+// script holds the ones after it until its fetch ends (a failed one is
+// logged and skipped), and the load no longer waits for them.
+void PageScript::Impl::runPageScripts(std::size_t from, std::size_t compiled, std::optional<double> began) {
+    if (!began) began = ScriptRuntime::threadSeconds();
     for (std::size_t i = from; i < scripts.size(); ++i) {
-        if (stopped || !viewPtr()) return;
+        if (stopped || !viewPtr()) return release();
         const PageScriptSource& script = scripts[i];
         if (!script.src.empty()) {
             std::weak_ptr<bool> alive = this->alive;
@@ -1290,29 +1302,47 @@ void PageScript::Impl::runPageScripts(std::size_t from) {
             scriptFetch = fetchOwn("GET", src, {}, {}, kMaxScriptBytes, [self, alive, i, src](int status, std::string code) {
                 if (alive.expired()) return;
                 self->scriptFetch = 0;
+                const double fetched = ScriptRuntime::threadSeconds();
+                std::size_t units = 0;
                 if (status < 200 || status > 299) {
                     log::printf("web page %s: skipped the script %s (%s)", self->url.substr(0, 200).c_str(),
                                 src.substr(0, 200).c_str(),
                                 status ? ("status " + std::to_string(status)).c_str() : "not fetched");
                 } else if (!self->stopped) {
+                    units = utf16Length(code);
                     self->enter([&] {
                         JS::RootedValue ignored(self->cx);
                         return self->run(CodeWay::FetchedScript, code, src, 1, &ignored);
                     });
                 }
-                self->runPageScripts(i + 1);
+                self->runPageScripts(i + 1, units <= self->limits.maxCodeLength ? units : 0, fetched);
+            });
+            return release();
+        }
+        // Code past the bound is refused before the compiler sees it: it costs the turn nothing.
+        const std::size_t units = utf16Length(script.code);
+        const std::size_t counted = units <= limits.maxCodeLength ? units : 0;
+        const bool turnUsed = i > from || compiled > 0;
+        if (turnUsed && (compiled + counted > limits.maxCodeLength ||
+                         ScriptRuntime::threadSeconds() - *began >= limits.turnSeconds)) {
+            std::weak_ptr<bool> alive = this->alive;
+            RunLoop::main().postLater([this, alive, i] {
+                if (!alive.expired()) runPageScripts(i);
             });
             return;
         }
+        compiled += counted;
         enter([&] {
             JS::RootedValue ignored(cx);
             return run(CodeWay::InlineScript, script.code, url, script.line, &ignored);
         });
     }
+    if (stopped || !viewPtr()) return release();
     enter([&] {
         JS::RootedValue ignored(cx);
         return callHook("loaded", JS::HandleValueArray::empty(), &ignored);
     });
+    release();
 }
 
 PageScript::PageScript(WebView& view, PageScriptLimits limits, std::shared_ptr<const std::set<std::string>> bridgeHosts)
@@ -1356,19 +1386,20 @@ void PageScript::leave() {
     impl_->endWork();
 }
 
-void PageScript::start() {
+void PageScript::start(std::function<void()> ran) {
+    impl_->ran = std::move(ran);
     livePages().insert(impl_.get());
     if (!impl_->open()) {
         impl_->stop("its global could not be made");
-        return;
+        return impl_->release();
     }
     if (auto v = impl_->viewPtr()) {
         for (const auto& name : v->scriptObjectNames()) publish(name);
     }
-    if (auto v = impl_->viewPtr()) {
-        impl_->scripts = pageScriptSources(v->html(), impl_->url);
-        impl_->runPageScripts(0);
-    }
+    auto v = impl_->viewPtr();
+    if (!v) return impl_->release();
+    impl_->scripts = pageScriptSources(v->html(), impl_->url);
+    impl_->runPageScripts(0);
 }
 
 bool PageScript::listensAt(Point inPage) {

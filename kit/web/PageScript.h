@@ -27,6 +27,7 @@
 // and they see no message handlers at all.
 
 #include <cstddef>
+#include <functional>
 #include <memory>
 #include <set>
 #include <string>
@@ -65,6 +66,12 @@ struct PageScriptLimits {
     // app's scripts, code and patterns scripts build): about a second's
     // work, and less than an entry's memory, in the slowest code to compile.
     std::size_t maxCodeLength = 1u << 20;
+    // The page's own scripts run one after another in a turn of the app's
+    // loop while what they hand the compiler stays within maxCodeLength and
+    // the turn's script time within turnSeconds; the rest go on in later
+    // turns, so that a page of many scripts holds no turn much past one
+    // compile.
+    double turnSeconds = 0.05;
     // Loads a view's pages start from their scripts on their own (not in
     // the handler of the person's tap): more than maxScriptLoads within
     // scriptLoadSeconds of the app's clock are refused.
@@ -77,7 +84,7 @@ public:
     PageScript(WebView& view, PageScriptLimits limits, std::shared_ptr<const std::set<std::string>> bridgeHosts);
     ~PageScript() override;
 
-    void start() override;
+    void start(std::function<void()> ran) override;
     bool listensAt(Point inPage) override;
     bool tap(Point inPage) override;
     void runAddress(const std::string& url) override;

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <functional>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -121,10 +123,30 @@ TEST_F(RunLoopTest, DispatchAfterUsesTheClockAndAsyncMainTheNextTurn) {
     EXPECT_EQ(order, (std::vector<std::string>{"async", "after"}));
 }
 
+TEST_F(RunLoopTest, WorkPutOffToALaterTurnWaitsForTheNextTurnAndAdvanceRunsIt) {
+    std::vector<std::string> order;
+    // A piece of work that puts its next piece off: one piece a turn, even
+    // where work posted meanwhile runs later in the same turn.
+    std::function<void(int)> piece = [&](int n) {
+        order.push_back("piece " + std::to_string(n));
+        loop.post([&order, n] { order.push_back("posted by " + std::to_string(n)); });
+        if (n < 3) loop.postLater([&piece, n] { piece(n + 1); });
+    };
+    loop.post([&] { piece(1); });
+    loop.runOnce(0);
+    EXPECT_EQ(order, (std::vector<std::string>{"piece 1", "posted by 1"}));
+    loop.runOnce(0);
+    EXPECT_EQ(order, (std::vector<std::string>{"piece 1", "posted by 1", "piece 2", "posted by 2"}));
+    // The manual clock's step stands for as many turns as the work takes.
+    loop.advance(0);
+    EXPECT_EQ(order, (std::vector<std::string>{"piece 1", "posted by 1", "piece 2", "posted by 2", "piece 3", "posted by 3"}));
+}
+
 TEST_F(RunLoopTest, ResetDropsTimersAndTasks) {
     int calls = 0;
     auto timer = kit::Timer::scheduled(1, false, [&] { ++calls; });
     loop.post([&] { ++calls; });
+    loop.postLater([&] { ++calls; });
     loop.reset();
     loop.advance(5);
     EXPECT_EQ(calls, 0);

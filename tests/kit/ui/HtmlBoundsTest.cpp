@@ -54,6 +54,32 @@ TEST(HtmlBoundsTest, NestingIsFollowedAsAParserBuildsIt) {
     }
 }
 
+TEST(HtmlBoundsTest, ForLayoutAScriptsCodeIsLeftOutWhereItsEndIsCertain) {
+    struct Case {
+        std::string name;
+        std::string html;
+        std::string laidOut;  // what layout is handed
+    };
+    const std::string code = "var p = '<p>' + 1 < 2; x = \"</scrip\";";
+    const std::vector<Case> cases = {
+        {"a script", "<p>前</p><script>" + code + "</script><p>后</p>", "<p>前</p><script></script><p>后</p>"},
+        {"its tags in any case, with attributes", "<SCRIPT type=\"text/javascript\">" + code + "</Script >",
+         "<SCRIPT type=\"text/javascript\"></Script >"},
+        {"scripts one after another", "<script>a()</script><script>b()</script>", "<script></script><script></script>"},
+        {"a style stays", "<style>p { color: red }</style>", "<style>p { color: red }</style>"},
+        {"a title stays", "<title>标题</title>", "<title>标题</title>"},
+        // After "<!--" a parser may read past the first end tag.
+        {"a script holding a comment stays", "<script><!--<script>a</script>b</script>",
+         "<script><!--<script>a</script>b</script>"},
+        {"a script in a drawing stays", "<svg><script>a()</script></svg>", "<svg><script>a()</script></svg>"},
+        {"a script in a comment stays", "<!--<script>a()</script>-->", "<!--<script>a()</script>-->"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(HtmlBounds::apply(c.html, HtmlBounds::Scripts::LeftOut).html, c.laidOut) << c.name;
+        EXPECT_EQ(HtmlBounds::apply(c.html).html, c.html) << c.name << ": kept for the page's tree";
+    }
+}
+
 TEST(HtmlBoundsTest, TagsPastTheDepthLimitGoAndTheirTextAndEndTagsWithThem) {
     auto r = HtmlBounds::apply(times(100, "<div>") + "最深处" + times(100, "</div>") + "<p>后</p>");
     EXPECT_EQ(r.flattened, 100u - (HtmlBounds::kMaxDepth - 2));
