@@ -126,23 +126,22 @@ bool Driver::tap(const Query& q) {
     auto matches = findAll(q);
     if (matches.empty()) return fail("nothing visible with " + q.describe());
     ScreenScope scope(window_);
+    std::string covered;
     for (auto& v : matches) {
         if (!scope.canTouch(*v)) continue;
-        // The finger lands on the middle of what it sees; a control or a text view on
-        // top there (a transparent button over a label, a text view over its
-        // placeholder) takes it.
+        // The finger lands on the middle of what it sees, and whatever is on top
+        // there takes it, as at any other point (a transparent button over a
+        // label, a pop-up's backdrop over the page under it).
         if (auto rect = scope.visibleRect(*v)) {
-            auto hit = window_->hitTest(rect->center());
-            auto* textView = hit ? dynamic_cast<TextView*>(hit.get()) : nullptr;
-            const bool takesTouch = hit && (dynamic_cast<Control*>(hit.get()) || (textView && textView->editable));
-            if (takesTouch && hit != v && !hit->isDescendantOf(v.get()) &&
-                !v->isDescendantOf(hit.get()) && tapView(hit, scope, rect->center())) {
-                return true;
+            if (auto hit = onTopOf(*v, rect->center())) {
+                if (tapView(hit, scope, rect->center())) return true;
+                if (covered.empty()) covered = " (" + ScreenTree::describe(*hit) + " lies on it and answers nothing)";
+                continue;
             }
         }
         if (tapView(v, scope)) return true;
     }
-    return fail("nothing a tap reaches with " + q.describe());
+    return fail("nothing a tap reaches with " + q.describe() + covered);
 }
 
 bool Driver::tap(const std::shared_ptr<View>& view) {
@@ -168,6 +167,14 @@ bool Driver::doubleTap(const std::shared_ptr<View>& view) {
         return true;
     }
     return fail("nothing answers a double tap on " + ScreenTree::describe(*view));
+}
+
+std::shared_ptr<View> Driver::onTopOf(const View& view, Point at) const {
+    auto hit = window_->hitTest(at);
+    if (!hit || hit == window_ || hit.get() == &view || hit->isDescendantOf(&view) || view.isDescendantOf(hit.get())) {
+        return nullptr;
+    }
+    return hit;
 }
 
 bool Driver::tapView(const std::shared_ptr<View>& view, const ScreenScope& scope, std::optional<Point> point) {
