@@ -19,6 +19,7 @@
 #include "kit/ui/Slider.h"
 #include "kit/ui/GestureRecognizer.h"
 #include "kit/ui/Keyboard.h"
+#include "kit/ui/Label.h"
 #include "kit/ui/LiveTouch.h"
 #include "kit/ui/NavigationController.h"
 #include "kit/ui/ProgressHUD.h"
@@ -129,12 +130,13 @@ bool Driver::tap(const Query& q) {
     std::string covered;
     for (auto& v : matches) {
         if (!scope.canTouch(*v)) continue;
-        // The finger lands on the middle of what it sees, and whatever is on top
-        // there takes it, as at any other point (a transparent button over a
-        // label, a pop-up's backdrop over the page under it).
+        // The finger lands on the middle of the text it sees, and whatever is on
+        // top there takes it, as at any other point (a transparent button over
+        // a label, a pop-up's backdrop over the page under it).
         if (auto rect = scope.visibleRect(*v)) {
-            if (auto hit = onTopOf(*v, rect->center())) {
-                if (tapView(hit, scope, rect->center())) return true;
+            const Point at = textPoint(*v, *rect);
+            if (auto hit = onTopOf(*v, at)) {
+                if (tapView(hit, scope, at)) return true;
                 if (covered.empty()) covered = " (" + ScreenTree::describe(*hit) + " lies on it and answers nothing)";
                 continue;
             }
@@ -167,6 +169,20 @@ bool Driver::doubleTap(const std::shared_ptr<View>& view) {
         return true;
     }
     return fail("nothing answers a double tap on " + ScreenTree::describe(*view));
+}
+
+Point Driver::textPoint(const View& view, const Rect& visible) const {
+    const auto* label = dynamic_cast<const Label*>(&view);
+    if (!label || label->text().empty()) return visible.center();
+    // Where the label draws its lines: a short text in a wide label sits at one side.
+    const Rect box = label->textRectForBounds(label->bounds(), label->numberOfLines);
+    const Size size = label->textLayout().size;
+    const double w = std::min(size.width, box.width), h = std::min(size.height, box.height);
+    double x = box.x;
+    if (label->textAlignment == TextAlignment::Center) x += (box.width - w) / 2;
+    if (label->textAlignment == TextAlignment::Right) x += box.width - w;
+    const Rect text = label->convertRect({x, box.y + (box.height - h) / 2, w, h}, nullptr).intersection(visible);
+    return text.isEmpty() ? visible.center() : text.center();
 }
 
 std::shared_ptr<View> Driver::onTopOf(const View& view, Point at) const {

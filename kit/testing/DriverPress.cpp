@@ -88,8 +88,9 @@ bool Driver::tapSubstring(const std::string& part) {
     // Something on top of the label (a pop-up's backdrop) takes the finger, as anywhere else.
     const ScreenScope scope(window_);
     if (auto rect = scope.visibleRect(*label)) {
-        if (auto hit = onTopOf(*label, rect->center())) {
-            return tapView(hit, scope, rect->center()) || fail("nothing answers a tap on " + ScreenTree::describe(*hit));
+        const Point at = textPoint(*label, *rect);
+        if (auto hit = onTopOf(*label, at)) {
+            return tapView(hit, scope, at) || fail("nothing answers a tap on " + ScreenTree::describe(*hit));
         }
     }
     if (!takesTouches(*label)) return fail("the label takes no touches: " + ScreenTree::describe(*label));
