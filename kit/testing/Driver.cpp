@@ -19,6 +19,7 @@
 #include "kit/ui/Slider.h"
 #include "kit/ui/GestureRecognizer.h"
 #include "kit/ui/Keyboard.h"
+#include "kit/ui/Label.h"
 #include "kit/ui/LiveTouch.h"
 #include "kit/ui/NavigationController.h"
 #include "kit/ui/ProgressHUD.h"
@@ -126,23 +127,23 @@ bool Driver::tap(const Query& q) {
     auto matches = findAll(q);
     if (matches.empty()) return fail("nothing visible with " + q.describe());
     ScreenScope scope(window_);
+    std::string covered;
     for (auto& v : matches) {
         if (!scope.canTouch(*v)) continue;
-        // The finger lands on the middle of what it sees; a control or a text view on
-        // top there (a transparent button over a label, a text view over its
-        // placeholder) takes it.
+        // The finger lands on the middle of the text it sees, and whatever is on
+        // top there takes it, as at any other point (a transparent button over
+        // a label, a pop-up's backdrop over the page under it).
         if (auto rect = scope.visibleRect(*v)) {
-            auto hit = window_->hitTest(rect->center());
-            auto* textView = hit ? dynamic_cast<TextView*>(hit.get()) : nullptr;
-            const bool takesTouch = hit && (dynamic_cast<Control*>(hit.get()) || (textView && textView->editable));
-            if (takesTouch && hit != v && !hit->isDescendantOf(v.get()) &&
-                !v->isDescendantOf(hit.get()) && tapView(hit, scope, rect->center())) {
-                return true;
+            const Point at = textPoint(*v, *rect);
+            if (auto hit = onTopOf(*v, at)) {
+                if (tapView(hit, scope, at)) return true;
+                if (covered.empty()) covered = " (" + ScreenTree::describe(*hit) + " lies on it and answers nothing)";
+                continue;
             }
         }
         if (tapView(v, scope)) return true;
     }
-    return fail("nothing a tap reaches with " + q.describe());
+    return fail("nothing a tap reaches with " + q.describe() + covered);
 }
 
 bool Driver::tap(const std::shared_ptr<View>& view) {
@@ -168,6 +169,28 @@ bool Driver::doubleTap(const std::shared_ptr<View>& view) {
         return true;
     }
     return fail("nothing answers a double tap on " + ScreenTree::describe(*view));
+}
+
+Point Driver::textPoint(const View& view, const Rect& visible) const {
+    const auto* label = dynamic_cast<const Label*>(&view);
+    if (!label || label->text().empty()) return visible.center();
+    // Where the label draws its lines: a short text in a wide label sits at one side.
+    const Rect box = label->textRectForBounds(label->bounds(), label->numberOfLines);
+    const Size size = label->textLayout().size;
+    const double w = std::min(size.width, box.width), h = std::min(size.height, box.height);
+    double x = box.x;
+    if (label->textAlignment == TextAlignment::Center) x += (box.width - w) / 2;
+    if (label->textAlignment == TextAlignment::Right) x += box.width - w;
+    const Rect text = label->convertRect({x, box.y + (box.height - h) / 2, w, h}, nullptr).intersection(visible);
+    return text.isEmpty() ? visible.center() : text.center();
+}
+
+std::shared_ptr<View> Driver::onTopOf(const View& view, Point at) const {
+    auto hit = window_->hitTest(at);
+    if (!hit || hit == window_ || hit.get() == &view || hit->isDescendantOf(&view) || view.isDescendantOf(hit.get())) {
+        return nullptr;
+    }
+    return hit;
 }
 
 bool Driver::tapView(const std::shared_ptr<View>& view, const ScreenScope& scope, std::optional<Point> point) {

@@ -285,6 +285,12 @@ private:
     // Lays out, then whether a finger can reach the view (else fails saying so).
     bool reachable(const View& view) const;
     bool tapView(const std::shared_ptr<View>& view, const ScreenScope& scope, std::optional<Point> at = {});
+    // What a finger at the point touches when it is not the view, inside it
+    // or what the view hands its touches to: something on top of the view.
+    std::shared_ptr<View> onTopOf(const View& view, Point at) const;
+    // Where a finger aims at what the view shows: the middle of a label's
+    // text as drawn, else of its visible part.
+    Point textPoint(const View& view, const Rect& visible) const;
     // Where a long press on the view lands (window points), inside its visible part.
     Point pressPoint(const View& view, const Rect& visible) const;
     bool beginEditing(const std::shared_ptr<View>& field);

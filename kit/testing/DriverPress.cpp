@@ -85,6 +85,14 @@ bool Driver::tapSubstring(const std::string& part) {
     }
     if (!label) return fail("no visible label shows \"" + part + "\"");
     if (!reachable(*label)) return false;
+    // Something on top of the label (a pop-up's backdrop) takes the finger, as anywhere else.
+    const ScreenScope scope(window_);
+    if (auto rect = scope.visibleRect(*label)) {
+        const Point at = textPoint(*label, *rect);
+        if (auto hit = onTopOf(*label, at)) {
+            return tapView(hit, scope, at) || fail("nothing answers a tap on " + ScreenTree::describe(*hit));
+        }
+    }
     if (!takesTouches(*label)) return fail("the label takes no touches: " + ScreenTree::describe(*label));
     const std::size_t at = label->text().find(part);
     if (!label->tapCharacter(kit::text::utf16Length(std::string_view(label->text()).substr(0, at)))) {

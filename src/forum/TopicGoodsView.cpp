@@ -199,10 +199,7 @@ void TopicGoodsView::scrollViewDidScroll(kit::ScrollView& scrollView) {
     if (page == awardPage) return;
     updateAwardAtIndex(page);
     awardPage = static_cast<std::int32_t>(page);
-    if (pageControl) {
-        pageControl->setCurrentPage(awardPage);
-        pageControl->setNeedsLayout();
-    }
+    if (pageControl) pageControl->setCurrentPage(awardPage);
 }
 
 void TopicGoodsView::show() {

@@ -202,7 +202,6 @@ int Bannerloop::currentIndex() const {
 void Bannerloop::didScroll() {
     if (pictureCount() == 0 || !pageControl_) return;
     pageControl_->setCurrentPage(currentIndex());
-    pageControl_->setNeedsLayout();
 }
 
 void Bannerloop::loadImageAtIndex(int index) {

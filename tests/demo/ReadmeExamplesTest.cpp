@@ -34,95 +34,132 @@ std::string checkoutRoot() {
     return kit::testsupport::FoundationTest::sourceRoot();
 }
 
-// The text of the README and of every page it links under docs/, with line
-// breaks as spaces: an example may wrap.
-std::string readme() {
+// The README and every page it links under docs/, each as written.
+std::vector<std::string> readmePages() {
     const std::string root = checkoutRoot();
-    std::string text = kit::file::read(root + "/README.md").value_or("");
+    std::vector<std::string> pages{kit::file::read(root + "/README.md").value_or("")};
     const std::regex page(R"(\]\((docs/[a-z-]+\.md)\))");
-    std::set<std::string> pages;
-    for (auto it = std::sregex_iterator(text.begin(), text.end(), page); it != std::sregex_iterator(); ++it) {
-        pages.insert((*it)[1].str());
+    std::set<std::string> names;
+    for (auto it = std::sregex_iterator(pages[0].begin(), pages[0].end(), page); it != std::sregex_iterator(); ++it) {
+        names.insert((*it)[1].str());
     }
-    for (const std::string& name : pages) {
+    for (const std::string& name : names) {
         const auto body = kit::file::read(root + "/" + name);
         EXPECT_TRUE(body) << "the README links " << name << ", which is not there";
-        text += "\n" + body.value_or("");
+        pages.push_back(body.value_or(""));
     }
+    return pages;
+}
+
+// Their text, with line breaks as spaces: an example in the prose may wrap.
+std::string readme() {
+    std::string text;
+    for (const std::string& page : readmePages()) text += page + "\n";
     for (char& c : text) {
         if (c == '\n') c = ' ';
     }
     return text;
 }
 
+// The demo's lines of the block of commands (indented four spaces) that holds
+// `first` as a line of its own, as a person types them: a block that shows
+// the demo's prompt ("> ") holds the demo's lines after it, the line that
+// starts the demo before them.  Empty when no page holds such a block.
+std::vector<std::string> blockFrom(const std::string& first) {
+    for (const std::string& page : readmePages()) {
+        std::vector<std::string> block;
+        bool holds = false;
+        std::istringstream in(page);
+        for (std::string line; std::getline(in, line);) {
+            if (line.rfind("    ", 0) == 0 && line.size() > 4 && line[4] != ' ') {
+                block.push_back(line.substr(4));
+                holds = holds || block.back() == first || block.back() == "> " + first;
+                continue;
+            }
+            if (holds) break;
+            block.clear();
+        }
+        if (!holds) continue;
+        const bool prompted = std::any_of(block.begin(), block.end(), [](auto& l) { return l.rfind("> ", 0) == 0; });
+        std::vector<std::string> lines;
+        for (const std::string& line : block) {
+            if (!prompted) lines.push_back(line);
+            else if (line.rfind("> ", 0) == 0) lines.push_back(line.substr(2));
+        }
+        return lines;
+    }
+    return {};
+}
+
 struct Example {
     const char* name;
     // Steps that reach the screen the example is for; not the README's.
     const char* before;
-    // The README's lines, one command each.
+    // The README's lines, one command each, found in its prose.
     std::vector<const char*> lines;
-    // A second after each line: what a screen shows after its first reply
-    // comes on a timer (the refresh icon's turn), as the scripts wait for it.
-    bool settle = false;
+    // Steps after them, not the README's: the time the check below waits.
+    const char* after = "";
     // What the screen after the last line shows (the controller, a text),
     // for examples that say what they open.
     std::vector<const char*> shows = {};
     // Files the run leaves in the --pictures folder the README names.
     std::vector<const char*> pictures = {};
+    // Else a whole block of commands, found by its first line, run as typed.
+    const char* block = nullptr;
 };
 
 constexpr const char* kSignedIn =
     "wait 5\ntab 3\ntap 手机号登录/注册\ntype 请输入手机号 = 13800138000\ntype 请输入密码 = demo1234\ntap 登录\nwait 1\n";
 
 const Example kExamples[] = {
-    {"SignIn", "",
-     {"wait 5", "tab 3", "tap 手机号登录/注册", "type 请输入手机号 = 13800138000", "type 请输入密码 = demo1234",
-      "tap 登录", "wait 1"}},
-    {"DiscoverTour", "wait 5\n",
-     {"tab 1", "tap 自驾318", "back", "tapat 308 41", "back", "tap 最新", "tap 新车资讯专区", "back", "tap 专区",
-      "tap 北辰", "tap 北辰 X3"},
-     true},
+    {"SignIn", "", {}, "", {}, {}, "tap 手机号登录/注册"},
+    {"Tour", "", {}, "", {}, {}, "tab 1"},
+    {"DiscoverTour", "wait 5\n", {}, "", {}, {}, "tap 新车资讯专区"},
     {"PushOpensNothing", "wait 5\n", {R"(push {"type":10,"content":"hello"})", R"(push {"type":6})"}},
-    {"NotificationOpensAPost", "wait 5\n", {R"(notification {"type":2001,"bizId":6005,"title":"轮毂换了18寸"})"}, true,
-     {"DiscussDetailController"}},
-    {"NotificationOpensATopic", "wait 5\n", {R"(notification {"type":9,"op_type":2,"target":7})"}, true,
+    {"NotificationOpensAPost", "wait 5\n", {R"(notification {"type":2001,"bizId":6005,"title":"轮毂换了18寸"})"},
+     "wait 1\n", {"DiscussDetailController"}},
+    {"NotificationOpensATopic", "wait 5\n", {R"(notification {"type":9,"op_type":2,"target":7})"}, "wait 1\n",
      {"TopicHomeController", "自驾318"}},
     {"NotificationsOpenALiveRoom", kSignedIn,
-     {R"(notification {"type":9,"op_type":3,"target":31})", "back", R"(notification {"type":2002,"bizId":31})"}, true,
-     {"LiveViewerController"}},
+     {R"(notification {"type":9,"op_type":3,"target":31})", "back", R"(notification {"type":2002,"bizId":31})"},
+     "wait 1\n", {"LiveViewerController"}},
     {"NotificationOpensMessages", "wait 5\n", {R"(notification {"type":6})"}},
     {"SearchByLabel", "wait 5\n", {"tap 搜索"}},
     // The question page's bullets: the layer is off once the last has crossed.
     {"BulletsSwitchThemselvesOff",
      "wait 5\ntab 3\ntap 手机号登录/注册\ntype 请输入手机号 = 13800138000\ntype 请输入密码 = demo1234\ntap 登录\nwait 1\n"
      "open questions\nwait 1\ntap 新车磨合期高速能跑120吗？\nwait 1\ntap 弹幕\n",
-     {"wait 35"}, false, {"di_barrage_off"}},
+     {"wait 35"}, "", {"di_barrage_off"}},
     {"WebPostAfterScroll", "wait 5\nopen posts\nwait 1\n", {"scroll down", "tap 改装控阿飞"}},
-    {"ModeratorSheet", "wait 5\n", {R"(open posts {"tag_id":103,"role":1})", "hold 山城车友老周"}, true},
+    {"ModeratorSheet", "wait 5\n", {R"(open posts {"tag_id":103,"role":1})", "wait 1", "hold 山城车友老周"}, "",
+     {"置顶", "删帖"}},
     {"UserPage", "wait 5\n", {R"(open userInfo {"userID":"10088"})"}},
     {"ClubCheer", kSignedIn,
-     {R"(open carSeries {"seriesId":"2003"})", "tap 车友会(点我开通)", "call vantrel.plateCheerUp"},
-     true},
+     {R"(open carSeries {"seriesId":"2003"})", "tap 车友会(点我开通)", "call vantrel.plateCheerUp"}},
     {"ExpertPhoto", "wait 5\n", {"album demo/album", "open expertCertify"}},
-    {"PriceRange", "wait 5\n", {"open carConditions", "slide 15 30"}, true, {"15万-30万"}},
-    {"Picture", "", {"wait 5", "tab 3", "png user.png"}, false, {}, {"user.png"}},
+    {"PriceRange", "wait 5\n", {"open carConditions", "slide 15 30"}, "", {"15万-30万"}},
+    {"Picture", "", {}, "", {}, {"user.png"}, "png user.png"},
 };
-
 class ReadmeExamplesTest : public testsupport::ScriptShellTest, public ::testing::WithParamInterface<Example> {};
 
 TEST_P(ReadmeExamplesTest, RunsAsWritten) {
     const Example& example = GetParam();
     const std::string text = readme();
     ASSERT_FALSE(text.empty());
+    std::vector<std::string> lines(example.lines.begin(), example.lines.end());
+    if (example.block) {
+        lines = blockFrom(example.block);
+        ASSERT_FALSE(lines.empty()) << "the README and its pages no longer hold a block with: " << example.block;
+    }
     std::string script = example.before;
-    for (const char* line : example.lines) {
+    for (const std::string& line : lines) {
         EXPECT_NE(text.find(line), std::string::npos) << "the README and its pages no longer give: " << line;
         std::string command = line;
         // The album folder is named from the checkout's root.
         if (command.rfind("album ", 0) == 0) command = "album " + checkoutRoot() + "/" + command.substr(6);
         script += command + "\n";
-        if (example.settle) script += "wait 1\n";
     }
+    script += example.after;
     // As the README starts it for pictures: scripts/run.sh --pictures DIR.
     const std::string pictures = home() + "/readme-pictures";
     if (!example.pictures.empty()) {
@@ -132,7 +169,7 @@ TEST_P(ReadmeExamplesTest, RunsAsWritten) {
     std::istringstream in(script);
     std::ostringstream out;
     EXPECT_EQ(0, shell->runScript(in, out)) << lastOf(out.str());
-    const std::string last = out.str().substr(std::min(out.str().size(), out.str().rfind(example.lines.back())));
+    const std::string last = out.str().substr(std::min(out.str().size(), out.str().rfind("> " + lines.back())));
     for (const char* shown : example.shows) EXPECT_NE(last.find(shown), std::string::npos) << shown << "\n" << lastOf(last);
     shell.reset();
     // The pictures outlast the run and its sandbox.

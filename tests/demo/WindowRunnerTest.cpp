@@ -27,6 +27,7 @@
 #include "kit/ui/Caret.h"
 #include "kit/ui/CollectionView.h"
 #include "kit/ui/Window.h"
+#include "src/forum/TopicCollectionCell.h"
 #include "src/ui/Bannerloop.h"
 #include "src/ui/PopupController.h"
 #include "tests/src/app/AppTest.h"
@@ -340,6 +341,40 @@ TEST_F(WindowRunnerTest, TheCarouselSlidesFromPictureToPicture) {
     EXPECT_NE(during, before);
     EXPECT_NE(during, after);
     EXPECT_NE(before, after);
+}
+
+// The discover tab's first opening, frame by frame through the window's own
+// way of painting (only what changed after a reply, the rest kept): each frame
+// the window shows is the picture drawn whole of the screen at that moment,
+// from the list's arrival through its tiles' pictures fading in.
+TEST_F(WindowRunnerTest, EachFrameAsTheDiscoverTabFirstOpensIsThePictureOfThatMoment) {
+    ASSERT_TRUE(launched());
+    frames(3);
+    const auto& tab = *tabs()->tabBar()->buttons()[1];
+    const kit::Point at = tab.convertPoint(tab.bounds().center(), nullptr);
+    mouse(SDL_MOUSEBUTTONDOWN, at);
+    mouse(SDL_MOUSEBUTTONUP, at);
+    // The hot topics' tiles with their pictures shown in full.
+    const auto tilesShown = [&] {
+        auto tiles = person().findIf([](kit::View& v) { return dynamic_cast<TopicCollectionCell*>(&v) != nullptr; });
+        if (tiles.size() < 2) return false;
+        for (const auto& v : tiles) {
+            auto tile = std::static_pointer_cast<TopicCollectionCell>(v);
+            if (!tile->imageView->image || tile->imageView->presentation().alpha < 1) return false;
+        }
+        return true;
+    };
+    int frame = 0;
+    std::vector<int> differing;
+    ASSERT_TRUE(framesUntil([&] {
+        auto shown = runner->window().shownPixels();
+        auto picture = kit::render::renderWindow(*window(), 2);
+        if (!shown || !picture || shown->pixels() != picture->pixels()) differing.push_back(frame);
+        ++frame;
+        return tilesShown();
+    })) << person().tree();
+    EXPECT_TRUE(differing.empty()) << "frames " << ::testing::PrintToString(differing) << " of " << frame
+                                   << " show what the screen did not hold";
 }
 
 TEST_F(WindowRunnerTest, TheFieldBeingEditedShowsItsCaret) {

@@ -72,6 +72,20 @@ TEST_F(DriverPressTest, LinksAndHighlightsOfALabel) {
     EXPECT_EQ(label->highlightCount(), 0u) << "new text drops the highlights";
 }
 
+// A pop-up's backdrop over the label takes the finger on its link, as anywhere else.
+TEST_F(DriverPressTest, SomethingOnTopOfTheLabelTakesTheTapOnItsText) {
+    int closes = 0;
+    auto backdrop = std::make_shared<View>(Rect{0, 0, 375, 667});
+    backdrop->addGestureRecognizer(std::make_shared<TapGestureRecognizer>([&](GestureRecognizer&) { ++closes; }));
+    label->superview()->addSubview(backdrop);
+    ASSERT_TRUE(driver->tapSubstring("318")) << driver->lastError();
+    EXPECT_EQ(closes, 1);
+    EXPECT_TRUE(log->links.empty());
+    backdrop->removeFromSuperview();
+    ASSERT_TRUE(driver->tapSubstring("318")) << driver->lastError();
+    EXPECT_EQ(log->links.size(), 1u);
+}
+
 TEST_F(DriverPressTest, LongPressReachesTheNearestRecognizer) {
     int presses = 0;
     auto press = std::make_shared<LongPressGestureRecognizer>();

@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <thread>
 
 #include "kit/foundation/Clock.h"
@@ -14,6 +15,7 @@
 #include "kit/ui/GestureRecognizer.h"
 #include "kit/ui/Label.h"
 #include "kit/ui/Image.h"
+#include "kit/ui/ImageView.h"
 #include "kit/ui/NavigationController.h"
 #include "kit/ui/ScrollView.h"
 #include "kit/ui/ProgressHUD.h"
@@ -411,18 +413,71 @@ TEST_F(DriverTest, APresentedScreenHidesTheOneBelowEvenWhileItSlidesIn) {
     EXPECT_FALSE(d.sees("Presented"));
 }
 
-// A label with a transparent button over it: a finger on the text taps the button.
+// Whatever lies on top of a text takes a tap by that text, as a finger at the
+// text's middle (tapAt) would: a transparent button over a label, a pop-up's
+// backdrop that closes it, editable text, or a plain view that answers
+// nothing.  A view that takes no touches lets it through.
 TEST_F(DriverTest, ATapByTextReachesWhatAFingerOnTheTextHits) {
+    struct Case {
+        const char* on;
+        std::function<std::shared_ptr<View>(int& coverTaps)> cover;
+        bool answered;
+        int underTaps;
+        int coverTaps;
+    };
+    const Rect over{0, 390, 375, 60};
+    const std::vector<Case> cases = {
+        {"a transparent button",
+         [&](int& taps) {
+             auto b = std::make_shared<Button>(over);
+             b->addTarget(nullptr, ControlEvent::TouchUpInside, [&taps] { ++taps; });
+             return b;
+         },
+         true, 0, 1},
+        {"a backdrop with a tap gesture",
+         [&](int& taps) {
+             auto v = std::make_shared<View>(Rect{0, 0, 375, 667});
+             v->addGestureRecognizer(std::make_shared<TapGestureRecognizer>([&taps](GestureRecognizer&) { ++taps; }));
+             return v;
+         },
+         true, 0, 1},
+        {"a picture with a tap gesture",
+         [&](int& taps) {
+             auto v = std::make_shared<ImageView>(over);
+             v->userInteractionEnabled = true;
+             v->addGestureRecognizer(std::make_shared<TapGestureRecognizer>([&taps](GestureRecognizer&) { ++taps; }));
+             return v;
+         },
+         true, 0, 1},
+        {"a plain view", [&](int&) { return std::make_shared<View>(over); }, false, 0, 0},
+        {"a view that takes no touches",
+         [&](int&) {
+             auto v = std::make_shared<View>(over);
+             v->userInteractionEnabled = false;
+             return v;
+         },
+         true, 1, 0},
+    };
     Driver d(nav);
-    auto bar = std::make_shared<Label>("共12款车型符合要求 >");
-    bar->setFrame({20, 400, 300, 40});
-    home->view()->addSubview(bar);
-    int taps = 0;
-    auto cover = std::make_shared<Button>(Rect{0, 390, 375, 60});
-    cover->addTarget(nullptr, ControlEvent::TouchUpInside, [&] { ++taps; });
-    home->view()->addSubview(cover);
-    ASSERT_TRUE(d.tap("共12款车型符合要求 >")) << d.lastError();
-    EXPECT_EQ(taps, 1);
+    for (const Case& c : cases) {
+        for (const bool byText : {true, false}) {
+            auto screen = std::make_shared<ViewController>();
+            nav->pushViewController(screen, false);
+            d.settle();
+            int underTaps = 0, coverTaps = 0;
+            auto under = std::make_shared<Button>(Rect{20, 400, 300, 40});
+            under->setTitle("共12款车型符合要求 >");
+            under->addTarget(nullptr, ControlEvent::TouchUpInside, [&] { ++underTaps; });
+            screen->view()->addSubview(under);
+            screen->view()->addSubview(c.cover(coverTaps));
+            const bool answered = byText ? d.tap("共12款车型符合要求 >") : d.tapAt(under->frameInWindow().center());
+            EXPECT_EQ(answered, c.answered) << c.on << (byText ? " by text" : " at the point") << "\n" << d.lastError();
+            EXPECT_EQ(underTaps, c.underTaps) << c.on << (byText ? " by text" : " at the point");
+            EXPECT_EQ(coverTaps, c.coverTaps) << c.on << (byText ? " by text" : " at the point");
+            nav->popToRootViewController(false);
+            d.settle();
+        }
+    }
 }
 
 // Scroll views inside scroll views: a sideways pager holding a list.

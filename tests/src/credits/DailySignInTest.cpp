@@ -34,7 +34,7 @@ public:
         kit::ViewController::viewDidLoad();
         signIn = std::make_shared<DailySignIn>(weak_from_this());
         auto button = std::make_shared<kit::Button>(kit::Button::Type::Custom);
-        button->setFrame({300, 20, 53, 44});
+        button->setFrame({300, 80, 53, 44});
         button->setTitle("签到");
         std::weak_ptr<DailySignIn> weak = signIn;
         button->addTarget(this, kit::ControlEvent::TouchUpInside, [weak] {

@@ -186,6 +186,32 @@ TEST_F(TopicGoodsTest, ThePageAndThePopUpInPictures) {
     EXPECT_LT(testsupport::pixelAt(*shot, {10, 400}).r, 200);
 }
 
+// The lit dot follows the page, however it changed: a tap on the dots, a swipe of the prizes.
+TEST_F(TopicGoodsTest, TheLitDotFollowsThePageInThePicture) {
+    open(Value{{"id", 7}});
+    auto pop = tapPrizeRow();
+    ASSERT_TRUE(pop);
+    const auto lit = [&](const std::string& name) {
+        auto shot = picture(name);
+        std::vector<int> lit;
+        for (std::size_t i = 0; i < pop->pageControl->dots().size(); ++i) {
+            const kit::Rect dot = pop->pageControl->dots()[i]->frameInWindow();
+            if (testsupport::countLike(*shot, dot, {255, 205, 52}, 10) > 10) lit.push_back(int(i));
+        }
+        return lit;
+    };
+    EXPECT_EQ(lit("prizes_first.png"), std::vector<int>{0});
+    // A finger right of the lit dot turns one page on.
+    const kit::Rect dots = pop->pageControl->frameInWindow();
+    ASSERT_TRUE(driver->tapAt({dots.maxX() - 2, dots.midY()})) << driver->lastError();
+    ASSERT_EQ(pop->pageControl->currentPage(), 1);
+    EXPECT_EQ(lit("prizes_dot_tapped.png"), std::vector<int>{1});
+    swipe(pop, -280);
+    swipe(pop, -280);
+    ASSERT_EQ(pop->pageControl->currentPage(), 2);
+    EXPECT_EQ(lit("prizes_swiped.png"), std::vector<int>{2});
+}
+
 TEST_F(TopicGoodsTest, ThePopUpShowsTheTopicAsItIsNow) {
     open(Value{{"id", 301}});
     auto first = tapPrizeRow();

@@ -51,10 +51,11 @@ protected:
         ASSERT_TRUE(screen);
     }
     std::shared_ptr<kit::TextField> field() const { return screen->search->search->searchField(); }
-    // Chooses the kind, types the text and presses the search key; the reply is not awaited.
+    // Empties the field (the results give way to the kinds), chooses the kind,
+    // types the text and presses the search key; the reply is not awaited.
     void startSearch(const char* kind, const std::string& text) {
-        ASSERT_TRUE(driver->tap(kind));
         ASSERT_TRUE(driver->clearText(field()));
+        ASSERT_TRUE(driver->tap(kind)) << driver->lastError();
         ASSERT_TRUE(driver->paste(field(), text));
         ASSERT_TRUE(driver->pressReturn(field()));
     }

@@ -7,6 +7,7 @@
 #include "kit/foundation/Sandbox.h"
 #include "kit/foundation/Text.h"
 #include "kit/media/AmrCodec.h"
+#include "kit/testing/Query.h"
 #include "kit/ui/Keyboard.h"
 #include "kit/ui/ProgressHUD.h"
 #include "src/posts/DiscussDetailCell.h"
@@ -119,6 +120,25 @@ TEST_F(NoticeRepliesTest, ATextAPictureAClipAndACarReachTheStandInAsOneReply) {
     EXPECT_TRUE(driver->seesContaining("评论成功,托凡币+3,经验值+2"));
     // The list is not reloaded.
     EXPECT_EQ(noticeRequests(9).size(), 1U);
+}
+
+// The reply box lies over the whole screen: a finger on a tab's title, by its
+// text or at its point, lands on the box's backdrop, which closes the box and
+// leaves the page where it was.
+TEST_F(NoticeRepliesTest, ATabTitleUnderTheOpenReplyBoxClosesTheBox) {
+    open();
+    auto& list = *centre->notiView;
+    for (const bool byText : {true, false}) {
+        replyTo(list, 0);
+        ASSERT_FALSE(composer()->hidden);
+        auto title = driver->find(kit::testing::Query::text("系统通知"));
+        ASSERT_TRUE(title);
+        ASSERT_TRUE(byText ? driver->tap("系统通知") : driver->tapAt(title->frameInWindow().center()))
+            << driver->lastError();
+        driver->advance(1);
+        EXPECT_TRUE(composer()->hidden || !driver->canSee(*composer())) << (byText ? "by text" : "at the point");
+        EXPECT_EQ(centre->scroll->contentOffset().x, list.frame().x) << (byText ? "by text" : "at the point");
+    }
 }
 
 TEST_F(NoticeRepliesTest, ARefusalKeepsTextPictureAndClipForAnotherTry) {
