@@ -263,13 +263,10 @@ void TextPainter::drawCaret(cairo_t* cr, const TextBlock& block, const Rect& box
     const std::vector<pangotext::Line>& lines = laid->lines;
     if (lines.empty()) return;
     // The line holding the index, its top as draw() places it.
-    std::size_t k = 0;
-    double top = box.y;
+    double top = 0;
+    const std::size_t k = block.numberOfLines == 1 ? 0 : pangotext::lineHolding(lines, index, top);
+    top += box.y;
     if (block.centerVertically) top += (box.height - lines.front().height) / 2;
-    const bool oneLine = block.numberOfLines == 1;
-    while (!oneLine && k + 1 < lines.size() && lines[k + 1].start <= index) {
-        top += lines[k++].height;
-    }
     const pangotext::Line& line = lines[k];
     double at = box.maxX();
     // Past the one line shown (a text longer than a field): at its end.

@@ -506,6 +506,13 @@ std::vector<Line> lines(PangoLayout* layout) {
     return out;
 }
 
+std::size_t lineHolding(const std::vector<Line>& lines, std::size_t index, double& top) {
+    std::size_t k = 0;
+    top = 0;
+    while (k + 1 < lines.size() && lines[k + 1].start <= index) top += lines[k++].height;
+    return k;
+}
+
 LaidPtr layOutWhole(std::string_view text, PangoAttrList* attrs, const Font& font, const Settings& settings) {
     auto laid = std::make_shared<Laid>();
     laid->layout = make(text, attrs, font, settings);

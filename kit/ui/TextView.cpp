@@ -1,9 +1,11 @@
 #include "kit/ui/TextView.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "kit/foundation/Text.h"
 #include "kit/foundation/WrittenText.h"
+#include "kit/ui/PangoText.h"
 #include "kit/ui/TextMetrics.h"
 
 namespace kit {
@@ -35,11 +37,17 @@ void TextView::setAttributedText(AttributedString text) {
 
 void TextView::setSelectedRange(TextRange r) {
     selection_ = text_.clamp(r);
+    auto keep = weak_from_this().lock();
     if (auto d = delegate()) d->textViewDidChangeSelection(*this);
+    scrollToCaret();
+}
+
+double TextView::textWidth(double viewWidth) const {
+    return viewWidth - textContainerInset.left - textContainerInset.right - 10;
 }
 
 Size TextView::sizeThatFits(Size size) const {
-    double width = (size.width > 0 ? size.width : bounds().width) - textContainerInset.left - textContainerInset.right - 10;
+    const double width = textWidth(size.width > 0 ? size.width : bounds().width);
     Size s = attributed_.empty() ? TextMetrics::boundingSize(text_.string(), font, {width, 0})
                                  : TextMetrics::boundingSize(attributed_, font, {width, 0});
     double h = std::max(s.height, font.lineHeight()) + textContainerInset.top + textContainerInset.bottom;
@@ -49,6 +57,25 @@ Size TextView::sizeThatFits(Size size) const {
 void TextView::updateContentSize() {
     Size s = sizeThatFits({bounds().width, 0});
     setContentSize({bounds().width, s.height});
+}
+
+Rect TextView::caretRect() const {
+    const std::string& s = text_.string();
+    const std::size_t index = std::min(text_.byteOffset(selection_.end()), s.size());
+    // Laid out as it is drawn: plain, at the text's width.
+    const pangotext::LaidPtr laid = pangotext::layOutAndKeep(s, font, textWidth(bounds().width), TextMetrics::Wrap::Word);
+    if (laid->lines.empty()) return {0, textContainerInset.top, bounds().width, font.lineHeight()};
+    double top = 0;
+    const pangotext::Line& line = laid->lines[pangotext::lineHolding(laid->lines, index, top)];
+    return {0, textContainerInset.top + top, bounds().width, line.height};
+}
+
+void TextView::scrollToCaret() {
+    if (!isFirstResponder()) return;
+    const Rect caret = caretRect();
+    const Rect shown{caret.x, caret.y - textContainerInset.top, caret.width,
+                     caret.height + textContainerInset.top + textContainerInset.bottom};
+    scrollRectToVisible(shown, false);
 }
 
 void TextView::layoutSubviews() { updateContentSize(); }
@@ -94,6 +121,7 @@ bool TextView::userReplace(TextRange range, const std::string& typed) {
     selection_ = {r.location + text::utf16Length(replacement), 0};
     updateContentSize();
     if (auto d = delegate()) d->textViewDidChange(*this);
+    scrollToCaret();
     return true;
 }
 
@@ -109,6 +137,7 @@ bool TextView::userSetMarkedText(const std::string& text) {
     attributed_ = {};
     updateContentSize();
     if (auto d = delegate()) d->textViewDidChange(*this);
+    scrollToCaret();
     return true;
 }
 
@@ -122,6 +151,7 @@ bool TextView::userCommitMarkedText(const std::string& text) {
     attributed_ = {};
     updateContentSize();
     if (auto d = delegate()) d->textViewDidChange(*this);
+    scrollToCaret();
     return false;
 }
 

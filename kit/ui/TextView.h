@@ -91,6 +91,8 @@ public:
 
     // Text height within the width, with the container insets.
     Size sizeThatFits(Size size) const override;
+    // The line the caret stands on, across the view, in its content.
+    Rect caretRect() const;
     std::string visibleText() const override { return text_.string(); }
     void layoutSubviews() override;
 
@@ -98,7 +100,13 @@ protected:
     bool showsKeyboard() const override { return true; }
 
 private:
+    // The width the text is laid out in, within a view this wide.
+    double textWidth(double viewWidth) const;
     void updateContentSize();
+    // While editing, the view scrolls just far enough to show the caret's
+    // line with the container's insets (after a key, a paste, a delete or a
+    // move of the caret).
+    void scrollToCaret();
     EditableText text_;
     AttributedString attributed_;
     TextRange selection_;
