@@ -506,10 +506,10 @@ std::vector<Line> lines(PangoLayout* layout) {
     return out;
 }
 
-std::size_t lineHolding(const std::vector<Line>& lines, std::size_t index, double& top) {
+std::size_t lineHolding(const std::vector<Line>& lines, std::size_t index, double spacing, double& top) {
     std::size_t k = 0;
     top = 0;
-    while (k + 1 < lines.size() && lines[k + 1].start <= index) top += lines[k++].height;
+    while (k + 1 < lines.size() && lines[k + 1].start <= index) top += lines[k++].height + spacing;
     return k;
 }
 
