@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -64,6 +65,14 @@ protected:
         return !driver->findIf([](kit::View& v) { return v.className() == "NoticeView"; }).empty();
     }
     static std::string reminderKey() { return "notice_" + kit::Bundle::main().shortVersion; }
+    // Signed in, the discover tab's write button tapped: the composer.
+    std::shared_ptr<DiscussDistributeController> openComposer() {
+        signIn("10086");
+        openTab();
+        if (!driver->tap(home()->distributeBtn)) return nullptr;
+        driver->settle();
+        return driver->visibleController<DiscussDistributeController>();
+    }
     // The latest page's first post tapped, its first page arrived.
     std::shared_ptr<DiscussDetailController> openFirstLatestPost() {
         showPage("最新");
@@ -126,11 +135,7 @@ TEST_F(DiscoverWritingTest, AReplysAwardComesFirstThenTheReminderUnderTheToast) 
 }
 
 TEST_F(DiscoverWritingTest, APostFromTheWriteButtonShowsTheReminderOverTheTab) {
-    signIn("10086");
-    openTab();
-    ASSERT_TRUE(driver->tap(home()->distributeBtn));
-    driver->settle();
-    auto composer = driver->visibleController<DiscussDistributeController>();
+    auto composer = openComposer();
     ASSERT_TRUE(composer);
     // The first topic tag, as the tag list would choose it.
     ASSERT_FALSE(composer->topicArray.empty());
@@ -160,11 +165,7 @@ TEST_F(DiscoverWritingTest, APostFromTheWriteButtonShowsTheReminderOverTheTab) {
 }
 
 TEST_F(DiscoverWritingTest, TheBodyKeepsTheLineBeingTypedInSight) {
-    signIn("10086");
-    openTab();
-    ASSERT_TRUE(driver->tap(home()->distributeBtn));
-    driver->settle();
-    auto composer = driver->visibleController<DiscussDistributeController>();
+    auto composer = openComposer();
     ASSERT_TRUE(composer);
     const auto body = composer->contentText;
     ASSERT_EQ(body->bounds().height, 85);
