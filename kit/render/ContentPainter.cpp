@@ -174,8 +174,8 @@ void drawTextView(cairo_t* cr, const TextView& view) {
     }
     TextPainter::draw(cr, block, box);
     if (!view.isEditing() || !Caret::shown()) return;
+    // In the text as drawn (an attributed one's fonts and spacing).
     TextBlock caret = block;
-    caret.attributed = nullptr;
     caret.text = view.text();
     TextPainter::drawCaret(cr, caret, box, caretIndex(view.text(), view.selectedRange(), false), view.tintColor);
 }

@@ -252,24 +252,23 @@ void TextPainter::draw(cairo_t* cr, const TextBlock& block, const Rect& box) {
 void TextPainter::drawCaret(cairo_t* cr, const TextBlock& block, const Rect& box, std::size_t index,
                             const Color& color) {
     if (box.width <= 0) return;
-    const std::string& text = block.text;
+    const std::string& text = block.attributed ? block.attributed->string() : block.text;
     index = std::min(index, text.size());
+    pangotext::AttrListPtr attrs = block.attributed ? pangotext::attributesOf(*block.attributed) : nullptr;
     pangotext::Settings settings;
     settings.maxWidth = box.width;
     settings.wrap = wrapFor(block.lineBreakMode);
     settings.alignment = block.alignment;
     // Laid out as draw() lays it out, so the kept layout serves both.
-    const pangotext::LaidPtr laid = pangotext::layOutAndKeep(text, nullptr, block.font, settings);
+    const pangotext::LaidPtr laid = pangotext::layOutAndKeep(text, attrs.get(), block.font, settings);
     const std::vector<pangotext::Line>& lines = laid->lines;
     if (lines.empty()) return;
     // The line holding the index, its top as draw() places it.
-    std::size_t k = 0;
-    double top = box.y;
+    const double spacing = block.attributed ? block.attributed->lineSpacing : 0;
+    double top = 0;
+    const std::size_t k = block.numberOfLines == 1 ? 0 : pangotext::lineHolding(lines, index, spacing, top);
+    top += box.y;
     if (block.centerVertically) top += (box.height - lines.front().height) / 2;
-    const bool oneLine = block.numberOfLines == 1;
-    while (!oneLine && k + 1 < lines.size() && lines[k + 1].start <= index) {
-        top += lines[k++].height;
-    }
     const pangotext::Line& line = lines[k];
     double at = box.maxX();
     // Past the one line shown (a text longer than a field): at its end.

@@ -23,6 +23,8 @@ public:
     const std::string& string() const { return text_; }
     // Length in UTF-16 code units.
     std::size_t length() const { return units_; }
+    // Where a UTF-16 offset (within the text) stands, in bytes.
+    std::size_t byteOffset(std::size_t units) const { return placeOf(units).byte; }
 
     // The range clamped to the text; a bound inside a surrogate pair moves
     // outwards so a pair is never cut.

@@ -361,7 +361,9 @@ LaidPtr layOutParagraph(std::string_view text, const Font& font, const Settings&
 // The text laid out a paragraph at a time, each one taken from those kept
 // when it is; null when a paragraph runs right to left (pango would carry
 // its direction on into the next).  A paragraph ends at a "\n" that does not
-// follow "\r" (pango takes the pair as one break).
+// follow "\r" (pango takes the pair as one break).  Each is laid out with the
+// "\n" that ends it, its empty line after it left out: pango lets spaces at
+// the end of the text hang past the width, but not those before a break.
 LaidPtr paragraphByParagraph(std::string_view text, const Font& font, const Settings& settings) {
     KeptParagraphs& kept = keptParagraphs();
     auto laid = std::make_shared<Laid>();
@@ -370,7 +372,8 @@ LaidPtr paragraphByParagraph(std::string_view text, const Font& font, const Sett
         std::size_t end = text.find('\n', from);
         while (end != std::string_view::npos && end > from && text[end - 1] == '\r') end = text.find('\n', end + 1);
         if (end == std::string_view::npos) end = text.size();
-        const std::string_view paragraph = text.substr(from, end - from);
+        const bool broken = end < text.size();
+        const std::string_view paragraph = text.substr(from, end - from + (broken ? 1 : 0));
         KeptKey key = keyOf(paragraph, nullptr, font, settings);
         LaidPtr part;
         if (LaidPtr* found = kept.find(key)) {
@@ -379,7 +382,9 @@ LaidPtr paragraphByParagraph(std::string_view text, const Font& font, const Sett
             part = layOutParagraph(paragraph, font, settings);
             kept.keep(std::move(key), part, paragraph.size() + 64);
         }
-        for (Line line : part->lines) {
+        const std::size_t shown = part->lines.size() - (broken ? 1 : 0);
+        for (std::size_t k = 0; k < shown; ++k) {
+            Line line = part->lines[k];
             // A text of one paragraph is already laid out whole.
             if (line.line->resolved_dir == PANGO_DIRECTION_RTL) return end == text.size() && from == 0 ? part : nullptr;
             line.start += from;
@@ -499,6 +504,13 @@ std::vector<Line> lines(PangoLayout* layout) {
     } while (pango_layout_iter_next_line(it));
     pango_layout_iter_free(it);
     return out;
+}
+
+std::size_t lineHolding(const std::vector<Line>& lines, std::size_t index, double spacing, double& top) {
+    std::size_t k = 0;
+    top = 0;
+    while (k + 1 < lines.size() && lines[k + 1].start <= index) top += lines[k++].height + spacing;
+    return k;
 }
 
 LaidPtr layOutWhole(std::string_view text, PangoAttrList* attrs, const Font& font, const Settings& settings) {

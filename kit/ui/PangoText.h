@@ -66,6 +66,9 @@ struct Line {
     int indexInLayout(std::size_t index) const { return line->start_index + int(index - start); }
 };
 std::vector<Line> lines(PangoLayout* layout);
+// The line holding the caret before the byte `index` (at a wrap, the line
+// after it), and its top below the first line's, in points, lines `spacing` apart.
+std::size_t lineHolding(const std::vector<Line>& lines, std::size_t index, double spacing, double& top);
 
 // Text laid out as asked, kept so that laying out the same text the same
 // way again (measured at every layout pass, drawn at every frame) reuses

@@ -1,9 +1,12 @@
 #include "kit/ui/TextView.h"
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "kit/foundation/Text.h"
 #include "kit/foundation/WrittenText.h"
+#include "kit/ui/PangoText.h"
 #include "kit/ui/TextMetrics.h"
 
 namespace kit {
@@ -22,7 +25,7 @@ void TextView::setText(std::string text) {
     attributed_ = {};
     marked_.reset();
     selection_ = {text_.length(), 0};
-    updateContentSize();
+    textChanged();
 }
 
 void TextView::setAttributedText(AttributedString text) {
@@ -30,25 +33,78 @@ void TextView::setAttributedText(AttributedString text) {
     text_.assign(attributed_.string());
     marked_.reset();
     selection_ = {text_.length(), 0};
-    updateContentSize();
+    textChanged();
 }
 
 void TextView::setSelectedRange(TextRange r) {
     selection_ = text_.clamp(r);
+    auto keep = weak_from_this().lock();
     if (auto d = delegate()) d->textViewDidChangeSelection(*this);
+    scrollToCaret();
+}
+
+double TextView::textWidth(double viewWidth) const {
+    return viewWidth - textContainerInset.left - textContainerInset.right - 10;
 }
 
 Size TextView::sizeThatFits(Size size) const {
-    double width = (size.width > 0 ? size.width : bounds().width) - textContainerInset.left - textContainerInset.right - 10;
+    const double width = textWidth(size.width > 0 ? size.width : bounds().width);
     Size s = attributed_.empty() ? TextMetrics::boundingSize(text_.string(), font, {width, 0})
                                  : TextMetrics::boundingSize(attributed_, font, {width, 0});
     double h = std::max(s.height, font.lineHeight()) + textContainerInset.top + textContainerInset.bottom;
     return {size.width > 0 ? size.width : bounds().width, std::ceil(h)};
 }
 
+const pangotext::Laid& TextView::drawnLaid() const {
+    const double width = textWidth(bounds().width);
+    if (!laid_ || laidWidth_ != width || !(laidFont_ == font)) {
+        if (attributed_.empty()) {
+            laid_ = pangotext::layOutAndKeep(text_.string(), font, width, TextMetrics::Wrap::Word);
+        } else {
+            pangotext::Settings settings;
+            settings.maxWidth = width;
+            const pangotext::AttrListPtr attrs = pangotext::attributesOf(attributed_);
+            laid_ = pangotext::layOutAndKeep(text_.string(), attrs.get(), font, settings);
+        }
+        laidWidth_ = width;
+        laidFont_ = font;
+    }
+    return *laid_;
+}
+
+void TextView::textChanged() {
+    laid_.reset();
+    updateContentSize();
+}
+
 void TextView::updateContentSize() {
-    Size s = sizeThatFits({bounds().width, 0});
-    setContentSize({bounds().width, s.height});
+    if (!attributed_.empty() || text_.string().empty()) {
+        setContentSize({bounds().width, sizeThatFits({bounds().width, 0}).height});
+        return;
+    }
+    // What sizeThatFits measures, from the layout the caret is found in.
+    double lines = 0;
+    for (const pangotext::Line& line : drawnLaid().lines) lines += line.height;
+    const double h = std::max(lines, font.lineHeight()) + textContainerInset.top + textContainerInset.bottom;
+    setContentSize({bounds().width, std::ceil(h)});
+}
+
+Rect TextView::caretRect() const {
+    const std::size_t index = std::min(text_.byteOffset(selection_.end()), text_.string().size());
+    const std::vector<pangotext::Line>& lines = drawnLaid().lines;
+    if (lines.empty()) return {0, textContainerInset.top, bounds().width, font.lineHeight()};
+    const double spacing = attributed_.empty() ? 0 : attributed_.lineSpacing;
+    double top = 0;
+    const pangotext::Line& line = lines[pangotext::lineHolding(lines, index, spacing, top)];
+    return {0, textContainerInset.top + top, bounds().width, line.height};
+}
+
+void TextView::scrollToCaret() {
+    if (!isFirstResponder()) return;
+    const Rect caret = caretRect();
+    const Rect shown{caret.x, caret.y - textContainerInset.top, caret.width,
+                     caret.height + textContainerInset.top + textContainerInset.bottom};
+    scrollRectToVisible(shown, false);
 }
 
 void TextView::layoutSubviews() { updateContentSize(); }
@@ -92,8 +148,9 @@ bool TextView::userReplace(TextRange range, const std::string& typed) {
     attributed_ = {};
     marked_.reset();
     selection_ = {r.location + text::utf16Length(replacement), 0};
-    updateContentSize();
+    textChanged();
     if (auto d = delegate()) d->textViewDidChange(*this);
+    scrollToCaret();
     return true;
 }
 
@@ -107,8 +164,9 @@ bool TextView::userSetMarkedText(const std::string& text) {
     auto keep = weak_from_this().lock();
     text_.setMarked(marked_, selection_, text);
     attributed_ = {};
-    updateContentSize();
+    textChanged();
     if (auto d = delegate()) d->textViewDidChange(*this);
+    scrollToCaret();
     return true;
 }
 
@@ -120,8 +178,9 @@ bool TextView::userCommitMarkedText(const std::string& text) {
     // Refused: the unfinished text goes, as it does when composing is cancelled.
     text_.dropMarked(r, selection_);
     attributed_ = {};
-    updateContentSize();
+    textChanged();
     if (auto d = delegate()) d->textViewDidChange(*this);
+    scrollToCaret();
     return false;
 }
 

@@ -18,6 +18,10 @@
 
 namespace kit {
 
+namespace pangotext {
+struct Laid;
+}
+
 class TextView;
 
 class TextViewDelegate : public virtual ScrollViewDelegate {
@@ -91,6 +95,8 @@ public:
 
     // Text height within the width, with the container insets.
     Size sizeThatFits(Size size) const override;
+    // The line the caret stands on in the text as drawn, across the view, in its content.
+    Rect caretRect() const;
     std::string visibleText() const override { return text_.string(); }
     void layoutSubviews() override;
 
@@ -98,12 +104,28 @@ protected:
     bool showsKeyboard() const override { return true; }
 
 private:
+    // The width the text is laid out in, within a view this wide.
+    double textWidth(double viewWidth) const;
+    // The text laid out at the view's width as it is drawn (an attributed
+    // one with its fonts): held until the text, the font or the width
+    // changes, so the content's height and the caret's line after a key
+    // take one layout, found once.
+    const pangotext::Laid& drawnLaid() const;
+    // After each change of the text.
+    void textChanged();
     void updateContentSize();
+    // While editing, the view scrolls just far enough to show the caret's
+    // line with the container's insets (after a key, a paste, a delete or a
+    // move of the caret).
+    void scrollToCaret();
     EditableText text_;
     AttributedString attributed_;
     TextRange selection_;
     std::optional<TextRange> marked_;
     std::weak_ptr<TextViewDelegate> delegate_;
+    mutable std::shared_ptr<const pangotext::Laid> laid_;
+    mutable double laidWidth_ = 0;
+    mutable Font laidFont_;
 };
 
 using TextViewPtr = std::shared_ptr<TextView>;

@@ -4,7 +4,9 @@
 // very same pixels.
 
 #include <algorithm>
+#include <cstdint>
 #include <memory>
+#include <ostream>
 #include <random>
 #include <string>
 #include <vector>
@@ -91,35 +93,46 @@ std::size_t characterStart(const std::string& s, std::size_t at) {
     return at;
 }
 
-TEST_F(LongTextRender, EditsInsideOneLongParagraphDrawItAsLaidOutWhole) {
-    struct Case {
-        const char* name;
-        std::vector<std::string> pieces;  // the text is made of them, and edits put them in
-        std::vector<double> widths;
-        bool linesMeet;  // whether the lines after an edit soon start where they did
-        bool noPairs;    // no punctuation pairs an edit may take apart: every edit is laid out in part
-    } cases[] = {
-        {"mixed",
-         {"这台车开了三年，", "油耗和空间都满意", "高速上也很稳。", "the ", "ride ", "is quiet ", "comfortable ", "   ",
-          " ", "2026", "680 ", "7.8", "😀", "👍", "👨‍👩‍👧", "，", "supercalifragilisticexpialidocious", "km/h ",
-          "“好”", "(ok) ", "《车》"},
-         {355.0, 210.0, 151.5},
-         true,
-         false},
-        // Every character as wide as the next and no spaces: a character put
-        // in moves every line after it, and the new lines never meet the old.
-        {"ideographs only", {"车", "油耗", "高速上也很稳", "后排空间够用", "带孩子出门也方便"}, {355.0, 151.5}, false,
-         true},
-        // A line that starts with an emoji takes its script from the text
-        // before it; laid out again from there, it would take the script of
-        // the Latin after it.
-        {"ideographs, emoji and Latin",
-         {"车", "油耗", "高速上也很稳", "后排空间够用", "带孩子出门也方便", "😀。Fuel "},
-         {355.0, 151.5},
-         false,
-         true},
-    };
-    std::mt19937 random(105);
+// Text made of pieces, edited by putting them in and taking text out.
+struct EditCase {
+    const char* name;
+    std::vector<std::string> pieces;  // the text is made of them, and edits put them in
+    bool linesMeet;  // whether the lines after an edit soon start where they did
+    bool noPairs;    // no punctuation pairs an edit may take apart: every edit is laid out in part
+};
+
+const EditCase kEditCases[] = {
+    {"Mixed",
+     {"这台车开了三年，", "油耗和空间都满意", "高速上也很稳。", "the ", "ride ", "is quiet ", "comfortable ", "   ", " ",
+      "2026", "680 ", "7.8", "😀", "👍", "👨‍👩‍👧", "，", "supercalifragilisticexpialidocious", "km/h ", "“好”",
+      "(ok) ", "《车》"},
+     true,
+     false},
+    // Every character as wide as the next and no spaces: a character put
+    // in moves every line after it, and the new lines never meet the old.
+    {"IdeographsOnly", {"车", "油耗", "高速上也很稳", "后排空间够用", "带孩子出门也方便"}, false, true},
+    // A line that starts with an emoji takes its script from the text
+    // before it; laid out again from there, it would take the script of
+    // the Latin after it.
+    {"IdeographsEmojiAndLatin", {"车", "油耗", "高速上也很稳", "后排空间够用", "带孩子出门也方便", "😀。Fuel "}, false,
+     true},
+};
+
+// A case of kEditCases at a width: each a test of its own, so that the
+// program's shards share them out.
+struct EditWalk {
+    std::size_t caseIndex;
+    double width;
+};
+
+void PrintTo(const EditWalk& w, std::ostream* os) { *os << kEditCases[w.caseIndex].name << " " << w.width; }
+
+class LongParagraphEdits : public LongTextRender, public ::testing::WithParamInterface<EditWalk> {};
+
+TEST_P(LongParagraphEdits, DrawItAsLaidOutWhole) {
+    const EditCase& c = kEditCases[GetParam().caseIndex];
+    const double width = GetParam().width;
+    std::mt19937 random(std::uint32_t(105 + 10 * GetParam().caseIndex + std::size_t(width)));
     auto pick = [&](std::size_t n) { return std::size_t(random() % n); };
     const Font font = Font::system(15);
     // The view's text colour over the whole text: the text is laid out
@@ -127,63 +140,67 @@ TEST_F(LongTextRender, EditsInsideOneLongParagraphDrawItAsLaidOutWhole) {
     TextAttributes coloured;
     coloured.color = Color::black();
 
-    for (const Case& c : cases) {
-        std::string start;
-        while (start.size() < 6000) start += c.pieces[pick(c.pieces.size())];
-        for (double width : c.widths) {
-            SCOPED_TRACE(std::string(c.name) + " " + std::to_string(width));
-            std::string text = start;
-            // Tall enough to draw every line.
-            auto edited = viewOf({0, 0, width, 8000});
-            auto whole = viewOf({0, 0, width, 8000});
-            edited->setText(text);
-            int inPart = 0;
-            constexpr int kEdits = 40;
-            for (int step = 0; step < kEdits; ++step) {
-                const std::size_t at = characterStart(text, pick(text.size()));
-                const std::size_t end = characterStart(text, at + pick(24));
-                switch (step % 3) {
-                    case 0: text.insert(at, c.pieces[pick(c.pieces.size())]); break;
-                    case 1: text.erase(at, end - at); break;
-                    default: text.replace(at, end - at, c.pieces[pick(c.pieces.size())]); break;
-                }
-                SCOPED_TRACE(text);
-                const std::size_t before = TextMetrics::bytesLaidOut();
-                edited->setText(text);
-                const double height = edited->contentSize().height;
-                ImagePtr drawn = render::renderView(*edited, 1);
-                // A few lines around the edit, or (where every line after
-                // it moves) those from a line before it on.
-                const std::size_t laidOut = TextMetrics::bytesLaidOut() - before;
-                if (c.linesMeet ? laidOut < 2048 : laidOut < text.size() - at + 1024) ++inPart;
-
-                whole->setAttributedText(AttributedString(text, coloured));
-                ASSERT_EQ(height, whole->contentSize().height);
-                ASSERT_LT(height, 8000);
-                const double inner = width - 10;  // as the view lays its text out
-                const TextMetrics::Layout lines = TextMetrics::layout(text, font, inner);
-                const TextMetrics::Layout wholeLines =
-                    TextMetrics::layout(AttributedString(text, coloured), font, inner);
-                ASSERT_EQ(lines.lines.size(), wholeLines.lines.size());
-                for (std::size_t k = 0; k < lines.lines.size(); ++k) {
-                    SCOPED_TRACE(k);
-                    ASSERT_EQ(lines.lines[k].text, wholeLines.lines[k].text);
-                    ASSERT_EQ(lines.lines[k].width, wholeLines.lines[k].width);
-                    ASSERT_EQ(lines.lines[k].height, wholeLines.lines[k].height);
-                }
-                ASSERT_TRUE(drawn->pixels() == render::renderView(*whole, 1)->pixels());
-                // Each paragraph held (a few laid out lately, a few more
-                // whose lines an edit moved) draws each line from one
-                // layout, and holds each layout once.
-                ASSERT_LE(TextMetrics::paragraphPiecesHeld(), 8 * (lines.lines.size() + 8));
-            }
-            // Most edits laid out no more (those that take punctuation
-            // pairs apart lay the paragraph out whole).
-            EXPECT_GT(inPart, kEdits * 2 / 3);
-            if (c.noPairs) EXPECT_EQ(inPart, kEdits);
+    std::string start;
+    while (start.size() < 6000) start += c.pieces[pick(c.pieces.size())];
+    std::string text = start;
+    // Tall enough to draw every line.
+    auto edited = viewOf({0, 0, width, 8000});
+    auto whole = viewOf({0, 0, width, 8000});
+    edited->setText(text);
+    int inPart = 0;
+    constexpr int kEdits = 40;
+    for (int step = 0; step < kEdits; ++step) {
+        const std::size_t at = characterStart(text, pick(text.size()));
+        const std::size_t end = characterStart(text, at + pick(24));
+        switch (step % 3) {
+            case 0: text.insert(at, c.pieces[pick(c.pieces.size())]); break;
+            case 1: text.erase(at, end - at); break;
+            default: text.replace(at, end - at, c.pieces[pick(c.pieces.size())]); break;
         }
+        SCOPED_TRACE(text);
+        const std::size_t before = TextMetrics::bytesLaidOut();
+        edited->setText(text);
+        const double height = edited->contentSize().height;
+        ImagePtr drawn = render::renderView(*edited, 1);
+        // A few lines around the edit, or (where every line after
+        // it moves) those from a line before it on.
+        const std::size_t laidOut = TextMetrics::bytesLaidOut() - before;
+        if (c.linesMeet ? laidOut < 2048 : laidOut < text.size() - at + 1024) ++inPart;
+
+        whole->setAttributedText(AttributedString(text, coloured));
+        ASSERT_EQ(height, whole->contentSize().height);
+        ASSERT_LT(height, 8000);
+        const double inner = width - 10;  // as the view lays its text out
+        const TextMetrics::Layout lines = TextMetrics::layout(text, font, inner);
+        const TextMetrics::Layout wholeLines =
+            TextMetrics::layout(AttributedString(text, coloured), font, inner);
+        ASSERT_EQ(lines.lines.size(), wholeLines.lines.size());
+        for (std::size_t k = 0; k < lines.lines.size(); ++k) {
+            SCOPED_TRACE(k);
+            ASSERT_EQ(lines.lines[k].text, wholeLines.lines[k].text);
+            ASSERT_EQ(lines.lines[k].width, wholeLines.lines[k].width);
+            ASSERT_EQ(lines.lines[k].height, wholeLines.lines[k].height);
+        }
+        ASSERT_TRUE(drawn->pixels() == render::renderView(*whole, 1)->pixels());
+        // Each paragraph held (a few laid out lately, a few more
+        // whose lines an edit moved) draws each line from one
+        // layout, and holds each layout once.
+        ASSERT_LE(TextMetrics::paragraphPiecesHeld(), 8 * (lines.lines.size() + 8));
     }
+    // Most edits laid out no more (those that take punctuation
+    // pairs apart lay the paragraph out whole).
+    EXPECT_GT(inPart, kEdits * 2 / 3);
+    if (c.noPairs) EXPECT_EQ(inPart, kEdits);
 }
+
+INSTANTIATE_TEST_SUITE_P(Cases, LongParagraphEdits,
+                         ::testing::Values(EditWalk{0, 355.0}, EditWalk{0, 210.0}, EditWalk{0, 151.5},
+                                           EditWalk{1, 355.0}, EditWalk{1, 151.5}, EditWalk{2, 355.0},
+                                           EditWalk{2, 151.5}),
+                         [](const ::testing::TestParamInfo<EditWalk>& info) {
+                             return std::string(kEditCases[info.param.caseIndex].name) +
+                                    std::to_string(int(info.param.width));
+                         });
 
 // Keys typed one after another in one place of a long paragraph: now and
 // then a key moves every line after it, and the lines after it then take

@@ -6,12 +6,15 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "kit/foundation/Bundle.h"
 #include "kit/foundation/UserDefaults.h"
 #include "kit/render/Render.h"
 #include "kit/ui/ProgressHUD.h"
+#include "kit/ui/TextMetrics.h"
 #include "kit/ui/Window.h"
 #include "src/credits/GetAchivementView.h"
 #include "src/net/CommonUtils.h"
@@ -62,6 +65,14 @@ protected:
         return !driver->findIf([](kit::View& v) { return v.className() == "NoticeView"; }).empty();
     }
     static std::string reminderKey() { return "notice_" + kit::Bundle::main().shortVersion; }
+    // Signed in, the discover tab's write button tapped: the composer.
+    std::shared_ptr<DiscussDistributeController> openComposer() {
+        signIn("10086");
+        openTab();
+        if (!driver->tap(home()->distributeBtn)) return nullptr;
+        driver->settle();
+        return driver->visibleController<DiscussDistributeController>();
+    }
     // The latest page's first post tapped, its first page arrived.
     std::shared_ptr<DiscussDetailController> openFirstLatestPost() {
         showPage("最新");
@@ -124,11 +135,7 @@ TEST_F(DiscoverWritingTest, AReplysAwardComesFirstThenTheReminderUnderTheToast) 
 }
 
 TEST_F(DiscoverWritingTest, APostFromTheWriteButtonShowsTheReminderOverTheTab) {
-    signIn("10086");
-    openTab();
-    ASSERT_TRUE(driver->tap(home()->distributeBtn));
-    driver->settle();
-    auto composer = driver->visibleController<DiscussDistributeController>();
+    auto composer = openComposer();
     ASSERT_TRUE(composer);
     // The first topic tag, as the tag list would choose it.
     ASSERT_FALSE(composer->topicArray.empty());
@@ -155,6 +162,52 @@ TEST_F(DiscoverWritingTest, APostFromTheWriteButtonShowsTheReminderOverTheTab) {
     ASSERT_TRUE(driver->tap("暂不开启"));
     driver->advance(1);
     EXPECT_FALSE(driver->sees("开启评论提醒"));
+}
+
+TEST_F(DiscoverWritingTest, TheBodyKeepsTheLineBeingTypedInSight) {
+    auto composer = openComposer();
+    ASSERT_TRUE(composer);
+    const auto body = composer->contentText;
+    ASSERT_EQ(body->bounds().height, 85);
+    // 200 ideographs, key by key: some ten lines, where the body shows three.
+    std::string typed;
+    for (int k = 0; k < 10; ++k) typed += "这台车开了三年油耗和空间都满意高速上也稳";
+    ASSERT_TRUE(driver->type(body, typed));
+    EXPECT_EQ(body->text(), typed);
+    EXPECT_TRUE(driver->sees("200/500"));
+
+    // The last line, the caret at its end, lies within the body's bounds
+    // (the body draws its text in the composer's own font and spacing).
+    const kit::AttributedString& drawn = body->attributedText();
+    ASSERT_EQ(drawn.string(), typed);
+    const std::vector<kit::TextMetrics::Line> lines =
+        kit::TextMetrics::layout(drawn, body->font, body->bounds().width - 10).lines;
+    ASSERT_GT(lines.size(), 6u);
+    double top = body->textContainerInset.top;
+    for (std::size_t k = 0; k + 1 < lines.size(); ++k) top += lines[k].height + drawn.lineSpacing;
+    const kit::TextMetrics::Line& last = lines.back();
+    const double shown = body->contentOffset().y;
+    EXPECT_GE(top, shown);
+    EXPECT_LE(top + last.height, shown + body->bounds().height);
+
+    // What a person sees there: the last line's characters, and blank past them.
+    auto shot = picture("composer-typed.png");
+    ASSERT_TRUE(shot);
+    const kit::Rect frame = body->frameInWindow();
+    const double y = frame.y + top - shown;
+    auto marks = [&](double from, double to) {
+        int n = 0;
+        for (int py = int(y) + 2; py < int(y + last.height) - 2; ++py) {
+            for (int px = int(from); px < int(to); ++px) {
+                const kit::Color c = shot->pixel(px, py);
+                n += c.r + c.g + c.b < 2.4 ? 1 : 0;
+            }
+        }
+        return n;
+    };
+    const double end = frame.x + 5 + last.width;
+    EXPECT_GT(marks(frame.x + 5, end), 40 * int(last.text.size() / 3)) << "the characters of " << last.text;
+    EXPECT_EQ(marks(end + 4, frame.maxX() - 5), 0) << "blank past " << last.text;
 }
 
 }  // namespace
