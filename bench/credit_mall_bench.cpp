@@ -18,7 +18,8 @@
 
 namespace {
 
-const std::string kTypical = "http://127.0.0.1:8080/mall/goods/1.html?dbnewopen&from=home&uid=10086";
+const std::string kTypical =
+    "http://127.0.0.1:8080/mall/goods/1.html?dbnewopen&from=home&sid=" + benchsupport::kMallSession;
 
 std::string longAddress(bool withWord) {
     std::string url = "http://127.0.0.1:8080/mall/goods/1.html?";

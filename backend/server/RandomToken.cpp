@@ -16,4 +16,8 @@ std::string randomToken() {
     return out;
 }
 
+bool isRandomToken(const std::string& text) {
+    return text.size() == 32 && text.find_first_not_of("0123456789abcdef") == std::string::npos;
+}
+
 }  // namespace backend

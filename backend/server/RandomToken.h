@@ -7,5 +7,7 @@ namespace backend {
 
 // 32 lower-case hexadecimal digits.
 std::string randomToken();
+// Whether a text has the form randomToken() draws: anything else was never handed out.
+bool isRandomToken(const std::string& text);
 
 }  // namespace backend

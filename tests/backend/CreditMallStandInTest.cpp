@@ -1,16 +1,25 @@
 // The stand-in's hosted credit mall over HTTP: an exchange confirmed from its
 // page spends the goods' price from the user's one balance once, whatever
 // reloads or replays follow, says so only when it did, and refuses in the
-// wallet's words when the coins are short.
+// wallet's words when the coins are short.  The mall knows its user only by
+// the session the signed login opened.
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <memory>
+#include <optional>
 #include <regex>
 #include <string>
+#include <utility>
 
 #include "backend/server/handlers/Wallet.h"
+#include "kit/foundation/Digest.h"
+#include "kit/foundation/Json.h"
+#include "kit/foundation/RunLoop.h"
 #include "kit/foundation/Text.h"
+#include "kit/net/HttpClient.h"
+#include "kit/testing/RealWait.h"
 #include "tests/backend/BackendServerFixture.h"
 
 namespace backend::testing {
@@ -24,12 +33,48 @@ protected:
     void SetUp() override {
         BackendServerTest::SetUp();
         restartOnShippedFixtures();
+        sid_ = signIn("10086");
+        ASSERT_FALSE(sid_.empty());
     }
     std::shared_ptr<Answer> get(const std::string& pathAndQuery) {
         kit::HttpRequest req;
         req.method = kit::HttpRequest::Method::Get;
         req.url = "http://" + server_->hostAndPort() + pathAndQuery;
         return exchange(std::move(req));
+    }
+    // Where an address redirects to, not followed; empty when it does not.
+    std::string redirectOf(const std::string& pathAndQuery) {
+        kit::HttpRequest req;
+        req.method = kit::HttpRequest::Method::Get;
+        req.url = "http://" + server_->hostAndPort() + pathAndQuery;
+        req.followRedirects = false;
+        auto location = std::make_shared<std::optional<std::string>>();
+        kit::HttpClient::send(std::move(req), [location](const kit::HttpResponse* r, const kit::HttpError&) {
+            *location = "";
+            if (!r || r->status != 302) return;
+            for (const auto& [name, value] : r->headers) {
+                if (kit::text::toLower(name) == "location") *location = value;
+            }
+        });
+        EXPECT_TRUE(kit::RunLoop::main().runUntil([&] { return location->has_value(); }, kit::testing::kRealWait));
+        return location->value_or("");
+    }
+    // The app's signed way into the mall for `uid`, through the auto-login
+    // to the home: the session token the addresses carry, empty for none.
+    std::string signIn(const std::string& uid) {
+        kit::Value head = header();
+        head["uid"] = uid;
+        const std::string data = kit::json::write(kit::Value{{"phead", head}}).value_or("");
+        const std::string salt = service(kGrowthService)["salt"].stringValue();
+        const std::string login = redirectOf("/experiences_scores/duiba_login?data=" + kit::text::urlEncode(data) +
+                                             "&sign=" + kit::digest::md5Hex(salt + data + salt) +
+                                             "&pkey=" + service(kGrowthService)["pkey"].stringValue());
+        std::smatch m;
+        static const std::regex form("/mall/autoLogin/autologin(\\?sid=([0-9a-f]{32}))?");
+        EXPECT_TRUE(std::regex_match(login, m, form)) << login;
+        const std::string sid = m[2].str();
+        EXPECT_EQ(redirectOf(login), "/mall/index.html" + m[1].str());
+        return sid;
     }
     // The address of a link of the page, by its text, entities read.
     static std::string link(const std::string& html, const std::string& text) {
@@ -39,8 +84,10 @@ protected:
     }
     // The two confirming links of a fresh exchange page of goods page `id`,
     // as addresses below /mall/ (the mall's word left in them).
-    std::pair<std::string, std::string> confirm(const std::string& id, const std::string& uid = "10086") {
-        const auto page = get("/mall/exchange.html?" + (uid.empty() ? "" : "uid=" + uid + "&") + "id=" + id);
+    // `sid` is the session of the address ("" for a visitor's), this test's user's when not given.
+    std::pair<std::string, std::string> confirm(const std::string& id, std::optional<std::string> sid = {}) {
+        const std::string session = sid.value_or(sid_);
+        const auto page = get("/mall/exchange.html?" + (session.empty() ? "" : "sid=" + session + "&") + "id=" + id);
         EXPECT_EQ(page->status, 200);
         return {"/mall/" + link(page->body, "确认兑换，返回商品页"), "/mall/" + link(page->body, "确认兑换，回到首页")};
     }
@@ -53,6 +100,8 @@ protected:
         return shown;
     }
     static bool says(const Answer& a, const std::string& text) { return a.body.find(text) != std::string::npos; }
+
+    std::string sid_;  // 10086's session
 };
 
 TEST_F(CreditMallStandInTest, AnExchangeSpendsThePriceOnceAndSaysSoOnlyThen) {
@@ -98,7 +147,7 @@ TEST_F(CreditMallStandInTest, ShortCoinsAVisitorAndAnotherPersonsOrderSpendNothi
 
     // A visitor is asked to sign in.
     const std::string visitor = confirm("3", "").second;
-    EXPECT_EQ(visitor.find("uid="), std::string::npos) << visitor;
+    EXPECT_EQ(visitor.find("sid="), std::string::npos) << visitor;
     shown = get(visitor);
     EXPECT_TRUE(says(*shown, "请先登录")) << shown->body;
     EXPECT_FALSE(says(*shown, "兑换成功"));
@@ -107,7 +156,7 @@ TEST_F(CreditMallStandInTest, ShortCoinsAVisitorAndAnotherPersonsOrderSpendNothi
     const std::string mine = confirm("3").second;
     EXPECT_TRUE(says(*get(mine), kSpent));
     EXPECT_EQ(coins(), 9500);
-    for (const std::string& other : {kit::text::replaceAll(mine, "uid=10086", "uid=10087"),
+    for (const std::string& other : {kit::text::replaceAll(mine, sid_, signIn("10087")),
                                      kit::text::replaceAll(mine, "id=3", "id=1")}) {
         SCOPED_TRACE(other);
         shown = get(other);
@@ -116,6 +165,46 @@ TEST_F(CreditMallStandInTest, ShortCoinsAVisitorAndAnotherPersonsOrderSpendNothi
         EXPECT_FALSE(says(*shown, "托凡币不足"));
     }
     EXPECT_EQ(coins(), 9500);
+    EXPECT_EQ(coins("10087"), 268);
+}
+
+// Knowing a uid is no way in: an address naming a user, a token never
+// handed out, or one user's session spends nobody's coins but its own user's.
+TEST_F(CreditMallStandInTest, OnlyTheSessionOfTheSignedLoginSpendsAndOnlyItsOwnUsersCoins) {
+    // The auto-login takes no bare uid, and a visitor's header opens no session.
+    EXPECT_EQ(redirectOf("/mall/autoLogin/autologin?uid=10086"), "/mall/index.html");
+    EXPECT_EQ(signIn("visit"), "");
+    EXPECT_TRUE(says(*get("/mall/index.html?uid=10086"), "登录后兑换更多好礼"));
+
+    // A confirming address of a visitor's exchange page, with the user put in by hand.
+    const std::string visitors = confirm("3", "").second;
+    ASSERT_EQ(visitors.rfind("/mall/index.html?id=3&order=", 0), 0u) << visitors;
+    const std::string query = visitors.substr(std::string("/mall/index.html?").size());
+    for (const std::string& user : {std::string("uid=10086"), std::string("uid=10087"),
+                                    std::string("sid=0123456789abcdef0123456789abcdef"),
+                                    "sid=" + kit::text::toUpper(sid_), "sid=" + sid_.substr(1) + "0", std::string("sid=10086"),
+                                    std::string("sid=")}) {
+        SCOPED_TRACE(user);
+        const auto shown = get("/mall/index.html?" + user + "&" + query);
+        EXPECT_EQ(shown->status, 200);
+        EXPECT_TRUE(says(*shown, "请先登录")) << shown->body;
+        EXPECT_FALSE(says(*shown, "兑换成功"));
+        EXPECT_TRUE(says(*shown, "登录后兑换更多好礼"));
+    }
+    EXPECT_EQ(coins("10086"), 3000);
+    EXPECT_EQ(coins("10087"), 268);
+
+    // 10086's session spends 10086's coins, whatever uid the address also names.
+    const std::string mine = confirm("3").second;
+    const auto shown = get(kit::text::replaceAll(mine, "sid=", "uid=10087&sid="));
+    EXPECT_TRUE(says(*shown, kSpent)) << shown->body;
+    EXPECT_EQ(shown->body.find("uid="), std::string::npos);
+    EXPECT_EQ(coins("10086"), 2500);
+    EXPECT_EQ(coins("10087"), 268);
+    // 10087's own session spends 10087's: 268 is short of 500.
+    const std::string theirs = confirm("3", signIn("10087")).second;
+    EXPECT_TRUE(says(*get(theirs), "托凡币不足"));
+    EXPECT_EQ(coins("10086"), 2500);
     EXPECT_EQ(coins("10087"), 268);
 }
 

@@ -8,10 +8,12 @@
 // The pages show goods of the goods mall ("goods_mall"), with its names,
 // prices and words: "store/credit_mall.json" lists which, by page number
 // ("page", "goods", "shared": a share description, "words": the home link's
-// query).  The mall knows its user from the address the auto-login sends it
-// to ("uid"); every link of its pages carries that "uid" on, so a page
-// reached by any way through the mall still knows the user, and only a
-// visitor is offered the login link.
+// query).  The mall knows its user only from the session the signed login
+// opened (MallSession.h), whose token ("sid") the auto-login sends it to;
+// every link of its pages carries that token on, so a page reached by any
+// way through the mall still knows the user, and only a visitor is offered
+// the login link.  An address that names a user, or a token never handed
+// out, is a visitor's.
 //
 // An exchange spends from the user's one balance (Wallet.h), which every
 // screen reads.  The confirming page names a new order ("order", a random
@@ -30,7 +32,7 @@
 #include "backend/server/BackendServer.h"
 #include "backend/server/RandomToken.h"
 #include "backend/server/Registry.h"
-#include "backend/server/handlers/AccountTable.h"
+#include "backend/server/handlers/MallSession.h"
 #include "backend/server/handlers/PageText.h"
 #include "backend/server/handlers/Wallet.h"
 #include "kit/foundation/FileIO.h"
@@ -96,18 +98,21 @@ std::string goodsList(Store& store, const std::string& user) {
     return list;
 }
 
-// The user a mall address names, when it names one of the service's users
-// (a visitor's header says "visit").
+// The user of the session a mall address carries; empty for a visitor.
 std::string knownUser(RouteCall& call) {
-    const std::string uid = call.http.queryValue("uid");
-    return uid.empty() || AccountTable::user(call.store, uid).isNull() ? "" : uid;
+    return MallSession::user(call.store, call.http.queryValue("sid"));
 }
 
-// What the query of each link of a page starts with: the user it carries
-// on ("uid=...&amp;"), nothing for a visitor.
+// The session an address carries on, when it is a signed-in user's.
+std::string knownSession(RouteCall& call) {
+    return knownUser(call).empty() ? "" : call.http.queryValue("sid");
+}
+
+// What the query of each link of a page starts with: the session it carries
+// on ("sid=...&amp;"; a token is plain hexadecimal), nothing for a visitor.
 std::string userQuery(RouteCall& call) {
-    const std::string uid = knownUser(call);
-    return uid.empty() ? "" : "uid=" + pageText(kit::text::urlEncode(uid)) + "&amp;";
+    const std::string sid = knownSession(call);
+    return sid.empty() ? "" : "sid=" + sid + "&amp;";
 }
 
 // Four pieces: the page's address, its picture, its title and a line.
@@ -149,18 +154,13 @@ HttpReply redirect(const std::string& location) {
     return reply;
 }
 
-// An order's token as the confirming page writes it.
-bool wellFormedOrder(const std::string& order) {
-    return order.size() == 32 && order.find_first_not_of("0123456789abcdef") == std::string::npos;
-}
-
 // The exchange of `goods` the address's order asks for, carried out once:
 // `done` when the price was spent for it, the wallet's words when the coins
 // were short.  Nothing when the address names no order, or one of another
 // user's or goods.
 std::string exchangeFor(RouteCall& call, const std::optional<Goods>& goods, const std::string& done) {
     const std::string order = call.http.queryValue("order");
-    if (!goods || !wellFormedOrder(order)) return "";
+    if (!goods || !isRandomToken(order)) return "";
     const std::string uid = knownUser(call);
     if (uid.empty()) return "请先登录";
     kit::Value& orders = call.store.at("credit_mall_orders");
@@ -181,10 +181,10 @@ HttpReply home(RouteCall& call) {
     return page("mall_home.html", call, nullptr, exchangeFor(call, goods, "兑换成功，托凡币已扣除。"), more);
 }
 
-// The auto-login takes the signed-in user on to the home, a visitor as a visitor.
+// The auto-login takes the signed-in user's session on to the home, anyone else as a visitor.
 HttpReply autoLogin(RouteCall& call) {
-    const std::string uid = knownUser(call);
-    return redirect(uid.empty() ? "/mall/index.html" : "/mall/index.html?uid=" + kit::text::urlEncode(uid));
+    const std::string sid = knownSession(call);
+    return redirect(sid.empty() ? "/mall/index.html" : "/mall/index.html?sid=" + sid);
 }
 
 // "/mall/goods/<id>.html"

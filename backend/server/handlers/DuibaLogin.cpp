@@ -1,15 +1,17 @@
 // The credit mall's auto-login address on the growth service: a GET whose
 // query carries the default header as JSON ("data"), signed like a request
 // to the service (MD5 of salt + data + salt) with the service's key.  A valid
-// address signs the user in and goes on through the mall's auto-login to its
-// home (CreditMall.cpp); anything else is refused.
+// address opens a mall session for its user (MallSession.h) and goes on with
+// its token through the mall's auto-login to its home (CreditMall.cpp); a
+// header naming no user of the service goes on as a visitor, anything else
+// is refused.
 
 #include <string>
 
 #include "backend/server/LimitedJson.h"
 #include "backend/server/Registry.h"
+#include "backend/server/handlers/MallSession.h"
 #include "kit/foundation/Digest.h"
-#include "kit/foundation/Text.h"
 
 namespace backend {
 namespace {
@@ -27,9 +29,9 @@ HttpReply serve(RouteCall& call) {
     auto data = parseLimitedJson(dataText);
     if (!data || !(*data)["phead"].isDict()) return HttpReply::text("data error", 400);
 
-    const std::string uid = (*data)["phead"]["uid"].stringValue();
+    const std::string sid = MallSession::open(call.store, (*data)["phead"]["uid"].stringValue());
     HttpReply reply = HttpReply::text("", 302);
-    reply.headers.emplace_back("Location", "/mall/autoLogin/autologin?uid=" + kit::text::urlEncode(uid));
+    reply.headers.emplace_back("Location", "/mall/autoLogin/autologin" + (sid.empty() ? "" : "?sid=" + sid));
     return reply;
 }
 

@@ -28,6 +28,14 @@ namespace {
 using kit::text::endsWith;
 using kit::text::startsWith;
 
+// An address with its random tokens in place: the session ("sid=S") and an
+// exchange's order ("order=T").
+std::string withoutTokens(const std::string& url) {
+    static const std::regex sid("sid=[0-9a-f]{32}");
+    static const std::regex order("order=[0-9a-f]{32}");
+    return std::regex_replace(std::regex_replace(url, sid, "sid=S"), order, "order=T");
+}
+
 TEST_F(CreditMallTest, TheMallOpensSignedInThroughTheHookWithItsTitleAndShareButton) {
     record({"duiba-autologin-visit", "duiba-share-click"});
     auto home = openMall();
@@ -37,8 +45,10 @@ TEST_F(CreditMallTest, TheMallOpensSignedInThroughTheHookWithItsTitleAndShareBut
     const auto& loads = home->webView->loadedRequests();
     ASSERT_EQ(loads.size(), 3u);
     EXPECT_TRUE(startsWith(loads[0].url, base() + "/experiences_scores/duiba_login?data="));
-    EXPECT_EQ(loads[1].url, base() + "/mall/autoLogin/autologin?uid=10086");
-    EXPECT_EQ(loads[2].url, base() + "/mall/index.html?uid=10086");
+    // The signed login's session is carried on: the same token, the user named nowhere.
+    const std::string sid = kit::text::split(loads[1].url, "sid=").back();
+    EXPECT_EQ(withoutTokens(loads[1].url), base() + "/mall/autoLogin/autologin?sid=S");
+    EXPECT_EQ(loads[2].url, base() + "/mall/index.html?sid=" + sid);
     ASSERT_EQ(posted.size(), 1u);
     EXPECT_EQ(posted[0].name, "duiba-autologin-visit");
     EXPECT_EQ(posted[0].userInfo.get("webView").integerValue(), home->webView->identity());
@@ -71,17 +81,11 @@ TEST_F(CreditMallTest, TheMallOpensSignedInThroughTheHookWithItsTitleAndShareBut
     const std::string data = kit::text::split(kit::text::split(loads[0].url, "data=")[1], "&")[0];
     for (const auto& line : kit::log::captured()) {
         for (const std::string& secret : {std::string("duiba_login"), std::string("sign="), data,
-                                          growth.get("pkey").stringValue(), std::string("10086"),
+                                          growth.get("pkey").stringValue(), std::string("10086"), sid,
                                           std::string("113.433383")}) {
             EXPECT_EQ(line.find(secret), std::string::npos) << line;
         }
     }
-}
-
-// The address of a confirmed exchange: its order, a random token, in place.
-bool confirmed(const std::string& url, const std::string& before, const std::string& after) {
-    static const std::regex order("order=[0-9a-f]{32}&");
-    return std::regex_replace(url, order, "order=T&") == before + "order=T&" + after;
 }
 
 TEST_F(CreditMallTest, GoodsPagesStackAndTheWordsTakeThePersonBackWithOrWithoutARefresh) {
@@ -94,7 +98,7 @@ TEST_F(CreditMallTest, GoodsPagesStackAndTheWordsTakeThePersonBackWithOrWithoutA
     ASSERT_TRUE(driver->tapLink("车载香薰")) << driver->lastError();
     auto goods = settled();
     ASSERT_NE(goods, home);
-    EXPECT_EQ(goods->webView->url(), base() + "/mall/goods/1.html?uid=10086&none");
+    EXPECT_EQ(withoutTokens(goods->webView->url()), base() + "/mall/goods/1.html?sid=S&none");
     EXPECT_EQ(shownTitle(*goods), "车载香薰");
     EXPECT_EQ(home->navigationItem().backBarButtonItem()->title, "返回");
     // The first page alone carries out the words.
@@ -102,14 +106,13 @@ TEST_F(CreditMallTest, GoodsPagesStackAndTheWordsTakeThePersonBackWithOrWithoutA
 
     ASSERT_TRUE(driver->tapLink("立即兑换"));
     auto exchange = settled();
-    EXPECT_EQ(exchange->webView->url(), base() + "/mall/exchange.html?uid=10086&id=1&none");
+    EXPECT_EQ(withoutTokens(exchange->webView->url()), base() + "/mall/exchange.html?sid=S&id=1&none");
     ASSERT_EQ(nav->viewControllers().size(), 4u);
 
     // Back with a refresh: the goods page reloads the address it was given as it appears.
     ASSERT_TRUE(driver->tapLink("确认兑换，返回商品页"));
     EXPECT_EQ(settled(), goods);
-    EXPECT_TRUE(confirmed(goods->webView->url(), base() + "/mall/goods/1.html?uid=10086&", "none"))
-        << goods->webView->url();
+    EXPECT_EQ(withoutTokens(goods->webView->url()), base() + "/mall/goods/1.html?sid=S&order=T&none");
     EXPECT_FALSE(goods->needRefreshUrl.has_value());
     EXPECT_TRUE(onPage("兑换成功，订单已提交"));
 
@@ -122,10 +125,10 @@ TEST_F(CreditMallTest, GoodsPagesStackAndTheWordsTakeThePersonBackWithOrWithoutA
     // "dbnewopen" twice: only the first becomes "none", so the new page's own
     // load meets the second and opens one more page.
     ASSERT_TRUE(driver->tapLink("行车记录仪"));
-    EXPECT_EQ(settled()->webView->url(), base() + "/mall/goods/2.html?uid=10086&none&from=none");
+    EXPECT_EQ(withoutTokens(settled()->webView->url()), base() + "/mall/goods/2.html?sid=S&none&from=none");
     ASSERT_EQ(nav->viewControllers().size(), 4u);
-    EXPECT_EQ(std::dynamic_pointer_cast<CreditWebViewController>(nav->viewControllers()[2])->request.url,
-              base() + "/mall/goods/2.html?uid=10086&none&from=dbnewopen");
+    EXPECT_EQ(withoutTokens(std::dynamic_pointer_cast<CreditWebViewController>(nav->viewControllers()[2])->request.url),
+              base() + "/mall/goods/2.html?sid=S&none&from=dbnewopen");
     // A page without a share description shows no share button.
     ASSERT_TRUE(driver->tapLink("回到商城首页"));
     EXPECT_EQ(settled(), home) << nav->viewControllers().size() << " " << top()->webView->url() << driver->tree();
@@ -141,13 +144,12 @@ TEST_F(CreditMallTest, GoodsPagesStackAndTheWordsTakeThePersonBackWithOrWithoutA
     auto second = settled();
     ASSERT_TRUE(driver->tapLink("再想想"));
     EXPECT_EQ(settled(), second);
-    EXPECT_EQ(second->webView->url(), base() + "/mall/exchange.html?uid=10086&id=3&from=DBBACK");
+    EXPECT_EQ(withoutTokens(second->webView->url()), base() + "/mall/exchange.html?sid=S&id=3&from=DBBACK");
 
     // Back to the first page with a refresh.
     ASSERT_TRUE(driver->tapLink("确认兑换，回到首页"));
     EXPECT_EQ(settled(), home);
-    EXPECT_TRUE(confirmed(home->webView->url(), base() + "/mall/index.html?uid=10086&id=3&", "none"))
-        << home->webView->url();
+    EXPECT_EQ(withoutTokens(home->webView->url()), base() + "/mall/index.html?sid=S&id=3&order=T&none");
     EXPECT_TRUE(onPage("兑换成功，托凡币已扣除"));
     EXPECT_EQ(nav->viewControllers().size(), 2u);
 }
@@ -211,9 +213,9 @@ TEST_F(CreditMallTest, ASignedInUserIsNeverOfferedTheLoginOnAnyWayThroughTheMall
                 driver->settle();
             }
             const auto page = top();
-            // Each exchange names a new order: its pages are one page whatever the order.
-            static const std::regex order("order=[0-9a-f]{32}");
-            const std::string url = std::regex_replace(page ? page->webView->url() : "", order, "order=T");
+            // Each exchange names a new order, each opening a new session: its
+            // pages are one page whatever the tokens.
+            const std::string url = withoutTokens(page ? page->webView->url() : "");
             if (url.empty() || offered.count(url) != 0) continue;
             const std::string& html = page->webView->html();
             offered[url] = html.find("登录后兑换更多好礼") != std::string::npos;
@@ -235,7 +237,8 @@ TEST_F(CreditMallTest, ASignedInUserIsNeverOfferedTheLoginOnAnyWayThroughTheMall
             kinds.insert(path.rfind("/mall/goods/", 0) == 0 ? "goods"
                          : url.find("order=") != std::string::npos ? path + " exchanged"
                                                                          : path);
-            EXPECT_EQ(url.find("uid=10086") != std::string::npos, signedIn) << url;
+            EXPECT_EQ(url.find("sid=S") != std::string::npos, signedIn) << url;
+            EXPECT_EQ(url.find("uid="), std::string::npos) << url;
             EXPECT_EQ(login, !signedIn && path == "/mall/index.html") << url;
         }
         // The walk went every way: the home, the goods, the exchange and back with it.
@@ -314,7 +317,7 @@ TEST_F(CreditMallTest, TheStackIsDroppedWithTheLastMallPageAndTheNextPageObserve
     auto again = openMall();
     EXPECT_EQ(kit::NotificationCenter::defaultCenter().observerCount("dbnewopen"), 1u);
     ASSERT_TRUE(driver->tapLink("车载香薰"));
-    EXPECT_EQ(settled()->webView->url(), base() + "/mall/goods/1.html?uid=10086&none");
+    EXPECT_EQ(withoutTokens(settled()->webView->url()), base() + "/mall/goods/1.html?sid=S&none");
 }
 
 TEST_F(CreditMallTest, AnotherPagePassingTheAutoLoginMarksTheOthersForReload) {
@@ -323,7 +326,7 @@ TEST_F(CreditMallTest, AnotherPagePassingTheAutoLoginMarksTheOthersForReload) {
     auto goods = settled();
     goods->webView->userTapLink(base() + "/mall/autoLogin/autologin");
     settled();
-    EXPECT_EQ(home->needRefreshUrl, base() + "/mall/index.html?uid=10086");
+    EXPECT_EQ(withoutTokens(home->needRefreshUrl.value_or("")), base() + "/mall/index.html?sid=S");
     EXPECT_FALSE(goods->needRefreshUrl.has_value()) << "its own visit";
     EXPECT_EQ(goods->webView->url(), base() + "/mall/index.html");
     const auto homeLoads = home->webView->loadedRequests().size();
