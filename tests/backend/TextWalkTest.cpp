@@ -303,7 +303,9 @@ TEST_F(TextWalkTest, EveryDeclaredTextOfAnotherKindIsRefusedByNameAndBlankOnesWh
                 SCOPED_TRACE(keyOf(h) + " " + field.path + " \"" + blank + "\"");
                 const kit::Value answer = sendWith(base.service, h.funid, base.data, field.path, blank);
                 const bool kept = answer["result"]["status"].intValue() == 1 && answer["status"].intValue() >= 1;
-                if (!kept) EXPECT_NE(answer["message"].stringValue().find(field.name), std::string::npos);
+                if (!kept) {
+                    EXPECT_NE(answer["message"].stringValue().find(field.name), std::string::npos);
+                }
             }
         }
     }

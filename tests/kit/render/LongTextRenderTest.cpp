@@ -190,7 +190,9 @@ TEST_P(LongParagraphEdits, DrawItAsLaidOutWhole) {
     // Most edits laid out no more (those that take punctuation
     // pairs apart lay the paragraph out whole).
     EXPECT_GT(inPart, kEdits * 2 / 3);
-    if (c.noPairs) EXPECT_EQ(inPart, kEdits);
+    if (c.noPairs) {
+        EXPECT_EQ(inPart, kEdits);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, LongParagraphEdits,

@@ -226,7 +226,9 @@ TEST_F(PasswordResetTest, ARefusedResetShowsOnlyTheTransportsWordsAndStays) {
         EXPECT_EQ(driver->visibleController(), screen);
         EXPECT_EQ(screen->verifyPasswordTextField->text(), "n3wpass");
         // A reply lost on the way may come after the service acted; a refusal leaves the password.
-        if (row.reply) EXPECT_EQ(account("10200")["password"].stringValue(), digest("secret1"));
+        if (row.reply) {
+            EXPECT_EQ(account("10200")["password"].stringValue(), digest("secret1"));
+        }
     }
     EXPECT_EQ(accountRequests(4, 3).size(), std::size(rows));
 }
