@@ -98,13 +98,13 @@ private:
 void WebPainter::drawPage(CairoContext* cr, ImagePainter& images, const View& scrollView) {
     const auto parent = scrollView.superview();
     const WebView* web = parent ? viewAs<WebView>(*parent) : nullptr;
-    if (!web || web->scrollView().get() != &scrollView || !web->document()) return;
+    if (!web || web->scrollView().get() != &scrollView || !web->shownDocument()) return;
     const Rect visible = scrollView.bounds();
     cairo_save(cr);
     cairo_rectangle(cr, visible.x, visible.y, visible.width, visible.height);
     cairo_clip(cr);
     CairoWebCanvas canvas(cr, images);
-    web->document()->draw(canvas, visible);
+    web->shownDocument()->draw(canvas, visible);
     cairo_restore(cr);
 }
 

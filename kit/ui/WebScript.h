@@ -22,7 +22,8 @@ public:
     // The page's own scripts run, once the page is laid out, in order and
     // over as many turns of the run loop as they need.  ran is called once
     // they no longer hold the page's load: when the last has run, the page
-    // waits for one fetched from an address, or its scripts stopped.
+    // waits for one fetched from an address, or its scripts stopped; and
+    // once what they changed is laid out.
     virtual void start(std::function<void()> ran) = 0;
     // A click handler of the page sits under a point of the page.
     virtual bool listensAt(Point inPage) = 0;
@@ -38,6 +39,10 @@ public:
     // The view moved on: what the page started (timers, requests, replies
     // on their way) ends now, before the page itself goes.
     virtual void leave() {}
+    // The page's scripts changed it since it was last laid out: it is laid
+    // out now, for whoever reads what it shows before the later turn that
+    // would have done it.
+    virtual void layOutNow() {}
 };
 
 class WebScriptEngine {

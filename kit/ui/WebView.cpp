@@ -4,7 +4,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
+#include "kit/foundation/Dispatch.h"
 #include "kit/foundation/RunLoop.h"
 #include "kit/foundation/Text.h"
 #include "kit/foundation/UserDefaults.h"
@@ -141,6 +143,10 @@ void WebView::start(URLRequest request, WebNavigationType type, bool record, boo
     loading_ = true;
     progress_ = 0.1;
     unsigned serial = ++serial_;
+    // A page on its way from the page before is not shown (a stopped load's still is).
+    ++htmlVersion_;
+    replacing_ = false;
+    whenReplaced_ = nullptr;
     notify(Change::URL);
     notify(Change::Loading);
     notify(Change::Progress);
@@ -167,7 +173,7 @@ void WebView::start(URLRequest request, WebNavigationType type, bool record, boo
         } else {
             self->showPage([title = page.title](WebView& v) {
                 // A played title wins; else the page's own.
-                v.finishLoad(!title.empty() || !v.document_ ? title : v.document_->title());
+                v.finishLoad(!title.empty() || !v.document() ? title : v.document()->title());
             });
         }
     });
@@ -195,7 +201,7 @@ void WebView::fetch(const URLRequest& request, unsigned serial) {
         if (page.stopped) return v->stopLoading();
         if (page.error) return v->failLoad(*page.error);
         v->html_ = std::move(page.html);
-        v->showPage([](WebView& shown) { shown.finishLoad(shown.document_ ? shown.document_->title() : ""); });
+        v->showPage([](WebView& shown) { shown.finishLoad(shown.document() ? shown.document()->title() : ""); });
     });
 }
 
@@ -218,8 +224,30 @@ void WebView::showPage(Shown shown) {
         document_.reset();
         return shown(*this);
     }
-    auto page = std::make_shared<WebDocument>(html_, url_);
-    nextStep([page, shown = std::move(shown)](WebView& v) mutable { v.layOutShown(std::move(page), std::move(shown)); });
+    parsePage([shown = std::move(shown)](WebView& v, std::shared_ptr<WebDocument> page) mutable {
+        if (v.loading_) v.layOutShown(std::move(page), std::move(shown));
+    });
+}
+
+void WebView::parsePage(std::function<void(WebView&, std::shared_ptr<WebDocument>)> then) {
+    const unsigned version = ++htmlVersion_;
+    std::weak_ptr<View> weak = weak_from_this();
+    auto current = [weak, version]() -> std::shared_ptr<WebView> {
+        auto self = std::static_pointer_cast<WebView>(weak.lock());
+        return self && self->htmlVersion_ == version ? self : nullptr;
+    };
+    if (html_.size() < kParseAheadBytes) {
+        auto page = std::make_shared<WebDocument>(html_, url_);
+        RunLoop::main().postLater([current, page, then = std::move(then)] {
+            if (auto v = current()) then(*v, page);
+        });
+        return;
+    }
+    auto page = std::make_shared<std::shared_ptr<WebDocument>>();
+    dispatch::background([page, html = html_, url = url_] { *page = std::make_shared<WebDocument>(html, url); },
+                         [current, page, then = std::move(then)] {
+                             if (auto v = current()) then(*v, std::move(*page));
+                         });
 }
 
 void WebView::nextStep(std::function<void(WebView&)> step) {
@@ -253,7 +281,12 @@ void WebView::startScripts(Shown shown) {
     std::weak_ptr<View> weak = weak_from_this();
     script_->start([weak, serial, shown = std::move(shown)] {
         auto self = std::static_pointer_cast<WebView>(weak.lock());
-        if (self && self->serial_ == serial && self->loading_) shown(*self);
+        if (!self || self->serial_ != serial || !self->loading_) return;
+        if (self->replacing_) {
+            self->whenReplaced_ = std::move(shown);
+        } else {
+            shown(*self);
+        }
     });
 }
 
@@ -283,8 +316,21 @@ void WebView::attachPictures() {
     }
 }
 
+const std::shared_ptr<WebDocument>& WebView::document() const {
+    shownDocument();
+    // Whoever reads the page itself needs it as it now is: the HTML it holds
+    // is parsed here and now (the view's own state, kept in step with html_).
+    if (replacing_) const_cast<WebView*>(this)->finishReplacing();
+    return document_;
+}
+
+const std::shared_ptr<WebDocument>& WebView::shownDocument() const {
+    if (script_) script_->layOutNow();
+    return document_;
+}
+
 bool WebView::picturesArrived() const {
-    if (!document_ || loading_) return false;
+    if (!document() || loading_) return false;
     // Nothing fetches pictures: none will come.
     if (!fetcher()) return true;
     const auto& urls = document_->pictureURLs();
@@ -296,13 +342,32 @@ bool WebView::picturesArrived() const {
 void WebView::replacePage(std::string html) {
     if (!document_) return;
     html_ = std::move(html);
+    if (html_.size() < kParseAheadBytes) {
+        ++htmlVersion_;
+        return showReplaced(std::make_shared<WebDocument>(html_, url_));
+    }
+    replacing_ = true;
+    parsePage([](WebView& v, std::shared_ptr<WebDocument> page) { v.showReplaced(std::move(page)); });
+}
+
+void WebView::finishReplacing() {
+    ++htmlVersion_;  // the page on its way is not waited for
+    showReplaced(std::make_shared<WebDocument>(html_, url_));
+}
+
+void WebView::showReplaced(std::shared_ptr<WebDocument> page) {
+    replacing_ = false;
     const Point offset = scrollView_->contentOffset();
-    document_ = std::make_shared<WebDocument>(html_, url_);
+    document_ = std::move(page);
     relayoutPage();
     attachPictures();
     const double bottom = std::max(scrollView_->contentSize().height - scrollView_->bounds().height,
                                    -scrollView_->contentInset().top);
     scrollView_->setContentOffset({offset.x, std::min(offset.y, bottom)});
+    if (auto shown = std::exchange(whenReplaced_, nullptr)) {
+        // Not inside whoever asked for the page: the load finishes in a turn of its own.
+        nextStep(std::move(shown));
+    }
 }
 
 void WebView::navigateFromScript(const std::string& url, bool byPerson) {
@@ -324,7 +389,7 @@ void WebView::relayoutPage() {
 }
 
 bool WebView::tapPage(Point inView) {
-    if (!document_) return false;
+    if (!document()) return false;
     Point inPage = scrollView_->convertPointFrom(inView, this);
     auto link = document_->linkAt(inPage);
     if (script_ && script_->listensAt(inPage)) {

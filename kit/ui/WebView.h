@@ -6,8 +6,9 @@
 // the demo).  A page's HTML is laid out as a WebDocument at the view's width
 // and sets the scroll view's content size; a tap on a link follows it.  A
 // page is shown in turns of the run loop of their own (parsed, laid out, its
-// scripts run), so that a large one holds no turn with its whole load; the
-// load finishes once its scripts have run.
+// scripts run), so that a large one holds no turn with its whole load (and
+// is parsed off the loop's thread, on its load and after its scripts change
+// it); the load finishes once its scripts have run.
 // Scripts run in the installed script engine (kit/web), one context per
 // page: the page's scripts, its click handlers, "javascript:" links (which
 // never navigate) and the app's evaluated scripts.  The page's calls to the
@@ -142,14 +143,22 @@ public:
     static void setScriptEngine(std::shared_ptr<WebScriptEngine> engine);
     static std::shared_ptr<WebScriptEngine> scriptEngine();
 
-    // The page as laid out (nullptr before one arrives).
-    const std::shared_ptr<WebDocument>& document() const { return document_; }
+    // The page as laid out (nullptr before one arrives); what its scripts
+    // changed since is laid out first, at once.
+    const std::shared_ptr<WebDocument>& document() const;
+    // The page as the screen shows it: what its scripts changed is laid out
+    // first, but a large page being parsed again off the loop's thread
+    // shows as it was until its new layout is ready.
+    const std::shared_ptr<WebDocument>& shownDocument() const;
+    // Pages of this size and more are parsed off the loop's thread, on
+    // their load and after their scripts changed them.
+    static constexpr std::size_t kParseAheadBytes = 256 * 1024;
     // A page is shown and every picture it names has arrived or failed.
     bool picturesArrived() const;
     // The page's script context (nullptr without an engine or a page).
     WebScriptPage* scriptPage() const { return script_.get(); }
     // The page's scripts changed it: laid out again from this HTML, keeping
-    // its place and its pictures.
+    // its place and its pictures; a large page in a later turn.
     void replacePage(std::string html);
     // The page's script goes to an address (through should-start, like a
     // link).  byPerson: a handler of the person's tap asked for it.
@@ -212,6 +221,13 @@ private:
     // scripts run; then shown runs (not when the view moved on meanwhile).
     using Shown = std::function<void(WebView&)>;
     void showPage(Shown shown);
+    // The page's HTML parsed (off the loop's thread when large); then runs
+    // in a later turn with it, unless another page or HTML came meanwhile.
+    void parsePage(std::function<void(WebView&, std::shared_ptr<WebDocument>)> then);
+    // A changed page put in place of the one shown, keeping its place.
+    void showReplaced(std::shared_ptr<WebDocument> page);
+    // The changed page being parsed is needed now.
+    void finishReplacing();
     void layOutShown(std::shared_ptr<WebDocument> page, Shown shown);
     void startScripts(Shown shown);
     // A step of the page being shown, in a later turn of the run loop.
@@ -234,6 +250,9 @@ private:
     bool htmlGiven_ = false;  // loadHTMLString: nothing to fetch
     bool loadedByScript_ = false;
     unsigned serial_ = 0;
+    unsigned htmlVersion_ = 0;  // of html_ (and of the load), which a page parsed must still hold
+    bool replacing_ = false;    // html_ changed; document_ shows the page before it
+    Shown whenReplaced_;        // the load finishes once the change is shown
     std::vector<URLRequest> back_;
     std::vector<URLRequest> forward_;
     std::vector<URLRequest> requests_;

@@ -48,6 +48,7 @@
 #include <vector>
 
 #include "kit/foundation/Clock.h"
+#include "kit/foundation/Dispatch.h"
 #include "kit/foundation/HtmlText.h"
 #include "kit/foundation/Json.h"
 #include "kit/foundation/Log.h"
@@ -166,6 +167,7 @@ struct PageScript::Impl {
     std::unique_ptr<WebDom> dom;
     bool numbered = false;  // the laid-out page carries the tree's numbers
     bool dirty = false;     // the tree changed since the page was laid out
+    bool layoutPosted = false;  // a later turn lays out what the scripts changed
     bool stopped = false;
     std::shared_ptr<bool> alive = std::make_shared<bool>(true);
     // Script time the page may still spend, and when it last earned some.
@@ -176,6 +178,7 @@ struct PageScript::Impl {
     double offScreenWake = -1;
     double offScreenNext = 0;
     int depth = 0;  // entries into this page under way
+    double untimed = 0;  // seconds of the entries under way not counted as the page's
     bool tapping = false;  // the person's tap runs the page's handlers
     std::optional<std::string> navigation;  // asked for in this turn; the last one wins
     bool navigationByPerson = false;        // asked for by a handler of the person's tap
@@ -241,10 +244,12 @@ struct PageScript::Impl {
         logRefusals();
     }
 
+    // Built by the app for the script that first reaches for it, out of the
+    // script's time and memory (a large page's is built before its scripts run).
     WebDom& tree() {
         if (!dom) {
             auto v = viewPtr();
-            dom = std::make_unique<WebDom>(v ? v->html() : std::string());
+            untimed += runtime.outsideTurn([&] { dom = std::make_unique<WebDom>(v ? v->html() : std::string()); });
         }
         return *dom;
     }
@@ -259,6 +264,24 @@ struct PageScript::Impl {
         // Written piece by piece within the bounds, a page could still grow past what a loaded one may be.
         if (page.size() > 2 * kMaxHtmlBytes) return stop("its page grew past what a page may hold");
         v->replacePage(std::move(page));
+    }
+
+    // After an entry the page is laid out in a later turn, so that the
+    // entry's turn holds only its scripts; entries before then share that
+    // one layout, and a read of the page meanwhile lays it out at once.
+    void layOutLater() {
+        if (layoutPosted) return;
+        layoutPosted = true;
+        std::weak_ptr<bool> alive = this->alive;
+        RunLoop::main().postLater([this, alive] {
+            if (alive.expired()) return;
+            layoutPosted = false;
+            layOutStale();
+            release();
+        });
+    }
+    void layOutStale() {
+        if (dirty && !stopped) layOutTree();
     }
 
     void stop(const char* why) {
@@ -335,6 +358,7 @@ struct PageScript::Impl {
             seconds = std::min(seconds, credit);
         }
         const double began = ScriptRuntime::threadSeconds();
+        if (first) untimed = 0;
         {
             ScriptRuntime::Turn turn(runtime, seconds, limits.memoryGrowth);
             JSAutoRealm realm(cx, global);
@@ -351,7 +375,7 @@ struct PageScript::Impl {
             }
             --depth;
             if (!*keep) return false;  // the page went while its script ran
-            if (first) credit -= ScriptRuntime::threadSeconds() - began;
+            if (first) credit -= ScriptRuntime::threadSeconds() - began - untimed;
             if (!ok) {
                 if (reported) {
                 } else if (turn.stop() == ScriptRuntime::Stop::Time) {
@@ -378,7 +402,7 @@ struct PageScript::Impl {
             JS_GC(cx);
             malloc_trim(0);  // what the page took goes back to the system
         }
-        if (dirty && !stopped) layOutTree();
+        if (dirty && !stopped) layOutLater();
         return ok;
     }
 
@@ -457,6 +481,7 @@ struct PageScript::Impl {
     void runPageScripts(std::size_t from, std::size_t compiled = 0, std::optional<double> began = {});
     // The page's scripts hold its load no longer.
     void release() {
+        if (layoutPosted) return;  // the load finishes once what they changed is laid out
         if (auto fn = std::exchange(ran, nullptr)) fn();
     }
     std::function<void()> ran;
@@ -1399,7 +1424,25 @@ void PageScript::start(std::function<void()> ran) {
     auto v = impl_->viewPtr();
     if (!v) return impl_->release();
     impl_->scripts = pageScriptSources(v->html(), impl_->url);
-    impl_->runPageScripts(0);
+    // The tree of a large page takes a part of a second to build (about 0.1 s
+    // a megabyte): it is built off the loop's thread before the page's
+    // scripts run, not in the turn and the time of the first that reaches for it.
+    if (impl_->scripts.empty() || v->html().size() < WebView::kParseAheadBytes) return impl_->runPageScripts(0);
+    auto built = std::make_shared<std::unique_ptr<WebDom>>();
+    std::weak_ptr<bool> alive = impl_->alive;
+    Impl* self = impl_.get();
+    dispatch::background([built, html = v->html()] { *built = std::make_unique<WebDom>(html); },
+                         [self, alive, built] {
+                             if (alive.expired()) return;
+                             // The app's script may have built one meanwhile, and changed it.
+                             if (!self->dom) {
+                                 self->dom = std::move(*built);
+                                 // Laid out with its elements' numbers after the scripts' first entry (a
+                                 // large page off the loop's thread), so that a tap finds its handlers at once.
+                                 self->dirty = true;
+                             }
+                             self->runPageScripts(0);
+                         });
 }
 
 bool PageScript::listensAt(Point inPage) {
@@ -1442,6 +1485,8 @@ bool PageScript::tap(Point inPage) {
     impl_->tapping = false;
     return prevented;
 }
+
+void PageScript::layOutNow() { impl_->layOutStale(); }
 
 void PageScript::runAddress(const std::string& url) {
     const std::string code = text::urlDecode(url.substr(url.find(':') + 1));

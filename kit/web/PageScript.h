@@ -1,7 +1,9 @@
 #pragma once
 // One page's script context: a fresh global in the thread's engine, the
-// page's world (PageScriptPrelude) over its element tree (WebDom, built when
-// a script first reaches for it), the page's inline scripts run in order,
+// page's world (PageScriptPrelude) over its element tree (WebDom: a large
+// page's built off the loop's thread before its scripts run, another's when
+// a script first reaches for it, out of the scripts' time either way; what
+// they change laid out in a later turn), the page's inline scripts run in order,
 // timers on the run loop and its clock, and requests to the page's own host.
 // Every entry into the page's scripts runs under the engine's limits, and
 // script time is budgeted over the pages' lives: the thread's live pages
@@ -91,6 +93,7 @@ public:
     Value evaluate(const std::string& script, std::string& error) override;
     void publish(const std::string& name) override;
     void leave() override;
+    void layOutNow() override;
 
     bool isStopped() const;
 

@@ -242,6 +242,21 @@ void ScriptRuntime::watch() {
     }
 }
 
+double ScriptRuntime::outsideTurn(const std::function<void()>& work) {
+    const double began = threadSeconds();
+    const std::size_t rss = residentBytes();
+    work();
+    const double took = threadSeconds() - began;
+    const std::size_t after = residentBytes();
+    const std::size_t grew = after > rss ? after - rss : 0;
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (running_) {
+        deadline_ += took;
+        rssLimit_ += grew;
+    }
+    return took;
+}
+
 ScriptRuntime::Turn::Turn(ScriptRuntime& runtime, double seconds, std::size_t growthBytes)
     : runtime_(runtime), outermost_(runtime.depth_++ == 0) {
     if (!outermost_) return;

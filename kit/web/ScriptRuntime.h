@@ -17,6 +17,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <cstddef>
+#include <functional>
 #include <mutex>
 #include <memory>
 #include <thread>
@@ -53,6 +54,10 @@ public:
     JSObject* takeRejection(JSObject* global);
     // The global's jobs and rejections are let go (its page ended).
     void dropJobs(JSObject* global);
+    // Runs work the app does on a script's behalf that is not the script's
+    // own (building its page's tree): the running turn's time and memory
+    // allowances grow by what it took.  The processor seconds it took.
+    double outsideTurn(const std::function<void()>& work);
 
     class Turn {
     public:

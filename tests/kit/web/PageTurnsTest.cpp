@@ -6,15 +6,21 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstddef>
+#include <cstdlib>
+#include <future>
 #include <memory>
 #include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "backend/server/BackendServer.h"
+#include "kit/foundation/Dispatch.h"
 #include "kit/foundation/RunLoop.h"
 #include "kit/foundation/Settings.h"
+#include "kit/ui/WebDocument.h"
 #include "kit/ui/WebView.h"
 #include "kit/web/PageScript.h"
 #include "kit/web/ScriptEngine.h"
@@ -106,6 +112,180 @@ TEST_F(PageTurnsTest, APagesScriptsRunAsManyInATurnAsOneCompileAndTheTurnsTimeAl
         EXPECT_EQ(seen, expected) << c.name;
         EXPECT_EQ(ran, c.ran) << c.name;
     }
+}
+
+// What a script changes is laid out in a later turn, once for the entries
+// before it, so that an entry's turn holds only its scripts; whoever reads
+// the page meanwhile (a script's geometry, the app) sees it laid out anew.
+TEST_F(PageTurnsTest, WhatAScriptChangesIsLaidOutInALaterTurnAndAtOnceWhenRead) {
+    kit::PageScriptLimits limits;
+    limits.seconds = 1;  // room for sanitized code on a slow machine
+    WebView::setScriptEngine(std::make_shared<kit::ScriptEngine>(limits));
+    auto web = std::make_shared<WebView>(kit::Rect{0, 0, 375, 667});
+    const std::string addParagraphs =
+        "document.body.innerHTML = document.body.innerHTML + '<p>今天洗车</p>'.repeat(10);";
+    auto height = [&] { return web->scrollView()->contentSize().height; };
+
+    // The page's own script: parsed, laid out, the script run, and its change
+    // laid out, each in a turn of its own; the load finishes laid out.
+    web->loadHTMLString("<html><body><p>车友会</p><script>" + addParagraphs + "</script></body></html>", kOwnPage);
+    std::vector<std::pair<double, bool>> seen;  // the height shown and loading, after each turn
+    while (web->isLoading() && seen.size() < 20) {
+        kit::RunLoop::main().runOnce(0);
+        seen.emplace_back(height(), web->isLoading());
+    }
+    ASSERT_EQ(seen.size(), 4u);
+    EXPECT_GT(seen[1].first, 0);
+    EXPECT_EQ(seen[2], std::make_pair(seen[1].first, true)) << "the script's turn laid the page out";
+    EXPECT_GT(seen[3].first, seen[1].first);
+    EXPECT_FALSE(seen[3].second);
+
+    // Two entries in one turn: neither lays the page out; the next turn does.
+    const double before = height();
+    std::weak_ptr<kit::WebDocument> shown = web->document();
+    web->stringByEvaluatingJavaScript(addParagraphs);
+    web->stringByEvaluatingJavaScript(addParagraphs);
+    EXPECT_FALSE(shown.expired()) << "an entry laid the page out in its own turn";
+    EXPECT_EQ(height(), before);
+    kit::RunLoop::main().runOnce(0);
+    EXPECT_TRUE(shown.expired()) << "the later turn left the page as it was";
+    const double twice = height();
+    EXPECT_GT(twice, before);
+
+    // A script's read of the page's geometry in between sees the new layout.
+    web->stringByEvaluatingJavaScript(addParagraphs);
+    const std::string read = web->stringByEvaluatingJavaScript("String(document.body.scrollHeight)");
+    EXPECT_GT(std::atof(read.c_str()), twice);
+    EXPECT_EQ(std::atof(read.c_str()), height());
+
+    // So does the app's.
+    web->stringByEvaluatingJavaScript(addParagraphs);
+    const double read3 = height();
+    ASSERT_TRUE(web->document());
+    EXPECT_GT(std::ceil(web->document()->height()), read3);
+    EXPECT_EQ(std::ceil(web->document()->height()), height());
+    shown = web->document();
+    kit::RunLoop::main().runOnce(0);
+    EXPECT_FALSE(shown.expired()) << "a page laid out on a read was laid out again";
+}
+
+// A large page's tree is built off the loop's thread before its scripts
+// run: not in the first script that reaches for it, whose time it would use
+// up (a tree of 320 KB takes a part of a second; the script, next to none).
+// The app's own script may reach for the tree first; what it changed stays.
+TEST_F(PageTurnsTest, ALargePagesTreeIsBuiltBeforeItsScriptsRunAndOutOfTheirTime) {
+    kit::PageScriptLimits limits;
+    limits.seconds = 0.1;
+    WebView::setScriptEngine(std::make_shared<kit::ScriptEngine>(limits));
+    std::string paragraphs;
+    while (paragraphs.size() < 320u << 10) paragraphs += "<p>车友会的一段话</p>";
+    const std::string page = "<html><body><h1 id=\"head\">车友会</h1>" + paragraphs +
+                             "<script>var h = document.getElementById('head');"
+                             "window.webkit.messageHandlers.note.postMessage(h.textContent);"
+                             "h.textContent = '今天洗车';</script></body></html>";
+    for (const bool appFirst : {false, true}) {
+        SCOPED_TRACE(appFirst ? "the app's script reached for the tree first" : "the page's own script");
+        auto web = std::make_shared<WebView>(kit::Rect{0, 0, 375, 667});
+        std::vector<std::string> heard;
+        web->addScriptMessageHandler("note", [&heard](const kit::Value& v) { heard.push_back(v.stringValue()); });
+        web->loadHTMLString(page, kOwnPage);
+        if (appFirst) {
+            // The turn its scripts start in sends the tree on its way.
+            ASSERT_TRUE(kit::RunLoop::main().runUntil([&] { return web->scriptPage() != nullptr; }, 60));
+            ASSERT_TRUE(web->isLoading());
+            ASSERT_TRUE(heard.empty());
+            web->stringByEvaluatingJavaScript("document.getElementById('head').textContent = '应用改的';");
+        }
+        ASSERT_TRUE(kit::RunLoop::main().runUntil([&] { return !web->isLoading(); }, 60));
+        EXPECT_EQ(heard, std::vector<std::string>{appFirst ? "应用改的" : "车友会"}) << "the script was stopped";
+        // The load finished with the change shown.
+        ASSERT_TRUE(web->shownDocument());
+        EXPECT_EQ(web->shownDocument()->innerText("head"), "今天洗车");
+    }
+}
+
+// A large page whose script only listens is laid out with its elements'
+// numbers off the loop's thread as it loads: the person's first tap finds
+// the handler without laying the page out again.
+TEST_F(PageTurnsTest, ALargePagesFirstTapFindsItsHandlerAtOnce) {
+    WebView::setScriptEngine(std::make_shared<kit::ScriptEngine>(kit::PageScriptLimits{}));
+    std::string paragraphs;
+    while (paragraphs.size() < WebView::kParseAheadBytes) paragraphs += "<p>车友会的一段话</p>";
+    auto web = std::make_shared<WebView>(kit::Rect{0, 0, 375, 667});
+    std::vector<std::string> heard;
+    web->addScriptMessageHandler("note", [&heard](const kit::Value& v) { heard.push_back(v.stringValue()); });
+    web->loadHTMLString("<html><body><h1 id=\"head\">车友会</h1>" + paragraphs +
+                            "<script>document.getElementById('head').addEventListener('click', function () {"
+                            "window.webkit.messageHandlers.note.postMessage('tapped'); });</script></body></html>",
+                        kOwnPage);
+    ASSERT_TRUE(kit::RunLoop::main().runUntil([&] { return !web->isLoading(); }, 60));
+    std::weak_ptr<kit::WebDocument> shown = web->shownDocument();
+    ASSERT_FALSE(shown.expired());
+    const auto head = shown.lock()->frameWhere("id", "head");
+    ASSERT_TRUE(head);
+    web->tapPage({head->x + 8, head->y + head->height / 2});  // on its first character
+    EXPECT_EQ(heard, std::vector<std::string>{"tapped"});
+    EXPECT_FALSE(shown.expired()) << "the tap laid the page out again";
+}
+
+// A large page is parsed off the loop's thread, on its load and after its
+// scripts change it; the screen shows it as it was meanwhile, and whoever
+// reads the page gets it as it now is.  The background pool is held busy
+// (more jobs waiting than it has threads) to show the parse waits there.
+TEST_F(PageTurnsTest, ALargePageIsParsedOffTheLoopsThread) {
+    WebView::setScriptEngine(std::make_shared<kit::ScriptEngine>(kit::PageScriptLimits{}));
+    struct Hold {
+        std::promise<void> go;
+        Hold() {
+            auto until = go.get_future().share();
+            for (int i = 0; i < 4; ++i) kit::dispatch::background([until] { until.wait(); });
+        }
+        ~Hold() {
+            go.set_value();
+            kit::dispatch::drainBackground();
+        }
+    };
+    std::string paragraphs;
+    while (paragraphs.size() < WebView::kParseAheadBytes) paragraphs += "<p>车友会的一段话</p>";
+    auto web = std::make_shared<WebView>(kit::Rect{0, 0, 375, 667});
+    auto first = [](const std::shared_ptr<kit::WebDocument>& page) { return page ? page->innerText("first") : "none"; };
+    {
+        Hold hold;
+        web->loadHTMLString("<html><body><p id=\"first\">车友会</p>" + paragraphs + "</body></html>", kOwnPage);
+        for (int turn = 0; turn < 5; ++turn) kit::RunLoop::main().runOnce(0);
+        EXPECT_EQ(first(web->document()), "none") << "parsed on the loop's thread";
+        EXPECT_TRUE(web->isLoading());
+    }
+    ASSERT_TRUE(kit::RunLoop::main().runUntil([&] { return !web->isLoading(); }, 60));
+    EXPECT_EQ(first(web->shownDocument()), "车友会");
+
+    std::weak_ptr<kit::WebDocument> read;
+    auto change = [&](const std::string& text) {
+        web->stringByEvaluatingJavaScript("document.getElementById('first').textContent = '" + text + "';");
+    };
+    {
+        Hold hold;
+        change("今天洗车");
+        for (int turn = 0; turn < 5; ++turn) kit::RunLoop::main().runOnce(0);
+        EXPECT_EQ(first(web->shownDocument()), "车友会") << "parsed on the loop's thread";
+        // A later change read at once: the parses on their way for both are dropped.
+        change("明天保养");
+        EXPECT_EQ(first(web->document()), "明天保养");
+        EXPECT_EQ(first(web->shownDocument()), "明天保养");
+        read = web->shownDocument();
+    }
+    for (int turn = 0; turn < 5; ++turn) kit::RunLoop::main().runOnce(0);
+    EXPECT_FALSE(read.expired()) << "a parse on its way came back over the page read since";
+    EXPECT_EQ(first(web->shownDocument()), "明天保养");
+
+    // Left to the loop, the change shows once its parse is done.
+    {
+        Hold hold;
+        change("后天年检");
+        for (int turn = 0; turn < 3; ++turn) kit::RunLoop::main().runOnce(0);
+        EXPECT_EQ(first(web->shownDocument()), "明天保养");
+    }
+    ASSERT_TRUE(kit::RunLoop::main().runUntil([&] { return first(web->shownDocument()) == "后天年检"; }, 60));
 }
 
 }  // namespace pageturns_test
