@@ -94,6 +94,12 @@ int main(int argc, char** argv) {
         {"8 MB of paragraphs, a script refused", times("x=1;", 270000), times("<p>车友会的一段话</p>", 250000), {}},
         {"8 MB of paragraphs, a script adds one", "document.body.appendChild(document.createElement('p'));",
          times("<p>车友会的一段话</p>", 290000), {}},
+        // The page has no createElement: the row above builds the tree and throws.  This one changes it.
+        {"8 MB of paragraphs, a script changes one", "document.querySelector('p').textContent = '车友会';",
+         times("<p>车友会的一段话</p>", 290000), {}},
+        {"8 MB of paragraphs, a long script changes one",
+         "var t = Date.now(); while (Date.now() - t < 400) {} document.querySelector('p').textContent = '车友会';",
+         times("<p>车友会的一段话</p>", 290000), {}},
     };
     auto window = std::make_shared<kit::Window>(kit::Rect{0, 0, 375, 667});
     std::printf("%-36s %10s %10s %10s %8s\n", "way in", "longest s", "cpu share", "peak MB", "loads");
