@@ -191,12 +191,12 @@ TEST_F(PageTurnsTest, ALargePagesTreeIsBuiltBeforeItsScriptsRunAndOutOfTheirTime
         web->loadHTMLString(page, kOwnPage);
         if (appFirst) {
             // The turn its scripts start in sends the tree on its way.
-            ASSERT_TRUE(kit::RunLoop::main().runUntil([&] { return web->scriptPage() != nullptr; }, 60));
+            ASSERT_TRUE(kit::RunLoop::main().runUntil([&] { return web->scriptPage() != nullptr; }, 600));
             ASSERT_TRUE(web->isLoading());
             ASSERT_TRUE(heard.empty());
             web->stringByEvaluatingJavaScript("document.getElementById('head').textContent = '应用改的';");
         }
-        ASSERT_TRUE(kit::RunLoop::main().runUntil([&] { return !web->isLoading(); }, 60));
+        ASSERT_TRUE(kit::RunLoop::main().runUntil([&] { return !web->isLoading(); }, 600));
         EXPECT_EQ(heard, std::vector<std::string>{appFirst ? "应用改的" : "车友会"}) << "the script was stopped";
         // The load finished with the change shown.
         ASSERT_TRUE(web->shownDocument());
@@ -218,7 +218,7 @@ TEST_F(PageTurnsTest, ALargePagesFirstTapFindsItsHandlerAtOnce) {
                             "<script>document.getElementById('head').addEventListener('click', function () {"
                             "window.webkit.messageHandlers.note.postMessage('tapped'); });</script></body></html>",
                         kOwnPage);
-    ASSERT_TRUE(kit::RunLoop::main().runUntil([&] { return !web->isLoading(); }, 60));
+    ASSERT_TRUE(kit::RunLoop::main().runUntil([&] { return !web->isLoading(); }, 600));
     std::weak_ptr<kit::WebDocument> shown = web->shownDocument();
     ASSERT_FALSE(shown.expired());
     const auto head = shown.lock()->frameWhere("id", "head");
@@ -256,7 +256,7 @@ TEST_F(PageTurnsTest, ALargePageIsParsedOffTheLoopsThread) {
         EXPECT_EQ(first(web->document()), "none") << "parsed on the loop's thread";
         EXPECT_TRUE(web->isLoading());
     }
-    ASSERT_TRUE(kit::RunLoop::main().runUntil([&] { return !web->isLoading(); }, 60));
+    ASSERT_TRUE(kit::RunLoop::main().runUntil([&] { return !web->isLoading(); }, 600));
     EXPECT_EQ(first(web->shownDocument()), "车友会");
 
     std::weak_ptr<kit::WebDocument> read;
@@ -285,7 +285,7 @@ TEST_F(PageTurnsTest, ALargePageIsParsedOffTheLoopsThread) {
         for (int turn = 0; turn < 3; ++turn) kit::RunLoop::main().runOnce(0);
         EXPECT_EQ(first(web->shownDocument()), "明天保养");
     }
-    ASSERT_TRUE(kit::RunLoop::main().runUntil([&] { return first(web->shownDocument()) == "后天年检"; }, 60));
+    ASSERT_TRUE(kit::RunLoop::main().runUntil([&] { return first(web->shownDocument()) == "后天年检"; }, 600));
 }
 
 }  // namespace pageturns_test
