@@ -20,7 +20,7 @@ std::string shortened(const std::string& s) {
 
 std::vector<WebNode> WebPageQuery::visibleNodes(const WebView& view) {
     std::vector<WebNode> out;
-    const auto& doc = view.document();
+    const auto& doc = view.shownDocument();  // as the picture shows it
     if (!doc) return out;
     const auto& scroll = view.scrollView();
     const Rect visible = scroll->bounds();
