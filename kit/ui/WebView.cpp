@@ -342,10 +342,7 @@ bool WebView::picturesArrived() const {
 void WebView::replacePage(std::string html) {
     if (!document_) return;
     html_ = std::move(html);
-    if (html_.size() < kParseAheadBytes) {
-        ++htmlVersion_;
-        return showReplaced(std::make_shared<WebDocument>(html_, url_));
-    }
+    if (html_.size() < kParseAheadBytes) return finishReplacing();
     replacing_ = true;
     parsePage([](WebView& v, std::shared_ptr<WebDocument> page) { v.showReplaced(std::move(page)); });
 }

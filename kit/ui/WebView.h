@@ -226,7 +226,7 @@ private:
     void parsePage(std::function<void(WebView&, std::shared_ptr<WebDocument>)> then);
     // A changed page put in place of the one shown, keeping its place.
     void showReplaced(std::shared_ptr<WebDocument> page);
-    // The changed page being parsed is needed now.
+    // The changed page parsed and shown now; a parse of it on its way is dropped.
     void finishReplacing();
     void layOutShown(std::shared_ptr<WebDocument> page, Shown shown);
     void startScripts(Shown shown);
