@@ -180,6 +180,12 @@ TEST_F(PageLogTest, APageLogsWithinItsRateAndSaysHowManyLinesItLeftOut) {
 // it logs its burst, counts the rest, and its scripts go on to change its
 // title, which the app reads as the page ends its load.
 TEST_F(PageLogTest, APageThatRejectsAThousandPromisesReachesItsTitle) {
+    // The page's own script time, as the app gives it: a thousand lines of a
+    // megabyte each would use it up, and the page would stop before the app
+    // reads its title.
+    kit::PageScriptLimits limits;
+    limits.seconds = 1;
+    useLimits(limits);
     kit::log::clearCaptured();
     open("<script>var s = 'E'.repeat(1 << 20); for (var i = 0; i < 1000; i++) Promise.reject(s);"
          " document.title = 'rejected';</script>");
