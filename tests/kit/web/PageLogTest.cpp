@@ -1,8 +1,8 @@
 // What a page makes the app log is bounded: each line's length, whichever
 // door it comes through, and what one page logs, with a line saying how
 // many of its lines were left out.  A page that rejects a thousand promises
-// with a megabyte each still reaches its next line, and the app still reads
-// its title.
+// with a megabyte each still goes on to change its title, which the app
+// reads.
 
 #include <gtest/gtest.h>
 
@@ -28,7 +28,7 @@ using kit::WebView;
 
 constexpr const char* kOwnPage = "http://www.vantrel.test/p.html";
 constexpr const char* kLineHead = "web page http://www.vantrel.test/p.html";
-// A megabyte of text, and the uncaught lines' start.
+// A megabyte of the page's own text.
 constexpr const char* kLong = "var s = 'E'.repeat(1 << 20);";
 
 class PageLogTest : public kit::testsupport::FoundationTest {
