@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -163,7 +164,8 @@ protected:
     }
     // A reconnect after a closing for now waits on the app's clock: once the
     // connection is down and its reconnect due (the broker, if any, pumped
-    // meanwhile), the clock moves on to it.  How long it waited, in seconds.
+    // meanwhile), the clock moves on to it.  How long it waited, in seconds
+    // to the millisecond (the clock reads far from zero).
     double reconnectWait(kit::ChatRoomConnection& connection, TinyBroker* broker = nullptr) {
         const bool due = loop.runUntil(
             [&] {
@@ -175,7 +177,7 @@ protected:
         if (!due) return -1;
         const double wait = loop.nextFireTime() - kit::Clock::now();
         loop.advance(wait);
-        return wait;
+        return std::round(wait * 1000) / 1000;
     }
     static long loggedWith(const std::string& part) {
         const auto lines = kit::log::captured();
