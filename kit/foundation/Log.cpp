@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <deque>
 #include <mutex>
+#include <utility>
 
 #include "kit/foundation/Environment.h"
 #include "kit/foundation/Text.h"
@@ -14,12 +15,15 @@ namespace kit::log {
 namespace {
 
 constexpr const char* kRedacted = "<redacted>";
-// The capture keeps the most recent lines only, so a long run stays small.
+// The capture keeps the most recent lines only, so a long run stays small:
+// so many lines, of so many bytes in all (a longer line is kept cut).
 constexpr std::size_t kCaptureLimit = 10000;
+constexpr std::size_t kCaptureBytes = std::size_t(4) << 20;
 
 struct LogState {
     std::mutex mu;
     std::deque<std::string> captured;
+    std::size_t capturedBytes = 0;
     std::vector<std::string> secrets;  // longest first, so a longer secret is never half-replaced
     bool quiet = false;
 };
@@ -29,6 +33,15 @@ std::string scrub(std::string s) {
     auto& st = state();
     std::lock_guard<std::mutex> lock(st.mu);
     for (const auto& secret : st.secrets) s = text::replaceAll(std::move(s), secret, kRedacted);
+    return s;
+}
+
+// The text's first bytes, no more than maxBytes, never half a character.
+std::string bytesPrefix(std::string s, std::size_t maxBytes) {
+    if (s.size() <= maxBytes) return s;
+    std::size_t end = maxBytes;
+    while (end > 0 && (static_cast<unsigned char>(s[end]) & 0xC0) == 0x80) --end;
+    s.resize(end);
     return s;
 }
 
@@ -57,9 +70,13 @@ void line(const std::string& text) {
     std::string clean = scrub(text);
     auto& st = state();
     std::lock_guard<std::mutex> lock(st.mu);
-    st.captured.push_back(clean);
-    if (st.captured.size() > kCaptureLimit) st.captured.pop_front();
     if (!st.quiet) std::fprintf(stderr, "%s\n", clean.c_str());
+    st.captured.push_back(bytesPrefix(std::move(clean), kCaptureBytes));
+    st.capturedBytes += st.captured.back().size();
+    while (st.captured.size() > kCaptureLimit || st.capturedBytes > kCaptureBytes) {
+        st.capturedBytes -= st.captured.front().size();
+        st.captured.pop_front();
+    }
 }
 
 void printf(const char* fmt, ...) {
@@ -109,6 +126,7 @@ void clearCaptured() {
     auto& st = state();
     std::lock_guard<std::mutex> lock(st.mu);
     st.captured.clear();
+    st.capturedBytes = 0;
 }
 
 void setQuiet(bool quiet) {

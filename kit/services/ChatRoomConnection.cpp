@@ -29,6 +29,12 @@ constexpr int kInFlight = 1000;
 constexpr int kReconnectDelaySeconds = 1;
 // Later tries wait longer, up to this.
 constexpr int kReconnectDelayMaxSeconds = 2 * kReconnectDelaySeconds;
+// A broker that closes the connection for now (busy, shutting down) and
+// keeps doing so soon after each reconnect is given twice the time before at
+// each one, up to this; a connection that stays up as long ends the run, and
+// the next closing starts again at the first step.
+constexpr int kClosedDelayMaxSeconds = 32;
+constexpr double kSteadySeconds = kClosedDelayMaxSeconds;
 // How long the broker may take to show the owner record; past it the
 // connection reconnects as if nothing were known.
 constexpr auto kOwnerAskLimit = std::chrono::seconds(5);
@@ -184,6 +190,7 @@ struct ChatRoomConnection::State : std::enable_shared_from_this<State> {
     std::atomic<bool> stopping{false};
     std::mutex stopMu;
     std::condition_variable stopCv;
+    bool reconnectDue = false;  // the main loop's clock reached the next reconnect (guarded by stopMu)
 
     // Main loop only.
     enum class Phase { Idle, Connecting, Connected, Reconnecting, Failed } phase = Phase::Idle;
@@ -199,6 +206,12 @@ struct ChatRoomConnection::State : std::enable_shared_from_this<State> {
     // "<user>/<client id>" of other connections -> (user, rooms)
     std::map<std::string, std::pair<std::string, std::vector<std::string>>> presences;
     Receiver receiver;
+    // A run of closings for now, each soon after the reconnect before it:
+    // how many, the step of the next reconnect's wait, and the timer that
+    // ends the run once a connection has stayed up.
+    std::size_t closings = 0;
+    int closedStep = 0;
+    TimerId steadyTimer = 0;
 
     // Network thread -> main loop: messages batched so that a burst is one
     // delivery, within the limits, in line with the subscriptions' answers.
@@ -256,6 +269,15 @@ struct ChatRoomConnection::State : std::enable_shared_from_this<State> {
         std::unique_lock<std::mutex> lock(stopMu);
         return stopCv.wait_for(lock, wait, [this] { return stopping.load(); });
     }
+    // Waits until the main loop's clock reaches the next reconnect after a
+    // closing for now, unless the connection is left meanwhile: true when it was.
+    bool leftBeforeReconnect() {
+        toMain([](State& s) { s.scheduleReconnectMain(); });
+        std::unique_lock<std::mutex> lock(stopMu);
+        stopCv.wait(lock, [this] { return stopping.load() || reconnectDue; });
+        reconnectDue = false;
+        return stopping;
+    }
     static void onDisconnect(mosquitto* m, void* obj, int rc, const mosquitto_property*) {
         auto* self = static_cast<State*>(obj);
         const bool wasUp = std::exchange(self->up, false);
@@ -264,15 +286,14 @@ struct ChatRoomConnection::State : std::enable_shared_from_this<State> {
         self->toMain([rc](State& s) { s.disconnectedMain(rc); });
         // The library's loop ends after any DISCONNECT from the broker.  One
         // that passes is followed by a reconnect made here, on the library's
-        // thread and after its delays, as the library makes after a drop; once
-        // a reconnect is under way, the library's loop carries on with it.
+        // thread, when the main loop's clock says (the run's backoff); once a
+        // reconnect is under way, the library's loop carries on with it.
         if (passes(rc)) {
-            for (int attempt = 1;; ++attempt) {
-                const int delay = std::min(attempt * kReconnectDelaySeconds, kReconnectDelayMaxSeconds);
-                if (self->leftWithin(std::chrono::seconds(delay))) return;
+            for (bool first = true;; first = false) {
+                if (self->leftBeforeReconnect()) return;
                 const int tried = mosquitto_reconnect(m);
                 if (tried == MOSQ_ERR_SUCCESS) return;
-                if (attempt == 1) {
+                if (first) {
                     // Read here: a system error's text comes from this thread's errno.
                     self->toMain([why = std::string(mosquitto_strerror(tried))](State& s) {
                         log::printf("chat broker %s:%d: %s, trying again", s.host.c_str(), s.port, why.c_str());
@@ -366,6 +387,12 @@ struct ChatRoomConnection::State : std::enable_shared_from_this<State> {
         }
         const bool initial = phase == Phase::Connecting;
         phase = Phase::Connected;
+        if (closings > 0) {
+            std::weak_ptr<State> weak = weak_from_this();
+            steadyTimer = loop->schedule(kSteadySeconds, [weak] {
+                if (auto s = weak.lock()) s->steadyMain();
+            });
+        }
         // A new session starts outside every room; others' presences come back retained.
         presences.clear();
         mosquitto_subscribe_v5(mosq, nullptr, chat::kPresenceFilter, 1, MQTT_SUB_OPT_NO_LOCAL, nullptr);
@@ -398,13 +425,15 @@ struct ChatRoomConnection::State : std::enable_shared_from_this<State> {
         }
         if (phase != Phase::Connected) return;
         phase = Phase::Reconnecting;
+        loop->cancel(std::exchange(steadyTimer, 0));
         if (sendsAway(rc)) {
             if (rc != MQTT_RC_SESSION_TAKEN_OVER) {
                 log::printf("chat broker %s:%d sent this connection away: %s", host.c_str(), port,
                             mosquitto_reason_string(rc));
             }
             replacedMain();
-        } else if (passes(rc)) {
+        } else if (passes(rc) && closings++ == 0) {
+            // The first of a run only: a broker busy for an hour says so once.
             log::printf("chat broker %s:%d closed this connection for now (%s): it connects again", host.c_str(), port,
                         mosquitto_reason_string(rc));
         }
@@ -426,6 +455,36 @@ struct ChatRoomConnection::State : std::enable_shared_from_this<State> {
         for (auto& [mid, p] : pendingSends) {
             if (p.error) p.error(ChatRoomError::MembershipLost);
         }
+    }
+
+    // The next reconnect of the run after a closing for now: each waits
+    // twice as long as the one before, up to the longest step.
+    void scheduleReconnectMain() {
+        const int delay = std::min(kReconnectDelaySeconds << closedStep, kClosedDelayMaxSeconds);
+        if (delay < kClosedDelayMaxSeconds) ++closedStep;
+        std::weak_ptr<State> weak = weak_from_this();
+        loop->schedule(delay, [weak] {
+            if (auto s = weak.lock()) s->reconnectDueMain();
+        });
+    }
+    void reconnectDueMain() {
+        {
+            std::lock_guard<std::mutex> lock(stopMu);
+            reconnectDue = true;
+        }
+        stopCv.notify_all();
+    }
+
+    // The connection stayed up: the run of closings ends, and the next one
+    // starts at the first step.
+    void steadyMain() {
+        steadyTimer = 0;
+        if (closings > 1) {
+            log::printf("chat broker %s:%d: the connection stays up again, after %zu closings for now in a row",
+                        host.c_str(), port, closings);
+        }
+        closings = 0;
+        closedStep = 0;
     }
 
     // The same user connected again (a client id is its user's): the newer

@@ -14,7 +14,11 @@
 // credentials (the user's newer sign-in was issued a new token), and a
 // DISCONNECT whose reason sends it away; one whose reason passes (busy,
 // shutting down, ...) is followed by a reconnect as after a drop, which the
-// library would not make after a DISCONNECT.  A room is a topic filter
+// library would not make after a DISCONNECT.  Such reconnects wait on the
+// app's clock: a second after the first closing, twice as long after each
+// one that follows soon after a reconnect, up to a longest step; only the
+// first closing of such a run is logged, and a connection that stays up as
+// long as that step ends the run (with its count).  A room is a topic filter
 // the connection subscribes to at QoS 1 with no-local (a member does not
 // hear itself); a message's sender is the user level of its topic, and a
 // message whose envelope names anyone else is dropped.  Each connection

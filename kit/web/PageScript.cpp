@@ -51,7 +51,6 @@
 #include "kit/foundation/Dispatch.h"
 #include "kit/foundation/HtmlText.h"
 #include "kit/foundation/Json.h"
-#include "kit/foundation/Log.h"
 #include "kit/foundation/RunLoop.h"
 #include "kit/foundation/Settings.h"
 #include "kit/foundation/Text.h"
@@ -63,6 +62,7 @@
 #include "kit/ui/WebView.h"
 #include "kit/web/CodeWays.h"
 #include "kit/web/HttpWebFetcher.h"
+#include "kit/web/PageLog.h"
 #include "kit/web/PageScriptPrelude.h"
 #include "kit/web/PageScriptSources.h"
 #include "kit/web/ScriptRuntime.h"
@@ -182,8 +182,7 @@ struct PageScript::Impl {
     bool tapping = false;  // the person's tap runs the page's handlers
     std::optional<std::string> navigation;  // asked for in this turn; the last one wins
     bool navigationByPerson = false;        // asked for by a handler of the person's tap
-    // Refusals by kind: the first is logged, the count when the page ends.
-    std::map<std::string, std::size_t> refusals;
+    PageLog pageLog;  // every line the page causes
     struct Waiting {
         int id;
         std::string method, target, body, headers;
@@ -203,18 +202,7 @@ struct PageScript::Impl {
     bool bridged() const { return bridgeHosts && bridgeHosts->count(hostOf(url)) > 0; }
     void refused(const char* kind, const std::string& what) { refuse(kind, what + " (not a page of the app's hosts)"); }
     // Logged the first time only: a page refused thousands of times says so once.
-    void refuse(const std::string& kind, const std::string& what) {
-        if (refusals[kind]++ == 0) log::printf("web page %s: refused %s", url.substr(0, 200).c_str(), what.c_str());
-    }
-    void logRefusals() {
-        for (const auto& [kind, count] : refusals) {
-            if (count > 1) {
-                log::printf("web page %s: %zu refusals of this kind in all: %s", url.substr(0, 200).c_str(), count,
-                            kind.c_str());
-            }
-        }
-        refusals.clear();
-    }
+    void refuse(const std::string& kind, const std::string& what) { pageLog.refuse(kind, what); }
     bool onScreen() const {
         auto v = viewPtr();
         return v && v->window() && v->isVisible();
@@ -241,7 +229,7 @@ struct PageScript::Impl {
         waitingRequests.clear();
         replies.clear();
         navigation.reset();
-        logRefusals();
+        pageLog.end();
     }
 
     // Built by the app for the script that first reaches for it, out of the
@@ -287,7 +275,7 @@ struct PageScript::Impl {
     void stop(const char* why) {
         if (stopped) return;
         stopped = true;
-        log::printf("web page %s: scripts stopped, %s", url.substr(0, 200).c_str(), why);
+        pageLog.lastLine(std::string(": scripts stopped, ") + why);
         endWork();
     }
 
@@ -319,20 +307,43 @@ struct PageScript::Impl {
     }
 
     void reportException(const std::string& prefix = {}) {
+        // Past what the page may log an error is only counted: made into a
+        // line, a long one would cost its copy all the same.
+        if (!JS_IsThrowingOutOfMemory(cx) && !pageLog.admits()) {
+            JS_ClearPendingException(cx);
+            return pageLog.leaveOut();
+        }
         JS::ExceptionStack stack(cx);
         if (!JS::StealPendingExceptionStack(cx, &stack)) return;
+        // Of a long string thrown only what a line keeps is copied.
+        JS::RootedValue thrown(cx, stack.exception());
+        std::size_t cutOff = 0;
+        if (thrown.isString() && JS_GetStringLength(thrown.toString()) > PageLog::kLineLength) {
+            JS::RootedString whole(cx, thrown.toString());
+            if (JSString* start = JS_NewDependentString(cx, whole, 0, PageLog::kLineLength)) {
+                cutOff = JS_GetStringLength(whole) - PageLog::kLineLength;
+                thrown.setString(start);
+            } else {
+                JS_ClearPendingException(cx);
+            }
+        }
+        JS::RootedObject frames(cx, stack.stack());
+        const JS::ExceptionStack taken(cx, thrown, frames);
         JS::ErrorReportBuilder report(cx);
         std::string message = "uncaught exception";
         unsigned line = 0;
-        if (report.init(cx, stack, JS::ErrorReportBuilder::NoSideEffects)) {
+        if (report.init(cx, taken, JS::ErrorReportBuilder::NoSideEffects)) {
             if (report.toStringResult()) message = report.toStringResult().c_str();
             if (report.report()) line = report.report()->lineno;
         }
         JS_ClearPendingException(cx);
         if (message.find("out of memory") != std::string::npos) return stop("it went over its memory limit");
         message = prefix + message;
-        log::printf("web page %s line %u: %s", url.substr(0, 200).c_str(), line, message.c_str());
-        if (auto v = viewPtr(); v && v->scriptErrorHandler) v->scriptErrorHandler(message + " (line " + std::to_string(line) + ")");
+        pageLog.line(" line " + std::to_string(line) + ": " + message, cutOff);
+        // What the app's handler hears is bounded as the line is.
+        if (auto v = viewPtr(); v && v->scriptErrorHandler) {
+            v->scriptErrorHandler(PageLog::cut(message, cutOff) + " (line " + std::to_string(line) + ")");
+        }
     }
 
     // One entry into the page's scripts under the limits; false when it
@@ -411,7 +422,8 @@ struct PageScript::Impl {
     // left.  Jobs that run past the entry's time are dropped with a log line
     // and the page goes on, as after a script stopped there; past the page's
     // budget or memory it stops (false, with the turn's reason).  Then each
-    // promise left rejected with no handler is told as an uncaught error.
+    // promise left rejected with no handler is told as an uncaught error,
+    // within the entry's time too: those left when it is up are dropped.
     bool runJobs(const ScriptRuntime::Turn& turn, double seconds) {
         while (!runtime.runJobs(global)) {
             if (JS_IsExceptionPending(cx)) {
@@ -421,11 +433,18 @@ struct PageScript::Impl {
             }
             if (turn.stop() != ScriptRuntime::Stop::Time || seconds < limits.seconds) return false;
             runtime.dropJobs(global);
-            log::printf("web page %s: dropped its promise jobs, they ran past its time limit", url.substr(0, 200).c_str());
+            pageLog.line(": dropped its promise jobs, they ran past its time limit");
             return true;
         }
         JS::RootedObject promise(cx);
         while (!stopped && (promise = runtime.takeRejection(global))) {
+            if (turn.timeUp()) {
+                std::size_t left = 1;
+                while (runtime.takeRejection(global)) ++left;
+                pageLog.line(": dropped " + std::to_string(left) +
+                             " reports of unhandled rejections, they ran past its time limit");
+                break;
+            }
             JS::RootedValue reason(cx, JS::GetPromiseResult(promise));
             JS_SetPendingException(cx, reason, JS::ExceptionStackBehavior::DoNotCapture);
             reportException("uncaught (in promise) ");
@@ -544,9 +563,23 @@ std::optional<std::string> pageText(JSContext* cx, JS::HandleValue v, PageScript
     return text;
 }
 
-std::size_t lengthOf(JS::HandleValue v) {
-    if (!v.isString()) return 0;
-    return JS_GetStringLength(v.toString());
+// The start of the value's text, at most maxUnits code units of it copied,
+// and how many code units were left out.
+std::pair<std::string, std::size_t> textStart(JSContext* cx, JS::HandleValue v, std::size_t maxUnits) {
+    JS::RootedString s(cx, JS::ToString(cx, v));
+    if (!s) {
+        JS_ClearPendingException(cx);
+        return {};
+    }
+    const std::size_t length = JS_GetStringLength(s);
+    const std::size_t taken = std::min(length, maxUnits);
+    if (taken < length) s = JS_NewDependentString(cx, s, 0, taken);
+    JS::UniqueChars chars = s ? JS_EncodeStringToUTF8(cx, s) : nullptr;
+    if (!chars) {
+        JS_ClearPendingException(cx);
+        return {std::string(), length};
+    }
+    return {std::string(chars.get()), length - taken};
 }
 
 int integer(JSContext* cx, JS::HandleValue v) {
@@ -825,9 +858,9 @@ PAGE_NATIVE(nUserAgent) {
 }
 
 PAGE_NATIVE(nLog) {
-    const std::string line =
-        boundedStr(cx, args.get(0), 4000).value_or("(a line of " + std::to_string(lengthOf(args.get(0))) + " characters)");
-    log::printf("web page %s console: %s", page.url.substr(0, 200).c_str(), line.c_str());
+    // No more of a long line is copied than the page's log keeps.
+    auto [start, cutOff] = textStart(cx, args.get(0), PageLog::kLineLength);
+    page.pageLog.line(" console: " + start, cutOff);
     return true;
 }
 
@@ -891,8 +924,7 @@ PAGE_NATIVE(nPost) {
     const std::string& body = *text;
     auto value = json::parse(body);
     if (!value) {
-        log::printf("web page %s: ignored the message \"%s\", its body is no value", page.url.substr(0, 200).c_str(),
-                    name.substr(0, 100).c_str());
+        page.pageLog.line(": ignored the message \"" + name.substr(0, 100) + "\", its body is no value");
         return true;
     }
     if (auto v = page.viewPtr()) v->postScriptMessage(name, *value);
@@ -927,7 +959,7 @@ PAGE_NATIVE(nConfirm) {
         answer->given = true;
         answer->ok = ok;
     });
-    if (!answer->given) log::printf("web page %s: a confirm answered later, the script went on with false", page.url.substr(0, 200).c_str());
+    if (!answer->given) page.pageLog.line(": a confirm answered later, the script went on with false");
     args.rval().setBoolean(answer->given && answer->ok);
     return true;
 }
@@ -1330,9 +1362,8 @@ void PageScript::Impl::runPageScripts(std::size_t from, std::size_t compiled, st
                 const double fetched = ScriptRuntime::threadSeconds();
                 std::size_t units = 0;
                 if (status < 200 || status > 299) {
-                    log::printf("web page %s: skipped the script %s (%s)", self->url.substr(0, 200).c_str(),
-                                src.substr(0, 200).c_str(),
-                                status ? ("status " + std::to_string(status)).c_str() : "not fetched");
+                    self->pageLog.line(": skipped the script " + src.substr(0, 200) + " (" +
+                                       (status ? "status " + std::to_string(status) : std::string("not fetched")) + ")");
                 } else if (!self->stopped) {
                     units = utf16Length(code);
                     self->enter([&] {
@@ -1374,6 +1405,7 @@ PageScript::PageScript(WebView& view, PageScriptLimits limits, std::shared_ptr<c
     : impl_(std::make_unique<Impl>()) {
     impl_->view = std::static_pointer_cast<WebView>(view.shared_from_this());
     impl_->url = view.url();
+    impl_->pageLog = PageLog(impl_->url, limits.log);
     impl_->limits = limits;
     impl_->credit = limits.budgetSeconds;
     impl_->creditAt = Clock::now();

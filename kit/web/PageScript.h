@@ -22,8 +22,8 @@
 // person's tap starts goes as ever.  A page that runs past its
 // time, budget or memory is stopped for good: its timers and requests end
 // and their callbacks never run; it keeps what it shows.  Errors are logged
-// with the page's address and line; a refusal that repeats is logged once,
-// with a count when the page ends.
+// with the page's address and line; every line a page causes passes its
+// PageLog, which bounds its length and the page's rate.
 // The app's bridges (script messages, prompts, published objects) answer
 // only pages of the hosts given; other pages' calls are refused and logged,
 // and they see no message handlers at all.
@@ -35,6 +35,7 @@
 #include <string>
 
 #include "kit/ui/WebScript.h"
+#include "kit/web/PageLog.h"
 
 namespace kit {
 
@@ -79,6 +80,8 @@ struct PageScriptLimits {
     // scriptLoadSeconds of the app's clock are refused.
     std::size_t maxScriptLoads = 5;
     double scriptLoadSeconds = 5;
+    // What one page may log (its lines' length is bounded in PageLog).
+    PageLogBounds log;
 };
 
 class PageScript final : public WebScriptPage {

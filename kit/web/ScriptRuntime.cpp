@@ -271,6 +271,11 @@ ScriptRuntime::Turn::Turn(ScriptRuntime& runtime, double seconds, std::size_t gr
     runtime_.wake_.notify_all();
 }
 
+bool ScriptRuntime::Turn::timeUp() const {
+    std::lock_guard<std::mutex> lock(runtime_.mutex_);
+    return runtime_.running_ && threadSeconds() > runtime_.deadline_;
+}
+
 ScriptRuntime::Turn::~Turn() {
     --runtime_.depth_;
     if (!outermost_) return;

@@ -68,6 +68,9 @@ public:
         // What stopped the outermost turn (None while it runs unhindered).
         Stop stop() const { return runtime_.stop_.load(); }
         bool outermost() const { return outermost_; }
+        // Whether the outermost turn's time is up: the app's work between
+        // scripts (which the watchdog does not stop) asks, and ends there.
+        bool timeUp() const;
 
     private:
         ScriptRuntime& runtime_;

@@ -55,6 +55,32 @@ TEST_F(LogTest, LinesAreCapturedWithRegisteredSecretsBlanked) {
     EXPECT_TRUE(lg::captured().empty());
 }
 
+// The capture keeps four megabytes of the latest lines at most.
+TEST_F(LogTest, TheCaptureKeepsTheLatestLinesWithinItsBytes) {
+    constexpr std::size_t kCaptureBytes = std::size_t(4) << 20;
+    const std::string long100k(100 * 1024, 'x');
+    for (int i = 0; i < 100; ++i) lg::line(std::to_string(i) + " " + long100k);
+    auto kept = lg::captured();
+    std::size_t bytes = 0;
+    for (const auto& l : kept) bytes += l.size();
+    EXPECT_LE(bytes, kCaptureBytes);
+    EXPECT_GT(bytes + long100k.size() + 10, kCaptureBytes) << "as many as fit";
+    ASSERT_FALSE(kept.empty());
+    EXPECT_EQ(kept.back().substr(0, 3), "99 ");
+    EXPECT_EQ(kept.front().substr(0, kept.front().find(' ')), std::to_string(100 - kept.size())) << "the latest, in order";
+
+    // A line longer than the capture holds is kept alone, cut between characters.
+    std::string wide;
+    for (std::size_t i = 0; i < 2 * kCaptureBytes / 3; ++i) wide += "车";
+    lg::line(wide);
+    kept = lg::captured();
+    ASSERT_EQ(kept.size(), 1u);
+    EXPECT_LE(kept[0].size(), kCaptureBytes);
+    EXPECT_GT(kept[0].size() + 3, kCaptureBytes);
+    EXPECT_EQ(kept[0], wide.substr(0, kept[0].size()));
+    EXPECT_EQ(kept[0].size() % 3, 0u);
+}
+
 TEST_F(LogTest, SettingsReadByDottedPathAndRegisterTheirSecrets) {
     const std::string path = kit::Sandbox::documentPath("settings.json");
     ASSERT_TRUE(kit::file::writeAtomically(path, R"({

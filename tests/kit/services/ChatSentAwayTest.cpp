@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -21,6 +22,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include "kit/foundation/Clock.h"
 #include "kit/foundation/Log.h"
 #include "kit/foundation/RunLoop.h"
 #include "kit/services/ChatEnvelope.h"
@@ -32,7 +34,8 @@ namespace {
 
 // Takes every connection, answers each CONNECT with a successful CONNACK,
 // grants every subscription, acknowledges and keeps every publication, and
-// ignores the rest; tells the latest connection to go when asked.
+// ignores the rest; tells the latest connection to go when asked, and while
+// busy tells each one so right after its CONNACK.
 class TinyBroker {
 public:
     // port 0: any free one.
@@ -59,6 +62,8 @@ public:
 
     int port() const { return port_; }
     int connects() const { return connects_; }
+    // Each connection from now on is told DISCONNECT 0x89 (server busy) at once.
+    void setBusy(bool busy) { busy_ = busy; }
     // Topic and payload of each publication, in the order they came.
     const std::vector<std::pair<std::string, std::string>>& published() const { return published_; }
 
@@ -77,14 +82,17 @@ public:
         }
     }
     void disconnectLatest(std::uint8_t reason) {
-        if (peers_.empty()) return;
-        const char disconnect[] = {char(0xE0), 2, char(reason), 0};
-        ::send(peers_.back().fd, disconnect, sizeof disconnect, MSG_NOSIGNAL);
-        // A broker closes the connection after its DISCONNECT.
-        ::shutdown(peers_.back().fd, SHUT_WR);
+        if (!peers_.empty()) disconnect(peers_.back().fd, reason);
     }
 
 private:
+    static void disconnect(int fd, std::uint8_t reason) {
+        const char packet[] = {char(0xE0), 2, char(reason), 0};
+        ::send(fd, packet, sizeof packet, MSG_NOSIGNAL);
+        // A broker closes the connection after its DISCONNECT.
+        ::shutdown(fd, SHUT_WR);
+    }
+
     // Properties under 128 bytes only: their length takes one byte.
     void answer(int fd, const std::string& packet) {
         const std::uint8_t type = std::uint8_t(packet[0]) >> 4;
@@ -95,6 +103,7 @@ private:
         if (type == 1) {
             ++connects_;
             reply(std::string{0x20, 3, 0, 0, 0});
+            if (busy_) disconnect(fd, 0x89);
         } else if (type == 8 && body.size() >= 3) {
             // Packet id, no properties, one granted QoS 1 for each filter.
             std::string suback = body.substr(0, 2) + std::string(1, '\0');
@@ -132,6 +141,7 @@ private:
     int listener_ = -1;
     int port_ = 0;
     int connects_ = 0;
+    bool busy_ = false;
     std::vector<Peer> peers_;
     std::vector<std::pair<std::string, std::string>> published_;
 };
@@ -151,6 +161,23 @@ protected:
         if (!joined) connection->join(room, [&] { joined = true; }, {});
         EXPECT_TRUE(pumpUntil(broker, [&] { return joined; }));
         return connection;
+    }
+    // A reconnect after a closing for now waits on the app's clock: once the
+    // connection is down and its reconnect due (the broker, if any, pumped
+    // meanwhile), the clock moves on to it.  How long it waited, in seconds
+    // to the millisecond (the clock reads far from zero).
+    double reconnectWait(kit::ChatRoomConnection& connection, TinyBroker* broker = nullptr) {
+        const bool due = loop.runUntil(
+            [&] {
+                if (broker) broker->pump();
+                return !connection.connected() && loop.nextFireTime() >= 0;
+            },
+            kit::testing::kRealWait);
+        EXPECT_TRUE(due);
+        if (!due) return -1;
+        const double wait = loop.nextFireTime() - kit::Clock::now();
+        loop.advance(wait);
+        return std::round(wait * 1000) / 1000;
     }
     static long loggedWith(const std::string& part) {
         const auto lines = kit::log::captured();
@@ -185,7 +212,7 @@ TEST_F(ChatSentAwayTest, EachDisconnectReasonThatSendsTheConnectionAwayEndsIt) {
 }
 
 // A passing reason is the broker's "not now": the connection comes back
-// after the delay it waits after a drop, joins its room again and carries a
+// a second later on the app's clock, joins its room again and carries a
 // line.
 TEST_F(ChatSentAwayTest, AfterADisconnectForAPassingReasonTheConnectionComesBackAndCarriesALine) {
     const std::vector<std::pair<const char*, std::uint8_t>> reasons = {
@@ -200,6 +227,7 @@ TEST_F(ChatSentAwayTest, AfterADisconnectForAPassingReasonTheConnectionComesBack
 
         broker.disconnectLatest(reason);
         ASSERT_TRUE(pumpUntil(broker, [&] { return !connection->inRoom("road-trip"); }));
+        EXPECT_EQ(reconnectWait(*connection, &broker), 1);
         ASSERT_TRUE(pumpUntil(broker, [&] { return connection->inRoom("road-trip"); }));
         EXPECT_TRUE(connection->connected());
         EXPECT_EQ(broker.connects(), 2);
@@ -231,14 +259,47 @@ TEST_F(ChatSentAwayTest, AfterABrokerShutsDownTheConnectionTriesAgainUntilItIsBa
     broker->disconnectLatest(0x8B);
     ASSERT_TRUE(pumpUntil(*broker, [&] { return !connection->inRoom("road-trip"); }));
     broker.reset();
+    EXPECT_EQ(reconnectWait(*connection), 1);
     ASSERT_TRUE(loop.runUntil([&] { return loggedWith(", trying again") > 0; }, kit::testing::kRealWait))
         << testing::PrintToString(kit::log::captured());
     EXPECT_FALSE(connection->inRoom("road-trip"));
 
     TinyBroker back(port);
     ASSERT_EQ(back.port(), port);
+    EXPECT_EQ(reconnectWait(*connection, &back), 2);
     ASSERT_TRUE(pumpUntil(back, [&] { return connection->inRoom("road-trip"); }));
     EXPECT_EQ(back.connects(), 1);
+}
+
+// A broker that closes each connection for now right after it takes it: the
+// reconnects wait twice as long each time, up to the longest step, and the
+// run is logged once; once a connection stays up that long, the run ends
+// with its count, and the next closing starts again at the first step.
+TEST_F(ChatSentAwayTest, ABrokerThatKeepsClosingForNowIsGivenLongerEachTime) {
+    kit::log::clearCaptured();
+    TinyBroker broker;
+    ASSERT_NE(broker.port(), 0);
+    auto connection = connectTo(broker, "road-trip");
+    broker.setBusy(true);
+    broker.disconnectLatest(0x89);
+    std::vector<double> waits;
+    for (int i = 0; i < 8; ++i) waits.push_back(reconnectWait(*connection, &broker));
+    EXPECT_EQ(waits, (std::vector<double>{1, 2, 4, 8, 16, 32, 32, 32}));
+    ASSERT_TRUE(pumpUntil(broker, [&] { return broker.connects() == 9; }));
+    EXPECT_EQ(loggedWith("closed this connection for now"), 1) << testing::PrintToString(kit::log::captured());
+
+    broker.setBusy(false);
+    EXPECT_EQ(reconnectWait(*connection, &broker), 32);
+    ASSERT_TRUE(pumpUntil(broker, [&] { return connection->inRoom("road-trip"); }));
+    loop.advance(32);
+    EXPECT_EQ(loggedWith("the connection stays up again, after 9 closings for now in a row"), 1)
+        << testing::PrintToString(kit::log::captured());
+
+    broker.disconnectLatest(0x89);
+    EXPECT_EQ(reconnectWait(*connection, &broker), 1);
+    ASSERT_TRUE(pumpUntil(broker, [&] { return connection->inRoom("road-trip"); }));
+    EXPECT_EQ(loggedWith("closed this connection for now"), 2);
+    EXPECT_EQ(broker.connects(), 11);
 }
 
 }  // namespace

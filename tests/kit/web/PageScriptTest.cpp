@@ -494,6 +494,27 @@ TEST_F(PageScriptTest, PromiseJobsRunAfterEachEntryWithinItsLimits) {
     }
 }
 
+// The jobs still queued when an entry's time runs out are dropped with it:
+// chains without end do not go on in the page's next entry.
+TEST_F(PageScriptTest, JobsLeftWhenAnEntrysTimeRunsOutAreDropped) {
+    kit::PageScriptLimits limits;
+    limits.seconds = 0.5;
+    limits.budgetSeconds = 3600;  // the entry's time, not the page's budget, under test
+    WebView::setScriptEngine(std::make_shared<kit::ScriptEngine>(limits));
+    kit::log::clearCaptured();
+    // Four chains, so that jobs are queued whichever one the time stops.
+    open("<script>var links = 0; for (var i = 0; i < 4; i++) (function again() { links++; Promise.resolve().then(again); })();"
+         "</script>");
+    const char* dropped = "dropped its promise jobs, they ran past its time limit";
+    ASSERT_TRUE(logged(dropped)) << allLogged();
+    const auto links = eval("links").integerValue();
+    EXPECT_GT(links, 1);
+    EXPECT_EQ(eval("links").integerValue(), links) << "the chain ran on after the app's script";
+    const auto lines = kit::log::captured();
+    EXPECT_EQ(std::count_if(lines.begin(), lines.end(), [&](auto& l) { return l.find(dropped) != std::string::npos; }), 1);
+    EXPECT_FALSE(logged("scripts stopped")) << allLogged();
+}
+
 // Scripts that throw, loop, recurse or allocate without end: the page stops
 // or the call is ignored, with a log line, and the app goes on.
 TEST_F(PageScriptTest, BadScriptsStopOrAreIgnoredAndTheAppGoesOn) {
