@@ -95,6 +95,21 @@ TEST(EditableText, EveryEditMatchesTheEditOverTheWholeText) {
     }
 }
 
+TEST(EditableText, FlagsPairFromTheStartOfARunLongerThanWhatIsLookedAt) {
+    // Flags pair up from the first letter of their run, however long it is.
+    std::string flags = "旗";
+    for (int k = 0; k < 40; ++k) flags += k % 2 ? "🇨🇳" : "🇯🇵";
+    const std::string s = flags + "末";
+    const EditableText edited(s);
+    for (std::size_t caret = 0; caret <= edited.length(); ++caret) {
+        SCOPED_TRACE(caret);
+        const TextRange at = edited.clamp({caret, 0});
+        ASSERT_EQ(edited.deletionRange(at), wholeDeletion(s, at));
+        ASSERT_EQ(edited.forwardDeletionRange(at), wholeForwardDeletion(s, at));
+    }
+    EXPECT_EQ(edited.deletionRange({edited.length() - 1, 0}), (TextRange{edited.length() - 5, 4})) << "a whole flag";
+}
+
 TEST(EditableText, AKeyAtTheCaretWalksOnlyAFewBytesOfALongText) {
     std::string start;
     while (start.size() < 100 * 1024) start += "这台车开了三年，油耗和空间都满意 and the ride is quiet 😀👍。\n";

@@ -113,6 +113,11 @@ TEST_F(WindowKeys, TheCaretAndDeleteKeysInAField) {
         const double x = area.x + TextMetrics::width(r.before, field->font);
         EXPECT_NEAR(caretShownAt(field->frameInWindow()), std::max(area.x, x - Caret::kWidth / 2), 1);
     }
+    // A key pressed while the blink hides the caret shows it at once, where it went.
+    for (int i = 0; i < 10 && Caret::shown(); ++i) desktop->frame();
+    ASSERT_FALSE(Caret::shown());
+    press(SDLK_LEFT);
+    EXPECT_NEAR(caretShownAt(field->frameInWindow()), area.x + TextMetrics::width("a", field->font) - Caret::kWidth / 2, 1);
 }
 
 TEST_F(WindowKeys, UpAndDownGoByLineInATextViewKeepingTheCaretsX) {
