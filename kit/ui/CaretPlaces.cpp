@@ -33,11 +33,13 @@ std::size_t CaretPlaces::indexAt(const Lines& lines, std::size_t k, double x) {
     const double limit = double(std::numeric_limits<int>::max() / 2) / PANGO_SCALE;
     int at = 0;
     int trailing = 0;
-    pango_layout_line_x_to_index(line.line, int(std::lround(std::clamp(x, -limit, limit) * PANGO_SCALE)), &at, &trailing);
+    const int units = int(std::lround(std::clamp(x, -limit, limit) * PANGO_SCALE));
+    pango_layout_line_x_to_index(line.line, units, &at, &trailing);
     // The trailing edge of what was hit: the characters of its cluster after `at`.
     const char* text = pango_layout_get_text(line.line->layout);
+    const int end = int(g_utf8_offset_to_pointer(text + at, trailing) - text);
     const std::size_t leading = line.start + std::size_t(at - line.line->start_index);
-    const std::size_t after = std::size_t(g_utf8_offset_to_pointer(text + at, trailing) - text - line.line->start_index) + line.start;
+    const std::size_t after = line.start + std::size_t(end - line.line->start_index);
     std::size_t index = std::clamp(after, line.start, caretLineEnd(line));
     if (index == caretLineEnd(line) && caretLineWraps(lines, k)) index = std::clamp(leading, line.start, index);
     return index;

@@ -137,14 +137,18 @@ TextRange EditableText::deletionRange(TextRange selection) const {
         for (int k = 0; k < kDeletionWindow && from.byte > 0; ++k) from = stepBack(from);
         const std::string_view window = std::string_view(text_).substr(from.byte, end.byte - from.byte);
         const TextRange r = TextEditing::lastCharacterRange(window);
-        if (from.byte == 0 || (r.location >= 2 && !editableTextStartsWithFlag(window))) return {from.units + r.location, r.length};
+        if (from.byte == 0 || (r.location >= 2 && !editableTextStartsWithFlag(window))) {
+            return {from.units + r.location, r.length};
+        }
     }
     walked_ += text_.size();
     return TextEditing::lastCharacterRange(text::utf16Prefix(text_, selection.location));
 }
 
 TextRange EditableText::forwardDeletionRange(TextRange selection) const {
-    if (selection.length > 0 || selection.location >= units_) return {std::min(selection.location, units_), selection.length};
+    if (selection.length > 0 || selection.location >= units_) {
+        return {std::min(selection.location, units_), selection.length};
+    }
     if (wellFormed_) {
         // The few characters after the caret, unless what is removed reaches
         // their end (where what stands after could join it).

@@ -167,7 +167,9 @@ Rect TextField::textRect() const {
     const Rect b = bounds();
     const double inset = borderStyle == TextBorderStyle::None ? 0 : 7;
     double left = b.x + inset, right = b.maxX() - inset;
-    if (leftView_ && !leftView_->hidden && showsSideView(leftViewMode)) left = std::max(left, leftView_->frame().maxX());
+    if (leftView_ && !leftView_->hidden && showsSideView(leftViewMode)) {
+        left = std::max(left, leftView_->frame().maxX());
+    }
     if (rightView_ && !rightView_->hidden && showsSideView(rightViewMode)) {
         right = std::min(right, rightView_->frame().minX());
     }

@@ -115,7 +115,8 @@ std::size_t TextView::characterIndexAt(Point point) const {
     const std::vector<pangotext::Line>& lines = drawnLaid().lines;
     const Rect box = textBox();
     const double spacing = attributed_.empty() ? 0 : attributed_.lineSpacing;
-    const std::optional<std::size_t> line = lines.empty() ? std::nullopt : CaretPlaces::lineAt(lines, point.y - box.y, spacing);
+    if (lines.empty()) return 0;
+    const std::optional<std::size_t> line = CaretPlaces::lineAt(lines, point.y - box.y, spacing);
     if (!line) return text_.length();
     return text_.unitsAt(CaretPlaces::indexAt(lines, *line, point.x - box.x - lineOrigin(*line)));
 }

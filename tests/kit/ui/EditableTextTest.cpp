@@ -79,8 +79,8 @@ TEST(EditableText, EveryEditMatchesTheEditOverTheWholeText) {
             ASSERT_EQ(edited.clamp(range), wholeClamp(whole, range)) << step;
             const TextRange caret{next(n + 1), 0};
             ASSERT_EQ(edited.deletionRange(edited.clamp(caret)), wholeDeletion(whole, wholeClamp(whole, caret))) << step;
-            ASSERT_EQ(edited.forwardDeletionRange(edited.clamp(caret)), wholeForwardDeletion(whole, wholeClamp(whole, caret)))
-                << step;
+            const TextRange at = wholeClamp(whole, caret);
+            ASSERT_EQ(edited.forwardDeletionRange(edited.clamp(caret)), wholeForwardDeletion(whole, at)) << step;
             if (step % 5 == 4) {
                 const TextRange removed = wholeDeletion(whole, wholeClamp(whole, caret));
                 whole = wholeReplace(whole, removed, "");

@@ -26,7 +26,8 @@ namespace {
 
 const std::string kFamily = "👨\u200D👩\u200D👧";
 // Two short lines, then a paragraph that wraps.
-const std::string kLetter = "车友会 aaaa\n第二行😀" + kFamily + "末尾\nthe quick brown fox jumps over the lazy dog again and again";
+const std::string kLetter =
+    "车友会 aaaa\n第二行😀" + kFamily + "末尾\nthe quick brown fox jumps over the lazy dog again and again";
 
 class TextCaretPlace : public UITest {
 protected:
@@ -86,7 +87,8 @@ TEST_F(TextCaretPlace, ATapInATextViewPutsTheCaretAtTheCharacterTapped) {
         // The wrapped line ends with the space it broke at (its text as measured leaves it out).
         {"past the end of a line that wraps: before the space it broke at, on it",
          {box.maxX() - 1, inView(2, "", "t", 0).y}, line2 + units(lines[2].text), 2},
-        {"at the start of the line after", inView(3, "", lines[3].text.substr(0, 1), 0.2), line2 + units(lines[2].text) + 1, 3},
+        {"at the start of the line after", inView(3, "", lines[3].text.substr(0, 1), 0.2),
+         line2 + units(lines[2].text) + 1, 3},
         {"above the first line, in the margin", {inView(0, "车友会 a", "a", 0.8).x, box.y - 4}, 6, 0},
         {"below the text", {box.x + 10, box.y + 190}, units(kLetter), lines.size() - 1},
     };
@@ -170,7 +172,8 @@ TEST_F(TextCaretPlace, AFieldBeingEditedKeepsItsCaretInSight) {
     }
     // A tap while edited goes to the character shown under the finger.
     const double caretX = TextMetrics::width(address.substr(0, 40), field->font);
-    ASSERT_TRUE(person->tapAt({field->convertRect(field->textBox(), nullptr).x + caretX + 1, field->frameInWindow().midY()}));
+    const Rect box = field->convertRect(field->textBox(), nullptr);
+    ASSERT_TRUE(person->tapAt({box.x + caretX + 1, box.midY()}));
     EXPECT_EQ(field->selectedRange(), (TextRange{40, 0}));
     EXPECT_NEAR(shown(), whole - area.width, 1e-9) << "the caret was in sight: nothing moves";
     // Deletes at the end keep the end at the right edge until the text fits.

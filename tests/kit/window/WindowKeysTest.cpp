@@ -117,7 +117,8 @@ TEST_F(WindowKeys, TheCaretAndDeleteKeysInAField) {
     for (int i = 0; i < 10 && Caret::shown(); ++i) desktop->frame();
     ASSERT_FALSE(Caret::shown());
     press(SDLK_LEFT);
-    EXPECT_NEAR(caretShownAt(field->frameInWindow()), area.x + TextMetrics::width("a", field->font) - Caret::kWidth / 2, 1);
+    const double afterA = area.x + TextMetrics::width("a", field->font);
+    EXPECT_NEAR(caretShownAt(field->frameInWindow()), afterA - Caret::kWidth / 2, 1);
 }
 
 TEST_F(WindowKeys, UpAndDownGoByLineInATextViewKeepingTheCaretsX) {
