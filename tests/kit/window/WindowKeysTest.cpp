@@ -16,37 +16,32 @@
 
 #include "kit/foundation/Text.h"
 #include "kit/ui/Caret.h"
+#include "kit/ui/TextEntry.h"
 #include "kit/ui/TextField.h"
 #include "kit/ui/TextMetrics.h"
 #include "kit/ui/TextView.h"
-#include "kit/ui/Window.h"
-#include "kit/window/DesktopWindow.h"
 #include "kit/window/ViewInput.h"
-#include "tests/support/FoundationFixture.h"
+#include "tests/kit/window/OffscreenWindowFixture.h"
 
 namespace kit::window {
 namespace {
 
 const std::string kFamily = "👨\u200D👩\u200D👧";
 
-class WindowKeys : public testsupport::FoundationTest {
+class WindowKeys : public OffscreenWindowTest {
 protected:
-    void SetUp() override {
-        FoundationTest::SetUp();
-        screen->backgroundColor = Color::white();
+    WindowKeys() { followClock = true; }
+    void fillScreen() override {
+        OffscreenWindowTest::fillScreen();
         field->font = Font::system(15);
         view->font = Font::system(15);
         screen->addSubview(field);
         screen->addSubview(view);
-        DesktopWindow::Options options;
-        options.videoDriver = "offscreen";
-        options.followManualClock = true;
-        desktop = std::make_unique<DesktopWindow>(screen, input, options);
-        ASSERT_TRUE(desktop->open()) << desktop->error();
     }
-    void TearDown() override {
-        desktop.reset();
-        FoundationTest::TearDown();
+    // The keys go to the views, as the demo's window sends them.
+    WindowInput& windowInput() override {
+        if (!keys) keys = std::make_unique<ViewInput>(screen);
+        return *keys;
     }
 
     void press(SDL_Keycode key) {
@@ -77,12 +72,28 @@ protected:
         std::string before;  // the line's text before the caret, where the window draws it
         int line = 0;
     };
+    // Each key in turn into the text being edited, whose lines are `line`
+    // high from the top of `box` (in the window): what it holds, where its
+    // caret stands and where the window shows the caret.
+    void walk(const std::vector<Row>& rows, const Rect& box, double line) {
+        auto edited = TextEntry::editing();
+        ASSERT_TRUE(edited);
+        TextEntry entry(edited.get());
+        const Font font = field->isEditing() ? field->font : view->font;
+        for (const Row& r : rows) {
+            SCOPED_TRACE(r.what);
+            press(r.key);
+            EXPECT_EQ(entry.text(), r.text);
+            EXPECT_EQ(entry.selectedRange(), (TextRange{r.caret, 0}));
+            const double x = box.x + TextMetrics::width(r.before, font);
+            const Rect band{box.x, box.y + r.line * line, box.width, line};
+            EXPECT_NEAR(caretShownAt(band), std::max(box.x, x - Caret::kWidth / 2), 1);
+        }
+    }
 
-    std::shared_ptr<Window> screen = std::make_shared<Window>(Rect{0, 0, 320, 480});
     std::shared_ptr<TextField> field = std::make_shared<TextField>(Rect{20, 40, 280, 36});
     std::shared_ptr<TextView> view = std::make_shared<TextView>(Rect{20, 100, 280, 200});
-    ViewInput input{screen};
-    std::unique_ptr<DesktopWindow> desktop;
+    std::unique_ptr<ViewInput> keys;
 };
 
 TEST_F(WindowKeys, TheCaretAndDeleteKeysInAField) {
@@ -105,14 +116,7 @@ TEST_F(WindowKeys, TheCaretAndDeleteKeysInAField) {
         {"delete at the end deletes nothing", SDLK_DELETE, "ab", 2, "ab"},
     };
     const Rect area = field->convertRect(field->textRect(), nullptr);
-    for (const Row& r : rows) {
-        SCOPED_TRACE(r.what);
-        press(r.key);
-        EXPECT_EQ(field->text(), r.text);
-        EXPECT_EQ(field->selectedRange(), (TextRange{r.caret, 0}));
-        const double x = area.x + TextMetrics::width(r.before, field->font);
-        EXPECT_NEAR(caretShownAt(field->frameInWindow()), std::max(area.x, x - Caret::kWidth / 2), 1);
-    }
+    walk(rows, area, area.height);
     // A key pressed while the blink hides the caret shows it at once, where it went.
     for (int i = 0; i < 10 && Caret::shown(); ++i) desktop->frame();
     ASSERT_FALSE(Caret::shown());
@@ -143,17 +147,7 @@ TEST_F(WindowKeys, UpAndDownGoByLineInATextViewKeepingTheCaretsX) {
         {"home", SDLK_HOME, "第一行文字 abc\n短\n第三行更长一些的文字", 12, "", 2},
         {"backspace joins the lines", SDLK_BACKSPACE, "第一行文字 abc\n短第三行更长一些的文字", 11, "短", 1},
     };
-    const Rect box = view->convertRect(view->textBox(), nullptr);
-    const double line = TextMetrics::layout("短", view->font, 0).lines.at(0).height;
-    for (const Row& r : rows) {
-        SCOPED_TRACE(r.what);
-        press(r.key);
-        EXPECT_EQ(view->text(), r.text);
-        EXPECT_EQ(view->selectedRange(), (TextRange{r.caret, 0}));
-        const double x = box.x + TextMetrics::width(r.before, view->font);
-        const Rect band{box.x, box.y + r.line * line, box.width, line};
-        EXPECT_NEAR(caretShownAt(band), std::max(box.x, x - Caret::kWidth / 2), 1);
-    }
+    walk(rows, view->convertRect(view->textBox(), nullptr), TextMetrics::layout("短", view->font, 0).lines.at(0).height);
 }
 
 }  // namespace
