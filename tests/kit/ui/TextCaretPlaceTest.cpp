@@ -105,6 +105,15 @@ TEST_F(TextCaretPlace, ATapInATextViewPutsTheCaretAtTheCharacterTapped) {
     ASSERT_TRUE(person->tapAt(inView(0, "车", "友", 0.75)));
     ASSERT_TRUE(person->type("的"));
     EXPECT_EQ(view->text().substr(0, 12), "车友的会");
+
+    // Scrolled down three lines, a tap on the top line in sight lands on line 3.
+    std::string many;
+    for (int k = 0; k < 30; ++k) many += "第" + std::to_string(k % 10) + "行\n";
+    view->setText(many);
+    const double line = TextMetrics::layout("第0行", view->font, 0).lines.at(0).height;
+    view->setContentOffset({0, 3 * line});
+    ASSERT_TRUE(person->tapAt({box.x + 1, view->frameInWindow().y + view->textContainerInset.top + line / 2}));
+    EXPECT_EQ(view->selectedRange(), (TextRange{3 * units("第0行\n"), 0}));
 }
 
 TEST_F(TextCaretPlace, ATapInAFieldBeginsEditingWithTheCaretWhereTapped) {
