@@ -85,25 +85,8 @@ void drawLabel(cairo_t* cr, const Label& label) {
     TextPainter::draw(cr, block, label.textRectForBounds(label.bounds(), label.numberOfLines));
 }
 
-bool sideViewShown(const TextField& field, TextFieldViewMode mode) {
-    switch (mode) {
-        case TextFieldViewMode::Always: return true;
-        case TextFieldViewMode::WhileEditing: return field.isEditing();
-        case TextFieldViewMode::UnlessEditing: return !field.isEditing();
-        case TextFieldViewMode::Never: break;
-    }
-    return false;
-}
-
-// Where the caret stands in the text as drawn: the end of the selection,
-// counted in the bytes of the text or of its bullets.
-std::size_t caretIndex(const std::string& text, TextRange selection, bool bullets) {
-    const std::string before = text::utf16Prefix(text, selection.end());
-    return bullets ? text::characterCount(before) * std::string_view("\u2022").size() : before.size();
-}
-
 void drawTextField(cairo_t* cr, const TextField& field) {
-    Rect b = field.bounds();
+    const Rect b = field.bounds();
     switch (field.borderStyle) {
         case TextBorderStyle::RoundedRect:
             fillRect(cr, b, Color::white(), 5);
@@ -112,14 +95,6 @@ void drawTextField(cairo_t* cr, const TextField& field) {
         case TextBorderStyle::Line: strokeRect(cr, b, Color::black(), 1); break;
         case TextBorderStyle::Bezel: strokeRect(cr, b, Color::gray(0.6), 1); break;
         case TextBorderStyle::None: break;
-    }
-    double inset = field.borderStyle == TextBorderStyle::None ? 0 : 7;
-    double left = b.x + inset, right = b.maxX() - inset;
-    if (auto v = field.leftView(); v && !v->hidden && sideViewShown(field, field.leftViewMode)) {
-        left = std::max(left, v->frame().maxX());
-    }
-    if (auto v = field.rightView(); v && !v->hidden && sideViewShown(field, field.rightViewMode)) {
-        right = std::min(right, v->frame().minX());
     }
     TextBlock block;
     block.font = field.font;
@@ -135,28 +110,31 @@ void drawTextField(cairo_t* cr, const TextField& field) {
         block.text = field.placeholder;
         block.color = field.placeholderColor;
     }
-    const Rect area{left, b.y, right - left, b.height};
-    if (!field.text().empty()) {
+    const Rect area = field.textRect();
+    // While edited, a text wider than its area is one line scrolled within it.
+    const Rect box = field.textBox();
+    const bool scrolled = box.width > area.width;
+    if (scrolled) block.alignment = TextAlignment::Left;
+    if (!field.text().empty() && !scrolled) {
         TextPainter::draw(cr, block, area);
     } else {
         cairo_save(cr);
         cairo_rectangle(cr, area.x, area.y, area.width, area.height);
         cairo_clip(cr);
-        TextPainter::draw(cr, block, field.placeholderRect(area));
+        TextPainter::draw(cr, block, field.text().empty() ? field.placeholderRect(area) : box);
         cairo_restore(cr);
     }
     if (!field.isEditing() || !Caret::shown()) return;
     TextBlock caret;
     caret.font = field.font;
-    caret.alignment = field.textAlignment;
+    caret.alignment = block.alignment;
     caret.text = field.text().empty() ? std::string() : field.visibleText();
-    TextPainter::drawCaret(cr, caret, area, caretIndex(field.text(), field.selectedRange(), field.secureTextEntry),
-                           field.tintColor);
+    TextPainter::drawCaret(cr, caret, box, field.visibleCaretIndex(), field.tintColor);
 }
 
 void drawTextView(cairo_t* cr, const TextView& view) {
     // Laid out in content space, so the text scrolls with the offset.
-    Rect box{5, 8, view.bounds().width - 10, std::max(view.bounds().height, view.contentSize().height) - 16};
+    const Rect box = view.textBox();
     TextBlock block;
     block.font = view.font;
     block.alignment = view.textAlignment;
@@ -177,7 +155,8 @@ void drawTextView(cairo_t* cr, const TextView& view) {
     // In the text as drawn (an attributed one's fonts and spacing).
     TextBlock caret = block;
     caret.text = view.text();
-    TextPainter::drawCaret(cr, caret, box, caretIndex(view.text(), view.selectedRange(), false), view.tintColor);
+    const std::size_t index = text::utf16Prefix(view.text(), view.selectedRange().end()).size();
+    TextPainter::drawCaret(cr, caret, box, index, view.tintColor);
 }
 
 // Bars are drawn up to the top of the screen when they sit just under the status bar.
@@ -395,8 +374,8 @@ const View* ContentPainter::backgroundViewOf(const View& view) {
 bool ContentPainter::hidesSubview(const View& parent, const View& child) {
     auto field = as<TextField>(parent);
     if (!field) return false;
-    if (field->leftView().get() == &child) return !sideViewShown(*field, field->leftViewMode);
-    if (field->rightView().get() == &child) return !sideViewShown(*field, field->rightViewMode);
+    if (field->leftView().get() == &child) return !field->showsSideView(field->leftViewMode);
+    if (field->rightView().get() == &child) return !field->showsSideView(field->rightViewMode);
     return false;
 }
 

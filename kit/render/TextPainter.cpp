@@ -8,6 +8,8 @@
 
 #include "kit/render/PixelsOver.h"
 #include "kit/render/TextRasters.h"
+#include "kit/ui/Caret.h"
+#include "kit/ui/CaretPlaces.h"
 #include "kit/ui/PangoText.h"
 #include "kit/ui/TextMetrics.h"
 
@@ -272,17 +274,13 @@ void TextPainter::drawCaret(cairo_t* cr, const TextBlock& block, const Rect& box
     const pangotext::Line& line = lines[k];
     double at = box.maxX();
     // Past the one line shown (a text longer than a field): at its end.
-    if (index <= line.start + std::size_t(line.line->length)) {
-        int x = 0;
-        pango_layout_line_index_to_x(line.line, line.indexInLayout(index), FALSE, &x);
-        at = box.x + line.x + double(x) / PANGO_SCALE;
-    }
+    if (index <= line.start + std::size_t(line.line->length)) at = box.x + line.x + CaretPlaces::xOf(lines, k, index);
     // An empty line has no extent of its own: it starts where the alignment puts it.
     if (text.empty()) {
         if (block.alignment == TextAlignment::Center) at = box.midX();
         else if (block.alignment == TextAlignment::Right) at = box.maxX();
     }
-    constexpr double kWidth = 2;
+    constexpr double kWidth = Caret::kWidth;
     at = std::clamp(at - kWidth / 2, box.x, std::max(box.x, box.maxX() - kWidth));
     setColor(cr, color);
     cairo_rectangle(cr, at, top + 1, kWidth, std::max(1.0, line.height - 2));

@@ -9,6 +9,8 @@ class Caret {
 public:
     // Seconds it shows, then is hidden, while a window blinks it.
     static constexpr double kBlinkHalf = 0.5;
+    // How wide it is drawn, in points.
+    static constexpr double kWidth = 2;
 
     static bool shown();
     static void setShown(bool shown);

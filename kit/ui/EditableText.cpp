@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <vector>
 
 #include "kit/foundation/Text.h"
 #include "kit/ui/TextEditing.h"
@@ -13,6 +14,14 @@ namespace {
 // Code points looked at before the caret for the character a delete key
 // removes: far more than any emoji sequence joins.
 constexpr int kDeletionWindow = 32;
+
+// Flag letters pair from the start of their run: a window that begins
+// inside a run cannot tell the pairs.
+bool editableTextStartsWithFlag(std::string_view window) {
+    if (window.size() < 4 || static_cast<unsigned char>(window[0]) != 0xF0) return false;
+    const std::vector<char32_t> first = text::codePoints(window.substr(0, 4));
+    return !first.empty() && TextEditing::isFlagLetter(first.front());
+}
 
 }  // namespace
 
@@ -30,6 +39,38 @@ EditableText::Place EditableText::stepBack(Place p) const {
     const std::size_t units = static_cast<unsigned char>(text_[b]) >= 0xF0 ? 2 : 1;
     walked_ += p.byte - b;
     return {b, p.units - units};
+}
+
+EditableText::Place EditableText::stepOn(Place p) const {
+    const auto lead = static_cast<unsigned char>(text_[p.byte]);
+    const std::size_t bytes = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+    walked_ += bytes;
+    return {p.byte + bytes, p.units + (bytes == 4 ? 2 : 1)};
+}
+
+EditableText::Place EditableText::placeOfByte(std::size_t byte) const {
+    byte = std::min(byte, text_.size());
+    if (!wellFormed_) {
+        walked_ += byte;
+        const std::size_t units = text::utf16Length(std::string_view(text_).substr(0, byte));
+        return {byte, units};
+    }
+    // From the nearest of the start, the last place and the end.
+    Place p;
+    const std::size_t fromLast = last_.byte > byte ? last_.byte - byte : byte - last_.byte;
+    if (fromLast <= byte && fromLast <= text_.size() - byte) {
+        p = last_;
+    } else if (text_.size() - byte < byte) {
+        p = {text_.size(), units_};
+    }
+    while (p.byte > byte) p = stepBack(p);
+    while (p.byte < byte) {
+        const Place on = stepOn(p);
+        if (on.byte > byte) break;
+        p = on;
+    }
+    last_ = p;
+    return p;
 }
 
 EditableText::Place EditableText::placeOf(std::size_t units) const {
@@ -94,11 +135,39 @@ TextRange EditableText::deletionRange(TextRange selection) const {
         const Place end = placeOf(selection.location);
         Place from = end;
         for (int k = 0; k < kDeletionWindow && from.byte > 0; ++k) from = stepBack(from);
-        const TextRange r = TextEditing::lastCharacterRange(std::string_view(text_).substr(from.byte, end.byte - from.byte));
-        if (from.byte == 0 || r.location >= 2) return {from.units + r.location, r.length};
+        const std::string_view window = std::string_view(text_).substr(from.byte, end.byte - from.byte);
+        const TextRange r = TextEditing::lastCharacterRange(window);
+        if (from.byte == 0 || (r.location >= 2 && !editableTextStartsWithFlag(window))) {
+            return {from.units + r.location, r.length};
+        }
     }
     walked_ += text_.size();
     return TextEditing::lastCharacterRange(text::utf16Prefix(text_, selection.location));
+}
+
+TextRange EditableText::forwardDeletionRange(TextRange selection) const {
+    if (selection.length > 0 || selection.location >= units_) {
+        return {std::min(selection.location, units_), selection.length};
+    }
+    if (wellFormed_) {
+        // The few characters after the caret, unless what is removed reaches
+        // their end (where what stands after could join it).
+        const Place from = placeOf(selection.location);
+        Place end = from;
+        for (int k = 0; k < kDeletionWindow && end.byte < text_.size(); ++k) end = stepOn(end);
+        const std::string_view window = std::string_view(text_).substr(from.byte, end.byte - from.byte);
+        const TextRange r = TextEditing::firstCharacterRange(window);
+        if (end.byte == text_.size() || r.end() + 2 <= end.units - from.units) return {from.units, r.length};
+    }
+    walked_ += text_.size();
+    const std::string after = text::utf16Substring(text_, selection.location, units_ - selection.location);
+    return {selection.location, TextEditing::firstCharacterRange(after).length};
+}
+
+std::size_t EditableText::stepped(TextRange selection, bool forward) const {
+    const TextRange r = clamp(selection);
+    if (r.length > 0) return forward ? r.end() : r.location;
+    return forward ? forwardDeletionRange(r).end() : deletionRange(r).location;
 }
 
 void EditableText::setMarked(std::optional<TextRange>& marked, TextRange& selection, std::string_view input) {

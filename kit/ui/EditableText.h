@@ -25,6 +25,8 @@ public:
     std::size_t length() const { return units_; }
     // Where a UTF-16 offset (within the text) stands, in bytes.
     std::size_t byteOffset(std::size_t units) const { return placeOf(units).byte; }
+    // The UTF-16 offset of the last code point boundary at or before a byte.
+    std::size_t unitsAt(std::size_t byte) const { return placeOfByte(byte).units; }
 
     // The range clamped to the text; a bound inside a surrogate pair moves
     // outwards so a pair is never cut.
@@ -35,6 +37,13 @@ public:
     // What the delete key removes: the selection, or the character before
     // the caret (empty at the start of the text).
     TextRange deletionRange(TextRange selection) const;
+    // What the forward delete key removes: the selection, or the character
+    // after the caret (empty at the end of the text).
+    TextRange forwardDeletionRange(TextRange selection) const;
+    // Where the caret goes a character left or right: over the character
+    // the delete key (or the forward one) would remove, or to the start (the
+    // end) of a selection.
+    std::size_t stepped(TextRange selection, bool forward) const;
     // An input method's unfinished text in place of the marked text (else
     // the selection), marked (nothing marked when it is empty), the caret after it.
     void setMarked(std::optional<TextRange>& marked, TextRange& selection, std::string_view input);
@@ -51,8 +60,11 @@ private:
     };
     // The last code point boundary at or before a UTF-16 offset (within the text).
     Place placeOf(std::size_t units) const;
-    // The boundary one code point back (well-formed text only).
+    // The last code point boundary at or before a byte.
+    Place placeOfByte(std::size_t byte) const;
+    // The boundary one code point back, or on (well-formed text only).
     Place stepBack(Place p) const;
+    Place stepOn(Place p) const;
     bool splitsPair(std::size_t units) const { return placeOf(units).units < units; }
 
     std::string text_;

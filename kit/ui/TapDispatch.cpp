@@ -13,6 +13,7 @@
 #include "kit/ui/SegmentedControl.h"
 #include "kit/ui/TableView.h"
 #include "kit/ui/TableViewCell.h"
+#include "kit/ui/TextField.h"
 #include "kit/ui/TextView.h"
 #include "kit/ui/Window.h"
 
@@ -82,6 +83,8 @@ bool controlTap(Control& control, Point inWindow) {
         const double dots = pages->sizeThatFits({}).width;
         return pages->userTapPage(at.x > (width - dots) / 2 + 16.0 * pages->currentPage() + 3.5);
     }
+    // A field puts its caret where the finger lands.
+    if (auto* field = dynamic_cast<TextField*>(&control)) return field->userTapAt(at);
     return control.userTap();
 }
 
@@ -116,7 +119,7 @@ bool TapDispatch::tap(const std::shared_ptr<View>& view, Point at, const View* t
             if (control->isEnabled() && tapControl(v, *control, at)) return true;
         } else if (auto* tv = dynamic_cast<TextView*>(v.get()); tv && tv->editable) {
             fireSharedTap(*tv, at);
-            if (tv->userTap()) return true;
+            if (tv->userTapAt(tv->convertPointFrom(at, nullptr))) return true;
         }
         if (fireTap(*v, at)) return true;
         if (auto* cell = dynamic_cast<TableViewCell*>(v.get())) {

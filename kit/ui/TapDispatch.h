@@ -2,10 +2,11 @@
 // A finger's tap delivered to views as the platform does it: the touch lands
 // on the view under it (views that take no touches pass it up), then goes up
 // the ancestors to the first that answers: a control (its own tap gesture,
-// else its touch-up-inside), editable text, a tap gesture, or the row of a
-// table or collection.  A recognizer above that does not cancel touches in
-// view shares the tap and acts first, whatever answers it (a control of any
-// kind, a field, a row): a screen-wide tap that ends editing sees every tap.
+// else its touch-up-inside), editable text (the caret goes to the character
+// under the finger), a tap gesture, or the row of a table or collection.  A
+// recognizer above that does not cancel touches in view shares the tap and
+// acts first, whatever answers it (a control of any kind, a field, a row): a
+// screen-wide tap that ends editing sees every tap.
 // Headless: the one way in for the testing driver, the demo and the desktop
 // window alike.
 

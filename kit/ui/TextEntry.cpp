@@ -1,6 +1,6 @@
 #include "kit/ui/TextEntry.h"
 
-#include "kit/foundation/Text.h"
+#include "kit/ui/TextEditing.h"
 #include "kit/ui/TextField.h"
 #include "kit/ui/TextView.h"
 
@@ -20,6 +20,14 @@ bool TextEntry::deleteBackward() {
     return field_ ? field_->userDeleteBackward() : textView_ && textView_->userDeleteBackward();
 }
 
+bool TextEntry::deleteForward() {
+    return field_ ? field_->userDeleteForward() : textView_ && textView_->userDeleteForward();
+}
+
+bool TextEntry::moveCaret(CaretMove move) {
+    return field_ ? field_->userMoveCaret(move) : textView_ && textView_->userMoveCaret(move);
+}
+
 bool TextEntry::setMarkedText(const std::string& s) {
     return field_ ? field_->userSetMarkedText(s) : textView_ && textView_->userSetMarkedText(s);
 }
@@ -37,32 +45,14 @@ bool TextEntry::pressReturn() {
 }
 
 const std::string& TextEntry::text() const {
-    // Only asked of an entry that is one (operator bool).
     return field_ ? field_->text() : textView_->text();
 }
 
-std::vector<std::string> TextEntry::keystrokes(const std::string& s) {
-    std::vector<std::string> keys;
-    bool join = false;
-    bool pairedFlag = false;
-    for (char32_t c : text::codePoints(s)) {
-        bool extender = (c >= 0xFE00 && c <= 0xFE0F) || c == 0x20E3 || (c >= 0x1F3FB && c <= 0x1F3FF) ||
-                        (c >= 0x0300 && c <= 0x036F) || c == 0x200D;
-        bool flag = c >= 0x1F1E6 && c <= 0x1F1FF;
-        std::string piece = text::fromCodePoints(std::u32string(1, c));
-        // "\r\n" is one character, one line end.
-        const bool lineEnd = c == '\n' && !keys.empty() && keys.back() == "\r";
-        if (!keys.empty() && (extender || join || lineEnd || (flag && pairedFlag))) {
-            keys.back() += piece;
-            pairedFlag = false;
-        } else {
-            keys.push_back(piece);
-            pairedFlag = flag;
-        }
-        join = c == 0x200D;
-    }
-    return keys;
+TextRange TextEntry::selectedRange() const {
+    return field_ ? field_->selectedRange() : textView_->selectedRange();
 }
+
+std::vector<std::string> TextEntry::keystrokes(const std::string& s) { return TextEditing::characters(s); }
 
 std::shared_ptr<View> TextEntry::editing() {
     auto r = View::firstResponder();

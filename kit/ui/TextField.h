@@ -88,12 +88,21 @@ public:
     // ---- A person at the keyboard ----
     // A tap into the field: it starts editing.
     bool userTap() override;
+    // A finger's tap at a point of the field: editing begins if it may, the
+    // text's start in sight, and the caret goes to the character there.
+    bool userTapAt(Point point);
     // Types text over the selection as one change.  False when the field
     // cannot edit or the delegate refuses the change.
     bool userType(const std::string& text);
     bool userReplace(TextRange range, const std::string& replacement);
     // The delete key: removes the character before the caret (or the selection).
     bool userDeleteBackward();
+    // The forward delete key: removes the character after the caret (or the selection).
+    bool userDeleteForward();
+    // An arrow, home or end key: a character left or right; up, home, down
+    // and end go to the start or the end of the one line.  False when the
+    // field is not edited or the caret stays.
+    bool userMoveCaret(CaretMove move);
     // ---- An input method composing (marked text) ----
     // Its unfinished text replaces the marked text (else the selection) and
     // stays marked; the delegate is not asked, only told of the change.
@@ -115,11 +124,30 @@ public:
     virtual Rect placeholderRect(const Rect& textArea) const { return textArea; }
     Size sizeThatFits(Size size) const override;
 
+    // Whether a side view with this mode shows now.
+    bool showsSideView(TextFieldViewMode mode) const;
+    // Where the text shows: the bounds less the border's inset and the side views shown.
+    Rect textRect() const;
+    // Where the text is laid out and drawn (clipped to the text rect): the
+    // text rect, or while editing a text too wide for it, a box as wide as
+    // the text, scrolled just far enough to keep the caret in sight.
+    Rect textBox() const;
+    // The byte of the visible text the caret stands before.
+    std::size_t visibleCaretIndex() const;
+    // The caret place nearest a point of the field, in UTF-16 units.
+    std::size_t characterIndexAt(Point point) const;
+
 protected:
     bool showsKeyboard() const override { return true; }
 
 private:
+    // The text box with the text scrolled this far left.
+    Rect textBoxAt(double scroll) const;
+    std::size_t indexIn(const Rect& box, Point point) const;
     EditableText text_;
+    // How far the text is scrolled left while editing; kept in the range
+    // that shows the caret each time it is read.
+    mutable double scroll_ = 0;
     TextRange selection_;
     std::optional<TextRange> marked_;
     std::weak_ptr<TextFieldDelegate> delegate_;

@@ -6,6 +6,7 @@
 
 #include "kit/foundation/Text.h"
 #include "kit/foundation/WrittenText.h"
+#include "kit/ui/CaretPlaces.h"
 #include "kit/ui/PangoText.h"
 #include "kit/ui/TextMetrics.h"
 
@@ -43,6 +44,12 @@ void TextView::setSelectedRange(TextRange r) {
     scrollToCaret();
 }
 
+Rect TextView::textBox() const {
+    const double height = std::max(bounds().height, contentSize().height);
+    return {textContainerInset.left + 5, textContainerInset.top, textWidth(bounds().width),
+            height - textContainerInset.top - textContainerInset.bottom};
+}
+
 double TextView::textWidth(double viewWidth) const {
     return viewWidth - textContainerInset.left - textContainerInset.right - 10;
 }
@@ -74,6 +81,7 @@ const pangotext::Laid& TextView::drawnLaid() const {
 
 void TextView::textChanged() {
     laid_.reset();
+    goalAt_.reset();
     updateContentSize();
 }
 
@@ -97,6 +105,20 @@ Rect TextView::caretRect() const {
     double top = 0;
     const pangotext::Line& line = lines[pangotext::lineHolding(lines, index, spacing, top)];
     return {0, textContainerInset.top + top, bounds().width, line.height};
+}
+
+double TextView::lineOrigin(std::size_t line) const {
+    return pangotext::alignedX(drawnLaid().lines.at(line), textWidth(bounds().width), textAlignment);
+}
+
+std::size_t TextView::characterIndexAt(Point point) const {
+    const std::vector<pangotext::Line>& lines = drawnLaid().lines;
+    const Rect box = textBox();
+    const double spacing = attributed_.empty() ? 0 : attributed_.lineSpacing;
+    if (lines.empty()) return 0;
+    const std::optional<std::size_t> line = CaretPlaces::lineAt(lines, point.y - box.y, spacing);
+    if (!line) return text_.length();
+    return text_.unitsAt(CaretPlaces::indexAt(lines, *line, point.x - box.x - lineOrigin(*line)));
 }
 
 void TextView::scrollToCaret() {
@@ -135,6 +157,47 @@ bool TextView::userTap() {
     return becomeFirstResponder();
 }
 
+bool TextView::userTapAt(Point point) {
+    if (!userTap()) return false;
+    // What an input method was composing stays as it stands.
+    marked_.reset();
+    setSelectedRange({characterIndexAt(point), 0});
+    return true;
+}
+
+bool TextView::userMoveCaret(CaretMove move) {
+    if (!isFirstResponder()) return false;
+    const std::size_t from = selection_.end();
+    std::size_t to = from;
+    std::optional<double> goal;
+    const std::vector<pangotext::Line>& lines = drawnLaid().lines;
+    if (move == CaretMove::Left || move == CaretMove::Right) {
+        to = text_.stepped(selection_, move == CaretMove::Right);
+    } else if (!lines.empty()) {
+        const std::size_t byte = text_.byteOffset(from);
+        const std::size_t k = CaretPlaces::lineOf(lines, byte);
+        if (move == CaretMove::LineStart) {
+            to = text_.unitsAt(lines[k].start);
+        } else if (move == CaretMove::LineEnd) {
+            to = text_.unitsAt(CaretPlaces::lineEnd(lines, k));
+        } else if (move == CaretMove::Up && k == 0) {
+            to = 0;
+        } else if (move == CaretMove::Down && k + 1 == lines.size()) {
+            to = text_.length();
+        } else {
+            goal = goalAt_ == from ? goalX_ : lineOrigin(k) + CaretPlaces::xOf(lines, k, byte);
+            const std::size_t next = move == CaretMove::Up ? k - 1 : k + 1;
+            to = text_.unitsAt(CaretPlaces::indexAt(lines, next, *goal - lineOrigin(next)));
+        }
+    }
+    if (to == from && selection_.length == 0) return false;
+    marked_.reset();
+    setSelectedRange({to, 0});
+    goalAt_ = goal ? std::optional<std::size_t>(selection_.location) : std::nullopt;
+    if (goal) goalX_ = *goal;
+    return true;
+}
+
 bool TextView::userType(const std::string& text) { return userReplace(selection_, text); }
 
 bool TextView::userReplace(TextRange range, const std::string& typed) {
@@ -156,6 +219,11 @@ bool TextView::userReplace(TextRange range, const std::string& typed) {
 
 bool TextView::userDeleteBackward() {
     TextRange r = text_.deletionRange(selection_);
+    return r.length > 0 && userReplace(r, "");
+}
+
+bool TextView::userDeleteForward() {
+    TextRange r = text_.forwardDeletionRange(selection_);
     return r.length > 0 && userReplace(r, "");
 }
 

@@ -78,9 +78,18 @@ public:
 
     // ---- A person at the keyboard ----
     bool userTap();
+    // A finger's tap at a point of the view (in its content): editing
+    // begins if it may, and the caret goes to the character there.
+    bool userTapAt(Point point);
     bool userType(const std::string& text);
     bool userReplace(TextRange range, const std::string& replacement);
     bool userDeleteBackward();
+    // The forward delete key: removes the character after the caret (or the selection).
+    bool userDeleteForward();
+    // An arrow, home or end key: up and down by line as drawn, keeping the
+    // caret's x over moves in a row (to the start or the end from the first
+    // or last line); false when the view is not edited or the caret stays.
+    bool userMoveCaret(CaretMove move);
     // ---- An input method composing (marked text) ----
     // Its unfinished text replaces the marked text (else the selection) and
     // stays marked; the delegate is not asked, only told of the change.
@@ -97,6 +106,11 @@ public:
     Size sizeThatFits(Size size) const override;
     // The line the caret stands on in the text as drawn, across the view, in its content.
     Rect caretRect() const;
+    // Where the text is laid out and drawn, in the content.
+    Rect textBox() const;
+    // The caret place nearest a point of the content, in UTF-16 units: on
+    // the line there (the first above the text), the end below the text.
+    std::size_t characterIndexAt(Point point) const;
     std::string visibleText() const override { return text_.string(); }
     void layoutSubviews() override;
 
@@ -118,10 +132,15 @@ private:
     // line with the container's insets (after a key, a paste, a delete or a
     // move of the caret).
     void scrollToCaret();
+    // The drawn line's x of its origin within the text box.
+    double lineOrigin(std::size_t line) const;
     EditableText text_;
     AttributedString attributed_;
     TextRange selection_;
     std::optional<TextRange> marked_;
+    // The x an up or down move keeps, while the caret stays where it put it.
+    double goalX_ = 0;
+    std::optional<std::size_t> goalAt_;
     std::weak_ptr<TextViewDelegate> delegate_;
     mutable std::shared_ptr<const pangotext::Laid> laid_;
     mutable double laidWidth_ = 0;

@@ -284,6 +284,13 @@ void DesktopWindow::handle(const SDL_Event& e) {
     case SDL_KEYDOWN:
         switch (e.key.keysym.sym) {
         case SDLK_BACKSPACE: input_.deleteBackward(); break;
+        case SDLK_DELETE: input_.deleteForward(); break;
+        case SDLK_LEFT: input_.moveCaret(CaretMove::Left); break;
+        case SDLK_RIGHT: input_.moveCaret(CaretMove::Right); break;
+        case SDLK_UP: input_.moveCaret(CaretMove::Up); break;
+        case SDLK_DOWN: input_.moveCaret(CaretMove::Down); break;
+        case SDLK_HOME: input_.moveCaret(CaretMove::LineStart); break;
+        case SDLK_END: input_.moveCaret(CaretMove::LineEnd); break;
         case SDLK_RETURN:
         case SDLK_KP_ENTER: input_.pressReturn(); break;
         case SDLK_ESCAPE: input_.back(); break;
@@ -354,10 +361,12 @@ void DesktopWindow::waitForInput() {
 bool DesktopWindow::blinkCaret(double now) {
     auto field = TextEntry::editing();
     const std::string text = field ? TextEntry(field.get()).text() : std::string();
-    // A field that begins editing, or typing, shows the caret and starts its blink again.
-    if (field != blinking_.lock() || text != blinkText_) {
+    const TextRange caret = field ? TextEntry(field.get()).selectedRange() : TextRange{};
+    // A field that begins editing, typing or a move of the caret shows it and starts its blink again.
+    if (field != blinking_.lock() || text != blinkText_ || caret != blinkCaret_) {
         blinking_ = field;
         blinkText_ = text;
+        blinkCaret_ = caret;
         blinkStart_ = now;
     }
     const bool shown = !field || std::fmod(now - blinkStart_, 2 * Caret::kBlinkHalf) < Caret::kBlinkHalf;

@@ -2,8 +2,8 @@
 // The key window on a desktop: an SDL window showing kit/render's picture
 // of the screen at a scale, with the mouse as a finger (press, move, lift,
 // each felt as it happens: see LiveTouch), the wheel scrolling what is under it,
-// typed text (input methods included), backspace and return going to what
-// is being edited, and Escape as the back button (closing what shows on top
+// typed text (input methods included), the delete, arrow, Home, End and
+// return keys going to what is being edited, and Escape as the back button (closing what shows on top
 // first).  A frame sleeps until input comes, the main loop has work (a
 // timer due, a reply, a posted task) or, while something moves or a caret
 // blinks, the next frame is due; then it handles the input, runs the loop's
@@ -18,6 +18,7 @@
 #include "kit/render/ScreenCanvas.h"
 #include "kit/ui/Image.h"
 #include "kit/ui/LiveTouch.h"
+#include "kit/ui/TextRange.h"
 #include "kit/ui/ViewTouches.h"
 #include "kit/window/ChangedViews.h"
 #include "kit/window/MovingViews.h"
@@ -154,9 +155,10 @@ private:
     // Else small uploads on an X display; null elsewhere.
     std::unique_ptr<XUpload> xUpload_;
     std::unique_ptr<QuitSignals> quitSignals_;
-    // The field whose caret blinks, and when its blink began.
+    // The field whose caret blinks, its text and caret, and when its blink began.
     std::weak_ptr<View> blinking_;
     std::string blinkText_;
+    TextRange blinkCaret_;
     double blinkStart_ = 0;
     long uploads_ = 0;
     long lastUploadPixels_ = 0;

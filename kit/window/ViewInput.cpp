@@ -29,6 +29,16 @@ void ViewInput::deleteBackward() {
     if (auto field = TextEntry::editing()) TextEntry(field.get()).deleteBackward();
 }
 
+void ViewInput::deleteForward() {
+    if (auto field = TextEntry::editing()) TextEntry(field.get()).deleteForward();
+}
+
+void ViewInput::moveCaret(CaretMove move) {
+    auto field = TextEntry::editing();
+    TextEntry entry(field.get());
+    if (field && !entry.composing()) entry.moveCaret(move);
+}
+
 void ViewInput::pressReturn() {
     if (auto field = TextEntry::editing()) TextEntry(field.get()).pressReturn();
 }

@@ -2,8 +2,10 @@
 // The window's keys delivered to the views the way a keyboard reaches them
 // on the phone: typed text key by key (a committed word too) to the field
 // being edited under its delegate's rules, an input method's unfinished
-// text marked there until its word comes, Escape as the escape gesture
-// (a pop-up on top closes first) or going back.
+// text marked there until its word comes, the delete and caret keys as a
+// text field's or text view's own (an input method composing keeps the
+// caret's keys), Escape as the escape gesture (a pop-up on top closes
+// first) or going back.
 
 #include <memory>
 
@@ -21,6 +23,8 @@ public:
     void typeText(const std::string& text) override;
     void composeText(const std::string& text) override;
     void deleteBackward() override;
+    void deleteForward() override;
+    void moveCaret(CaretMove move) override;
     void pressReturn() override;
     void back() override;
 

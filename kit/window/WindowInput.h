@@ -6,6 +6,7 @@
 #include <string>
 
 #include "kit/ui/Geometry.h"
+#include "kit/ui/TextEditing.h"
 
 namespace kit::window {
 
@@ -18,6 +19,10 @@ public:
     // is committed through typeText); empty when composing is given up.
     virtual void composeText(const std::string& /*text*/) {}
     virtual void deleteBackward() = 0;
+    // The forward delete key.
+    virtual void deleteForward() {}
+    // The arrow keys, Home and End.
+    virtual void moveCaret(CaretMove /*move*/) {}
     virtual void pressReturn() = 0;
     // Escape: what shows over the screens closes first, else the back button.
     virtual void back() = 0;

@@ -30,7 +30,7 @@ protected:
         DesktopWindow::Options options;
         options.videoDriver = "offscreen";
         options.followManualClock = followClock;
-        desktop = std::make_unique<DesktopWindow>(screen, input, options);
+        desktop = std::make_unique<DesktopWindow>(screen, windowInput(), options);
         ASSERT_TRUE(desktop->open()) << desktop->error();
     }
     void TearDown() override {
@@ -39,6 +39,8 @@ protected:
     }
     // What the screen shows when the window opens.
     virtual void fillScreen() { screen->backgroundColor = Color::white(); }
+    // Where the window's keys go (once the screen is made): nowhere, unless a test says.
+    virtual WindowInput& windowInput() { return input; }
 
     // The window's frames move the manual clock (else they wait in real time).
     bool followClock = false;

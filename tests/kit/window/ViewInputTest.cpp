@@ -1,5 +1,6 @@
 // A desktop input method's events reach the field being edited: its
-// unfinished text is marked there, and the word it commits takes its place.
+// unfinished text is marked there (the caret's keys are its own meanwhile),
+// and the word it commits takes its place.
 
 #include <gtest/gtest.h>
 
@@ -26,6 +27,10 @@ TEST_F(ViewInputTest, AnInputMethodsWordReplacesItsSyllables) {
     input.composeText("che");
     EXPECT_EQ(field->text(), "Ache");
     EXPECT_EQ(field->markedTextRange(), (TextRange{1, 3}));
+    // The caret's keys belong to the input method while it composes.
+    input.moveCaret(CaretMove::Left);
+    EXPECT_EQ(field->markedTextRange(), (TextRange{1, 3}));
+    EXPECT_EQ(field->selectedRange(), (TextRange{4, 0}));
     input.typeText("车");
     EXPECT_EQ(field->text(), "A车");
     EXPECT_FALSE(field->markedTextRange());
