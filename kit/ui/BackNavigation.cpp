@@ -18,8 +18,6 @@ namespace kit {
 
 namespace {
 
-using Outcome = BackNavigation::Outcome;
-
 // Where the back button of a bar a screen draws itself lies: the bar's first
 // 44 points, under the 20-point status bar.
 constexpr Point kBackNavigationBarSpot{22, 42};
@@ -33,6 +31,8 @@ constexpr int kBackNavigationGrid = 5;
 // One walk of the gesture over a window.
 class BackNavigationWalk {
 public:
+    using Outcome = BackNavigation::Outcome;
+
     explicit BackNavigationWalk(Window& window) : window_(window) {}
 
     Outcome run() {
@@ -148,8 +148,8 @@ private:
             auto hit = window_.hitTest(p);
             if (!hit || !inside(*hit, cover)) continue;
             auto backdrop = TapDispatch::wholeTaker(hit, &window_);
-            const bool spans = backdrop && inside(*backdrop, cover) && shareOf(*backdrop, box) >= kBackNavigationCoverShare;
-            if (!spans) continue;
+            if (!backdrop || !inside(*backdrop, cover)) continue;
+            if (shareOf(*backdrop, box) < kBackNavigationCoverShare) continue;  // a card's, not the backdrop
             if (TapDispatch::tap(hit, p, &window_)) return Outcome::Closed;
         }
         return Outcome::Held;
@@ -217,6 +217,6 @@ private:
 
 }  // namespace
 
-Outcome BackNavigation::escape(Window& window) { return BackNavigationWalk(window).run(); }
+BackNavigation::Outcome BackNavigation::escape(Window& window) { return BackNavigationWalk(window).run(); }
 
 }  // namespace kit
