@@ -39,7 +39,6 @@
 #include "kit/testing/QrPicture.h"
 #include "kit/ui/DeviceOrientation.h"
 #include "kit/ui/Application.h"
-#include "kit/ui/BackNavigation.h"
 #include "kit/ui/Image.h"
 #include "kit/ui/MissingImages.h"
 #include "kit/ui/ScrollView.h"
@@ -289,7 +288,7 @@ std::string DemoShell::help() {
            "  type FIELD = TEXT      type into the field showing FIELD (its text or placeholder)\n"
            "  clear FIELD            empty the field showing FIELD (its text or placeholder)\n"
            "  return                 the keyboard's return key (search, send) in the field being edited\n"
-           "  back                   as Escape: a pop-up closes, else the screen goes back (not under an alert)\n"
+           "  back                   as Escape: what lies on top closes, else the screen goes back (not under an alert)\n"
            "  tapat X Y              tap the screen at a point (a tap outside a pop-up closes it)\n"
            "  tab N                  switch tab: 0 news, 1 discover, 2 car, 3 user\n"
            "  scroll down|up|bottom|top  the innermost list under the screen's centre\n"
@@ -676,25 +675,7 @@ DemoShell::Outcome DemoShell::clearField(const std::string& field) {
 DemoShell::Outcome DemoShell::goBack(std::ostream& out) {
     // As the window's Escape: what is on top closes first, and an open
     // alert keeps the screens under it until it is answered.
-    kit::Window& window = *driver_->window();
-    if (kit::BackNavigation::escape(window)) {
-        driver_->settle();
-        return Outcome::Done;
-    }
-    if (kit::BackNavigation::isHeld(window)) {
-        out << "back does not reach under what is open on top; answer it first\n" << tree() << "\n";
-        return Outcome::Failed;
-    }
-    if (driver_->back()) return Outcome::Done;
-    // What is presented without a way back of its own is closed, as a
-    // swipe down closes a sheet.
-    auto shown = driver_->visibleController();
-    if (shown && shown->presentingViewController()) {
-        shown->dismissViewController(true);
-        driver_->advance(0.5);
-        return Outcome::Done;
-    }
-    return failed(out);
+    return driver_->back() ? Outcome::Done : failed(out);
 }
 
 DemoShell::Outcome DemoShell::tapAt(const std::string& rest, std::ostream& out) {

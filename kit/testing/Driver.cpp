@@ -12,7 +12,6 @@
 #include "kit/testing/ScreenTree.h"
 #include "kit/ui/AlertBase.h"
 #include "kit/ui/BackNavigation.h"
-#include "kit/ui/Button.h"
 #include "kit/ui/CollectionView.h"
 #include "kit/ui/Control.h"
 #include "kit/ui/SegmentedControl.h"
@@ -538,31 +537,17 @@ bool Driver::tapPageNode(bool picture, const std::string& text) {
 // ---- Navigation ----
 
 bool Driver::back() {
-    auto nav = BackNavigation::stackToPop(*window_);
-    if (!nav) {
-        // A screen with a bar of its own: the arrow at its top.
-        auto arrows = findIf([](View& v) {
-            auto* b = dynamic_cast<Button*>(&v);
-            if (!b || !b->visibleText().empty() || !b->currentImage()) return false;
-            const std::string& name = b->currentImage()->name();
-            return name.find("back") != std::string::npos && b->frameInWindow().y < 100;
-        });
-        ScreenScope scope(window_);
-        for (auto& arrow : arrows) {
-            if (scope.canTouch(*arrow) && tapView(arrow, scope)) return true;
-        }
-        return fail("there is no screen to go back to");
+    const auto outcome = BackNavigation::escape(*window_);
+    settle();
+    switch (outcome) {
+        case BackNavigation::Outcome::Closed:
+        case BackNavigation::Outcome::WentBack: return true;
+        case BackNavigation::Outcome::Refused: return fail("going back was refused");
+        case BackNavigation::Outcome::Held:
+            return fail("back does not reach under what is open on top; answer it first");
+        case BackNavigation::Outcome::Nowhere: break;
     }
-    auto top = nav->topViewController();
-    window_->layoutIfNeeded();  // the bar makes its buttons afresh when laid out
-    std::shared_ptr<View> backButton = nav->navigationBar()->backButton();
-    if (backButton && canSee(*backButton)) {
-        tap(backButton);
-    } else {
-        BackNavigation::edgeSwipe(*window_, *nav);
-        settle();
-    }
-    return nav->topViewController() != top || fail("going back was refused");
+    return fail("there is no screen to go back to");
 }
 
 bool Driver::push(std::shared_ptr<ViewController> vc, bool animated) {

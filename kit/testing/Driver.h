@@ -232,9 +232,9 @@ public:
     bool tapPicture(const std::string& text);
 
     // ---- Navigation ----
-    // The back button of the visible navigation bar, else the edge swipe;
-    // with no stack to pop, a button near the top that shows only a picture
-    // named as a back arrow (screens that draw their own bar).
+    // The window's Escape (see BackNavigation): what lies on top of the
+    // screen closes first, else the screen goes back.  False, saying why,
+    // when what lies on top holds the screens or there is nowhere to go.
     bool back();
     // A finger from the left edge of the screen, at mid height, moving
     // right by `distance` in `steps` moves, on the visible screen's edge pan.

@@ -1,30 +1,28 @@
 #pragma once
-// The back gesture of a phone: the visible navigation bar's back button when
-// a finger reaches it, else the swipe in from the left edge.  Headless: used
-// by the testing driver and by the desktop window alike.
-
-#include <memory>
+// Going back as a person does on a phone.  What lies on top of the screen
+// closes first, found by what a finger meets there (a picture viewer, a
+// pop-up over the screens or inside a page, a bar with its dimming layer)
+// and closed the way a finger closes it; else the screen goes: the visible
+// navigation bar's back button when a finger reaches it, else the swipe in
+// from the left edge; a presented screen by its own back button, else it is
+// swiped away as a sheet is.  Headless: the testing driver's back and the
+// desktop window's Escape are this one walk.
 
 namespace kit {
 
-class NavigationController;
 class Window;
 
 class BackNavigation {
 public:
-    // The stack the screen on top belongs to, when there is a screen under it.
-    static std::shared_ptr<NavigationController> stackToPop(const Window& window);
-    // The swipe from the left edge across half the window (the stack's own pan).
-    static void edgeSwipe(const Window& window, NavigationController& nav);
-    // Goes back as a person would; true when the screen on top changed.
-    static bool goBack(Window& window);
-    // The escape gesture: what shows over the screens (a pop-up, a card)
-    // closes first, else the screens go back.  True when either happened;
-    // false also when an overlay a finger cannot pass (an open alert) holds
-    // the screens under it.
-    static bool escape(Window& window);
-    // Such an overlay is the top of what a finger meets.
-    static bool isHeld(Window& window);
+    enum class Outcome {
+        Closed,    // what lay on top of the screen closes
+        WentBack,  // the screen on top goes
+        Refused,   // the screen's way back was taken and the screen stays
+        Held,      // what lies on top has no way to close a finger finds (an
+                   // open alert, a spinner): the screens stay under it
+        Nowhere,   // no screen lies under the one shown
+    };
+    static Outcome escape(Window& window);
 };
 
 }  // namespace kit

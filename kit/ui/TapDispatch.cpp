@@ -102,6 +102,36 @@ bool tapControl(const std::shared_ptr<View>& v, Control& control, Point at) {
     return tapAlertButton(v) || controlTap(control, at);
 }
 
+// What a tap landing on `view` goes to, found as tap() finds it but
+// without firing anything.
+struct TapAnswer {
+    enum class Kind { Nothing, Control, Text, Recognizer, Row };
+    Kind kind = Kind::Nothing;
+    std::shared_ptr<View> view;
+};
+
+bool hasSingleTapRecognizer(const View& v) {
+    for (auto& g : v.gestureRecognizers()) {
+        auto* tap = dynamic_cast<TapGestureRecognizer*>(g.get());
+        if (tap && tap->enabled && tap->numberOfTapsRequired <= 1) return true;
+    }
+    return false;
+}
+
+TapAnswer tapAnswerOf(const std::shared_ptr<View>& view, const View* top) {
+    for (auto v = TapDispatch::touchedView(view); v && v.get() != top; v = v->superview()) {
+        if (auto* control = dynamic_cast<Control*>(v.get()); control && control->isEnabled()) {
+            return {TapAnswer::Kind::Control, v};
+        }
+        if (auto* tv = dynamic_cast<TextView*>(v.get()); tv && tv->editable) return {TapAnswer::Kind::Text, v};
+        if (hasSingleTapRecognizer(*v)) return {TapAnswer::Kind::Recognizer, v};
+        if (dynamic_cast<TableViewCell*>(v.get()) || dynamic_cast<CollectionViewCell*>(v.get())) {
+            return {TapAnswer::Kind::Row, v};
+        }
+    }
+    return {};
+}
+
 }  // namespace
 
 std::shared_ptr<View> TapDispatch::touchedView(const std::shared_ptr<View>& view) {
@@ -146,16 +176,14 @@ bool TapDispatch::tapAt(Window& window, Point inWindow) {
 }
 
 std::shared_ptr<Control> TapDispatch::heldControl(const std::shared_ptr<View>& view, const View* top) {
-    for (auto v = touchedView(view); v && v.get() != top; v = v->superview()) {
-        if (auto control = std::dynamic_pointer_cast<Control>(v); control && control->isEnabled()) return control;
-        if (auto* tv = dynamic_cast<TextView*>(v.get()); tv && tv->editable) return nullptr;
-        if (dynamic_cast<TableViewCell*>(v.get()) || dynamic_cast<CollectionViewCell*>(v.get())) return nullptr;
-        for (auto& g : v->gestureRecognizers()) {
-            auto* tap = dynamic_cast<TapGestureRecognizer*>(g.get());
-            if (tap && tap->enabled && tap->numberOfTapsRequired <= 1) return nullptr;
-        }
-    }
-    return nullptr;
+    const TapAnswer answer = tapAnswerOf(view, top);
+    return answer.kind == TapAnswer::Kind::Control ? std::static_pointer_cast<Control>(answer.view) : nullptr;
+}
+
+std::shared_ptr<View> TapDispatch::wholeTaker(const std::shared_ptr<View>& view, const View* top) {
+    const TapAnswer answer = tapAnswerOf(view, top);
+    const bool whole = answer.kind == TapAnswer::Kind::Control || answer.kind == TapAnswer::Kind::Recognizer;
+    return whole ? answer.view : nullptr;
 }
 
 bool TapDispatch::doubleTap(const std::shared_ptr<View>& view, Point at, const View* top) {

@@ -34,6 +34,10 @@ public:
     // going up, unless something before it answers a tap itself (a tap
     // gesture, editable text, a row).  Null when there is none.
     static std::shared_ptr<Control> heldControl(const std::shared_ptr<View>& view, const View* top);
+    // The view that answers a tap landing on `view` as a whole, below `top`:
+    // a control, or a view with a tap recognizer of its own.  Null when
+    // editable text or a row answers first, or nothing does.
+    static std::shared_ptr<View> wholeTaker(const std::shared_ptr<View>& view, const View* top);
     // Two quick taps: the double-tap recognizer of the touched view or its
     // nearest ancestor that has one, below `top`.
     static bool doubleTap(const std::shared_ptr<View>& view, Point inWindow, const View* top);

@@ -307,6 +307,22 @@ TEST_F(WindowRunnerTest, EscapeClosesAPopUpBeforeTheScreenBeneathIt) {
         << person().tree();
 }
 
+// The login screen comes over the user tab; Escape closes it as its own
+// back arrow does, and the tab shows again.
+TEST_F(WindowRunnerTest, EscapeClosesTheLoginScreenShownOverTheUserTab) {
+    ASSERT_TRUE(launched());
+    openLogin();
+    auto login = person().visibleController();
+    ASSERT_TRUE(login && login->presentingViewController()) << person().tree();
+
+    key(SDLK_ESCAPE);
+    auto closed = [&] { return !login->presentingViewController() && kit::View::animationsInFlight() == 0; };
+    ASSERT_TRUE(framesUntil(closed)) << person().tree();
+    EXPECT_EQ(person().visibleController()->className(), "UserViewController");
+    EXPECT_TRUE(person().sees("手机号登录/注册")) << person().tree();
+    EXPECT_FALSE(phoneField());
+}
+
 TEST_F(WindowRunnerTest, TheCarouselSlidesFromPictureToPicture) {
     ASSERT_TRUE(launched());
     std::vector<std::shared_ptr<kit::View>> found;

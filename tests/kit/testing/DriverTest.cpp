@@ -506,7 +506,10 @@ TEST_F(DriverTest, BackTapsAPictureOnlyBackArrowAndTapsMatchPictureNames) {
     int closes = 0;
     auto arrow = std::make_shared<Button>(Rect{0, 20, 44, 44});
     arrow->setImage(Image::named("co_navigationbar_back", {22, 22}));
-    arrow->addTarget(nullptr, ControlEvent::TouchUpInside, [&] { ++closes; });
+    arrow->addTarget(nullptr, ControlEvent::TouchUpInside, [&] {
+        ++closes;
+        sheet->dismissViewController(false);
+    });
     sheet->view()->addSubview(arrow);
     auto share = std::make_shared<Button>(Rect{300, 20, 44, 44});
     share->setImage(Image::named("share_icon", {22, 22}));
@@ -517,6 +520,9 @@ TEST_F(DriverTest, BackTapsAPictureOnlyBackArrowAndTapsMatchPictureNames) {
     d.settle();
     ASSERT_TRUE(d.back()) << d.lastError();
     EXPECT_EQ(closes, 1);
+    EXPECT_FALSE(home->presentedViewController());
+    home->presentViewController(sheet, false);
+    d.settle();
     ASSERT_TRUE(d.tap(Query::picture("share_icon"))) << d.lastError();
     EXPECT_EQ(shares, 1);
     EXPECT_FALSE(d.tap(Query::picture("nothing_like_it")));

@@ -10,6 +10,8 @@
 #include "kit/foundation/RunLoop.h"
 #include "kit/ui/AlertView.h"
 #include "kit/ui/BackNavigation.h"
+#include "kit/ui/Button.h"
+#include "kit/ui/Color.h"
 #include "kit/ui/GestureRecognizer.h"
 #include "kit/ui/NavigationController.h"
 #include "kit/ui/ScrollView.h"
@@ -50,8 +52,7 @@ TEST_F(ViewTouchesTest, BackTapsTheBackButtonOrSwipesFromTheEdge) {
     auto nav = std::make_shared<NavigationController>(bottom);
     window->setRootViewController(nav);
     window->makeKeyAndVisible();
-    EXPECT_EQ(BackNavigation::stackToPop(*window), nullptr);
-    EXPECT_FALSE(BackNavigation::goBack(*window));
+    EXPECT_EQ(BackNavigation::escape(*window), BackNavigation::Outcome::Nowhere);
 
     for (bool hideButton : {false, true}) {
         SCOPED_TRACE(hideButton ? "by the edge swipe" : "by the back button");
@@ -62,23 +63,23 @@ TEST_F(ViewTouchesTest, BackTapsTheBackButtonOrSwipesFromTheEdge) {
         nav->interactivePopGestureRecognizer()->enabled = hideButton;
         nav->pushViewController(top, false);
         RunLoop::main().advance(0);
-        EXPECT_EQ(BackNavigation::stackToPop(*window), nav);
-        EXPECT_TRUE(BackNavigation::goBack(*window));
+        EXPECT_EQ(BackNavigation::escape(*window), BackNavigation::Outcome::WentBack);
         RunLoop::main().advance(1);
         EXPECT_EQ(nav->topViewController(), bottom);
     }
 
-    // A back button under something else is out of a finger's reach.
+    // A back button under something else is out of a finger's reach, and
+    // what covers it has no way to close.
     auto top = std::make_shared<ViewController>();
     nav->pushViewController(top, false);
     RunLoop::main().advance(0);
     auto cover = std::make_shared<View>(window->bounds());
     window->addSubview(cover);
     nav->interactivePopGestureRecognizer()->enabled = false;
-    EXPECT_FALSE(BackNavigation::goBack(*window));
+    EXPECT_EQ(BackNavigation::escape(*window), BackNavigation::Outcome::Held);
     EXPECT_EQ(nav->topViewController(), top);
     cover->removeFromSuperview();
-    EXPECT_TRUE(BackNavigation::goBack(*window));
+    EXPECT_EQ(BackNavigation::escape(*window), BackNavigation::Outcome::WentBack);
 }
 
 TEST_F(ViewTouchesTest, EscapeLeavesTheScreenUnderAnOpenAlertAndPassesAToast) {
@@ -99,7 +100,7 @@ TEST_F(ViewTouchesTest, EscapeLeavesTheScreenUnderAnOpenAlertAndPassesAToast) {
     for (bool edgeOnly : {false, true}) {
         SCOPED_TRACE(edgeOnly ? "by the edge swipe" : "by the back button");
         top->navigationItem().setHidesBackButton(edgeOnly);
-        EXPECT_FALSE(BackNavigation::escape(*window));
+        EXPECT_EQ(BackNavigation::escape(*window), BackNavigation::Outcome::Held);
         RunLoop::main().advance(1);
         EXPECT_EQ(nav->topViewController(), top);
         EXPECT_TRUE(alert->superview());
@@ -111,9 +112,46 @@ TEST_F(ViewTouchesTest, EscapeLeavesTheScreenUnderAnOpenAlertAndPassesAToast) {
     auto note = std::make_shared<View>(Rect{100, 400, 120, 30});
     note->userInteractionEnabled = false;
     window->addOverlay(note);
-    EXPECT_TRUE(BackNavigation::escape(*window));
+    EXPECT_EQ(BackNavigation::escape(*window), BackNavigation::Outcome::WentBack);
     RunLoop::main().advance(1);
     EXPECT_EQ(nav->topViewController(), bottom);
+}
+
+// What lies over a page inside it: a clear layer a list scrolls through is
+// part of the page, a dimming layer over it closes first, by a tap on the
+// dimming and not on the card it holds.
+TEST_F(ViewTouchesTest, EscapeClosesADimmingLayerInAPageByItsBackdropNotItsCard) {
+    scroll->removeFromSuperview();
+    pad->removeFromSuperview();
+    auto nav = std::make_shared<NavigationController>(std::make_shared<ViewController>());
+    window->setRootViewController(nav);
+    window->makeKeyAndVisible();
+    auto page = std::make_shared<ViewController>();
+    page->setTitle("详情");
+    nav->pushViewController(page, false);
+    RunLoop::main().advance(0);
+    const Rect whole = page->view()->bounds();
+    page->view()->addSubview(std::make_shared<ScrollView>(whole));
+    page->view()->addSubview(std::make_shared<ScrollView>(whole));  // clear, over the list
+
+    auto dimming = std::make_shared<View>(whole);
+    dimming->backgroundColor = Color::black().withAlpha(0.3);
+    dimming->addGestureRecognizer(std::make_shared<TapGestureRecognizer>([&](GestureRecognizer&) {
+        dimming->hidden = true;
+    }));
+    auto card = std::make_shared<Button>(Rect{0, whole.height / 3, whole.width, whole.height / 3});
+    int cardTaps = 0;
+    card->addTarget(nullptr, ControlEvent::TouchUpInside, [&] { ++cardTaps; });
+    dimming->addSubview(card);
+    page->view()->addSubview(dimming);
+
+    EXPECT_EQ(BackNavigation::escape(*window), BackNavigation::Outcome::Closed);
+    EXPECT_TRUE(dimming->hidden);
+    EXPECT_EQ(cardTaps, 0);
+    EXPECT_EQ(nav->topViewController(), page);
+    EXPECT_EQ(BackNavigation::escape(*window), BackNavigation::Outcome::WentBack);
+    RunLoop::main().advance(1);
+    EXPECT_NE(nav->topViewController(), page);
 }
 
 }  // namespace kit::view_touches_test

@@ -191,11 +191,13 @@ TEST_F(UserTabEntriesTest, EveryAppearanceRefreshesNameAndAvatarAndTheCarListRel
     EXPECT_EQ(tab()->userNameLabel->text(), "新名字");
     EXPECT_EQ(sent("QA_platform", 4), profiles);
 
-    // After the car list the profile (not the honour) is asked once.
+    // After the car list the profile (not the honour) is asked once; its
+    // spinner holds the screen until the list is in.
     backToTab();
     ASSERT_TRUE(tapEntry("我的爱车"));
     driver->advance(1);
-    ASSERT_TRUE(driver->back());
+    settleReplies();
+    ASSERT_TRUE(driver->back()) << driver->lastError();
     settleReplies();
     EXPECT_EQ(sent("QA_platform", 4), profiles + 1);
     EXPECT_EQ(sent("experiences_scores", 2), honours);
