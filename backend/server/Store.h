@@ -88,12 +88,16 @@ public:
     std::optional<kit::Value> file(const std::string& relativePath) const;
     const std::string& fixturesDir() const { return dir_; }
 
-    // Document bodies as kept: JSON, with data and dates in tagged objects.
-    // A body seeded from a fixture is the file's text as it is.  Nothing
-    // for a value JSON cannot carry (text that is not UTF-8, say).
+    // Document bodies as kept: JSON, with data and dates in tagged objects
+    // ({"$data": base64}, {"$date": seconds}) and a key that spells a tag
+    // ("$date", "$$data") with one "$" more, so that every value reads back
+    // as written.  A body seeded from a fixture is the file's text as it is.
+    // Nothing for a value JSON cannot carry (text that is not UTF-8, say).
     static std::optional<std::string> encode(const kit::Value& v);
     // An empty dictionary for text that is not JSON.
     static kit::Value decode(const std::string& text);
+    // A body written before keys spelling a tag were escaped: such keys as they are.
+    static kit::Value decodeUnescaped(const std::string& text);
 
 private:
     struct Open {
