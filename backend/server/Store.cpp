@@ -147,10 +147,11 @@ FileKind kindOf(const std::string& path) {
 
 Store::Store(std::string fixturesDir, std::string databasePath) : dir_(std::move(fixturesDir)) {
     if (databasePath.empty()) {
-        std::string templ = (std::filesystem::temp_directory_path() / "vantrel-standin-XXXXXX").string();
-        if (mkdtemp(templ.data())) {
-            ownsFolder_ = true;
-            databasePath = templ + "/store.sqlite";
+        ownFolder_ = std::make_unique<kit::TemporaryFolder>("vantrel-standin-");
+        if (!ownFolder_->path().empty()) {
+            databasePath = ownFolder_->path() + "/store.sqlite";
+        } else {
+            ownFolder_.reset();
         }
     }
     std::error_code ec;
@@ -176,16 +177,14 @@ Store::Store(std::string fixturesDir, std::string databasePath) : dir_(std::move
 Store::~Store() {
     db_.rollback();
     db_.close();
-    if (ownsFolder_ && !folder_.empty()) {
-        std::error_code ec;
-        std::filesystem::remove_all(folder_, ec);
-    }
+    // A folder of its own goes with it.
+    ownFolder_.reset();
 }
 
 bool Store::openAt(const std::string& path) {
     const FileKind kind = kindOf(path);
     if (kind == FileKind::Foreign) return false;
-    const bool durable = !ownsFolder_;
+    const bool durable = !ownFolder_;
     if (kind == FileKind::Sqlite) {
         if (!db_.open(path, durable)) return false;
         auto check = db_.one("PRAGMA quick_check");

@@ -26,6 +26,7 @@
 
 #include "backend/server/Database.h"
 #include "backend/server/QuotedRecords.h"
+#include "kit/foundation/TemporaryFolder.h"
 #include "kit/foundation/Value.h"
 
 namespace backend {
@@ -120,7 +121,8 @@ private:
     std::string dir_;
     std::string path_;
     std::string folder_;
-    bool ownsFolder_ = false;
+    // The temporary folder of a store given no database file; removed with the store.
+    std::unique_ptr<kit::TemporaryFolder> ownFolder_;
     std::string note_;
     Database db_;
     // The users' tables are still to be made from the seed documents.
