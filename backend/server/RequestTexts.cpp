@@ -179,7 +179,8 @@ std::optional<std::string> RequestTexts::keep(kit::Value& data, const std::vecto
         if (wrongKind || (value && !value->isString())) return field.name + "格式错误";
         if (!value) {
             const std::size_t dot = field.path.rfind('.');
-            const kit::Value* dictionary = dot == std::string::npos ? &data : valueAt(data, field.path.substr(0, dot), wrongKind);
+            const kit::Value* dictionary =
+                dot == std::string::npos ? &data : valueAt(data, field.path.substr(0, dot), wrongKind);
             if (auto refused = leftOut(field, dictionary && dictionary->isDict(), holds)) return refused;
             continue;
         }

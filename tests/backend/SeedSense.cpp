@@ -64,7 +64,8 @@ std::map<std::string, kit::Value> SeedSense::read(const std::string& fixturesDir
         auto parsed = bytes ? kit::json::parse(*bytes) : std::nullopt;
         files[std::filesystem::relative(entry.path(), fixturesDir).generic_string()] = parsed.value_or(kit::Value());
     }
-    for (const auto& entry : std::filesystem::directory_iterator(std::filesystem::path(fixturesDir) / ".." / "pages", ec)) {
+    const std::filesystem::path pages = std::filesystem::path(fixturesDir) / ".." / "pages";
+    for (const auto& entry : std::filesystem::directory_iterator(pages, ec)) {
         if (entry.path().extension() != ".html") continue;
         files["pages/" + entry.path().filename().string()] = kit::file::read(entry.path().string()).value_or("");
     }
@@ -520,7 +521,8 @@ void SeedSense::checkMalls() {
 }
 
 // Every uid a record names ("uid", "userId", "..._uid"), by where it was named.
-void SeedSense::namedPeople(const std::string& rel, const kit::Value& v, std::map<std::string, std::string>& named) const {
+void SeedSense::namedPeople(const std::string& rel, const kit::Value& v,
+                            std::map<std::string, std::string>& named) const {
     if (v.isArray()) {
         for (const kit::Value& e : v.arr()) namedPeople(rel, e, named);
         return;
@@ -565,7 +567,8 @@ void SeedSense::checkPeople() {
     for (const auto& [rel, page] : files_) {
         if (!startsWith(rel, "pages/") || !page.isString()) continue;
         const std::string& html = page.str();
-        for (auto it = std::sregex_iterator(html.begin(), html.end(), personOnPage); it != std::sregex_iterator(); ++it) {
+        const auto found = std::sregex_iterator(html.begin(), html.end(), personOnPage);
+        for (auto it = found; it != std::sregex_iterator(); ++it) {
             const std::string who = (*it)[1].matched ? (*it)[1].str() : (*it)[2].str();
             if (startsWith(who, "{{")) {
                 const std::string slot = who.substr(2, who.size() > 4 ? who.size() - 4 : 0);

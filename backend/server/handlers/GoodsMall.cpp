@@ -227,11 +227,11 @@ const HandlerRegistration goodsHandler(kMallService, 9, std::nullopt, [](Service
 // Where the goods go, as the person wrote it: one line each, never blank.
 constexpr std::size_t kLongestConsignee = 64;
 constexpr std::size_t kLongestMallPhone = 32;
-constexpr std::size_t kLongestAddress = 512;
+constexpr std::size_t kLongestMallAddress = 512;
 const TextRules shippingTexts{
     {{"sendInfo.consignee", "收货人", kit::WrittenText::Lines::One, kLongestConsignee},
      {"sendInfo.phone", "手机号", kit::WrittenText::Lines::One, kLongestMallPhone},
-     {"sendInfo.address", "收货地址", kit::WrittenText::Lines::One, kLongestAddress}},
+     {"sendInfo.address", "收货地址", kit::WrittenText::Lines::One, kLongestMallAddress}},
     [](const std::string& message) { return AccountTable::reply(2, message); }};
 const HandlerRegistration exchangeHandler(kMallService, 10, std::nullopt, shippingTexts,
                                           [](ServiceCall& call) { return mallOf(call).exchange(call.request.data); });

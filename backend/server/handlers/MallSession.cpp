@@ -14,7 +14,7 @@ namespace {
 constexpr const char* kMallSessions = "credit_mall_sessions";
 
 // A session not used within the bound; one kept before sessions had a bound has ended too.
-bool idle(const kit::Value& session, double now) {
+bool sessionIdle(const kit::Value& session, double now) {
     return !session["used"].isNumber() || now - session["used"].doubleValue() > MallSession::kIdleSeconds;
 }
 
@@ -29,7 +29,7 @@ std::string MallSession::open(Store& store, const std::string& uid) {
     const double now = kit::Clock::now();
     std::vector<std::string> ended;
     for (const auto& [token, session] : std::as_const(sessions).dict_()) {
-        if (idle(session, now)) ended.push_back(token);
+        if (sessionIdle(session, now)) ended.push_back(token);
     }
     for (const std::string& token : ended) sessions.erase(token);
     sessions[sid] = kit::Value{{"uid", uid}, {"used", now}};
@@ -42,7 +42,7 @@ std::string MallSession::user(Store& store, const std::string& sid) {
     if (!kept.isDict() || !kept.has(sid)) return "";
     const double now = kit::Clock::now();
     kit::Value& sessions = store.at(kMallSessions);
-    if (idle(sessions[sid], now)) {
+    if (sessionIdle(sessions[sid], now)) {
         sessions.erase(sid);
         return "";
     }

@@ -47,7 +47,9 @@ kit::Value topicHeatRanking(ServiceCall& call) {
     const std::string caller = AccountTable::signedInUid(call.request);
     const kit::Value& stored = std::as_const(call.store.at("topic_ranks"))["ranks"][std::to_string(id)];
     std::set<std::int64_t> posts;
-    for (const kit::Value& post : call.store.read("forum_posts")["posts"].arr()) posts.insert(post["pid"].integerValue());
+    for (const kit::Value& post : call.store.read("forum_posts")["posts"].arr()) {
+        posts.insert(post["pid"].integerValue());
+    }
     kit::Value list = kit::Value::array();
     list.push(kit::Value());
     for (std::size_t i = 0; i < stored.arr().size(); ++i) {
