@@ -21,6 +21,7 @@
 #include "kit/foundation/Random.h"
 #include "kit/foundation/RunLoop.h"
 #include "kit/foundation/Sandbox.h"
+#include "kit/foundation/TemporaryFolder.h"
 #include "kit/foundation/Settings.h"
 #include "kit/foundation/Screen.h"
 #include "kit/foundation/Text.h"
@@ -113,10 +114,9 @@ DemoShell::~DemoShell() {
     if (backend_) backend_->stop();
     live_.reset();
     if (env_) kit::dispatch::drainBackground();
-    if (ownsHome_ && env_) {
-        std::error_code ec;
-        std::filesystem::remove_all(kit::Sandbox::home(), ec);
-    }
+    // A home the shell made goes with it (a run killed before this is
+    // cleared by a later run: kit::TemporaryFolder).
+    ownHome_.reset();
 }
 
 bool DemoShell::start() {
@@ -136,13 +136,13 @@ bool DemoShell::start() {
 
     std::string home = options_.home;
     if (home.empty()) {
-        std::string templ = (std::filesystem::temp_directory_path() / "vantrel-demo-XXXXXX").string();
-        if (!mkdtemp(templ.data())) {
+        ownHome_ = std::make_unique<kit::TemporaryFolder>("vantrel-demo-");
+        if (ownHome_->path().empty()) {
+            ownHome_.reset();
             error_ = "cannot make a sandbox folder";
             return false;
         }
-        home = templ;
-        ownsHome_ = true;
+        home = ownHome_->path();
     }
     // A world of its own, in which the shell's commands move time.  Inside
     // another one (a test) it keeps that one's quiet logs.
@@ -165,7 +165,7 @@ bool DemoShell::start() {
     // own, never synced to disk, rather than a file synced only to be removed.
     backend_ = std::make_unique<backend::BackendServer>(
         *settings, backend::BackendServer::defaultFixturesDir(), backend::ServerLimits{},
-        ownsHome_ ? std::string() : backend::BackendServer::databaseIn(home));
+        ownHome_ ? std::string() : backend::BackendServer::databaseIn(home));
     if (options_.liveServers) startLiveOnDemand();
     if (!backend_->start()) {
         error_ = "cannot start the stand-in back end on 127.0.0.1";

@@ -15,6 +15,7 @@
 #include <optional>
 #include <string>
 
+#include "kit/foundation/TemporaryFolder.h"
 #include "kit/foundation/Value.h"
 #include "kit/ui/Geometry.h"
 
@@ -157,7 +158,8 @@ private:
 
     Options options_;
     std::string error_;
-    bool ownsHome_ = false;
+    // The sandbox home the shell made (no --home given), removed with it.
+    std::unique_ptr<kit::TemporaryFolder> ownHome_;
     // The shell's own process-wide state; it outlives everything below.
     std::unique_ptr<kit::Environment> env_;
     std::unique_ptr<backend::BackendServer> backend_;

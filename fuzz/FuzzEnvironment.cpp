@@ -3,13 +3,14 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
-#include <filesystem>
+#include <memory>
 
 #include "kit/foundation/Clock.h"
 #include "kit/foundation/Log.h"
 #include "kit/foundation/Random.h"
 #include "kit/foundation/RunLoop.h"
 #include "kit/foundation/Sandbox.h"
+#include "kit/foundation/TemporaryFolder.h"
 #include "kit/foundation/UserDefaults.h"
 #include "kit/net/HttpClient.h"
 #include "kit/ui/AlertBase.h"
@@ -21,15 +22,14 @@ namespace {
 // 2026-03-15 10:00:00 in UTC+8, the tests' starting time.
 constexpr double kStartTime = 1773540000;
 
-std::string& home() {
-    static std::string h;
-    return h;
+// The run's home, removed at exit (a run killed by a signal leaves it to
+// the next run: kit::TemporaryFolder).
+std::unique_ptr<kit::TemporaryFolder>& homeFolder() {
+    static std::unique_ptr<kit::TemporaryFolder> folder;
+    return folder;
 }
 
-void removeHome() {
-    std::error_code ec;
-    if (!home().empty()) std::filesystem::remove_all(home(), ec);
-}
+void removeHome() { homeFolder().reset(); }
 
 // libcurl reads proxies from the environment: pointing them all at the
 // discard port of loopback, with no exceptions, keeps any address that an
@@ -52,12 +52,11 @@ void setUp() {
     closeTheNetwork();
     setenv("TZ", "CST-8", 1);
     tzset();
-    std::string templ = (std::filesystem::temp_directory_path() / "vantrel-fuzz-XXXXXX").string();
-    if (!mkdtemp(templ.data())) fail("cannot make a temporary home");
-    home() = templ;
+    homeFolder() = std::make_unique<kit::TemporaryFolder>("vantrel-fuzz-");
+    if (homeFolder()->path().empty()) fail("cannot make a temporary home");
     std::atexit(removeHome);
 
-    kit::Sandbox::setHome(home());
+    kit::Sandbox::setHome(homeFolder()->path());
     kit::Clock::useManual(kStartTime);
     kit::RunLoop::main().adoptCurrentThread();
     kit::RunLoop::main().reset();

@@ -17,12 +17,12 @@
 #include <poll.h>
 #include <sys/prctl.h>
 #include <sys/socket.h>
-#include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include "backend/server/RandomToken.h"
+#include "kit/foundation/TemporaryFolder.h"
 
 namespace backend {
 namespace {
@@ -67,19 +67,6 @@ double msSince(Clock::time_point t) {
 }
 
 // A process by its id and start time, so a recycled id is another process.
-std::string processIdentity(pid_t pid) {
-    std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
-    std::string stat((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    const auto close = stat.rfind(')');
-    if (close == std::string::npos) return {};
-    std::istringstream fields(stat.substr(close + 1));
-    std::string field;
-    // Fields after the name: state is the third of the line, the start time the 22nd.
-    for (int i = 3; i <= 22 && fields >> field; ++i) {
-    }
-    return std::to_string(pid) + " " + field;
-}
-
 // An MQTT packet: the fixed header's first byte, the remaining length, the body.
 std::string mqttPacket(char first, const std::string& body) {
     std::string packet{first};
@@ -154,26 +141,6 @@ bool reread(const std::function<bool()>& shown) {
 
 LiveServers::~LiveServers() { stop(); }
 
-void LiveServers::removeLeftovers() {
-    std::error_code ec;
-    for (const auto& entry : fs::directory_iterator(fs::temp_directory_path(ec), ec)) {
-        const std::string name = entry.path().filename().string();
-        struct stat st {};
-        if (name.rfind(kFolderPrefix, 0) != 0 || ::lstat(entry.path().c_str(), &st) != 0 || !S_ISDIR(st.st_mode) ||
-            st.st_uid != ::getuid()) {
-            continue;
-        }
-        std::ifstream in(entry.path() / "owner");
-        std::string owner;
-        if (!std::getline(in, owner)) continue;  // being made, or not one of ours
-        const auto space = owner.find(' ');
-        const pid_t pid = pid_t(std::atoi(owner.substr(0, space).c_str()));
-        if (pid <= 0 || processIdentity(pid) == owner) continue;
-        std::error_code removeEc;
-        fs::remove_all(entry.path(), removeEc);
-    }
-}
-
 bool LiveServers::grantChat(const std::string& userId, const std::string& token) {
     if (!accounts_.grant(userId, token)) return false;
     const int port = brokerPort_;
@@ -227,18 +194,16 @@ bool LiveServers::start(const LiveServerOptions& options) {
             return false;
         }
     }
-    removeLeftovers();
-    std::string pattern = (fs::temp_directory_path() / (std::string(kFolderPrefix) + "XXXXXX")).string();
-    if (!::mkdtemp(pattern.data())) {
+    // The folders of earlier runs that are gone, the stand-in's and the
+    // servers' own, go first.
+    kit::TemporaryFolder::removeLeftovers();
+    folder_ = std::make_unique<kit::TemporaryFolder>(kFolderPrefix);
+    if (folder_->path().empty()) {
         error_ = "cannot make a temporary folder: " + std::string(std::strerror(errno));
+        folder_.reset();
         return false;
     }
-    dir_ = pattern;
-    if (!writeFile(dir_ + "/owner", processIdentity(::getpid()) + "\n")) {
-        error_ = "cannot write " + dir_ + "/owner";
-        stop();
-        return false;
-    }
+    dir_ = folder_->path();
     recordSecret_ = randomToken();
     recordDir_ = dir_ + "/recordings";
     std::error_code ec;
@@ -457,8 +422,7 @@ void LiveServers::stop() {
     stopChild(rtmpPid_);
     stopChild(brokerPid_);
     if (!dir_.empty()) {
-        std::error_code ec;
-        fs::remove_all(dir_, ec);
+        folder_.reset();
         dir_.clear();
         recordDir_.clear();
     }

@@ -14,12 +14,14 @@
 // killed before they could clean up, left behind.
 
 #include <atomic>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include <sys/types.h>
 
 #include "backend/server/BrokerAccounts.h"
+#include "kit/foundation/TemporaryFolder.h"
 
 namespace backend {
 
@@ -74,7 +76,8 @@ public:
     pid_t rtmpPid() const { return rtmpPid_; }
     // The temporary folder of this start, empty when stopped.
     const std::string& folder() const { return dir_; }
-    // Names the folders start() makes in the system's temporary folder.
+    // Names the folders start() makes in the system's temporary folder
+    // (kit::TemporaryFolder: a start removes those of runs that are gone).
     static constexpr const char* kFolderPrefix = "live-servers-";
 
     // Kills the broker or the RTMP server outright (tests of a server dying).
@@ -95,9 +98,8 @@ private:
                const std::string& logFile, pid_t& pid);
     bool waitAccepting(const std::string& what, int port, pid_t& pid, double timeoutSeconds, double& ms);
     static void stopChild(pid_t& pid);
-    // Removes the folders of earlier starts whose process is gone.
-    static void removeLeftovers();
 
+    std::unique_ptr<kit::TemporaryFolder> folder_;
     std::string dir_;
     std::string recordDir_;
     std::string error_;

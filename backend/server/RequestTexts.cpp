@@ -1,5 +1,6 @@
 #include "backend/server/RequestTexts.h"
 
+#include <functional>
 #include <set>
 #include <string_view>
 
@@ -45,15 +46,44 @@ std::string unescaped(std::string_view raw, TextField::Written written) {
     return out;
 }
 
-std::optional<std::string> keepDeclared(kit::Value& value, const TextField& field) {
+// Whether a member of the request, as sent, holds something (a text that
+// is not blank, a list or dictionary that is not empty, any number).
+using Holds = std::function<bool(const std::string& name)>;
+
+// The refusal of a declared text with nothing in it (or left out where it
+// must be there); nothing when it is taken empty.
+std::optional<std::string> blankRefusal(const TextField& field, const Holds& holds) {
+    if (field.blank == TextField::Blank::Emptied) return std::nullopt;
+    for (const std::string& other : field.orElse) {
+        if (holds(other)) return std::nullopt;
+    }
+    return field.empty.empty() ? field.name + "不能为空" : field.empty;
+}
+
+// Puts a declared text in its kept form; the refusal when it may not be
+// kept.  A blank one is judged before the characters it holds (line breaks
+// typed into a one-line field are an empty text, not a wrong character).
+std::optional<std::string> keepDeclared(kit::Value& value, const TextField& field, const Holds& holds) {
     std::string text = unescaped(value.str(), field.written);
     if (!field.unreadable.empty() && !RequestTexts::wellFormed(text)) return field.unreadable;
+    if (field.blank != TextField::Blank::AsIs && TextFields::blank(text)) {
+        if (auto refused = blankRefusal(field, holds)) return refused;
+        value = std::string();
+        return std::nullopt;
+    }
     if (auto refused = TextFields::keep(text, field.lines, field.name)) return refused;
     if (kit::text::utf16Length(text) > field.longest) {
         return field.tooLong.empty() ? field.name + "太长了" : field.tooLong;
     }
     value = std::move(text);
     return std::nullopt;
+}
+
+// A declared text left out: refused where it must be there (its dictionary
+// was sent), else taken.
+std::optional<std::string> leftOut(const TextField& field, bool dictionarySent, const Holds& holds) {
+    if (field.blank != TextField::Blank::Refused || !dictionarySent) return std::nullopt;
+    return blankRefusal(field, holds);
 }
 
 // A text no registration declares: kept by the handler as it came, so it
@@ -101,6 +131,19 @@ std::optional<std::string> checkField(const std::string& value, const std::strin
 
 std::optional<std::string> RequestTexts::keep(std::vector<std::pair<std::string, std::string>>& named,
                                               const std::vector<TextField>& fields) {
+    const Holds holds = [&](const std::string& name) {
+        for (const auto& [n, value] : named) {
+            if (n == name && !TextFields::blank(value)) return true;
+        }
+        return false;
+    };
+    for (const TextField& field : fields) {
+        bool sent = false;
+        for (const auto& [name, value] : named) sent = sent || name == field.path;
+        if (!sent) {
+            if (auto refused = leftOut(field, true, holds)) return refused;
+        }
+    }
     for (auto& [name, value] : named) {
         if (auto refused = checkUndeclared(name, "字段名")) return refused;
         const TextField* declared = nullptr;
@@ -109,7 +152,7 @@ std::optional<std::string> RequestTexts::keep(std::vector<std::pair<std::string,
         }
         if (declared) {
             kit::Value kept = value;
-            if (auto refused = keepDeclared(kept, *declared)) return refused;
+            if (auto refused = keepDeclared(kept, *declared, holds)) return refused;
             value = kept.str();
         }
         if (auto refused = checkField(value, declared ? declared->name : name, declared != nullptr)) return refused;
@@ -118,6 +161,14 @@ std::optional<std::string> RequestTexts::keep(std::vector<std::pair<std::string,
 }
 
 std::optional<std::string> RequestTexts::keep(kit::Value& data, const std::vector<TextField>& fields) {
+    const Holds holds = [&](const std::string& path) {
+        bool wrongKind = false;
+        const kit::Value* v = valueAt(data, path, wrongKind);
+        if (!v || v->isNull()) return false;
+        if (v->isString()) return !TextFields::blank(v->str());
+        if (v->isArray() || v->isDict()) return !v->empty();
+        return true;
+    };
     std::set<std::string> declared;
     for (const TextField& field : fields) {
         declared.insert(field.path);
@@ -126,8 +177,14 @@ std::optional<std::string> RequestTexts::keep(kit::Value& data, const std::vecto
         // The rule judges only a string: a declared text sent as another kind
         // (a list, a dictionary, null, a number) would reach the handler as "".
         if (wrongKind || (value && !value->isString())) return field.name + "格式错误";
-        if (!value) continue;
-        if (auto refused = keepDeclared(*value, field)) return refused;
+        if (!value) {
+            const std::size_t dot = field.path.rfind('.');
+            const kit::Value* dictionary =
+                dot == std::string::npos ? &data : valueAt(data, field.path.substr(0, dot), wrongKind);
+            if (auto refused = leftOut(field, dictionary && dictionary->isDict(), holds)) return refused;
+            continue;
+        }
+        if (auto refused = keepDeclared(*value, field, holds)) return refused;
     }
     return checkOthers(data, "", declared);
 }

@@ -4,7 +4,8 @@
 // declares is decoded, made its kept form (TextFields::keep) and held to
 // its bound, and every other text of the request may hold no character
 // that can do harm, written as it is or behind percent escapes, nor be
-// longer than kLongestUndeclared bytes.  A route's texts (its query
+// longer than kLongestUndeclared bytes.  A declared text with nothing in it
+// is then refused, emptied or taken as its declaration says (TextField::Blank).  A route's texts (its query
 // parameters and form fields) are held to the same rule by their names, and
 // so are the strings inside a field that is a JSON document.  A handler or
 // route added later is held by it without a line of its own.

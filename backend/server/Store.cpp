@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <string_view>
 #include <system_error>
 
 #include "backend/server/StoreSchema.h"
@@ -40,16 +41,27 @@ bool safeRelativePath(const std::string& path) {
 }
 
 // Data and dates have no JSON form: they are kept as {"$data": base64 text}
-// and {"$date": seconds}.
+// and {"$date": seconds}.  A dictionary's key that spells a tag, after any
+// number of "$" ("$date", "$$data"), is kept with one "$" more and read with
+// one less, so that no dictionary reads back as a date or bytes, and every
+// dictionary reads back with the keys it was written with.
 constexpr const char* kDataTag = "$data";
 constexpr const char* kDateTag = "$date";
 
+bool spellsTag(std::string_view key) {
+    const std::size_t dollars = key.find_first_not_of('$');
+    if (dollars == 0 || dollars == std::string_view::npos) return false;
+    const std::string_view word = key.substr(dollars);
+    return word == "date" || word == "data";
+}
+
+// Whether a value has no JSON form of its own: data, a date, or a key that spells a tag.
 bool holdsTagged(const kit::Value& v) {
     if (v.isData() || v.isDate()) return true;
     if (v.isArray()) {
         for (const auto& e : v.arr()) if (holdsTagged(e)) return true;
     } else if (v.isDict()) {
-        for (const auto& [k, e] : v.dict_()) if (holdsTagged(e)) return true;
+        for (const auto& [k, e] : v.dict_()) if (spellsTag(k) || holdsTagged(e)) return true;
     }
     return false;
 }
@@ -68,15 +80,19 @@ kit::Value tagged(const kit::Value& v) {
     }
     if (v.isDict()) {
         kit::Value out = kit::Value::dict();
-        for (const auto& [k, e] : v.dict_()) out[k] = tagged(e);
+        for (const auto& [k, e] : v.dict_()) out[spellsTag(k) ? "$" + k : k] = tagged(e);
         return out;
     }
     return v;
 }
 
-void untag(kit::Value& v) {
+// Keys spelling a tag are read with one "$" less, unless the text was
+// written before they were escaped (KeyForm::Verbatim).
+enum class KeyForm { Escaped, Verbatim };
+
+void untag(kit::Value& v, KeyForm form) {
     if (v.isArray()) {
-        for (std::size_t i = 0; i < v.size(); ++i) untag(v.at(i));
+        for (std::size_t i = 0; i < v.size(); ++i) untag(v.at(i), form);
     } else if (v.isDict()) {
         if (v.size() == 1 && v.has(kDataTag) && v[kDataTag].isString()) {
             const std::string bytes = kit::digest::base64Decode(std::as_const(v)[kDataTag].str());
@@ -87,17 +103,27 @@ void untag(kit::Value& v) {
             v = kit::Value(kit::Date{std::as_const(v)[kDateTag].doubleValue()});
             return;
         }
-        for (auto& [k, e] : v.dict_()) untag(e);
+        bool escaped = false;
+        for (auto& [k, e] : v.dict_()) {
+            untag(e, form);
+            escaped = escaped || (form == KeyForm::Escaped && k.size() > 1 && k[1] == '$' && spellsTag(k));
+        }
+        if (!escaped) return;
+        kit::Value out = kit::Value::dict();
+        for (auto& [k, e] : v.dict_()) {
+            out[k.size() > 1 && k[1] == '$' && spellsTag(k) ? k.substr(1) : k] = std::move(e);
+        }
+        v = std::move(out);
     }
 }
 
 // A document body as a value; nothing for text that is not JSON.
-std::optional<kit::Value> parsedBody(const std::string& text) {
+std::optional<kit::Value> parsedBody(const std::string& text, KeyForm form = KeyForm::Escaped) {
     auto v = kit::json::parse(text);
     // Tags are looked for only where the text can hold one: written by the
-    // store, a tag is "$data" or "$date" as it is; a fixture's text may
-    // spell one with escapes.
-    if (v && (text.find("\"$da") != std::string::npos || text.find("\\u") != std::string::npos)) untag(*v);
+    // store, a tag (or a key spelling one) is "$..." as it is; a fixture's
+    // text may spell one with escapes.
+    if (v && (text.find("\"$") != std::string::npos || text.find("\\u") != std::string::npos)) untag(*v, form);
     return v;
 }
 
@@ -121,10 +147,11 @@ FileKind kindOf(const std::string& path) {
 
 Store::Store(std::string fixturesDir, std::string databasePath) : dir_(std::move(fixturesDir)) {
     if (databasePath.empty()) {
-        std::string templ = (std::filesystem::temp_directory_path() / "vantrel-standin-XXXXXX").string();
-        if (mkdtemp(templ.data())) {
-            ownsFolder_ = true;
-            databasePath = templ + "/store.sqlite";
+        ownFolder_ = std::make_unique<kit::TemporaryFolder>("vantrel-standin-");
+        if (!ownFolder_->path().empty()) {
+            databasePath = ownFolder_->path() + "/store.sqlite";
+        } else {
+            ownFolder_.reset();
         }
     }
     std::error_code ec;
@@ -150,16 +177,14 @@ Store::Store(std::string fixturesDir, std::string databasePath) : dir_(std::move
 Store::~Store() {
     db_.rollback();
     db_.close();
-    if (ownsFolder_ && !folder_.empty()) {
-        std::error_code ec;
-        std::filesystem::remove_all(folder_, ec);
-    }
+    // A folder of its own goes with it.
+    ownFolder_.reset();
 }
 
 bool Store::openAt(const std::string& path) {
     const FileKind kind = kindOf(path);
     if (kind == FileKind::Foreign) return false;
-    const bool durable = !ownsFolder_;
+    const bool durable = !ownFolder_;
     if (kind == FileKind::Sqlite) {
         if (!db_.open(path, durable)) return false;
         auto check = db_.one("PRAGMA quick_check");
@@ -361,13 +386,20 @@ bool Store::has(const std::string& name) {
 }
 
 std::optional<std::string> Store::encode(const kit::Value& v) {
-    if (auto text = kit::json::write(v, false)) return text;
+    // A key spelling a tag shows in the text as a quote and a "$".
+    auto text = kit::json::write(v, false);
+    if (text && text->find("\"$") == std::string::npos) return text;
     if (holdsTagged(v)) return kit::json::write(tagged(v), false);
-    return std::nullopt;
+    return text;
 }
 
 kit::Value Store::decode(const std::string& text) {
     auto v = parsedBody(text);
+    return v ? std::move(*v) : kit::Value::dict();
+}
+
+kit::Value Store::decodeUnescaped(const std::string& text) {
+    auto v = parsedBody(text, KeyForm::Verbatim);
     return v ? std::move(*v) : kit::Value::dict();
 }
 

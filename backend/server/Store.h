@@ -26,6 +26,7 @@
 
 #include "backend/server/Database.h"
 #include "backend/server/QuotedRecords.h"
+#include "kit/foundation/TemporaryFolder.h"
 #include "kit/foundation/Value.h"
 
 namespace backend {
@@ -88,12 +89,16 @@ public:
     std::optional<kit::Value> file(const std::string& relativePath) const;
     const std::string& fixturesDir() const { return dir_; }
 
-    // Document bodies as kept: JSON, with data and dates in tagged objects.
-    // A body seeded from a fixture is the file's text as it is.  Nothing
-    // for a value JSON cannot carry (text that is not UTF-8, say).
+    // Document bodies as kept: JSON, with data and dates in tagged objects
+    // ({"$data": base64}, {"$date": seconds}) and a key that spells a tag
+    // ("$date", "$$data") with one "$" more, so that every value reads back
+    // as written.  A body seeded from a fixture is the file's text as it is.
+    // Nothing for a value JSON cannot carry (text that is not UTF-8, say).
     static std::optional<std::string> encode(const kit::Value& v);
     // An empty dictionary for text that is not JSON.
     static kit::Value decode(const std::string& text);
+    // A body written before keys spelling a tag were escaped: such keys as they are.
+    static kit::Value decodeUnescaped(const std::string& text);
 
 private:
     struct Open {
@@ -116,7 +121,8 @@ private:
     std::string dir_;
     std::string path_;
     std::string folder_;
-    bool ownsFolder_ = false;
+    // The temporary folder of a store given no database file; removed with the store.
+    std::unique_ptr<kit::TemporaryFolder> ownFolder_;
     std::string note_;
     Database db_;
     // The users' tables are still to be made from the seed documents.

@@ -1,6 +1,7 @@
 #include "backend/server/StoreSchema.h"
 
 #include <string>
+#include <utility>
 
 #include "backend/server/Store.h"
 #include "kit/foundation/Json.h"
@@ -92,7 +93,31 @@ bool StoreSchema::upgrade(Database& db) {
     return db.run("CREATE TABLE IF NOT EXISTS upload_tokens(token TEXT PRIMARY KEY, uid TEXT NOT NULL, "
                   "issued REAL NOT NULL)") &&
            db.run("CREATE TABLE IF NOT EXISTS coin_records(uid TEXT NOT NULL, seq INTEGER NOT NULL, "
-                  "action_desc TEXT NOT NULL, get_time TEXT NOT NULL, awards INTEGER NOT NULL, PRIMARY KEY(seq))");
+                  "action_desc TEXT NOT NULL, get_time TEXT NOT NULL, awards INTEGER NOT NULL, PRIMARY KEY(seq))") &&
+           escapeTagKeys(db);
+}
+
+bool StoreSchema::escapeTagKeys(Database& db) {
+    if (db.one("SELECT 1 FROM meta WHERE key = 'tag_keys_escaped'")) return true;
+    // Bodies written before keys spelling a tag were escaped ("$$date" then
+    // meant itself) are written again in today's form, once; only a body
+    // whose text holds such a key, as it is or behind an escape, can need it.
+    bool ok = db.run("SAVEPOINT tag_keys");
+    for (const auto& [table, column] : {std::pair{"documents", "body"}, std::pair{"users", "extra"},
+                                        std::pair{"prizes", "grant_body"}}) {
+        const std::string where = std::string(" FROM ") + table + " WHERE " + column + " LIKE '%$$%' OR " + column +
+                                  " LIKE '%\\u0024%'";
+        if (!ok) break;
+        for (const auto& row : db.rows(std::string("SELECT rowid, ") + column + where)) {
+            auto body = Store::encode(Store::decodeUnescaped(row[1].stringValue()));
+            ok = ok && body &&
+                 db.run(std::string("UPDATE ") + table + " SET " + column + " = ? WHERE rowid = ?", {*body, row[0]});
+        }
+    }
+    ok = ok && db.run("INSERT INTO meta(key, value) VALUES('tag_keys_escaped', 1)");
+    if (!ok) db.run("ROLLBACK TO tag_keys");
+    db.run("RELEASE tag_keys");
+    return ok;
 }
 
 bool StoreSchema::isOurs(Database& db) {

@@ -2,7 +2,8 @@
 // The tables of the stand-in's store and their first rows.
 //
 //   meta(key, value)          "schema" (which store this is), "next_uid",
-//                             the starting figures of a new user;
+//                             the starting figures of a new user,
+//                             "tag_keys_escaped" (the bodies' form);
 //                             "tables_pending" while the typed tables are
 //                             still to be seeded;
 //   documents(name, body)     the other collections, one JSON body each;
@@ -35,8 +36,13 @@ public:
                                                    "age",     "comment",  "icon",     "third_party_id"};
 
     static bool create(Database& db);
-    // Adds to a store of this schema the tables it may lack.
+    // Adds to a store of this schema the tables it may lack, and writes
+    // again what it wrote in an older form.
     static bool upgrade(Database& db);
+    // Marks a store whose keys spelling a tag ("$date", "$$data") are kept
+    // escaped (Store::encode); an older store's bodies holding such keys
+    // are first written again in that form, reading as they were written.
+    static bool escapeTagKeys(Database& db);
     // Writes a user's row: the column fields from `fields`, the rest as
     // `extra`; a row once an account stays one.
     static bool writeUser(Database& db, const std::string& uid, const kit::Value& fields, const kit::Value& extra,

@@ -1,9 +1,11 @@
 #pragma once
 // The texts a handler takes from its requests, as its registration declares
 // them: where each sits in "data", how refusals name it, whether it has
-// lines, its bound and how the client wrote it.  The server puts every
-// declared text in the form that is kept before the handler sees it
-// (RequestTexts.h), so the handler reads the text itself, never its escapes.
+// lines, its bound, how the client wrote it and what a blank one is.  The
+// server puts every declared text in the form that is kept before the
+// handler sees it (RequestTexts.h), so the handler reads the text itself,
+// never its escapes, and never one with nothing in it that a person could
+// not have meant to send.
 
 #include <cstddef>
 #include <functional>
@@ -33,6 +35,21 @@ struct TextField {
     std::string tooLong = {};
     // The refusal of escapes that are not UTF-8; the first byte named when empty.
     std::string unreadable = {};
+    // What a blank text is: empty, or only white space (spaces, tabs, line
+    // breaks, U+3000 and the other spaces; kit::text::isWhiteSpace, as the
+    // client's text boxes judge it).
+    enum class Blank {
+        Refused,        // refused, and so is the text left out where the dictionary it sits in is sent
+        RefusedIfSent,  // refused when sent; it may be left out (a profile change that keeps the nickname)
+        Emptied,        // kept as "" (a post's title, a signature cleared)
+        AsIs,           // no words of a person (a clip, an id, addresses): kept as sent
+    };
+    Blank blank = Blank::Refused;
+    // The refusal of a blank text; "<name>不能为空" when empty.
+    std::string empty = {};
+    // Members of "data" that, when they hold something, were sent in the
+    // text's place (a reply's pictures and clip): a blank text is taken beside them.
+    std::vector<std::string> orElse = {};
 };
 
 struct TextRules {

@@ -13,6 +13,7 @@
 #include <string>
 #include <utility>
 
+#include "backend/server/handlers/MallSession.h"
 #include "backend/server/handlers/Wallet.h"
 #include "kit/foundation/Digest.h"
 #include "kit/foundation/Json.h"
@@ -206,6 +207,70 @@ TEST_F(CreditMallStandInTest, OnlyTheSessionOfTheSignedLoginSpendsAndOnlyItsOwnU
     EXPECT_TRUE(says(*get(theirs), "托凡币不足"));
     EXPECT_EQ(coins("10086"), 2500);
     EXPECT_EQ(coins("10087"), 268);
+}
+
+// A session ends after half an hour without a mall page asked for with it
+// (each page starts the half hour again); its addresses are then a
+// visitor's, and an order it named spends nothing.  A new sign-in opens a
+// new session, and the ended ones are no longer kept.
+TEST_F(CreditMallStandInTest, ASessionEndsAfterHalfAnHourIdle) {
+    auto& loop = kit::RunLoop::main();
+    // Used every 25 minutes, it lasts.
+    for (int i = 0; i < 3; ++i) {
+        loop.advance(25 * 60);
+        EXPECT_FALSE(says(*get("/mall/index.html?sid=" + sid_), "登录后兑换更多好礼")) << i;
+    }
+    const std::string toHome = confirm("3").second;
+    loop.advance(MallSession::kIdleSeconds + 1);
+    EXPECT_TRUE(says(*get("/mall/index.html?sid=" + sid_), "登录后兑换更多好礼"));
+    const auto shown = get(toHome);
+    EXPECT_TRUE(says(*shown, "请先登录")) << shown->body;
+    EXPECT_FALSE(says(*shown, "兑换成功"));
+    EXPECT_EQ(coins(), 3000);
+
+    // Signing in again opens a new one, which spends; the ended one is gone from the store.
+    const std::string fresh = signIn("10086");
+    ASSERT_FALSE(fresh.empty());
+    EXPECT_NE(fresh, sid_);
+    EXPECT_TRUE(says(*get(confirm("3", fresh).second), kSpent));
+    EXPECT_EQ(coins(), 2500);
+    server_->withStore([&](Store& store) {
+        EXPECT_FALSE(store.read("credit_mall_sessions").has(sid_));
+        EXPECT_TRUE(store.read("credit_mall_sessions").has(fresh));
+    });
+}
+
+// An order the confirming page names waits a quarter of an hour: confirmed
+// later it is dropped and spends nothing; confirmed in time it spends once.
+TEST_F(CreditMallStandInTest, AnOrderNotConfirmedWithinAQuarterOfAnHourIsDropped) {
+    auto& loop = kit::RunLoop::main();
+    const std::string late = confirm("3").second;
+    const std::string prompt = confirm("3").second;
+    const auto order = [](const std::string& address) {
+        const auto at = address.find("order=");
+        return address.substr(at + 6, 32);
+    };
+    loop.advance(14 * 60);
+    EXPECT_TRUE(says(*get(prompt), kSpent));
+    EXPECT_EQ(coins(), 2500);
+    loop.advance(2 * 60);
+    auto shown = get(late);
+    EXPECT_TRUE(says(*shown, "订单已失效，请重新兑换")) << shown->body;
+    EXPECT_FALSE(says(*shown, "兑换成功"));
+    EXPECT_EQ(coins(), 2500);
+    // Once dropped it stays dropped, and the one confirmed keeps its outcome.
+    EXPECT_TRUE(says(*get(late), "订单已失效"));
+    EXPECT_TRUE(says(*get(prompt), kSpent));
+    EXPECT_EQ(coins(), 2500);
+    server_->withStore([&](Store& store) {
+        EXPECT_FALSE(store.read("credit_mall_orders").has(order(late)));
+        EXPECT_TRUE(store.read("credit_mall_orders").has(order(prompt)));
+    });
+    // Orders named and left are dropped as new ones are named.
+    const std::string left = confirm("3").second;
+    loop.advance(16 * 60);
+    confirm("3");
+    server_->withStore([&](Store& store) { EXPECT_FALSE(store.read("credit_mall_orders").has(order(left))); });
 }
 
 // A page that tells of a change is sent only once the change is kept: a

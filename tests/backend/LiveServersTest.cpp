@@ -6,7 +6,6 @@
 
 #include <fcntl.h>
 #include <sys/socket.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -15,6 +14,7 @@
 #include <string>
 
 #include "backend/server/LiveServers.h"
+#include "kit/foundation/TemporaryFolder.h"
 #include "tests/backend/BackendServerFixture.h"
 
 namespace backend::testing {
@@ -70,31 +70,24 @@ TEST_F(LiveServersTest, TheServersStartWithNoneOfThisProcessesSocketsOrPipes) {
 }
 
 TEST_F(LiveServersTest, AStartRemovesTheFoldersOfRunsThatAreGone) {
-    const pid_t gone = ::fork();
-    if (gone == 0) ::_exit(0);
-    ASSERT_GT(gone, 0);
-    ASSERT_EQ(::waitpid(gone, nullptr, 0), gone);
-
     const fs::path tmp = fs::temp_directory_path();
-    auto folder = [&](const std::string& suffix, const std::string& owner) {
+    auto folder = [&](const std::string& suffix, bool lockFile) {
         const fs::path dir = tmp / (std::string(LiveServers::kFolderPrefix) + "test-" + std::to_string(::getpid()) + suffix);
         fs::create_directories(dir / "recordings");
         std::ofstream(dir / "recordings" / "left.flv") << "flv";
-        if (!owner.empty()) std::ofstream(dir / "owner") << owner << "\n";
+        // What a run killed by a signal leaves: the lock file, which nobody holds.
+        if (lockFile) std::ofstream(dir / kit::TemporaryFolder::kLockName) << "";
         return dir;
     };
-    const fs::path dead = folder("-dead", std::to_string(gone) + " 12345");
-    // A process id that lives on as another process (its start time differs).
-    const fs::path recycled = folder("-recycled", std::to_string(::getpid()) + " 1");
-    const fs::path unowned = folder("-unowned", "");
+    const fs::path dead = folder("-dead", true);
+    const fs::path unowned = folder("-unowned", false);
 
     LiveServers running;
     ASSERT_TRUE(running.start()) << running.error();
     EXPECT_FALSE(fs::exists(dead));
-    EXPECT_FALSE(fs::exists(recycled));
     EXPECT_TRUE(fs::exists(unowned));
 
-    // A second start leaves the first one's folder: its owner is alive.
+    // A second start leaves the first one's folder: its run is alive.
     LiveServers second;
     ASSERT_TRUE(second.start()) << second.error();
     EXPECT_TRUE(fs::exists(running.folder()));

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <ctime>
 #include <filesystem>
+#include <regex>
+#include <set>
 #include <utility>
 
 #include "kit/foundation/FileIO.h"
@@ -62,6 +64,11 @@ std::map<std::string, kit::Value> SeedSense::read(const std::string& fixturesDir
         auto parsed = bytes ? kit::json::parse(*bytes) : std::nullopt;
         files[std::filesystem::relative(entry.path(), fixturesDir).generic_string()] = parsed.value_or(kit::Value());
     }
+    const std::filesystem::path pages = std::filesystem::path(fixturesDir) / ".." / "pages";
+    for (const auto& entry : std::filesystem::directory_iterator(pages, ec)) {
+        if (entry.path().extension() != ".html") continue;
+        files["pages/" + entry.path().filename().string()] = kit::file::read(entry.path().string()).value_or("");
+    }
     return files;
 }
 
@@ -83,7 +90,7 @@ std::vector<std::string> SeedSense::findings() {
     readCatalogue();
     readPeople();
     for (const auto& [rel, doc] : files_) {
-        if (rel != "store/car_catalogue.json") walk(rel, doc, "");
+        if (rel != "store/car_catalogue.json" && !startsWith(rel, "pages/")) walk(rel, doc, "");
     }
     checkActiveRanking();
     checkTopicRanks();
@@ -91,6 +98,7 @@ std::vector<std::string> SeedSense::findings() {
     checkClubs();
     checkPrizes();
     checkMalls();
+    checkPeople();
     return findings_;
 }
 
@@ -508,6 +516,79 @@ void SeedSense::checkMalls() {
         if (!byId.count(id)) {
             note("store/credit_mall.json", "page " + text(page["page"]) + " shows goods " + std::to_string(id) +
                                                ", which the goods mall does not hold");
+        }
+    }
+}
+
+// Every uid a record names ("uid", "userId", "..._uid"), by where it was named.
+void SeedSense::namedPeople(const std::string& rel, const kit::Value& v,
+                            std::map<std::string, std::string>& named) const {
+    if (v.isArray()) {
+        for (const kit::Value& e : v.arr()) namedPeople(rel, e, named);
+        return;
+    }
+    if (!v.isDict()) return;
+    for (const auto& [key, x] : v.dict_()) {
+        const bool person = key == "uid" || key == "userId" ||
+                            (key.size() > 4 && key.compare(key.size() - 4, 4, "_uid") == 0 && key != "next_uid");
+        const std::string uid = text(x);
+        // "0" and "visit" are nobody: an anonymous writer, a visitor.
+        if (person && !uid.empty() && uid != "0" && uid != "visit") named.emplace(uid, rel + " (" + key + ")");
+        namedPeople(rel, x, named);
+    }
+}
+
+// Everyone the seed and the pages name is a person of the store, with a
+// nickname and a picture.
+void SeedSense::checkPeople() {
+    std::map<std::string, kit::Value> people;
+    for (const auto& [uid, user] : file("store/accounts.json")["users"].dict_()) people[uid] = user;
+    for (const auto& [uid, profile] : file("store/user_profiles.json")["profiles"].dict_()) {
+        for (const char* key : {"nickname", "icon"}) {
+            if (!people[uid].has(key) || text(people[uid][key]).empty()) people[uid][key] = profile[key];
+        }
+    }
+    std::map<std::string, std::string> named;
+    for (const auto& [rel, doc] : files_) {
+        if (!startsWith(rel, "pages/")) namedPeople(rel, doc, named);
+    }
+    // The people the article pages name as their writers ({{writer}}).
+    const kit::Value& writers = file("store/news_feed.json")["writers"];
+    for (const kit::Value& w : writers.arr()) named.emplace(text(w), "store/news_feed.json (writers)");
+    for (const auto& [uid, list] : file("store/user_profiles.json")["follows"].dict_()) {
+        named.emplace(uid, "store/user_profiles.json (follows)");
+        for (const kit::Value& other : list.arr()) named.emplace(text(other), "store/user_profiles.json (follows)");
+    }
+    // A page names a person where it opens them or shows their picture:
+    // by number, or through a slot that a list of people fills.
+    const std::map<std::string, bool> slots{{"writer", !writers.empty()}};
+    std::set<std::string> unfilled;
+    static const std::regex personOnPage(R"re(openWriter\('([^']*)'\)|/avatar/([^/"'.]*)\.(?:jpg|png))re");
+    for (const auto& [rel, page] : files_) {
+        if (!startsWith(rel, "pages/") || !page.isString()) continue;
+        const std::string& html = page.str();
+        const auto found = std::sregex_iterator(html.begin(), html.end(), personOnPage);
+        for (auto it = found; it != std::sregex_iterator(); ++it) {
+            const std::string who = (*it)[1].matched ? (*it)[1].str() : (*it)[2].str();
+            if (startsWith(who, "{{")) {
+                const std::string slot = who.substr(2, who.size() > 4 ? who.size() - 4 : 0);
+                auto filled = slots.find(slot);
+                if ((filled == slots.end() || !filled->second) && unfilled.insert(rel + slot).second) {
+                    note(rel, "names a person through {{" + slot + "}}, which no list of people fills");
+                }
+            } else {
+                named.emplace(who, rel);
+            }
+        }
+    }
+    for (const auto& [uid, where] : named) {
+        auto person = people.find(uid);
+        if (person == people.end()) {
+            note(where, uid + " is named, but the store has no such person");
+            continue;
+        }
+        for (const char* key : {"nickname", "icon"}) {
+            if (text(person->second[key]).empty()) note(where, uid + " is named, but has no " + key);
         }
     }
 }

@@ -16,7 +16,12 @@
 //     a post's car that is not its author's, a certified car its owner lacks;
 //   - a car board without the club that opens it, a club's board elsewhere
 //     or with other members;
-//   - a goods of the credit mall that the goods mall lacks, a goods with two prices.
+//   - a goods of the credit mall that the goods mall lacks, a goods with two prices;
+//   - a person named (a record's "uid", "userId" or "..._uid", an article
+//     writer, a follow) whom the store does not have, or has without a
+//     nickname or a picture; a page template (backend/pages, read as
+//     "pages/<name>" beside the fixtures' JSON) that names a person who is
+//     not one, or through a slot that no list of people fills.
 
 #include <cstdint>
 #include <map>
@@ -30,8 +35,9 @@ namespace backend::testing {
 
 class SeedSense {
 public:
-    // Every JSON file of a fixture folder by its path under it; null for a
-    // file that is not JSON.
+    // Every JSON file of a fixture folder by its path under it (null for a
+    // file that is not JSON), and the page templates beside the folder
+    // ("../pages") as texts, by "pages/<name>".
     static std::map<std::string, kit::Value> read(const std::string& fixturesDir);
     // now: the present as "yyyy-MM-dd HH:mm:ss" (local time, as the topics
     // write their ends); empty for the present moment.
@@ -73,6 +79,8 @@ private:
     void checkClubs();
     void checkPrizes();
     void checkMalls();
+    void checkPeople();
+    void namedPeople(const std::string& rel, const kit::Value& v, std::map<std::string, std::string>& named) const;
 
     std::int64_t postsOfTheDay(std::int64_t board) const;
     // What each person wrote (posts and replies) within the last week.

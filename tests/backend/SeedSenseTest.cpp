@@ -26,16 +26,17 @@ std::string joined(const std::vector<std::string>& lines) {
 
 class SeedSenseTest : public BackendServerTest {
 protected:
-    // The shipped seed with one text of one file replaced.
+    // The shipped seed with one text of one file (or page template, "pages/<name>") replaced.
     static std::map<std::string, kit::Value> seedWith(const std::map<std::string, kit::Value>& shipped,
                                                       const std::string& rel, const std::string& from,
                                                       const std::string& to) {
-        auto text = kit::file::read(BackendServer::defaultFixturesDir() + "/" + rel).value_or("");
+        const bool page = rel.rfind("pages/", 0) == 0;
+        auto text = kit::file::read(BackendServer::defaultFixturesDir() + (page ? "/../" : "/") + rel).value_or("");
         const std::size_t at = text.find(from);
         EXPECT_NE(at, std::string::npos) << rel << " has no " << from;
         if (at != std::string::npos) text.replace(at, from.size(), to);
         auto files = shipped;
-        files[rel] = kit::json::parse(text).value_or(kit::Value());
+        files[rel] = page ? kit::Value(text) : kit::json::parse(text).value_or(kit::Value());
         return files;
     }
 
@@ -107,6 +108,14 @@ TEST_F(SeedSenseTest, EachKindOfContradictionPutBackIsFound) {
         {"QA_platform/23-op1.json", "\"id\": 31071", "\"id\": 30211", "the car 30211"},
         {"QA_platform/31-op3.json", "\"series\": \"云岚 Q5\"", "\"series\": \"巡峰\"", "series 2111 \"巡峰\" is not the catalogue's"},
         {"store/forum_posts.json", "\"cid\": 30011", "\"cid\": 30211", "mentions car 30211, not in the catalogue"},
+        // A person named whom the store lacks, or has without a name or picture; a page naming nobody.
+        {"store/news_feed.json", "\"20011\"", "\"20911\"", "store/news_feed.json (writers): 20911 is named, but the store has no such person"},
+        {"store/user_profiles.json", "\"nickname\": \"路书编辑小满\"", "\"nickname\": \"\"", "20011 is named, but has no nickname"},
+        {"store/user_profiles.json", "\"icon\": \"http://img.vantrel.test/avatar/201.jpg\"", "\"icon\": \"\"", "10501 is named, but has no icon"},
+        {"store/news_groups.json", "\"uid\": \"20023\"", "\"uid\": \"20018\"", "20018 is named, but the store has no such person"},
+        {"QA_platform/9.json", "\"secretary_uid\": \"10000\"", "\"secretary_uid\": \"10001\"", "QA_platform/9.json (secretary_uid): 10001 is named"},
+        {"pages/news_detail.html", "avatar/{{writer}}.jpg", "avatar/20999.jpg", "pages/news_detail.html: 20999 is named, but the store has no such person"},
+        {"pages/news_detail.html", "openWriter('{{writer}}')", "openWriter('{{editor}}')", "names a person through {{editor}}, which no list of people fills"},
     };
     const auto shipped = SeedSense::read(BackendServer::defaultFixturesDir());
     for (const Case& c : cases) {

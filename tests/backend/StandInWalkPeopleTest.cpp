@@ -284,6 +284,53 @@ TEST_F(StandInWalkPeopleTest, EveryArticlesRelatedLinksNameWhatTheyOpen) {
     }
 }
 
+// Every person an article page names (its writer behind 作者主页, each
+// floor's writer it offers to answer) is a person of the store: their
+// information has a nickname and a picture, their honours a level, and the
+// picture the page shows is served.
+TEST_F(StandInWalkPeopleTest, EveryPersonAnArticlePageNamesIsAPerson) {
+    std::set<std::int64_t> aids;
+    const kit::Value channels = callAs(kMe, kNews, 3, {{"op_type", 1}})["chosen_tags"];
+    for (const kit::Value& tag : channels.arr()) {
+        const kit::Value feed =
+            callAs(kMe, kNews, 1, {{"op_type", 1}, {"tag_id", tag["id"]}, {"page_id", 1}})["clist"]["newsList"];
+        for (const kit::Value& item : feed.arr()) {
+            if (item["type"].intValue() == 1) aids.insert(item["id"].integerValue());
+        }
+    }
+    for (const kit::Value& n : notices()) aids.insert(n["aid"].integerValue());
+    ASSERT_GE(aids.size(), 17u);
+    // openWriter('UID') with its picture avatar/UID.jpg; reply(INDEX, 'NICKNAME', 'UID', ...).
+    const std::regex writer(R"re(openWriter\('([^']*)'\)" id="writer"><img src="http://img\.vantrel\.test(/avatar/([^."]*)\.jpg)")re");
+    const std::regex floor(R"re(javascript:reply\(\d+, '(?:[^'\\]|\\.)*', '([^']*)')re");
+    std::map<std::string, std::string> named;
+    std::set<std::string> writers;
+    for (std::int64_t aid : aids) {
+        SCOPED_TRACE("article " + std::to_string(aid));
+        const std::string body = page("/QA_platform/news_detail.html?tag_id=" + std::to_string(aid));
+        std::smatch m;
+        ASSERT_TRUE(std::regex_search(body, m, writer));
+        EXPECT_EQ(m[1].str(), m[3].str());
+        named.emplace(m[1].str(), "the writer of " + std::to_string(aid));
+        writers.insert(m[1].str());
+        EXPECT_FALSE(page("/img" + m[2].str()).empty()) << m[2];
+        for (auto it = std::sregex_iterator(body.begin(), body.end(), floor); it != std::sregex_iterator(); ++it) {
+            named.emplace((*it)[1].str(), "a floor of " + std::to_string(aid));
+        }
+    }
+    EXPECT_EQ(writers.size(), 17u);
+    for (const auto& [uid, where] : named) {
+        SCOPED_TRACE(uid + ", " + where);
+        const kit::Value info = callAs(kMe, kQa, 4, {{"userid", uid}});
+        ASSERT_EQ(info["user_info"]["uid"].stringValue(), uid) << info["message"].stringValue();
+        EXPECT_FALSE(info["user_info"]["nickname"].stringValue().empty());
+        EXPECT_FALSE(info["user_info"]["icon"].stringValue().empty());
+        const kit::Value honour = honourOf(uid);
+        ASSERT_EQ(honour["status"].intValue(), 1) << honour["message"].stringValue();
+        EXPECT_GE(honour["rank_ref_infos"]["exper_rank"].integerValue(), 1);
+    }
+}
+
 TEST_F(StandInWalkPeopleTest, TheCoinPageListsTheCoinsTheUserEarned) {
     auto records = [&](const std::string& uid) {
         return callAs(uid, kGrowth, 7, {{"op_type", 1}, {"pageid", 1}})["get_awards"];

@@ -15,9 +15,11 @@
 #include <string_view>
 #include <vector>
 
+#include "backend/server/Database.h"
 #include "backend/server/handlers/AccountTable.h"
 #include "backend/server/handlers/FollowTable.h"
 #include "backend/server/handlers/Wallet.h"
+#include "kit/foundation/Json.h"
 #include "kit/foundation/Log.h"
 #include "kit/foundation/Text.h"
 #include "tests/backend/BackendServerFixture.h"
@@ -210,38 +212,86 @@ TEST_F(StoreTest, AReadSeesTheRequestsOwnChangesAndMakesNothing) {
 }
 
 // What a request reads after a write is the document's stored text read
-// back, as a second run reads it, not the value the writer held: a key
-// spelled like the store's own tags reads back as the tagged kind.
-TEST_F(StoreTest, TheNextRequestReadsTheTextStoredAsASecondRunDoes) {
-    const auto serve = [this] {
-        server_->addHandler("QA_platform", 95, std::nullopt, [](ServiceCall& call) {
-            if (call.request.data.has("note")) call.store.at("read_back")["note"] = call.request.data["note"];
-            const kit::Value& note = call.store.read("read_back")["note"];
-            kit::Value seen = kit::Value::dict();
-            for (const char* key : {"when", "bytes", "plain"}) {
-                const kit::Value& v = note[key];
-                seen[key] = v.isDate()   ? kit::Value("date " + std::to_string(v.date().seconds))
-                            : v.isData() ? kit::Value("data " + std::string(v.data().begin(), v.data().end()))
-                            : v.isDict() ? kit::Value("dictionary of " + std::to_string(v.size()))
-                                         : kit::Value("other");
-            }
-            return kit::Value{{"result", kit::Value{{"status", 1}, {"reason", ""}}}, {"status", 1}, {"seen", seen}};
-        });
+// back, as a second run reads it: every value reads back as it was written,
+// a dictionary whose keys spell the store's tags for dates and bytes
+// ("$date", "$data") as a dictionary, a date and bytes as themselves.
+TEST_F(StoreTest, EveryValueReadsBackAsItWasWrittenWhateverItsKeysSpell) {
+    const kit::Date date{5};
+    const kit::Bytes bytes{0xE5, 0xA5, 0xBD};
+    struct Case {
+        const char* name;
+        kit::Value value;
+    };
+    const std::vector<Case> cases = {
+        {"$date", kit::Value{{"$date", 5}}},
+        {"$data", kit::Value{{"$data", "5aW9"}}},
+        {"$$date", kit::Value{{"$$date", 5}}},
+        {"$$$data", kit::Value{{"$$$data", "5aW9"}}},
+        {"$", kit::Value{{"$", 5}}},
+        {"$$", kit::Value{{"$$", "5aW9"}}},
+        {"$date beside a key", kit::Value{{"$date", 5}, {"beside", 1}}},
+        {"$data beside $$data", kit::Value{{"$data", "5aW9"}, {"$$data", "5aW9"}}},
+        {"$date holding text", kit::Value{{"$date", "5"}}},
+        {"$Date, $dates, date", kit::Value{{"$Date", 5}, {"$dates", 5}, {"date", 5}}},
+        {"nested", kit::Value{{"outer", kit::Value{{"$date", kit::Value{{"$data", "5aW9"}}}}}}},
+        {"in a list", kit::Value::array({kit::Value{{"$$date", 5}}, kit::Value{{"$data", "5aW9"}}})},
+        {"a date", kit::Value(date)},
+        {"bytes", kit::Value(bytes)},
+        {"$date holding a date", kit::Value{{"$date", kit::Value(date)}}},
+        {"$data holding bytes beside a date", kit::Value{{"$data", kit::Value(bytes)}, {"when", kit::Value(date)}}},
     };
     run();
-    serve();
-    const kit::Value written{{"when", kit::Value{{"$date", 5}}},
-                             {"bytes", kit::Value{{"$data", "5aW9"}}},
-                             {"plain", kit::Value{{"$note", 5}}}};
-    const kit::Value expected{{"when", "date 5.000000"}, {"bytes", "data 好"}, {"plain", "dictionary of 1"}};
-    // The writing request itself sees what it wrote.
-    const kit::Value first = callAs("10086", 0, 95, kit::Value{{"note", written}})["seen"];
-    EXPECT_EQ(first["when"], kit::Value("dictionary of 1"));
-    // Every later one, and a second run, the text read back.
-    EXPECT_EQ(callAs("10086", 0, 95, kit::Value::dict())["seen"], expected);
+    // Written by requests: the JSON-borne ones as a handler keeps what it is sent.
+    server_->addHandler("QA_platform", 95, std::nullopt, [](ServiceCall& call) {
+        call.store.at("read_back")["sent"] = call.request.data["note"];
+        return kit::Value{{"result", kit::Value{{"status", 1}, {"reason", ""}}}, {"status", 1}};
+    });
+    kit::Value sent = kit::Value::dict();
+    for (const Case& c : cases) {
+        if (c.value.isDate() || c.value.isData() || kit::json::write(c.value) == std::nullopt) continue;
+        sent[c.name] = c.value;
+    }
+    ASSERT_EQ(callAs("10086", 0, 95, kit::Value{{"note", sent}})["status"].intValue(), 1);
+    server_->withStore([&](Store& store) {
+        for (const Case& c : cases) store.at("read_back")["kept"][c.name] = c.value;
+    });
+    auto expectAsWritten = [&](const char* when) {
+        server_->withStore([&](Store& store) {
+            const kit::Value& back = store.read("read_back");
+            for (const Case& c : cases) {
+                SCOPED_TRACE(std::string(when) + ": " + c.name);
+                EXPECT_TRUE(back["kept"][c.name] == c.value);
+                if (sent.has(c.name)) EXPECT_TRUE(back["sent"][c.name] == c.value);
+            }
+        });
+    };
+    // The next request, and a second run.
+    expectAsWritten("read back");
     run();
-    serve();
-    EXPECT_EQ(callAs("10086", 0, 95, kit::Value::dict())["seen"], expected);
+    expectAsWritten("a second run");
+}
+
+// A store written before keys spelling a tag were escaped reads as it was
+// written: its tags as dates and bytes, its other keys as they are.
+TEST_F(StoreTest, AStoreWrittenBeforeKeysWereEscapedReadsAsItWasWritten) {
+    run();
+    server_->stop();
+    server_.reset();
+    {
+        Database db;
+        ASSERT_TRUE(db.open(database_));
+        ASSERT_TRUE(db.run("DELETE FROM meta WHERE key = 'tag_keys_escaped'"));
+        ASSERT_TRUE(db.run("INSERT OR REPLACE INTO documents(name, body) VALUES('old_form', ?)",
+                           {R"({"tag":{"$date":5},"key":{"$$date":5},"both":{"$date":5,"$$data":"x"},"plain":{"$":1}})"}));
+    }
+    run();
+    server_->withStore([&](Store& store) {
+        const kit::Value& old = store.read("old_form");
+        EXPECT_TRUE(old["tag"] == kit::Value(kit::Date{5}));
+        EXPECT_TRUE(old["key"] == (kit::Value{{"$$date", 5}}));
+        EXPECT_TRUE(old["both"] == (kit::Value{{"$date", 5}, {"$$data", "x"}}));
+        EXPECT_TRUE(old["plain"] == (kit::Value{{"$", 1}}));
+    });
 }
 
 TEST_F(StoreTest, ADamagedOrForeignFileIsLeftAloneAndAFreshStoreServesBesideIt) {

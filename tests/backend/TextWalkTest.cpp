@@ -6,14 +6,17 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "backend/server/Registry.h"
 #include "backend/server/RequestTexts.h"
+#include "backend/server/handlers/TextFields.h"
 #include "kit/foundation/Json.h"
 #include "kit/foundation/Text.h"
 #include "kit/foundation/WrittenText.h"
@@ -64,7 +67,19 @@ std::map<std::string, Accepted> acceptedRequests() {
          {4, {{"rpt_post_info", kit::Value{{"uid", "10086"}, {"pid", 6005}, {"reason", 1}, {"screenshot", ""}}}}}},
         {"vantrel_report/4/2",
          {4, {{"op_type", 2}, {"feedback_info", kit::Value{{"type", 1}, {"email", "a@b.cn"}, {"content", "很好用"}}}}}},
+        {"experiences_scores/10/*",
+         {1, {{"goods_id", 620}, {"num", 1}, {"isSendInfoUpdate", 1},
+              {"sendInfo", kit::Value{{"send_id", 0}, {"uid", "10086"}, {"consignee", "林晓"}, {"phone", "13800001234"},
+                                      {"address", "北京市 北京市 东城区(示例路 1 号)"}}}}}},
     };
+}
+
+// Whether a handler took a request: the reply of neither a refusal of the
+// text rule (in the handler's own shape; the mall's carries status 2) nor
+// a status below 1.
+bool taken(const Registry::Handler& h, const kit::Value& answer) {
+    return answer["result"]["status"].intValue() == 1 && answer["status"].intValue() >= 1 &&
+           !(answer == RequestTexts::refused(h.texts, answer["message"].stringValue()));
 }
 
 std::string keyOf(const Registry::Handler& h) {
@@ -94,6 +109,16 @@ void setAt(kit::Value& data, const std::string& path, const std::string& value) 
     kit::Value* v = &data;
     for (const std::string& key : kit::text::split(path, ".")) v = &(*v)[key];
     *v = value;
+}
+
+// Leaves out the member at a path of dictionary keys.
+void removeAt(kit::Value& data, const std::string& path) {
+    std::vector<std::string> keys = kit::text::split(path, ".");
+    const std::string last = keys.back();
+    keys.pop_back();
+    kit::Value* v = &data;
+    for (const std::string& key : keys) v = &(*v)[key];
+    v->erase(last);
 }
 
 // Every string of a value, with what it is under.
@@ -163,8 +188,8 @@ protected:
         return out;
     }
 
-    // Every text the store holds that a hostile text put there.
-    void expectNothingHostileKept() {
+    // Every text of the store (its documents and the users' own columns), by where it is.
+    std::vector<std::pair<std::string, std::string>> storedTexts() {
         std::vector<std::pair<std::string, std::string>> all;
         for (const auto& [name, doc] : documents()) strings(doc, name, all);
         server_->withStore([&](Store& store) {
@@ -173,7 +198,12 @@ protected:
                 all.emplace_back("users." + row[0].stringValue() + ".comment", row[2].stringValue());
             }
         });
-        for (const auto& [where, text] : all) {
+        return all;
+    }
+
+    // Every text the store holds that a hostile text put there.
+    void expectNothingHostileKept() {
+        for (const auto& [where, text] : storedTexts()) {
             if (text.find(kMark) == std::string::npos) continue;
             EXPECT_FALSE(kit::WrittenText::refused(text, kit::WrittenText::Lines::Many)) << where;
             EXPECT_LE(kit::text::utf16Length(text), 600u) << where;
@@ -216,7 +246,7 @@ TEST_F(TextWalkTest, EveryDeclaredTextIsRefusedByNameOrKeptWithinItsBound) {
                 const std::string sent =
                     field.written == TextField::Written::AsIs ? hostile.text : kit::text::urlEncode(hostile.text);
                 const kit::Value answer = sendWith(base.service, h.funid, base.data, field.path, sent);
-                const bool kept = answer["result"]["status"].intValue() == 1 && answer["status"].intValue() >= 1;
+                const bool kept = taken(h, answer);
                 const std::string message =
                     answer["message"].isString() ? answer["message"].str() : answer["result"]["reason"].stringValue();
                 if (!kept) {
@@ -254,7 +284,7 @@ TEST_F(TextWalkTest, EveryDeclaredTextOfAnotherKindIsRefusedByNameAndBlankOnesWh
                     if (path != field.path && kind[0] == '{') continue;
                     SCOPED_TRACE(keyOf(h) + " " + path + " " + kind);
                     const kit::Value answer = sendJson(base.service, h.funid, base.data, path, kind);
-                    const bool kept = answer["result"]["status"].intValue() == 1 && answer["status"].intValue() >= 1;
+                    const bool kept = taken(h, answer);
                     const std::string message = answer["message"].isString() ? answer["message"].str()
                                                                              : answer["result"]["reason"].stringValue();
                     EXPECT_FALSE(kept);
@@ -302,7 +332,7 @@ TEST_F(TextWalkTest, EveryDeclaredTextOfAnotherKindIsRefusedByNameAndBlankOnesWh
             for (const std::string& blank : {std::string(), std::string("  ")}) {
                 SCOPED_TRACE(keyOf(h) + " " + field.path + " \"" + blank + "\"");
                 const kit::Value answer = sendWith(base.service, h.funid, base.data, field.path, blank);
-                const bool kept = answer["result"]["status"].intValue() == 1 && answer["status"].intValue() >= 1;
+                const bool kept = taken(h, answer);
                 if (!kept) {
                     EXPECT_NE(answer["message"].stringValue().find(field.name), std::string::npos);
                 }
@@ -310,6 +340,113 @@ TEST_F(TextWalkTest, EveryDeclaredTextOfAnotherKindIsRefusedByNameAndBlankOnesWh
         }
     }
     expectStoreKeptAfterTheWalk(before);
+}
+
+// The declared texts that may be blank, each with why: every other one is
+// what a person writes, and is never kept blank.
+const std::map<std::string, std::string>& mayBeBlank() {
+    static const std::map<std::string, std::string> reviewed{
+        {"QA_platform/24/3 topic", "a topic post sends no title: kept empty"},
+        {"vantrel_account/1/* userinfo.comment", "a blank signature clears it: kept empty"},
+        {"QA_platform/24/3 voice_data", "a clip's base64, no words"},
+        {"QA_platform/24/4 voice_data", "a clip's base64, no words"},
+        {"vantrel_report/2/* rpt_post_info.uid", "the writer's uid, empty when the post had not loaded"},
+        {"POST /edit_back/edit/upload urls", "a list of addresses, no words"},
+    };
+    return reviewed;
+}
+
+// Nothing is kept that a person could not have meant to send: at every
+// handler, each text a person writes sent empty, as spaces, as line breaks
+// or as ideographic spaces (or left out, where it must be there) is refused
+// with its handler's words, and the store holds what it held; the same
+// holds at every route.  Texts that may be blank are kept empty, never
+// blank.  The walk is built from the registry, so a handler or route added
+// later joins it.
+TEST_F(TextWalkTest, EveryBlankTextAPersonWritesIsRefusedAndNothingIsStored) {
+    const auto accepted = acceptedRequests();
+    const Registry& registry = Registry::builtIn();
+    const auto before = documents();
+    const auto textsBefore = storedTexts();
+    struct Spelling {
+        const char* name;
+        std::string text;
+    };
+    const Spelling spellings[] = {{"empty", ""}, {"spaces", "   "}, {"line breaks", "\n\r\n"}, {"U+3000", "\u3000\u3000"}};
+    // A profile change sends only what changes.
+    const std::set<std::string> mayBeLeftOut{"vantrel_account/1/* userinfo.nickname"};
+    auto written = [](const TextField& field, const std::string& text) {
+        return field.written == TextField::Written::AsIs ? text : kit::text::urlEncode(text);
+    };
+    const bool print = std::getenv("VANTREL_PRINT_TEXT_WALK") != nullptr;
+    std::size_t walked = 0;
+    for (const Registry::Handler& h : registry.handlers()) {
+        for (const TextField& field : h.texts.fields) {
+            const std::string key = keyOf(h) + " " + field.path;
+            if (mayBeBlank().count(key) != 0) continue;
+            const Accepted& base = accepted.at(keyOf(h));
+            const std::string expected = field.empty.empty() ? field.name + "不能为空" : field.empty;
+            auto check = [&](const char* how, const kit::Value& answer) {
+                SCOPED_TRACE(key + " " + how);
+                const std::string message = answer["message"].stringValue();
+                EXPECT_EQ(message, expected);
+                EXPECT_FALSE(taken(h, answer));
+                if (print) std::printf("| %s | %s | %s | %s |\n", keyOf(h).c_str(), field.path.c_str(), how, message.c_str());
+            };
+            for (const Spelling& blank : spellings) {
+                check(blank.name, sendWith(base.service, h.funid, base.data, field.path, written(field, blank.text)));
+                ++walked;
+            }
+            if (mayBeLeftOut.count(key) == 0) {
+                kit::Value data = base.data;
+                removeAt(data, field.path);
+                check("left out", callAs("10086", base.service, h.funid, data));
+            }
+        }
+    }
+    for (const Registry::Route& route : registry.routes()) {
+        for (const TextField& field : route.texts.fields) {
+            const std::string key = route.method + " " + route.path + " " + field.path;
+            if (mayBeBlank().count(key) != 0) continue;
+            for (const Spelling& blank : spellings) {
+                SCOPED_TRACE(key + " " + blank.name);
+                kit::HttpRequest req;
+                req.url = "http://" + server_->hostAndPort() + route.path;
+                if (route.method == "GET") {
+                    req.method = kit::HttpRequest::Method::Get;
+                    req.url += "?" + field.path + "=" + kit::text::urlEncode(written(field, blank.text));
+                } else {
+                    req.form = {{field.path, written(field, blank.text)}};
+                }
+                const auto answer = exchange(std::move(req));
+                EXPECT_NE(answer->body.find(field.empty.empty() ? field.name + "不能为空" : field.empty), std::string::npos)
+                    << answer->body.substr(0, 200);
+                ++walked;
+            }
+        }
+    }
+    EXPECT_GE(walked, 4u * 12);
+    EXPECT_TRUE(documents() == before);
+    EXPECT_TRUE(storedTexts() == textsBefore);
+
+    // Texts that may be blank are taken, and never kept blank.
+    for (const Registry::Handler& h : registry.handlers()) {
+        for (const TextField& field : h.texts.fields) {
+            const std::string key = keyOf(h) + " " + field.path;
+            if (mayBeBlank().count(key) == 0 || mayBeBlank().at(key).find("kept empty") == std::string::npos) continue;
+            const Accepted& base = accepted.at(keyOf(h));
+            for (const Spelling& blank : spellings) {
+                SCOPED_TRACE(key + " " + blank.name);
+                const kit::Value answer = sendWith(base.service, h.funid, base.data, field.path, written(field, blank.text));
+                EXPECT_TRUE(taken(h, answer)) << answer["message"].stringValue();
+            }
+        }
+    }
+    for (const auto& [where, text] : storedTexts()) {
+        EXPECT_TRUE(text.empty() || !TextFields::blank(text) ||
+                    std::find(textsBefore.begin(), textsBefore.end(), std::make_pair(where, text)) != textsBefore.end())
+            << where << " holds \"" << text << "\"";
+    }
 }
 
 // Texts no registration declares are held to the same rule, at every

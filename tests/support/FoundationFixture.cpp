@@ -1,9 +1,9 @@
 #include "tests/support/FoundationFixture.h"
 
-#include <cstdlib>
-#include <filesystem>
+#include <memory>
 
 #include "kit/foundation/Dispatch.h"
+#include "kit/foundation/TemporaryFolder.h"
 #include "tests/support/SourceRoot.h"
 
 namespace kit::testsupport {
@@ -15,16 +15,15 @@ std::string FoundationTest::sourceRoot() { return sourceTreeRoot(); }
 FoundationTest::~FoundationTest() { endEnvironment(); }
 
 void FoundationTest::makeEnvironment() {
-    std::string templ = (std::filesystem::temp_directory_path() / "kit-home-XXXXXX").string();
-    home_ = mkdtemp(templ.data()) ? templ : std::string();
+    homeFolder_ = std::make_unique<TemporaryFolder>("kit-home-");
+    home_ = homeFolder_->path();
     env_ = std::make_unique<Environment>(environmentOptions());
 }
 
 void FoundationTest::endEnvironment() {
     dispatch::drainBackground();
     env_.reset();
-    std::error_code ec;
-    if (!home_.empty()) std::filesystem::remove_all(home_, ec);
+    homeFolder_.reset();
     home_.clear();
 }
 

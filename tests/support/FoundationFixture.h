@@ -17,6 +17,7 @@
 #include <string>
 
 #include "kit/foundation/Environment.h"
+#include "kit/foundation/TemporaryFolder.h"
 
 namespace kit::testsupport {
 
@@ -47,6 +48,7 @@ private:
     void makeEnvironment();
     void endEnvironment();
 
+    std::unique_ptr<TemporaryFolder> homeFolder_;
     std::string home_;
     std::unique_ptr<Environment> env_;
     bool tornDown_ = false;

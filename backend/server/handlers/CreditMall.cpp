@@ -16,11 +16,14 @@
 // out, is a visitor's.
 //
 // An exchange spends from the user's one balance (Wallet.h), which every
-// screen reads.  The confirming page names a new order ("order", a random
-// token) in its links; the page they lead to spends the goods' price for
-// that order once and keeps the outcome under "credit_mall_orders", so a
-// reload or a replayed address shows the same outcome and spends nothing
-// more.  The page says the coins were taken only when they were.
+// screen reads.  The confirming page of a signed-in user's session names a
+// new order ("order", a random token, kept under "credit_mall_orders" for
+// that user and goods) in its links; the page they lead to spends the
+// goods' price for that order once and keeps the outcome, so a reload or a
+// replayed address shows the same outcome and spends nothing more.  An
+// order not confirmed within kOrderSeconds of the stand-in's clock is
+// dropped, and confirming it then spends nothing.  The page says the coins
+// were taken only when they were.
 
 #include <cstddef>
 #include <cstdint>
@@ -35,11 +38,16 @@
 #include "backend/server/handlers/MallSession.h"
 #include "backend/server/handlers/PageText.h"
 #include "backend/server/handlers/Wallet.h"
+#include "kit/foundation/Clock.h"
 #include "kit/foundation/FileIO.h"
 #include "kit/foundation/Text.h"
 
 namespace backend {
 namespace credit_mall {
+
+// How long an order the confirming page named waits to be confirmed.
+constexpr double kOrderSeconds = 15 * 60;
+constexpr const char* kMallOrders = "credit_mall_orders";
 
 // Every text as it goes into a page, entities written.
 struct Goods {
@@ -154,23 +162,58 @@ HttpReply redirect(const std::string& location) {
     return reply;
 }
 
+kit::Value& ordersOf(Store& store) {
+    kit::Value& orders = store.at(kMallOrders);
+    if (!orders.isDict()) orders = kit::Value::dict();
+    return orders;
+}
+
+bool confirmed(const kit::Value& order) { return order.has("spent"); }
+
+bool overdue(const kit::Value& order, double now) {
+    return !confirmed(order) && !(now - order["issued"].doubleValue() <= kOrderSeconds);
+}
+
+// A new order of the session's user for goods, the orders overdue dropped
+// on the way.  A visitor's is a token nobody keeps: confirming it asks for
+// a sign-in.
+std::string newOrder(RouteCall& call, const Goods& goods) {
+    const std::string order = randomToken();
+    const std::string uid = knownUser(call);
+    if (uid.empty() || !isRandomToken(order)) return order;
+    kit::Value& orders = ordersOf(call.store);
+    const double now = kit::Clock::now();
+    std::vector<std::string> dropped;
+    for (const auto& [token, kept] : std::as_const(orders).dict_()) {
+        if (overdue(kept, now)) dropped.push_back(token);
+    }
+    for (const std::string& token : dropped) orders.erase(token);
+    orders[order] = kit::Value{{"uid", uid}, {"page", goods.id}, {"cost", goods.cost}, {"issued", now}};
+    return order;
+}
+
 // The exchange of `goods` the address's order asks for, carried out once:
 // `done` when the price was spent for it, the wallet's words when the coins
-// were short.  Nothing when the address names no order, or one of another
-// user's or goods.
+// were short, a word that it lapsed when it was not confirmed in time (or
+// was never handed out).  Nothing when the address names no order, or one
+// of another user's or goods.
 std::string exchangeFor(RouteCall& call, const std::optional<Goods>& goods, const std::string& done) {
     const std::string order = call.http.queryValue("order");
     if (!goods || !isRandomToken(order)) return "";
     const std::string uid = knownUser(call);
     if (uid.empty()) return "请先登录";
-    kit::Value& orders = call.store.at("credit_mall_orders");
-    if (!orders.isDict()) orders = kit::Value::dict();
-    if (!orders.has(order)) {
-        const bool spent = goods->cost >= 0 && Wallet::addCoins(call.store, uid, -goods->cost);
-        orders[order] = kit::Value{{"uid", uid}, {"page", goods->id}, {"cost", goods->cost}, {"spent", spent}};
-    }
-    const kit::Value& kept = std::as_const(orders)[order];
+    kit::Value& orders = ordersOf(call.store);
+    if (!orders.has(order)) return "订单已失效，请重新兑换";
+    kit::Value& kept = orders[order];
     if (kept["uid"].stringValue() != uid || kept["page"].stringValue() != goods->id) return "";
+    if (overdue(kept, kit::Clock::now())) {
+        orders.erase(order);
+        return "订单已失效，请重新兑换";
+    }
+    if (!confirmed(kept)) {
+        const std::int64_t cost = kept["cost"].integerValue();
+        kept["spent"] = cost >= 0 && Wallet::addCoins(call.store, uid, -cost);
+    }
     return kept["spent"].boolValue() ? done : "托凡币不足";
 }
 
@@ -203,7 +246,7 @@ HttpReply goodsPage(RouteCall& call) {
 HttpReply exchangePage(RouteCall& call) {
     const auto goods = goodsById(call.store, call.http.queryValue("id"));
     if (!goods) return HttpReply::text("not found", 404);
-    return page("mall_exchange.html", call, &*goods, "", {}, randomToken());
+    return page("mall_exchange.html", call, &*goods, "", {}, newOrder(call, *goods));
 }
 
 struct Routes {

@@ -14,7 +14,6 @@
 
 #include "backend/server/Registry.h"
 #include "backend/server/handlers/AccountTable.h"
-#include "kit/foundation/Text.h"
 
 namespace backend {
 namespace {
@@ -97,9 +96,8 @@ kit::Value comment(ServiceCall& call) {
     const std::string uid = AccountTable::requestUid(call.request);
     if (uid.empty()) return AccountTable::reply(0, "请先登录");
     const kit::Value& body = data["comments"];
-    // Decoded and held to the text rule by the server (commentTexts).
+    // Decoded and held to the text rule by the server (commentTexts), never blank.
     const std::string text = body["contents"].stringValue();
-    if (kit::text::trim(text).empty()) return refused("评论不能为空");
     const std::string id = std::to_string(kit::leadingInteger(body["id"].stringValue()));
     kit::Value& list = storeDict(call.store, "question_comments")[id];
     if (!list.isArray()) list = kit::Value::array();
@@ -147,7 +145,8 @@ const HandlerRegistration questionList("QA_platform", 13, 1, questions);
 const HandlerRegistration questionDetail("QA_platform", 13, 2, questions);
 const HandlerRegistration questionComments("QA_platform", 13, 3, questions);
 const TextRules commentTexts{{{"comments.contents", "评论", kit::WrittenText::Lines::Many, kLongestComment,
-                                TextField::Written::Escaped, "评论太长了"}},
+                                TextField::Written::Escaped, "评论太长了", {}, TextField::Blank::Refused,
+                                "评论不能为空"}},
                               refused};
 const HandlerRegistration questionComment("QA_platform", 21, std::nullopt, commentTexts, comment);
 const HandlerRegistration questionLike("QA_platform", 22, 1, like);

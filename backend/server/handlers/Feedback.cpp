@@ -9,7 +9,6 @@
 
 #include "backend/server/Registry.h"
 #include "backend/server/handlers/AccountTable.h"
-#include "kit/foundation/Text.h"
 
 namespace backend {
 namespace {
@@ -33,11 +32,9 @@ bool knownType(ServiceCall& call, const kit::Value& type) {
 kit::Value feedback(ServiceCall& call) {
     const kit::Value& info = call.request.data["feedback_info"];
     if (!info.isDict() || !knownType(call, info["type"])) return AccountTable::reply(0, "反馈类型错误");
-    // Both held to the text rule by the server (feedbackTexts).
+    // Both held to the text rule by the server (feedbackTexts), neither blank.
     const std::string email = info["email"].stringValue();
     const std::string content = info["content"].stringValue();
-    if (kit::text::trimWhiteSpace(email).empty()) return AccountTable::reply(0, "邮箱不能为空");
-    if (kit::text::trimWhiteSpace(content).empty()) return AccountTable::reply(0, "反馈内容不能为空");
     kit::Value& received = call.store.at("feedback_received", [] { return kit::Value::array(); });
     if (!received.isArray()) received = kit::Value::array();
     if (received.size() >= kMostKept) return AccountTable::reply(0, "反馈过多，请稍后再试");
@@ -54,7 +51,7 @@ kit::Value feedback(ServiceCall& call) {
 const TextRules feedbackTexts{{
     {"feedback_info.email", "邮箱", kit::WrittenText::Lines::One, kLongestEmail},
     {"feedback_info.content", "反馈内容", kit::WrittenText::Lines::Many, kLongestContent, TextField::Written::Escaped,
-     "反馈内容不能超过150字"},
+     "反馈内容不能超过150字", {}, TextField::Blank::Refused, "反馈内容不能为空"},
 }};
 const HandlerRegistration feedbackHandler(kFeedbackService, 4, 2, feedbackTexts, feedback);
 

@@ -6,8 +6,10 @@
 //                            ("perPage" a page), then empty pages;
 //   function 9               one goods' details ("goods");
 //   function 10              an exchange: top-level status 1 (coins and places
-//                            taken, a record written), 0 (too few coins) or
-//                            -1 (too few places left);
+//                            taken, a record written), 0 (too few coins),
+//                            -1 (too few places left) or 2 (refused: a
+//                            visitor, no such goods, a count or address that
+//                            will not do, a blank consignee, phone or address);
 //   function 11              the user's exchange records, newest first;
 //   function 12              the user's saved shipping addresses.
 // Each user's records and addresses start from "seedUsers" when listed
@@ -16,12 +18,14 @@
 // goods and have no coins; they exchange nothing.
 
 #include <chrono>
+#include <cstddef>
 #include <ctime>
 #include <optional>
 #include <string>
 #include <utility>
 
 #include "backend/server/Registry.h"
+#include "backend/server/TextField.h"
 #include "backend/server/handlers/AccountTable.h"
 #include "backend/server/handlers/Wallet.h"
 
@@ -220,7 +224,16 @@ const HandlerRegistration mallPageHandler(kMallService, 8, std::nullopt, mallPag
 const HandlerRegistration goodsHandler(kMallService, 9, std::nullopt, [](ServiceCall& call) {
     return mallOf(call).details(call.request.data["goods_id"].integerValue());
 });
-const HandlerRegistration exchangeHandler(kMallService, 10, std::nullopt,
+// Where the goods go, as the person wrote it: one line each, never blank.
+constexpr std::size_t kLongestConsignee = 64;
+constexpr std::size_t kLongestMallPhone = 32;
+constexpr std::size_t kLongestMallAddress = 512;
+const TextRules shippingTexts{
+    {{"sendInfo.consignee", "收货人", kit::WrittenText::Lines::One, kLongestConsignee},
+     {"sendInfo.phone", "手机号", kit::WrittenText::Lines::One, kLongestMallPhone},
+     {"sendInfo.address", "收货地址", kit::WrittenText::Lines::One, kLongestMallAddress}},
+    [](const std::string& message) { return AccountTable::reply(2, message); }};
+const HandlerRegistration exchangeHandler(kMallService, 10, std::nullopt, shippingTexts,
                                           [](ServiceCall& call) { return mallOf(call).exchange(call.request.data); });
 const HandlerRegistration recordsHandler(kMallService, 11, std::nullopt, [](ServiceCall& call) {
     return mallOf(call).records(call.request.data["pageid"].integerValue());

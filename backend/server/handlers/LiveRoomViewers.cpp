@@ -15,7 +15,6 @@
 #include "backend/server/handlers/AccountTable.h"
 #include "backend/server/handlers/FollowTable.h"
 #include "backend/server/handlers/LiveRoomStore.h"
-#include "kit/foundation/Text.h"
 
 namespace backend {
 namespace {
@@ -58,9 +57,8 @@ kit::Value commentOnRoom(ServiceCall& call) {
     if (user.isNull()) return AccountTable::reply(0, "请先登录");
     kit::Value* room = LiveRoomStore::room(call.store, call.request.data["id"].stringValue());
     if (!room) return AccountTable::reply(0, "直播不存在");
-    // Decoded and held to the text rule by the server (commentTexts).
+    // Decoded and held to the text rule by the server (commentTexts), never blank.
     const std::string content = call.request.data["content"].stringValue();
-    if (content.find_first_not_of(" \t\r\n") == std::string::npos) return AccountTable::reply(0, "评论内容不能为空");
 
     kit::Value& all = LiveRoomStore::comments(call.store, *room);
     const std::int64_t answered = call.request.data["index"].integerValue();
@@ -94,7 +92,8 @@ kit::Value commentOnRoom(ServiceCall& call) {
 const HandlerRegistration roomCheckHandler("QA_platform", 27, 4, checkRoom);
 const HandlerRegistration roomCommentsHandler("QA_platform", 27, 7, roomComments);
 const TextRules commentTexts{{{"content", "评论", kit::WrittenText::Lines::Many, kLongestRoomComment,
-                                TextField::Written::Backslashed, "评论不能超过150字", "内容无法识别"}}};
+                                TextField::Written::Backslashed, "评论不能超过150字", "内容无法识别",
+                                TextField::Blank::Refused, "评论内容不能为空"}}};
 const HandlerRegistration roomCommentHandler("QA_platform", 27, 8, commentTexts, commentOnRoom);
 
 }  // namespace

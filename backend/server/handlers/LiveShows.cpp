@@ -113,9 +113,8 @@ kit::Value createShow(ServiceCall& call) {
     if (uid.empty()) return AccountTable::reply(0, "请先登录");
     const std::int64_t status = data["status"].integerValue();
     if (status != 1 && status != 2) return AccountTable::reply(0, "参数错误");
-    // Decoded and held to the text rule by the server (showTexts).
+    // Decoded and held to the text rule by the server (showTexts), never blank.
     const std::string title = kit::text::trim(data["topic"].stringValue());
-    if (title.empty()) return AccountTable::reply(0, "标题不能为空");
     if (const kit::Value* open = openRoomOf(call.store, uid, 2)) {
         kit::Value reply = AccountTable::reply(-3, "您还有一场直播没有结束");
         reply["id"] = (*open)["id"].integerValue();
@@ -211,7 +210,7 @@ kit::Value changeShowStatus(ServiceCall& call) {
 
 const HandlerRegistration showListHandler("QA_platform", 27, 1, listShows);
 const TextRules showTexts{{{"topic", "标题", kit::WrittenText::Lines::One, kTitleUnits, TextField::Written::Backslashed,
-                             "标题不能超过20字", "标题不能为空"}}};
+                             "标题不能超过20字", "标题不能为空", TextField::Blank::Refused, "标题不能为空"}}};
 const HandlerRegistration showCreateHandler("QA_platform", 27, 2, showTexts, createShow);
 const HandlerRegistration showStatusHandler("QA_platform", 27, 3, changeShowStatus);
 

@@ -9,7 +9,7 @@
 // refused with a "message", and so is a post from anyone but a known user.
 // Replying (op_type 4) stores the next floor of the post in "post_floors",
 // quoting the floor at "index" (0: the post itself), with the same checks
-// (500 units, 4 pictures), and raises the post's "followCount".
+// (500 units, 4 pictures, something in it), and raises the post's "followCount".
 #include <algorithm>
 #include <array>
 #include <cstdint>
@@ -108,11 +108,6 @@ kit::Value publish(ServiceCall& call) {
     const std::string title = data["topic"].stringValue();
     const std::string content = data["content"].stringValue();
     const kit::Value& urls = data["urls"];
-    // A post with nothing in it: the client refuses it with the same words.
-    // An empty title is what a topic post sends.
-    if (kit::text::trimWhiteSpace(content).empty() && urls.arr().empty() && data["voice_data"].stringValue().empty()) {
-        return refuse("内容不能为空");
-    }
     if (urls.size() > kMostPictures) return refuse("最多只能上传8张图片");
     kit::Value images = kit::Value::array();
     for (const kit::Value& url : urls.arr()) {
@@ -288,17 +283,20 @@ kit::Value reply(ServiceCall& call) {
 
 // A clip is base64 text, bounded as one.
 const TextField clipText{"voice_data", "语音", kit::WrittenText::Lines::One, kLongestClip, TextField::Written::AsIs,
-                         "语音过长"};
+                         "语音过长", {}, TextField::Blank::AsIs};
+// A post or reply with nothing in it (no text, picture or clip) is refused
+// in the client's words; an empty title is what a topic post sends.
+const std::vector<std::string> kInPlaceOfText{"urls", "voice_data"};
 const TextRules postTexts{{
     {"topic", "标题", kit::WrittenText::Lines::One, kLongestTitle, TextField::Written::Backslashed, "标题不能超过50字",
-     "内容无法识别"},
+     "内容无法识别", TextField::Blank::Emptied},
     {"content", "内容", kit::WrittenText::Lines::Many, kLongestContent, TextField::Written::Backslashed,
-     "内容不能超过500字", "内容无法识别"},
+     "内容不能超过500字", "内容无法识别", TextField::Blank::Refused, "内容不能为空", kInPlaceOfText},
     clipText,
 }};
 const TextRules replyTexts{{
     {"content", "内容", kit::WrittenText::Lines::Many, kLongestReply, TextField::Written::Backslashed,
-     "内容不能超过500字", "内容无法识别"},
+     "内容不能超过500字", "内容无法识别", TextField::Blank::Refused, "内容不能为空", kInPlaceOfText},
     clipText,
 }};
 const HandlerRegistration newPosts("QA_platform", 24, 3, postTexts, publish);

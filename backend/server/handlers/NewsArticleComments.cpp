@@ -18,7 +18,6 @@
 #include "backend/server/handlers/Wallet.h"
 #include "backend/server/handlers/NewsArticleState.h"
 #include "backend/server/handlers/NewsReplyNotices.h"
-#include "kit/foundation/Text.h"
 
 namespace backend {
 namespace {
@@ -42,9 +41,8 @@ kit::Value commentOnArticle(ServiceCall& call) {
     const kit::Value& sent = data["comments"];
     const std::int64_t aid = sent["aid"].integerValue();
     if (!news::articleRecord(call.store, aid)) return AccountTable::reply(0, "文章不存在");
-    // Decoded and held to the text rule by the server (commentTexts).
+    // Decoded and held to the text rule by the server (commentTexts), never blank.
     const std::string text = sent["comment"].stringValue();
-    if (kit::text::trim(text).empty()) return AccountTable::reply(0, "评论内容不能为空");
 
     kit::Array& floors = news::floorsOf(call.store, aid);
     const kit::Value user = AccountTable::user(call.store, uid);
@@ -83,7 +81,8 @@ kit::Value commentOnArticle(ServiceCall& call) {
 }
 
 const TextRules commentTexts{{{"comments.comment", "评论内容", kit::WrittenText::Lines::Many, kLongestArticleComment,
-                                TextField::Written::Escaped, "评论内容过长", "评论内容无法识别"}}};
+                                TextField::Written::Escaped, "评论内容过长", "评论内容无法识别",
+                                TextField::Blank::Refused, "评论内容不能为空"}}};
 const HandlerRegistration articleComments("vantrel_news", 4, std::nullopt, commentTexts, commentOnArticle);
 
 }  // namespace

@@ -145,7 +145,7 @@ HttpReply articlePage(RouteCall& call, std::int64_t aid) {
         page = kit::text::replaceAll(std::move(page), "{{title}}", pageText((*article)["title"].stringValue()));
         page = kit::text::replaceAll(std::move(page), "{{source}}", pageText((*article)["source"].stringValue()));
         page = kit::text::replaceAll(std::move(page), "{{aid}}", std::to_string(aid));
-        page = kit::text::replaceAll(std::move(page), "{{writer}}", std::to_string(20000 + aid % 17));
+        page = kit::text::replaceAll(std::move(page), "{{writer}}", articleWriter(call.store, aid));
         page = kit::text::replaceAll(std::move(page), "{{related}}", relatedReading(call.store, aid));
         page = kit::text::replaceAll(std::move(page), "{{body}}", articleBody(*article) + sourceLink(call.store, aid));
         // The readers' floors go in last, so nothing they wrote is taken for a slot.

@@ -5,6 +5,7 @@
 // articles, image news with 3 to 9 pictures and news groups, some with label
 // icons, with counts up to millions and ages up to months.  "行业" (48) has
 // no items at all.
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -99,6 +100,13 @@ std::string articleCreateTime(std::int64_t id) {
     const long long day = n % 336;
     return kit::text::format("2026-%02lld-%02lld %02lld:%02lld:00", 12 - day / 28, 1 + day % 28, 8 + n % 12,
                              n * 7 % 60);
+}
+
+std::string articleWriter(Store& store, std::int64_t aid) {
+    const kit::Value& writers = store.read("news_feed")["writers"];
+    if (!writers.isArray() || writers.empty()) return "";
+    const auto n = static_cast<std::int64_t>(writers.size());
+    return writers.at(static_cast<std::size_t>((aid % n + n) % n)).stringValue();
 }
 
 std::optional<kit::Value> newsFeedItemWithId(Store& store, std::int64_t id) {

@@ -12,7 +12,6 @@
 #include "backend/server/Registry.h"
 #include "backend/server/handlers/AccountTable.h"
 #include "backend/server/handlers/Boards.h"
-#include "kit/foundation/Text.h"
 
 namespace backend {
 namespace {
@@ -32,9 +31,8 @@ kit::Value applyForRole(ServiceCall& call) {
     const std::int64_t board = data["tag_id"].integerValue();
     if (role != 1 && role != 2) return applicationRefused("申请的职位不存在");
     if (board <= 0 || !Boards::board(call.store, board)) return applicationRefused("专区不存在");
-    // Held to the text rule by the server (applicationTexts).
+    // Held to the text rule by the server (applicationTexts), never blank.
     const std::string text = data["content"].stringValue();
-    if (kit::text::trim(text).empty()) return applicationRefused("内容不能为空");
 
     kit::Value& all = call.store.at("plate_applications");
     if (!all.isDict()) all = kit::Value::dict();
@@ -46,7 +44,8 @@ kit::Value applyForRole(ServiceCall& call) {
 }
 
 const TextRules applicationTexts{{{"content", "内容", kit::WrittenText::Lines::Many, kLongestApplication,
-                                    TextField::Written::Escaped, "内容不能超过150字"}},
+                                    TextField::Written::Escaped, "内容不能超过150字", {}, TextField::Blank::Refused,
+                                    "内容不能为空"}},
                                   applicationRefused};
 const HandlerRegistration plateApplications("QA_platform", 24, 12, applicationTexts, applyForRole);
 

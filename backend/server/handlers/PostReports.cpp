@@ -38,7 +38,10 @@ kit::Value reportPost(ServiceCall& call) {
     return AccountTable::reply(1, "举报成功，我们会尽快处理");
 }
 
-const TextRules reportTexts{{{"rpt_post_info.uid", "用户", kit::WrittenText::Lines::One, kLongestUid}}};
+// The writer's uid, "" when the client had not loaded the post.
+const TextRules reportTexts{
+    {{"rpt_post_info.uid", "用户", kit::WrittenText::Lines::One, kLongestUid, TextField::Written::AsIs, {}, {},
+      TextField::Blank::AsIs}}};
 const HandlerRegistration postReports("vantrel_report", 2, std::nullopt, reportTexts, reportPost);
 
 }  // namespace

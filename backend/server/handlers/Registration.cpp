@@ -42,7 +42,8 @@ std::optional<std::string> nicknameOf(const kit::Value& userinfo, std::string& r
         refusal = *refused;
         return std::nullopt;
     }
-    if (kit::text::trim(*nickname).empty() || kit::text::utf16Length(*nickname) > kNicknameLimit) return std::nullopt;
+    // Never blank when sent (accountTexts).
+    if (kit::text::utf16Length(*nickname) > kNicknameLimit) return std::nullopt;
     return nickname;
 }
 
@@ -95,10 +96,12 @@ kit::Value signInOutside(ServiceCall& call, const kit::Value& userinfo) {
 constexpr std::size_t kLongestNickname = 64;
 constexpr std::size_t kLongestSignature = 256;
 const TextRules accountTexts{{
+    // A profile change sends only what changes.
     {"userinfo.nickname", "昵称", kit::WrittenText::Lines::One, kLongestNickname, TextField::Written::Escaped, {},
-     "昵称不合法"},
+     "昵称不合法", TextField::Blank::RefusedIfSent},
+    // A blank signature clears it.
     {"userinfo.comment", "签名", kit::WrittenText::Lines::Many, kLongestSignature, TextField::Written::Escaped, {},
-     "签名不合法"},
+     "签名不合法", TextField::Blank::Emptied},
 }};
 
 const HandlerRegistration registration("vantrel_account", 1, std::nullopt, accountTexts, [](ServiceCall& call) {

@@ -1,5 +1,7 @@
 #include "backend/server/handlers/TextFields.h"
 
+#include "kit/foundation/Text.h"
+
 namespace backend {
 
 std::optional<std::string> TextFields::keep(std::string& text, Lines lines, std::string_view field) {
@@ -10,6 +12,13 @@ std::optional<std::string> TextFields::keep(std::string& text, Lines lines, std:
 
 std::string TextFields::refusal(std::string_view field, std::string_view character) {
     return std::string(field) + "含有不支持的字符（" + std::string(character) + "）";
+}
+
+bool TextFields::blank(std::string_view text) {
+    for (char32_t c : kit::text::codePoints(text)) {
+        if (!kit::text::isWhiteSpace(c)) return false;
+    }
+    return true;
 }
 
 }  // namespace backend

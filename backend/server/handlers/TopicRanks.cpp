@@ -5,8 +5,11 @@
 // "postThemeUserRank" starts with the caller's best place (rank 0 when the
 // caller is not ranked or is a visitor), then every ranked user with its
 // place.  A topic that is not in "store/topics.json" is refused (status 0).
+// The entry of a post that is gone names nobody (uid "0", no name or
+// picture), whoever wrote it: the store's people are shown by their uids.
 
 #include <cstdint>
+#include <set>
 #include <string>
 #include <utility>
 
@@ -43,12 +46,22 @@ kit::Value topicHeatRanking(ServiceCall& call) {
     }
     const std::string caller = AccountTable::signedInUid(call.request);
     const kit::Value& stored = std::as_const(call.store.at("topic_ranks"))["ranks"][std::to_string(id)];
+    std::set<std::int64_t> posts;
+    for (const kit::Value& post : call.store.read("forum_posts")["posts"].arr()) {
+        posts.insert(post["pid"].integerValue());
+    }
     kit::Value list = kit::Value::array();
     list.push(kit::Value());
     for (std::size_t i = 0; i < stored.arr().size(); ++i) {
         kit::Value entry = stored.arr()[i];
         entry["rank"] = static_cast<std::int64_t>(i + 1);
-        if (list.arr()[0].isNull() && !caller.empty() && entry["uid"].stringValue() == caller) list.arr()[0] = entry;
+        const bool callers = !caller.empty() && entry["uid"].stringValue() == caller;
+        if (!posts.count(entry["pid"].integerValue())) {
+            entry["uid"] = "0";
+            entry["nickname"] = "";
+            entry["icon"] = "";
+        }
+        if (list.arr()[0].isNull() && callers) list.arr()[0] = entry;
         list.push(std::move(entry));
     }
     if (list.arr()[0].isNull()) list.arr()[0] = unrankedEntry(call.store, caller);

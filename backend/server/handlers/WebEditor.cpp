@@ -95,7 +95,8 @@ const RouteRegistration keyRoute("POST", "/edit_back/edit/getloginkey", editorTe
 const RouteRegistration loginRoute("POST", "/edit_back/edit/login", editorTexts(), login);
 // A JSON list of up to kMaxUrls picture addresses.
 const RouteRegistration uploadRoute("POST", "/edit_back/edit/upload",
-                                    editorTexts({{"urls", "素材地址", kit::WrittenText::Lines::Many, kMaxUrls * 2048}}),
+                                    editorTexts({{"urls", "素材地址", kit::WrittenText::Lines::Many, kMaxUrls * 2048,
+                                                  TextField::Written::AsIs, {}, {}, TextField::Blank::AsIs}}),
                                     upload);
 
 }  // namespace

@@ -1,15 +1,15 @@
 #include "tests/src/support/ClientTest.h"
 
 #include <filesystem>
+#include <memory>
 #include <string>
-
-#include <stdlib.h>
 
 #include "backend/server/StandInSettings.h"
 #include "backend/server/Store.h"
 #include "kit/foundation/FileIO.h"
 #include "kit/foundation/Sandbox.h"
 #include "kit/foundation/Settings.h"
+#include "kit/foundation/TemporaryFolder.h"
 #include "kit/media/ImageCodec.h"
 #include "kit/net/HttpClient.h"
 #include "kit/ui/Color.h"
@@ -20,29 +20,24 @@ namespace client::testsupport {
 
 namespace {
 
-std::string freshFolder() {
-    std::string folder = (std::filesystem::temp_directory_path() / "vantrel-client-test-XXXXXX").string();
-    return mkdtemp(folder.data()) ? folder : std::string();
-}
+constexpr const char* kClientTestFolder = "vantrel-client-test-";
 
 // The stand-in's store seeded from the fixtures once per process, into a
-// folder removed when the process ends: each test starts from a copy of it,
-// which costs a small part of parsing the fixtures again.
+// folder removed when the process ends (or by a later run, when it is
+// killed): each test starts from a copy of it, which costs a small part of
+// parsing the fixtures again.
 class SeededStore {
 public:
-    SeededStore() : folder_(freshFolder()) {
-        if (folder_.empty()) return;
-        backend::Store store(backend::BackendServer::defaultFixturesDir(), folder_ + "/store.sqlite");
-        if (store.databasePath() == folder_ + "/store.sqlite") file_ = store.databasePath();
-    }
-    ~SeededStore() {
-        std::error_code ec;
-        if (!folder_.empty()) std::filesystem::remove_all(folder_, ec);
+    SeededStore() {
+        if (folder_.path().empty()) return;
+        const std::string file = folder_.path() + "/store.sqlite";
+        backend::Store store(backend::BackendServer::defaultFixturesDir(), file);
+        if (store.databasePath() == file) file_ = file;
     }
     const std::string& file() const { return file_; }
 
 private:
-    std::string folder_;
+    kit::TemporaryFolder folder_{kClientTestFolder};
     std::string file_;
 };
 
@@ -59,11 +54,11 @@ bool ClientTest::copySeededStore(const std::string& file) {
 void ClientTest::SetUp() {
     FoundationTest::SetUp();
     ASSERT_TRUE(kit::Settings::load(backend::BackendServer::defaultSettingsFile()));
-    storeFolder_ = freshFolder();
-    const std::string store = storeFolder_ + "/store.sqlite";
+    storeFolder_ = std::make_unique<kit::TemporaryFolder>(kClientTestFolder);
+    const std::string store = storeFolder_->path() + "/store.sqlite";
     backend_ = std::make_unique<backend::BackendServer>(
         kit::Settings::all(), backend::BackendServer::defaultFixturesDir(), backend::ServerLimits{},
-        !storeFolder_.empty() && copySeededStore(store) ? store : std::string());
+        !storeFolder_->path().empty() && copySeededStore(store) ? store : std::string());
     ASSERT_TRUE(backend_->start());
     // Every address of the back end in the settings (services, object storage,
     // the WeChat web API, the violation service) follows it to its port.
@@ -76,8 +71,7 @@ void ClientTest::TearDown() {
     kit::HttpClient::cancelAll();
     if (backend_) backend_->stop();
     backend_.reset();
-    std::error_code ec;
-    if (!storeFolder_.empty()) std::filesystem::remove_all(storeFolder_, ec);
+    storeFolder_.reset();
     FoundationTest::TearDown();
 }
 

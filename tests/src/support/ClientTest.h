@@ -7,6 +7,7 @@
 #include <string>
 
 #include "backend/server/BackendServer.h"
+#include "kit/foundation/TemporaryFolder.h"
 #include "tests/support/FoundationFixture.h"
 
 namespace client::testsupport {
@@ -32,7 +33,7 @@ protected:
 private:
     std::unique_ptr<backend::BackendServer> backend_;
     // The folder of this test's copy of the seeded store.
-    std::string storeFolder_;
+    std::unique_ptr<kit::TemporaryFolder> storeFolder_;
 };
 
 }  // namespace client::testsupport
