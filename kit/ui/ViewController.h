@@ -125,7 +125,8 @@ protected:
     // The children that appear and disappear with this controller (default:
     // children whose views are inside this controller's view).
     virtual std::vector<std::shared_ptr<ViewController>> childrenForAppearance() const;
-    // Runs fn at once, or when an animated transition ends on the clock.
+    // Runs fn at once, or when an animated transition ends on the clock (or
+    // when the next one starts and ends it at once).
     static void afterTransition(bool animated, std::function<void()> fn);
     // The top-most ancestor (this controller when it has no parent).
     ViewController* rootAncestor();
