@@ -146,6 +146,8 @@ void NavigationController::switchTop(std::shared_ptr<ViewController> from, std::
 }
 
 void NavigationController::pushViewController(std::shared_ptr<ViewController> vc, bool animated) {
+    auto keep = weak_from_this().lock();
+    finishTransitions();
     if (!vc || vc.get() == this || vc->parentViewController() || vc->presentingViewController()) return;
     auto from = topViewController();
     vc->willMoveToParentViewController(this);
@@ -155,6 +157,8 @@ void NavigationController::pushViewController(std::shared_ptr<ViewController> vc
 }
 
 std::shared_ptr<ViewController> NavigationController::popViewController(bool animated) {
+    auto keep = weak_from_this().lock();
+    finishTransitions();
     if (stack_.size() < 2) return nullptr;
     auto top = stack_.back();
     stack_.pop_back();
@@ -163,7 +167,10 @@ std::shared_ptr<ViewController> NavigationController::popViewController(bool ani
 }
 
 std::vector<std::shared_ptr<ViewController>> NavigationController::popToViewController(
-    const std::shared_ptr<ViewController>& vc, bool animated) {
+    const std::shared_ptr<ViewController>& target, bool animated) {
+    auto keep = weak_from_this().lock();
+    auto vc = target;  // the end of a transition may change the stack it lies in
+    finishTransitions();
     auto it = std::find(stack_.begin(), stack_.end(), vc);
     if (it == stack_.end() || it + 1 == stack_.end()) return {};
     std::vector<std::shared_ptr<ViewController>> popped(it + 1, stack_.end());
@@ -174,12 +181,16 @@ std::vector<std::shared_ptr<ViewController>> NavigationController::popToViewCont
 }
 
 std::vector<std::shared_ptr<ViewController>> NavigationController::popToRootViewController(bool animated) {
+    auto keep = weak_from_this().lock();
+    finishTransitions();
     if (stack_.empty()) return {};
     return popToViewController(stack_.front(), animated);
 }
 
 void NavigationController::setViewControllers(std::vector<std::shared_ptr<ViewController>> controllers,
                                               bool animated) {
+    auto keep = weak_from_this().lock();
+    finishTransitions();
     controllers.erase(std::remove(controllers.begin(), controllers.end(), nullptr), controllers.end());
     auto from = topViewController();
     std::vector<std::shared_ptr<ViewController>> removed;

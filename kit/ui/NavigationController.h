@@ -3,7 +3,9 @@
 // the views at once; the appearance callbacks run in the platform's order
 // (the old top's will-disappear, the new top's will-appear, then the
 // did- pair, at the end of an animated transition on the clock).  A popped
-// controller is let go when its transition ends.
+// controller is let go when its transition ends.  A push or pop that comes
+// while a transition runs (this stack's or another's) first ends that one
+// at once, so the screen drawn on top is always the top of the stack.
 
 #include <functional>
 #include <memory>

@@ -3,9 +3,11 @@
 // animation (or a gesture driving it) completes or cancels.
 
 #include <algorithm>
+#include <cstdint>
 #include <functional>
 #include <utility>
 
+#include "kit/ui/AnimationHold.h"
 #include "kit/ui/NavigationController.h"
 #include "kit/ui/TabBarController.h"
 
@@ -36,6 +38,7 @@ public:
     void completeTransition(bool didComplete) override {
         if (auto done = std::exchange(done_, nullptr)) done(didComplete && !cancelled_);
     }
+    bool ended() const { return !done_; }
     void updateInteractiveTransition(double) override {}
     void cancelInteractiveTransition() override { cancelled_ = true; }
     bool transitionWasCancelled() const override { return cancelled_; }
@@ -86,16 +89,29 @@ void NavigationController::runCustomTransition(const std::shared_ptr<ViewControl
     if (auto tab = tabBarController()) tab->updateTabBarVisibility();
 
     auto self = std::static_pointer_cast<NavigationController>(shared_from_this());
+    auto running = std::make_shared<std::uint64_t>(0);
     auto context = std::make_shared<NavigationTransitionContext>(
-        container, from, to, [self, from, to, removed, pushing](bool completed) {
+        container, from, to, [self, from, to, removed, pushing, running](bool completed) {
+            endTransition(*running);
             self->endCustomTransition(from, to, removed, pushing, completed);
         });
     context->interactive = interactive != nullptr;
-    if (interactive) {
-        interactive->startInteractiveTransition(context, animator);
-    } else {
-        animator->animateTransition(context);
-    }
+    // The animation runs on the clock (or as the gesture holds it), known to
+    // a hold of its own that can end it at once.
+    auto hold = AnimationHold::capture([&] {
+        if (interactive) {
+            interactive->startInteractiveTransition(context, animator);
+        } else {
+            animator->animateTransition(context);
+        }
+    });
+    hold->letGo();
+    if (context->ended()) return;
+    *running = beginTransition([hold, context] {
+        hold->finish([context] { return context->ended(); });
+        // An animation that ends otherwise than on its views' animations is ended here.
+        if (!context->ended()) context->completeTransition(!context->transitionWasCancelled());
+    });
 }
 
 void NavigationController::endCustomTransition(const std::shared_ptr<ViewController>& from,

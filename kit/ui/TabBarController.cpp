@@ -53,6 +53,8 @@ void TabBarController::loadView() {
 }
 
 void TabBarController::setViewControllers(std::vector<std::shared_ptr<ViewController>> controllers, bool) {
+    auto keep = weak_from_this().lock();
+    finishTransitions();
     controllers.erase(std::remove(controllers.begin(), controllers.end(), nullptr), controllers.end());
     auto from = selectedViewController();
     for (auto& old : tabs_) {
@@ -77,6 +79,8 @@ void TabBarController::setViewControllers(std::vector<std::shared_ptr<ViewContro
 }
 
 void TabBarController::setSelectedIndex(int index) {
+    auto keep = weak_from_this().lock();
+    finishTransitions();
     if (index < 0 || index >= int(tabs_.size()) || index == selected_) return;
     auto from = selectedViewController();
     selected_ = index;
@@ -117,6 +121,7 @@ void TabBarController::showSelected(const std::shared_ptr<ViewController>& from)
 bool TabBarController::userSelectTab(int index) {
     if (index < 0 || index >= int(tabs_.size())) return false;
     auto keep = weak_from_this().lock();
+    finishTransitions();
     auto vc = tabs_[std::size_t(index)];
     if (auto d = delegate.lock(); d && !d->shouldSelectViewController(*this, *vc)) return false;
     if (index == selected_) {

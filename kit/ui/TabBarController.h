@@ -1,7 +1,8 @@
 #pragma once
 // Tabs of controllers with a tab bar at the bottom.  A person's tap on a tab
 // asks the delegate, selects it and tells the delegate; tapping the selected
-// tab of a navigation controller pops it to its root.
+// tab of a navigation controller pops it to its root.  A switch ends any
+// transition still running first.
 
 #include <memory>
 #include <vector>

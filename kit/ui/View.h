@@ -276,6 +276,8 @@ private:
         Presentation to;    // the values the block set
         // While a gesture holds it: how many seconds into the hold it stands.
         std::shared_ptr<const double> held;
+        // The hold it was started under (kept once let go), which can end it at once.
+        std::shared_ptr<const double> startedUnder;
     };
     static void recordAnimations(double duration, double delay, unsigned options,
                                  const std::function<void()>& animations);

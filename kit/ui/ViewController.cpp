@@ -1,7 +1,10 @@
 #include "kit/ui/ViewController.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <utility>
 
+#include "kit/foundation/Environment.h"
 #include "kit/foundation/Log.h"
 #include "kit/foundation/RunLoop.h"
 #include "kit/foundation/Screen.h"
@@ -163,12 +166,62 @@ void ViewController::endAppearanceTransition() {
     for (auto& c : childrenForAppearance()) c->endAppearanceTransition();
 }
 
+// ---- Transitions on the clock ----
+
+namespace {
+
+struct RunningTransitions {
+    std::uint64_t next = 1;
+    // Oldest first.
+    std::vector<std::pair<std::uint64_t, std::function<void()>>> running;
+};
+RunningTransitions& runningTransitions() { return Environment::current().get<RunningTransitions>(); }
+
+// Ends that start transitions of their own (a dismissal's completion that
+// presents) are ended too, up to this many in all.
+constexpr int kViewControllerEndingsAtOnce = 64;
+
+}  // namespace
+
+std::uint64_t ViewController::beginTransition(std::function<void()> finish) {
+    auto& r = runningTransitions();
+    const std::uint64_t id = r.next++;
+    r.running.emplace_back(id, std::move(finish));
+    return id;
+}
+
+void ViewController::endTransition(std::uint64_t id) {
+    std::erase_if(runningTransitions().running, [id](const auto& t) { return t.first == id; });
+}
+
+void ViewController::finishTransitions() {
+    auto& running = runningTransitions().running;
+    for (int n = 0; !running.empty(); ++n) {
+        if (n == kViewControllerEndingsAtOnce) {
+            log::printf("Transitions keep starting as the running ones end; %zu left running", running.size());
+            return;
+        }
+        auto finish = std::move(running.front().second);
+        running.erase(running.begin());
+        if (finish) finish();
+    }
+}
+
 void ViewController::afterTransition(bool animated, std::function<void()> fn) {
     if (!animated) {
         fn();
         return;
     }
-    RunLoop::main().schedule(transitionDuration, std::move(fn));
+    auto end = std::make_shared<std::function<void()>>(std::move(fn));
+    auto id = std::make_shared<std::uint64_t>(0);
+    const TimerId timer = RunLoop::main().schedule(transitionDuration, [end, id] {
+        endTransition(*id);
+        if (auto run = std::exchange(*end, nullptr)) run();
+    });
+    *id = beginTransition([end, timer] {
+        RunLoop::main().cancel(timer);
+        if (auto run = std::exchange(*end, nullptr)) run();
+    });
 }
 
 // ---- Modal presentation ----
@@ -184,6 +237,8 @@ std::shared_ptr<ViewController> ViewController::presentingViewController() const
 
 bool ViewController::presentViewController(std::shared_ptr<ViewController> vc, bool animated,
                                            std::function<void()> completion) {
+    auto keep = weak_from_this().lock();
+    finishTransitions();
     ViewController* ctx = rootAncestor();
     if (!vc || vc.get() == ctx || vc->parent_ || vc->presenting_) return false;
     if (ctx->presented_) {
@@ -227,6 +282,8 @@ bool ViewController::presentViewController(std::shared_ptr<ViewController> vc, b
 }
 
 void ViewController::dismissViewController(bool animated, std::function<void()> completion) {
+    auto keep = weak_from_this().lock();
+    finishTransitions();
     ViewController* ctx = rootAncestor();
     if (ctx->presented_) {
         ctx->dismissPresented(animated, std::move(completion));

@@ -9,6 +9,7 @@
 // presenter holds what it presents; the back-references (parent, presenter)
 // are non-owning pointers cleared when the owner lets go or is destroyed.
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -108,11 +109,24 @@ public:
     void beginAppearanceTransition(bool appearing, bool animated);
     void endAppearanceTransition();
 
+    // ---- Transitions on the clock ----
+    // Brings every running transition (an animated push, pop, presentation
+    // or dismissal) to its end at once, and what their ends start.  Every
+    // push, pop, presentation, dismissal and tab switch calls it before it
+    // changes anything: as on the platform, no two interleave, so the screen
+    // drawn on top is the top of the stack at every moment.
+    static void finishTransitions();
+
 protected:
+    // Lists a transition now running, which `finish` ends at once; the id
+    // for endTransition, when it ends by itself.
+    static std::uint64_t beginTransition(std::function<void()> finish);
+    static void endTransition(std::uint64_t id);
     // The children that appear and disappear with this controller (default:
     // children whose views are inside this controller's view).
     virtual std::vector<std::shared_ptr<ViewController>> childrenForAppearance() const;
-    // Runs fn at once, or when an animated transition ends on the clock.
+    // Runs fn at once, or when an animated transition ends on the clock (or
+    // when the next one starts and ends it at once).
     static void afterTransition(bool animated, std::function<void()> fn);
     // The top-most ancestor (this controller when it has no parent).
     ViewController* rootAncestor();

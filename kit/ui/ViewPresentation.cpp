@@ -109,7 +109,7 @@ void View::recordAnimations(double duration, double delay, unsigned options, con
         if (!v) continue;
         const Presentation now = v->model();
         if (now == b.model) continue;
-        v->addInFlight({begin, duration, options, b.drawn, now, hold ? hold->clock() : nullptr});
+        v->addInFlight({begin, duration, options, b.drawn, now, hold ? hold->clock() : nullptr, hold ? hold->clock() : nullptr});
         if (hold) hold->track(v);
     }
 }
@@ -117,7 +117,7 @@ void View::recordAnimations(double duration, double delay, unsigned options, con
 void View::animateFrom(const Presentation& drawn, double duration, unsigned options) {
     const Presentation now = model();
     if (!(duration > 0) || drawn == now) return;
-    addInFlight({Clock::now(), duration, options, drawn, now, nullptr});
+    addInFlight({Clock::now(), duration, options, drawn, now, nullptr, nullptr});
 }
 
 void View::addInFlight(PropertyAnimation animation) {
