@@ -91,6 +91,8 @@ public:
     bool tap(Point inPage) override;
     void runAddress(const std::string& url) override;
     Value evaluate(const std::string& script, std::string& error) override;
+    void evaluateSettled(const std::string& script, Evaluated done) override;
+    void movedWithinPage(const std::string& oldUrl, int step) override;
     void publish(const std::string& name) override;
     void leave() override;
     void layOutNow() override;

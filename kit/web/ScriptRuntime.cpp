@@ -118,6 +118,8 @@ public:
         return true;
     }
 
+    void enqueue(JSObject* job, JSObject* global) { queue_.push_back(std::make_unique<Held>(cx_, job, global)); }
+
     JSObject* takeRejection(JS::HandleObject global) {
         JS::RootedObject promise(cx_);
         return take(rejected_, global, &promise) ? promise.get() : nullptr;
@@ -211,6 +213,8 @@ JSObject* ScriptRuntime::takeRejection(JSObject* global) {
     JS::RootedObject g(cx_, global);
     return jobs_->takeRejection(g);
 }
+
+void ScriptRuntime::enqueueJob(JSObject* global, JSObject* job) { jobs_->enqueue(job, global); }
 
 void ScriptRuntime::dropJobs(JSObject* global) { jobs_->drop(global); }
 

@@ -94,14 +94,26 @@ TEST_F(WebDocumentTest, HostilePagesStayBoundedAndLayOut) {
 }
 
 // A run of wide characters wraps exactly as the same characters would,
-// each an element of its own (here each in a span): between any two of
-// them, around Latin words kept whole, and not at all where wrapping is off.
+// each an element of its own (here each in a span, punctuation in the span
+// of the character it closes or opens): between any two of them, around
+// Latin words kept whole, and not at all where wrapping is off.
 TEST_F(WebDocumentTest, WideTextWrapsBetweenAnyTwoCharactersAndKeepsLatinWordsWhole) {
     auto spans = [](const std::string& text) {
+        const std::u32string closing = U"，。、）」』】！？：；…", opening = U"（「『【";
         std::string out;
+        bool open = false;
         for (char32_t c : text::codePoints(text)) {
             std::string one = text::fromCodePoints(std::u32string(1, c));
-            out += c < 0x80 ? one : "<span>" + one + "</span>";
+            if (c < 0x80) {
+                out += one;
+            } else if (closing.find(c) != std::u32string::npos && out.size() >= 7 && out.compare(out.size() - 7, 7, "</span>") == 0) {
+                out.insert(out.size() - 7, one);
+            } else if (open) {
+                out.insert(out.size() - 7, one);
+            } else {
+                out += "<span>" + one + "</span>";
+            }
+            open = opening.find(c) != std::u32string::npos;
         }
         return out;
     };

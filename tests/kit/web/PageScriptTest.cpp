@@ -908,7 +908,7 @@ TEST_F(PageScriptTest, APageThatLoadsItselfIsRefusedPastAFewLoads) {
         {"location.reload();", 0, true},
         {"location.href = location.href;", 0, true},
         {"setTimeout(function () { location.reload(); }, 0);", 0, true},
-        {"location.replace('#' + Math.random());", 0, true},
+        {"location.replace('?' + Math.random());", 0, true},
         {"setTimeout(function () { location.reload(); }, 900);", 0.9, true},
         {"setTimeout(function () { location.reload(); }, 1100);", 1.1, false},
     };
