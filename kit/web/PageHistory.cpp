@@ -165,7 +165,10 @@ pieceHooks.moved = (oldURL, newURL, step) => {
     historyIndex = max(0, Math.min(historyEntries.length - 1, historyIndex + step));
     fireAt(windowTarget, new PopStateEvent("popstate", { state: history.state }));
   }
-  if (hashOf(oldURL) !== hashOf(newURL)) fireAt(windowTarget, new HashChangeEvent("hashchange", { oldURL, newURL }));
+  // Only the fragment changed (not an entry the history made of another address).
+  if (withoutHash(oldURL) === withoutHash(newURL) && hashOf(oldURL) !== hashOf(newURL)) {
+    fireAt(windowTarget, new HashChangeEvent("hashchange", { oldURL, newURL }));
+  }
 };
 world.history = history;
 )JS";

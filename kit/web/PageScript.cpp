@@ -173,6 +173,7 @@ struct PageScript::Impl final : PageContext {
     bool dirty = false;     // the tree changed since the page was laid out
     bool layoutPosted = false;  // a later turn lays out what the scripts changed
     bool stopped = false;
+    bool left = false;  // the view moved on from the page
     std::shared_ptr<bool> alive = std::make_shared<bool>(true);
     // Script time the page may still spend, and when it last earned some.
     double credit = 0;
@@ -276,7 +277,7 @@ struct PageScript::Impl final : PageContext {
         navigation.reset();
         // The app's scripts waiting for a promise hear that it never will settle.
         for (auto& [token, done] : std::exchange(evaluations, {})) {
-            done(Value(), stopped ? "the page's scripts were stopped" : "the page went before the promise settled");
+            done(Value(), stopped && !left ? "the page's scripts were stopped" : "the page went before the promise settled");
         }
         logRefusals();
     }
@@ -1393,6 +1394,7 @@ bool PageScript::isStopped() const { return impl_->stopped; }
 void PageScript::leave() {
     // Quietly: the page is not at fault.  Nothing of it runs again.
     impl_->stopped = true;
+    impl_->left = true;
     impl_->endWork();
 }
 

@@ -1,8 +1,12 @@
 // An element's style as pages read and set it: its own declarations (the
 // style attribute, as element.style) and the style it shows once laid out
-// (getComputedStyle, read from the laid-out page).
+// (getComputedStyle, read from the laid-out page); and the viewport the
+// page is seen through (its size, how far it is scrolled, and element
+// boxes measured from its top left as browsers measure them).
 
+#include "kit/ui/ScrollView.h"
 #include "kit/ui/WebDocument.h"
+#include "kit/ui/WebView.h"
 #include "kit/web/PageContext.h"
 #include "kit/web/PagePlatform.h"
 #include "kit/web/WebDom.h"
@@ -20,7 +24,20 @@ bool styleComputed(JSContext* cx, JS::CallArgs& args, PageContext& page) {
     return setString(cx, args.rval(), style.value_or(""));
 }
 
-const JSFunctionSpec kPageStyleNatives[] = {JS_FN("computed", pageNative<styleComputed>, 2, 0), JS_FS_END};
+// The view's width and height and the page's scroll offsets, in points.
+bool styleViewport(JSContext* cx, JS::CallArgs& args, PageContext& page) {
+    auto v = page.pageView();
+    if (!v) return setNumbers(cx, args.rval(), {0, 0, 0, 0});
+    const auto& scroll = v->scrollView();
+    const Point offset = scroll->contentOffset();
+    return setNumbers(cx, args.rval(), {v->bounds().width, v->bounds().height, offset.x + scroll->contentInset().left,
+                                        offset.y + scroll->contentInset().top});
+}
+
+const JSFunctionSpec kPageStyleNatives[] = {
+    JS_FN("computed", pageNative<styleComputed>, 2, 0),
+    JS_FN("viewport", pageNative<styleViewport>, 0, 0),
+    JS_FS_END};
 
 bool definePageStyleNatives(JSContext* cx, JSObject* natives) {
     JS::RootedObject into(cx, natives);
@@ -87,7 +104,21 @@ function getComputedStyle(el) {
     set() { throw new DOMException("The computed style cannot be changed.", "NoModificationAllowedError"); }
   });
 }
-world.getComputedStyle = getComputedStyle;
+// Boxes as browsers give them: from the viewport's top left.
+method(Element.prototype, "getBoundingClientRect", function getBoundingClientRect() {
+  const f = frame(this.__id), v = n.viewport();
+  const x = f[0] - v[2], y = f[1] - v[3];
+  return { x, y, left: x, top: y, width: f[2], height: f[3], right: x + f[2], bottom: y + f[3] };
+});
+const viewportOf = i => () => n.viewport()[i];
+for (const [name, i] of [["innerWidth", 0], ["innerHeight", 1], ["scrollX", 2], ["pageXOffset", 2], ["scrollY", 3], ["pageYOffset", 3]]) {
+  defineProperty(globalThis, name, { configurable: true, enumerable: true, get: viewportOf(i) });
+}
+Object.assign(world, {
+  getComputedStyle,
+  devicePixelRatio: 2,
+  scrollBy(x, y) { const top = typeof x === "object" && x ? toNumber(x.top) || 0 : toNumber(y) || 0; n.scrollTo(n.viewport()[3] + top); }
+});
 )JS";
 
 }  // namespace

@@ -467,6 +467,12 @@ TEST_F(PageScriptTest, PromiseJobsRunAfterEachEntryWithinItsLimits) {
          {}, "chain, next ran", dropped},
         {"a job without end", script("document.title = 'loop'; Promise.resolve().then(function () { for (;;) {} });") + next, {},
          "loop, next ran", dropped},
+        {"microtasks among the promise jobs",
+         script("var seen = []; queueMicrotask(function () { seen.push('micro'); }); Promise.resolve().then(function () {"
+                " seen.push('then'); queueMicrotask(function () { document.title = seen.join() + ',last'; }); }); seen.push('sync');"),
+         {}, "sync,micro,then,last"},
+        {"a microtask chain without end",
+         script("document.title = 'micro'; (function again() { queueMicrotask(again); })();") + next, {}, "micro, next ran", dropped},
         {"a module imported", script("import('/js/job.js').then(null, function (e) { document.title = 'import ' + e.name; });"), {},
          "import Error"},
         // The engine's other ways that wait for a hook of the app are not in a page's world.
