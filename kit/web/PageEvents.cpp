@@ -31,9 +31,9 @@ class Event {
     const i = init === undefined || init === null ? {} : init;
     defineProperty(this, eventState, { value: { stop: false, now: false, passive: false, dispatching: false, trusted: false, path: [],
                                                 prevented: false, target: null, current: null, phase: 0 } });
-    defineProperty(this, "type", { value: toText(type), enumerable: true });
-    defineProperty(this, "bubbles", { value: !!i.bubbles, enumerable: true });
-    defineProperty(this, "cancelable", { value: !!i.cancelable, enumerable: true });
+    defineProperty(this, "type", { value: toText(type), enumerable: true, configurable: true });
+    defineProperty(this, "bubbles", { value: !!i.bubbles, enumerable: true, configurable: true });
+    defineProperty(this, "cancelable", { value: !!i.cancelable, enumerable: true, configurable: true });
     defineProperty(this, "composed", { value: !!i.composed, enumerable: true });
     defineProperty(this, "timeStamp", { value: performanceNow(), enumerable: true });
   }

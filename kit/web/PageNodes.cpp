@@ -186,8 +186,22 @@ const nodeKinds = { ELEMENT_NODE: 1, ATTRIBUTE_NODE: 2, TEXT_NODE: 3, CDATA_SECT
   COMMENT_NODE: 8, DOCUMENT_NODE: 9, DOCUMENT_TYPE_NODE: 10, DOCUMENT_FRAGMENT_NODE: 11 };
 for (const k of Object.keys(nodeKinds)) { defineProperty(Node, k, { value: nodeKinds[k], enumerable: true }); defineProperty(Node.prototype, k, { value: nodeKinds[k], enumerable: true }); }
 Object.setPrototypeOf(Element.prototype, Node.prototype);
+// A wrapper of a node of the tree (each node has one, kept by wrap).
+function nodeWrapper(proto, id) {
+  const w = Object.create(proto);
+  defineProperty(w, "__id", { value: id });
+  defineProperty(w, "__listeners", { value: {} });
+  return w;
+}
 class CharacterData {
-  constructor(id) { defineProperty(this, "__id", { value: id }); defineProperty(this, "__listeners", { value: {} }); }
+  // new Text("...") makes a text node outside the tree, as in browsers.
+  constructor(data) {
+    const id = n.createText(data === undefined ? "" : toText(data));
+    if (!id) throw tooManyNodes();
+    defineProperty(this, "__id", { value: id });
+    defineProperty(this, "__listeners", { value: {} });
+    wrappers.set(id, this);
+  }
   get data() { return n.text(this.__id, false); }
   set data(v) { n.setData(this.__id, v === null || v === undefined ? "" : toText(v)); }
   get nodeValue() { return this.data; }
@@ -204,10 +218,12 @@ class CharacterData {
 Object.setPrototypeOf(CharacterData.prototype, Node.prototype);
 class Text extends CharacterData {}
 class DocumentFragment {
-  constructor(id) {
-    if (id === undefined) id = n.createFragment();
+  constructor() {
+    const id = n.createFragment();
     if (!id) throw tooManyNodes();
-    defineProperty(this, "__id", { value: id }); defineProperty(this, "__listeners", { value: {} });
+    defineProperty(this, "__id", { value: id });
+    defineProperty(this, "__listeners", { value: {} });
+    wrappers.set(id, this);
   }
   get nodeType() { return 11; }
   get nodeName() { return "#document-fragment"; }
@@ -221,7 +237,7 @@ class DocumentFragment {
 Object.setPrototypeOf(DocumentFragment.prototype, Node.prototype);
 wrapperOf = id => {
   const kind = n.nodeKind(id);
-  return kind === 3 ? new Text(id) : kind === 11 ? new DocumentFragment(id) : new Element(id);
+  return kind === 3 ? nodeWrapper(Text.prototype, id) : kind === 11 ? nodeWrapper(DocumentFragment.prototype, id) : new Element(id);
 };
 function tooManyNodes() { return new DOMException("The page holds as many nodes as it may.", "QuotaExceededError"); }
 function nodeId(node, what) {
@@ -291,8 +307,9 @@ const nodeMethods = {
   replaceChildren(...items) { for (const c of this.childNodes) c.remove(); if (items.length) this.appendChild(nodesFrom(items)); }
 };
 Object.defineProperties(Node.prototype, Object.getOwnPropertyDescriptors(nodeMethods));
-// The tags' own interfaces, for the tests pages make of them.
-const HTMLElement = Element;
+// The elements' interface, for the tests pages make of them (elements are made by the document).
+function HTMLElement() { throw new MakeTypeError("Illegal constructor"); }
+HTMLElement.prototype = Element.prototype;
 function validName(tag) {
   const t = toText(tag);
   if (!/^[A-Za-z][^\s\/>"'=\0]*$/.test(t)) throw new DOMException("The tag name provided ('" + t + "') is not a valid name.", "InvalidCharacterError");
@@ -421,7 +438,7 @@ for (const name of ["hidden", "disabled", "checked", "selected", "readOnly", "re
   const attr = name.toLowerCase();
   defineProperty(Element.prototype, name, { configurable: true, get() { return this.hasAttribute(attr); }, set(v) { this.toggleAttribute(attr, !!v); } });
 }
-Object.assign(world, { Node, Text, CharacterData, DocumentFragment, HTMLElement, Element, DOMTokenList });
+Object.assign(world, { Node, Text, CharacterData, DocumentFragment, HTMLElement, Element: HTMLElement, DOMTokenList });
 )JS";
 
 }  // namespace

@@ -242,7 +242,8 @@ class Storage {
 }
 function makeStorage(backend) {
   const own = Object.create(Storage.prototype);
-  defineProperty(own, storageBackend, { value: backend });
+  // Configurable, so that the items alone are the storage's own keys.
+  defineProperty(own, storageBackend, { value: backend, configurable: true });
   return new Proxy(own, {
     get(target, k, receiver) {
       if (typeof k !== "string" || k in target) return Reflect.get(target, k, receiver);

@@ -120,6 +120,10 @@ const Idiom kIdioms[] = {
      "const s = document.createElement('span'); s.textContent = '丙'; m.prepend(s); document.getElementById('gone').remove();"
      "return m.textContent + m.childNodes.length + document.getElementById('gone');",
      "丙甲乙3null"},
+    {"instanceof, new Text",
+     "const p = document.createElement('p'), t = new Text('字'); p.appendChild(t);"
+     "return (p instanceof HTMLElement) + ',' + (t instanceof Node) + ',' + (t.parentNode === p) + ',' + p.textContent;",
+     "true,true,true,字"},
     {"cloneNode, DocumentFragment",
      "const frag = document.createDocumentFragment();"
      "for (let i = 0; i < 2; ++i) { const c = document.getElementById('tpl').cloneNode(true); c.id = 'copy' + i; frag.appendChild(c); }"
@@ -153,8 +157,9 @@ const Idiom kIdioms[] = {
      "中a1"},
     {"localStorage",
      "localStorage.setItem('车', '友'); localStorage.n = 5;"
-     "return localStorage.getItem('车') + localStorage.getItem('n') + localStorage.length + localStorage.getItem('none');",
-     "友52null"},
+     "return localStorage.getItem('车') + localStorage.getItem('n') + localStorage.length + localStorage.getItem('none') +"
+     "Object.keys(localStorage).join('');",
+     "友52nulln车"},
     {"sessionStorage",
      "sessionStorage.setItem('s', 1); sessionStorage.removeItem('s'); sessionStorage.setItem('t', 'x');"
      "return sessionStorage.getItem('s') + sessionStorage.getItem('t') + sessionStorage.length;",
