@@ -94,7 +94,6 @@ std::optional<UrlParts> UrlParts::parse(const std::string& address, const std::s
             same.fragment = input.size() > 1 ? input : "";
             return same;
         }
-        if (auto own = withoutHost(input)) return own;
         if (input.empty() || input[0] == '#') {
             // A fragment alone (or nothing) keeps the base and its query.
             UrlParts same = *from;
@@ -105,6 +104,8 @@ std::optional<UrlParts> UrlParts::parse(const std::string& address, const std::s
     } else if (input.find("://") == std::string::npos) {
         return withoutHost(input);
     }
+    // A scheme not followed by "//" has no host, wherever "://" comes later.
+    if (auto own = withoutHost(input)) return own;
     if (curl_url_set(h.get(), CURLUPART_URL, input.c_str(), flags) != CURLUE_OK) return std::nullopt;
     UrlParts parts;
     parts.scheme = text::toLower(part(h.get(), CURLUPART_SCHEME).value_or(""));
