@@ -84,11 +84,6 @@ const JSFunctionSpec kPageHistoryNatives[] = {
     JS_FN("historyLength", pageNative<historyLength>, 0, 0),
     JS_FS_END};
 
-bool definePageHistoryNatives(JSContext* cx, JSObject* natives) {
-    JS::RootedObject into(cx, natives);
-    return JS_DefineFunctions(cx, into, kPageHistoryNatives);
-}
-
 constexpr const char* kPageHistoryScript = R"JS(
 // The states of the document's entries, as the view keeps the entries.
 const historyEntries = [{ state: null }];
@@ -175,6 +170,6 @@ world.history = history;
 
 }  // namespace
 
-PagePiece pageHistoryPiece() { return {"history", kPageHistoryScript, &definePageHistoryNatives}; }
+PagePiece pageHistoryPiece() { return {"history", kPageHistoryScript, kPageHistoryNatives}; }
 
 }  // namespace kit

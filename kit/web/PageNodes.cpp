@@ -172,11 +172,6 @@ const JSFunctionSpec kPageNodeNatives[] = {
     JS_FN("inTree", pageNative<nodeInTree>, 1, 0),
     JS_FS_END};
 
-bool definePageNodeNatives(JSContext* cx, JSObject* natives) {
-    JS::RootedObject into(cx, natives);
-    return JS_DefineFunctions(cx, into, kPageNodeNatives);
-}
-
 constexpr const char* kPageNodesScript = R"JS(
 // Every node of the tree inherits from Node; elements, texts and fragments
 // are wrapped by their kind.
@@ -443,6 +438,6 @@ Object.assign(world, { Node, Text, CharacterData, DocumentFragment, HTMLElement,
 
 }  // namespace
 
-PagePiece pageNodesPiece() { return {"nodes", kPageNodesScript, &definePageNodeNatives}; }
+PagePiece pageNodesPiece() { return {"nodes", kPageNodesScript, kPageNodeNatives}; }
 
 }  // namespace kit

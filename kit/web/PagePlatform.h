@@ -8,16 +8,16 @@
 
 #include <span>
 
-struct JSContext;
-class JSObject;
+struct JSFunctionSpec;
 
 namespace kit {
 
 struct PagePiece {
     const char* name;
     const char* script;
-    // Adds the piece's natives to the object the world's script takes them from.
-    bool (*defineNatives)(JSContext* cx, JSObject* natives);
+    // Its natives, added to the object the world's script takes them from
+    // (ended by JS_FS_END; nullptr for none).
+    const JSFunctionSpec* natives;
 };
 
 // In the order their scripts run.

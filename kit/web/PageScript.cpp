@@ -1,38 +1,6 @@
 #include "kit/web/PageScript.h"
 
-#if defined(__clang__)
-#pragma clang diagnostic push
-#pragma clang diagnostic ignored "-Weverything"
-#else
-// GCC 12 takes the engine's rooting, where each rooted value links itself
-// into a list on the stack and out again, for a dangling pointer: a known
-// false positive of its analysis.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wdangling-pointer"
-#endif
-#include <js/Array.h>
-#include <js/ArrayBuffer.h>
-#include <js/CompilationAndEvaluation.h>
-#include <js/Conversions.h>
-#include <js/ErrorReport.h>
-#include <js/Exception.h>
-#include <js/experimental/JSStencil.h>
-#include <js/experimental/TypedData.h>
-#include <js/GlobalObject.h>
-#include <js/Object.h>
-#include <js/Principals.h>
-#include <js/Promise.h>
-#include <js/PropertyAndElement.h>
-#include <js/Realm.h>
-#include <js/SharedArrayBuffer.h>
-#include <js/SourceText.h>
-#include <js/String.h>
-#include <jsapi.h>
-#if defined(__clang__)
-#pragma clang diagnostic pop
-#else
-#pragma GCC diagnostic pop
-#endif
+#include "kit/web/EngineApi.h"
 
 #include <malloc.h>
 
@@ -1283,7 +1251,7 @@ bool PageScript::Impl::open() {
         JS::RootedObject natives(cx, JS_NewPlainObject(cx));
         if (!natives || !JS_DefineFunctions(cx, natives, kNatives)) return false;
         for (const PagePiece& piece : pagePieces()) {
-            if (piece.defineNatives && !piece.defineNatives(cx, natives)) return false;
+            if (piece.natives && !JS_DefineFunctions(cx, natives, piece.natives)) return false;
         }
         JS::RootedValue nativesValue(cx, JS::ObjectValue(*natives));
         if (!JS_DefineProperty(cx, g, "__kitNatives", nativesValue, JSPROP_ENUMERATE)) return false;

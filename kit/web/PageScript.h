@@ -1,6 +1,8 @@
 #pragma once
 // One page's script context: a fresh global in the thread's engine, the
-// page's world (PageScriptPrelude) over its element tree (WebDom: a large
+// page's world (PageScriptPrelude, and the platform's pieces PagePlatform
+// lists, whose natives reach the page as a PageContext) over its element
+// tree (WebDom: a large
 // page's built off the loop's thread before its scripts run, another's when
 // a script first reaches for it, out of the scripts' time either way; what
 // they change laid out in a later turn), the page's inline scripts run in order,

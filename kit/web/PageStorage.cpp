@@ -194,11 +194,6 @@ const JSFunctionSpec kPageStorageNatives[] = {
     JS_FN("storageQuota", pageNative<storageQuota>, 0, 0),
     JS_FS_END};
 
-bool definePageStorageNatives(JSContext* cx, JSObject* natives) {
-    JS::RootedObject into(cx, natives);
-    return JS_DefineFunctions(cx, into, kPageStorageNatives);
-}
-
 // Storage: local (the origin's, through the app) and session (the page's
 // own, gone with it, under the same quota).  Items read and written as
 // methods or as named properties.
@@ -271,6 +266,6 @@ Object.assign(world, { Storage, localStorage, sessionStorage });
 
 }  // namespace
 
-PagePiece pageStoragePiece() { return {"storage", kPageStorageScript, &definePageStorageNatives}; }
+PagePiece pageStoragePiece() { return {"storage", kPageStorageScript, kPageStorageNatives}; }
 
 }  // namespace kit

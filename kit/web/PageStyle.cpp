@@ -39,11 +39,6 @@ const JSFunctionSpec kPageStyleNatives[] = {
     JS_FN("viewport", pageNative<styleViewport>, 0, 0),
     JS_FS_END};
 
-bool definePageStyleNatives(JSContext* cx, JSObject* natives) {
-    JS::RootedObject into(cx, natives);
-    return JS_DefineFunctions(cx, into, kPageStyleNatives);
-}
-
 constexpr const char* kPageStyleScript = R"JS(
 const cssName = k => k === "cssFloat" ? "float" : k.startsWith("--") ? k : k.replace(/^webkit/, "-webkit").replace(/[A-Z]/g, c => "-" + c.toLowerCase());
 function readDeclarations(text) {
@@ -123,6 +118,6 @@ Object.assign(world, {
 
 }  // namespace
 
-PagePiece pageStylePiece() { return {"style", kPageStyleScript, &definePageStyleNatives}; }
+PagePiece pageStylePiece() { return {"style", kPageStyleScript, kPageStyleNatives}; }
 
 }  // namespace kit

@@ -34,11 +34,6 @@ const JSFunctionSpec kPageTaskNatives[] = {
     JS_FN("clock", pageNative<taskClock>, 0, 0),
     JS_FS_END};
 
-bool definePageTaskNatives(JSContext* cx, JSObject* natives) {
-    JS::RootedObject into(cx, natives);
-    return JS_DefineFunctions(cx, into, kPageTaskNatives);
-}
-
 constexpr const char* kPageTasksScript = R"JS(
 const pageStart = n.clock();
 function performanceNow() { return n.clock() - pageStart; }
@@ -77,6 +72,6 @@ Object.assign(world, { queueMicrotask, requestAnimationFrame, cancelAnimationFra
 
 }  // namespace
 
-PagePiece pageTasksPiece() { return {"tasks", kPageTasksScript, &definePageTaskNatives}; }
+PagePiece pageTasksPiece() { return {"tasks", kPageTasksScript, kPageTaskNatives}; }
 
 }  // namespace kit

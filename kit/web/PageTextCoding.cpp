@@ -5,20 +5,8 @@
 // What one call takes is bounded before it starts, as for the other
 // natives that encode text.
 
-#include <mozilla/Span.h>
-
 #include "kit/web/PageContext.h"
 #include "kit/web/PagePlatform.h"
-
-#if defined(__clang__)
-#pragma clang diagnostic push
-#pragma clang diagnostic ignored "-Weverything"
-#endif
-#include <js/CharacterEncoding.h>
-#include <js/experimental/TypedData.h>
-#if defined(__clang__)
-#pragma clang diagnostic pop
-#endif
 
 namespace kit {
 
@@ -78,11 +66,6 @@ const JSFunctionSpec kPageTextCodingNatives[] = {
     JS_FN("decodeUtf8", pageNative<codingDecode>, 2, 0),
     JS_FS_END};
 
-bool definePageTextCodingNatives(JSContext* cx, JSObject* natives) {
-    JS::RootedObject into(cx, natives);
-    return JS_DefineFunctions(cx, into, kPageTextCodingNatives);
-}
-
 constexpr const char* kPageTextCodingScript = R"JS(
 function boundedCoding(name, units) {
   if (units > maxNative) { n.refuseNative(name, units); throw tooLong("The text for " + name); }
@@ -131,6 +114,6 @@ Object.assign(world, { TextEncoder, TextDecoder });
 
 }  // namespace
 
-PagePiece pageTextCodingPiece() { return {"text coding", kPageTextCodingScript, &definePageTextCodingNatives}; }
+PagePiece pageTextCodingPiece() { return {"text coding", kPageTextCodingScript, kPageTextCodingNatives}; }
 
 }  // namespace kit

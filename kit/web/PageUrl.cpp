@@ -30,11 +30,6 @@ bool urlParse(JSContext* cx, JS::CallArgs& args, PageContext& page) {
 
 const JSFunctionSpec kPageUrlNatives[] = {JS_FN("parseUrl", pageNative<urlParse>, 2, 0), JS_FS_END};
 
-bool definePageUrlNatives(JSContext* cx, JSObject* natives) {
-    JS::RootedObject into(cx, natives);
-    return JS_DefineFunctions(cx, into, kPageUrlNatives);
-}
-
 constexpr const char* kPageUrlScript = R"JS(
 const formEncoded = s => encodeURIComponent(s).replace(/%20/g, "+").replace(/[!'()~]/g, c => "%" + c.charCodeAt(0).toString(16).toUpperCase());
 function formDecoded(s) {
@@ -156,6 +151,6 @@ Object.assign(world, { URL, URLSearchParams });
 
 }  // namespace
 
-PagePiece pageUrlPiece() { return {"url", kPageUrlScript, &definePageUrlNatives}; }
+PagePiece pageUrlPiece() { return {"url", kPageUrlScript, kPageUrlNatives}; }
 
 }  // namespace kit

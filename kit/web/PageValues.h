@@ -4,28 +4,7 @@
 // strings, numbers and lists handed back.  Internal to kit/web's natives,
 // which include the engine's headers through this one.
 
-#if defined(__clang__)
-#pragma clang diagnostic push
-#pragma clang diagnostic ignored "-Weverything"
-#else
-// GCC 12 takes the engine's rooting, where each rooted value links itself
-// into a list on the stack and out again, for a dangling pointer: a known
-// false positive of its analysis.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wdangling-pointer"
-#endif
-#include <js/Array.h>
-#include <js/Conversions.h>
-#include <js/ErrorReport.h>
-#include <js/Object.h>
-#include <js/PropertyAndElement.h>
-#include <js/String.h>
-#include <jsapi.h>
-#if defined(__clang__)
-#pragma clang diagnostic pop
-#else
-#pragma GCC diagnostic pop
-#endif
+#include "kit/web/EngineApi.h"
 
 #include <cstddef>
 #include <optional>

@@ -1,26 +1,6 @@
 #include "kit/web/ScriptRuntime.h"
 
-#if defined(__clang__)
-#pragma clang diagnostic push
-#pragma clang diagnostic ignored "-Weverything"
-#else
-// GCC 12 takes the engine's rooting (a rooted value links itself into a list
-// on the stack and out again) for a dangling pointer, a false positive.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wdangling-pointer"
-#endif
-#include <js/CallAndConstruct.h>
-#include <js/GCAPI.h>
-#include <js/Initialization.h>
-#include <js/Interrupt.h>
-#include <js/Promise.h>
-#include <js/Stack.h>
-#include <jsapi.h>
-#if defined(__clang__)
-#pragma clang diagnostic pop
-#else
-#pragma GCC diagnostic pop
-#endif
+#include "kit/web/EngineApi.h"
 
 #include <time.h>
 #include <unistd.h>

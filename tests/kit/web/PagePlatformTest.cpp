@@ -22,6 +22,7 @@
 #include "kit/web/HttpWebFetcher.h"
 #include "kit/web/PageStorage.h"
 #include "kit/web/ScriptEngine.h"
+#include "tests/kit/web/AppScript.h"
 #include "tests/support/FoundationFixture.h"
 
 namespace pageplatform_test {
@@ -257,18 +258,11 @@ protected:
     }
     // What the app's script evaluates to, once its promise (if any) settled.
     Value eval(const std::string& script, std::string* error = nullptr) {
-        Value result;
-        std::string failure;
-        bool done = false;
-        web->evaluateJavaScript(script, [&](const Value& v, const std::string& e) {
-            result = v;
-            failure = e;
-            done = true;
-        });
+        webtest::AppScript run(*web, script);
         driver->settle();
-        EXPECT_TRUE(done);
-        if (error) *error = failure;
-        return result;
+        EXPECT_TRUE(run.heard());
+        if (error) *error = run.error();
+        return run.value();
     }
     bool logged(const std::string& part) {
         auto lines = kit::log::captured();
@@ -356,34 +350,23 @@ TEST_F(PagePlatformTest, TheAppsScriptIsAnsweredWithItsPromisesValue) {
         {"new Promise(() => { throw new Error('坏'); })", Value(), "the promise was rejected: Error: 坏"},
     };
     for (const Case& c : cases) {
-        Value result;
-        std::string error;
-        bool done = false;
-        web->evaluateJavaScript(c.script, [&](const Value& v, const std::string& e) {
-            result = v;
-            error = e;
-            done = true;
-        });
-        for (int i = 0; i < 10 && !done; ++i) {
+        webtest::AppScript run(*web, c.script);
+        // The clock runs the page's timers, the stand-in answers its requests.
+        for (int i = 0; i < 10 && !run.heard(); ++i) {
             driver->advance(0.1);
-            driver->waitUntil([&] { return done; }, 1);
+            driver->waitUntil([&] { return run.heard(); }, 1);
         }
-        ASSERT_TRUE(done) << c.script;
-        EXPECT_EQ(result, c.value) << c.script;
-        EXPECT_EQ(error, c.error) << c.script;
+        ASSERT_TRUE(run.heard()) << c.script;
+        EXPECT_EQ(run.value(), c.value) << c.script;
+        EXPECT_EQ(run.error(), c.error) << c.script;
     }
     // A promise that never settles is answered with an error when its page goes.
-    std::string error;
-    bool done = false;
-    web->evaluateJavaScript("new Promise(() => {})", [&](const Value&, const std::string& e) {
-        error = e;
-        done = true;
-    });
+    webtest::AppScript never(*web, "new Promise(() => {})");
     driver->advance(1);
-    EXPECT_FALSE(done);
+    EXPECT_FALSE(never.heard());
     load("/page/next");
-    ASSERT_TRUE(driver->waitUntil([&] { return done; }));
-    EXPECT_EQ(error, "the page went before the promise settled");
+    ASSERT_TRUE(driver->waitUntil([&] { return never.heard(); }));
+    EXPECT_EQ(never.error(), "the page went before the promise settled");
 }
 
 // Fragments and the history move within the page: nothing loads, the

@@ -27,6 +27,7 @@
 #include "kit/web/CodeWays.h"
 #include "kit/web/HttpWebFetcher.h"
 #include "kit/web/ScriptEngine.h"
+#include "tests/kit/web/AppScript.h"
 #include "tests/support/FoundationFixture.h"
 
 namespace pagescript_test {
@@ -106,18 +107,11 @@ protected:
         driver->settle();
     }
     Value eval(const std::string& script, std::string* error = nullptr) {
-        Value result;
-        std::string failure;
-        bool done = false;
-        web->evaluateJavaScript(script, [&](const Value& v, const std::string& e) {
-            result = v;
-            failure = e;
-            done = true;
-        });
+        webtest::AppScript run(*web, script);
         driver->settle();
-        EXPECT_TRUE(done);
-        if (error) *error = failure;
-        return result;
+        EXPECT_TRUE(run.heard());
+        if (error) *error = run.error();
+        return run.value();
     }
     std::vector<std::string> pageTexts() {
         std::vector<std::string> out;
