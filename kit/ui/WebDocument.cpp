@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
+#include <iterator>
 #include <map>
 #include <unordered_map>
 #include <utility>
@@ -630,6 +632,78 @@ std::optional<Rect> WebDocument::frameWhere(const std::string& name, const std::
     eachElement(impl_->document ? impl_->document->root() : nullptr, [&](const litehtml::element::ptr& el) {
         const char* v = el->get_attr(name.c_str());
         if (v && value == v) frame = rectOf(el->get_placement());
+        return !frame;
+    });
+    return frame;
+}
+
+namespace {
+
+bool inherits(const std::string& property) {
+    static const char* const kInherited[] = {"color", "cursor", "direction", "font", "font-family", "font-size", "font-style",
+                                             "font-variant", "font-weight", "letter-spacing", "line-height", "list-style",
+                                             "list-style-type", "list-style-position", "text-align", "text-indent",
+                                             "text-transform", "visibility", "white-space", "word-spacing"};
+    return std::any_of(std::begin(kInherited), std::end(kInherited), [&](const char* p) { return property == p; });
+}
+
+std::string rgbOf(const litehtml::web_color& c) {
+    const std::string rgb = std::to_string(c.red) + ", " + std::to_string(c.green) + ", " + std::to_string(c.blue);
+    if (c.alpha == 255) return "rgb(" + rgb + ")";
+    char alpha[16];
+    std::snprintf(alpha, sizeof alpha, "%g", c.alpha / 255.0);
+    return "rgba(" + rgb + ", " + alpha + ")";
+}
+
+std::string usedStyle(const litehtml::element::ptr& el, const std::string& property) {
+    if (property == "display") {
+        static const char* const kDisplays[] = {"none", "block", "inline", "inline-block", "inline-table", "list-item",
+                                                "table", "table-caption", "table-cell", "table-column", "table-column-group",
+                                                "table-footer-group", "table-header-group", "table-row", "table-row-group",
+                                                "inline"};
+        const auto d = static_cast<std::size_t>(el->get_display());
+        return d < std::size(kDisplays) ? kDisplays[d] : "block";
+    }
+    if (property == "visibility") {
+        static const char* const kVisibility[] = {"visible", "hidden", "collapse"};
+        const auto v = static_cast<std::size_t>(el->get_visibility());
+        return v < std::size(kVisibility) ? kVisibility[v] : "visible";
+    }
+    if (property == "width" || property == "height") {
+        const litehtml::position p = el->get_placement();
+        return std::to_string(property == "width" ? p.width : p.height) + "px";
+    }
+    if (property == "font-size") return std::to_string(el->get_font_size()) + "px";
+    const bool inherited = inherits(property);
+    if (property == "color" || (property.size() > 6 && property.compare(property.size() - 6, 6, "-color") == 0)) {
+        const char* given = el->get_style_property(property.c_str(), inherited, nullptr);
+        if (!given) return property == "color" ? "rgb(0, 0, 0)" : property == "background-color" ? "rgba(0, 0, 0, 0)" : "";
+        return rgbOf(el->get_color(property.c_str(), inherited));
+    }
+    const char* given = el->get_style_property(property.c_str(), inherited, nullptr);
+    return given ? given : "";
+}
+
+}  // namespace
+
+std::optional<std::string> WebDocument::styleWhere(const std::string& name, const std::string& value,
+                                                   const std::string& property) const {
+    std::optional<std::string> style;
+    eachElement(impl_->document ? impl_->document->root() : nullptr, [&](const litehtml::element::ptr& el) {
+        const char* v = el->get_attr(name.c_str());
+        if (v && value == v) style = usedStyle(el, text::toLower(property));
+        return !style;
+    });
+    return style;
+}
+
+std::optional<Rect> WebDocument::fragmentFrame(const std::string& fragment) const {
+    if (fragment.empty() || !impl_->document) return std::nullopt;
+    if (auto el = byId(impl_->document, fragment)) return rectOf(el->get_placement());
+    std::optional<Rect> frame;
+    eachElement(impl_->document->root(), [&](const litehtml::element::ptr& el) {
+        const char* v = isTag(el, "a") ? el->get_attr("name") : nullptr;
+        if (v && fragment == v) frame = rectOf(el->get_placement());
         return !frame;
     });
     return frame;

@@ -60,6 +60,15 @@ public:
     // attribute has a value.
     std::optional<std::string> attributeAt(Point p, const std::string& name) const;
     std::optional<Rect> frameWhere(const std::string& name, const std::string& value) const;
+    // A property of the style the same element shows, as it is used: its
+    // display and size as laid out, colours as rgb(), the rest as the page's
+    // styles give it (from its parents for the properties that inherit);
+    // empty for one it does not have.
+    std::optional<std::string> styleWhere(const std::string& name, const std::string& value,
+                                          const std::string& property) const;
+    // Where a "#fragment" of the page's address leads: the element with the
+    // id, else the link named so (an "a" with the name), as browsers look.
+    std::optional<Rect> fragmentFrame(const std::string& fragment) const;
     // The outline's links alone, found without building the rest of it:
     // the page's anchors are looked for once, their frames once per layout
     // (the list is the same one after a layout; the next ask brings its

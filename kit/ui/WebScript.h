@@ -34,6 +34,23 @@ public:
     virtual void runAddress(const std::string& url) = 0;
     // The app's script run in the page; error set when it threw or was stopped.
     virtual Value evaluate(const std::string& script, std::string& error) = 0;
+    // The same, its answer given to done: the script's value, or the value
+    // a promise it gives settles with, once it settles (null and an error
+    // when it threw, its promise was rejected, the page's scripts were
+    // stopped or the page went first).  By default at once, from evaluate.
+    using Evaluated = std::function<void(const Value& result, const std::string& error)>;
+    virtual void evaluateSettled(const std::string& script, Evaluated done) {
+        std::string error;
+        Value result = evaluate(script, error);
+        done(result, error);
+    }
+    // The view moved within the page's document (a fragment followed, or
+    // back and forth over its history): the view's address is the page's
+    // now; step -1 or 1 for back or forward, 0 for a new entry.
+    virtual void movedWithinPage(const std::string& oldUrl, int step) {
+        (void)oldUrl;
+        (void)step;
+    }
     // An object the app published by name after the page started.
     virtual void publish(const std::string& name) = 0;
     // The view moved on: what the page started (timers, requests, replies

@@ -1,5 +1,6 @@
 #include "kit/ui/WebTextRuns.h"
 
+#include <glib.h>
 #include <litehtml.h>
 #include <litehtml/el_space.h>
 #include <litehtml/el_text.h>
@@ -37,15 +38,39 @@ char32_t decode(const unsigned char* p, const unsigned char* end, std::size_t& n
     return utf8::decode(p, n);
 }
 
+// Punctuation a line never starts with (closing brackets and quotes, stops,
+// commas, colons, marks and ellipses that follow what they close) or ends
+// with (opening brackets and quotes), by Unicode's line-breaking classes as
+// GLib gives them: the rule Pango keeps for the labels.
+bool closesLine(char32_t c) {
+    switch (g_unichar_break_type(static_cast<gunichar>(c))) {
+        case G_UNICODE_BREAK_CLOSE_PUNCTUATION:
+        case G_UNICODE_BREAK_CLOSE_PARANTHESIS:
+        case G_UNICODE_BREAK_EXCLAMATION:
+        case G_UNICODE_BREAK_INFIX_SEPARATOR:
+        case G_UNICODE_BREAK_NON_STARTER:
+        case G_UNICODE_BREAK_INSEPARABLE:
+            return true;
+        default:
+            return false;
+    }
+}
+bool opensLine(char32_t c) { return g_unichar_break_type(static_cast<gunichar>(c)) == G_UNICODE_BREAK_OPEN_PUNCTUATION; }
+
 // litehtml's words of a text: each white-space character, and each word,
 // a word ending where white space starts or where wide characters start
-// or stop.
+// or stop.  Punctuation that a line may not start or end with stays with
+// the word it touches: closing punctuation right after a Latin word ends
+// that word ("Average。"), opening punctuation right before one starts it
+// ("（L/100km").
 template <typename Word, typename Space>
 void words(std::string_view s, Word onWord, Space onSpace) {
     auto* begin = reinterpret_cast<const unsigned char*>(s.data());
     auto* end = begin + s.size();
     std::size_t word = 0;   // where the word being gathered starts
     bool wideWord = false;  // whether it is a run of wide characters
+    std::size_t last = 0;   // where the character before starts, and what it is
+    char32_t lastCode = 0;
     std::size_t i = 0;
     while (i < s.size()) {
         const unsigned char c = begin[i];
@@ -56,12 +81,18 @@ void words(std::string_view s, Word onWord, Space onSpace) {
             continue;
         }
         std::size_t n = 1;
-        const bool wide = c >= 0x80 && HtmlBounds::isWide(decode(begin + i, end, n));
+        const char32_t code = c >= 0x80 ? decode(begin + i, end, n) : c;
+        bool wide = c >= 0x80 && HtmlBounds::isWide(code);
+        if (wide && word < i && !wideWord && closesLine(code)) wide = false;  // it ends the Latin word
         if (word < i && wide != wideWord) {
-            onWord(word, i, wideWord);
-            word = i;
+            // An opening mark that ends a run of wide characters starts the Latin word after it.
+            const std::size_t cut = wideWord && opensLine(lastCode) ? last : i;
+            if (word < cut) onWord(word, cut, wideWord);
+            word = cut;
         }
         wideWord = wide;
+        last = i;
+        lastCode = code;
         i += n;
     }
     if (word < s.size()) onWord(word, s.size(), wideWord);
@@ -77,6 +108,7 @@ public:
         std::size_t from, until;  // in source
         int x, width;
         bool space;
+        bool hangs = false;  // past the line's end: it takes no room on the line
     };
     std::vector<Part> parts;
     const std::string* source = nullptr;  // the text the parts are of
@@ -194,23 +226,52 @@ protected:
         if (auto up = parent()) f = up->get_font(&fm);
         return f;
     }
-    // The wide characters of text from..until: where each starts, and the
-    // widths of the first k added up (appended to offsets and advance).
+    // The wide characters of text from..until: where each starts, the
+    // widths of the first k added up, and whether a line may break before
+    // each (appended to offsets, advance and breaks): not before closing
+    // punctuation nor after opening punctuation.
     void measureWide(std::size_t from, std::size_t until, litehtml::uint_ptr font) {
         auto* p = reinterpret_cast<const unsigned char*>(m_text.data());
+        char32_t before = 0;
         for (std::size_t i = from; i < until;) {
             std::size_t n = 1;
-            decode(p + i, p + until, n);
+            const char32_t c = decode(p + i, p + until, n);
             offsets_.push_back(i);
             advance_.push_back(advance_.back() + width_(std::string_view(m_text).substr(i, n), font));
+            breaks_.push_back(i == from || !(closesLine(c) || opensLine(before)));
+            before = c;
             i += n;
         }
     }
-    // How many wide characters from the k-th on fit in room.
+    void clearMeasures() {
+        offsets_.clear();
+        advance_.assign(1, 0);
+        breaks_.clear();
+    }
+    // How many wide characters from the k-th on fit in room, ending where
+    // a line may break (0 when none does).
     std::size_t fit(std::size_t k, std::size_t count, int room) const {
-        std::size_t n = 0;
-        while (k + n < count && advance_[k + n + 1] - advance_[k] <= room) ++n;
+        std::size_t n = 0, fits = 0;
+        while (k + n < count && advance_[k + n + 1] - advance_[k] <= room) {
+            ++n;
+            if (k + n == count || breaks_[k + n]) fits = n;
+        }
+        return fits;
+    }
+    // The wide characters from the k-th on that a line may not break
+    // between: what goes on a line when none fits.
+    std::size_t unit(std::size_t k, std::size_t count) const {
+        std::size_t n = 1;
+        while (k + n < count && !breaks_[k + n]) ++n;
         return n;
+    }
+    // Whether the k-th wide character closes what comes before it, so that
+    // at the start of its run it stays at the end of the line that has what
+    // comes before (hanging past its end) rather than start the next.
+    bool closesAt(std::size_t k) const {
+        auto* p = reinterpret_cast<const unsigned char*>(m_text.data());
+        std::size_t n = 1;
+        return closesLine(decode(p + offsets_[k], p + m_text.size(), n));
     }
     // Where the k-th wide character starts, or end past the last of a run.
     std::size_t byteOf(std::size_t k, std::size_t last, std::size_t end) const { return k < last ? offsets_[k] : end; }
@@ -218,6 +279,7 @@ protected:
     WebTextRuns::CharWidth width_;
     std::vector<std::size_t> offsets_;  // where each wide character starts
     std::vector<int> advance_{0};       // the width of the first k wide characters
+    std::vector<bool> breaks_;          // a line may break before the k-th
     int height_ = 0;
     Pool<Piece> pieces_;
     Pool<Piece> probes_;
@@ -235,8 +297,7 @@ public:
         litehtml::font_metrics fm;
         const litehtml::uint_ptr f = font(fm);
         height_ = fm.height;
-        offsets_.clear();
-        advance_.assign(1, 0);
+        clearMeasures();
         measureWide(0, m_text.size(), f);
         m_size.width = advance_.back();
         m_size.height = height_;
@@ -267,17 +328,25 @@ public:
         std::size_t start = 0;
         while (start < count) {
             std::size_t n = count - start;
+            bool hangs = false;
             if (wraps) {
                 n = fit(start, count, right - x);
-                if (n == 0 && x > left) n = fit(start, count, right - left);  // it goes on the next line
-                n = std::max<std::size_t>(n, 1);
+                if (n == 0 && start == 0 && x > left && closesAt(0)) {
+                    // Closing punctuation that starts the run ends the line with what it closes.
+                    n = unit(0, count);
+                    hangs = true;
+                } else {
+                    if (n == 0 && x > left) n = fit(start, count, right - left);  // it goes on the next line
+                    if (n == 0) n = unit(start, count);
+                }
             }
             auto piece = pieces_.next(get_document());
             piece->parent(shared_from_this());
             piece->parts.clear();
             const std::size_t from = offsets_[start];
-            piece->set(m_text.substr(from, byteOf(start + n, count, m_text.size()) - from), advance_[start + n] - advance_[start],
-                       height_);
+            // A piece that hangs past the line's end takes no room on it.
+            piece->set(m_text.substr(from, byteOf(start + n, count, m_text.size()) - from),
+                       hangs ? 0 : advance_[start + n] - advance_[start], height_);
             placed_.push_back(piece);
             start += n;
             if (start == count) final_ = piece;
@@ -321,8 +390,7 @@ public:
         const litehtml::uint_ptr f = font(fm);
         height_ = fm.height;
         drawSpaces_ = fm.draw_spaces;
-        offsets_.clear();
-        advance_.assign(1, 0);
+        clearMeasures();
         int total = 0;
         for (Token& t : tokens_) {
             if (t.kind == Token::Wide) {
@@ -406,25 +474,26 @@ private:
         }
         void flush() {
             if (!piece) return;
-            int width = 0;
+            int width = 0, room = 0;
             for (auto& part : piece->parts) {
                 part.x = width;
                 width += part.width;
+                if (!part.hangs) room += part.width;
             }
-            piece->set(std::string(), width, text.height_);
+            piece->set(std::string(), room, text.height_);
             piece->source = &text.m_text;
             piece->drawSpaces = text.drawSpaces_;
             text.placed_.push_back(piece);
             place(piece);
             piece.reset();
         }
-        void add(std::size_t from, std::size_t until, int width, bool space) {
+        void add(std::size_t from, std::size_t until, int width, bool space, bool hangs = false) {
             if (!piece) {
                 piece = text.pieces_.next(text.get_document());
                 piece->parent(text.shared_from_this());
                 piece->parts.clear();
             }
-            piece->parts.push_back({from, until, 0, width, space});
+            piece->parts.push_back({from, until, 0, width, space, hangs});
         }
         void placeSpace(const Token& t) {
             auto space = text.spaces_.next(text.get_document());
@@ -514,16 +583,21 @@ private:
             while (start < t.last) {
                 std::size_t n = text.fit(start, t.last, right - x);
                 int at = x;  // where the piece lands
-                if (n == 0) {
+                bool hangs = false;
+                if (n == 0 && first && x > left && text.closesAt(start)) {
+                    // Closing punctuation that starts the run ends the line with what it closes.
+                    n = text.unit(start, t.last);
+                    hangs = true;
+                } else if (n == 0) {
                     if (x > left) n = text.fit(start, t.last, right - left);
-                    n = std::max<std::size_t>(n, 1);
+                    if (n == 0) n = text.unit(start, t.last);
                     at = left;
                 }
                 if (!first || at != x) flush();
                 first = false;
                 const int width = text.advance_[start + n] - text.advance_[start];
-                add(text.offsets_[start], text.byteOf(start + n, t.last, t.until), width, false);
-                x = at + width;
+                add(text.offsets_[start], text.byteOf(start + n, t.last, t.until), width, false, hangs);
+                x = hangs ? right : at + width;
                 start += n;
                 if (start < t.last) x = left;
             }

@@ -11,6 +11,7 @@
 #include "kit/foundation/Text.h"
 #include "kit/foundation/UserDefaults.h"
 #include "kit/ui/GestureRecognizer.h"
+#include "kit/ui/WebFragment.h"
 
 namespace kit {
 
@@ -128,6 +129,16 @@ void WebView::start(URLRequest request, WebNavigationType type, bool record, boo
         return;
     }
     if (auto d = delegate(); d && !d->shouldStartLoad(*this, request, type)) return;
+    if (record && document_ && !htmlGiven_ && WebFragment::sameDocument(url_, request.url)) {
+        // A fragment of the shown page: it is brought into view, nothing loads.
+        const std::string old = url_;
+        navigateWithinPage(request.url, true);
+        scrollToFragment();
+        if (script_) script_->movedWithinPage(old, 0);
+        return;
+    }
+    pageBack_ = pageForward_ = 0;
+    fragmentOffset_.reset();
     if (record && !request_.url.empty()) {
         back_.push_back(request_);
         forward_.clear();
@@ -264,6 +275,7 @@ void WebView::layOutShown(std::shared_ptr<WebDocument> page, Shown shown) {
     // A new page starts at its top, above which the content inset keeps its room.
     scrollView_->setContentOffset({0, -scrollView_->contentInset().top});
     relayoutPage();
+    scrollToFragment();
     attachPictures();
     auto engine = scriptEngine();
     if (!engine) return shown(*this);
@@ -374,8 +386,43 @@ void WebView::navigateFromScript(const std::string& url, bool byPerson) {
     }
     URLRequest r;
     r.url = url;
-    html_.clear();
     start(std::move(r), WebNavigationType::Other, true, !byPerson);
+}
+
+void WebView::navigateWithinPage(const std::string& url, bool push) {
+    if (push) {
+        back_.push_back(request_);
+        forward_.clear();
+        ++pageBack_;
+        pageForward_ = 0;
+    }
+    request_.url = url;
+    url_ = url;
+    notify(Change::URL);
+}
+
+void WebView::traverseWithinPage(int step) {
+    auto& from = step < 0 ? back_ : forward_;
+    auto& to = step < 0 ? forward_ : back_;
+    to.push_back(request_);
+    request_ = from.back();
+    from.pop_back();
+    (step < 0 ? pageBack_ : pageForward_) -= 1;
+    (step < 0 ? pageForward_ : pageBack_) += 1;
+    const std::string old = url_;
+    url_ = request_.url;
+    notify(Change::URL);
+    if (WebFragment::of(old) != WebFragment::of(url_)) scrollToFragment();
+    if (script_) script_->movedWithinPage(old, step);
+}
+
+void WebView::scrollToFragment() {
+    auto fragment = WebFragment::of(url_);
+    if (!document_ || !fragment) return;
+    auto y = WebFragment::offsetFor(*document_, *scrollView_, *fragment);
+    if (!y) return;
+    scrollView_->setContentOffset({scrollView_->contentOffset().x, *y});
+    fragmentOffset_ = *y;
 }
 
 void WebView::relayoutPage() {
@@ -383,6 +430,9 @@ void WebView::relayoutPage() {
     const double width = bounds().width;
     document_->layout(width);
     scrollView_->setContentSize({width, std::ceil(document_->height())});
+    // The page moved under its fragment (a picture arrived): it is followed
+    // while the person has not scrolled away from it.
+    if (fragmentOffset_ && scrollView_->contentOffset().y == *fragmentOffset_) scrollToFragment();
 }
 
 bool WebView::tapPage(Point inView) {
@@ -401,7 +451,6 @@ bool WebView::tapPage(Point inView) {
 }
 
 void WebView::loadRequest(URLRequest request) {
-    html_.clear();
     start(std::move(request), WebNavigationType::Other, true);
 }
 
@@ -414,8 +463,8 @@ void WebView::loadHTMLString(std::string html, std::string baseURL) {
     htmlGiven_ = false;
 }
 
-void WebView::reload() {
-    if (!request_.url.empty()) start(request_, WebNavigationType::Reload, false);
+void WebView::reload(bool byScript) {
+    if (!request_.url.empty()) start(request_, WebNavigationType::Reload, false, byScript);
 }
 
 void WebView::stopLoading() {
@@ -425,20 +474,22 @@ void WebView::stopLoading() {
     notify(Change::Loading);
 }
 
-void WebView::goBack() {
+void WebView::goBack(bool byScript) {
     if (back_.empty()) return;
+    if (pageBack_ > 0) return traverseWithinPage(-1);
     auto r = back_.back();
     back_.pop_back();
     forward_.push_back(request_);
-    start(std::move(r), WebNavigationType::BackForward, false);
+    start(std::move(r), WebNavigationType::BackForward, false, byScript);
 }
 
-void WebView::goForward() {
+void WebView::goForward(bool byScript) {
     if (forward_.empty()) return;
+    if (pageForward_ > 0) return traverseWithinPage(1);
     auto r = forward_.back();
     forward_.pop_back();
     back_.push_back(request_);
-    start(std::move(r), WebNavigationType::BackForward, false);
+    start(std::move(r), WebNavigationType::BackForward, false, byScript);
 }
 
 void WebView::finishLoad(std::string title) {
@@ -481,9 +532,9 @@ bool WebView::userTapLink(const std::string& url) {
     URLRequest r;
     r.url = url;
     std::size_t before = requests_.size();
-    html_.clear();
     start(std::move(r), WebNavigationType::LinkClicked, true);
-    return requests_.size() > before;
+    // A fragment of the page is followed without a load.
+    return requests_.size() > before || url_ == url;
 }
 
 void WebView::addScriptMessageHandler(const std::string& name, std::function<void(const Value&)> handler) {
@@ -504,10 +555,17 @@ bool WebView::postScriptMessage(const std::string& name, const Value& body) {
 void WebView::evaluateJavaScript(const std::string& script,
                                  std::function<void(const Value&, const std::string&)> completion) {
     scripts_.push_back(script);
+    auto answer = [completion = std::move(completion)](const Value& result, const std::string& error) {
+        if (completion) RunLoop::main().post([completion, result, error] { completion(result, error); });
+    };
+    if (!scriptEvaluator && scriptPageToEvaluate()) {
+        // A promise the script gives is answered once it settles.
+        auto keep = weak_from_this().lock();
+        return script_->evaluateSettled(script, std::move(answer));
+    }
     std::string error;
     Value result = evaluate(script, error);
-    if (!completion) return;
-    RunLoop::main().post([completion = std::move(completion), result, error] { completion(result, error); });
+    answer(result, error);
 }
 
 std::string WebView::stringByEvaluatingJavaScript(const std::string& script) {
@@ -516,13 +574,17 @@ std::string WebView::stringByEvaluatingJavaScript(const std::string& script) {
     return evaluate(script, error).stringValue();
 }
 
-Value WebView::evaluate(const std::string& script, std::string& error) {
-    if (scriptEvaluator) return scriptEvaluator(script);
+WebScriptPage* WebView::scriptPageToEvaluate() {
     if (!script_ && !loading_ && scriptEngine()) {
         // A view with no page yet answers as a blank page does.
         if (auto engine = scriptEngine(); (script_ = engine->open(*this))) script_->start([] {});
     }
-    if (!script_) return Value();
+    return script_.get();
+}
+
+Value WebView::evaluate(const std::string& script, std::string& error) {
+    if (scriptEvaluator) return scriptEvaluator(script);
+    if (!scriptPageToEvaluate()) return Value();
     auto keep = weak_from_this().lock();
     return script_->evaluate(script, error);
 }

@@ -103,12 +103,16 @@ public:
     // ---- Loading ----
     void loadRequest(URLRequest request);
     void loadHTMLString(std::string html, std::string baseURL = "");
-    void reload();
+    void reload(bool byScript = false);
     void stopLoading();
     bool canGoBack() const { return !back_.empty(); }
     bool canGoForward() const { return !forward_.empty(); }
-    void goBack();
-    void goForward();
+    // byScript: the page's script went on its own (the page loaded is told so).
+    void goBack(bool byScript = false);
+    void goForward(bool byScript = false);
+    // Entries before and after the shown one (the back list's and the forward list's).
+    std::size_t backCount() const { return back_.size(); }
+    std::size_t forwardCount() const { return forward_.size(); }
 
     const std::string& url() const { return url_; }
     const URLRequest& request() const { return request_; }
@@ -168,6 +172,11 @@ public:
     bool loadedByScript() const { return loadedByScript_; }
     // A "javascript:" address: it runs in the page and loads nothing.
     static bool isScriptAddress(const std::string& url);
+    // The page moved within its document (its history, by its script): the
+    // address changes, nothing loads; push: the entry before it goes on the
+    // back list, else it is replaced.  Going back and forth over such
+    // entries stays in the document too and tells the page's scripts.
+    void navigateWithinPage(const std::string& url, bool push);
 
     // ---- Scripts ----
     // Messages the page posts under a name (the newer web view's bridge).
@@ -229,11 +238,17 @@ private:
     // The changed page parsed and shown now; a parse of it on its way is dropped.
     void finishReplacing();
     void layOutShown(std::shared_ptr<WebDocument> page, Shown shown);
+    // The address's fragment brought into view (WebFragment).
+    void scrollToFragment();
+    // Back (-1) or forward (1) to an entry of the shown document.
+    void traverseWithinPage(int step);
     void startScripts(Shown shown);
     // A step of the page being shown, in a later turn of the run loop.
     void nextStep(std::function<void(WebView&)> step);
     void relayoutPage();
     Value evaluate(const std::string& script, std::string& error);
+    // The page's script context the app's scripts run in (a blank page's when none was loaded).
+    WebScriptPage* scriptPageToEvaluate();
     void attachPictures();
     // Dropped on the next turn: a context may be replaced from inside its own script.
     void retireScriptPage();
@@ -255,6 +270,11 @@ private:
     Shown whenReplaced_;        // the load finishes once the change is shown
     std::vector<URLRequest> back_;
     std::vector<URLRequest> forward_;
+    // The entries at the ends of the lists that are of the shown document.
+    std::size_t pageBack_ = 0;
+    std::size_t pageForward_ = 0;
+    // Where the fragment put the page, while the person has not moved it since.
+    std::optional<double> fragmentOffset_;
     std::vector<URLRequest> requests_;
     struct Entry {
         const void* owner;

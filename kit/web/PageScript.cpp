@@ -1,38 +1,6 @@
 #include "kit/web/PageScript.h"
 
-#if defined(__clang__)
-#pragma clang diagnostic push
-#pragma clang diagnostic ignored "-Weverything"
-#else
-// GCC 12 takes the engine's rooting, where each rooted value links itself
-// into a list on the stack and out again, for a dangling pointer: a known
-// false positive of its analysis.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wdangling-pointer"
-#endif
-#include <js/Array.h>
-#include <js/ArrayBuffer.h>
-#include <js/CompilationAndEvaluation.h>
-#include <js/Conversions.h>
-#include <js/ErrorReport.h>
-#include <js/Exception.h>
-#include <js/experimental/JSStencil.h>
-#include <js/experimental/TypedData.h>
-#include <js/GlobalObject.h>
-#include <js/Object.h>
-#include <js/Principals.h>
-#include <js/Promise.h>
-#include <js/PropertyAndElement.h>
-#include <js/Realm.h>
-#include <js/SharedArrayBuffer.h>
-#include <js/SourceText.h>
-#include <js/String.h>
-#include <jsapi.h>
-#if defined(__clang__)
-#pragma clang diagnostic pop
-#else
-#pragma GCC diagnostic pop
-#endif
+#include "kit/web/EngineApi.h"
 
 #include <malloc.h>
 
@@ -49,22 +17,24 @@
 
 #include "kit/foundation/Clock.h"
 #include "kit/foundation/Dispatch.h"
-#include "kit/foundation/HtmlText.h"
 #include "kit/foundation/Json.h"
 #include "kit/foundation/RunLoop.h"
 #include "kit/foundation/Settings.h"
 #include "kit/foundation/Text.h"
 #include "kit/net/HttpClient.h"
 #include "kit/net/WebAddress.h"
-#include "kit/ui/HtmlBounds.h"
 #include "kit/ui/ScrollView.h"
 #include "kit/ui/WebDocument.h"
 #include "kit/ui/WebView.h"
 #include "kit/web/CodeWays.h"
 #include "kit/web/HttpWebFetcher.h"
+#include "kit/web/PageContext.h"
 #include "kit/web/PageLog.h"
+#include "kit/web/PageNodes.h"
+#include "kit/web/PagePlatform.h"
 #include "kit/web/PageScriptPrelude.h"
 #include "kit/web/PageScriptSources.h"
+#include "kit/web/PageValues.h"
 #include "kit/web/ScriptRuntime.h"
 #include "kit/web/WebDom.h"
 
@@ -155,7 +125,7 @@ std::string hostOf(const std::string& url) {
 
 }  // namespace
 
-struct PageScript::Impl {
+struct PageScript::Impl final : PageContext {
     std::weak_ptr<WebView> view;
     std::string url;
     PageScriptLimits limits;
@@ -169,6 +139,7 @@ struct PageScript::Impl {
     bool dirty = false;     // the tree changed since the page was laid out
     bool layoutPosted = false;  // a later turn lays out what the scripts changed
     bool stopped = false;
+    bool left = false;  // the view moved on from the page
     std::shared_ptr<bool> alive = std::make_shared<bool>(true);
     // Script time the page may still spend, and when it last earned some.
     double credit = 0;
@@ -197,8 +168,37 @@ struct PageScript::Impl {
     std::map<int, TimerSlot> timers;
     int nextTimer = 1;
     int nextRequest = 1;
+    // The app's scripts whose promises have not settled yet, by token.
+    static constexpr std::size_t kMaxEvaluations = 100;
+    std::map<int, WebScriptPage::Evaluated> evaluations;
+    int nextEvaluation = 1;
+    void settle(int token, Value result, const std::string& error) {
+        auto it = evaluations.find(token);
+        if (it == evaluations.end()) return;
+        auto done = std::move(it->second);
+        evaluations.erase(it);
+        done(result, error);
+    }
 
     std::shared_ptr<WebView> viewPtr() const { return view.lock(); }
+    // What the platform pieces' natives reach of the page.
+    const std::string& pageAddress() const override { return url; }
+    void setPageAddress(std::string address) override { url = std::move(address); }
+    std::shared_ptr<WebView> pageView() const override { return viewPtr(); }
+    const PageScriptLimits& pageLimits() const override { return limits; }
+    WebDom& pageTree() override { return tree(); }
+    void treeChanged() override { dirty = true; }
+    std::shared_ptr<WebDocument> laidOutPage() override {
+        auto v = viewPtr();
+        if (!v || !v->document()) return nullptr;
+        if (!numbered || dirty) layOutTree();
+        return v->document();
+    }
+    void refuseOnce(const std::string& kind, const std::string& what) override { refuse(kind, what); }
+    bool scriptLoad(const std::string& target) override {
+        auto v = viewPtr();
+        return v && startsLoad(*v, target);
+    }
     bool bridged() const { return bridgeHosts && bridgeHosts->count(hostOf(url)) > 0; }
     void refused(const char* kind, const std::string& what) { refuse(kind, what + " (not a page of the app's hosts)"); }
     // Logged the first time only: a page refused thousands of times says so once.
@@ -229,6 +229,10 @@ struct PageScript::Impl {
         waitingRequests.clear();
         replies.clear();
         navigation.reset();
+        // The app's scripts waiting for a promise hear that it never will settle.
+        for (auto& [token, done] : std::exchange(evaluations, {})) {
+            done(Value(), stopped && !left ? "the page's scripts were stopped" : "the page went before the promise settled");
+        }
         pageLog.end();
     }
 
@@ -530,90 +534,14 @@ PageScript::Impl* pageOf(JSContext* cx) {
     return slot.isUndefined() ? nullptr : static_cast<PageScript::Impl*>(slot.toPrivate());
 }
 
-std::string str(JSContext* cx, JS::HandleValue v) {
-    JS::RootedString s(cx, JS::ToString(cx, v));
-    if (!s) return {};
-    JS::UniqueChars chars = JS_EncodeStringToUTF8(cx, s);
-    return chars ? std::string(chars.get()) : std::string();
+}  // namespace
+
+PageContext* PageContext::of(JSContext* cx) {
+    PageScript::Impl* page = pageOf(cx);
+    return page && !page->stopped ? page : nullptr;
 }
 
-// The value as text when it is at most maxBytes of UTF-8; a longer string
-// is refused by its length before a byte of it is copied.
-std::optional<std::string> boundedStr(JSContext* cx, JS::HandleValue v, std::size_t maxBytes) {
-    JS::RootedString s(cx, JS::ToString(cx, v));
-    if (!s) {
-        JS_ClearPendingException(cx);
-        return std::nullopt;
-    }
-    if (JS_GetStringLength(s) > maxBytes) return std::nullopt;
-    JS::UniqueChars chars = JS_EncodeStringToUTF8(cx, s);
-    if (!chars) {
-        JS_ClearPendingException(cx);
-        return std::nullopt;
-    }
-    std::string out(chars.get());
-    if (out.size() > maxBytes) return std::nullopt;
-    return out;
-}
-
-// Text a script writes into the page: at most what a loaded page may be.
-std::optional<std::string> pageText(JSContext* cx, JS::HandleValue v, PageScript::Impl& page, const char* what) {
-    auto text = boundedStr(cx, v, kMaxHtmlBytes);
-    if (!text) page.refuse(what, std::string(what) + " of more than " + std::to_string(kMaxHtmlBytes) + " bytes");
-    return text;
-}
-
-// The start of the value's text, at most maxUnits code units of it copied,
-// and how many code units were left out.
-std::pair<std::string, std::size_t> textStart(JSContext* cx, JS::HandleValue v, std::size_t maxUnits) {
-    JS::RootedString s(cx, JS::ToString(cx, v));
-    if (!s) {
-        JS_ClearPendingException(cx);
-        return {};
-    }
-    const std::size_t length = JS_GetStringLength(s);
-    const std::size_t taken = std::min(length, maxUnits);
-    if (taken < length) s = JS_NewDependentString(cx, s, 0, taken);
-    JS::UniqueChars chars = s ? JS_EncodeStringToUTF8(cx, s) : nullptr;
-    if (!chars) {
-        JS_ClearPendingException(cx);
-        return {std::string(), length};
-    }
-    return {std::string(chars.get()), length - taken};
-}
-
-int integer(JSContext* cx, JS::HandleValue v) {
-    int32_t i = 0;
-    return JS::ToInt32(cx, v, &i) ? i : 0;
-}
-
-bool setString(JSContext* cx, JS::MutableHandleValue out, const std::string& s) {
-    JSString* made = JS_NewStringCopyUTF8N(cx, JS::UTF8Chars(s.data(), s.size()));
-    if (!made) return false;
-    out.setString(made);
-    return true;
-}
-
-bool setNumbers(JSContext* cx, JS::MutableHandleValue out, const std::vector<double>& values) {
-    JS::RootedObject array(cx, JS::NewArrayObject(cx, values.size()));
-    if (!array) return false;
-    for (std::size_t i = 0; i < values.size(); ++i) {
-        if (!JS_SetElement(cx, array, static_cast<uint32_t>(i), values[i])) return false;
-    }
-    out.setObject(*array);
-    return true;
-}
-
-bool setStrings(JSContext* cx, JS::MutableHandleValue out, const std::vector<std::string>& values) {
-    JS::RootedObject array(cx, JS::NewArrayObject(cx, values.size()));
-    if (!array) return false;
-    JS::RootedValue item(cx);
-    for (std::size_t i = 0; i < values.size(); ++i) {
-        if (!setString(cx, &item, values[i]) || !JS_SetElement(cx, array, static_cast<uint32_t>(i), item)) return false;
-    }
-    out.setObject(*array);
-    return true;
-}
+namespace {
 
 // Natives take the page first; a page gone or stopped answers undefined.
 #define PAGE_NATIVE(name)                                                                   \
@@ -628,7 +556,7 @@ bool setStrings(JSContext* cx, JS::MutableHandleValue out, const std::vector<std
     bool name##Body([[maybe_unused]] JSContext* cx, JS::CallArgs& args, PageScript::Impl& page)
 
 DomNode* elementArg(JSContext* cx, JS::CallArgs& args, PageScript::Impl& page) {
-    return page.tree().element(integer(cx, args.get(0)));
+    return page.tree().node(integer(cx, args.get(0)));
 }
 
 PAGE_NATIVE(nRoot) {
@@ -647,7 +575,7 @@ PAGE_NATIVE(nById) {
 PAGE_NATIVE(nSelect) {
     WebDom& dom = page.tree();
     const int root = integer(cx, args.get(0));
-    DomNode* from = root ? dom.element(root) : dom.root();
+    DomNode* from = root ? dom.node(root) : dom.root();
     if (!from) return setNumbers(cx, args.rval(), {});
     auto found = dom.select(*from, str(cx, args.get(1)), JS::ToBoolean(args.get(2)));
     if (!found) {
@@ -745,20 +673,12 @@ PAGE_NATIVE(nHtml) {
     return setString(cx, args.rval(), JS::ToBoolean(args.get(1)) ? page.tree().outerHTML(*n) : page.tree().innerHTML(*n));
 }
 
-// HTML a script writes goes through the bounds of a loaded page (bytes,
-// depth, elements) before the parser sees it; what a page may not hold is
-// refused whole.
 PAGE_NATIVE(nSetHtml) {
     DomNode* n = elementArg(cx, args, page);
     if (!n) return true;
-    auto html = pageText(cx, args.get(1), page, "HTML");
+    auto html = scriptHtml(cx, args.get(1), page);
     if (!html) return true;
-    HtmlBounds::Result bounded = HtmlBounds::apply(html::wellFormed(*html));
-    if (bounded.cut || page.tree().size() + bounded.elements > WebDom::kMaxNodes) {
-        page.refuse("elements", "HTML of " + std::to_string(bounded.elements) + " elements, more than a page may hold");
-        return true;
-    }
-    page.tree().setInnerHTML(*n, bounded.html);
+    page.tree().setInnerHTML(*n, *html);
     page.dirty = true;
     return true;
 }
@@ -984,6 +904,20 @@ PAGE_NATIVE(nPrompt) {
     return true;
 }
 
+// A promise the app's script gave settled: its value as JSON, or the reason it was rejected.
+PAGE_NATIVE(nSettled) {
+    const int token = integer(cx, args.get(0));
+    Value result;
+    std::string error;
+    if (args.get(2).isString()) {
+        error = "the promise was rejected: " + boundedStr(cx, args.get(2), 4000).value_or("(a reason too long to tell)");
+    } else if (args.get(1).isString()) {
+        if (auto parsed = json::parse(str(cx, args.get(1)))) result = std::move(*parsed);
+    }
+    page.settle(token, std::move(result), error);
+    return true;
+}
+
 PAGE_NATIVE(nMethods) {
     auto v = page.viewPtr();
     const std::string name = str(cx, args.get(0));
@@ -1180,6 +1114,7 @@ const JSFunctionSpec kNatives[] = {
     JS_FN("limit", nLimit, 1, 0),         JS_FN("refuseNative", nRefuseNative, 2, 0),
     JS_FN("tooDeep", nTooDeep, 1, 0),     JS_FN("compiles", nCompiles, 2, 0),
     JS_FN("bufferBytes", nBufferBytes, 1, 0), JS_FN("typedLength", nTypedLength, 1, 0),
+    JS_FN("settled", nSettled, 3, 0),
     JS_FS_END};
 
 // The engine asks before it compiles code a script hands it at run time:
@@ -1333,6 +1268,9 @@ bool PageScript::Impl::open() {
     return enter([&] {
         JS::RootedObject natives(cx, JS_NewPlainObject(cx));
         if (!natives || !JS_DefineFunctions(cx, natives, kNatives)) return false;
+        for (const PagePiece& piece : pagePieces()) {
+            if (piece.natives && !JS_DefineFunctions(cx, natives, piece.natives)) return false;
+        }
         JS::RootedValue nativesValue(cx, JS::ObjectValue(*natives));
         if (!JS_DefineProperty(cx, g, "__kitNatives", nativesValue, JSPROP_ENUMERATE)) return false;
         JS::RootedValue made(cx);
@@ -1440,6 +1378,7 @@ bool PageScript::isStopped() const { return impl_->stopped; }
 void PageScript::leave() {
     // Quietly: the page is not at fault.  Nothing of it runs again.
     impl_->stopped = true;
+    impl_->left = true;
     impl_->endWork();
 }
 
@@ -1528,23 +1467,69 @@ void PageScript::runAddress(const std::string& url) {
     });
 }
 
+// What the older web view's synchronous form can give: the value, or a
+// promise's once it settled within the script's own entry.
 Value PageScript::evaluate(const std::string& script, std::string& error) {
+    auto answer = std::make_shared<std::optional<std::pair<Value, std::string>>>();
+    evaluateSettled(script, [answer](const Value& result, const std::string& failure) { *answer = {result, failure}; });
+    if (!*answer) {
+        error = "the script's promise has not settled";
+        return Value();
+    }
+    error = (*answer)->second;
+    return (*answer)->first;
+}
+
+void PageScript::evaluateSettled(const std::string& script, Evaluated done) {
     Value result;
-    impl_->enter(
+    std::string error;
+    int token = 0;
+    const bool ok = impl_->enter(
         [&] {
-            JS::RootedValue value(impl_->cx);
+            JSContext* cx = impl_->cx;
+            JS::RootedValue value(cx);
             if (!impl_->run(CodeWay::AppScript, script, impl_->url, 1, &value)) return false;
-            JS::RootedValueArray<1> argv(impl_->cx);
+            JS::RootedObject promise(cx, value.isObject() ? &value.toObject() : nullptr);
+            if (promise && JS::IsPromiseObject(promise)) {
+                // Its value is answered once it settles (in this entry's jobs, or later).
+                if (impl_->evaluations.size() >= Impl::kMaxEvaluations) {
+                    error = "too many of the app's scripts wait for their promises";
+                    return true;
+                }
+                token = impl_->nextEvaluation++;
+                impl_->evaluations[token] = std::move(done);
+                JS::RootedValueArray<2> argv(cx);
+                argv[0].set(value);
+                argv[1].setInt32(token);
+                JS::RootedValue ignored(cx);
+                return impl_->callHook("settle", argv, &ignored);
+            }
+            JS::RootedValueArray<1> argv(cx);
             argv[0].set(value);
-            JS::RootedValue json(impl_->cx);
+            JS::RootedValue json(cx);
             if (!impl_->callHook("json", argv, &json)) return false;
             if (json.isString()) {
-                if (auto parsed = json::parse(str(impl_->cx, json))) result = std::move(*parsed);
+                if (auto parsed = json::parse(str(cx, json))) result = std::move(*parsed);
             }
             return true;
         },
         &error);
-    return result;
+    if (!token) return done(result, error);
+    if (!ok) impl_->settle(token, Value(), error);
+}
+
+void PageScript::movedWithinPage(const std::string& oldUrl, int step) {
+    auto v = impl_->viewPtr();
+    if (!v) return;
+    impl_->url = v->url();
+    impl_->enter([&] {
+        JSContext* cx = impl_->cx;
+        JS::RootedValueArray<3> argv(cx);
+        if (!setString(cx, argv[0], oldUrl) || !setString(cx, argv[1], impl_->url)) return false;
+        argv[2].setInt32(step);
+        JS::RootedValue ignored(cx);
+        return impl_->callHook("moved", argv, &ignored);
+    });
 }
 
 void PageScript::publish(const std::string& name) {

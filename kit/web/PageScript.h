@@ -1,6 +1,8 @@
 #pragma once
 // One page's script context: a fresh global in the thread's engine, the
-// page's world (PageScriptPrelude) over its element tree (WebDom: a large
+// page's world (PageScriptPrelude, and the platform's pieces PagePlatform
+// lists, whose natives reach the page as a PageContext) over its element
+// tree (WebDom: a large
 // page's built off the loop's thread before its scripts run, another's when
 // a script first reaches for it, out of the scripts' time either way; what
 // they change laid out in a later turn), the page's inline scripts run in order,
@@ -94,6 +96,8 @@ public:
     bool tap(Point inPage) override;
     void runAddress(const std::string& url) override;
     Value evaluate(const std::string& script, std::string& error) override;
+    void evaluateSettled(const std::string& script, Evaluated done) override;
+    void movedWithinPage(const std::string& oldUrl, int step) override;
     void publish(const std::string& name) override;
     void leave() override;
     void layOutNow() override;

@@ -1,9 +1,15 @@
 #include "kit/web/PageScriptPrelude.h"
 
+#include <string>
+
+#include "kit/web/PagePlatform.h"
+
 namespace kit {
 
-const char* pageScriptPrelude() {
-    return R"JS((function () {
+namespace {
+
+// The core of the page's world, up to where the pieces' scripts run.
+constexpr const char* kWorldCore = R"JS((function () {
 "use strict";
 const n = globalThis.__kitNatives;
 delete globalThis.__kitNatives;
@@ -12,6 +18,7 @@ delete globalThis.__kitNatives;
 // guard that looked them up when called would measure what the page says.
 // Values are converted once, and what was counted is what the engine gets.
 const { apply, construct } = Reflect;
+const promiseThen = Promise.prototype.then;
 const defineProperty = Object.defineProperty, getPrototypeOf = Object.getPrototypeOf;
 const describe = Object.getOwnPropertyDescriptor, hasOwn = Object.prototype.hasOwnProperty;
 const toNumber = Number, toText = String, trunc = Math.trunc, max = Math.max, floor = Math.floor;
@@ -292,10 +299,12 @@ function boundedJson(value) {
   }
 }
 const wrappers = new Map();
+// What wraps a node of the tree (the nodes' piece wraps text nodes too).
+let wrapperOf = id => new Element(id);
 function wrap(id) {
   if (!id) return null;
   let w = wrappers.get(id);
-  if (!w) { w = new Element(id); wrappers.set(id, w); }
+  if (!w) { w = wrapperOf(id); wrappers.set(id, w); }
   return w;
 }
 function list(ids) { return ids ? ids.map(wrap) : []; }
@@ -363,55 +372,9 @@ class Element {
   querySelectorAll(s) { return list(selected(this.__id, s, true)); }
   getElementsByTagName(t) { return this.querySelectorAll(String(t)); }
   getElementsByClassName(c) { return this.querySelectorAll("." + String(c).trim().split(/\s+/).join(".")); }
-  addEventListener(type, fn) {
-    if (typeof fn !== "function" && !(fn && typeof fn.handleEvent === "function")) return;
-    const l = this.__listeners[type] || (this.__listeners[type] = []);
-    if (!l.includes(fn)) l.push(fn);
-  }
-  removeEventListener(type, fn) {
-    const l = this.__listeners[type];
-    if (l) { const i = l.indexOf(fn); if (i >= 0) l.splice(i, 1); }
-  }
-  click() { dispatch(this, "click"); }
   scrollIntoView() { n.scrollTo(frame(this.__id)[1]); }
 }
-function inlineHandler(el, type) {
-  const code = el.getAttribute("on" + type);
-  if (code === null) return null;
-  refuseCode("event-handler attribute", code.length, "code");
-  return new MakeFunction("event", code);
-}
-function handlersOf(el, type) {
-  const out = [];
-  const own = el["on" + type];
-  if (typeof own === "function") out.push(own);
-  else { const inline = inlineHandler(el, type); if (inline) out.push(inline); }
-  for (const l of el.__listeners[type] || []) out.push(l);
-  return out;
-}
-function dispatch(target, type) {
-  const event = {
-    type, target, currentTarget: null, defaultPrevented: false, bubbles: true,
-    preventDefault() { this.defaultPrevented = true; },
-    stopPropagation() { this.stopped = true; },
-    stopped: false
-  };
-  for (let el = target; el && !event.stopped; el = el.parentNode) {
-    event.currentTarget = el;
-    for (const h of handlersOf(el, type)) {
-      const result = typeof h === "function" ? h.call(el, event) : h.handleEvent(event);
-      if (result === false) event.defaultPrevented = true;
-    }
-  }
-  return event.defaultPrevented;
-}
-function listens(id, type) {
-  for (let el = wrap(id); el; el = el.parentNode) {
-    if (typeof el["on" + type] === "function" || el.hasAttribute("on" + type)) return true;
-    if ((el.__listeners[type] || []).length) return true;
-  }
-  return false;
-}
+let readyState = "loading";
 const document = {
   nodeType: 9,
   get title() { return n.title(); },
@@ -419,17 +382,14 @@ const document = {
   get documentElement() { return wrap(n.root()[0]); },
   get head() { return wrap(n.root()[1]); },
   get body() { return wrap(n.root()[2]); },
-  get readyState() { return "complete"; },
+  get readyState() { return readyState; },
   get URL() { return n.href(); },
   getElementById(id) { return wrap(n.byId(String(id))); },
   querySelector(s) { return wrap(selected(0, s, false)[0]); },
   querySelectorAll(s) { return list(selected(0, s, true)); },
   getElementsByTagName(t) { return this.querySelectorAll(String(t)); },
-  getElementsByClassName(c) { return this.querySelectorAll("." + String(c).trim().split(/\s+/).join(".")); },
-  addEventListener(type, fn) { if (typeof fn === "function") (loaded[type] || (loaded[type] = [])).push(fn); },
-  removeEventListener() {}
+  getElementsByClassName(c) { return this.querySelectorAll("." + String(c).trim().split(/\s+/).join(".")); }
 };
-const loaded = {};
 const location = {
   get href() { return n.href(); },
   set href(v) { n.navigate(String(v)); },
@@ -501,10 +461,14 @@ const world = {
   setTimeout(fn, ms, ...args) { return addTimer(fn, ms, args, false); },
   setInterval(fn, ms, ...args) { return addTimer(fn, ms, args, true); },
   clearTimeout: clearTimer, clearInterval: clearTimer,
-  scrollTo(x, y) { n.scrollTo(typeof x === "object" && x ? Number(x.top) || 0 : Number(y) || 0); },
-  addEventListener(type, fn) { document.addEventListener(type, fn); },
-  removeEventListener() {}
+  scrollTo(x, y) { n.scrollTo(typeof x === "object" && x ? Number(x.top) || 0 : Number(y) || 0); }
 };
+// What the pieces hand the app's side, besides the core's own hooks.
+const pieceHooks = {};
+)JS";
+
+// The world's members made global, and the hooks handed back.
+constexpr const char* kWorldEnd = R"JS(
 for (const k of Object.keys(world)) {
   const d = Object.getOwnPropertyDescriptor(world, k);
   Object.defineProperty(globalThis, k, { value: d.value, writable: k !== "document" && k !== "window", configurable: true });
@@ -519,7 +483,7 @@ function publish(name) {
   }
   globalThis[name] = object;
 }
-return {
+return Object.assign({
   fire(id) {
     const t = timers.get(id);
     if (!t) return;
@@ -535,16 +499,34 @@ return {
     if (status > 0 && typeof r.onload === "function") r.onload();
     if (status === 0 && typeof r.onerror === "function") r.onerror();
   },
-  loaded() {
-    for (const type of ["DOMContentLoaded", "load"]) for (const fn of loaded[type] || []) fn.call(document, { type });
-    if (typeof globalThis.onload === "function") globalThis.onload({ type: "load" });
-  },
-  click(id) { return dispatch(wrap(id), "click"); },
-  listens(id) { return listens(id, "click"); },
   publish,
+  // A promise the app's script gave: its value or reason told once it settles.
+  settle(promise, token) {
+    apply(promiseThen, promise, [v => {
+      let json;
+      try { json = v === undefined || typeof v === "function" || typeof v === "symbol" ? undefined : JSON.stringify(v); }
+      catch (e) { n.settled(token, undefined, "its value could not be written as JSON (" + e + ")"); return; }
+      n.settled(token, json === undefined ? "null" : json, undefined);
+    }, e => n.settled(token, undefined, e instanceof Error ? e.name + ": " + e.message : String(e))]);
+  },
   json(v) { return v === undefined || typeof v === "function" || typeof v === "symbol" ? undefined : JSON.stringify(v); }
-};
+}, pieceHooks);
 })())JS";
+
+}  // namespace
+
+const char* pageScriptPrelude() {
+    static const std::string world = [] {
+        std::string all = kWorldCore;
+        for (const PagePiece& piece : pagePieces()) {
+            all += "\n// ";
+            all += piece.name;
+            all += "\n";
+            all += piece.script;
+        }
+        return all + kWorldEnd;
+    }();
+    return world.c_str();
 }
 
 }  // namespace kit

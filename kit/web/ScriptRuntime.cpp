@@ -1,26 +1,6 @@
 #include "kit/web/ScriptRuntime.h"
 
-#if defined(__clang__)
-#pragma clang diagnostic push
-#pragma clang diagnostic ignored "-Weverything"
-#else
-// GCC 12 takes the engine's rooting (a rooted value links itself into a list
-// on the stack and out again) for a dangling pointer, a false positive.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wdangling-pointer"
-#endif
-#include <js/CallAndConstruct.h>
-#include <js/GCAPI.h>
-#include <js/Initialization.h>
-#include <js/Interrupt.h>
-#include <js/Promise.h>
-#include <js/Stack.h>
-#include <jsapi.h>
-#if defined(__clang__)
-#pragma clang diagnostic pop
-#else
-#pragma GCC diagnostic pop
-#endif
+#include "kit/web/EngineApi.h"
 
 #include <time.h>
 #include <unistd.h>
@@ -118,6 +98,8 @@ public:
         return true;
     }
 
+    void enqueue(JSObject* job, JSObject* global) { queue_.push_back(std::make_unique<Held>(cx_, job, global)); }
+
     JSObject* takeRejection(JS::HandleObject global) {
         JS::RootedObject promise(cx_);
         return take(rejected_, global, &promise) ? promise.get() : nullptr;
@@ -211,6 +193,8 @@ JSObject* ScriptRuntime::takeRejection(JSObject* global) {
     JS::RootedObject g(cx_, global);
     return jobs_->takeRejection(g);
 }
+
+void ScriptRuntime::enqueueJob(JSObject* global, JSObject* job) { jobs_->enqueue(job, global); }
 
 void ScriptRuntime::dropJobs(JSObject* global) { jobs_->drop(global); }
 

@@ -52,6 +52,9 @@ public:
     // A promise of the global rejected with no handler since it last asked
     // (null when none), one at a time, oldest first.
     JSObject* takeRejection(JSObject* global);
+    // Queues a function as a job of the global, after the jobs queued before
+    // it (promise reactions among them): a microtask a page's script queued.
+    void enqueueJob(JSObject* global, JSObject* job);
     // The global's jobs and rejections are let go (its page ended).
     void dropJobs(JSObject* global);
     // Runs work the app does on a script's behalf that is not the script's

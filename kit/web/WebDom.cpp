@@ -151,10 +151,9 @@ std::unique_ptr<DomNode> WebDom::make(DomNode::Kind kind, DomNode* parent) {
     auto n = std::make_unique<DomNode>();
     n->kind = kind;
     n->parent = parent;
-    if (kind == DomNode::Kind::Element) {
-        n->number = next_++;
-        numbers_[n->number] = n.get();
-    }
+    n->number = next_++;
+    numbers_[n->number] = n.get();
+    if (kind == DomNode::Kind::Element) ++elements_;
     return n;
 }
 
@@ -163,7 +162,7 @@ void WebDom::forget(DomNode& node) {
     while (!todo.empty()) {
         DomNode* n = todo.back();
         todo.pop_back();
-        if (n->number) numbers_.erase(n->number);
+        if (n->number && numbers_.erase(n->number) && n->kind == DomNode::Kind::Element) --elements_;
         for (auto& c : n->children) todo.push_back(c.get());
     }
 }
@@ -203,7 +202,7 @@ std::vector<std::unique_ptr<DomNode>> WebDom::parse(std::string_view html, DomNo
     while (!todo.empty()) {
         auto [from, into, depth] = todo.back();
         todo.pop_back();
-        if (numbers_.size() >= kMaxNodes) break;
+        if (elements_ >= kMaxNodes || numbers_.size() >= kMaxMade) break;
         std::unique_ptr<DomNode> node;
         DomNode* owner = into ? into : parent;
         if (from->type == GUMBO_NODE_TEXT || from->type == GUMBO_NODE_WHITESPACE || from->type == GUMBO_NODE_CDATA) {
@@ -277,7 +276,7 @@ DomNode* WebDom::body() const {
     return nullptr;
 }
 
-DomNode* WebDom::element(int number) const {
+DomNode* WebDom::node(int number) const {
     auto it = numbers_.find(number);
     return it == numbers_.end() ? nullptr : it->second;
 }
@@ -292,7 +291,9 @@ DomNode* WebDom::byId(const std::string& id) const {
     return found;
 }
 
-std::optional<std::vector<DomNode*>> WebDom::select(const DomNode& root, const std::string& selector, bool all) const {
+namespace {
+
+std::optional<std::vector<Chain>> readSelector(const std::string& selector) {
     std::vector<Chain> chains;
     for (const auto& part : text::split(selector, ",")) {
         Chain chain;
@@ -305,6 +306,21 @@ std::optional<std::vector<DomNode*>> WebDom::select(const DomNode& root, const s
         if (chain.empty()) return std::nullopt;
         chains.push_back(std::move(chain));
     }
+    return chains;
+}
+
+}  // namespace
+
+std::optional<bool> WebDom::matches(const DomNode& node, const std::string& selector) const {
+    auto chains = readSelector(selector);
+    if (!chains) return std::nullopt;
+    return std::any_of(chains->begin(), chains->end(), [&](const Chain& chain) { return matchesChain(node, chain); });
+}
+
+std::optional<std::vector<DomNode*>> WebDom::select(const DomNode& root, const std::string& selector, bool all) const {
+    auto read = readSelector(selector);
+    if (!read) return std::nullopt;
+    const std::vector<Chain>& chains = *read;
     std::vector<DomNode*> out;
     eachNode(root, [&](const DomNode& n) {
         if (&n == &root) return true;
@@ -465,6 +481,133 @@ void WebDom::removeAttribute(DomNode& node, const std::string& name) {
     const std::string key = text::toLower(name);
     auto& a = node.attributes;
     a.erase(std::remove_if(a.begin(), a.end(), [&](auto& p) { return p.first == key; }), a.end());
+}
+
+DomNode* WebDom::create(DomNode::Kind kind, const std::string& tagOrText) {
+    if (numbers_.size() >= kMaxMade) return nullptr;
+    auto made = make(kind, nullptr);
+    if (kind == DomNode::Kind::Text) {
+        made->text = html::wellFormed(tagOrText);
+    } else if (kind == DomNode::Kind::Element) {
+        made->tag = text::toLower(tagOrText);
+    }
+    DomNode* node = made.get();
+    outside_[node->number] = std::move(made);
+    return node;
+}
+
+DomNode* WebDom::clone(const DomNode& node, bool deep) {
+    if (numbers_.size() >= kMaxMade) return nullptr;
+    auto copy = make(node.kind, nullptr);
+    copy->tag = node.tag;
+    copy->attributes = node.attributes;
+    copy->text = node.text;
+    DomNode* top = copy.get();
+    outside_[top->number] = std::move(copy);
+    if (!deep) return top;
+    // Breadth by breadth, within the bound on the nodes made.
+    std::vector<std::pair<const DomNode*, DomNode*>> todo{{&node, top}};
+    while (!todo.empty()) {
+        auto [from, into] = todo.back();
+        todo.pop_back();
+        for (const auto& c : from->children) {
+            if (numbers_.size() >= kMaxMade) return top;
+            auto made = make(c->kind, into);
+            made->tag = c->tag;
+            made->attributes = c->attributes;
+            made->text = c->text;
+            todo.emplace_back(c.get(), made.get());
+            into->children.push_back(std::move(made));
+        }
+    }
+    return top;
+}
+
+bool WebDom::inTree(const DomNode& node) const {
+    const DomNode* top = &node;
+    while (top->parent) top = top->parent;
+    return top == root_.get();
+}
+
+void WebDom::detach(DomNode& node) {
+    DomNode* parent = node.parent;
+    if (!parent) return;
+    auto& kids = parent->children;
+    auto it = std::find_if(kids.begin(), kids.end(), [&](const std::unique_ptr<DomNode>& c) { return c.get() == &node; });
+    if (it == kids.end()) return;
+    std::unique_ptr<DomNode> taken = std::move(*it);
+    kids.erase(it);
+    taken->parent = nullptr;
+    outside_[node.number] = std::move(taken);
+}
+
+bool WebDom::insert(DomNode& parent, DomNode& child, DomNode* before) {
+    if (parent.kind == DomNode::Kind::Text || isVoid(parent.tag)) return false;
+    if (before && before->parent != &parent) return false;
+    for (const DomNode* up = &parent; up; up = up->parent) {
+        if (up == &child) return false;
+    }
+    if (&child == root_.get()) return false;
+    std::vector<DomNode*> moved;
+    if (child.kind == DomNode::Kind::Fragment) {
+        for (auto& c : child.children) moved.push_back(c.get());
+    } else {
+        moved.push_back(&child);
+    }
+    for (DomNode* m : moved) {
+        if (m == before) return true;  // already where it goes
+    }
+    for (DomNode* m : moved) {
+        std::unique_ptr<DomNode> taken;
+        if (m->parent) {
+            auto& kids = m->parent->children;
+            auto it = std::find_if(kids.begin(), kids.end(), [&](const std::unique_ptr<DomNode>& c) { return c.get() == m; });
+            taken = std::move(*it);
+            kids.erase(it);
+        } else if (auto out = outside_.find(m->number); out != outside_.end()) {
+            taken = std::move(out->second);
+            outside_.erase(out);
+        }
+        if (!taken) continue;
+        taken->parent = &parent;
+        auto& kids = parent.children;
+        auto at = before ? std::find_if(kids.begin(), kids.end(), [&](const std::unique_ptr<DomNode>& c) { return c.get() == before; })
+                         : kids.end();
+        kids.insert(at, std::move(taken));
+    }
+    return true;
+}
+
+void WebDom::setData(DomNode& node, const std::string& text) {
+    if (node.kind == DomNode::Kind::Text) node.text = html::wellFormed(text);
+}
+
+bool WebDom::insertHTML(DomNode& node, const std::string& where, std::string_view html) {
+    const std::string place = text::toLower(where);
+    DomNode* parent = nullptr;
+    DomNode* before = nullptr;
+    if (place == "beforebegin" || place == "afterend") {
+        parent = node.parent;
+        if (!parent || parent->kind != DomNode::Kind::Element) return false;
+        before = &node;
+        if (place == "afterend") {
+            auto& kids = parent->children;
+            auto it = std::find_if(kids.begin(), kids.end(), [&](const std::unique_ptr<DomNode>& c) { return c.get() == &node; });
+            before = it == kids.end() || it + 1 == kids.end() ? nullptr : (it + 1)->get();
+        }
+    } else if (place == "afterbegin" || place == "beforeend") {
+        parent = &node;
+        if (node.kind != DomNode::Kind::Element || isVoid(node.tag)) return false;
+        before = place == "afterbegin" && !node.children.empty() ? node.children.front().get() : nullptr;
+    } else {
+        return false;
+    }
+    auto made = parse(html, parent, true);
+    auto& kids = parent->children;
+    auto at = before ? std::find_if(kids.begin(), kids.end(), [&](const std::unique_ptr<DomNode>& c) { return c.get() == before; })
+                     : kids.end();
+    kids.insert(at, std::make_move_iterator(made.begin()), std::make_move_iterator(made.end()));
+    return true;
 }
 
 std::string WebDom::layoutHTML() const {

@@ -1,11 +1,14 @@
 #pragma once
 // A page's element tree as its scripts see and change it: parsed from the
 // page's HTML, queried by id and by simple selectors, read and written as
-// text or HTML, and written back as HTML for layout.  Every element carries
-// a number; the HTML written for layout tags each element with it (the
-// kNumberAttribute attribute), so a point of the laid-out page leads back to
-// its element.  Bounded like the layout: elements nested deeper than
-// kMaxDepth keep only their text, and a tree holds at most kMaxNodes nodes.
+// text or HTML, built and rearranged node by node, and written back as HTML
+// for layout.  Every node carries a number; the HTML written for layout
+// tags each element with it (the kNumberAttribute attribute), so a point of
+// the laid-out page leads back to its element.  Nodes a script made or took
+// out of the tree stay, outside it, until it puts them back.  Bounded like
+// the layout: elements nested deeper than kMaxDepth keep only their text, a
+// parsed tree holds at most kMaxNodes elements, and the tree and the nodes
+// outside it together at most kMaxMade nodes.
 
 #include <cstddef>
 #include <map>
@@ -19,7 +22,8 @@
 namespace kit {
 
 struct DomNode {
-    enum class Kind { Element, Text };
+    // A fragment holds nodes outside the tree until they are put in it together.
+    enum class Kind { Element, Text, Fragment };
     Kind kind = Kind::Element;
     int number = 0;
     std::string tag;   // lower case
@@ -35,6 +39,7 @@ class WebDom {
 public:
     static constexpr int kMaxDepth = 160;
     static constexpr std::size_t kMaxNodes = 200000;
+    static constexpr std::size_t kMaxMade = 2 * kMaxNodes;
     static constexpr const char* kNumberAttribute = "data-kit-node";
 
     explicit WebDom(std::string_view html);
@@ -44,13 +49,34 @@ public:
     DomNode* root() const { return root_.get(); }  // the html element
     DomNode* head() const;
     DomNode* body() const;
-    // nullptr for an element removed since, or a number never given.
-    DomNode* element(int number) const;
+    // nullptr for a node removed since, or a number never given.
+    DomNode* node(int number) const;
     DomNode* byId(const std::string& id) const;
     // Elements under root matching a selector list of compound selectors
     // (tag, #id, .class, [name], [name=value]) joined by spaces; nullopt when
     // the selector cannot be read.
     std::optional<std::vector<DomNode*>> select(const DomNode& root, const std::string& selector, bool all) const;
+    // Whether an element matches a selector list (nullopt when it cannot be read).
+    std::optional<bool> matches(const DomNode& node, const std::string& selector) const;
+
+    // A node made outside the tree (nullptr past kMaxMade).
+    DomNode* create(DomNode::Kind kind, const std::string& tagOrText);
+    // A copy outside the tree, with its descendants when deep.
+    DomNode* clone(const DomNode& node, bool deep);
+    // Puts child (a fragment: its children) into parent before `before`
+    // (nullptr: last), taken from wherever it was; false when the tree
+    // would not allow it (a node into itself or its own descendant, into a
+    // text, before a node of another parent).
+    bool insert(DomNode& parent, DomNode& child, DomNode* before);
+    // Takes a node out of its parent; it stays, outside the tree.
+    void detach(DomNode& node);
+    // The root's element, or nothing for a node outside the tree.
+    bool inTree(const DomNode& node) const;
+    void setData(DomNode& node, const std::string& text);
+    // HTML parsed as a fragment (bounded by the caller) and put beside or
+    // inside an element: "beforebegin", "afterbegin", "beforeend" or
+    // "afterend".  False when the place cannot be.
+    bool insertHTML(DomNode& node, const std::string& where, std::string_view html);
 
     std::string title() const;
     void setTitle(const std::string& title);
@@ -66,7 +92,10 @@ public:
 
     // The whole page as HTML for layout, each element tagged with its number.
     std::string layoutHTML() const;
-    std::size_t size() const { return numbers_.size(); }
+    // Elements in the tree and outside it.
+    std::size_t size() const { return elements_; }
+    // Nodes of every kind, in the tree and outside it.
+    std::size_t nodes() const { return numbers_.size(); }
 
 private:
     std::unique_ptr<DomNode> make(DomNode::Kind kind, DomNode* parent);
@@ -76,6 +105,8 @@ private:
 
     std::unique_ptr<DomNode> root_;
     std::map<int, DomNode*> numbers_;
+    std::map<int, std::unique_ptr<DomNode>> outside_;  // nodes outside the tree, by number
+    std::size_t elements_ = 0;
     int next_ = 1;
 };
 

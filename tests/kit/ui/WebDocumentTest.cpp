@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <cstdio>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -94,14 +96,26 @@ TEST_F(WebDocumentTest, HostilePagesStayBoundedAndLayOut) {
 }
 
 // A run of wide characters wraps exactly as the same characters would,
-// each an element of its own (here each in a span): between any two of
-// them, around Latin words kept whole, and not at all where wrapping is off.
+// each an element of its own (here each in a span, punctuation in the span
+// of the character it closes or opens): between any two of them, around
+// Latin words kept whole, and not at all where wrapping is off.
 TEST_F(WebDocumentTest, WideTextWrapsBetweenAnyTwoCharactersAndKeepsLatinWordsWhole) {
     auto spans = [](const std::string& text) {
+        const std::u32string closing = U"，。、）」』】！？：；…", opening = U"（「『【";
         std::string out;
+        bool open = false;
         for (char32_t c : text::codePoints(text)) {
             std::string one = text::fromCodePoints(std::u32string(1, c));
-            out += c < 0x80 ? one : "<span>" + one + "</span>";
+            if (c < 0x80) {
+                out += one;
+            } else if (closing.find(c) != std::u32string::npos && out.size() >= 7 && out.compare(out.size() - 7, 7, "</span>") == 0) {
+                out.insert(out.size() - 7, one);
+            } else if (open) {
+                out.insert(out.size() - 7, one);
+            } else {
+                out += "<span>" + one + "</span>";
+            }
+            open = opening.find(c) != std::u32string::npos;
         }
         return out;
     };
@@ -221,6 +235,53 @@ private:
     }
     static std::string paint(Color c) { return " " + std::to_string(c.r) + "/" + std::to_string(c.g) + "/" + std::to_string(c.b); }
 };
+
+// A line never starts with closing punctuation nor ends with opening
+// punctuation: inside a run it keeps the character it closes or opens
+// (which goes down with it), beside a Latin word it is part of the word,
+// and after a link it stays on the link's line past the line's end.
+// Whether kit places the text whole or litehtml word by word.
+TEST_F(WebDocumentTest, PunctuationKeepsToWhatItClosesOrOpens) {
+    const std::string style = "<style>body{margin:0;font-size:16px;line-height:20px} p{margin:0}</style>";
+    const std::string media = "<style>@media print{p{color:red}}</style>";
+    const std::string run = "车友会周末一起去千岛湖看风景吃鱼头";
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"a stop in a run", "<p>" + run + "。" + run + "。</p>"},
+        {"brackets in a run", "<p>" + run + "（" + run + "）" + run + "「好」</p>"},
+        {"beside Latin words", "<p>" + run + "Average。（L/100km）" + run + "</p>"},
+        {"after a link", "<p>" + run + "<a href=\"/x\">《隐私政策》</a>。" + run + "</p>"},
+    };
+    const std::u32string closing = U"。，、）」』】！？：；…》", opening = U"（「『【《";
+    for (const auto& [name, body] : cases) {
+        for (const std::string& rules : {std::string(), media}) {
+            for (int width = 60; width <= 375; width += 7) {
+                WebDocument doc(style + rules + body, "http://h.example/");
+                doc.layout(width);
+                RecordingCanvas canvas;
+                doc.draw(canvas, Rect(0, 0, width, doc.height()));
+                // Each line's texts by where they start.
+                std::map<double, std::map<double, std::string>> lines;
+                for (const auto& call : canvas.calls) {
+                    if (call.rfind("text '", 0) != 0) continue;
+                    const auto close = call.find("' ", 6);
+                    const std::string text = call.substr(6, close - 6);
+                    double x = 0, y = 0;
+                    std::sscanf(call.c_str() + close + 2, "%lf,%lf", &x, &y);
+                    if (text != " ") lines[y][x] += text;
+                }
+                for (const auto& [y, runs] : lines) {
+                    std::string line;
+                    for (const auto& [x, text] : runs) line += text;
+                    const auto chars = text::codePoints(line);
+                    EXPECT_EQ(closing.find(chars.front()), std::u32string::npos)
+                        << name << (rules.empty() ? "" : ", word by word") << " at " << width << " starts a line: " << line;
+                    EXPECT_EQ(opening.find(chars.back()), std::u32string::npos)
+                        << name << (rules.empty() ? "" : ", word by word") << " at " << width << " ends a line: " << line;
+                }
+            }
+        }
+    }
+}
 
 // kit places a text node's words itself where nothing on the page reaches
 // into its lines.  A page with a rule for other media has its text placed

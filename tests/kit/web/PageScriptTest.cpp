@@ -27,6 +27,7 @@
 #include "kit/web/CodeWays.h"
 #include "kit/web/HttpWebFetcher.h"
 #include "kit/web/ScriptEngine.h"
+#include "tests/kit/web/AppScript.h"
 #include "tests/support/FoundationFixture.h"
 
 namespace pagescript_test {
@@ -106,18 +107,11 @@ protected:
         driver->settle();
     }
     Value eval(const std::string& script, std::string* error = nullptr) {
-        Value result;
-        std::string failure;
-        bool done = false;
-        web->evaluateJavaScript(script, [&](const Value& v, const std::string& e) {
-            result = v;
-            failure = e;
-            done = true;
-        });
+        webtest::AppScript run(*web, script);
         driver->settle();
-        EXPECT_TRUE(done);
-        if (error) *error = failure;
-        return result;
+        EXPECT_TRUE(run.heard());
+        if (error) *error = run.error();
+        return run.value();
     }
     std::vector<std::string> pageTexts() {
         std::vector<std::string> out;
@@ -467,6 +461,12 @@ TEST_F(PageScriptTest, PromiseJobsRunAfterEachEntryWithinItsLimits) {
          {}, "chain, next ran", dropped},
         {"a job without end", script("document.title = 'loop'; Promise.resolve().then(function () { for (;;) {} });") + next, {},
          "loop, next ran", dropped},
+        {"microtasks among the promise jobs",
+         script("var seen = []; queueMicrotask(function () { seen.push('micro'); }); Promise.resolve().then(function () {"
+                " seen.push('then'); queueMicrotask(function () { document.title = seen.join() + ',last'; }); }); seen.push('sync');"),
+         {}, "sync,micro,then,last"},
+        {"a microtask chain without end",
+         script("document.title = 'micro'; (function again() { queueMicrotask(again); })();") + next, {}, "micro, next ran", dropped},
         {"a module imported", script("import('/js/job.js').then(null, function (e) { document.title = 'import ' + e.name; });"), {},
          "import Error"},
         // The engine's other ways that wait for a hook of the app are not in a page's world.
@@ -929,7 +929,7 @@ TEST_F(PageScriptTest, APageThatLoadsItselfIsRefusedPastAFewLoads) {
         {"location.reload();", 0, true},
         {"location.href = location.href;", 0, true},
         {"setTimeout(function () { location.reload(); }, 0);", 0, true},
-        {"location.replace('#' + Math.random());", 0, true},
+        {"location.replace('?' + Math.random());", 0, true},
         {"setTimeout(function () { location.reload(); }, 900);", 0.9, true},
         {"setTimeout(function () { location.reload(); }, 1100);", 1.1, false},
     };

@@ -1,0 +1,62 @@
+#pragma once
+// What a native of the page's world reaches of the page whose script calls
+// it: its address, its view, its element tree, its limits and its log of
+// refusals.  PageScript's page is one; the platform pieces' natives
+// (PageNodes, PageUrl, PageStorage, PageHistory, ...) take it through
+// pageNative, which answers undefined for a page gone or stopped.
+
+#include <memory>
+#include <string>
+
+#include "kit/web/PageValues.h"
+
+namespace kit {
+
+class WebDocument;
+class WebDom;
+class WebView;
+struct PageScriptLimits;
+
+class PageContext {
+public:
+    // The page of the script running on cx; nullptr when there is none or
+    // its scripts were stopped.
+    static PageContext* of(JSContext* cx);
+
+    virtual const std::string& pageAddress() const = 0;
+    // The page moved within its document (a fragment, the history): its
+    // address is now this one; nothing loads.
+    virtual void setPageAddress(std::string url) = 0;
+    virtual std::shared_ptr<WebView> pageView() const = 0;
+    virtual const PageScriptLimits& pageLimits() const = 0;
+    // The tree the page's scripts see (built on first use, out of their time).
+    virtual WebDom& pageTree() = 0;
+    // The scripts changed the tree: it is laid out again in a later turn.
+    virtual void treeChanged() = 0;
+    // The page as laid out from the tree as it now is, for what is read of
+    // the layout (frames, styles); nullptr when nothing is laid out.
+    virtual std::shared_ptr<WebDocument> laidOutPage() = 0;
+    // A load the page's scripts start on their own (back or forward to
+    // another page, a reload): whether it may go, within the bound on such
+    // loads (refused and logged past it).
+    virtual bool scriptLoad(const std::string& target) = 0;
+    // A refusal, logged the first time of its kind only.
+    virtual void refuseOnce(const std::string& kind, const std::string& what) = 0;
+
+protected:
+    ~PageContext() = default;
+};
+
+// A native of the page's world: its body runs with the calling page, and
+// the call answers undefined when there is none.
+using PageNativeBody = bool (*)(JSContext* cx, JS::CallArgs& args, PageContext& page);
+template <PageNativeBody Body>
+bool pageNative(JSContext* cx, unsigned argc, JS::Value* vp) {
+    JS::CallArgs args = JS::CallArgsFromVp(argc, vp);
+    args.rval().setUndefined();
+    PageContext* page = PageContext::of(cx);
+    if (!page) return true;
+    return Body(cx, args, *page);
+}
+
+}  // namespace kit

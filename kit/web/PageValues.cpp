@@ -1,0 +1,97 @@
+#include "kit/web/PageValues.h"
+
+#include "kit/web/HttpWebFetcher.h"
+#include "kit/web/PageContext.h"
+
+#include <algorithm>
+
+namespace kit {
+
+std::string str(JSContext* cx, JS::HandleValue v) {
+    JS::RootedString s(cx, JS::ToString(cx, v));
+    if (!s) return {};
+    JS::UniqueChars chars = JS_EncodeStringToUTF8(cx, s);
+    return chars ? std::string(chars.get()) : std::string();
+}
+
+std::optional<std::string> boundedStr(JSContext* cx, JS::HandleValue v, std::size_t maxBytes) {
+    JS::RootedString s(cx, JS::ToString(cx, v));
+    if (!s) {
+        JS_ClearPendingException(cx);
+        return std::nullopt;
+    }
+    if (JS_GetStringLength(s) > maxBytes) return std::nullopt;
+    JS::UniqueChars chars = JS_EncodeStringToUTF8(cx, s);
+    if (!chars) {
+        JS_ClearPendingException(cx);
+        return std::nullopt;
+    }
+    std::string out(chars.get());
+    if (out.size() > maxBytes) return std::nullopt;
+    return out;
+}
+
+std::pair<std::string, std::size_t> textStart(JSContext* cx, JS::HandleValue v, std::size_t maxUnits) {
+    JS::RootedString s(cx, JS::ToString(cx, v));
+    if (!s) {
+        JS_ClearPendingException(cx);
+        return {};
+    }
+    const std::size_t length = JS_GetStringLength(s);
+    const std::size_t taken = std::min(length, maxUnits);
+    if (taken < length) s = JS_NewDependentString(cx, s, 0, taken);
+    JS::UniqueChars chars = s ? JS_EncodeStringToUTF8(cx, s) : nullptr;
+    if (!chars) {
+        JS_ClearPendingException(cx);
+        return {std::string(), length};
+    }
+    return {std::string(chars.get()), length - taken};
+}
+
+std::optional<std::string> pageText(JSContext* cx, JS::HandleValue v, PageContext& page, const char* what) {
+    // HTML and text a script writes are bounded as a loaded page is.
+    constexpr std::size_t kMaxHtmlBytes = HttpWebFetcher::kMaxPageBytes;
+    auto text = boundedStr(cx, v, kMaxHtmlBytes);
+    if (!text) page.refuseOnce(what, std::string(what) + " of more than " + std::to_string(kMaxHtmlBytes) + " bytes");
+    return text;
+}
+
+std::size_t lengthOf(JS::HandleValue v) {
+    if (!v.isString()) return 0;
+    return JS_GetStringLength(v.toString());
+}
+
+int integer(JSContext* cx, JS::HandleValue v) {
+    int32_t i = 0;
+    return JS::ToInt32(cx, v, &i) ? i : 0;
+}
+
+bool setString(JSContext* cx, JS::MutableHandleValue out, const std::string& s) {
+    JSString* made = JS_NewStringCopyUTF8N(cx, JS::UTF8Chars(s.data(), s.size()));
+    if (!made) return false;
+    out.setString(made);
+    return true;
+}
+
+bool setNumbers(JSContext* cx, JS::MutableHandleValue out, const std::vector<double>& values) {
+    JS::RootedObject array(cx, JS::NewArrayObject(cx, values.size()));
+    if (!array) return false;
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        if (!JS_SetElement(cx, array, static_cast<uint32_t>(i), values[i])) return false;
+    }
+    out.setObject(*array);
+    return true;
+}
+
+bool setStrings(JSContext* cx, JS::MutableHandleValue out, const std::vector<std::string>& values) {
+    JS::RootedObject array(cx, JS::NewArrayObject(cx, values.size()));
+    if (!array) return false;
+    JS::RootedValue item(cx);
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        if (!setString(cx, &item, values[i]) || !JS_SetElement(cx, array, static_cast<uint32_t>(i), item)) return false;
+    }
+    out.setObject(*array);
+    return true;
+}
+
+}  // namespace kit

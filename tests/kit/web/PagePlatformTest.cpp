@@ -1,0 +1,400 @@
+// The web platform ordinary pages reach: a page of everyday idioms served
+// over HTTP by the stand-in, each showing what a browser shows (a text the
+// script sets, read from the page as laid out); what pages keep per origin;
+// and the app's scripts that hand back promises.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "backend/server/BackendServer.h"
+#include "backend/server/StandInSettings.h"
+#include "kit/foundation/FileIO.h"
+#include "kit/foundation/Log.h"
+#include "kit/foundation/Settings.h"
+#include "kit/net/HttpClient.h"
+#include "kit/testing/Driver.h"
+#include "kit/ui/ViewController.h"
+#include "kit/ui/WebView.h"
+#include "kit/web/HttpWebFetcher.h"
+#include "kit/web/PageStorage.h"
+#include "kit/web/ScriptEngine.h"
+#include "tests/kit/web/AppScript.h"
+#include "tests/support/FoundationFixture.h"
+
+namespace pageplatform_test {
+
+using kit::Value;
+using kit::WebView;
+
+constexpr const char* kSite = "http://www.vantrel.test";
+
+// An idiom of the page's scripts, run as an async function; the text it
+// gives is what the page shows for it.
+struct Idiom {
+    const char* name;
+    const char* code;
+    const char* shows;
+};
+
+const Idiom kIdioms[] = {
+    {"createElement, appendChild",
+     "const li = document.createElement('li'); li.className = 'item'; li.textContent = '三';"
+     "document.getElementById('list').appendChild(li);"
+     "return document.querySelectorAll('#list .item').length + document.getElementById('list').lastElementChild.textContent;",
+     "3三"},
+    {"querySelectorAll, forEach",
+     "const seen = []; document.querySelectorAll('.item').forEach(el => seen.push(el.textContent)); return seen.join('');",
+     "一二三"},
+    {"classList",
+     "const b = document.getElementById('box'); b.classList.add('on', 'big'); b.classList.remove('off');"
+     "b.classList.toggle('big'); return b.className + ',' + b.classList.contains('on') + ',' + b.classList.length;",
+     "on,true,1"},
+    {"dataset",
+     "const b = document.getElementById('box'); b.dataset.userId = '7';"
+     "return b.dataset.kind + ',' + b.getAttribute('data-user-id') + ',' + ('userId' in b.dataset);",
+     "lead,7,true"},
+    {"innerHTML +=",
+     "const g = document.getElementById('grow'); g.innerHTML += '<b>加</b>'; return g.textContent + g.children.length;",
+     "原有加1"},
+    {"addEventListener with dispatchEvent(new Event('click'))",
+     "let got = ''; const b = document.getElementById('btn');"
+     "b.addEventListener('click', e => { got += e.type + (e.target === b) + e.isTrusted; });"
+     "b.dispatchEvent(new Event('click')); return got;",
+     "clicktruefalse"},
+    {"events bubble to the document; stopPropagation",
+     "const log = [], card = document.getElementById('card'), word = document.getElementById('word');"
+     "card.addEventListener('ping', e => log.push('card:' + (e.currentTarget === card)));"
+     "document.addEventListener('ping', () => log.push('document'));"
+     "word.addEventListener('ping', () => log.push('word'));"
+     "word.dispatchEvent(new Event('ping', { bubbles: true }));"
+     "word.addEventListener('halt', e => { log.push('halt'); e.stopPropagation(); });"
+     "card.addEventListener('halt', () => log.push('never'));"
+     "word.dispatchEvent(new Event('halt', { bubbles: true }));"
+     "word.dispatchEvent(new Event('ping')); return log.join(' ');",
+     "word card:true document halt word"},
+    {"capture before bubble",
+     "const log = [], card = document.getElementById('card'), word = document.getElementById('word');"
+     "card.addEventListener('order', () => log.push('bubble'));"
+     "card.addEventListener('order', () => log.push('capture'), true);"
+     "word.dispatchEvent(new Event('order', { bubbles: true })); return log.join(' ');",
+     "capture bubble"},
+    {"preventDefault, CustomEvent",
+     "const b = document.getElementById('btn');"
+     "b.addEventListener('ask', e => { if (e.detail.n === 42) e.preventDefault(); });"
+     "const ok = b.dispatchEvent(new CustomEvent('ask', { detail: { n: 42 }, cancelable: true }));"
+     "const plain = new Event('ask'); plain.preventDefault(); return ok + ',' + plain.defaultPrevented;",
+     "false,false"},
+    {"once listeners, removeEventListener",
+     "let n = 0; const b = document.getElementById('btn'); b.addEventListener('tick', () => n++, { once: true });"
+     "b.dispatchEvent(new Event('tick')); b.dispatchEvent(new Event('tick'));"
+     "const g = () => { n += 10; }; b.addEventListener('tock', g); b.removeEventListener('tock', g);"
+     "b.dispatchEvent(new Event('tock')); return n;",
+     "1"},
+    {"a listener that throws leaves the others running",
+     "let n = 0; const b = document.getElementById('btn'); b.addEventListener('boom', () => { throw new Error('炸了'); });"
+     "b.addEventListener('boom', () => n++); b.dispatchEvent(new Event('boom')); return n;",
+     "1"},
+    {"closest", "const w = document.getElementById('word'); return w.closest('.card').id + ',' + w.closest('ul');",
+     "card,null"},
+    {"matches", "const w = document.getElementById('word'); return w.matches('#card span') + ',' + w.matches('p');",
+     "true,false"},
+    {"insertAdjacentHTML",
+     "const a = document.getElementById('adj'); a.insertAdjacentHTML('beforeend', '<li>尾</li>');"
+     "a.insertAdjacentHTML('afterbegin', '<li>头</li>'); a.insertAdjacentHTML('beforebegin', '<p id=\"before\">前</p>');"
+     "return a.textContent + document.getElementById('before').nextElementSibling.id;",
+     "头中尾adj"},
+    {"getComputedStyle",
+     "return getComputedStyle(document.getElementById('hidden')).display + ',' +"
+     "getComputedStyle(document.getElementById('red')).color + ',' +"
+     "getComputedStyle(document.getElementById('para')).getPropertyValue('display');",
+     "none,rgb(255, 0, 0),block"},
+    {"element.style",
+     "const b = document.getElementById('box'); b.style.backgroundColor = 'red'; b.style.marginTop = '4px';"
+     "b.style.removeProperty('margin-top'); return b.getAttribute('style') + '|' + b.style.backgroundColor;",
+     "background-color: red;|red"},
+    {"createTextNode, append, prepend, remove",
+     "const m = document.getElementById('mixed'); m.append('甲', document.createTextNode('乙'));"
+     "const s = document.createElement('span'); s.textContent = '丙'; m.prepend(s); document.getElementById('gone').remove();"
+     "return m.textContent + m.childNodes.length + document.getElementById('gone');",
+     "丙甲乙3null"},
+    {"instanceof, new Text",
+     "const p = document.createElement('p'), t = new Text('字'); p.appendChild(t);"
+     "return (p instanceof HTMLElement) + ',' + (t instanceof Node) + ',' + (t.parentNode === p) + ',' + p.textContent;",
+     "true,true,true,字"},
+    {"cloneNode, DocumentFragment",
+     "const frag = document.createDocumentFragment();"
+     "for (let i = 0; i < 2; ++i) { const c = document.getElementById('tpl').cloneNode(true); c.id = 'copy' + i; frag.appendChild(c); }"
+     "document.body.appendChild(frag); return document.querySelectorAll('.tpl').length + document.getElementById('copy1').textContent;",
+     "3模"},
+    {"requestAnimationFrame", "return new Promise(r => requestAnimationFrame(t => r(typeof t + (t >= 0))));", "numbertrue"},
+    {"setTimeout", "return new Promise(r => setTimeout(() => r('定时'), 250));", "定时"},
+    {"queueMicrotask runs with the promise jobs, before the next task",
+     "const order = []; setTimeout(() => order.push('task'), 0); queueMicrotask(() => order.push('micro'));"
+     "Promise.resolve().then(() => order.push('promise')); order.push('sync');"
+     "return new Promise(r => setTimeout(() => r(order.join(' ')), 10));",
+     "sync micro promise task"},
+    {"async, await, Promise.all", "const [a, b] = await Promise.all([1, Promise.resolve(2)]); return a + b;", "3"},
+    {"fetch and json()", "const r = await fetch('/data.json'); return r.ok + ',' + r.status + ',' + (await r.json()).name;",
+     "true,200,车友会"},
+    {"fetch of another host rejects",
+     "const t = await (await fetch('data.json')).text(); let refused = '';"
+     "try { await fetch('http://elsewhere.example/x'); } catch (e) { refused = e.name; } return t.length > 0 && refused;",
+     "TypeError"},
+    {"URL",
+     "const u = new URL('../a/b?x=1&y=两#h', 'https://www.vantrel.test/p/q/r.html');"
+     "return [u.href, u.host, u.pathname, u.searchParams.get('y'), u.hash, u.origin].join(' ');",
+     "https://www.vantrel.test/p/a/b?x=1&y=%E4%B8%A4#h www.vantrel.test /p/a/b 两 #h https://www.vantrel.test"},
+    {"URLSearchParams",
+     "const p = new URLSearchParams('?a=1&b=%E4%B8%AD+文'); p.append('c', 'x y&z'); p.set('a', '2');"
+     "return p.get('b') + '|' + p.toString() + '|' + p.has('c');",
+     "中 文|a=2&b=%E4%B8%AD+%E6%96%87&c=x+y%26z|true"},
+    {"TextEncoder", "return Array.from(new TextEncoder().encode('中a')).join(',');", "228,184,173,97"},
+    {"TextDecoder",
+     "return new TextDecoder().decode(new Uint8Array([228, 184, 173, 97])) + new TextDecoder('utf-8').decode(new Uint8Array([0xff])).length;",
+     "中a1"},
+    {"localStorage",
+     "localStorage.setItem('车', '友'); localStorage.n = 5;"
+     "return localStorage.getItem('车') + localStorage.getItem('n') + localStorage.length + localStorage.getItem('none') +"
+     "Object.keys(localStorage).join('');",
+     "友52nulln车"},
+    {"sessionStorage",
+     "sessionStorage.setItem('s', 1); sessionStorage.removeItem('s'); sessionStorage.setItem('t', 'x');"
+     "return sessionStorage.getItem('s') + sessionStorage.getItem('t') + sessionStorage.length;",
+     "nullx1"},
+    {"history.replaceState",
+     "history.replaceState({ step: 2 }, '', '?step=2'); return location.search + ',' + history.state.step + ',' + location.pathname;",
+     "?step=2,2,/idioms.html"},
+    {"location.hash", "location.hash = 'list'; return location.hash + ',' + location.href.endsWith('#list');", "#list,true"},
+    {"scrollIntoView",
+     "const far = document.getElementById('far'); far.scrollIntoView(); return (scrollY > 1000) + ',' + far.getBoundingClientRect().top;",
+     "true,0"},
+    {"Intl.NumberFormat", "return new Intl.NumberFormat('zh-CN').format(1234567.5);", "1,234,567.5"},
+    {"Map, Set", "const m = new Map([['a', 1]]); m.set('b', 2); return [...m.keys()].join('') + new Set([1, 1, 2]).size;", "ab2"},
+    {"template strings", "const n = 3; return `共${n}条`;", "共3条"},
+    {"Object.fromEntries",
+     "return JSON.stringify(Object.fromEntries(Object.entries({ a: 1, b: 2 }).map(([k, v]) => [k, v * 2])));",
+     "{\"a\":2,\"b\":4}"},
+    {"destructuring, optional chaining",
+     "const { a, ...rest } = { a: 1, b: 2, c: 3 }; const o = { p: null }; return a + Object.keys(rest).join('') + (o.p?.q ?? '无');",
+     "1bc无"},
+    {"array and string methods",
+     "return [1, 2, 3].map(x => x * 2).filter(x => x > 2).includes(6) + ',' + 'a-b-c'.split('-').reverse().join('') +"
+     "'x'.padStart(3, '0') + '  t '.trim();",
+     "true,cba00xt"},
+    {"DOMContentLoaded sees the document interactive",
+     "return new Promise(r => document.addEventListener('DOMContentLoaded', () => r(document.readyState)));", "interactive"},
+    {"the window's load", "return new Promise(r => window.addEventListener('load', () => r(document.readyState)));", "complete"},
+    {"performance.now, the viewport", "return typeof performance.now() + innerWidth + 'x' + innerHeight;", "number375x667"},
+    {"document.title", "document.title = '常用写法'; return document.title;", "常用写法"},
+    {"what is absent can be tested",
+     "return [typeof Worker, typeof indexedDB, typeof navigator.serviceWorker].join(',');",
+     "undefined,undefined,undefined"},
+};
+
+// The page: the elements the idioms work on, then each idiom in a script of
+// its own that shows its result (or what it threw) in its row.
+std::string idiomsPage() {
+    std::string page =
+        "<html><head><meta charset=\"utf-8\"><title>写法</title>"
+        "<style>body{margin:0} #results li{height:20px}</style></head><body>"
+        "<div id=\"card\" class=\"card\"><p id=\"para\"><span id=\"word\">词</span></p></div>"
+        "<ul id=\"list\"><li class=\"item\">一</li><li class=\"item\">二</li></ul>"
+        "<div id=\"box\" class=\"off\" data-kind=\"lead\"></div><p id=\"grow\">原有</p>"
+        "<div id=\"hidden\" style=\"display:none\">藏</div><p id=\"red\" style=\"color:#ff0000\">红</p>"
+        "<p id=\"gone\">将去</p><div id=\"tpl\" class=\"tpl\"><b>模</b></div><ol id=\"adj\"><li>中</li></ol>"
+        "<button id=\"btn\">按钮</button><p id=\"mixed\"></p><ol id=\"results\">";
+    for (std::size_t i = 0; i < std::size(kIdioms); ++i) page += "<li id=\"r" + std::to_string(i) + "\"></li>";
+    page += "</ol><div style=\"height:1500px\"></div><p id=\"far\">远处</p><div style=\"height:900px\"></div>"
+            "<script>function show(id, idiom) { idiom().then(v => { document.getElementById(id).textContent = String(v); },"
+            " e => { document.getElementById(id).textContent = 'threw ' + e; }); }</script>";
+    for (std::size_t i = 0; i < std::size(kIdioms); ++i) {
+        page += "<script>show('r" + std::to_string(i) + "', async () => { " + kIdioms[i].code + " });</script>";
+    }
+    return page + "</body></html>";
+}
+
+class PagePlatformTest : public kit::testsupport::FoundationTest {
+protected:
+    void SetUp() override {
+        FoundationTest::SetUp();
+        ASSERT_TRUE(kit::Settings::load(backend::BackendServer::defaultSettingsFile()));
+        server = std::make_unique<backend::BackendServer>(kit::Settings::all(), backend::BackendServer::defaultFixturesDir());
+        server->addRoute("GET", "/idioms.html", [](backend::RouteCall&) { return html(idiomsPage()); });
+        server->addRoute("GET", "/data.json", [](backend::RouteCall&) { return backend::HttpReply::text("{\"name\":\"车友会\"}"); });
+        server->addRoute("GET", "/page/*", [this](backend::RouteCall& call) { return html(pageBody(call.http.path)); });
+        ASSERT_TRUE(server->start());
+        kit::Settings::set(backend::StandInSettings::pointedAt(kit::Settings::all(), server->hostAndPort()));
+        WebView::setFetcher(std::make_shared<kit::HttpWebFetcher>());
+        kit::PageScriptLimits limits;
+        // Room for a slow, shared machine running sanitized code; still under the second a page may take.
+        limits.seconds = 1;
+        WebView::setScriptEngine(std::make_shared<kit::ScriptEngine>(limits));
+        root = std::make_shared<kit::ViewController>();
+        driver = std::make_unique<kit::testing::Driver>(root);
+        web = std::make_shared<WebView>(kit::Rect{0, 0, 375, 667});
+        root->view()->addSubview(web);
+        driver->settle();
+    }
+    void TearDown() override {
+        driver.reset();
+        web.reset();
+        kit::HttpClient::cancelAll();
+        server->stop();
+        FoundationTest::TearDown();
+    }
+    static backend::HttpReply html(std::string body) {
+        auto reply = backend::HttpReply::text(std::move(body));
+        reply.contentType = "text/html; charset=utf-8";
+        return reply;
+    }
+
+    void load(const std::string& path) {
+        web->loadRequest(kit::URLRequest(std::string(kSite) + path));
+        ASSERT_TRUE(driver->waitUntil([&] { return !web->isLoading() && web->document(); }));
+    }
+    // What the app's script evaluates to, once its promise (if any) settled.
+    Value eval(const std::string& script, std::string* error = nullptr) {
+        webtest::AppScript run(*web, script);
+        driver->settle();
+        EXPECT_TRUE(run.heard());
+        if (error) *error = run.error();
+        return run.value();
+    }
+    bool logged(const std::string& part) {
+        auto lines = kit::log::captured();
+        return std::any_of(lines.begin(), lines.end(), [&](auto& l) { return l.find(part) != std::string::npos; });
+    }
+
+    std::unique_ptr<backend::BackendServer> server;
+    std::shared_ptr<kit::ViewController> root;
+    std::unique_ptr<kit::testing::Driver> driver;
+    std::shared_ptr<WebView> web;
+    std::string pageScript;  // what the pages under /page/ run
+
+private:
+    std::string pageBody(const std::string& path) const {
+        return "<html><head><title>" + path + "</title></head><body><p id=\"out\"></p><script>" + pageScript +
+               "</script></body></html>";
+    }
+};
+
+TEST_F(PagePlatformTest, APageOfEverydayIdiomsShowsWhatABrowserShows) {
+    load("/idioms.html");
+    auto shown = [&](std::size_t i) { return web->document()->innerText("r" + std::to_string(i)).value_or(""); };
+    auto allShown = [&] {
+        for (std::size_t i = 0; i < std::size(kIdioms); ++i) {
+            if (shown(i).empty()) return false;
+        }
+        return true;
+    };
+    // Timers and frames come as the clock goes; the page's requests as the stand-in answers them.
+    for (int i = 0; i < 20 && !allShown(); ++i) {
+        driver->advance(0.1);
+        driver->waitUntil(allShown, 1);
+    }
+    for (std::size_t i = 0; i < std::size(kIdioms); ++i) EXPECT_EQ(shown(i), kIdioms[i].shows) << kIdioms[i].name;
+    EXPECT_EQ(web->title(), "常用写法") << "the view shows the title the script set";
+    EXPECT_TRUE(logged("Error: 炸了")) << "a listener's error is told";
+    EXPECT_NE(web->url().find("/idioms.html?step=2#list"), std::string::npos) << web->url();
+}
+
+// localStorage is the origin's: a later page of the same origin reads what
+// an earlier one kept, from the app's sandbox too; another origin's page
+// sees none of it, and an origin is held to its quota.
+TEST_F(PagePlatformTest, LocalStorageIsKeptPerOriginInTheSandbox) {
+    pageScript = "localStorage.setItem('车型', '轿车'); sessionStorage.setItem('看过', '1');";
+    load("/page/first");
+    driver->advance(1);
+    const auto kept = kit::file::read(kit::PageStorage::fileOf(kSite));
+    ASSERT_TRUE(kept.has_value()) << "written to the sandbox";
+    EXPECT_NE(kept->find("轿车"), std::string::npos) << *kept;
+
+    pageScript = "document.getElementById('out').textContent = localStorage.getItem('车型') + ',' + sessionStorage.getItem('看过');";
+    load("/page/second");
+    EXPECT_EQ(web->document()->innerText("out"), "轿车,null") << "the origin's items stay; the page's session items went with it";
+
+    web->loadHTMLString("<p id=\"out\"></p><script>document.getElementById('out').textContent = "
+                        "String(localStorage.getItem('车型'));</script>",
+                        "http://elsewhere.example/p.html");
+    ASSERT_TRUE(driver->waitUntil([&] { return !web->isLoading(); }));
+    EXPECT_EQ(web->document()->innerText("out"), "null") << "another origin's page";
+
+    std::string error;
+    const Value quota = eval("(function () { const big = 'x'.repeat(1024 * 1024);"
+                             "try { for (let i = 0; i < 4; ++i) localStorage.setItem('big' + i, big); return 'kept all'; }"
+                             "catch (e) { return e.name + ' ' + localStorage.length; } })()", &error);
+    EXPECT_EQ(quota, Value("QuotaExceededError 2")) << error;
+}
+
+// The app's script that hands back a promise is answered with what the
+// promise settles to: at once when it settles in the script's own jobs,
+// later when a timer or a reply settles it, with an error when it is
+// rejected or its page goes first.
+TEST_F(PagePlatformTest, TheAppsScriptIsAnsweredWithItsPromisesValue) {
+    load("/page/promises");
+    struct Case {
+        const char* script;
+        Value value;
+        const char* error;
+    };
+    const Case cases[] = {
+        {"Promise.resolve({ n: 1, s: '值' })", Value(kit::Dict{{"n", Value(1)}, {"s", Value("值")}}), ""},
+        {"(async () => { await null; return [1, 2]; })()", Value(kit::Array{Value(1), Value(2)}), ""},
+        {"new Promise(r => setTimeout(() => r('later'), 500))", Value("later"), ""},
+        {"fetch('/data.json').then(r => r.json()).then(d => d.name)", Value("车友会"), ""},
+        {"Promise.reject(new TypeError('不行'))", Value(), "the promise was rejected: TypeError: 不行"},
+        {"new Promise(() => { throw new Error('坏'); })", Value(), "the promise was rejected: Error: 坏"},
+    };
+    for (const Case& c : cases) {
+        webtest::AppScript run(*web, c.script);
+        // The clock runs the page's timers, the stand-in answers its requests.
+        for (int i = 0; i < 10 && !run.heard(); ++i) {
+            driver->advance(0.1);
+            driver->waitUntil([&] { return run.heard(); }, 1);
+        }
+        ASSERT_TRUE(run.heard()) << c.script;
+        EXPECT_EQ(run.value(), c.value) << c.script;
+        EXPECT_EQ(run.error(), c.error) << c.script;
+    }
+    // A promise that never settles is answered with an error when its page goes.
+    webtest::AppScript never(*web, "new Promise(() => {})");
+    driver->advance(1);
+    EXPECT_FALSE(never.heard());
+    load("/page/next");
+    ASSERT_TRUE(driver->waitUntil([&] { return never.heard(); }));
+    EXPECT_EQ(never.error(), "the page went before the promise settled");
+}
+
+// Fragments and the history move within the page: nothing loads, the
+// address changes, hashchange and popstate fire, and back and forward go
+// over the entries, as in a browser.
+TEST_F(PagePlatformTest, FragmentsAndTheHistoryMoveWithinThePage) {
+    pageScript = "window.seen = []; addEventListener('hashchange', e => seen.push('hash ' + e.newURL.split('#')[1]));"
+                 "addEventListener('popstate', e => seen.push('pop ' + JSON.stringify(e.state)));";
+    load("/page/history");
+    const std::size_t loads = web->loadedRequests().size();
+    eval("location.hash = 'a'");
+    driver->settle();
+    eval("history.pushState({ n: 2 }, '', '/page/history/two')");
+    EXPECT_EQ(web->url(), std::string(kSite) + "/page/history/two");
+    EXPECT_EQ(eval("history.length").integerValue(), 3);
+    web->goBack();
+    driver->settle();
+    EXPECT_EQ(web->url(), std::string(kSite) + "/page/history#a");
+    web->goBack();
+    driver->settle();
+    web->goForward();
+    driver->settle();
+    EXPECT_EQ(eval("seen.join(', ')").stringValue(), "hash a, pop null, pop null, hash undefined, pop null, hash a");
+    EXPECT_EQ(web->loadedRequests().size(), loads) << "nothing was loaded";
+    std::string error;
+    EXPECT_EQ(eval("(function () { try { history.pushState(null, '', 'http://elsewhere.example/'); } catch (e) { return e.name; } })()"),
+              Value("SecurityError"));
+    EXPECT_EQ(web->url(), std::string(kSite) + "/page/history#a");
+}
+
+}  // namespace pageplatform_test
