@@ -5,7 +5,11 @@
 // each the tool prints the longest turn of the loop, the main thread's
 // processor time as a share of the wall time, the process's peak resident
 // memory over what it held before the page, and the loads the stand-in
-// served.
+// served.  Then large pages loading together: the 8 MB page of paragraphs
+// in 1, 4 and 8 web views on screen at once, the loop turned until all
+// have loaded (at most 30 s): how many did, when the last did, the longest
+// turn, the peak memory over what was resident before, and what stays
+// resident a second after they have gone.
 //
 //   bench_compile_bound_figures [seconds a row runs, default 10] [only the rows whose name holds this]
 
@@ -16,6 +20,7 @@
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "backend/server/BackendServer.h"
 #include "bench/PageProbe.h"
@@ -100,6 +105,9 @@ int main(int argc, char** argv) {
         {"8 MB of paragraphs, a long script changes one",
          "var t = Date.now(); while (Date.now() - t < 400) {} document.querySelector('p').textContent = '车友会';",
          times("<p>车友会的一段话</p>", 290000), {}},
+        {"8 MB of paragraphs, a timer changes one every 20 ms",
+         "var k = 0; setInterval(function () { document.querySelector('p').textContent = '车友会' + ++k; }, 20);",
+         times("<p>车友会的一段话</p>", 290000), {}},
     };
     auto window = std::make_shared<kit::Window>(kit::Rect{0, 0, 375, 667});
     std::printf("%-36s %10s %10s %10s %8s\n", "way in", "longest s", "cpu share", "peak MB", "loads");
@@ -135,6 +143,45 @@ int main(int argc, char** argv) {
         std::printf("%-36s %10.2f %9.0f%% %10.1f %8d\n", row.name, std::max(t.longest, rest.longest), 100 * share,
                     (peak - before) / 1024.0, served);
         std::fflush(stdout);
+    }
+    const std::string paragraphs = times("<p>车友会的一段话</p>", 290000);
+    const Row together[] = {
+        {"8 MB of paragraphs", {}, paragraphs, {}},
+        {"8 MB of paragraphs, a script changes one", "document.querySelector('p').textContent = '车友会';", paragraphs, {}},
+    };
+    std::printf("\n%-52s %7s %9s %10s %10s %10s\n", "pages at once", "loaded", "all in s", "longest s", "peak MB", "after MB");
+    for (const Row& row : together) {
+        for (const int count : {1, 4, 8}) {
+            const std::string name = std::to_string(count) + " x " + row.name;
+            if (name.find(only) == std::string::npos) continue;
+            page = "<html><body><p>页</p>" + row.body + "<script>" + row.script + "</script></body></html>";
+            kit::RunLoop::main().runOnce(0);
+            malloc_trim(0);
+            const long before = pageprobe::statusKb("VmRSS:");
+            pageprobe::resetPeak();
+            const double began = pageprobe::now();
+            std::vector<std::shared_ptr<kit::WebView>> pages;
+            for (int i = 0; i < count; ++i) {
+                pages.push_back(std::make_shared<kit::WebView>(kit::Rect{0, 80.0 * i, 375, 80}));
+                window->addSubview(pages.back());
+                pages.back()->loadRequest(kit::URLRequest(kPage));
+            }
+            auto loaded = [&] {
+                return int(std::count_if(pages.begin(), pages.end(), [](const auto& p) { return !p->isLoading(); }));
+            };
+            const pageprobe::Turns t = pageprobe::turn([&] { return loaded() == count; }, 30);
+            const double all = pageprobe::now() - began;
+            const long peak = pageprobe::statusKb("VmHWM:");
+            const int done = loaded();
+            for (auto& p : pages) p->removeFromSuperview();
+            pages.clear();
+            kit::HttpClient::cancelAll();
+            pageprobe::turn([] { return false; }, 1);
+            const long after = pageprobe::statusKb("VmRSS:");
+            std::printf("%-52s %7d %9.2f %10.2f %10.1f %10.1f\n", name.c_str(), done, all, t.longest, (peak - before) / 1024.0,
+                        (after - before) / 1024.0);
+            std::fflush(stdout);
+        }
     }
     kit::HttpClient::cancelAll();
     server.stop();

@@ -12,6 +12,7 @@
 // floats) is left out before the first layout.  The log says what went.
 // Scripts' code is never handed to litehtml: it lays nothing out.
 
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -47,8 +48,12 @@ public:
     double width() const;
     double height() const;
     double layoutWidth() const { return layoutWidth_; }
+    // The length of the HTML it was parsed from.
+    std::size_t htmlBytes() const { return htmlBytes_; }
 
     const std::string& title() const;
+    // The page's script retitled it: nothing drawn changes.
+    void setTitle(std::string title);
     // nullopt: no element has the id (or it lacks the attribute).
     std::optional<std::string> attribute(const std::string& id, const std::string& name) const;
     std::optional<std::string> innerText(const std::string& id) const;
@@ -60,6 +65,11 @@ public:
     // attribute has a value.
     std::optional<std::string> attributeAt(Point p, const std::string& name) const;
     std::optional<Rect> frameWhere(const std::string& name, const std::string& value) const;
+    // Whether an element is drawn at all: neither it nor an ancestor has
+    // display:none.  nullopt: no element is the first with the tag, or
+    // carries the attribute's value (its elements found once a document).
+    std::optional<bool> displays(std::string_view tag) const;
+    std::optional<bool> displaysWhere(const std::string& name, const std::string& value) const;
     // The outline's links alone, found without building the rest of it:
     // the page's anchors are looked for once, their frames once per layout
     // (the list is the same one after a layout; the next ask brings its
@@ -68,7 +78,8 @@ public:
 
     // Addresses of the pictures the page shows, resolved, each once.
     const std::vector<std::string>& pictureURLs() const;
-    // A picture arrived (nullptr: it failed); the page needs layout again.
+    // A picture arrived (nullptr: it failed); the page needs layout again,
+    // unless it had the picture already.
     void setPicture(const std::string& url, ImagePtr image);
     bool needsLayout() const { return needsLayout_; }
 
@@ -82,6 +93,7 @@ private:
     struct Impl;
     std::unique_ptr<Impl> impl_;
     double layoutWidth_ = 0;
+    std::size_t htmlBytes_ = 0;
     bool needsLayout_ = true;
 };
 

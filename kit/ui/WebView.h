@@ -160,6 +160,8 @@ public:
     // The page's scripts changed it: laid out again from this HTML, keeping
     // its place and its pictures; a large page in a later turn.
     void replacePage(std::string html);
+    // A large page's change is being parsed: the page shown is older than its HTML.
+    bool replacingPage() const { return replacing_; }
     // The page's script goes to an address (through should-start, like a
     // link).  byPerson: a handler of the person's tap asked for it.
     void navigateFromScript(const std::string& url, bool byPerson = false);
@@ -224,17 +226,31 @@ private:
     // The page's HTML parsed (off the loop's thread when large); then runs
     // in a later turn with it, unless another page or HTML came meanwhile.
     void parsePage(std::function<void(WebView&, std::shared_ptr<WebDocument>)> then);
+    // The HTML parsed and laid out off the loop's thread with the pictures
+    // the page has; then handed over in a turn of its own (WebHandOver) with
+    // the version of the HTML it holds, while the view lives.
+    void prepareLarge(std::function<void(WebView&, std::shared_ptr<WebDocument>&, unsigned version)> then);
+    // One parse of a changed large page at a time: what changes while it is
+    // on its way is parsed once it is back, from the HTML as it then is; the
+    // page it brings is shown meanwhile when newer than the one shown.
+    void parseReplacement();
     // A changed page put in place of the one shown, keeping its place.
-    void showReplaced(std::shared_ptr<WebDocument> page);
-    // The changed page parsed and shown now; a parse of it on its way is dropped.
+    void showReplaced(std::shared_ptr<WebDocument> page, unsigned version);
+    // The changed page parsed and shown now; a parse of it on its way is not shown.
     void finishReplacing();
     void layOutShown(std::shared_ptr<WebDocument> page, Shown shown);
+    // A page put in place of the one shown: given the pictures this page
+    // has, laid out at the view's width unless it is already, and the
+    // pictures it names that have not come asked for.
+    void takePage(std::shared_ptr<WebDocument> page);
+    void fetchPictures();
+    // A large page's document goes off the loop's thread (WebHandOver).
+    static void dropPage(std::shared_ptr<WebDocument> page);
     void startScripts(Shown shown);
     // A step of the page being shown, in a later turn of the run loop.
     void nextStep(std::function<void(WebView&)> step);
     void relayoutPage();
     Value evaluate(const std::string& script, std::string& error);
-    void attachPictures();
     // Dropped on the next turn: a context may be replaced from inside its own script.
     void retireScriptPage();
     void notify(Change c);
@@ -245,12 +261,15 @@ private:
     std::string url_;
     std::string html_;
     std::string title_;
+    std::optional<std::string> pageTitle_;  // the page's side set it since its HTML was given
     double progress_ = 0;
     bool loading_ = false;
     bool htmlGiven_ = false;  // loadHTMLString: nothing to fetch
     bool loadedByScript_ = false;
     unsigned serial_ = 0;
     unsigned htmlVersion_ = 0;  // of html_ (and of the load), which a page parsed must still hold
+    unsigned shownVersion_ = 0;  // of the HTML document_ was parsed from
+    unsigned parsing_ = 0;       // of the HTML a large change's parse on its way holds (0: none)
     bool replacing_ = false;    // html_ changed; document_ shows the page before it
     Shown whenReplaced_;        // the load finishes once the change is shown
     std::vector<URLRequest> back_;

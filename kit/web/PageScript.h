@@ -93,7 +93,7 @@ public:
     Value evaluate(const std::string& script, std::string& error) override;
     void publish(const std::string& name) override;
     void leave() override;
-    void layOutNow() override;
+    void layOutNow(bool whole) override;
 
     bool isStopped() const;
 
