@@ -80,6 +80,8 @@ bool WebView::isScriptAddress(const std::string& url) {
 // A page's script holds its view while it runs, so the view never goes under it.
 WebView::~WebView() { dropPage(std::move(document_)); }
 
+void WebView::setHtml(std::string html) { html_ = std::make_shared<const std::string>(std::move(html)); }
+
 void WebView::dropPage(std::shared_ptr<WebDocument> page) {
     if (page && page->htmlBytes() >= kParseAheadBytes) WebHandOver::release(std::move(page));
 }
@@ -161,7 +163,7 @@ void WebView::start(URLRequest request, WebNavigationType type, bool record, boo
     dropPage(std::exchange(document_, nullptr));
     const bool given = htmlGiven_;
     htmlGiven_ = false;
-    if (!given) html_.clear();
+    if (!given) setHtml({});
     std::optional<WebPage> page = WebPage{};
     if (loader()) {
         page = loader()(request);
@@ -173,7 +175,7 @@ void WebView::start(URLRequest request, WebNavigationType type, bool record, boo
     RunLoop::main().post([weak, serial, page = *page] {
         auto self = std::static_pointer_cast<WebView>(weak.lock());
         if (!self || self->serial_ != serial || !self->loading_) return;
-        if (!page.html.empty()) self->html_ = page.html;
+        if (!page.html.empty()) self->setHtml(page.html);
         if (page.error) {
             self->failLoad(*page.error);
         } else {
@@ -206,7 +208,7 @@ void WebView::fetch(const URLRequest& request, unsigned serial) {
         if (!v) return;
         if (page.stopped) return v->stopLoading();
         if (page.error) return v->failLoad(*page.error);
-        v->html_ = std::move(page.html);
+        v->setHtml(std::move(page.html));
         v->showPage([](WebView& shown) { shown.finishLoad(shown.shownDocument() ? shown.shownDocument()->title() : ""); });
     });
 }
@@ -226,7 +228,7 @@ bool WebView::redirected(const URLRequest& hop, unsigned serial) {
 // with its whole load: the page parsed, laid out (its pictures asked for),
 // and its scripts run, over as many turns as they take.
 void WebView::showPage(Shown shown) {
-    if (html_.empty()) {
+    if (html_->empty()) {
         dropPage(std::exchange(document_, nullptr));
         return shown(*this);
     }
@@ -242,8 +244,8 @@ void WebView::parsePage(std::function<void(WebView&, std::shared_ptr<WebDocument
         auto self = std::static_pointer_cast<WebView>(weak.lock());
         return self && self->htmlVersion_ == version ? self : nullptr;
     };
-    if (html_.size() < kParseAheadBytes) {
-        auto page = std::make_shared<WebDocument>(html_, url_);
+    if (html_->size() < kParseAheadBytes) {
+        auto page = std::make_shared<WebDocument>(*html_, url_);
         RunLoop::main().postLater([current, page, then = std::move(then)] {
             if (auto v = current()) then(*v, page);
         });
@@ -259,7 +261,7 @@ void WebView::prepareLarge(std::function<void(WebView&, std::shared_ptr<WebDocum
     std::weak_ptr<View> weak = weak_from_this();
     WebHandOver::prepare(
         [page, html = html_, url = url_, pictures = pictures_, width = bounds().width] {
-            auto made = std::make_shared<WebDocument>(html, url);
+            auto made = std::make_shared<WebDocument>(*html, url);
             for (const auto& [address, image] : pictures) made->setPicture(address, image);
             made->layout(width);
             *page = std::move(made);
@@ -367,10 +369,10 @@ bool WebView::picturesArrived() const {
 
 void WebView::replacePage(std::string html) {
     if (!document_) return;
-    html_ = std::move(html);
+    setHtml(std::move(html));
     ++htmlVersion_;
     pageTitle_.reset();  // the HTML holds the page's title
-    if (html_.size() < kParseAheadBytes) return finishReplacing();
+    if (html_->size() < kParseAheadBytes) return finishReplacing();
     replacing_ = true;
     if (!parsing_) parseReplacement();
 }
@@ -386,7 +388,7 @@ void WebView::parseReplacement() {
     });
 }
 
-void WebView::finishReplacing() { showReplaced(std::make_shared<WebDocument>(html_, url_), htmlVersion_); }
+void WebView::finishReplacing() { showReplaced(std::make_shared<WebDocument>(*html_, url_), htmlVersion_); }
 
 void WebView::showReplaced(std::shared_ptr<WebDocument> page, unsigned version) {
     shownVersion_ = version;
@@ -410,7 +412,7 @@ void WebView::navigateFromScript(const std::string& url, bool byPerson) {
     }
     URLRequest r;
     r.url = url;
-    html_.clear();
+    setHtml({});
     start(std::move(r), WebNavigationType::Other, true, !byPerson);
 }
 
@@ -438,14 +440,14 @@ bool WebView::tapPage(Point inView) {
 }
 
 void WebView::loadRequest(URLRequest request) {
-    html_.clear();
+    setHtml({});
     start(std::move(request), WebNavigationType::Other, true);
 }
 
 void WebView::loadHTMLString(std::string html, std::string baseURL) {
     URLRequest r;
     r.url = baseURL.empty() ? "about:blank" : baseURL;
-    html_ = std::move(html);
+    setHtml(std::move(html));
     htmlGiven_ = true;
     start(std::move(r), WebNavigationType::Other, true);
     htmlGiven_ = false;
@@ -521,7 +523,7 @@ bool WebView::userTapLink(const std::string& url) {
     URLRequest r;
     r.url = url;
     std::size_t before = requests_.size();
-    html_.clear();
+    setHtml({});
     start(std::move(r), WebNavigationType::LinkClicked, true);
     return requests_.size() > before;
 }

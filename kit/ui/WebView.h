@@ -112,7 +112,9 @@ public:
 
     const std::string& url() const { return url_; }
     const URLRequest& request() const { return request_; }
-    const std::string& html() const { return html_; }
+    const std::string& html() const { return *html_; }
+    // The same, shared with work off the loop's thread (never changed in place).
+    const std::shared_ptr<const std::string>& sharedHtml() const { return html_; }
     const std::string& title() const { return title_; }
     double estimatedProgress() const { return progress_; }
     bool isLoading() const { return loading_; }
@@ -217,6 +219,7 @@ public:
 
 private:
     void start(URLRequest request, WebNavigationType type, bool record, bool byScript = false);
+    void setHtml(std::string html);
     void fetch(const URLRequest& request, unsigned serial);
     bool redirected(const URLRequest& hop, unsigned serial);
     // The page's HTML shown in steps: laid out, its pictures asked for, its
@@ -259,7 +262,7 @@ private:
     std::shared_ptr<ScrollView> scrollView_;
     URLRequest request_;
     std::string url_;
-    std::string html_;
+    std::shared_ptr<const std::string> html_ = std::make_shared<const std::string>();
     std::string title_;
     std::optional<std::string> pageTitle_;  // the page's side set it since its HTML was given
     double progress_ = 0;

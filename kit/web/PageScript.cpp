@@ -1477,26 +1477,38 @@ void PageScript::start(std::function<void()> ran) {
     }
     auto v = impl_->viewPtr();
     if (!v) return impl_->release();
-    impl_->scripts = pageScriptSources(v->html(), impl_->url);
-    // The tree of a large page takes a part of a second to build (about 0.1 s
-    // a megabyte): it is built off the loop's thread before the page's
-    // scripts run, not in the turn and the time of the first that reaches for it.
-    if (impl_->scripts.empty() || v->html().size() < WebView::kParseAheadBytes) return impl_->runPageScripts(0);
-    auto built = std::make_shared<std::unique_ptr<WebDom>>();
+    if (v->html().size() < WebView::kParseAheadBytes) {
+        impl_->scripts = pageScriptSources(v->html(), impl_->url);
+        return impl_->runPageScripts(0);
+    }
+    // A large page's scripts are found, and its tree built (about 0.1 s a
+    // megabyte) when it has any, off the loop's thread before they run: not
+    // in the turn and the time of the first that reaches for it.
+    struct Found {
+        std::vector<PageScriptSource> scripts;
+        std::unique_ptr<WebDom> tree;
+    };
+    auto found = std::make_shared<Found>();
     std::weak_ptr<bool> alive = impl_->alive;
     Impl* self = impl_.get();
-    WebHandOver::prepare([built, html = v->html()] { *built = std::make_unique<WebDom>(html); },
-                         [self, alive, built] {
-                             if (alive.expired()) return;
-                             // The app's script may have built one meanwhile, and changed it.
-                             if (!self->dom) {
-                                 self->adopt(std::move(*built));
-                                 // Laid out with its elements' numbers after the scripts' first entry (a
-                                 // large page off the loop's thread), so that a tap finds its handlers at once.
-                                 self->dirty = true;
-                             }
-                             self->runPageScripts(0);
-                         });
+    WebHandOver::prepare(
+        [found, html = v->sharedHtml(), url = impl_->url] {
+            found->scripts = pageScriptSources(*html, url);
+            if (!found->scripts.empty()) found->tree = std::make_unique<WebDom>(*html);
+        },
+        [self, alive, found] {
+            // The app's script may have built one meanwhile, and changed it.
+            if (!alive.expired() && found->tree && !self->dom) {
+                self->adopt(std::move(found->tree));
+                // Laid out with its elements' numbers after the scripts' first entry (a
+                // large page off the loop's thread), so that a tap finds its handlers at once.
+                self->dirty = true;
+            }
+            if (found->tree) WebHandOver::release(std::shared_ptr<WebDom>(std::move(found->tree)));
+            if (alive.expired()) return;
+            self->scripts = std::move(found->scripts);
+            self->runPageScripts(0);
+        });
 }
 
 bool PageScript::listensAt(Point inPage) {
