@@ -384,7 +384,7 @@ void WebView::parseReplacement() {
         v.parsing_ = 0;
         if (v.replacing_ && parsed > v.shownVersion_) v.showReplaced(std::move(page), parsed);
         // Changed again since: the HTML as it now is goes next.
-        if (v.replacing_) v.parseReplacement();
+        if (v.replacing_ && !v.parsing_) v.parseReplacement();
     });
 }
 
@@ -398,6 +398,9 @@ void WebView::showReplaced(std::shared_ptr<WebDocument> page, unsigned version) 
     const double bottom = std::max(scrollView_->contentSize().height - scrollView_->bounds().height,
                                    -scrollView_->contentInset().top);
     scrollView_->setContentOffset({offset.x, std::min(offset.y, bottom)});
+    if (replacing_) return;
+    // What the page's scripts changed while this was parsed goes next.
+    if (script_) script_->layOutNow(false);
     if (replacing_) return;
     if (auto shown = std::exchange(whenReplaced_, nullptr)) {
         // Not inside whoever asked for the page: the load finishes in a turn of its own.

@@ -174,6 +174,7 @@ struct PageScript::Impl {
     std::optional<std::string> title;  // set before the tree was built
     ChangeReach reach;
     bool layoutPosted = false;  // a later turn lays out what the scripts changed
+    bool deferred = false;      // what they changed waits for the view to show the change before
     bool stopped = false;
     std::shared_ptr<bool> alive = std::make_shared<bool>(true);
     // Script time the page may still spend, and when it last earned some.
@@ -337,8 +338,22 @@ struct PageScript::Impl {
         if (v && v->html().size() >= WebView::kParseAheadBytes) return WebHandOver::inTurn(std::move(layOut));
         RunLoop::main().postLater(std::move(layOut));
     }
+    // A large page's change waits while the view parses the one before
+    // (the view asks again once that is shown), so that the tree is written
+    // out once for all the changes made meanwhile.
     void layOutStale(bool whole) {
-        if ((dirty || (whole && unshown)) && !stopped) layOutTree();
+        const bool stale = (dirty || (whole && unshown)) && !stopped;
+        auto v = viewPtr();
+        if (stale && !whole && v && v->replacingPage()) {
+            deferred = true;
+            return;
+        }
+        if (stale) layOutTree();
+        if (!std::exchange(deferred, false)) return;
+        std::weak_ptr<bool> alive = this->alive;
+        RunLoop::main().postLater([this, alive] {
+            if (!alive.expired()) release();
+        });
     }
 
     void stop(const char* why) {
@@ -538,7 +553,7 @@ struct PageScript::Impl {
     void runPageScripts(std::size_t from, std::size_t compiled = 0, std::optional<double> began = {});
     // The page's scripts hold its load no longer.
     void release() {
-        if (layoutPosted) return;  // the load finishes once what they changed is laid out
+        if (layoutPosted || deferred) return;  // the load finishes once what they changed is laid out
         if (auto fn = std::exchange(ran, nullptr)) fn();
     }
     std::function<void()> ran;

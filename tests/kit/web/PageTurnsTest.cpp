@@ -355,3 +355,42 @@ TEST_F(PageTurnsTest, ALargePagesDocumentIsFreedOffTheLoopsThreadWhenThePageGoes
 }
 
 }  // namespace pageturns_test
+
+namespace pageturns_test {
+
+// A large page changed again and again (a timer, say) is written out and
+// parsed once at a time: the changes made while a parse is on its way are
+// written out together once it is shown, the newest last.
+TEST_F(PageTurnsTest, ALargePagesChangesMadeWhileOneIsParsedAreWrittenOutTogether) {
+    WebView::setScriptEngine(std::make_shared<kit::ScriptEngine>(kit::PageScriptLimits{}));
+    auto web = std::make_shared<WebView>(kit::Rect{0, 0, 375, 667});
+    web->loadHTMLString(largePage("车友会"), kOwnPage);
+    ASSERT_TRUE(kit::RunLoop::main().runUntil([&] { return !web->isLoading(); }, 600));
+    auto change = [&](const std::string& text) {
+        web->stringByEvaluatingJavaScript("document.getElementById('first').textContent = '" + text + "';");
+        for (int turn = 0; turn < 3; ++turn) kit::RunLoop::main().runOnce(0);
+    };
+    auto written = [&](const std::string& text) { return web->html().find(">" + text + "<") != std::string::npos; };
+    {
+        Hold hold;
+        change("一");
+        EXPECT_TRUE(written("一"));
+        change("二");
+        change("三");
+        EXPECT_TRUE(written("一")) << "written out while the page before was parsed";
+        EXPECT_FALSE(written("三"));
+    }
+    std::vector<std::string> shown;
+    ASSERT_TRUE(kit::RunLoop::main().runUntil(
+        [&] {
+            const std::string first = web->shownDocument()->innerText("first").value_or("");
+            if (shown.empty() || shown.back() != first) shown.push_back(first);
+            return first == "三";
+        },
+        600));
+    EXPECT_EQ(shown.front(), "车友会");
+    EXPECT_EQ(std::count(shown.begin(), shown.end(), "二"), 0);
+    EXPECT_TRUE(written("三"));
+}
+
+}  // namespace pageturns_test
