@@ -7,8 +7,10 @@
 // and sets the scroll view's content size; a tap on a link follows it.  A
 // page is shown in turns of the run loop of their own (parsed, laid out, its
 // scripts run), so that a large one holds no turn with its whole load (and
-// is parsed off the loop's thread, on its load and after its scripts change
-// it); the load finishes once its scripts have run.
+// is parsed and laid out off the loop's thread, on its load and after its
+// scripts change it, and handed over one large page a turn across views:
+// WebHandOver); the load finishes once its scripts have run.  A change its
+// scripts make is laid out again only when something drawn can show it.
 // Scripts run in the installed script engine (kit/web), one context per
 // page: the page's scripts, its click handlers, "javascript:" links (which
 // never navigate) and the app's evaluated scripts.  The page's calls to the
