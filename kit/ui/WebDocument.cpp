@@ -130,6 +130,14 @@ Color colorOf(const litehtml::web_color& c) { return Color::rgb(c.red, c.green, 
 
 Rect rectOf(const litehtml::position& p) { return Rect(p.x, p.y, p.width, p.height); }
 
+// Neither the element nor one around it has display:none.
+bool drawnWithAncestors(const litehtml::element* el) {
+    for (; el; el = el->parent().get()) {
+        if (el->get_display() == litehtml::display_none) return false;
+    }
+    return true;
+}
+
 bool isTag(const litehtml::element::ptr& el, const char* name) {
     const char* tag = el->get_tagName();
     return tag && text::toLower(tag) == name;
@@ -558,7 +566,8 @@ std::vector<WebNode> WebDocument::outline() const {
         } else {
             return true;
         }
-        if (!el->is_visible()) return true;
+        // What display:none hides, itself or in an element around it, no one reads.
+        if (!el->is_visible() || !drawnWithAncestors(el.get())) return true;
         if (node.kind != WebNode::Kind::Picture) node.text = textOf(el);
         node.frame = node.kind == WebNode::Kind::Link ? linkFrame(el) : rectOf(el->get_placement());
         nodes.push_back(std::move(node));
@@ -640,17 +649,6 @@ std::optional<Rect> WebDocument::frameWhere(const std::string& name, const std::
     });
     return frame;
 }
-
-namespace {
-
-bool drawnWithAncestors(const litehtml::element* el) {
-    for (; el; el = el->parent().get()) {
-        if (el->get_display() == litehtml::display_none) return false;
-    }
-    return true;
-}
-
-}  // namespace
 
 std::optional<bool> WebDocument::displays(std::string_view tag) const {
     std::optional<bool> shown;
