@@ -3,7 +3,7 @@
 #include <gumbo.h>
 
 #include <algorithm>
-#include <cstdio>
+#include <charconv>
 #include <functional>
 
 #include "kit/foundation/HtmlText.h"
@@ -421,8 +421,8 @@ void WebDom::write(const DomNode& root, std::string& out, bool numbered) const {
         }
         if (numbered) {
             char number[16];
-            const int length = std::snprintf(number, sizeof number, "%d", n->number);
-            (out += ' ').append(kNumberAttribute).append("=\"").append(number, std::size_t(length)) += '"';
+            const auto written = std::to_chars(number, number + sizeof number, n->number);
+            (out += ' ').append(kNumberAttribute).append("=\"").append(number, written.ptr) += '"';
         }
         out += '>';
         if (isVoid(n->tag)) continue;
@@ -475,8 +475,12 @@ void WebDom::removeAttribute(DomNode& node, const std::string& name) {
 }
 
 std::string WebDom::layoutHTML() const {
-    std::string out = "<!DOCTYPE html>";
+    std::string out;
+    // As long as the last one, give or take: grown once rather than doubled piece by piece.
+    out.reserve(written_ + written_ / 8);
+    out = "<!DOCTYPE html>";
     write(*root_, out, true);
+    written_ = out.size();
     return out;
 }
 

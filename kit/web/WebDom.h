@@ -77,6 +77,7 @@ private:
     std::unique_ptr<DomNode> root_;
     std::map<int, DomNode*> numbers_;
     int next_ = 1;
+    mutable std::size_t written_ = 0;  // the length of the last layoutHTML
 };
 
 }  // namespace kit

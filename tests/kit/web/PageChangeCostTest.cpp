@@ -94,8 +94,8 @@ TEST_F(PageChangeCostTest, AChangeIsLaidOutOnlyWhereSomethingDrawnCanShowIt) {
          "document.getElementById('p').getAttribute('data-seen')", "1"},
         {"an attribute no style reads, removed", "document.getElementById('p').removeAttribute('data-seen');", false,
          "String(document.getElementById('p').getAttribute('data-seen'))", "null"},
-        {"an attribute a style names", "document.getElementById('p').setAttribute('data-mark', '1');", true,
-         "document.getElementById('p').getAttribute('data-mark')", "1"},
+        {"an attribute a style names", "document.getElementById('p').setAttribute('data-mark', '1 & \"2\"');", true,
+         "document.getElementById('p').outerHTML", "<p id=\"p\" data-mark=\"1 &amp; &quot;2&quot;\">今天洗车</p>"},
         {"a class", "document.getElementById('p').className = 'read';", true, "document.getElementById('p').className",
          "read"},
         {"a class under display:none", "document.getElementById('inner').className = 'read';", false,
@@ -108,8 +108,8 @@ TEST_F(PageChangeCostTest, AChangeIsLaidOutOnlyWhereSomethingDrawnCanShowIt) {
          "document.getElementById('hidden').getAttribute('style')", ""},
         {"a style sheet under display:none", "document.getElementById('inner').innerHTML = '<style>p { margin: 0 }</style>';",
          true, "document.getElementById('inner').innerHTML", "<style>p { margin: 0 }</style>"},
-        {"a paragraph's text", "document.getElementById('p').textContent = '明天保养';", true,
-         "document.getElementById('p').textContent", "明天保养"},
+        {"a paragraph's text", "document.getElementById('p').textContent = '<明天> & \"保养\"';", true,
+         "document.getElementById('p').innerHTML", "&lt;明天&gt; &amp; \"保养\""},
     };
     for (const Case& c : cases) {
         auto web = std::make_shared<WebView>(kit::Rect{0, 0, 375, 667});
