@@ -66,8 +66,9 @@ public:
     std::optional<std::string> attributeAt(Point p, const std::string& name) const;
     std::optional<Rect> frameWhere(const std::string& name, const std::string& value) const;
     // Whether an element is drawn at all: neither it nor an ancestor has
-    // display:none.  nullopt: no element is the first with the tag, or
-    // carries the attribute's value (its elements found once a document).
+    // display:none.  The element is the first with the tag, or the first
+    // whose attribute has the value (the elements found by the attribute on
+    // the first ask); nullopt when there is none.
     std::optional<bool> displays(std::string_view tag) const;
     std::optional<bool> displaysWhere(const std::string& name, const std::string& value) const;
     // The outline's links alone, found without building the rest of it:
