@@ -69,8 +69,9 @@ using benchsupport::threadSeconds;
 inline void resetPeak() { std::ofstream("/proc/self/clear_refs") << "5"; }
 
 struct Turns {
-    double held = 0;     // the turns longer than 50 ms, together
-    double longest = 0;  // the longest turn
+    double held = 0;        // the turns longer than 50 ms, together
+    double longest = 0;     // the longest turn
+    double longestCpu = 0;  // the most main-thread processor time one turn took (a busy machine stretches the wall time)
 };
 
 // Turns the loop until done() holds or the cap passes.
@@ -79,10 +80,12 @@ inline Turns turn(const std::function<bool()>& done, double cap) {
     const double end = now() + cap;
     while (!done() && now() < end) {
         const double start = now();
+        const double cpu = threadSeconds();
         kit::RunLoop::main().runOnce(0.01);
         const double took = now() - start;
         if (took > 0.05) t.held += took;
         t.longest = std::max(t.longest, took);
+        t.longestCpu = std::max(t.longestCpu, threadSeconds() - cpu);
     }
     return t;
 }

@@ -2,10 +2,18 @@
 // reaches it: each page below is loaded from the stand-in's own host into a
 // web view on screen, on the system clock, and the main loop is turned for
 // 10 seconds of wall time (longer when one turn holds it past that).  For
-// each the tool prints the longest turn of the loop, the main thread's
-// processor time as a share of the wall time, the process's peak resident
-// memory over what it held before the page, and the loads the stand-in
-// served.
+// each the tool prints the longest turn of the loop and the most processor
+// time the main thread spent in one turn (which a busy machine does not
+// stretch), the main thread's processor time as a share of the wall time,
+// the process's peak resident memory over what it held before the page, the
+// loads the stand-in served, and whether the page's scripts ran on or were
+// stopped.  Then large pages loading together: the 8 MB page of paragraphs
+// in 1, 4 and 8 web views on screen at once, the loop turned until all
+// have loaded (at most 30 s): how many did, when the last did, the longest
+// turn and the most processor time in one, the peak memory over what was
+// resident before, what stays resident once they have gone (a second
+// later, and what they left on the background pool done), and how many
+// were stopped.
 //
 //   bench_compile_bound_figures [seconds a row runs, default 10] [only the rows whose name holds this]
 
@@ -16,19 +24,28 @@
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "backend/server/BackendServer.h"
 #include "bench/PageProbe.h"
+#include "kit/foundation/Dispatch.h"
 #include "kit/foundation/Environment.h"
 #include "kit/foundation/RunLoop.h"
 #include "kit/foundation/Settings.h"
 #include "kit/net/HttpClient.h"
 #include "kit/ui/WebView.h"
 #include "kit/ui/Window.h"
+#include "kit/web/PageScript.h"
 
 namespace {
 
 constexpr const char* kPage = "http://www.vantrel.test/c/page.html";
+
+// The page's scripts were stopped (for their time, budget or memory).
+bool stopped(const kit::WebView& web) {
+    const auto* page = dynamic_cast<const kit::PageScript*>(web.scriptPage());
+    return page && page->isStopped();
+}
 
 struct Row {
     const char* name;
@@ -100,9 +117,13 @@ int main(int argc, char** argv) {
         {"8 MB of paragraphs, a long script changes one",
          "var t = Date.now(); while (Date.now() - t < 400) {} document.querySelector('p').textContent = '车友会';",
          times("<p>车友会的一段话</p>", 290000), {}},
+        {"8 MB of paragraphs, a timer changes one every 20 ms",
+         "var k = 0; setInterval(function () { document.querySelector('p').textContent = '车友会' + ++k; }, 20);",
+         times("<p>车友会的一段话</p>", 290000), {}},
     };
     auto window = std::make_shared<kit::Window>(kit::Rect{0, 0, 375, 667});
-    std::printf("%-36s %10s %10s %10s %8s\n", "way in", "longest s", "cpu share", "peak MB", "loads");
+    std::printf("%-36s %10s %10s %10s %10s %8s %8s\n", "way in", "longest s", "turn cpu s", "cpu share", "peak MB", "loads",
+                "scripts");
     for (const Row& row : rows) {
         if (std::string(row.name).find(only) == std::string::npos) continue;
         page = "<html><body><p>页</p>" + row.body + "<script>" + row.script + "</script></body></html>";
@@ -121,20 +142,73 @@ int main(int argc, char** argv) {
             t = pageprobe::turn([&] { return !web->isLoading(); }, seconds);
             // The app's call runs in its own turn of the loop.
             const double start = pageprobe::now();
+            const double startCpu = pageprobe::threadSeconds();
             web->evaluateJavaScript(row.app, [](const kit::Value&, const std::string&) {});
             t.longest = std::max(t.longest, pageprobe::now() - start);
+            t.longestCpu = std::max(t.longestCpu, pageprobe::threadSeconds() - startCpu);
         }
         const pageprobe::Turns rest = pageprobe::turn([] { return false; }, std::max(0.0, began + seconds - pageprobe::now()));
         const double share = (pageprobe::threadSeconds() - cpu) / (pageprobe::now() - began);
         const long peak = pageprobe::statusKb("VmHWM:");
+        const bool halted = stopped(*web);
         web->removeFromSuperview();
         web.reset();
         kit::HttpClient::cancelAll();
         kit::RunLoop::main().reset();
         pageprobe::turn([] { return false; }, 0.2);
-        std::printf("%-36s %10.2f %9.0f%% %10.1f %8d\n", row.name, std::max(t.longest, rest.longest), 100 * share,
-                    (peak - before) / 1024.0, served);
+        std::printf("%-36s %10.2f %10.2f %9.0f%% %10.1f %8d %8s\n", row.name, std::max(t.longest, rest.longest),
+                    std::max(t.longestCpu, rest.longestCpu), 100 * share, (peak - before) / 1024.0, served,
+                    halted ? "stopped" : "ran");
         std::fflush(stdout);
+    }
+    const std::string paragraphs = times("<p>车友会的一段话</p>", 290000);
+    const Row together[] = {
+        {"8 MB of paragraphs", {}, paragraphs, {}},
+        {"8 MB of paragraphs, a script changes one", "document.querySelector('p').textContent = '车友会';", paragraphs, {}},
+    };
+    // What the pages left on the background pool done, and handed back.
+    auto settle = [] {
+        for (int i = 0; i < 3; ++i) {
+            kit::dispatch::drainBackground();
+            pageprobe::turn([] { return false; }, 0.1);
+        }
+    };
+    std::printf("\n%-52s %7s %9s %10s %10s %10s %10s %8s\n", "pages at once", "loaded", "all in s", "longest s",
+                "turn cpu s", "peak MB", "after MB", "stopped");
+    for (const Row& row : together) {
+        for (const int count : {1, 4, 8}) {
+            const std::string name = std::to_string(count) + " x " + row.name;
+            if (name.find(only) == std::string::npos) continue;
+            page = "<html><body><p>页</p>" + row.body + "<script>" + row.script + "</script></body></html>";
+            settle();
+            malloc_trim(0);
+            const long before = pageprobe::statusKb("VmRSS:");
+            pageprobe::resetPeak();
+            const double began = pageprobe::now();
+            std::vector<std::shared_ptr<kit::WebView>> pages;
+            for (int i = 0; i < count; ++i) {
+                pages.push_back(std::make_shared<kit::WebView>(kit::Rect{0, 80.0 * i, 375, 80}));
+                window->addSubview(pages.back());
+                pages.back()->loadRequest(kit::URLRequest(kPage));
+            }
+            auto loaded = [&] {
+                return int(std::count_if(pages.begin(), pages.end(), [](const auto& p) { return !p->isLoading(); }));
+            };
+            const pageprobe::Turns t = pageprobe::turn([&] { return loaded() == count; }, 30);
+            const double all = pageprobe::now() - began;
+            const long peak = pageprobe::statusKb("VmHWM:");
+            const int done = loaded();
+            const long halted = std::count_if(pages.begin(), pages.end(), [](const auto& p) { return stopped(*p); });
+            for (auto& p : pages) p->removeFromSuperview();
+            pages.clear();
+            kit::HttpClient::cancelAll();
+            pageprobe::turn([] { return false; }, 1);
+            settle();
+            const long after = pageprobe::statusKb("VmRSS:");
+            std::printf("%-52s %7d %9.2f %10.2f %10.2f %10.1f %10.1f %8ld\n", name.c_str(), done, all, t.longest,
+                        t.longestCpu, (peak - before) / 1024.0, (after - before) / 1024.0, halted);
+            std::fflush(stdout);
+        }
     }
     kit::HttpClient::cancelAll();
     server.stop();

@@ -16,6 +16,10 @@
 // a shown window, each a navigation controller over a page of 201 views (20
 // rows of a list with their parts), the other tab selected at each run.  A
 // 300 KB mall page's links, first asked after each layout (the layout uncounted).
+// A 100 KB article loaded into a web view until its load finishes: without
+// a script, and with one that only reads or sets its title, sets an
+// attribute no style reads, or sets an element's class (which the page is
+// laid out again for).
 
 #include <cstdio>
 #include <filesystem>
@@ -25,17 +29,21 @@
 #include <unistd.h>
 #include <vector>
 
+#include "bench/ArticlePage.h"
 #include "bench/ListReply.h"
 #include "bench/MallPage.h"
 #include "kit/foundation/Json.h"
 #include "kit/foundation/Plist.h"
+#include "kit/foundation/RunLoop.h"
 #include "kit/foundation/Sandbox.h"
 #include "kit/foundation/Text.h"
 #include "kit/ui/NavigationController.h"
 #include "kit/ui/TabBarController.h"
-#include "kit/ui/WebDocument.h"
 #include "kit/ui/ViewController.h"
+#include "kit/ui/WebDocument.h"
+#include "kit/ui/WebView.h"
 #include "kit/ui/Window.h"
+#include "kit/web/ScriptEngine.h"
 #include "src/session/PlistStore.h"
 
 namespace benchcount {
@@ -149,6 +157,29 @@ std::vector<Operation> operations() {
                            if (doc->links().empty()) std::fprintf(stderr, "the page has no links\n");
                        };
                    }});
+    struct Script {
+        const char* label;
+        const char* code;  // none: the page has no script
+    };
+    for (const Script& script : {Script{"none", nullptr}, Script{"title_read", "var t = document.title;"},
+                                 Script{"title_set", "document.title = '千岛湖自驾游记（下）';"},
+                                 Script{"unread_attribute_set", "document.querySelector('h1').setAttribute('data-read', '1');"},
+                                 Script{"class_set", "document.querySelector('h1').className = 'read';"}}) {
+        ops.push_back({std::string("web_load_script_") + script.label + "/100KB", 3, [script](auto& prepare, auto& run) {
+                           std::string page = benchsupport::articlePage();
+                           if (script.code) page.insert(page.find("</body>"), std::string("<script>") + script.code + "</script>");
+                           kit::WebView::setScriptEngine(std::make_shared<kit::ScriptEngine>());
+                           auto web = std::make_shared<std::shared_ptr<kit::WebView>>();
+                           prepare = [web] {
+                               *web = std::make_shared<kit::WebView>(kit::Rect{0, 0, 375, 667});
+                               kit::RunLoop::main().runOnce(0);
+                           };
+                           run = [web, page] {
+                               (*web)->loadHTMLString(page, "http://www.vantrel.test/article.html");
+                               while ((*web)->isLoading()) kit::RunLoop::main().runOnce(0);
+                           };
+                       }});
+    }
     return ops;
 }
 

@@ -1,5 +1,7 @@
 #include "kit/foundation/HtmlText.h"
 
+#include <algorithm>
+
 #include "kit/foundation/Utf8.h"
 
 namespace kit::html {
@@ -30,14 +32,19 @@ std::string wellFormed(std::string_view in) {
 }
 
 void appendEscaped(std::string& out, std::string_view s, bool attribute) {
-    for (char c : s) {
-        switch (c) {
+    // The runs between the characters escaped go in whole.
+    const char* escaped = attribute ? "&<>\"" : "&<>";
+    for (std::size_t from = 0; from < s.size();) {
+        const std::size_t at = std::min(s.find_first_of(escaped, from), s.size());
+        out.append(s.data() + from, at - from);
+        if (at == s.size()) break;
+        switch (s[at]) {
             case '&': out += "&amp;"; break;
             case '<': out += "&lt;"; break;
             case '>': out += "&gt;"; break;
-            case '"': out += attribute ? "&quot;" : "\""; break;
-            default: out += c;
+            default: out += "&quot;"; break;
         }
+        from = at + 1;
     }
 }
 

@@ -132,6 +132,14 @@ Color colorOf(const litehtml::web_color& c) { return Color::rgb(c.red, c.green, 
 
 Rect rectOf(const litehtml::position& p) { return Rect(p.x, p.y, p.width, p.height); }
 
+// Neither the element nor one around it has display:none.
+bool drawnWithAncestors(const litehtml::element* el) {
+    for (; el; el = el->parent().get()) {
+        if (el->get_display() == litehtml::display_none) return false;
+    }
+    return true;
+}
+
 bool isTag(const litehtml::element::ptr& el, const char* name) {
     const char* tag = el->get_tagName();
     return tag && text::toLower(tag) == name;
@@ -372,12 +380,16 @@ struct WebDocument::Impl {
     bool linksBuilt = false;
     bool linksFresh = false;
     std::vector<std::pair<litehtml::element*, litehtml::position>> frameWalk;  // kept for its capacity
+    // Elements by the value of one attribute, found on the first ask.
+    std::string indexedName;
+    std::unordered_map<std::string, litehtml::element*> byValue;
 
     void findAnchors();
     litehtml::position placementOf(std::size_t anchor) const;
 };
 
-WebDocument::WebDocument(std::string_view html, std::string baseURL) : impl_(std::make_unique<Impl>()) {
+WebDocument::WebDocument(std::string_view html, std::string baseURL)
+    : impl_(std::make_unique<Impl>()), htmlBytes_(html.size()) {
     impl_->container.base = std::move(baseURL);
     std::string page = bounded(html);
     impl_->defaults = WebDefaultStyle::forPage(page);
@@ -417,6 +429,8 @@ double WebDocument::width() const { return impl_->document ? impl_->document->wi
 double WebDocument::height() const { return impl_->document ? impl_->document->height() : 0; }
 
 const std::string& WebDocument::title() const { return impl_->container.title; }
+
+void WebDocument::setTitle(std::string title) { impl_->container.title = text::trim(title); }
 
 namespace {
 
@@ -554,7 +568,8 @@ std::vector<WebNode> WebDocument::outline() const {
         } else {
             return true;
         }
-        if (!el->is_visible()) return true;
+        // What display:none hides, itself or in an element around it, no one reads.
+        if (!el->is_visible() || !drawnWithAncestors(el.get())) return true;
         if (node.kind != WebNode::Kind::Picture) node.text = textOf(el);
         node.frame = node.kind == WebNode::Kind::Link ? linkFrame(el) : rectOf(el->get_placement());
         nodes.push_back(std::move(node));
@@ -709,11 +724,37 @@ std::optional<Rect> WebDocument::fragmentFrame(const std::string& fragment) cons
     return frame;
 }
 
+std::optional<bool> WebDocument::displays(std::string_view tag) const {
+    std::optional<bool> shown;
+    eachElement(impl_->document ? impl_->document->root() : nullptr, [&](const litehtml::element::ptr& el) {
+        if (const char* t = el->get_tagName(); t && text::toLower(t) == tag) shown = drawnWithAncestors(el.get());
+        return !shown;
+    });
+    return shown;
+}
+
+std::optional<bool> WebDocument::displaysWhere(const std::string& name, const std::string& value) const {
+    Impl& page = *impl_;
+    if (page.indexedName != name) {
+        page.indexedName = name;
+        page.byValue.clear();
+        eachElement(page.document ? page.document->root() : nullptr, [&](const litehtml::element::ptr& el) {
+            if (const char* v = el->get_attr(name.c_str())) page.byValue.emplace(v, el.get());
+            return true;
+        });
+    }
+    auto it = page.byValue.find(value);
+    if (it == page.byValue.end()) return std::nullopt;
+    return drawnWithAncestors(it->second);
+}
+
 const std::vector<std::string>& WebDocument::pictureURLs() const { return impl_->container.pictureURLs; }
 
 void WebDocument::setPicture(const std::string& url, ImagePtr image) {
     if (!image) return;
-    impl_->container.pictures[url] = std::move(image);
+    ImagePtr& slot = impl_->container.pictures[url];
+    if (slot == image) return;
+    slot = std::move(image);
     needsLayout_ = true;
 }
 

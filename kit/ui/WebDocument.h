@@ -12,6 +12,7 @@
 // floats) is left out before the first layout.  The log says what went.
 // Scripts' code is never handed to litehtml: it lays nothing out.
 
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -47,8 +48,12 @@ public:
     double width() const;
     double height() const;
     double layoutWidth() const { return layoutWidth_; }
+    // The length of the HTML it was parsed from.
+    std::size_t htmlBytes() const { return htmlBytes_; }
 
     const std::string& title() const;
+    // The page's script retitled it: nothing drawn changes.
+    void setTitle(std::string title);
     // nullopt: no element has the id (or it lacks the attribute).
     std::optional<std::string> attribute(const std::string& id, const std::string& name) const;
     std::optional<std::string> innerText(const std::string& id) const;
@@ -69,6 +74,12 @@ public:
     // Where a "#fragment" of the page's address leads: the element with the
     // id, else the link named so (an "a" with the name), as browsers look.
     std::optional<Rect> fragmentFrame(const std::string& fragment) const;
+    // Whether an element is drawn at all: neither it nor an ancestor has
+    // display:none.  The element is the first with the tag, or the first
+    // whose attribute has the value (the elements found by the attribute on
+    // the first ask); nullopt when there is none.
+    std::optional<bool> displays(std::string_view tag) const;
+    std::optional<bool> displaysWhere(const std::string& name, const std::string& value) const;
     // The outline's links alone, found without building the rest of it:
     // the page's anchors are looked for once, their frames once per layout
     // (the list is the same one after a layout; the next ask brings its
@@ -77,7 +88,8 @@ public:
 
     // Addresses of the pictures the page shows, resolved, each once.
     const std::vector<std::string>& pictureURLs() const;
-    // A picture arrived (nullptr: it failed); the page needs layout again.
+    // A picture arrived (nullptr: it failed); the page needs layout again,
+    // unless it had the picture already.
     void setPicture(const std::string& url, ImagePtr image);
     bool needsLayout() const { return needsLayout_; }
 
@@ -91,6 +103,7 @@ private:
     struct Impl;
     std::unique_ptr<Impl> impl_;
     double layoutWidth_ = 0;
+    std::size_t htmlBytes_ = 0;
     bool needsLayout_ = true;
 };
 

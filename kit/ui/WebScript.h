@@ -58,8 +58,11 @@ public:
     virtual void leave() {}
     // The page's scripts changed it since it was last laid out: it is laid
     // out now, for whoever reads what it shows before the later turn that
-    // would have done it.
-    virtual void layOutNow() {}
+    // would have done it, and when the view has shown a large page's change
+    // (what changed while that was parsed waits for it).  whole: changes
+    // nothing drawn shows too (an attribute no style reads, a node not
+    // drawn), which are laid out only for whoever reads the page itself.
+    virtual void layOutNow(bool /*whole*/) {}
 };
 
 class WebScriptEngine {

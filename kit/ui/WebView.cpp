@@ -6,12 +6,12 @@
 #include <cmath>
 #include <utility>
 
-#include "kit/foundation/Dispatch.h"
 #include "kit/foundation/RunLoop.h"
 #include "kit/foundation/Text.h"
 #include "kit/foundation/UserDefaults.h"
 #include "kit/ui/GestureRecognizer.h"
 #include "kit/ui/WebFragment.h"
+#include "kit/ui/WebHandOver.h"
 
 namespace kit {
 
@@ -79,7 +79,13 @@ bool WebView::isScriptAddress(const std::string& url) {
 }
 
 // A page's script holds its view while it runs, so the view never goes under it.
-WebView::~WebView() = default;
+WebView::~WebView() { dropPage(std::move(document_)); }
+
+void WebView::setHtml(std::string html) { html_ = std::make_shared<const std::string>(std::move(html)); }
+
+void WebView::dropPage(std::shared_ptr<WebDocument> page) {
+    if (page && page->htmlBytes() >= kParseAheadBytes) WebHandOver::release(std::move(page));
+}
 
 void WebView::retireScriptPage() {
     if (!script_) return;
@@ -157,16 +163,18 @@ void WebView::start(URLRequest request, WebNavigationType type, bool record, boo
     // A page on its way from the page before is not shown (a stopped load's still is).
     ++htmlVersion_;
     replacing_ = false;
+    parsing_ = 0;
     whenReplaced_ = nullptr;
+    pageTitle_.reset();
     notify(Change::URL);
     notify(Change::Loading);
     notify(Change::Progress);
     if (auto d = delegate()) d->didStartLoad(*this);
 
-    document_.reset();
+    dropPage(std::exchange(document_, nullptr));
     const bool given = htmlGiven_;
     htmlGiven_ = false;
-    if (!given) html_.clear();
+    if (!given) setHtml({});
     std::optional<WebPage> page = WebPage{};
     if (loader()) {
         page = loader()(request);
@@ -178,13 +186,13 @@ void WebView::start(URLRequest request, WebNavigationType type, bool record, boo
     RunLoop::main().post([weak, serial, page = *page] {
         auto self = std::static_pointer_cast<WebView>(weak.lock());
         if (!self || self->serial_ != serial || !self->loading_) return;
-        if (!page.html.empty()) self->html_ = page.html;
+        if (!page.html.empty()) self->setHtml(page.html);
         if (page.error) {
             self->failLoad(*page.error);
         } else {
             self->showPage([title = page.title](WebView& v) {
                 // A played title wins; else the page's own.
-                v.finishLoad(!title.empty() || !v.document() ? title : v.document()->title());
+                v.finishLoad(!title.empty() || !v.shownDocument() ? title : v.shownDocument()->title());
             });
         }
     });
@@ -211,8 +219,8 @@ void WebView::fetch(const URLRequest& request, unsigned serial) {
         if (!v) return;
         if (page.stopped) return v->stopLoading();
         if (page.error) return v->failLoad(*page.error);
-        v->html_ = std::move(page.html);
-        v->showPage([](WebView& shown) { shown.finishLoad(shown.document() ? shown.document()->title() : ""); });
+        v->setHtml(std::move(page.html));
+        v->showPage([](WebView& shown) { shown.finishLoad(shown.shownDocument() ? shown.shownDocument()->title() : ""); });
     });
 }
 
@@ -231,8 +239,8 @@ bool WebView::redirected(const URLRequest& hop, unsigned serial) {
 // with its whole load: the page parsed, laid out (its pictures asked for),
 // and its scripts run, over as many turns as they take.
 void WebView::showPage(Shown shown) {
-    if (html_.empty()) {
-        document_.reset();
+    if (html_->empty()) {
+        dropPage(std::exchange(document_, nullptr));
         return shown(*this);
     }
     parsePage([shown = std::move(shown)](WebView& v, std::shared_ptr<WebDocument> page) mutable {
@@ -247,18 +255,32 @@ void WebView::parsePage(std::function<void(WebView&, std::shared_ptr<WebDocument
         auto self = std::static_pointer_cast<WebView>(weak.lock());
         return self && self->htmlVersion_ == version ? self : nullptr;
     };
-    if (html_.size() < kParseAheadBytes) {
-        auto page = std::make_shared<WebDocument>(html_, url_);
+    if (html_->size() < kParseAheadBytes) {
+        auto page = std::make_shared<WebDocument>(*html_, url_);
         RunLoop::main().postLater([current, page, then = std::move(then)] {
             if (auto v = current()) then(*v, page);
         });
         return;
     }
+    prepareLarge([then = std::move(then)](WebView& v, std::shared_ptr<WebDocument>& page, unsigned parsed) {
+        if (v.htmlVersion_ == parsed) then(v, std::move(page));
+    });
+}
+
+void WebView::prepareLarge(std::function<void(WebView&, std::shared_ptr<WebDocument>&, unsigned)> then) {
     auto page = std::make_shared<std::shared_ptr<WebDocument>>();
-    dispatch::background([page, html = html_, url = url_] { *page = std::make_shared<WebDocument>(html, url); },
-                         [current, page, then = std::move(then)] {
-                             if (auto v = current()) then(*v, std::move(*page));
-                         });
+    std::weak_ptr<View> weak = weak_from_this();
+    WebHandOver::prepare(
+        [page, html = html_, url = url_, pictures = pictures_, width = bounds().width] {
+            auto made = std::make_shared<WebDocument>(*html, url);
+            for (const auto& [address, image] : pictures) made->setPicture(address, image);
+            made->layout(width);
+            *page = std::move(made);
+        },
+        [page, weak, version = htmlVersion_, then = std::move(then)] {
+            if (auto v = std::static_pointer_cast<WebView>(weak.lock())) then(*v, *page, version);
+            dropPage(std::move(*page));  // not taken
+        });
 }
 
 void WebView::nextStep(std::function<void(WebView&)> step) {
@@ -271,12 +293,11 @@ void WebView::nextStep(std::function<void(WebView&)> step) {
 }
 
 void WebView::layOutShown(std::shared_ptr<WebDocument> page, Shown shown) {
-    document_ = std::move(page);
+    shownVersion_ = htmlVersion_;
     // A new page starts at its top, above which the content inset keeps its room.
     scrollView_->setContentOffset({0, -scrollView_->contentInset().top});
-    relayoutPage();
+    takePage(std::move(page));
     scrollToFragment();
-    attachPictures();
     auto engine = scriptEngine();
     if (!engine) return shown(*this);
     nextStep([shown = std::move(shown)](WebView& v) mutable { v.startScripts(std::move(shown)); });
@@ -302,9 +323,15 @@ void WebView::startScripts(Shown shown) {
     });
 }
 
-void WebView::attachPictures() {
+void WebView::takePage(std::shared_ptr<WebDocument> page) {
+    dropPage(std::exchange(document_, std::move(page)));
+    if (pageTitle_) document_->setTitle(*pageTitle_);
     for (const auto& [url, image] : pictures_) document_->setPicture(url, image);
-    if (!pictures_.empty()) relayoutPage();
+    relayoutPage();
+    fetchPictures();
+}
+
+void WebView::fetchPictures() {
     auto f = fetcher();
     if (!f) return;
     std::weak_ptr<View> weak = weak_from_this();
@@ -329,15 +356,16 @@ void WebView::attachPictures() {
 }
 
 const std::shared_ptr<WebDocument>& WebView::document() const {
-    shownDocument();
-    // Whoever reads the page itself needs it as it now is: the HTML it holds
-    // is parsed here and now (the view's own state, kept in step with html_).
+    // Whoever reads the page itself needs it as it now is, what nothing draws
+    // included: the HTML it holds is parsed here and now (the view's own
+    // state, kept in step with html_).
+    if (script_) script_->layOutNow(true);
     if (replacing_) const_cast<WebView*>(this)->finishReplacing();
     return document_;
 }
 
 const std::shared_ptr<WebDocument>& WebView::shownDocument() const {
-    if (script_) script_->layOutNow();
+    if (script_) script_->layOutNow(false);
     return document_;
 }
 
@@ -353,26 +381,39 @@ bool WebView::picturesArrived() const {
 
 void WebView::replacePage(std::string html) {
     if (!document_) return;
-    html_ = std::move(html);
-    if (html_.size() < kParseAheadBytes) return finishReplacing();
+    setHtml(std::move(html));
+    ++htmlVersion_;
+    pageTitle_.reset();  // the HTML holds the page's title
+    if (html_->size() < kParseAheadBytes) return finishReplacing();
     replacing_ = true;
-    parsePage([](WebView& v, std::shared_ptr<WebDocument> page) { v.showReplaced(std::move(page)); });
+    if (!parsing_) parseReplacement();
 }
 
-void WebView::finishReplacing() {
-    ++htmlVersion_;  // the page on its way is not waited for
-    showReplaced(std::make_shared<WebDocument>(html_, url_));
+void WebView::parseReplacement() {
+    parsing_ = htmlVersion_;
+    prepareLarge([](WebView& v, std::shared_ptr<WebDocument>& page, unsigned parsed) {
+        if (v.parsing_ != parsed) return;  // another page came meanwhile
+        v.parsing_ = 0;
+        if (v.replacing_ && parsed > v.shownVersion_) v.showReplaced(std::move(page), parsed);
+        // Changed again since: the HTML as it now is goes next.
+        if (v.replacing_ && !v.parsing_) v.parseReplacement();
+    });
 }
 
-void WebView::showReplaced(std::shared_ptr<WebDocument> page) {
-    replacing_ = false;
+void WebView::finishReplacing() { showReplaced(std::make_shared<WebDocument>(*html_, url_), htmlVersion_); }
+
+void WebView::showReplaced(std::shared_ptr<WebDocument> page, unsigned version) {
+    shownVersion_ = version;
+    replacing_ = version != htmlVersion_;
     const Point offset = scrollView_->contentOffset();
-    document_ = std::move(page);
-    relayoutPage();
-    attachPictures();
+    takePage(std::move(page));
     const double bottom = std::max(scrollView_->contentSize().height - scrollView_->bounds().height,
                                    -scrollView_->contentInset().top);
     scrollView_->setContentOffset({offset.x, std::min(offset.y, bottom)});
+    if (replacing_) return;
+    // What the page's scripts changed while this was parsed goes next.
+    if (script_) script_->layOutNow(false);
+    if (replacing_) return;
     if (auto shown = std::exchange(whenReplaced_, nullptr)) {
         // Not inside whoever asked for the page: the load finishes in a turn of its own.
         nextStep(std::move(shown));
@@ -428,7 +469,8 @@ void WebView::scrollToFragment() {
 void WebView::relayoutPage() {
     if (!document_) return;
     const double width = bounds().width;
-    document_->layout(width);
+    // A large page comes laid out from off the loop's thread.
+    if (document_->needsLayout() || document_->layoutWidth() != width) document_->layout(width);
     scrollView_->setContentSize({width, std::ceil(document_->height())});
     // The page moved under its fragment (a picture arrived): it is followed
     // while the person has not scrolled away from it.
@@ -457,7 +499,7 @@ void WebView::loadRequest(URLRequest request) {
 void WebView::loadHTMLString(std::string html, std::string baseURL) {
     URLRequest r;
     r.url = baseURL.empty() ? "about:blank" : baseURL;
-    html_ = std::move(html);
+    setHtml(std::move(html));
     htmlGiven_ = true;
     start(std::move(r), WebNavigationType::Other, true);
     htmlGiven_ = false;
@@ -515,7 +557,10 @@ void WebView::failLoad(std::string error) {
 }
 
 void WebView::setTitle(std::string title) {
-    title_ = std::move(title);
+    title_ = title;
+    // The page as laid out takes it in place, and so does one on its way from HTML that had the title before.
+    if (document_) document_->setTitle(title);
+    pageTitle_ = std::move(title);
     notify(Change::Title);
 }
 

@@ -7,8 +7,10 @@
 // and sets the scroll view's content size; a tap on a link follows it.  A
 // page is shown in turns of the run loop of their own (parsed, laid out, its
 // scripts run), so that a large one holds no turn with its whole load (and
-// is parsed off the loop's thread, on its load and after its scripts change
-// it); the load finishes once its scripts have run.
+// is parsed and laid out off the loop's thread, on its load and after its
+// scripts change it, and handed over one large page a turn across views:
+// WebHandOver); the load finishes once its scripts have run.  A change its
+// scripts make is laid out again only when something drawn can show it.
 // Scripts run in the installed script engine (kit/web), one context per
 // page: the page's scripts, its click handlers, "javascript:" links (which
 // never navigate) and the app's evaluated scripts.  The page's calls to the
@@ -116,7 +118,9 @@ public:
 
     const std::string& url() const { return url_; }
     const URLRequest& request() const { return request_; }
-    const std::string& html() const { return html_; }
+    const std::string& html() const { return *html_; }
+    // The same, shared with work off the loop's thread (never changed in place).
+    const std::shared_ptr<const std::string>& sharedHtml() const { return html_; }
     const std::string& title() const { return title_; }
     double estimatedProgress() const { return progress_; }
     bool isLoading() const { return loading_; }
@@ -164,6 +168,8 @@ public:
     // The page's scripts changed it: laid out again from this HTML, keeping
     // its place and its pictures; a large page in a later turn.
     void replacePage(std::string html);
+    // A large page's change is being parsed: the page shown is older than its HTML.
+    bool replacingPage() const { return replacing_; }
     // The page's script goes to an address (through should-start, like a
     // link).  byPerson: a handler of the person's tap asked for it.
     void navigateFromScript(const std::string& url, bool byPerson = false);
@@ -224,6 +230,7 @@ public:
 
 private:
     void start(URLRequest request, WebNavigationType type, bool record, bool byScript = false);
+    void setHtml(std::string html);
     void fetch(const URLRequest& request, unsigned serial);
     bool redirected(const URLRequest& hop, unsigned serial);
     // The page's HTML shown in steps: laid out, its pictures asked for, its
@@ -233,15 +240,30 @@ private:
     // The page's HTML parsed (off the loop's thread when large); then runs
     // in a later turn with it, unless another page or HTML came meanwhile.
     void parsePage(std::function<void(WebView&, std::shared_ptr<WebDocument>)> then);
+    // The HTML parsed and laid out off the loop's thread with the pictures
+    // the page has; then handed over in a turn of its own (WebHandOver) with
+    // the version of the HTML it holds, while the view lives.
+    void prepareLarge(std::function<void(WebView&, std::shared_ptr<WebDocument>&, unsigned version)> then);
+    // One parse of a changed large page at a time: what changes while it is
+    // on its way is parsed once it is back, from the HTML as it then is; the
+    // page it brings is shown meanwhile when newer than the one shown.
+    void parseReplacement();
     // A changed page put in place of the one shown, keeping its place.
-    void showReplaced(std::shared_ptr<WebDocument> page);
-    // The changed page parsed and shown now; a parse of it on its way is dropped.
+    void showReplaced(std::shared_ptr<WebDocument> page, unsigned version);
+    // The changed page parsed and shown now; a parse of it on its way is not shown.
     void finishReplacing();
     void layOutShown(std::shared_ptr<WebDocument> page, Shown shown);
     // The address's fragment brought into view (WebFragment).
     void scrollToFragment();
     // Back (-1) or forward (1) to an entry of the shown document.
     void traverseWithinPage(int step);
+    // A page put in place of the one shown: given the pictures this page
+    // has, laid out at the view's width unless it is already, and the
+    // pictures it names that have not come asked for.
+    void takePage(std::shared_ptr<WebDocument> page);
+    void fetchPictures();
+    // A large page's document goes off the loop's thread (WebHandOver).
+    static void dropPage(std::shared_ptr<WebDocument> page);
     void startScripts(Shown shown);
     // A step of the page being shown, in a later turn of the run loop.
     void nextStep(std::function<void(WebView&)> step);
@@ -249,7 +271,6 @@ private:
     Value evaluate(const std::string& script, std::string& error);
     // The page's script context the app's scripts run in (a blank page's when none was loaded).
     WebScriptPage* scriptPageToEvaluate();
-    void attachPictures();
     // Dropped on the next turn: a context may be replaced from inside its own script.
     void retireScriptPage();
     void notify(Change c);
@@ -258,14 +279,17 @@ private:
     std::shared_ptr<ScrollView> scrollView_;
     URLRequest request_;
     std::string url_;
-    std::string html_;
+    std::shared_ptr<const std::string> html_ = std::make_shared<const std::string>();
     std::string title_;
+    std::optional<std::string> pageTitle_;  // the page's side set it since its HTML was given
     double progress_ = 0;
     bool loading_ = false;
     bool htmlGiven_ = false;  // loadHTMLString: nothing to fetch
     bool loadedByScript_ = false;
     unsigned serial_ = 0;
     unsigned htmlVersion_ = 0;  // of html_ (and of the load), which a page parsed must still hold
+    unsigned shownVersion_ = 0;  // of the HTML document_ was parsed from
+    unsigned parsing_ = 0;       // of the HTML a large change's parse on its way holds (0: none)
     bool replacing_ = false;    // html_ changed; document_ shows the page before it
     Shown whenReplaced_;        // the load finishes once the change is shown
     std::vector<URLRequest> back_;

@@ -17,6 +17,7 @@
 
 #include "kit/foundation/Clock.h"
 #include "kit/foundation/Dispatch.h"
+#include "kit/foundation/HtmlText.h"
 #include "kit/foundation/Json.h"
 #include "kit/foundation/RunLoop.h"
 #include "kit/foundation/Settings.h"
@@ -25,7 +26,9 @@
 #include "kit/net/WebAddress.h"
 #include "kit/ui/ScrollView.h"
 #include "kit/ui/WebDocument.h"
+#include "kit/ui/WebHandOver.h"
 #include "kit/ui/WebView.h"
+#include "kit/web/ChangeReach.h"
 #include "kit/web/CodeWays.h"
 #include "kit/web/HttpWebFetcher.h"
 #include "kit/web/PageContext.h"
@@ -47,6 +50,8 @@ const JSClass kPageGlobal = {"global", JSCLASS_GLOBAL_FLAGS_WITH_SLOTS(1), &JS::
 constexpr std::size_t kMaxRequestBytes = 8u * 1024 * 1024;
 // HTML and text a script writes are bounded as a loaded page is.
 constexpr std::size_t kMaxHtmlBytes = HttpWebFetcher::kMaxPageBytes;
+// A tree of this many nodes or more goes off the loop's thread with its page.
+constexpr std::size_t kLargeTree = 4096;
 constexpr std::size_t kMaxScriptBytes = 2u * 1024 * 1024;
 // A repeating timer fires no more often than this, as in browsers.
 constexpr double kMinInterval = 0.004;
@@ -137,7 +142,11 @@ struct PageScript::Impl final : PageContext {
     std::unique_ptr<WebDom> dom;
     bool numbered = false;  // the laid-out page carries the tree's numbers
     bool dirty = false;     // the tree changed since the page was laid out
+    bool unshown = false;   // so did what nothing draws of it, which only a read of the page lays out
+    std::optional<std::string> title;  // set before the tree was built
+    ChangeReach reach;
     bool layoutPosted = false;  // a later turn lays out what the scripts changed
+    bool deferred = false;      // what they changed waits for the view to show the change before
     bool stopped = false;
     bool left = false;  // the view moved on from the page
     std::shared_ptr<bool> alive = std::make_shared<bool>(true);
@@ -187,7 +196,7 @@ struct PageScript::Impl final : PageContext {
     std::shared_ptr<WebView> pageView() const override { return viewPtr(); }
     const PageScriptLimits& pageLimits() const override { return limits; }
     WebDom& pageTree() override { return tree(); }
-    void treeChanged() override { dirty = true; }
+    void treeChanged() override { changed(false); }
     std::shared_ptr<WebDocument> laidOutPage() override {
         auto v = viewPtr();
         if (!v || !v->document()) return nullptr;
@@ -241,9 +250,55 @@ struct PageScript::Impl final : PageContext {
     WebDom& tree() {
         if (!dom) {
             auto v = viewPtr();
-            untimed += runtime.outsideTurn([&] { dom = std::make_unique<WebDom>(v ? v->html() : std::string()); });
+            untimed += runtime.outsideTurn([&] { adopt(std::make_unique<WebDom>(v ? v->html() : std::string())); });
         }
         return *dom;
+    }
+    void adopt(std::unique_ptr<WebDom> built) {
+        dom = std::move(built);
+        if (auto t = std::exchange(title, std::nullopt)) dom->setTitle(*t);
+    }
+
+    // The page as laid out, while it is in step with the tree in all that is drawn.
+    const WebDocument* inStep() const {
+        auto v = viewPtr();
+        return v && !dirty && !v->replacingPage() ? v->shownDocument().get() : nullptr;
+    }
+    // A change of the tree is laid out in a later turn when anything drawn
+    // can show it; else only for whoever reads the page itself.
+    void changed(bool unseen) {
+        if (unseen) {
+            unshown = true;
+            return;
+        }
+        dirty = true;
+        reach.forget();
+    }
+    template <typename Change>
+    void changeContent(DomNode& node, Change change) {
+        const bool unseen = reach.contentUnseen(node, inStep());
+        change();
+        changed(unseen && reach.contentUnseen(node, inStep()));
+    }
+    void changeAttribute(DomNode& node, const std::string& name, const std::function<void()>& change) {
+        const bool unseen = reach.attributeUnseen(tree(), node, name, inStep());
+        change();
+        changed(unseen);
+    }
+    // The title lives in the tree (or waits for it), and the page as laid out takes it in place.
+    void retitle(const std::string& text) {
+        auto v = viewPtr();
+        std::string before = v && v->shownDocument() ? v->shownDocument()->title() : "";
+        if (dom) before = dom->title();
+        if (!dom && title) before = *title;
+        if (reach.titleUnseen(before, text, inStep())) {
+            if (dom) dom->setTitle(text);
+            else title = text;
+        } else {
+            tree().setTitle(text);
+            changed(false);
+        }
+        if (v) v->setTitle(text);
     }
 
     // The page laid out from the tree, so that its points lead to elements.
@@ -252,6 +307,7 @@ struct PageScript::Impl final : PageContext {
         if (!v) return;
         numbered = true;
         dirty = false;
+        unshown = false;
         std::string page = tree().layoutHTML();
         // Written piece by piece within the bounds, a page could still grow past what a loaded one may be.
         if (page.size() > 2 * kMaxHtmlBytes) return stop("its page grew past what a page may hold");
@@ -265,15 +321,33 @@ struct PageScript::Impl final : PageContext {
         if (layoutPosted) return;
         layoutPosted = true;
         std::weak_ptr<bool> alive = this->alive;
-        RunLoop::main().postLater([this, alive] {
+        auto layOut = [this, alive] {
             if (alive.expired()) return;
             layoutPosted = false;
-            layOutStale();
+            layOutStale(false);
             release();
-        });
+        };
+        // A large page's tree is written out in a turn of its own among the large pages' work.
+        auto v = viewPtr();
+        if (v && v->html().size() >= WebView::kParseAheadBytes) return WebHandOver::inTurn(std::move(layOut));
+        RunLoop::main().postLater(std::move(layOut));
     }
-    void layOutStale() {
-        if (dirty && !stopped) layOutTree();
+    // A large page's change waits while the view parses the one before
+    // (the view asks again once that is shown), so that the tree is written
+    // out once for all the changes made meanwhile.
+    void layOutStale(bool whole) {
+        const bool stale = (dirty || (whole && unshown)) && !stopped;
+        auto v = viewPtr();
+        if (stale && !whole && v && v->replacingPage()) {
+            deferred = true;
+            return;
+        }
+        if (stale) layOutTree();
+        if (!std::exchange(deferred, false)) return;
+        std::weak_ptr<bool> alive = this->alive;
+        RunLoop::main().postLater([this, alive] {
+            if (!alive.expired()) release();
+        });
     }
 
     void stop(const char* why) {
@@ -504,7 +578,7 @@ struct PageScript::Impl final : PageContext {
     void runPageScripts(std::size_t from, std::size_t compiled = 0, std::optional<double> began = {});
     // The page's scripts hold its load no longer.
     void release() {
-        if (layoutPosted) return;  // the load finishes once what they changed is laid out
+        if (layoutPosted || deferred) return;  // the load finishes once what they changed is laid out
         if (auto fn = std::exchange(ran, nullptr)) fn();
     }
     std::function<void()> ran;
@@ -621,16 +695,15 @@ PAGE_NATIVE(nSetAttr) {
         auto name = boundedStr(cx, args.get(1), 1000);
         auto value = pageText(cx, args.get(2), page, "attribute");
         if (!name || !value) return true;
-        page.tree().setAttribute(*n, *name, *value);
-        page.dirty = true;
+        page.changeAttribute(*n, *name, [&] { page.tree().setAttribute(*n, *name, *value); });
     }
     return true;
 }
 
 PAGE_NATIVE(nRemoveAttr) {
     if (DomNode* n = elementArg(cx, args, page)) {
-        page.tree().removeAttribute(*n, str(cx, args.get(1)));
-        page.dirty = true;
+        const std::string name = str(cx, args.get(1));
+        page.changeAttribute(*n, name, [&] { page.tree().removeAttribute(*n, name); });
     }
     return true;
 }
@@ -661,8 +734,7 @@ PAGE_NATIVE(nSetText) {
     if (DomNode* n = elementArg(cx, args, page)) {
         auto text = pageText(cx, args.get(1), page, "text");
         if (!text) return true;
-        page.tree().setText(*n, *text);
-        page.dirty = true;
+        page.changeContent(*n, [&] { page.tree().setText(*n, *text); });
     }
     return true;
 }
@@ -678,17 +750,16 @@ PAGE_NATIVE(nSetHtml) {
     if (!n) return true;
     auto html = scriptHtml(cx, args.get(1), page);
     if (!html) return true;
-    page.tree().setInnerHTML(*n, *html);
-    page.dirty = true;
+    page.changeContent(*n, [&] { page.tree().setInnerHTML(*n, *html); });
     return true;
 }
 
 PAGE_NATIVE(nFrame) {
     DomNode* n = elementArg(cx, args, page);
     auto v = page.viewPtr();
-    if (!n || !v || !v->document()) return true;
+    if (!n || !v || !v->shownDocument()) return true;
     if (!page.numbered || page.dirty) page.layOutTree();
-    auto f = v->document()->frameWhere(WebDom::kNumberAttribute, std::to_string(n->number));
+    auto f = v->shownDocument()->frameWhere(WebDom::kNumberAttribute, std::to_string(n->number));
     if (!f) return true;
     return setNumbers(cx, args.rval(), {std::round(f->x), std::round(f->y), std::round(f->width), std::round(f->height)});
 }
@@ -696,7 +767,7 @@ PAGE_NATIVE(nFrame) {
 PAGE_NATIVE(nPageHeight) {
     auto v = page.viewPtr();
     if (v && page.dirty) page.layOutTree();
-    args.rval().setNumber(v && v->document() ? std::ceil(v->document()->height()) : 0.0);
+    args.rval().setNumber(v && v->shownDocument() ? std::ceil(v->shownDocument()->height()) : 0.0);
     return true;
 }
 
@@ -714,16 +785,14 @@ PAGE_NATIVE(nScrollTo) {
 PAGE_NATIVE(nTitle) {
     auto v = page.viewPtr();
     if (page.dom) return setString(cx, args.rval(), page.dom->title());
-    return setString(cx, args.rval(), v && v->document() ? v->document()->title() : std::string());
+    if (page.title) return setString(cx, args.rval(), *page.title);
+    return setString(cx, args.rval(), v && v->shownDocument() ? v->shownDocument()->title() : std::string());
 }
 
 PAGE_NATIVE(nSetTitle) {
     auto bounded = pageText(cx, args.get(0), page, "title");
     if (!bounded) return true;
-    const std::string& title = *bounded;
-    page.tree().setTitle(title);
-    page.dirty = true;
-    if (auto v = page.viewPtr()) v->setTitle(title);
+    page.retitle(*bounded);
     return true;
 }
 
@@ -1368,6 +1437,8 @@ PageScript::~PageScript() {
     *impl_->alive = false;
     impl_->alive.reset();
     impl_->endWork();
+    // A large page's tree goes off the loop's thread.
+    if (impl_->dom && impl_->dom->size() >= kLargeTree) WebHandOver::release(std::shared_ptr<WebDom>(std::move(impl_->dom)));
     if (impl_->global) JS::SetReservedSlot(impl_->global, 0, JS::UndefinedValue());
     impl_->global = nullptr;
     impl_->hooks = nullptr;
@@ -1394,26 +1465,38 @@ void PageScript::start(std::function<void()> ran) {
     }
     auto v = impl_->viewPtr();
     if (!v) return impl_->release();
-    impl_->scripts = pageScriptSources(v->html(), impl_->url);
-    // The tree of a large page takes a part of a second to build (about 0.1 s
-    // a megabyte): it is built off the loop's thread before the page's
-    // scripts run, not in the turn and the time of the first that reaches for it.
-    if (impl_->scripts.empty() || v->html().size() < WebView::kParseAheadBytes) return impl_->runPageScripts(0);
-    auto built = std::make_shared<std::unique_ptr<WebDom>>();
+    if (v->html().size() < WebView::kParseAheadBytes) {
+        impl_->scripts = pageScriptSources(v->html(), impl_->url);
+        return impl_->runPageScripts(0);
+    }
+    // A large page's scripts are found, and its tree built (about 0.1 s a
+    // megabyte) when it has any, off the loop's thread before they run: not
+    // in the turn and the time of the first that reaches for it.
+    struct Found {
+        std::vector<PageScriptSource> scripts;
+        std::unique_ptr<WebDom> tree;
+    };
+    auto found = std::make_shared<Found>();
     std::weak_ptr<bool> alive = impl_->alive;
     Impl* self = impl_.get();
-    dispatch::background([built, html = v->html()] { *built = std::make_unique<WebDom>(html); },
-                         [self, alive, built] {
-                             if (alive.expired()) return;
-                             // The app's script may have built one meanwhile, and changed it.
-                             if (!self->dom) {
-                                 self->dom = std::move(*built);
-                                 // Laid out with its elements' numbers after the scripts' first entry (a
-                                 // large page off the loop's thread), so that a tap finds its handlers at once.
-                                 self->dirty = true;
-                             }
-                             self->runPageScripts(0);
-                         });
+    WebHandOver::prepare(
+        [found, html = v->sharedHtml(), url = impl_->url] {
+            found->scripts = pageScriptSources(*html, url);
+            if (!found->scripts.empty()) found->tree = std::make_unique<WebDom>(*html);
+        },
+        [self, alive, found] {
+            // The app's script may have built one meanwhile, and changed it.
+            if (!alive.expired() && found->tree && !self->dom) {
+                self->adopt(std::move(found->tree));
+                // Laid out with its elements' numbers after the scripts' first entry (a
+                // large page off the loop's thread), so that a tap finds its handlers at once.
+                self->dirty = true;
+            }
+            if (found->tree) WebHandOver::release(std::shared_ptr<WebDom>(std::move(found->tree)));
+            if (alive.expired()) return;
+            self->scripts = std::move(found->scripts);
+            self->runPageScripts(0);
+        });
 }
 
 bool PageScript::listensAt(Point inPage) {
@@ -1457,7 +1540,7 @@ bool PageScript::tap(Point inPage) {
     return prevented;
 }
 
-void PageScript::layOutNow() { impl_->layOutStale(); }
+void PageScript::layOutNow(bool whole) { impl_->layOutStale(whole); }
 
 void PageScript::runAddress(const std::string& url) {
     const std::string code = text::urlDecode(url.substr(url.find(':') + 1));

@@ -100,7 +100,7 @@ public:
     void movedWithinPage(const std::string& oldUrl, int step) override;
     void publish(const std::string& name) override;
     void leave() override;
-    void layOutNow() override;
+    void layOutNow(bool whole) override;
 
     bool isStopped() const;
 

@@ -3,6 +3,7 @@
 #include <gumbo.h>
 
 #include <algorithm>
+#include <charconv>
 #include <functional>
 
 #include "kit/foundation/HtmlText.h"
@@ -13,9 +14,11 @@ namespace kit {
 namespace {
 
 bool isVoid(const std::string& tag) {
-    static const char* const kVoid[] = {"area", "base", "br", "col", "embed", "hr", "img", "input",
-                                        "link", "meta", "param", "source", "track", "wbr"};
-    return std::find_if(std::begin(kVoid), std::end(kVoid), [&](const char* v) { return tag == v; }) != std::end(kVoid);
+    static const std::string_view kVoid[] = {"area", "base", "br", "col", "embed", "hr", "img", "input",
+                                             "link", "meta", "param", "source", "track", "wbr"};
+    // Written out for every element of a page: most tags are none of these by their length alone.
+    if (tag.size() < 2 || tag.size() > 6) return false;
+    return std::find(std::begin(kVoid), std::end(kVoid), std::string_view(tag)) != std::end(kVoid);
 }
 
 bool isRaw(const std::string& tag) { return tag == "script" || tag == "style"; }
@@ -415,7 +418,7 @@ void WebDom::write(const DomNode& root, std::string& out, bool numbered) const {
         auto [n, close] = todo.back();
         todo.pop_back();
         if (close) {
-            out += "</" + n->tag + ">";
+            out.append("</").append(n->tag) += '>';
             continue;
         }
         if (n->kind == DomNode::Kind::Text) {
@@ -426,13 +429,17 @@ void WebDom::write(const DomNode& root, std::string& out, bool numbered) const {
             }
             continue;
         }
-        out += '<' + n->tag;
+        (out += '<').append(n->tag);
         for (const auto& [k, v] : n->attributes) {
-            out += ' ' + k + "=\"";
+            (out += ' ').append(k).append("=\"");
             html::appendEscaped(out, v, true);
             out += '"';
         }
-        if (numbered) out += std::string(" ") + kNumberAttribute + "=\"" + std::to_string(n->number) + '"';
+        if (numbered) {
+            char number[16];
+            const auto written = std::to_chars(number, number + sizeof number, n->number);
+            (out += ' ').append(kNumberAttribute).append("=\"").append(number, written.ptr) += '"';
+        }
         out += '>';
         if (isVoid(n->tag)) continue;
         todo.push_back({n, true});
@@ -611,8 +618,12 @@ bool WebDom::insertHTML(DomNode& node, const std::string& where, std::string_vie
 }
 
 std::string WebDom::layoutHTML() const {
-    std::string out = "<!DOCTYPE html>";
+    std::string out;
+    // As long as the last one, give or take: grown once rather than doubled piece by piece.
+    out.reserve(written_ + written_ / 8);
+    out = "<!DOCTYPE html>";
     write(*root_, out, true);
+    written_ = out.size();
     return out;
 }
 

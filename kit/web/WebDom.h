@@ -108,6 +108,7 @@ private:
     std::map<int, std::unique_ptr<DomNode>> outside_;  // nodes outside the tree, by number
     std::size_t elements_ = 0;
     int next_ = 1;
+    mutable std::size_t written_ = 0;  // the length of the last layoutHTML
 };
 
 }  // namespace kit

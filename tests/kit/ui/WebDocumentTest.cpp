@@ -49,6 +49,26 @@ TEST_F(WebDocumentTest, ATapOnALinkFollowsItAndTheOutlineReadsThePage) {
     EXPECT_EQ(doc.pictureURLs(), std::vector<std::string>{"http://club.example/img/map.png"});
 }
 
+// What display:none hides, on the element or one around it, is not read,
+// and the page says which elements it draws at all.
+TEST_F(WebDocumentTest, WhatDisplayNoneHidesIsNeitherReadNorDrawn) {
+    WebDocument doc("<html><head><title>车友会</title></head><body><p id=\"shown\">看得见</p>"
+                    "<div id=\"box\" style=\"display: none\"><p id=\"inner\">藏起来的</p><a href=\"/x\">链接</a></div>"
+                    "<p id=\"none\" style=\"display: none\">也藏着</p></body></html>",
+                    "http://club.example/");
+    doc.layout(375);
+    std::vector<std::string> read;
+    for (const auto& n : doc.outline()) read.push_back(n.text);
+    EXPECT_EQ(read, std::vector<std::string>{"看得见"});
+    EXPECT_EQ(doc.displaysWhere("id", "shown"), true);
+    EXPECT_EQ(doc.displaysWhere("id", "inner"), false);
+    EXPECT_EQ(doc.displaysWhere("id", "none"), false);
+    EXPECT_EQ(doc.displaysWhere("id", "nowhere"), std::nullopt);
+    EXPECT_EQ(doc.displays("body"), true);
+    EXPECT_EQ(doc.displays("title"), false);
+    EXPECT_EQ(doc.displays("table"), std::nullopt);
+}
+
 TEST_F(WebDocumentTest, AddressesResolveAgainstThePage) {
     const std::string base = "http://h.example/a/b/page.html?x=1";
     const std::vector<std::pair<std::string, std::string>> cases = {

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <cstdlib>
@@ -31,6 +32,27 @@ namespace pageturns_test {
 using kit::WebView;
 
 constexpr const char* kOwnPage = "http://www.vantrel.test/p.html";
+
+// The background pool held busy (more jobs waiting than it has threads)
+// while it lives; then let go, and waited for until its work is done.
+struct Hold {
+    std::promise<void> go;
+    Hold() {
+        auto until = go.get_future().share();
+        for (int i = 0; i < 4; ++i) kit::dispatch::background([until] { until.wait(); });
+    }
+    ~Hold() {
+        go.set_value();
+        kit::dispatch::drainBackground();
+    }
+};
+
+// A page of paragraphs large enough to be parsed off the loop's thread.
+std::string largePage(const std::string& first) {
+    std::string paragraphs;
+    while (paragraphs.size() < WebView::kParseAheadBytes) paragraphs += "<p>车友会的一段话</p>";
+    return "<html><body><p id=\"first\">" + first + "</p>" + paragraphs + "</body></html>";
+}
 
 // What one turn of the loop left.
 struct Turn {
@@ -234,24 +256,11 @@ TEST_F(PageTurnsTest, ALargePagesFirstTapFindsItsHandlerAtOnce) {
 // (more jobs waiting than it has threads) to show the parse waits there.
 TEST_F(PageTurnsTest, ALargePageIsParsedOffTheLoopsThread) {
     WebView::setScriptEngine(std::make_shared<kit::ScriptEngine>(kit::PageScriptLimits{}));
-    struct Hold {
-        std::promise<void> go;
-        Hold() {
-            auto until = go.get_future().share();
-            for (int i = 0; i < 4; ++i) kit::dispatch::background([until] { until.wait(); });
-        }
-        ~Hold() {
-            go.set_value();
-            kit::dispatch::drainBackground();
-        }
-    };
-    std::string paragraphs;
-    while (paragraphs.size() < WebView::kParseAheadBytes) paragraphs += "<p>车友会的一段话</p>";
     auto web = std::make_shared<WebView>(kit::Rect{0, 0, 375, 667});
     auto first = [](const std::shared_ptr<kit::WebDocument>& page) { return page ? page->innerText("first") : "none"; };
     {
         Hold hold;
-        web->loadHTMLString("<html><body><p id=\"first\">车友会</p>" + paragraphs + "</body></html>", kOwnPage);
+        web->loadHTMLString(largePage("车友会"), kOwnPage);
         for (int turn = 0; turn < 5; ++turn) kit::RunLoop::main().runOnce(0);
         EXPECT_EQ(first(web->document()), "none") << "parsed on the loop's thread";
         EXPECT_TRUE(web->isLoading());
@@ -286,6 +295,102 @@ TEST_F(PageTurnsTest, ALargePageIsParsedOffTheLoopsThread) {
         EXPECT_EQ(first(web->shownDocument()), "明天保养");
     }
     ASSERT_TRUE(kit::RunLoop::main().runUntil([&] { return first(web->shownDocument()) == "后天年检"; }, 600));
+}
+
+}  // namespace pageturns_test
+
+namespace pageturns_test {
+
+// Large pages loading at once are handed over to the loop's thread one a
+// turn: with their parses done together (the pool held, then let go), each
+// turn puts at most one of them on screen.
+TEST_F(PageTurnsTest, LargePagesLoadingTogetherAreHandedOverOneATurn) {
+    std::vector<std::shared_ptr<WebView>> views;
+    {
+        Hold hold;
+        for (int i = 0; i < 3; ++i) {
+            views.push_back(std::make_shared<WebView>(kit::Rect{0, 0, 375, 667}));
+            views.back()->loadHTMLString(largePage("车友会 " + std::to_string(i)), kOwnPage);
+        }
+        for (int turn = 0; turn < 3; ++turn) kit::RunLoop::main().runOnce(0);
+    }
+    auto shown = [&] {
+        return std::count_if(views.begin(), views.end(), [](const auto& v) { return v->shownDocument() != nullptr; });
+    };
+    std::vector<long> afterEachTurn;
+    for (int turn = 0; turn < 8; ++turn) {
+        kit::RunLoop::main().runOnce(0);
+        afterEachTurn.push_back(shown());
+    }
+    EXPECT_EQ(afterEachTurn, (std::vector<long>{0, 1, 2, 3, 3, 3, 3, 3}));
+}
+
+// A large page's document goes off the loop's thread when its view moves
+// on: it stays while the pool is busy, and is freed once the pool is free.
+TEST_F(PageTurnsTest, ALargePagesDocumentIsFreedOffTheLoopsThreadWhenThePageGoes) {
+    auto web = std::make_shared<WebView>(kit::Rect{0, 0, 375, 667});
+    web->loadHTMLString(largePage("车友会"), kOwnPage);
+    ASSERT_TRUE(kit::RunLoop::main().runUntil([&] { return !web->isLoading(); }, 600));
+    std::weak_ptr<kit::WebDocument> large = web->shownDocument();
+    ASSERT_FALSE(large.expired());
+    {
+        Hold hold;
+        web->loadHTMLString("<html><body><p>下一页</p></body></html>", kOwnPage);
+        for (int turn = 0; turn < 3; ++turn) kit::RunLoop::main().runOnce(0);
+        EXPECT_FALSE(large.expired()) << "freed on the loop's thread";
+    }
+    EXPECT_TRUE(large.expired());
+    ASSERT_TRUE(kit::RunLoop::main().runUntil([&] { return !web->isLoading(); }, 600));
+
+    // So is one whose view goes.
+    web->loadHTMLString(largePage("车友会"), kOwnPage);
+    ASSERT_TRUE(kit::RunLoop::main().runUntil([&] { return !web->isLoading(); }, 600));
+    large = web->shownDocument();
+    {
+        Hold hold;
+        web.reset();
+        EXPECT_FALSE(large.expired()) << "freed on the loop's thread";
+    }
+    EXPECT_TRUE(large.expired());
+}
+
+}  // namespace pageturns_test
+
+namespace pageturns_test {
+
+// A large page changed again and again (a timer, say) is written out and
+// parsed once at a time: the changes made while a parse is on its way are
+// written out together once it is shown, the newest last.
+TEST_F(PageTurnsTest, ALargePagesChangesMadeWhileOneIsParsedAreWrittenOutTogether) {
+    WebView::setScriptEngine(std::make_shared<kit::ScriptEngine>(kit::PageScriptLimits{}));
+    auto web = std::make_shared<WebView>(kit::Rect{0, 0, 375, 667});
+    web->loadHTMLString(largePage("车友会"), kOwnPage);
+    ASSERT_TRUE(kit::RunLoop::main().runUntil([&] { return !web->isLoading(); }, 600));
+    auto change = [&](const std::string& text) {
+        web->stringByEvaluatingJavaScript("document.getElementById('first').textContent = '" + text + "';");
+        for (int turn = 0; turn < 3; ++turn) kit::RunLoop::main().runOnce(0);
+    };
+    auto written = [&](const std::string& text) { return web->html().find(">" + text + "<") != std::string::npos; };
+    {
+        Hold hold;
+        change("一");
+        EXPECT_TRUE(written("一"));
+        change("二");
+        change("三");
+        EXPECT_TRUE(written("一")) << "written out while the page before was parsed";
+        EXPECT_FALSE(written("三"));
+    }
+    std::vector<std::string> shown;
+    ASSERT_TRUE(kit::RunLoop::main().runUntil(
+        [&] {
+            const std::string first = web->shownDocument()->innerText("first").value_or("");
+            if (shown.empty() || shown.back() != first) shown.push_back(first);
+            return first == "三";
+        },
+        600));
+    EXPECT_EQ(shown.front(), "车友会");
+    EXPECT_EQ(std::count(shown.begin(), shown.end(), "二"), 0);
+    EXPECT_TRUE(written("三"));
 }
 
 }  // namespace pageturns_test
