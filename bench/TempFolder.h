@@ -1,35 +1,13 @@
 #pragma once
 // A folder of a benchmark's own under the temporary folder, removed with all
-// it holds when the benchmark lets go of it, so that a run leaves nothing
-// behind.  Each run makes a fresh one: two runs side by side never share it.
+// it holds when the benchmark lets go of it; the lock it holds while it lives
+// lets a later run remove it when a benchmark is killed.  Each run makes a
+// fresh one: two runs side by side never share it.
 
-#include <stdlib.h>
-
-#include <cstdlib>
-#include <filesystem>
-#include <string>
-#include <system_error>
+#include "kit/foundation/TemporaryFolder.h"
 
 namespace benchsupport {
 
-class TempFolder {
-public:
-    explicit TempFolder(const std::string& prefix) {
-        std::string pattern = (std::filesystem::temp_directory_path() / (prefix + "XXXXXX")).string();
-        if (!::mkdtemp(pattern.data())) std::abort();
-        path_ = pattern;
-    }
-    ~TempFolder() {
-        std::error_code ec;
-        std::filesystem::remove_all(path_, ec);
-    }
-    TempFolder(const TempFolder&) = delete;
-    TempFolder& operator=(const TempFolder&) = delete;
-
-    const std::string& path() const { return path_; }
-
-private:
-    std::string path_;
-};
+using TempFolder = kit::TemporaryFolder;
 
 }  // namespace benchsupport

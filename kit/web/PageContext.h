@@ -5,6 +5,7 @@
 // (PageNodes, PageUrl, PageStorage, PageHistory, ...) take it through
 // pageNative, which answers undefined for a page gone or stopped.
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -40,6 +41,10 @@ public:
     // another page, a reload): whether it may go, within the bound on such
     // loads (refused and logged past it).
     virtual bool scriptLoad(const std::string& target) = 0;
+    // Work the page's scripts asked for, run in a later turn only while the
+    // page lives and its scripts were not stopped meanwhile (a load asked
+    // for in the entry that ran out of time never starts).
+    virtual void laterInPage(std::function<void()> work) = 0;
     // A refusal, logged the first time of its kind only.
     virtual void refuseOnce(const std::string& kind, const std::string& what) = 0;
 

@@ -5,7 +5,6 @@
 // (WebView::navigateWithinPage) and tells the page when the person or the
 // app moves over them.
 
-#include "kit/foundation/RunLoop.h"
 #include "kit/net/UrlParts.h"
 #include "kit/ui/WebFragment.h"
 #include "kit/ui/WebView.h"
@@ -57,7 +56,7 @@ bool historyTraverse(JSContext* cx, JS::CallArgs& args, PageContext& page) {
     if (!v || (step < 0 && !v->canGoBack()) || (step > 0 && !v->canGoForward())) return true;
     if (!page.scriptLoad(step < 0 ? "the page before" : step > 0 ? "the page after" : page.pageAddress())) return true;
     std::weak_ptr<WebView> weak = v;
-    RunLoop::main().post([weak, step] {
+    page.laterInPage([weak, step] {
         auto view = weak.lock();
         if (!view) return;
         if (step < 0) {

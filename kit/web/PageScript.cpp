@@ -204,6 +204,12 @@ struct PageScript::Impl final : PageContext {
         return v->document();
     }
     void refuseOnce(const std::string& kind, const std::string& what) override { refuse(kind, what); }
+    void laterInPage(std::function<void()> work) override {
+        std::weak_ptr<bool> live = alive;
+        RunLoop::main().post([live, self = this, work = std::move(work)] {
+            if (!live.expired() && !self->stopped) work();
+        });
+    }
     bool scriptLoad(const std::string& target) override {
         auto v = viewPtr();
         return v && startsLoad(*v, target);

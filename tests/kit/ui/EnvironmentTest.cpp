@@ -18,24 +18,15 @@
 #include "kit/foundation/UserDefaults.h"
 #include "kit/ui/ProgressHUD.h"
 #include "kit/ui/Window.h"
+#include "kit/foundation/TemporaryFolder.h"
 
 namespace kit {
 namespace {
 
-class TempHome {
+// A home of the test's own, removed when the test ends (and by a later run when a signal ends it).
+class TempHome : public TemporaryFolder {
 public:
-    TempHome() {
-        std::string templ = (std::filesystem::temp_directory_path() / "kit-env-XXXXXX").string();
-        if (mkdtemp(templ.data())) path_ = templ;
-    }
-    ~TempHome() {
-        std::error_code ec;
-        if (!path_.empty()) std::filesystem::remove_all(path_, ec);
-    }
-    const std::string& path() const { return path_; }
-
-private:
-    std::string path_;
+    TempHome() : TemporaryFolder("kit-env-") {}
 };
 
 EnvironmentOptions optionsFor(const std::string& home) {

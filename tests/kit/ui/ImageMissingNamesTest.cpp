@@ -3,8 +3,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include <unistd.h>
-
+#include "kit/foundation/TemporaryFolder.h"
 #include "kit/ui/Image.h"
 #include "kit/ui/MissingImages.h"
 #include "tests/kit/ui/UITest.h"
@@ -16,17 +15,13 @@ class ImageMissingNamesTest : public testsupport::UITest {
 protected:
     void SetUp() override {
         UITest::SetUp();
-        folder = std::filesystem::temp_directory_path() / ("missing_names_" + std::to_string(::getpid()));
-        std::filesystem::create_directories(folder);
+        folder = std::filesystem::path(temporary.path());
         // A PNG header is all the lookup reads.
         std::ofstream(folder / "here@2x.png", std::ios::binary)
             << std::string("\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR\0\0\0\x04\0\0\0\x04", 24);
         Image::setAssetsFolder(folder.string());
     }
-    void TearDown() override {
-        std::filesystem::remove_all(folder);
-        UITest::TearDown();
-    }
+    TemporaryFolder temporary{"missing_names_"};
     std::filesystem::path folder;
 };
 
