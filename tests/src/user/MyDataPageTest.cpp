@@ -4,10 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <filesystem>
 #include <functional>
 #include <iterator>
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "kit/foundation/Dispatch.h"
 #include "kit/foundation/FileIO.h"
@@ -20,6 +23,8 @@
 #include "kit/media/PhotoLibrary.h"
 #include "kit/ui/AlertBase.h"
 #include "kit/ui/DatePicker.h"
+#include "kit/ui/ProgressHUD.h"
+#include "kit/ui/Toast.h"
 #include "src/session/BindingsPhoneViewController.h"
 #include "src/session/PasswordViewController.h"
 #include "src/session/PhoneViewController.h"
@@ -214,18 +219,16 @@ TEST_F(MyAvatarTest, ADeniedCameraPointsToTheSettingsAndOpensNoPicker) {
     EXPECT_TRUE(accountRequests(1).empty());
 }
 
-TEST_F(MyAvatarTest, ARefusedOrFailedUploadPutsThePreviousPictureBackAndSaysSo) {
+TEST_F(MyAvatarTest, ARefusedOrFailedUploadPutsThePreviousPictureBackWithNoMessageOfItsOwn) {
     struct Row {
         const char* what;
         std::optional<kit::Value> reply;
-        const char* hud;
+        std::vector<std::string> huds;  // every HUD from the pick on: the transport's own alone
     };
     const Row rows[] = {
-        {"refused with a message", refusal("图片审核未通过"), "error:图片审核未通过"},
-        {"refused without one", kit::Value{{"result", kit::Value{{"status", 1}}}, {"status", 0}},
-         "error:操作失败，请稍后再试"},
-        // The transport's own message.
-        {"the request fails", std::nullopt, "error:网络异常"},
+        {"refused with a message", refusal("图片审核未通过"), {}},
+        {"refused without one", kit::Value{{"result", kit::Value{{"status", 1}}}, {"status", 0}}, {}},
+        {"the request fails", std::nullopt, {"error:网络异常"}},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
@@ -240,13 +243,18 @@ TEST_F(MyAvatarTest, ARefusedOrFailedUploadPutsThePreviousPictureBackAndSaysSo) 
         } else {
             backend().injectFault(kAccountChange, backend::Fault::http500(), backend::Times::Once);
         }
+        const std::size_t hudsBefore = kit::ProgressHUD::history().size();
+        const std::size_t toastsBefore = kit::Toast::history().size();
         pickAvatar(*page, "从相册中选取", Query::identifier("mine.png"));
-        EXPECT_EQ(lastHud(), row.hud);
+        const auto huds = kit::ProgressHUD::history();
+        EXPECT_EQ(std::vector<std::string>(huds.begin() + std::ptrdiff_t(hudsBefore), huds.end()), row.huds);
+        EXPECT_EQ(kit::Toast::history().size(), toastsBefore);
+        EXPECT_FALSE(driver->sees("图片审核未通过"));
+        EXPECT_FALSE(driver->sees("操作失败，请稍后再试"));
         EXPECT_EQ(page->headView->userHeadImg.lock()->image, before);
         EXPECT_EQ(Users::headString(), "http://img.vantrel.test/avatar/old.jpg");
-        if (row.reply) {
-            EXPECT_EQ(account(kUid)["icon"].stringValue(), "http://img.vantrel.test/avatar/old.jpg");
-        }
+        // A request that fails may have been kept there before its reply was lost.
+        if (row.reply) EXPECT_EQ(account(kUid)["icon"].stringValue(), "http://img.vantrel.test/avatar/old.jpg");
     }
 }
 
@@ -315,19 +323,41 @@ TEST_F(MyDataTest, TheBirthdayBecomesTheAgeWithinOneTo120) {
     EXPECT_EQ(page->birthdayView->frame().size(), (kit::Size{260, 270}));
 }
 
-TEST_F(MyDataTest, ARefusedOrFailedAgeRestoresTheRowAndStoresNothing) {
+TEST_F(MyDataTest, ARefusedOrFailedAgeRestoresTheRowStoresNothingAndSaysNothingOfItsOwn) {
     seedUser(kit::Value{{"age", 30}});
     auto page = openMyData();
     ASSERT_TRUE(page);
-    backend().script(kAccountChange, refusal("年龄暂时无法修改"));
-    chooseBirthday(daysAgo(40));
-    EXPECT_EQ(lastHud(), "error:年龄暂时无法修改");
-    EXPECT_EQ(account(kUid)["age"].intValue(), 30);
-    backend().injectFault(kAccountChange, backend::Fault::http500(), backend::Times::Once);
-    chooseBirthday(daysAgo(41));
-    EXPECT_EQ(shown(page->otherView->ageLab), "30");
-    EXPECT_TRUE(kit::UserDefaults::standard().get("userBirthday").isNull());
-    EXPECT_EQ(Users::age(), 0);
+    struct Row {
+        const char* what;
+        std::optional<kit::Value> reply;
+        std::vector<std::string> huds;  // every HUD from the confirm on: the transport's own alone
+    };
+    const Row rows[] = {
+        {"refused with a message", refusal("年龄暂时无法修改"), {}},
+        {"refused without one", kit::Value{{"result", kit::Value{{"status", 1}}}, {"status", 0}}, {}},
+        {"the request fails", std::nullopt, {"error:网络异常"}},
+    };
+    int day = 40;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        if (row.reply) {
+            backend().script(kAccountChange, *row.reply);
+        } else {
+            backend().injectFault(kAccountChange, backend::Fault::http500(), backend::Times::Once);
+        }
+        const std::size_t hudsBefore = kit::ProgressHUD::history().size();
+        const std::size_t toastsBefore = kit::Toast::history().size();
+        chooseBirthday(daysAgo(day++));
+        const auto huds = kit::ProgressHUD::history();
+        EXPECT_EQ(std::vector<std::string>(huds.begin() + std::ptrdiff_t(hudsBefore), huds.end()), row.huds);
+        EXPECT_EQ(kit::Toast::history().size(), toastsBefore);
+        EXPECT_FALSE(driver->sees("年龄暂时无法修改"));
+        EXPECT_FALSE(driver->sees("操作失败，请稍后再试"));
+        EXPECT_EQ(shown(page->otherView->ageLab), "30");
+        if (row.reply) EXPECT_EQ(account(kUid)["age"].intValue(), 30);
+        EXPECT_TRUE(kit::UserDefaults::standard().get("userBirthday").isNull());
+        EXPECT_EQ(Users::age(), 0);
+    }
 }
 
 // --- the screens it opens
