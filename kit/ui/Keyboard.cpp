@@ -8,6 +8,7 @@
 #include "kit/foundation/RunLoop.h"
 #include "kit/foundation/Screen.h"
 #include "kit/ui/InputArea.h"
+#include "kit/ui/KeyboardAvoidance.h"
 
 namespace kit {
 
@@ -57,17 +58,21 @@ void Keyboard::show() {
     Rect from = visible() ? shownFrame() : hiddenFrame();
     visible() = true;
     announce(willShowNotification, didShowNotification, from, shownFrame());
+    // After the screens moved what they move themselves.
+    KeyboardAvoidance::keyboardShown();
 }
 
 void Keyboard::hide() {
     if (!visible()) return;
     visible() = false;
     announce(willHideNotification, didHideNotification, shownFrame(), hiddenFrame());
+    KeyboardAvoidance::keyboardHidden();
 }
 
 void Keyboard::changed(const Rect& from) {
     if (!visible()) return;
     announce(willShowNotification, didShowNotification, from, shownFrame());
+    KeyboardAvoidance::keyboardShown();
 }
 
 bool Keyboard::isVisible() { return visible(); }

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "kit/foundation/RunLoop.h"
+#include "kit/ui/KeyboardAvoidance.h"
 
 namespace kit {
 
@@ -81,6 +82,11 @@ void ScrollView::scrollRectToVisible(const Rect& r, bool animated) {
     if (r.maxX() > visible.maxX()) o.x = r.maxX() - visible.width;
     if (r.x < o.x) o.x = r.x;
     setContentOffset(clamp(o), animated);
+    // A view being edited showing its caret: the scroll views around it show it too.
+    if (isFirstResponder()) {
+        const Rect shown = r.intersection(bounds());
+        if (!shown.isEmpty()) KeyboardAvoidance::keepInSight(*this, shown);
+    }
 }
 
 void ScrollView::setZoomScale(double scale, bool) {

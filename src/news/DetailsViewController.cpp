@@ -233,8 +233,8 @@ void DetailsViewController::buildBottomBar() {
     commentBtn->layer().borderColor = hexColour("#a8a8a8", 0.6);
     commentBtn->layer().cornerRadius = 5;
     auto placeholder = std::make_shared<kit::Label>("说点什么吧...");
-    // Wide enough for the whole hint (65 points cut it short).
-    placeholder->setFrame({24, 18, 90, 12});
+    // 65 points hold "说点什么…": the hint shows cut, as the gallery's bar does.
+    placeholder->setFrame({24, 18, 65, 12});
     placeholder->font = kit::Font::system(12);
     placeholder->textColor = hexColour("#a8a8a8");
     lookCommentBtn = barButton({field + 17, 0, 46, kBarHeight}, "ne_detail_comment_normal");

@@ -303,7 +303,9 @@ void DiscussDistributeController::textViewDidChange(kit::TextView& view) {
 void DiscussDistributeController::textViewDidBeginEditing(kit::TextView&) { tagCollectionDismiss(); }
 
 void DiscussDistributeController::scrollViewDidScroll(kit::ScrollView& view) {
-    if (&view == scrollView.get()) contentText->resignFirstResponder();
+    // Only the person's scrolling: the form moving the body's caret above the keys keeps them.
+    if (&view != scrollView.get() || (!view.isDragging() && !view.isDecelerating())) return;
+    contentText->resignFirstResponder();
 }
 
 void DiscussDistributeController::setAttributeString(const std::string& body) {

@@ -61,13 +61,6 @@ bool FieldChecks::passwordEditFits(const std::string& text, kit::TextRange range
     return length(afterEdit(text, range, replacement)) < kPasswordLimit;
 }
 
-void FieldChecks::showRefusal(const kit::Value& reply) {
-    if (reply.get("result").get("status").intValue() != 1) return;
-    const kit::Value& message = reply["message"];
-    const std::string text = message.isString() ? message.stringValue() : std::string();
-    kit::ProgressHUD::showErrorWithStatus(text.empty() ? "操作失败，请稍后再试" : text);
-}
-
 std::size_t FieldChecks::length(const std::string& text) { return kit::text::utf16Length(text); }
 
 }  // namespace client

@@ -8,7 +8,6 @@
 #include <optional>
 #include <string>
 
-#include "kit/foundation/Value.h"
 #include "kit/ui/TextRange.h"
 
 namespace client {
@@ -41,11 +40,6 @@ public:
     static std::string removeSpaceAndNewline(const std::string& text);
     // Without the white space and line breaks at both ends, as the platform counts them.
     static std::string trimmedOfBlanks(const std::string& text);
-
-    // A refusal the service answered (top-level status other than 1): its
-    // "message", or a plain error when it has none.  A reply the transport
-    // already reported ("result"."status" not 1) shows nothing more.
-    static void showRefusal(const kit::Value& reply);
 
 private:
     std::optional<std::string> failure_;

@@ -96,17 +96,18 @@ void CommunityNotiView::didCommentContent(const std::string& text, const std::ve
         commentView_->voice_Base64, static_cast<int>(clip.voice_flag), cars,
         [held](kit::Value reply, kit::Value) { held->replied(reply); },
         [held](const kit::HttpError&) {
-            // "评论中..." never stays after an answer that did not come.
-            kit::ProgressHUD::showErrorWithStatus("网络异常");
+            // "评论中..." never stays after an answer that did not come; the
+            // transport shows its own text where it has one.
+            kit::ProgressHUD::dismiss();
             held->commentView_->send->userInteractionEnabled = true;
         });
 }
 
 void CommunityNotiView::replied(const kit::Value& reply) {
     if (reply["status"].intValue() != 1) {
+        // The service's words alone: without a text the error shows its mark only.
         const kit::Value& message = reply["message"];
-        kit::ProgressHUD::showErrorWithStatus(message.isString() && !message.str().empty() ? message.str()
-                                                                                            : "评论失败，稍候再试");
+        kit::ProgressHUD::showErrorWithStatus(message.isString() ? message.str() : std::string());
         commentView_->send->userInteractionEnabled = true;
         return;
     }

@@ -19,7 +19,6 @@
 #include "src/net/CommonUtils.h"
 #include "src/net/WebService.h"
 #include "src/session/BindingsPhoneViewController.h"
-#include "src/session/FieldChecks.h"
 #include "src/session/PasswordViewController.h"
 #include "src/session/PhoneViewController.h"
 #include "src/session/PhotoSources.h"
@@ -239,9 +238,9 @@ void HomePageViewController::saveImage(const kit::ImagePtr& image) {
 }
 
 void HomePageViewController::avatarAnswered(const kit::Value& reply) {
+    // A refusal shows nothing of this screen's own; the picture before it comes back.
     if (reply.get("status").intValue() != 1) {
         avatarRefused();
-        FieldChecks::showRefusal(reply);
         return;
     }
     acceptedAvatar_ = headView->userHeadImg.lock()->image;
@@ -296,9 +295,9 @@ void HomePageViewController::birthdayClicked() {
 
 void HomePageViewController::ageAnswered(const kit::Value& reply, int age, const std::string& birthday,
                                          const std::string& shownBefore) {
+    // A refusal shows nothing of this screen's own; the age before it comes back.
     if (reply.get("status").intValue() != 1) {
         otherView->ageLab.lock()->setText(shownBefore);
-        FieldChecks::showRefusal(reply);
         return;
     }
     Users::setAge(age);

@@ -502,17 +502,14 @@ void LookInfoViewController::alertViewClickedButtonAtIndex(kit::AlertView& alert
 
 void LookInfoViewController::report() {
     kit::ProgressHUD::showWithStatus("举报中...");
-    // The progress ends on every outcome; only an accepted report is thanked.
+    // Any answer is thanked, whatever its status.  A request that fails says
+    // nothing of this screen's own: the progress ends, and the transport
+    // shows its text where it has one.
     ReportRequest::reportUserWithUid(
-        uid(), "", "",
-        [](const kit::Value&, const kit::Value& status) {
-            if (status.intValue() == 1) {
-                kit::ProgressHUD::showSuccessWithStatus("我们已收到您的举报");
-            } else {
-                kit::ProgressHUD::showErrorWithStatus("举报失败");
-            }
+        uid(), "", "", [](const kit::Value&, const kit::Value&) {
+            kit::ProgressHUD::showSuccessWithStatus("我们已收到您的举报");
         },
-        [](const kit::HttpError&) { kit::ProgressHUD::showErrorWithStatus("举报失败"); });
+        [](const kit::HttpError&) { kit::ProgressHUD::dismiss(); });
 }
 
 void LookInfoViewController::achievementClicked(int slot) {

@@ -87,8 +87,9 @@ void NewsNotiView::didCommentContent(const std::string& text, const std::vector<
         },
         [self_](const kit::HttpError&) {
             self_->commentView->send->userInteractionEnabled = true;
-            // "评论中..." never stays after an answer that did not come.
-            kit::ProgressHUD::showErrorWithStatus("评论失败，稍候再试");
+            // "评论中..." never stays after an answer that did not come; the
+            // transport shows its own text where it has one.
+            kit::ProgressHUD::dismiss();
         });
 }
 

@@ -297,6 +297,31 @@ TEST_F(PageTurnsTest, ALargePageIsParsedOffTheLoopsThread) {
     ASSERT_TRUE(kit::RunLoop::main().runUntil([&] { return first(web->shownDocument()) == "后天年检"; }, 600));
 }
 
+// A page read far down keeps its place when its own script changes a
+// paragraph a second later, a small page (shown in a later turn) and a large
+// one (parsed off the loop's thread) alike.
+TEST_F(PageTurnsTest, APageScrolledDownKeepsItsPlaceWhenItsScriptChangesIt) {
+    WebView::setScriptEngine(std::make_shared<kit::ScriptEngine>(kit::PageScriptLimits{}));
+    const std::string later =
+        "<script>setTimeout(function () { document.getElementById('first').textContent = '今天洗车'; }, 1000);</script>";
+    auto first = [](const std::shared_ptr<kit::WebDocument>& page) { return page ? page->innerText("first") : "none"; };
+    for (const std::size_t bytes : {std::size_t(8000), WebView::kParseAheadBytes}) {
+        SCOPED_TRACE(bytes);
+        std::string paragraphs;
+        while (paragraphs.size() < bytes) paragraphs += "<p>车友会的一段话</p>";
+        auto web = std::make_shared<WebView>(kit::Rect{0, 0, 375, 667});
+        web->loadHTMLString("<html><body><p id=\"first\">车友会</p>" + paragraphs + later + "</body></html>", kOwnPage);
+        ASSERT_TRUE(kit::RunLoop::main().runUntil([&] { return !web->isLoading(); }, 600));
+        ASSERT_GT(web->scrollView()->contentSize().height, 3000);
+        web->scrollView()->setContentOffset({0, 2000});
+
+        kit::RunLoop::main().advance(1);
+        ASSERT_TRUE(kit::RunLoop::main().runUntil([&] { return first(web->shownDocument()) == "今天洗车"; }, 600));
+        kit::RunLoop::main().runOnce(0);
+        EXPECT_EQ(web->scrollView()->contentOffset().y, 2000);
+    }
+}
+
 }  // namespace pageturns_test
 
 namespace pageturns_test {

@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <memory>
 #include <string>
 
 #include "kit/foundation/UserDefaults.h"
+#include "kit/net/HttpClient.h"
 #include "kit/testing/Driver.h"
 #include "kit/ui/NavigationController.h"
 #include "kit/ui/ProgressHUD.h"
@@ -197,6 +199,39 @@ TEST_F(AskPriceTest, AskingSendsStoresAndMarksTheModel) {
     EXPECT_FALSE(screen->finishAskView->hidden);
     EXPECT_EQ(screen->name_textField->text(), " 王女士");
     EXPECT_EQ(screen->phone_textField->text(), "19912345678");
+}
+
+// Only a reply whose status reads as 1 marks the model as asked: any other
+// leaves the form open, with nothing stored and no word from the screen.
+TEST_F(AskPriceTest, AnAnswerWithAnyOtherStatusDoesNothing) {
+    open();
+    const kit::Value replies[] = {
+        kit::Value{{"result", kit::Value{{"status", 1}}}, {"status", 0}},
+        kit::Value{{"result", kit::Value{{"status", 1}}}, {"status", 2}},
+        kit::Value{{"result", kit::Value{{"status", 1}}}, {"status", -1}},
+        kit::Value{{"result", kit::Value{{"status", 1}}}, {"status", "已询价"}},
+        kit::Value{{"result", kit::Value{{"status", 1}}}},
+    };
+    for (const kit::Value& reply : replies) {
+        SCOPED_TRACE(reply.description());
+        backend().script(backend::Operation("vantrel_cardata", 7, 1), reply);
+        screen->name_textField->setText("王女士");
+        screen->phone_textField->setText("19912345678");
+        const std::size_t huds = kit::ProgressHUD::history().size();
+        const std::size_t sent = backend().requests().size();
+        ASSERT_TRUE(driver->tap("我要询价")) << driver->lastError();
+        ASSERT_TRUE(driver->waitUntil([&] {
+            return backend().requests().size() > sent && kit::HttpClient::inFlight() == 0;
+        }));
+        driver->advance(0.5);
+        EXPECT_EQ(kit::ProgressHUD::history().size(), huds);
+        EXPECT_FALSE(driver->sees("询价成功"));
+        EXPECT_EQ(screen->finishAskView, nullptr);
+        EXPECT_FALSE(screen->hint1Lab->hidden);
+        EXPECT_FALSE(CollectionData::hasAskCar("30101"));
+        EXPECT_TRUE(kit::UserDefaults::standard().get("_askname").isNull());
+        EXPECT_TRUE(kit::UserDefaults::standard().get("_askphone").isNull());
+    }
 }
 
 // 我要询价 tapped while typing the phone: the screen's tap puts the keys

@@ -120,6 +120,35 @@ TEST_F(TopicGoodsTest, SwipingShowsThePrizeInViewAndStopsAtTheEnds) {
     }
 }
 
+// A finger holding the strip: the prize in view is the one whose picture
+// covers the middle, so it changes past half a page, not once the next has
+// slid fully in.
+TEST_F(TopicGoodsTest, ThePrizeInViewIsTheOneCoveringTheMiddleWhileTheFingerHolds) {
+    open(Value{{"id", 7}});
+    auto pop = tapPrizeRow();
+    ASSERT_TRUE(pop);
+    const kit::Rect strip = pop->prizeStrip->frameInWindow();
+    ASSERT_TRUE(driver->fingerDown(strip.center())) << driver->lastError();
+    struct Step {
+        double share;  // of a page, left of where the finger went down
+        const char* shown;
+        int page;
+    };
+    double at = 0;
+    for (const Step& step : {Step{0.4, "奖品：行车记录仪", 0}, Step{0.6, "奖品：车载吸尘器", 1},
+                             Step{1.4, "奖品：车载吸尘器", 1}, Step{1.6, "奖品：洗车卡", 2},
+                             Step{1.4, "奖品：车载吸尘器", 1}}) {
+        SCOPED_TRACE(step.share);
+        ASSERT_TRUE(driver->fingerMove({-(step.share - at) * strip.width, 0}));
+        at = step.share;
+        EXPECT_NEAR(pop->prizeStrip->contentOffset().x, step.share * strip.width, 0.5);
+        EXPECT_EQ(line(*pop), step.shown);
+        EXPECT_EQ(pop->awardPage, step.page);
+        EXPECT_EQ(pop->pageControl->currentPage(), step.page);
+    }
+    ASSERT_TRUE(driver->fingerLift());
+}
+
 TEST_F(TopicGoodsTest, TapsInsideKeepItTapsOutsideCloseItAndTheRankingOpens) {
     Value opened;
     ScreenRouter::registerScreen("topicRank", [&opened](const Value& data) {

@@ -8,6 +8,7 @@
 
 #include "backend/server/handlers/Wallet.h"
 #include "kit/foundation/Json.h"
+#include "kit/foundation/Log.h"
 #include "kit/net/Reachability.h"
 #include "kit/services/ChatEnvelope.h"
 #include "kit/ui/Toast.h"
@@ -227,6 +228,26 @@ TEST_F(LiveRoomTest, ASendRefusedForWantOfTheRoomIsMarkedAndJoinsAgain) {
     sendThroughBar("回来了", false);
     ASSERT_TRUE(waitFor([&] { return room->roomData.back().state == RoomMessage::State::Sent; }));
     EXPECT_EQ(rows().back(), "老司机阿杰：回来了");
+}
+
+// The connection dropped under the room: a send fails for the lost
+// membership (23410) and the screen asks to join the room again, as for
+// 23406.  The connection is still down then, so that join is refused, and
+// the screen logs it; the library's reconnect brings the room back.
+TEST_F(LiveRoomTest, ASendAfterTheConnectionDroppedAsksToJoinAgain) {
+    openRoom();
+    const auto joinRefused = [] {
+        for (const auto& line : kit::log::captured()) {
+            if (line.rfind("加入聊天室失败 20017 ", 0) == 0) return true;
+        }
+        return false;
+    };
+    im.chatRooms()->severForTesting();
+    ASSERT_TRUE(waitFor([&] { return !im.chatRooms()->connected(); }));
+    sendThroughBar("还在吗", false);
+    ASSERT_TRUE(waitFor([&] { return !rows().empty() && rows().back() == "老司机阿杰：还在吗 未发送"; }));
+    EXPECT_TRUE(waitFor(joinRefused)) << "no join again";
+    EXPECT_TRUE(waitFor([&] { return im.chatRooms()->connected() && im.inChatRoom(kRoom); }));
 }
 
 }  // namespace

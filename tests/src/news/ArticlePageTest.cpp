@@ -3,10 +3,14 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 
 #include "kit/foundation/UserDefaults.h"
+#include "kit/render/ScreenCheck.h"
 #include "kit/ui/Application.h"
+#include "kit/ui/Label.h"
+#include "kit/ui/TextMetrics.h"
 #include "kit/ui/Window.h"
 #include "src/news/ImageNewsScreens.h"
 #include "src/news/NewsGalleryController.h"
@@ -132,6 +136,30 @@ TEST_F(ArticlePageTest, TheHeaderShrinksDarkensAndHandsOverToTheBar) {
         // Scrolled into the article, the header's room is no longer kept.
         EXPECT_DOUBLE_EQ(scroll()->contentInset().top, std::min(h, std::max(0.0, -c.y)));
     }
+}
+
+// The comment hint of the bar sits in its 65-point box and is drawn cut
+// there, "说点什么…", as the gallery's bar draws it.
+TEST_F(ArticlePageTest, TheBarsHintKeepsItsBoxAndShowsCut) {
+    open(feedRecord(kFeedArticle));
+    scroll()->setContentOffset({0, 100});
+    driver->advance(0.6);
+    ASSERT_DOUBLE_EQ(page->bottomView->alpha, 1);
+    std::shared_ptr<kit::Label> hint;
+    for (const auto& v : page->bottomView->subviews()) {
+        auto label = std::dynamic_pointer_cast<kit::Label>(v);
+        if (label && label->text() == "说点什么吧...") hint = label;
+    }
+    ASSERT_TRUE(hint);
+    EXPECT_EQ(hint->frame(), (kit::Rect{24, 18, 65, 12}));
+    EXPECT_EQ(hint->font, kit::Font::system(12));
+    EXPECT_GT(hint->sizeThatFits({kit::TextMetrics::unlimited, 12}).width, 65) << "the whole hint is wider";
+    bool cut = false;
+    for (const auto& finding : kit::render::ScreenCheck::run(driver->window())) {
+        cut = cut || (finding.kind == "cut" && finding.screen == "DetailsViewController" &&
+                      finding.view == "Label \"说点什么吧...\"");
+    }
+    EXPECT_TRUE(cut);
 }
 
 TEST_F(ArticlePageTest, ADragBackIntoTheHeaderSnapsToTheWholeHeader) {
@@ -301,6 +329,33 @@ TEST_F(ArticlePageTest, ARelatedArticleFillsItsHeaderFromTheDetail) {
     page.reset();
     open(kit::Value(), 1, second);
     EXPECT_EQ(second->titleLab->text(), "");
+}
+
+// One read is a count the header shows; none is left out.  The feed's
+// record fills the header at once, the detail fills a related article's.
+TEST_F(ArticlePageTest, TheHeaderCountsASingleReadAndLeavesOutNone) {
+    for (const int reads : {0, 1}) {
+        SCOPED_TRACE(reads);
+        kit::Value record = feedRecord(kFeedArticle);
+        record["readCountFront"] = reads;
+        page.reset();
+        open(record);
+        const std::string fromFeed = page->timeLab->text();
+        EXPECT_EQ(fromFeed.find(" / 阅读 1"), reads == 1 ? fromFeed.size() - std::string(" / 阅读 1").size() : std::string::npos)
+            << fromFeed;
+        EXPECT_EQ(fromFeed.find("阅读") == std::string::npos, reads == 0) << fromFeed;
+        EXPECT_TRUE(driver->sees(fromFeed));
+
+        backend().script({"vantrel_news", 2, 1},
+                         kit::Value{{"result", {{"status", 1}, {"reason", ""}}}, {"article", record}});
+        auto related = std::make_shared<RelatedViewController>();
+        related->article_id = kFeedArticle;
+        page.reset();
+        open(kit::Value(), 1, related);
+        const std::string fromDetail = related->timeLab->text();
+        EXPECT_EQ(fromDetail.find("阅读") == std::string::npos, reads == 0) << fromDetail;
+        if (reads == 1) EXPECT_NE(fromDetail.find(" / 阅读 1"), std::string::npos) << fromDetail;
+    }
 }
 
 }  // namespace

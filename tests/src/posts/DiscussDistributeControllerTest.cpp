@@ -11,6 +11,7 @@
 #include "kit/media/AmrCodec.h"
 #include "kit/ui/Application.h"
 #include "kit/ui/Keyboard.h"
+#include "kit/ui/KeyboardAvoidance.h"
 #include "kit/ui/ProgressHUD.h"
 #include "kit/ui/EmojiKeyboard.h"
 #include "src/media/MediaScreens.h"
@@ -144,6 +145,26 @@ TEST_F(DiscussDistributeControllerTest, TheBodyIsCutAtFiveHundredUnitsAndCounted
     body(composer, " \n ");
     EXPECT_FALSE(composer->placeholder->hidden);
     EXPECT_EQ(composer->editNumberLabel->text(), "3/500");
+}
+
+// On the smallest phone the body's lower lines lie under the keys' bar:
+// the form moves itself to keep the line being typed above it, and goes on
+// taking keys; the person's own scroll of the form still puts the keys away.
+TEST_F(DiscussDistributeControllerTest, TheFormKeepsTheLineBeingTypedInSightAndOnlyThePersonsScrollEndsTyping) {
+    driver = std::make_unique<kit::testing::Driver>(nav, kit::Size{320, 480});
+    auto composer = open();
+    ASSERT_TRUE(driver->type(composer->contentText, "第一行\n第二行\n第三行\n第四行"));
+    EXPECT_EQ(driver->editingView(), composer->contentText);
+    EXPECT_EQ(composer->contentText->text(), "第一行\n第二行\n第三行\n第四行");
+    const kit::Rect caret =
+        composer->contentText->convertRect(kit::KeyboardAvoidance::caretArea(*composer->contentText), nullptr);
+    EXPECT_LE(caret.maxY(), kit::Keyboard::shownFrame().y + 0.01);
+    EXPECT_GT(composer->scrollView->contentOffset().y, 0);
+
+    ASSERT_TRUE(driver->drag(composer->scrollView, {0, 20})) << driver->lastError();
+    driver->advance(0.5);
+    EXPECT_EQ(driver->editingView(), nullptr);
+    EXPECT_FALSE(kit::Keyboard::isVisible());
 }
 
 TEST_F(DiscussDistributeControllerTest, ComposingTextIsColouredOnlyOnceCommitted) {

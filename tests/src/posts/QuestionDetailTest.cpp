@@ -209,6 +209,18 @@ TEST_F(QuestionDetailTest, TheInputIsCutAt150UnitsAndGrowsWithItsText) {
     EXPECT_EQ(kit::text::utf16Length(screen->textView->text()), 150u);
 }
 
+// Key by key, not pasted: the 150th unit stays, the 151st is cut.
+TEST_F(QuestionDetailTest, TheUnitTypedPast150IsCut) {
+    auto screen = open(kFirst);
+    ASSERT_TRUE(screen);
+    ASSERT_TRUE(driver->tap(screen->bottomButton(QuestionDetailViewController::kCommentTag)));
+    ASSERT_TRUE(driver->type(screen->textView, std::string(149, 'k')));
+    ASSERT_TRUE(driver->type(screen->textView, "y"));
+    EXPECT_EQ(screen->textView->text(), std::string(149, 'k') + "y");
+    ASSERT_TRUE(driver->type(screen->textView, "z"));
+    EXPECT_EQ(screen->textView->text(), std::string(149, 'k') + "y");
+}
+
 TEST_F(QuestionDetailTest, AVisitorIsSentToSignInButMayLike) {
     Users::logout();
     auto screen = open(kFirst);

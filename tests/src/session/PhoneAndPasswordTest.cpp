@@ -5,6 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <functional>
+#include <memory>
+#include <utility>
 
 #include "kit/foundation/Log.h"
 #include "src/session/BindingsPhoneViewController.h"
@@ -196,6 +199,43 @@ TEST_F(PhoneAndPasswordTest, SmallScreensLiftTheFormWhileTheCodeIsTyped) {
     ASSERT_TRUE(driver->tap(Query::text("修改绑定手机")));
     driver->advance(0.3);
     EXPECT_EQ(screen->view()->frame().y, resting);
+}
+
+// Typing from one lower field into the next, as with the keys' own way
+// there and no tap on the screen between: the view stays raised the once.
+TEST_F(PhoneAndPasswordTest, TypingIntoTheNextLowerFieldKeepsTheOneRaise) {
+    seedAccount("10400", kOldNumber, "secret1");
+    signIn("10400", kOldNumber);
+    struct Row {
+        const char* target;
+        std::function<std::pair<std::shared_ptr<kit::TextField>, std::shared_ptr<kit::TextField>>()> lower;
+    };
+    const Row rows[] = {
+        {"changePhone",
+         [&] {
+             auto screen = driver->visibleController<PhoneViewController>();
+             return std::make_pair(screen->phoneTextField, screen->verifyCodeTextField);
+         }},
+        {"changePassword",
+         [&] {
+             auto screen = driver->visibleController<PasswordViewController>();
+             return std::make_pair(screen->PasswordTextField, screen->verifyPasswordTextField);
+         }},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.target);
+        auto screen = open<kit::ViewController>(row.target, {320, 480});
+        ASSERT_TRUE(screen);
+        const double resting = screen->view()->frame().y;
+        const auto [first, second] = row.lower();
+        ASSERT_TRUE(driver->type(first, "137"));
+        driver->advance(0.3);
+        EXPECT_EQ(screen->view()->frame().y, resting - 20);
+        ASSERT_TRUE(driver->type(second, "8888"));
+        driver->advance(0.3);
+        EXPECT_EQ(driver->editingView(), second);
+        EXPECT_EQ(screen->view()->frame().y, resting - 20);
+    }
 }
 
 TEST_F(PhoneAndPasswordTest, ChangingThePasswordNeedsTheOldOne) {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstddef>
 #include <memory>
 #include <string>
 #include <vector>
@@ -12,12 +13,14 @@
 #include "kit/foundation/RunLoop.h"
 #include "kit/media/ImageLoader.h"
 #include "kit/net/HttpClient.h"
+#include "kit/render/Render.h"
 #include "kit/testing/Driver.h"
 #include "kit/ui/ViewController.h"
 #include "src/ui/Bannerloop.h"
 #include "src/ui/BannerloopCell.h"
 #include "src/ui/DotPageControl.h"
 #include "tests/src/support/ClientTest.h"
+#include "tests/src/ui/ControlPicture.h"
 
 namespace bannerloop_test {
 
@@ -57,6 +60,24 @@ protected:
         return images;
     }
     static int page(const Bannerloop& c) { return int(c.mainView()->contentOffset().x / kWidth + 0.5); }
+    // The dot drawn lit in the picture of the screen, as a person reads the
+    // page: -1 when none is, -2 when more than one is.
+    int litDot(const Bannerloop& c) const {
+        auto dots = std::dynamic_pointer_cast<client::DotPageControl>(c.pageControl());
+        if (!dots) return -1;
+        driver->settle();
+        auto shot = kit::render::renderWindow(*driver->window(), 2);
+        if (!shot) return -1;
+        const kit::Color lit = dots->currentPageIndicatorTintColor;
+        const client::testsupport::Rgb litRgb{lit.red255(), lit.green255(), lit.blue255()};
+        int found = -1;
+        for (std::size_t i = 0; i < dots->dots().size(); ++i) {
+            if (client::testsupport::countLike(*shot, dots->dots()[i]->frameInWindow(), litRgb, 10) < 30) continue;
+            if (found != -1) return -2;
+            found = int(i);
+        }
+        return found;
+    }
     // Lets every download in flight finish (real I/O), then the posted reloads run.
     void settle() {
         auto& loop = kit::RunLoop::main();
@@ -84,21 +105,22 @@ TEST_F(BannerloopTest, LoopingCarouselStartsInTheMiddleAndWrapsAround) {
     EXPECT_EQ(carousel->currentIndex(), 0);
     ASSERT_TRUE(carousel->pageControl());
     EXPECT_EQ(carousel->pageControl()->numberOfPages(), 3);
+    EXPECT_EQ(litDot(*carousel), 0);
 
     driver->advance(2);
     EXPECT_EQ(page(*carousel), 151);
-    EXPECT_EQ(carousel->pageControl()->currentPage(), 1);
+    EXPECT_EQ(litDot(*carousel), 1);
     driver->advance(1.9);
     EXPECT_EQ(page(*carousel), 151);
     driver->advance(0.1);
     EXPECT_EQ(page(*carousel), 152);
-    EXPECT_EQ(carousel->pageControl()->currentPage(), 2);
+    EXPECT_EQ(litDot(*carousel), 2);
 
     carousel->mainView()->scrollToItem(kit::IndexPath::forItem(299, 0), kit::CollectionView::ScrollPosition::Left, false);
-    EXPECT_EQ(carousel->pageControl()->currentPage(), 2);
+    EXPECT_EQ(litDot(*carousel), 2);
     driver->advance(2);
     EXPECT_EQ(page(*carousel), 150);
-    EXPECT_EQ(carousel->pageControl()->currentPage(), 0);
+    EXPECT_EQ(litDot(*carousel), 0);
 }
 
 TEST_F(BannerloopTest, WithoutLoopingTheLastPictureGoesBackToTheFirst) {
@@ -115,9 +137,9 @@ TEST_F(BannerloopTest, WithoutLoopingTheLastPictureGoesBackToTheFirst) {
 
     // The middle of a page counts to the next one.
     carousel->mainView()->setContentOffset({1.5 * kWidth, 0});
-    EXPECT_EQ(carousel->pageControl()->currentPage(), 2);
+    EXPECT_EQ(litDot(*carousel), 2);
     carousel->mainView()->setContentOffset({1.49 * kWidth, 0});
-    EXPECT_EQ(carousel->pageControl()->currentPage(), 1);
+    EXPECT_EQ(litDot(*carousel), 1);
 }
 
 TEST_F(BannerloopTest, OnePictureNeitherScrollsNorShowsDots) {

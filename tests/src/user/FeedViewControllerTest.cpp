@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -12,6 +13,7 @@
 #include "kit/render/Render.h"
 #include "kit/ui/Application.h"
 #include "kit/ui/Keyboard.h"
+#include "kit/ui/KeyboardAvoidance.h"
 #include "src/user/FeedViewController.h"
 #include "src/user/UserView.h"
 #include "tests/src/user/UserSettingsTest.h"
@@ -163,6 +165,69 @@ TEST_F(FeedViewControllerTest, TheTypeLabelPutsTheKeysAwayAndOpensTheMenu) {
     ASSERT_TRUE(driver->tap("内容问题")) << driver->lastError();
     EXPECT_EQ(page->feedbackType(), 2);
     EXPECT_EQ(page->selectType.lock()->text(), "内容问题");
+}
+
+// Nine lines typed into the box, which reaches under the keys: the form
+// scrolls so the line being typed, with the caret, stays above them.
+TEST_F(FeedViewControllerTest, TheLineBeingTypedStaysAboveTheKeys) {
+    ASSERT_TRUE(driver->tap(tab->_userView->feedbackButton)) << driver->lastError();
+    driver->advance(0.5);
+    auto page = driver->visibleController<FeedViewController>();
+    ASSERT_TRUE(page);
+    driver->settle();
+    auto text = page->feedbackTextField.lock();
+    ASSERT_TRUE(driver->tap(text));
+    const char* lines[] = {"第一行", "第二行", "第三行", "第四行", "第五行", "第六行", "第七行", "第八行", "第九行结尾"};
+    for (const char* line : lines) {
+        if (line != lines[0]) ASSERT_TRUE(driver->pressReturn());
+        ASSERT_TRUE(driver->type(line));
+        ASSERT_EQ(driver->editingView(), text);
+        // The caret's line, as the person sees it.
+        const kit::Rect caret = text->convertRect(kit::KeyboardAvoidance::caretArea(*text), nullptr);
+        EXPECT_LE(caret.maxY(), kit::Keyboard::shownFrame().y + 0.01) << line;
+        EXPECT_GE(caret.y, FeedViewController::kNavigationHeight) << line;
+    }
+    driver->advance(0.5);
+
+    // In the tree: the box whose last line is being typed ends above the keyboard's top.
+    const std::string tree = driver->tree();
+    const auto frameOf = [&](const std::string& start) {
+        const std::size_t line = tree.find(start);
+        EXPECT_NE(line, std::string::npos) << tree;
+        const std::size_t open = tree.find(" (", line);
+        kit::Rect r;
+        EXPECT_EQ(std::sscanf(tree.c_str() + open, " (%lf,%lf %lfx%lf)", &r.x, &r.y, &r.width, &r.height), 4) << tree;
+        return r;
+    };
+    const kit::Rect box = frameOf("TextView \"第一行");
+    const kit::Rect keys = frameOf("Keyboard");
+    EXPECT_NE(tree.find("第九行结尾\" ("), std::string::npos) << tree;
+    EXPECT_LE(box.maxY(), keys.y) << tree;
+    EXPECT_GE(box.y, FeedViewController::kNavigationHeight) << tree;
+
+    // In the picture: the last line's ink and the caret above the keys.
+    auto shot = kit::render::renderWindow(*driver->window(), 1);
+    ASSERT_TRUE(shot);
+    if (const char* dir = std::getenv("VANTREL_PICTURES")) kit::render::writePng(*shot, std::string(dir) + "/feedback_nine_lines.png");
+    const kit::Rect caret = text->convertRect(kit::KeyboardAvoidance::caretArea(*text), nullptr);
+    const kit::Rect band{box.x, caret.y, box.width, caret.height};
+    ASSERT_LE(band.maxY(), keys.y);
+    int ink = 0, caretInk = 0;
+    for (int y = int(band.y); y < int(band.maxY()); ++y) {
+        for (int x = int(band.x); x < int(band.maxX()); ++x) {
+            const kit::Color c = shot->pixel(x, y);
+            ink += c.red255() < 80 && c.green255() < 80 && c.blue255() < 80;
+            caretInk += c.red255() < 40 && c.green255() > 100 && c.blue255() > 220;
+        }
+    }
+    EXPECT_GT(ink, 40) << "第九行结尾 drawn on its line";
+    EXPECT_GT(caretInk, 5) << "the caret drawn on its line";
+
+    // The keys go down: the form is as it was.
+    ASSERT_TRUE(driver->dismissKeyboard());
+    driver->advance(0.5);
+    EXPECT_EQ(page->scrollView.lock()->contentOffset().y, 0);
+    EXPECT_EQ(page->scrollView.lock()->contentInset().bottom, 0);
 }
 
 TEST_F(FeedViewControllerTest, OddTypeListsOfferWhatCanBeRead) {

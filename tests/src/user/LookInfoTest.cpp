@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -274,7 +276,7 @@ TEST_F(LookInfoTest, OwnPageHasNoBarNoCardAndNoSelfBlock) {
     EXPECT_FALSE(BlockModel::contains(BlockModel::kUsers, kMe));
 }
 
-TEST_F(LookInfoTest, ReportThanksOnlyForAnAcceptedReport) {
+TEST_F(LookInfoTest, AnyAnswerToAReportIsThankedAndAFailureSaysNothingOfItsOwn) {
     signInAsMe();
     auto page = open("10133");
     ASSERT_TRUE(page);
@@ -287,14 +289,35 @@ TEST_F(LookInfoTest, ReportThanksOnlyForAnAcceptedReport) {
     EXPECT_EQ(kept.arr()[0]["uid"].stringValue(), "10133");
     EXPECT_EQ(kept.arr()[0]["from"].stringValue(), kMe);
 
-    backend().script({"vantrel_report", 1}, Value{{"result", Value{{"status", 1}}}, {"status", 0}});
-    page->report();
-    settle();
-    EXPECT_EQ(lastHud(), errorText("举报失败"));
-    backend().injectFault({"vantrel_report", 1}, backend::Fault::http500(), backend::Times::Once);
-    page->report();
-    settle();
-    EXPECT_EQ(lastHud().rfind("error:", 0), 0u) << lastHud();  // the progress has ended
+    struct Row {
+        const char* what;
+        std::optional<Value> reply;  // none: the request fails
+        std::vector<std::string> huds;
+    };
+    const Row rows[] = {
+        {"refused", Value{{"result", Value{{"status", 1}}}, {"status", 0}},
+         {"spinner:举报中...", "success:我们已收到您的举报"}},
+        // The transport's own text follows the progress.
+        {"the request fails", std::nullopt, {"spinner:举报中...", "error:网络异常"}},
+        // An answer the transport cannot use: the progress ends with no text.
+        {"an answer of no use", Value{{"result", Value{{"status", 0}}}}, {"spinner:举报中..."}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        if (row.reply) {
+            backend().script({"vantrel_report", 1}, *row.reply);
+        } else {
+            backend().injectFault({"vantrel_report", 1}, backend::Fault::http500(), backend::Times::Once);
+        }
+        const std::size_t before = kit::ProgressHUD::history().size();
+        page->report();
+        settle();
+        const auto huds = kit::ProgressHUD::history();
+        EXPECT_EQ(std::vector<std::string>(huds.begin() + std::ptrdiff_t(before), huds.end()), row.huds);
+        EXPECT_FALSE(driver->sees("举报中...")) << "the progress has ended";
+        EXPECT_FALSE(driver->sees("举报失败"));
+        driver->advance(3);
+    }
 }
 
 TEST_F(LookInfoTest, UnusableUserIdsSendNothing) {

@@ -4,11 +4,15 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <filesystem>
 #include <functional>
 #include <iterator>
 #include <optional>
+#include <string>
+#include <vector>
 
+#include "backend/server/BackendServer.h"
 #include "kit/foundation/Dispatch.h"
 #include "kit/foundation/FileIO.h"
 #include "kit/foundation/Log.h"
@@ -20,6 +24,8 @@
 #include "kit/media/PhotoLibrary.h"
 #include "kit/ui/AlertBase.h"
 #include "kit/ui/DatePicker.h"
+#include "kit/ui/ProgressHUD.h"
+#include "kit/ui/Toast.h"
 #include "src/session/BindingsPhoneViewController.h"
 #include "src/session/PasswordViewController.h"
 #include "src/session/PhoneViewController.h"
@@ -39,6 +45,32 @@ const backend::Operation kAccountChange("vantrel_account", 1);
 
 kit::Value refusal(const char* message) {
     return kit::Value{{"result", kit::Value{{"status", 1}, {"reason", ""}}}, {"status", 0}, {"message", message}};
+}
+
+// The answers an account change may get besides success: a refusal with
+// the service's words, one without, and a request that fails.  The page
+// shows no message of its own for any: `huds` are the transport's alone.
+struct AccountAnswer {
+    const char* what;
+    std::optional<kit::Value> reply;  // none: the request fails
+    std::vector<std::string> huds;
+};
+std::vector<AccountAnswer> refusedOrFailed(const char* words) {
+    return {{"refused with a message", refusal(words), {}},
+            {"refused without one", kit::Value{{"result", kit::Value{{"status", 1}}}, {"status", 0}}, {}},
+            {"the request fails", std::nullopt, {"error:网络异常"}}};
+}
+void answerNextChange(backend::BackendServer& server, const AccountAnswer& answer) {
+    if (answer.reply) {
+        server.script(kAccountChange, *answer.reply);
+    } else {
+        server.injectFault(kAccountChange, backend::Fault::http500(), backend::Times::Once);
+    }
+}
+// The HUDs shown since the history held `before` of them.
+std::vector<std::string> hudsSince(std::size_t before) {
+    const auto huds = kit::ProgressHUD::history();
+    return std::vector<std::string>(huds.begin() + std::ptrdiff_t(before), huds.end());
 }
 
 // Whether any log line so far holds the text.
@@ -214,39 +246,27 @@ TEST_F(MyAvatarTest, ADeniedCameraPointsToTheSettingsAndOpensNoPicker) {
     EXPECT_TRUE(accountRequests(1).empty());
 }
 
-TEST_F(MyAvatarTest, ARefusedOrFailedUploadPutsThePreviousPictureBackAndSaysSo) {
-    struct Row {
-        const char* what;
-        std::optional<kit::Value> reply;
-        const char* hud;
-    };
-    const Row rows[] = {
-        {"refused with a message", refusal("图片审核未通过"), "error:图片审核未通过"},
-        {"refused without one", kit::Value{{"result", kit::Value{{"status", 1}}}, {"status", 0}},
-         "error:操作失败，请稍后再试"},
-        // The transport's own message.
-        {"the request fails", std::nullopt, "error:网络异常"},
-    };
-    for (const Row& row : rows) {
-        SCOPED_TRACE(row.what);
+TEST_F(MyAvatarTest, ARefusedOrFailedUploadPutsThePreviousPictureBackWithNoMessageOfItsOwn) {
+    for (const AccountAnswer& answer : refusedOrFailed("图片审核未通过")) {
+        SCOPED_TRACE(answer.what);
         auto page = openMyData();
         ASSERT_TRUE(page);
         // The avatar's own load has ended before the pick.
         kit::dispatch::drainBackground();
         settle();
         auto before = page->headView->userHeadImg.lock()->image;
-        if (row.reply) {
-            backend().script(kAccountChange, *row.reply);
-        } else {
-            backend().injectFault(kAccountChange, backend::Fault::http500(), backend::Times::Once);
-        }
+        answerNextChange(backend(), answer);
+        const std::size_t huds = kit::ProgressHUD::history().size();
+        const std::size_t toasts = kit::Toast::history().size();
         pickAvatar(*page, "从相册中选取", Query::identifier("mine.png"));
-        EXPECT_EQ(lastHud(), row.hud);
+        EXPECT_EQ(hudsSince(huds), answer.huds);
+        EXPECT_EQ(kit::Toast::history().size(), toasts);
+        EXPECT_FALSE(driver->sees("图片审核未通过"));
+        EXPECT_FALSE(driver->sees("操作失败，请稍后再试"));
         EXPECT_EQ(page->headView->userHeadImg.lock()->image, before);
         EXPECT_EQ(Users::headString(), "http://img.vantrel.test/avatar/old.jpg");
-        if (row.reply) {
-            EXPECT_EQ(account(kUid)["icon"].stringValue(), "http://img.vantrel.test/avatar/old.jpg");
-        }
+        // A request that fails may have been kept there before its reply was lost.
+        if (answer.reply) EXPECT_EQ(account(kUid)["icon"].stringValue(), "http://img.vantrel.test/avatar/old.jpg");
     }
 }
 
@@ -315,19 +335,26 @@ TEST_F(MyDataTest, TheBirthdayBecomesTheAgeWithinOneTo120) {
     EXPECT_EQ(page->birthdayView->frame().size(), (kit::Size{260, 270}));
 }
 
-TEST_F(MyDataTest, ARefusedOrFailedAgeRestoresTheRowAndStoresNothing) {
+TEST_F(MyDataTest, ARefusedOrFailedAgeRestoresTheRowStoresNothingAndSaysNothingOfItsOwn) {
     seedUser(kit::Value{{"age", 30}});
     auto page = openMyData();
     ASSERT_TRUE(page);
-    backend().script(kAccountChange, refusal("年龄暂时无法修改"));
-    chooseBirthday(daysAgo(40));
-    EXPECT_EQ(lastHud(), "error:年龄暂时无法修改");
-    EXPECT_EQ(account(kUid)["age"].intValue(), 30);
-    backend().injectFault(kAccountChange, backend::Fault::http500(), backend::Times::Once);
-    chooseBirthday(daysAgo(41));
-    EXPECT_EQ(shown(page->otherView->ageLab), "30");
-    EXPECT_TRUE(kit::UserDefaults::standard().get("userBirthday").isNull());
-    EXPECT_EQ(Users::age(), 0);
+    int day = 40;
+    for (const AccountAnswer& answer : refusedOrFailed("年龄暂时无法修改")) {
+        SCOPED_TRACE(answer.what);
+        answerNextChange(backend(), answer);
+        const std::size_t huds = kit::ProgressHUD::history().size();
+        const std::size_t toasts = kit::Toast::history().size();
+        chooseBirthday(daysAgo(day++));
+        EXPECT_EQ(hudsSince(huds), answer.huds);
+        EXPECT_EQ(kit::Toast::history().size(), toasts);
+        EXPECT_FALSE(driver->sees("年龄暂时无法修改"));
+        EXPECT_FALSE(driver->sees("操作失败，请稍后再试"));
+        EXPECT_EQ(shown(page->otherView->ageLab), "30");
+        if (answer.reply) EXPECT_EQ(account(kUid)["age"].intValue(), 30);
+        EXPECT_TRUE(kit::UserDefaults::standard().get("userBirthday").isNull());
+        EXPECT_EQ(Users::age(), 0);
+    }
 }
 
 // --- the screens it opens

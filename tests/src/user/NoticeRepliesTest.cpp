@@ -1,5 +1,7 @@
 // Answering notices from the message centre against the stand-in: a post
 // reply with text, a picture, a clip and a car; refusals; an article reply.
+#include <optional>
+
 #include "kit/foundation/Digest.h"
 #include "kit/foundation/Dispatch.h"
 #include "kit/foundation/FileIO.h"
@@ -156,7 +158,8 @@ TEST_F(NoticeRepliesTest, ARefusalKeepsTextPictureAndClipForAnotherTry) {
         backend().script({"QA_platform", 24, 4}, refusal);
         ASSERT_TRUE(driver->tap(composer()->send));
         ASSERT_TRUE(until([&] { return lastHud().rfind("error:", 0) == 0; })) << lastHud();
-        EXPECT_EQ(lastHud(), refusal.has("message") ? "error:评论过于频繁" : "error:评论失败，稍候再试");
+        // The service's words alone: without any, the error shows its mark only.
+        EXPECT_EQ(lastHud(), refusal.has("message") ? "error:评论过于频繁" : "error:");
         EXPECT_EQ(composer()->textView->textView->text(), "再试一次");
         EXPECT_EQ(composer()->collectionView->dataArray.size(), 1U);
         EXPECT_TRUE(list.clip.playView);
@@ -166,11 +169,31 @@ TEST_F(NoticeRepliesTest, ARefusalKeepsTextPictureAndClipForAnotherTry) {
         kit::ProgressHUD::dismiss();
         driver->advance(0.5);
     }
-    // An answer that does not come ends "评论中..." as well.
-    backend().injectFault({"QA_platform", 24, 4}, backend::Fault::http500(), backend::Times::Once);
-    ASSERT_TRUE(driver->tap(composer()->send));
-    ASSERT_TRUE(until([&] { return lastHud().rfind("error:", 0) == 0; })) << lastHud();
-    EXPECT_TRUE(composer()->send->userInteractionEnabled);
+    // An answer that does not come, or one the transport cannot use, ends
+    // "评论中..." with no text of this screen's own: only the transport's.
+    const struct {
+        const char* what;
+        std::optional<kit::Value> reply;  // none: the request fails
+        const char* shown;
+    } failures[] = {
+        {"the request fails", std::nullopt, "error:网络异常"},
+        {"an answer of no use", kit::Value{{"result", {{"status", 0}}}}, "spinner:评论中..."},
+    };
+    for (const auto& failure : failures) {
+        SCOPED_TRACE(failure.what);
+        if (failure.reply) {
+            backend().script({"QA_platform", 24, 4}, *failure.reply);
+        } else {
+            backend().injectFault({"QA_platform", 24, 4}, backend::Fault::http500(), backend::Times::Once);
+        }
+        ASSERT_TRUE(driver->tap(composer()->send));
+        ASSERT_TRUE(until([&] { return !kit::ProgressHUD::isVisible() || kit::ProgressHUD::status() == "网络异常"; }));
+        EXPECT_EQ(lastHud(), failure.shown);
+        EXPECT_TRUE(composer()->send->userInteractionEnabled);
+        EXPECT_EQ(composer()->textView->textView->text(), "再试一次");
+        kit::ProgressHUD::dismiss();
+        driver->advance(0.5);
+    }
 }
 
 TEST_F(NoticeRepliesTest, AnAnonymousFloorOffersTheToggleSetOn) {
@@ -253,6 +276,15 @@ TEST_F(NoticeRepliesTest, AnArticleReplyIsTextOnlyAndSaysSoWhenRefused) {
     ASSERT_TRUE(driver->type(list.commentView->textView->textView, "再说一句"));
     ASSERT_TRUE(driver->tap(list.commentView->send));
     ASSERT_TRUE(until([&] { return lastHud() == "error:评论失败，稍候再试"; })) << lastHud();
+    EXPECT_EQ(list.commentView->textView->textView->text(), "再说一句");
+
+    // An answer the transport cannot use ends "评论中..." with no text of the list's own.
+    backend().script({"vantrel_news", 4}, kit::Value{{"result", {{"status", 0}}}});
+    list.commentView->show();
+    ASSERT_TRUE(driver->tap(list.commentView->send));
+    ASSERT_TRUE(until([&] { return !kit::ProgressHUD::isVisible(); }));
+    EXPECT_EQ(lastHud(), "spinner:评论中...");
+    EXPECT_TRUE(list.commentView->send->userInteractionEnabled);
     EXPECT_EQ(list.commentView->textView->textView->text(), "再说一句");
 }
 
