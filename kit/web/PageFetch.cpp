@@ -19,8 +19,11 @@ class Headers {
     if (typeof init[Symbol.iterator] === "function") { for (const pair of init) { const p = Array.from(pair); this.append(p[0], p[1]); } return; }
     for (const k of Object.keys(init)) this.append(k, init[k]);
   }
-  append(k, v) { const key = toText(k).toLowerCase(), all = this[headerList]; all.set(key, all.has(key) ? all.get(key) + ", " + toText(v) : toText(v)); }
-  set(k, v) { this[headerList].set(toText(k).toLowerCase(), toText(v)); }
+  append(k, v) {
+    const key = toText(k).toLowerCase(), value = headerValue(k, v, "append", "Headers", MakeTypeError), all = this[headerList];
+    all.set(key, all.has(key) ? all.get(key) + ", " + value : value);
+  }
+  set(k, v) { this[headerList].set(toText(k).toLowerCase(), headerValue(k, v, "set", "Headers", MakeTypeError)); }
   get(k) { const v = this[headerList].get(toText(k).toLowerCase()); return v === undefined ? null : v; }
   has(k) { return this[headerList].has(toText(k).toLowerCase()); }
   delete(k) { this[headerList].delete(toText(k).toLowerCase()); }

@@ -17,13 +17,15 @@ namespace {
 
 constexpr std::size_t kMaxHistoryAddress = 64 * 1024;
 
-// The page's own address moved to one of its origin (the rule the app's
-// bridges rely on holds here, not in the page's script).
+// The page's own address moved to one of its origin, with the same user
+// and password (the rule the app's bridges rely on holds here, not in the
+// page's script).
 std::optional<std::string> sameOrigin(JSContext* cx, JS::HandleValue v, PageContext& page) {
     auto target = boundedStr(cx, v, kMaxHistoryAddress);
     auto to = target ? UrlParts::parse(*target) : std::nullopt;
     auto from = UrlParts::parse(page.pageAddress());
-    if (!to || !from || to->origin() != from->origin() || (to->origin() == "null" && !WebFragment::sameDocument(page.pageAddress(), *target))) {
+    if (!to || !from || to->origin() != from->origin() || to->username != from->username || to->password != from->password ||
+        (to->origin() == "null" && !WebFragment::sameDocument(page.pageAddress(), *target))) {
         page.refuseOnce("history", "a history entry of another origin (" + target.value_or("").substr(0, 200) + ")");
         return std::nullopt;
     }
@@ -95,7 +97,8 @@ function historyState(state) {
 }
 function historyTarget(url, what) {
   const target = url === undefined || url === null ? n.href() : new URL(toText(url), n.href()).href;
-  if (new URL(target).origin !== new URL(n.href()).origin) {
+  const to = new URL(target), from = new URL(n.href());
+  if (to.origin !== from.origin || to.username !== from.username || to.password !== from.password) {
     throw new DOMException("Failed to execute '" + what + "' on 'History': A history state object with URL '" + target +
                            "' cannot be created in a document with origin '" + new URL(n.href()).origin + "'.", "SecurityError");
   }

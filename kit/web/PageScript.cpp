@@ -38,6 +38,7 @@
 #include "kit/web/PageScriptPrelude.h"
 #include "kit/web/PageScriptSources.h"
 #include "kit/web/PageValues.h"
+#include "kit/web/RequestHeaderRule.h"
 #include "kit/web/ScriptRuntime.h"
 #include "kit/web/WebDom.h"
 
@@ -828,7 +829,7 @@ PAGE_NATIVE(nNavigate) {
     // The navigation runs after this script: a page never replaces itself
     // mid-script, and of those asked for meanwhile only the last one goes.
     const bool posted = page.navigation.has_value();
-    page.navigation = WebDocument::resolve(page.url, *address);
+    page.navigation = WebDocument::resolve(page.url, addressText(std::move(*address)));
     page.navigationByPerson = page.tapping;
     if (posted) return true;
     std::weak_ptr<WebView> weak = v;
@@ -1035,7 +1036,7 @@ PAGE_NATIVE(nRequest) {
         page.reply(id, 0, {});
         return true;
     }
-    const std::string resolved = WebDocument::resolve(page.url, *target);
+    const std::string resolved = WebDocument::resolve(page.url, addressText(std::move(*target)));
     if (page.inFlight.size() < page.limits.maxRequests) {
         page.request(id, method, resolved, *body, *headers);
     } else if (page.waitingRequests.size() < page.limits.maxWaitingRequests) {
@@ -1046,6 +1047,18 @@ PAGE_NATIVE(nRequest) {
         page.reply(id, 0, {});
     }
     return true;
+}
+
+// A header a script sets on a request: its value as it is sent, or null
+// when a browser would throw (a name that is no token, a value with CR, LF
+// or NUL).
+bool nHeader(JSContext* cx, unsigned argc, JS::Value* vp) {
+    JS::CallArgs args = JS::CallArgsFromVp(argc, vp);
+    args.rval().setNull();
+    auto name = boundedStr(cx, args.get(0), 1000);
+    auto value = boundedStr(cx, args.get(1), 64 * 1024);
+    auto sent = name && value ? RequestHeaderRule::value(*name, *value) : std::nullopt;
+    return sent ? setString(cx, args.rval(), *sent) : true;
 }
 
 // What the page's scripts may build at once, for the page's own side of the bounds.
@@ -1186,6 +1199,7 @@ const JSFunctionSpec kNatives[] = {
     JS_FN("alert", nAlert, 1, 0),         JS_FN("confirm", nConfirm, 1, 0),
     JS_FN("prompt", nPrompt, 2, 0),       JS_FN("methods", nMethods, 1, 0),
     JS_FN("call", nCall, 3, 0),           JS_FN("request", nRequest, 4, 0),
+    JS_FN("header", nHeader, 2, 0),
     JS_FN("limit", nLimit, 1, 0),         JS_FN("refuseNative", nRefuseNative, 2, 0),
     JS_FN("tooDeep", nTooDeep, 1, 0),     JS_FN("compiles", nCompiles, 2, 0),
     JS_FN("bufferBytes", nBufferBytes, 1, 0), JS_FN("typedLength", nTypedLength, 1, 0),
@@ -1310,10 +1324,13 @@ std::uint64_t PageScript::Impl::fetchOwn(const std::string& method, const std::s
     }
     if (auto h = json::parse(headers); h && h->isDict()) {
         for (const auto& [k, v] : h->dict_()) {
+            // What a browser would not send, the wire never sees.
+            auto value = RequestHeaderRule::value(k, v.stringValue());
+            if (!value || RequestHeaderRule::forbidden(k)) continue;
             if (text::toLower(k) == "content-type") {
-                http.contentType = v.stringValue();
+                http.contentType = std::move(*value);
             } else {
-                http.headers.emplace_back(k, v.stringValue());
+                http.headers.emplace_back(k, std::move(*value));
             }
         }
     }
@@ -1323,6 +1340,18 @@ std::uint64_t PageScript::Impl::fetchOwn(const std::string& method, const std::s
         if (!r || e.kind == HttpError::Kind::TooLarge) return done(0, std::string());
         done(r->status, r->body);
     });
+}
+
+std::vector<std::string> PageScript::nativeNames() {
+    std::vector<std::string> names;
+    const auto add = [&](const JSFunctionSpec* specs) {
+        for (const JSFunctionSpec* f = specs; f && f->name; ++f) {
+            if (f->name.isString()) names.emplace_back(f->name.string());
+        }
+    };
+    add(kNatives);
+    for (const PagePiece& piece : pagePieces()) add(piece.natives);
+    return names;
 }
 
 bool PageScript::Impl::open() {

@@ -35,6 +35,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "kit/ui/WebScript.h"
 #include "kit/web/PageLog.h"
@@ -103,6 +104,10 @@ public:
     void layOutNow(bool whole) override;
 
     bool isStopped() const;
+
+    // The names of the natives a page's world is given (its core's and each
+    // platform piece's), for what must hold at every one of them.
+    static std::vector<std::string> nativeNames();
 
     struct Impl;
 

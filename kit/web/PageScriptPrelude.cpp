@@ -433,6 +433,14 @@ const handlers = new Proxy({}, {
   },
   has(target, name) { return typeof name === "string" && n.hasHandler(name); }
 });
+// A header a script sets on a request, as it is sent; one a browser would
+// not send at all throws (a TypeError from Headers, a SyntaxError from
+// XMLHttpRequest).  What the browser sets itself is dropped on the way out.
+function headerValue(name, value, method, owner, made) {
+  const sent = n.header(toText(name), toText(value));
+  if (sent === null) throw made("Failed to execute '" + method + "' on '" + owner + "': '" + toText(name) + "' with its value is not a valid HTTP header.");
+  return sent;
+}
 const requests = new Map();
 class XMLHttpRequest {
   constructor() { this.readyState = 0; this.status = 0; this.responseText = ""; this.response = ""; this.__headers = {}; }
@@ -440,7 +448,9 @@ class XMLHttpRequest {
     if (async === false) throw new Error("Synchronous requests are not supported");
     this.__method = String(method).toUpperCase(); this.__url = String(url); this.readyState = 1;
   }
-  setRequestHeader(name, value) { this.__headers[String(name)] = String(value); }
+  setRequestHeader(name, value) {
+    this.__headers[toText(name)] = headerValue(name, value, "setRequestHeader", "XMLHttpRequest", m => new DOMException(m, "SyntaxError"));
+  }
   send(body) {
     if (this.readyState !== 1) throw new Error("The request is not open");
     const id = n.request(this.__method, this.__url, body === undefined || body === null ? "" : String(body), JSON.stringify(this.__headers));

@@ -7,11 +7,29 @@
 
 namespace kit {
 
+namespace {
+
+// Every string a page hands a native becomes text here, whole: a string may
+// hold NUL, so its length is taken from the string, never from a first NUL.
+// Lone surrogates become U+FFFD.  nullopt (the exception cleared) when the
+// engine could not flatten it.
+std::optional<std::string> wholeUtf8(JSContext* cx, JSString* s) {
+    JSLinearString* linear = JS_EnsureLinearString(cx, s);
+    if (!linear) {
+        JS_ClearPendingException(cx);
+        return std::nullopt;
+    }
+    std::string out(JS::GetDeflatedUTF8StringLength(linear), '\0');
+    if (!out.empty()) JS::DeflateStringToUTF8Buffer(linear, mozilla::Span<char>(out.data(), out.size()));
+    return out;
+}
+
+}  // namespace
+
 std::string str(JSContext* cx, JS::HandleValue v) {
     JS::RootedString s(cx, JS::ToString(cx, v));
     if (!s) return {};
-    JS::UniqueChars chars = JS_EncodeStringToUTF8(cx, s);
-    return chars ? std::string(chars.get()) : std::string();
+    return wholeUtf8(cx, s).value_or(std::string());
 }
 
 std::optional<std::string> boundedStr(JSContext* cx, JS::HandleValue v, std::size_t maxBytes) {
@@ -21,13 +39,8 @@ std::optional<std::string> boundedStr(JSContext* cx, JS::HandleValue v, std::siz
         return std::nullopt;
     }
     if (JS_GetStringLength(s) > maxBytes) return std::nullopt;
-    JS::UniqueChars chars = JS_EncodeStringToUTF8(cx, s);
-    if (!chars) {
-        JS_ClearPendingException(cx);
-        return std::nullopt;
-    }
-    std::string out(chars.get());
-    if (out.size() > maxBytes) return std::nullopt;
+    auto out = wholeUtf8(cx, s);
+    if (!out || out->size() > maxBytes) return std::nullopt;
     return out;
 }
 
@@ -40,12 +53,12 @@ std::pair<std::string, std::size_t> textStart(JSContext* cx, JS::HandleValue v, 
     const std::size_t length = JS_GetStringLength(s);
     const std::size_t taken = std::min(length, maxUnits);
     if (taken < length) s = JS_NewDependentString(cx, s, 0, taken);
-    JS::UniqueChars chars = s ? JS_EncodeStringToUTF8(cx, s) : nullptr;
-    if (!chars) {
+    auto text = s ? wholeUtf8(cx, s) : std::nullopt;
+    if (!text) {
         JS_ClearPendingException(cx);
         return {std::string(), length};
     }
-    return {std::string(chars.get()), length - taken};
+    return {std::move(*text), length - taken};
 }
 
 std::optional<std::string> pageText(JSContext* cx, JS::HandleValue v, PageContext& page, const char* what) {
@@ -54,6 +67,19 @@ std::optional<std::string> pageText(JSContext* cx, JS::HandleValue v, PageContex
     auto text = boundedStr(cx, v, kMaxHtmlBytes);
     if (!text) page.refuseOnce(what, std::string(what) + " of more than " + std::to_string(kMaxHtmlBytes) + " bytes");
     return text;
+}
+
+std::string addressText(std::string address) {
+    if (address.find('\0') == std::string::npos) return address;
+    std::string out;
+    for (char c : address) {
+        if (c == '\0') {
+            out += "%00";
+        } else {
+            out += c;
+        }
+    }
+    return out;
 }
 
 std::size_t lengthOf(JS::HandleValue v) {

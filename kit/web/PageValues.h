@@ -27,6 +27,10 @@ std::optional<std::string> pageText(JSContext* cx, JS::HandleValue v, PageContex
 // The start of the value's text, at most maxUnits code units of it copied,
 // and how many code units were left out.
 std::pair<std::string, std::size_t> textStart(JSContext* cx, JS::HandleValue v, std::size_t maxUnits);
+// An address as a page wrote it, with each NUL written as %00 (as a
+// browser's parser writes one in a path, a query or a fragment): the
+// address holds no NUL that native code could take for its end.
+std::string addressText(std::string address);
 // The length of a string value in code units (0 for any other value).
 std::size_t lengthOf(JS::HandleValue v);
 int integer(JSContext* cx, JS::HandleValue v);

@@ -296,7 +296,9 @@ DomNode* WebDom::byId(const std::string& id) const {
 
 namespace {
 
-std::optional<std::vector<Chain>> readSelector(const std::string& selector) {
+std::optional<std::vector<Chain>> readSelector(const std::string& written) {
+    // CSS reads a NUL as U+FFFD: a selector holding one names no element.
+    const std::string selector = text::replaceAll(written, std::string_view("\0", 1), "\xEF\xBF\xBD");
     std::vector<Chain> chains;
     for (const auto& part : text::split(selector, ",")) {
         Chain chain;

@@ -225,4 +225,51 @@ TEST_F(PageLogTest, ReportsOfRejectionsEndWithTheEntrysTime) {
     EXPECT_EQ(told + std::stoul(line->substr(line->find(": dropped ") + 10)), 200u) << allLogged();
 }
 
+// A page's line breaks, terminal escapes and other control characters are
+// written as escapes in its lines, whichever door they come through: a
+// page's text never makes a line that reads as the app's own, nor reaches
+// a terminal as a command.
+TEST_F(PageLogTest, APagesTextStaysInOneLineOfThePage) {
+    // Two forged lines, a clear screen, a title set by escape, the C1 escape and DEL.
+    const std::string forged = "first\\nweb page http://www.vantrel.test/t/x: scripts stopped, FORGED LINE\\r\\nsign-in: user 10086 s";
+    const std::string escapes = "\\u001b[2J\\u001b]0;FORGED TITLE\\u0007\\u009b2J\\u007f\\u0085";
+    const std::string shown = "first\\nweb page http://www.vantrel.test/t/x: scripts stopped, FORGED LINE\\r\\nsign-in: user 10086 s"
+                              "\\x1B[2J\\x1B]0;FORGED TITLE\\x07\\u009B2J\\x7F\\u0085";
+    const std::string text = "'" + forged + escapes + "'";
+    struct Case {
+        const char* door;
+        std::string script;
+        std::string words;  // the line's words just before the page's text
+    };
+    const Case cases[] = {
+        {"console.log", "console.log(" + text + ");", " console: "},
+        {"console.error with more than one value", "console.error('said', " + text + ");", " console: said "},
+        {"an error a script throws", "throw new Error(" + text + ");", ": Error: "},
+        {"an error of a name the page gave", "class Forged extends Error {} Forged.prototype.name = " + text + "; throw new Forged('m');",
+         ": "},
+        {"a string a script throws", "throw " + text + ";", ": uncaught exception: "},
+        {"a rejection nobody handles", "Promise.reject(new TypeError(" + text + "));", ": uncaught (in promise) TypeError: "},
+        {"a string rejected", "Promise.reject(" + text + ");", ": uncaught (in promise) uncaught exception: "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.door);
+        kit::log::clearCaptured();
+        open("<script>" + c.script + "</script>");
+        const auto lines = pageLines();
+        ASSERT_EQ(counted(lines, "FORGED LINE"), 1u) << allLogged();
+        const auto line = std::find_if(lines.begin(), lines.end(), [&](auto& l) { return l.find("FORGED LINE") != std::string::npos; });
+        EXPECT_NE(line->find(c.words + shown), std::string::npos) << *line;
+        // No line of the log holds the page's text but the page's own, and none holds a control character.
+        for (const auto& l : kit::log::captured()) {
+            if (l.find("FORGED") != std::string::npos) EXPECT_EQ(l.rfind(kLineHead, 0), 0u) << l;
+            for (std::size_t i = 0; i < l.size(); ++i) {
+                const auto b = static_cast<unsigned char>(l[i]);
+                const bool c1 = b == 0xC2 && i + 1 < l.size() && static_cast<unsigned char>(l[i + 1]) >= 0x80 &&
+                                static_cast<unsigned char>(l[i + 1]) < 0xA0;
+                ASSERT_FALSE(b < 0x20 || b == 0x7F || c1) << "a control character at " << i << " of " << l;
+            }
+        }
+    }
+}
+
 }  // namespace pagelog_test
