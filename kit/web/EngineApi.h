@@ -30,6 +30,7 @@
 #include <js/Principals.h>
 #include <js/Promise.h>
 #include <js/PropertyAndElement.h>
+#include <js/Proxy.h>
 #include <js/Realm.h>
 #include <js/SharedArrayBuffer.h>
 #include <js/SourceText.h>

@@ -423,7 +423,7 @@ struct PageScript::Impl final : PageContext {
         }
         JS_ClearPendingException(cx);
         if (message.find("out of memory") != std::string::npos) return stop("it went over its memory limit");
-        message = prefix + message;
+        message = prefix + wholeErrorText(cx, thrown, message);
         pageLog.line(" line " + std::to_string(line) + ": " + message, cutOff);
         // What the app's handler hears is bounded as the line is.
         if (auto v = viewPtr(); v && v->scriptErrorHandler) {

@@ -82,6 +82,57 @@ std::string addressText(std::string address) {
     return out;
 }
 
+namespace {
+
+// A string data property found along obj's prototype chain, read as a
+// script's property read would find it, but stopping (nullopt) at a getter,
+// a proxy or anything else that would run the page's code.
+std::optional<std::string> errorPart(JSContext* cx, JS::HandleObject from, const char* name) {
+    JS::RootedObject obj(cx, from);
+    JS::Rooted<mozilla::Maybe<JS::PropertyDescriptor>> desc(cx);
+    for (int depth = 0; obj && depth < 64; ++depth) {
+        if (js::IsProxy(obj) || !JS_GetOwnPropertyDescriptor(cx, obj, name, &desc)) break;
+        if (desc.isSome()) {
+            if (!desc->isDataDescriptor() || !desc->value().isString()) break;
+            JS::RootedValue v(cx, desc->value());
+            return str(cx, v);
+        }
+        if (!JS_GetPrototype(cx, obj, &obj)) break;
+    }
+    JS_ClearPendingException(cx);
+    return std::nullopt;
+}
+
+std::string beforeNul(const std::string& s) { return s.substr(0, s.find('\0')); }
+
+}  // namespace
+
+std::string wholeErrorText(JSContext* cx, JS::HandleValue thrown, const std::string& reported) {
+    std::string whole;
+    if (thrown.isString()) {
+        whole = str(cx, thrown);
+    } else if (thrown.isObject()) {
+        JS::RootedObject obj(cx, &thrown.toObject());
+        js::ESClass kind = js::ESClass::Other;
+        if (!JS::GetBuiltinClass(cx, obj, &kind) || kind != js::ESClass::Error) {
+            JS_ClearPendingException(cx);
+            return reported;
+        }
+        auto name = errorPart(cx, obj, "name");
+        auto message = errorPart(cx, obj, "message");
+        if (!name || !message) return reported;
+        whole = name->empty() ? *message : message->empty() ? *name : *name + ": " + *message;
+    }
+    // Only what the report cut is put back: the report must end with the
+    // same text up to its first NUL.
+    const std::string cut = beforeNul(whole);
+    if (cut.size() == whole.size() || reported.size() < cut.size() ||
+        reported.compare(reported.size() - cut.size(), cut.size(), cut) != 0) {
+        return reported;
+    }
+    return reported.substr(0, reported.size() - cut.size()) + whole;
+}
+
 std::size_t lengthOf(JS::HandleValue v) {
     if (!v.isString()) return 0;
     return JS_GetStringLength(v.toString());

@@ -31,6 +31,11 @@ std::pair<std::string, std::size_t> textStart(JSContext* cx, JS::HandleValue v, 
 // browser's parser writes one in a path, a query or a fragment): the
 // address holds no NUL that native code could take for its end.
 std::string addressText(std::string address);
+// What the engine's error report said of a thrown value (`reported`, which
+// the engine hands over as a C string, cut at a first NUL), with the thrown
+// string, or an error's own name and message, put back whole.  Read without
+// running any of the page's code: only data properties, no proxies.
+std::string wholeErrorText(JSContext* cx, JS::HandleValue thrown, const std::string& reported);
 // The length of a string value in code units (0 for any other value).
 std::size_t lengthOf(JS::HandleValue v);
 int integer(JSContext* cx, JS::HandleValue v);

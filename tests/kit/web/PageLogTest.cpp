@@ -230,11 +230,11 @@ TEST_F(PageLogTest, ReportsOfRejectionsEndWithTheEntrysTime) {
 // page's text never makes a line that reads as the app's own, nor reaches
 // a terminal as a command.
 TEST_F(PageLogTest, APagesTextStaysInOneLineOfThePage) {
-    // Two forged lines, a clear screen, a title set by escape, the C1 escape and DEL.
+    // Two forged lines, a NUL, a clear screen, a title set by escape, the C1 escape and DEL.
     const std::string forged = "first\\nweb page http://www.vantrel.test/t/x: scripts stopped, FORGED LINE\\r\\nsign-in: user 10086 s";
-    const std::string escapes = "\\u001b[2J\\u001b]0;FORGED TITLE\\u0007\\u009b2J\\u007f\\u0085";
+    const std::string escapes = "\\u0000\\u001b[2J\\u001b]0;FORGED TITLE\\u0007\\u009b2J\\u007f\\u0085";
     const std::string shown = "first\\nweb page http://www.vantrel.test/t/x: scripts stopped, FORGED LINE\\r\\nsign-in: user 10086 s"
-                              "\\x1B[2J\\x1B]0;FORGED TITLE\\x07\\u009B2J\\x7F\\u0085";
+                              "\\x00\\x1B[2J\\x1B]0;FORGED TITLE\\x07\\u009B2J\\x7F\\u0085";
     const std::string text = "'" + forged + escapes + "'";
     struct Case {
         const char* door;
