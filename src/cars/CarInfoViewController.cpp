@@ -1,5 +1,6 @@
 #include "src/cars/CarInfoViewController.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "kit/foundation/Screen.h"
@@ -80,7 +81,7 @@ void CarInfoViewController::viewDidLoad() {
 void CarInfoViewController::viewWillAppear(bool animated) {
     BaseViewController::viewWillAppear(animated);
     if (compareView) compareView->setPkNumber(std::to_string(CompareData::getCompareListData().size()));
-    if (carInfoTab) carInfoTab->reloadData();
+    if (carInfoTab) reloadRows();
 }
 
 void CarInfoViewController::viewDidAppear(bool animated) {
@@ -172,10 +173,21 @@ void CarInfoViewController::readSeries(const kit::Value& reply) {
 
 void CarInfoViewController::reloadList() {
     carInfoTab->setTableHeaderView(makeHeader());
-    carInfoTab->reloadData();
+    reloadRows();
     notCarView->hidden = series && !series->yearModelsArr.empty();
     notCarView->setFrame({0, 315, infoW(), std::max(0.0, infoH() - 64 - 315)});
+}
+
+void CarInfoViewController::reloadRows() {
+    const kit::Point at = carInfoTab->contentOffset();
+    carInfoTab->reloadData();
+    // Room for the last row to be scrolled clear of the floating compare button.
     carInfoTab->setContentSize({0, carInfoTab->contentSize().height + 60});
+    // The reload held the offset within the rows alone; the room is back, and so is the offset.
+    const double top = carInfoTab->minimumContentOffset().y;
+    const double bottom = std::max(top, carInfoTab->maximumContentOffset().y);
+    const kit::Point kept{at.x, std::clamp(at.y, top, bottom)};
+    if (kept != carInfoTab->contentOffset()) carInfoTab->setContentOffset(kept);
 }
 
 const kit::Value& CarInfoViewController::shownModels() const {
@@ -547,7 +559,7 @@ void CarInfoViewController::toPkSelctPage() {
 }
 
 void CarInfoViewController::updateCarInfoTabel() {
-    if (carInfoTab) carInfoTab->reloadData();
+    if (carInfoTab) reloadRows();
 }
 
 }  // namespace client

@@ -153,6 +153,8 @@ private:
     void addDragAway(const std::shared_ptr<kit::View>& target);
     void readSeries(const kit::Value& reply);
     void reloadList();
+    // Reloads the rows, keeping the room below the last row and where the list was scrolled.
+    void reloadRows();
     std::shared_ptr<kit::View> makeHeader();
     // The pictures of the series full-screen from the index'th; on closing,
     // the strip shows the picture the viewer showed last.

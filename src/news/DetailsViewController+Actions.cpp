@@ -103,33 +103,22 @@ void DetailsViewController::supportClicked() {
     pulse.description = "pulse 1 → 1.2 → 1.35";
     likeBtn->layer().addAnimation("SHOW", std::move(pulse));
 
-    // What a refused or failed like puts back.
-    const kit::ImagePtr heart = likeBtn->image(kit::ControlState::Normal);
-    const std::string count = likeLab->text();
-    const kit::Color colour = likeLab->textColor;
+    // Shown liked at once and kept so for this visit, whatever the answer:
+    // only an accepted like is stored.
     likeBtn->setImage(kit::Image::named("ne_detail_favorite_selected"), kit::ControlState::Normal);
     likeBtn->setEnabled(false);
     likeLab->textColor = colorWithHexString("#ff3737", 1);
-    likeLab->setText(decimal(kit::Value(count).intValue() + 1));
+    likeLab->setText(decimal(kit::Value(likeLab->text()).intValue() + 1));
 
-    std::weak_ptr<DetailsViewController> weak = self();
-    auto restore = [weak, heart, count, colour] {
-        auto s = weak.lock();
-        if (!s) return;
-        s->likeBtn->setImage(heart, kit::ControlState::Normal);
-        s->likeBtn->setEnabled(true);
-        s->likeLab->setText(count);
-        s->likeLab->textColor = colour;
-    };
     const std::string key = decimal(articleID);
     NewsRequest::clickFavouritesWithType(
         1, 0, kit::Value::array({kit::Value(articleID)}),
-        [restore, key](kit::Value reply, kit::Value) {
-            if (!serviceSaidYes(reply)) return restore();
+        [key](kit::Value reply, kit::Value) {
+            if (!serviceSaidYes(reply)) return;
             kit::Analytics::event("News_Thumb_Up");
             if (ArticleFavorites::getArticleFavoritesPlistExist()) ArticleFavorites::insertArticleIDToArticleFavoritesWithAid(key);
         },
-        [restore](const kit::HttpError&) { restore(); });
+        [](const kit::HttpError&) {});
 }
 
 // ---- Collect ----

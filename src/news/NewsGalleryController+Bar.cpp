@@ -137,30 +137,21 @@ void NewsGalleryController::supportClicked() {
     pulse.toValue = 1.35;
     pulse.description = "keyframes 1 → 1.2 → 1.35";
     likeBtn->layer().addAnimation("SHOW", std::move(pulse));
-    // What a refused or failed like puts back.
-    const std::string count = likeLab->text();
-    const kit::Color colour = likeLab->textColor;
+    // Shown liked at once and kept so for the gallery's life, whatever the
+    // answer: only an accepted like is stored.
+    const int count = kit::Value(likeLab->text()).intValue();
     showLiked();
-    likeLab->setText(kit::text::format("%d", kit::Value(count).intValue() + 1));
+    likeLab->setText(kit::text::format("%d", count + 1));
 
-    auto weak = weakSelf<NewsGalleryController>(this);
-    auto restore = [weak, count, colour] {
-        auto s = weak.lock();
-        if (!s) return;
-        s->likeBtn->userInteractionEnabled = true;
-        s->likeBtn->setImage(kit::Image::named("ne_detail_favorite_normal", {46, 48}));
-        s->likeLab->setText(count);
-        s->likeLab->textColor = colour;
-    };
     const std::string id = galleryIdText(articleID);
     NewsRequest::clickFavouritesWithType(
         1, 0, kit::Value::array({kit::Value(articleID)}),
-        [restore, id](kit::Value, kit::Value status) {
-            if (status.intValue() != 1) return restore();
+        [id](kit::Value, kit::Value status) {
+            if (status.intValue() != 1) return;
             kit::Analytics::event("News_Thumb_Up");
             if (ArticleFavorites::getArticleFavoritesPlistExist()) ArticleFavorites::insertArticleIDToArticleFavoritesWithAid(id);
         },
-        [restore](const kit::HttpError&) { restore(); });
+        [](const kit::HttpError&) {});
 }
 
 // ---- comment list ----

@@ -101,9 +101,8 @@ void PostWebBody::pictureTapped(const kit::Value& body) {
     if (urlImageArray_.empty() || !(body.isInt() || body.isReal() || body.isString())) return;
     const std::int64_t index = body.integerValue();
     if (index < 0 || index >= std::int64_t(urlImageArray_.size())) return;
-    // The viewer flies each picture in from nowhere: the page's own places are not known.
-    const std::vector<kit::Rect> from(urlImageArray_.size(), kit::Rect{});
-    DisplayImageView::initWithImages(urlImageArray_, from, urlImageArray_, int(index));
+    // The page's own places of its pictures are not known: each opens where it rests.
+    DisplayImageView::initWithImages(urlImageArray_, {}, urlImageArray_, int(index));
 }
 
 void PostWebBody::openUrl(const kit::Value& body) {

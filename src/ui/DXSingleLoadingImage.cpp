@@ -36,8 +36,8 @@ std::shared_ptr<DXSingleLoadingImage> DXSingleLoadingImage::initWithFrame(const 
 DXSingleLoadingImage::DXSingleLoadingImage(const kit::Rect& frame) : kit::View(frame) {}
 
 void DXSingleLoadingImage::build(kit::ImagePtr image, const kit::Rect& originRect, const std::string& imageUrl) {
-    currentRect = originRect;
     originImage = std::move(image);
+    currentRect = originRect.isEmpty() ? restingRect(originImage) : originRect;
     originUrl = imageUrl;
     isTapToZoom = false;
     auto self = std::static_pointer_cast<DXSingleLoadingImage>(shared_from_this());
@@ -115,6 +115,13 @@ void DXSingleLoadingImage::loaded(const kit::ImagePtr& image) {
     kit::dispatch::after(zoomDelay_, [weak, target] {
         if (auto s = weak.lock()) s->zoomImage(target);
     });
+}
+
+kit::Rect DXSingleLoadingImage::restingRect(const kit::ImagePtr& image) {
+    const auto& screen = kit::Screen::main();
+    kit::Size size{0, 0};
+    if (image) size = scaleImageWidth(image->size().width, image->size().height, screen.width, screen.height);
+    return {(screen.width - size.width) / 2, (screen.height - size.height) / 2, size.width, size.height};
 }
 
 kit::Size DXSingleLoadingImage::scaleImageWidth(double w, double h, double maxWidth, double maxHeight) {

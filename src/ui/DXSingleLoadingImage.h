@@ -27,7 +27,8 @@ public:
     explicit DXSingleLoadingImage(const kit::Rect& frame);
     std::string_view className() const override { return "DXSingleLoadingImage"; }
 
-    // Where the picture came from and returns to (window coordinates).
+    // Where the picture came from and returns to (window coordinates).  A
+    // picture given no rectangle comes from and returns to where it rests.
     kit::Rect currentRect;
     kit::ImagePtr originImage;
     std::string originUrl;
@@ -45,6 +46,9 @@ public:
     void dismiss();
     // The picture's size fitted into maxWidth x maxHeight; smaller ones keep theirs.
     static kit::Size scaleImageWidth(double width, double height, double maxWidth, double maxHeight);
+
+    // The small picture fitted to the screen, in its middle.
+    static kit::Rect restingRect(const kit::ImagePtr& image);
 
     // Puts a view, zoomed or not, where it is seen to cover the rectangle
     // (a zoomed view keeps its scale; its bounds shrink by it).

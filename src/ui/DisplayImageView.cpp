@@ -43,11 +43,12 @@ std::shared_ptr<DisplayImageView> DisplayImageView::initWithImages(const std::ve
                                                                    const std::vector<std::string>& imageUrls,
                                                                    int initIndex) {
     auto window = kit::Window::keyWindow();
-    if (!window) return nullptr;
+    // A black screen with no page on it would take every tap and close on none.
+    if (!window || images.empty()) return nullptr;
     const kit::Rect r = screenRect();
     auto host = std::make_shared<DisplayImageView>(r);
     host->backgroundColor = kit::Color::black();
-    const int count = int(std::min({images.size(), originRects.size(), imageUrls.size()}));
+    const int count = int(images.size());
     host->scroll = std::make_shared<kit::ScrollView>(r);
     host->scroll->setDelegate(std::weak_ptr<kit::ScrollViewDelegate>(host));
     host->scroll->setContentSize({r.width * count, r.height});
@@ -62,8 +63,8 @@ std::shared_ptr<DisplayImageView> DisplayImageView::initWithImages(const std::ve
         loader->hidden = true;
         host->scroll->addSubview(loader);
         const auto index = std::size_t(i);
-        const kit::Rect origin = originRects[index];
-        const std::string full = imageUrls[index];
+        const kit::Rect origin = index < originRects.size() ? originRects[index] : kit::Rect{};
+        const std::string full = index < imageUrls.size() ? imageUrls[index] : std::string();
         std::weak_ptr<kit::ImageView> weakLoader = loader;
         kit::ImageLoader::shared().setImage(
             loader, images[index], nullptr, [weak, weakLoader, i, origin, full](const kit::ImageLoadResult& result) {

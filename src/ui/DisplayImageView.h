@@ -23,9 +23,11 @@ public:
     // the full picture's address.  Nullptr when there is no window to show in.
     static std::shared_ptr<DisplayImageView> initWithImage(kit::ImagePtr image, const kit::Rect& originRect,
                                                            const std::string& imageUrl);
-    // Several pictures, starting at initIndex: the small pictures' addresses,
-    // their rectangles and the full pictures' addresses (taken pairwise; the
-    // shortest list decides the count).
+    // Several pictures, starting at initIndex: the small pictures' addresses
+    // (one page each), their rectangles and the full pictures' addresses.  A
+    // picture without a rectangle (or with an empty one) opens where it rests,
+    // without flying in; one without a full address keeps its small picture.
+    // Nullptr, and nothing shown, when there is no picture or no window.
     static std::shared_ptr<DisplayImageView> initWithImages(const std::vector<std::string>& images,
                                                             const std::vector<kit::Rect>& originRects,
                                                             const std::vector<std::string>& imageUrls,

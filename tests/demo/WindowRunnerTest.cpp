@@ -8,7 +8,9 @@
 #include <cmath>
 #include <functional>
 #include <memory>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include "demo/DemoShell.h"
 #include "demo/WindowRunner.h"
@@ -29,6 +31,7 @@
 #include "kit/ui/Window.h"
 #include "src/forum/TopicCollectionCell.h"
 #include "src/ui/Bannerloop.h"
+#include "src/ui/DisplayImageView.h"
 #include "src/ui/PopupController.h"
 #include "tests/src/app/AppTest.h"
 #include "tests/support/SdlMouse.h"
@@ -432,6 +435,34 @@ TEST_F(WindowLaunchTest, TheWindowOpensAtOnceOnTheLaunchScreen) {
                         }).empty())
         << person().tree();
     ASSERT_TRUE(launched());
+}
+
+// A picture of a web post opened in the viewer: every frame while it opens
+// and shows is the picture of that moment, and nothing of the post is left
+// over its top.
+TEST_F(WindowRunnerTest, EachFrameOfTheViewerOpenedFromAWebPostIsThePictureOfThatMoment) {
+    ASSERT_TRUE(launched());
+    std::ostringstream said;
+    for (const char* step : {"open post {\"id\":6004}", "wait 3", "tap 新都桥的早晨"}) {
+        ASSERT_EQ(shell->execute(step, said), DemoShell::Outcome::Done) << step << "\n" << said.str();
+    }
+    frames(1);  // the steps ran between frames: the first frame shows them
+    int frame = 0;
+    std::vector<int> differing;
+    const auto compare = [&] {
+        auto shown = runner->window().shownPixels();
+        auto picture = kit::render::renderWindow(*window(), 2);
+        if (!shown || !picture || shown->pixels() != picture->pixels()) differing.push_back(frame);
+        ++frame;
+    };
+    ASSERT_TRUE(framesUntil([&] {
+        compare();
+        return person().first<DisplayImageView>() && kit::View::animationsInFlight() == 0;
+    })) << person().tree();
+    frames(10);
+    compare();
+    EXPECT_TRUE(differing.empty()) << "frames " << ::testing::PrintToString(differing) << " of " << frame
+                                   << " show what the screen did not hold";
 }
 
 }  // namespace

@@ -1,5 +1,5 @@
 // What a reader does on the article page: comment and reply with the
-// rewards, like (without signing in, rolled back when refused), collect and
+// rewards, like (without signing in, kept on screen whatever the answer), collect and
 // uncollect (signing in first), share, and floor likes kept across visits.
 
 #include <gtest/gtest.h>
@@ -188,15 +188,19 @@ TEST_F(ArticleActionsTest, AVisitorIsSentToSignInBeforeCollecting) {
     EXPECT_TRUE(sent(30, std::nullopt, "QA_platform").empty());
 }
 
-TEST_F(ArticleActionsTest, ALikeNeedsNoSignInAndIsKeptOnlyWhenAccepted) {
+// The like shows at once and stays for the visit whatever the answer; only
+// an accepted one is stored, so after a refused or failed like the article
+// opens unliked again.
+TEST_F(ArticleActionsTest, ALikeNeedsNoSignInStaysWhateverTheAnswerAndIsStoredOnlyWhenAccepted) {
     struct Case {
         const char* what;
         std::optional<kit::Value> scripted;
         bool fault;
-        bool kept;
+        bool stored;
     };
     const Case cases[] = {
         {"refused", kit::Value{{"result", {{"status", 1}, {"reason", ""}}}, {"status", 0}}, false, false},
+        {"server error", kit::Value{{"result", {{"status", -1}, {"reason", ""}}}}, false, false},
         {"failed", std::nullopt, true, false},
         {"accepted", std::nullopt, false, true},
     };
@@ -205,17 +209,20 @@ TEST_F(ArticleActionsTest, ALikeNeedsNoSignInAndIsKeptOnlyWhenAccepted) {
         if (c.scripted) backend().script({"vantrel_news", 5, 1}, *c.scripted);
         if (c.fault) backend().injectFault({"vantrel_news", 5, 1}, backend::Fault::http500(), backend::Times::Once);
         openArticle();
-        const std::string count = page->likeLab->text();
+        EXPECT_TRUE(page->likeBtn->isEnabled()) << "opens unliked";
+        EXPECT_EQ(likeImage(), "ne_detail_favorite_normal");
+        const std::string liked = std::to_string(kit::Value(page->likeLab->text()).intValue() + 1);
         ASSERT_TRUE(driver->tap(page->likeBtn));
         EXPECT_FALSE(page->likeBtn->isEnabled()) << "a second tap is impossible";
-        EXPECT_EQ(page->likeLab->text(), std::to_string(kit::Value(count).intValue() + 1));
+        EXPECT_EQ(page->likeLab->text(), liked);
         EXPECT_TRUE(page->likeBtn->layer().animation("SHOW"));
         settle();
         EXPECT_EQ(sent(5, 1).back()["favor_ids"], kit::Value::array({8000}));
-        EXPECT_EQ(page->likeBtn->isEnabled(), !c.kept);
-        EXPECT_EQ(page->likeLab->text(), c.kept ? std::to_string(kit::Value(count).intValue() + 1) : count);
-        EXPECT_EQ(likeImage(), c.kept ? "ne_detail_favorite_selected" : "ne_detail_favorite_normal");
-        EXPECT_EQ(ArticleFavorites::getArticleIsFavoritesByAid("8000"), c.kept);
+        EXPECT_FALSE(page->likeBtn->isEnabled());
+        EXPECT_EQ(page->likeLab->text(), liked);
+        EXPECT_EQ(page->likeLab->textColor, colorWithHexString("#ff3737", 1));
+        EXPECT_EQ(likeImage(), "ne_detail_favorite_selected");
+        EXPECT_EQ(ArticleFavorites::getArticleIsFavoritesByAid("8000"), c.stored);
         page->back();
         driver->advance(1);
     }

@@ -448,15 +448,19 @@ TEST_F(ImageNewsTest, TheCommentListOpensOnlyWithComments) {
     EXPECT_EQ(list->articleID, kArticle);
 }
 
-TEST_F(ImageNewsTest, ALikeStaysOnlyWhenTheServiceTakesIt) {
+// A count of 12 becomes 13 on tap and stays red and disabled whatever the
+// reply; only a like the service took is stored, so after a refused or
+// failed one the gallery opens unliked again.
+TEST_F(ImageNewsTest, ALikeStaysWhateverTheReplyAndIsStoredOnlyWhenTheServiceTakesIt) {
     struct Case {
         const char* name;
         std::function<void()> arrange;
-        bool kept;
+        bool stored;
     };
     const std::vector<Case> cases{
         {"refused", [&] { backend().script(Operation(kNews, 5), Value{{"result", Value{{"status", 1}}}, {"status", 0}}); },
          false},
+        {"server error", [&] { backend().script(Operation(kNews, 5), Value{{"result", Value{{"status", -1}}}}); }, false},
         {"failed", [&] { backend().injectFault(Operation(kNews, 5), Fault::http500(), backend::Times::Once); }, false},
         {"taken", [] {}, true},
     };
@@ -464,15 +468,18 @@ TEST_F(ImageNewsTest, ALikeStaysOnlyWhenTheServiceTakesIt) {
     for (const Case& c : cases) {
         auto gallery = open(article(3));
         ASSERT_TRUE(gallery) << c.name;
+        EXPECT_TRUE(gallery->likeBtn->userInteractionEnabled) << c.name << ": opens unliked";
         c.arrange();
         ASSERT_TRUE(driver->tap(gallery->likeBtn)) << c.name;
         EXPECT_EQ(gallery->likeLab->text(), "13") << c.name;
         EXPECT_FALSE(gallery->likeBtn->userInteractionEnabled) << c.name;
         EXPECT_TRUE(gallery->likeBtn->layer().animation("SHOW")) << c.name;
         settleReplies();
-        EXPECT_EQ(gallery->likeLab->text(), c.kept ? "13" : "12") << c.name;
-        EXPECT_EQ(gallery->likeBtn->userInteractionEnabled, !c.kept) << c.name;
-        EXPECT_EQ(ArticleFavorites::getArticleIsFavoritesByAid("8200"), c.kept) << c.name;
+        EXPECT_EQ(gallery->likeLab->text(), "13") << c.name;
+        EXPECT_EQ(gallery->likeLab->textColor.description(), "#FF3737") << c.name;
+        EXPECT_FALSE(gallery->likeBtn->userInteractionEnabled) << c.name;
+        EXPECT_EQ(gallery->likeBtn->image(kit::ControlState::Normal)->name(), "ne_detail_favorite_selected") << c.name;
+        EXPECT_EQ(ArticleFavorites::getArticleIsFavoritesByAid("8200"), c.stored) << c.name;
         driver->back();
         driver->settle();
     }

@@ -1,6 +1,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -278,6 +279,48 @@ TEST_F(ViewerOnScreen, SeveralPicturesArePagedByTheHost) {
     ASSERT_TRUE(driver->drag(host->scroll, {250, 0}));
     EXPECT_EQ(host->imagePage, 0);
     EXPECT_EQ(host->scroll->contentOffset(), (kit::Point{0, 0}));
+}
+
+// The pictures are counted by their addresses: one given no rectangle opens
+// where it rests, without flying in, and flies back there; one given no full
+// address keeps its small picture.
+TEST_F(ViewerOnScreen, EveryAddressIsAPageAndAPictureWithoutARectangleOpensWhereItRests) {
+    host = DisplayImageView::initWithImages({"http://img.vantrel.test/car/1.jpg", "http://img.vantrel.test/car/2.jpg",
+                                             "http://img.vantrel.test/car/3.jpg"},
+                                            {kit::Rect{10, 100, 60, 40}}, {"http://img.vantrel.test/car/1.jpg"}, 2);
+    ASSERT_TRUE(host);
+    EXPECT_EQ(host->pageCount, 3);
+    EXPECT_EQ(host->imagePage, 2);
+    EXPECT_EQ(host->scroll->contentSize(), (kit::Size{1125, 667}));
+    EXPECT_EQ(host->scroll->contentOffset(), (kit::Point{750, 0}));
+    std::vector<std::shared_ptr<DXSingleLoadingImage>> pages(3);
+    ASSERT_TRUE(driver->waitUntil([&] {
+        for (auto& v : host->scroll->subviews()) {
+            auto p = std::dynamic_pointer_cast<DXSingleLoadingImage>(v);
+            if (p) pages[std::size_t(p->frame().x / 375)] = p;
+        }
+        return pages[0] && pages[1] && pages[2];
+    }));
+    EXPECT_EQ(pages[0]->currentRect, (kit::Rect{10, 100, 60, 40}));
+    EXPECT_EQ(pages[0]->originUrl, "http://img.vantrel.test/car/1.jpg");
+    // The stand-in's car pictures are 240 x 160: at their size, in the middle.
+    for (std::size_t i : {1u, 2u}) {
+        EXPECT_EQ(pages[i]->currentRect, (kit::Rect{67.5, 253.5, 240, 160})) << i;
+        EXPECT_EQ(pages[i]->imageView->frame(), pages[i]->currentRect) << i;
+        EXPECT_EQ(pages[i]->originUrl, "") << i;
+    }
+    driver->advance(1);
+    ASSERT_TRUE(driver->tapAt({187.5, 333.5})) << driver->lastError();
+    driver->advance(0.35);
+    EXPECT_EQ(pages[2]->imageView->frame(), (kit::Rect{67.5, 253.5, 240, 160}));
+    driver->advance(0.5);
+    EXPECT_FALSE(host->superview());
+}
+
+// A viewer with nothing to show would be a black screen that no tap closes: none opens.
+TEST_F(ViewerOnScreen, NoPictureOpensNoViewer) {
+    EXPECT_FALSE(DisplayImageView::initWithImages({}, {}, {}, 0));
+    EXPECT_FALSE(driver->first<DisplayImageView>());
 }
 
 }  // namespace
