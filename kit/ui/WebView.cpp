@@ -468,6 +468,10 @@ void WebView::scrollToFragment() {
 
 void WebView::relayoutPage() {
     if (!document_) return;
+    // Laid out for a reason of its own (a width, a picture), the page is laid
+    // out as its scripts left it, what nothing drew before included: a new
+    // width may show it.  Putting it in place lays it out here again.
+    if (script_) script_->layOutNow(true);
     const double width = bounds().width;
     // A large page comes laid out from off the loop's thread.
     if (document_->needsLayout() || document_->layoutWidth() != width) document_->layout(width);

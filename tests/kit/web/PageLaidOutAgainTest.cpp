@@ -1,13 +1,21 @@
+// A page laid out again for a reason of the view's (a picture arriving, a
+// new width) rather than its scripts'.
+//
 // An app that sizes itself to a page hears the page's height twice over:
 // from the view's content size, which grows as each picture takes its place,
 // and from the page's own reading of its height, asked for once the load
 // finishes.  Whatever the order in which the pictures come (kept and given at
 // once, early, together with the finish, after the answer, or never), the
 // last height the app hears is the page's height as it then is.
+//
+// A change the page's script made where nothing drew it (under an element a
+// width's media rule hides) is laid out with the page's next layout for any
+// reason: a wider view draws it.
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <functional>
 #include <memory>
 #include <string>
@@ -15,14 +23,16 @@
 #include <vector>
 
 #include "kit/foundation/RunLoop.h"
+#include "kit/render/Render.h"
 #include "kit/ui/ScrollView.h"
 #include "kit/ui/WebDocument.h"
 #include "kit/ui/WebFetcher.h"
 #include "kit/ui/WebView.h"
+#include "kit/ui/Window.h"
 #include "kit/web/ScriptEngine.h"
 #include "tests/support/FoundationFixture.h"
 
-namespace pagepictureorder_test {
+namespace pagelaidoutagain_test {
 
 using kit::WebView;
 
@@ -76,7 +86,7 @@ public:
     }
 };
 
-class PagePictureOrderTest : public kit::testsupport::FoundationTest {
+class PageLaidOutAgainTest : public kit::testsupport::FoundationTest {
 protected:
     void SetUp() override {
         FoundationTest::SetUp();
@@ -89,7 +99,7 @@ protected:
     }
 };
 
-TEST_F(PagePictureOrderTest, TheLastHeightHeardIsThePagesWhateverTheOrderOfItsPictures) {
+TEST_F(PageLaidOutAgainTest, TheLastHeightHeardIsThePagesWhateverTheOrderOfItsPictures) {
     const std::string pictures[] = {"a.png", "b.png", "c.png"};
     struct Case {
         const char* name;
@@ -139,4 +149,65 @@ TEST_F(PagePictureOrderTest, TheLastHeightHeardIsThePagesWhateverTheOrderOfItsPi
     }
 }
 
-}  // namespace pagepictureorder_test
+TEST_F(PageLaidOutAgainTest, AChangeNothingDrewIsLaidOutWithTheNextLayoutForAnyReason) {
+    // Under 400 points the band's box is hidden; the page's own script
+    // changes a paragraph, so the page as laid out knows its elements.
+    const std::string page =
+        "<html><head><style>@media (max-width: 400px) { #wide { display: none } }</style></head>"
+        "<body style=\"margin:0\"><p id=\"p\" style=\"margin:0;height:30px\">车友会</p>"
+        "<div id=\"wide\"><div id=\"band\" style=\"height:60px;background:#1e6ec8\">旧</div></div>"
+        "<img src=\"late.png\"><script>document.getElementById('p').textContent = '车友会的一段话';</script></body></html>";
+    struct Case {
+        const char* name;
+        const char* change;
+        bool widened;  // else a picture arrives
+    };
+    const Case cases[] = {
+        {"what the box holds, then a width", "document.getElementById('wide').innerHTML = "
+                                             "'<div id=\"band\" style=\"height:60px;background:#c81e1e\">新</div>'",
+         true},
+        {"an attribute under the box, then a width",
+         "var b = document.getElementById('band'); b.setAttribute('style', 'height:60px;background:#c81e1e'); "
+         "b.textContent = '新';",
+         true},
+        {"what the box holds, then a picture", "document.getElementById('wide').innerHTML = "
+                                               "'<div id=\"band\" style=\"height:60px;background:#c81e1e\">新</div>'",
+         false},
+    };
+    for (const Case& c : cases) {
+        auto fetcher = std::make_shared<PictureFetcher>(Arrival::Late);
+        WebView::setFetcher(fetcher);
+        auto window = std::make_shared<kit::Window>(kit::Rect{0, 0, 500, 300});
+        auto web = std::make_shared<WebView>(kit::Rect{0, 0, 320, 300});
+        window->addSubview(web);
+        web->loadHTMLString(page, kOwnPage);
+        for (int turn = 0; turn < 50 && web->isLoading(); ++turn) turns(1);
+        ASSERT_FALSE(web->isLoading()) << c.name;
+        std::weak_ptr<kit::WebDocument> before = web->shownDocument();
+        web->stringByEvaluatingJavaScript(c.change);
+        turns(3);
+        ASSERT_FALSE(before.expired()) << c.name << ": the change was judged unseen and not laid out";
+
+        if (c.widened) {
+            web->setFrame({0, 0, 500, 300});
+            window->layoutIfNeeded();
+        } else {
+            fetcher->release();
+            turns(3);
+        }
+        EXPECT_EQ(web->shownDocument()->innerText("band"), "新") << c.name;
+        if (!c.widened) continue;
+        auto band = web->shownDocument()->frameWhere("id", "band");
+        ASSERT_TRUE(band) << c.name;
+        auto picture = kit::render::renderWindow(*window, 1);
+        ASSERT_TRUE(picture) << c.name;
+        // VANTREL_PICTURES=DIR keeps the pictures for a look.
+        if (const char* dir = std::getenv("VANTREL_PICTURES")) kit::render::writePng(*picture, std::string(dir) + "/widened.png");
+        const kit::Color drawn = picture->pixel(int(band->x + 400), int(band->y + band->height / 2));
+        EXPECT_NEAR(drawn.r * 255, 200, 6) << c.name << ": the band is drawn as the page now is";
+        EXPECT_NEAR(drawn.b * 255, 30, 6) << c.name;
+        EXPECT_EQ(web->stringByEvaluatingJavaScript("document.getElementById('band').textContent"), "新") << c.name;
+    }
+}
+
+}  // namespace pagelaidoutagain_test
