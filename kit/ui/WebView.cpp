@@ -468,6 +468,10 @@ void WebView::scrollToFragment() {
 
 void WebView::relayoutPage() {
     if (!document_) return;
+    // Laid out for a reason of its own (a width, a picture), the page is laid
+    // out as its scripts left it, what nothing drew before included: a new
+    // width may show it.  Putting it in place lays it out here again.
+    if (script_) script_->layOutNow(true);
     const double width = bounds().width;
     // A large page comes laid out from off the loop's thread.
     if (document_->needsLayout() || document_->layoutWidth() != width) document_->layout(width);
@@ -597,20 +601,51 @@ bool WebView::postScriptMessage(const std::string& name, const Value& body) {
     return true;
 }
 
-void WebView::evaluateJavaScript(const std::string& script,
-                                 std::function<void(const Value&, const std::string&)> completion) {
+void WebView::evaluateJavaScript(const std::string& script, Evaluated completion) {
     scripts_.push_back(script);
-    auto answer = [completion = std::move(completion)](const Value& result, const std::string& error) {
-        if (completion) RunLoop::main().post([completion, result, error] { completion(result, error); });
-    };
-    if (!scriptEvaluator && scriptPageToEvaluate()) {
-        // A promise the script gives is answered once it settles.
-        auto keep = weak_from_this().lock();
-        return script_->evaluateSettled(script, std::move(answer));
+    WaitingScripts& waiting = *waitingScripts_;
+    if (!completion && waiting.scripts.empty()) return runAppScript(script, nullptr);
+    // Read and answered in one turn, nothing the view reports comes between.
+    waiting.scripts.emplace_back(script, std::move(completion));
+    if (std::exchange(waiting.posted, true)) return;
+    RunLoop::main().post([view = weak_from_this(), waitingScripts = waitingScripts_] {
+        runWaitingScripts(view, waitingScripts);
+    });
+}
+
+void WebView::runWaitingScripts(const std::weak_ptr<View>& view, const std::shared_ptr<WaitingScripts>& waiting) {
+    waiting->posted = false;
+    // Those asked for meanwhile (by a completion) wait for a turn of their own.
+    auto scripts = std::exchange(waiting->scripts, {});
+    for (auto& [script, completion] : scripts) {
+        if (auto self = std::static_pointer_cast<WebView>(view.lock())) {
+            self->runAppScript(script, std::move(completion));
+        } else if (completion) {
+            completion(Value(), "the web view went before the script ran");
+        }
     }
-    std::string error;
-    Value result = evaluate(script, error);
-    answer(result, error);
+}
+
+void WebView::runAppScript(const std::string& script, Evaluated completion) {
+    if (scriptEvaluator || !scriptPageToEvaluate()) {
+        std::string error;
+        Value result = evaluate(script, error);
+        if (completion) completion(result, error);
+        return;
+    }
+    // A promise the script gives is answered once it settles, in a turn of its own.
+    auto now = std::make_shared<std::optional<std::pair<Value, std::string>>>();
+    auto inEntry = std::make_shared<bool>(true);
+    auto keep = weak_from_this().lock();
+    script_->evaluateSettled(script, [now, inEntry, completion](const Value& result, const std::string& error) {
+        if (*inEntry) {
+            *now = std::make_pair(result, error);
+        } else if (completion) {
+            RunLoop::main().post([completion, result, error] { completion(result, error); });
+        }
+    });
+    *inEntry = false;
+    if (*now && completion) completion((*now)->first, (*now)->second);
 }
 
 std::string WebView::stringByEvaluatingJavaScript(const std::string& script) {

@@ -18,12 +18,14 @@
 // dialogs — arrive through the same methods the test driver and the demo
 // use to play them.
 
+#include <deque>
 #include <functional>
 #include <map>
 #include <set>
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "kit/foundation/Value.h"
@@ -192,11 +194,16 @@ public:
     // The page posts a message; false when no handler has the name.
     bool postScriptMessage(const std::string& name, const Value& body);
 
-    // Recorded and run in the page; the completion runs on the next turn with
-    // the script's value (what scriptEvaluator gives, when set), null and an
-    // error when it threw or no script runs.
-    void evaluateJavaScript(const std::string& script,
-                            std::function<void(const Value& result, const std::string& error)> completion = {});
+    // Recorded now; the completion hears the script's value (what
+    // scriptEvaluator gives, when set), null and an error when it threw or
+    // no script runs.  A script with a completion runs in the page at a later
+    // turn, in the order asked, and its completion at once after it (a
+    // promise's once it settles), as the platform runs it in the page's own
+    // process: what the view reported before the value was read (a picture's
+    // new height) is never heard after it.  One without runs at once unless
+    // such a script waits before it.
+    using Evaluated = std::function<void(const Value& result, const std::string& error)>;
+    void evaluateJavaScript(const std::string& script, Evaluated completion = {});
     // The older web view's synchronous form.
     std::string stringByEvaluatingJavaScript(const std::string& script);
     const std::vector<std::string>& evaluatedScripts() const { return scripts_; }
@@ -269,6 +276,14 @@ private:
     void nextStep(std::function<void(WebView&)> step);
     void relayoutPage();
     Value evaluate(const std::string& script, std::string& error);
+    // The app's script run now; its completion hears it at once, or once its promise settles.
+    void runAppScript(const std::string& script, Evaluated completion);
+    // The app's scripts waiting for their turn, with their completions.
+    struct WaitingScripts {
+        std::deque<std::pair<std::string, Evaluated>> scripts;
+        bool posted = false;
+    };
+    static void runWaitingScripts(const std::weak_ptr<View>& view, const std::shared_ptr<WaitingScripts>& waiting);
     // The page's script context the app's scripts run in (a blank page's when none was loaded).
     WebScriptPage* scriptPageToEvaluate();
     // Dropped on the next turn: a context may be replaced from inside its own script.
@@ -308,6 +323,8 @@ private:
     std::map<std::string, std::function<void(const Value&)>> handlers_;
     std::map<std::string, std::map<std::string, ScriptMethod>> objects_;
     std::vector<std::string> scripts_;
+    // Shared with the turn that runs them, which may outlive the view.
+    std::shared_ptr<WaitingScripts> waitingScripts_ = std::make_shared<WaitingScripts>();
     std::shared_ptr<WebDocument> document_;
     std::unique_ptr<WebScriptPage> script_;
     std::map<std::string, ImagePtr> pictures_;  // of this page, kept across its changes

@@ -6,15 +6,20 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "kit/foundation/Json.h"
+#include "kit/foundation/RunLoop.h"
 #include "kit/foundation/Text.h"
 #include "kit/testing/Driver.h"
 #include "kit/ui/NavigationController.h"
 #include "kit/ui/ProgressHUD.h"
+#include "kit/ui/WebFetcher.h"
 #include "kit/web/HttpWebFetcher.h"
 #include "kit/web/ScriptEngine.h"
 #include "src/posts/DiscussDetailCell.h"
@@ -377,6 +382,88 @@ TEST_F(DiscussDetailControllerTest, ATapOnAPictureOfAWebPostsPageOpensTheViewerO
     ASSERT_TRUE(viewer);
     EXPECT_EQ(viewer->pageCount, 3);
     EXPECT_EQ(viewer->imagePage, 1);
+}
+
+// Pictures the app keeps, held back and then given all at once in the turn
+// the page finishes loading, as kept ones read back from the disk come.
+class KeptPicturesAtTheFinish final : public kit::WebFetcher {
+public:
+    explicit KeptPicturesAtTheFinish(std::shared_ptr<kit::WebFetcher> inner) : inner_(std::move(inner)) {}
+    void fetchPage(const kit::URLRequest& request, Hooks hooks, std::function<void(kit::WebFetchedPage)> done) override {
+        inner_->fetchPage(request, std::move(hooks), std::move(done));
+    }
+    void fetchPicture(const std::string& url, std::function<void(kit::ImagePtr)> done) override {
+        inner_->fetchPicture(url, [held = held_, done = std::move(done)](kit::ImagePtr picture) {
+            held->emplace_back(done, std::move(picture));
+        });
+    }
+    void release() {
+        for (auto& [done, picture] : std::exchange(*held_, {})) {
+            kit::RunLoop::main().post([done = done, picture = picture] { done(picture); });
+        }
+    }
+
+private:
+    std::shared_ptr<kit::WebFetcher> inner_;
+    using Held = std::vector<std::pair<std::function<void(kit::ImagePtr)>, kit::ImagePtr>>;
+    std::shared_ptr<Held> held_ = std::make_shared<Held>();
+};
+
+// A web post read a second time: its pictures are kept, and come back as its
+// page finishes loading.  The post's head holds the whole page, down to the
+// link to the post's source at its end, drawn where the screen shows it.
+TEST_F(DiscussDetailControllerTest, AWebPostReadAgainWithItsPicturesKeptShowsItsWholePage) {
+    auto kept = std::make_shared<KeptPicturesAtTheFinish>(std::make_shared<kit::HttpWebFetcher>());
+    kit::WebView::setFetcher(std::make_shared<kit::HttpWebFetcher>());
+    kit::WebView::setScriptEngine(std::make_shared<kit::ScriptEngine>());
+    open(6004);
+    ASSERT_TRUE(screen->webBody);
+    ASSERT_TRUE(driver->waitUntil([&] { return screen->webBody->webView()->picturesArrived(); }));
+    driver->settle();
+    const double whole = screen->webBody->webView()->scrollView()->contentSize().height;
+    EXPECT_DOUBLE_EQ(screen->discussDetailView->webView->frame().height, whole);
+    close();
+
+    kit::WebView::setFetcher(kept);
+    host();
+    screen = std::dynamic_pointer_cast<DiscussDetailController>(ScreenRouter::push(
+        *nav, "post", "帖子详情", kit::Value{{"postID", 6004}, {"postUID", "10122"}, {"index", 0}}));
+    ASSERT_TRUE(screen);
+    driver->advance(0.5);
+    ASSERT_TRUE(driver->waitUntil([&] { return screen->webBody != nullptr; }));
+    const auto web = screen->webBody->webView();
+    web->addObserver(this, [kept](kit::WebView& v, kit::WebView::Change change) {
+        if (change == kit::WebView::Change::Loading && !v.isLoading()) kept->release();
+    });
+    ASSERT_TRUE(driver->waitUntil([&] { return !web->isLoading() && web->picturesArrived(); }));
+    ASSERT_TRUE(idle());
+    driver->settle();
+    EXPECT_DOUBLE_EQ(web->scrollView()->contentSize().height, whole);
+    EXPECT_DOUBLE_EQ(screen->discussDetailView->webView->frame().height, whole);
+    EXPECT_DOUBLE_EQ(screen->webBody->currentWebHeight(), whole);
+    EXPECT_GE(screen->discussDetailTable->frame().y, screen->discussDetailView->frame().y + 62 + whole);
+
+    // The source link at the page's end, scrolled into view, is drawn in the link's blue.
+    std::optional<kit::Rect> link;
+    for (const kit::WebNode& node : web->document()->links()) {
+        if (node.text.find("查看原帖出处") != std::string::npos) link = node.frame;
+    }
+    ASSERT_TRUE(link);
+    EXPECT_LE(link->maxY(), web->frame().height);
+    const kit::Rect inScroll = web->scrollView()->convertRect(*link, screen->scroll.get());
+    screen->scroll->setContentOffset({0, inScroll.y - 100});
+    auto picture = testsupport::drawWindow(*driver, "web_post_read_again.png");
+    ASSERT_TRUE(picture);
+    const kit::Rect seen = web->scrollView()->convertRect(*link, nullptr);
+    int blue = 0;
+    for (int y = int(seen.y); y < int(seen.maxY()); ++y) {
+        for (int x = int(seen.x); x < int(seen.maxX()); ++x) {
+            blue += testsupport::near(picture->pixel(x, y), kit::Color::hex(0x1a73c9), 0.15) ? 1 : 0;
+        }
+    }
+    EXPECT_GT(blue, 20) << "the link in " << seen.x << "," << seen.y;
+    ASSERT_TRUE(driver->tapLink("查看原帖出处")) << driver->lastError();
+    web->removeObserver(this);
 }
 
 }  // namespace discuss_detail
