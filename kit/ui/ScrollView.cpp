@@ -34,8 +34,7 @@ void ScrollView::setContentOffset(Point offset, bool animated) {
     const Presentation drawn = presentation();
     if (offset != contentOffset()) {
         setBounds({offset, bounds().size()});
-        // A finger stops a scroll as it runs, so its content takes touches.
-        if (animated) animateFrom(drawn, kScrollAnimation, AnimationOption::AllowUserInteraction);
+        if (animated) animateFrom(drawn, kScrollAnimation);
         didScroll();
     }
     if (!animated) return;

@@ -287,9 +287,6 @@ private:
     void dropEndedAnimations(double now) const;
     // Whether any animation of a block or of the layer is still in flight.
     bool hasAnimations() const;
-    // Whether an animation block running now moves the view without
-    // allowing touches: the view and what it holds take none meanwhile.
-    bool carriedWithoutTouches() const;
     mutable std::vector<PropertyAnimation> inFlight_;
     // The list of animating views this one is on, if any.
     AnimatingViews* listedIn_ = nullptr;

@@ -142,16 +142,6 @@ bool View::hasAnimations() const {
     return !inFlight_.empty() || layer_.hasAnimations();
 }
 
-bool View::carriedWithoutTouches() const {
-    if (inFlight_.empty()) return false;
-    const double now = Clock::now();
-    dropEndedAnimations(now);
-    // A hold is a finger's own gesture; a delayed block has not started.
-    return std::any_of(inFlight_.begin(), inFlight_.end(), [now](const PropertyAnimation& a) {
-        return !a.held && !(a.options & AnimationOption::AllowUserInteraction) && now >= a.begin;
-    });
-}
-
 View::Presentation View::presentation() const {
     // Nothing in flight: drawn as set.  Most views of a screen are, and the
     // painter asks every view it looks at, frame after frame.

@@ -9,7 +9,6 @@
 #include <string>
 #include <vector>
 
-#include "kit/foundation/RunLoop.h"
 #include "kit/ui/Button.h"
 #include "kit/ui/GestureRecognizer.h"
 #include "kit/ui/Label.h"
@@ -134,39 +133,6 @@ TEST_F(TapDispatchTest, NothingAnswersOnTheBareWindowOrAViewThatTakesNoTouches) 
     tapOn(*panel, "panel");
     EXPECT_TRUE(TapDispatch::tapAt(*window, {250, 135}));
     EXPECT_EQ(log, std::vector<std::string>{"panel"});
-}
-
-TEST_F(TapDispatchTest, ASheetSlidingInTakesNoTapUnlessItsAnimationAllowsOne) {
-    struct Case {
-        const char* name;
-        unsigned options;
-        double after;  // seconds into the slide when the finger lands
-        std::vector<std::string> taps;
-    };
-    // Animations run on what a shown window holds.
-    window->makeKeyAndVisible();
-    // The sheet's button comes to rest over the page's button.
-    const std::vector<Case> cases = {
-        {"while it slides: the page under it takes the tap", AnimationOption::None, 0.1, {"button"}},
-        {"while it slides, its animation allowing touches", AnimationOption::AllowUserInteraction, 0.1, {"sheet"}},
-        {"once it rests", AnimationOption::None, 0.35, {"sheet"}},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        log.clear();
-        auto sheet = std::make_shared<View>(Rect{0, 480, 320, 200});
-        sheet->backgroundColor = Color::white();
-        auto send = std::make_shared<Button>(Rect{20, 20, 120, 44});
-        send->setTitle("发表评论");
-        send->addTarget(this, ControlEvent::TouchUpInside, [this] { log.push_back("sheet"); });
-        sheet->addSubview(send);
-        window->addSubview(sheet);
-        View::animate(0.3, 0, c.options, [&] { sheet->setFrame({0, 100, 320, 200}); });
-        RunLoop::main().advance(c.after);
-        EXPECT_TRUE(TapDispatch::tapAt(*window, kOnButton));
-        EXPECT_EQ(log, c.taps);
-        sheet->removeFromSuperview();
-    }
 }
 
 TEST_F(TapDispatchTest, ADoubleTapGoesToTheNearestDoubleTapRecognizer) {
