@@ -36,12 +36,15 @@ public:
     explicit BackNavigationWalk(Window& window) : window_(window) {}
 
     Outcome run() {
+        // A dismissal still under way ends first, as any second step ends
+        // the first, and back goes on from the screen it uncovers.
+        if (dismissalUnderWay()) ViewController::finishTransitions();
         window_.layoutIfNeeded();  // the bar makes its buttons afresh when laid out
         // What covers the back button, else what covers the middle of the screen.
         const Point spot = backSpot();
-        for (Point at : {spot, window_.bounds().center()}) {
-            if (auto cover = coverAt(at)) return close(*cover, {spot, at});
-        }
+        if (auto cover = coverAt(spot, true)) return close(*cover, {spot});
+        const Point middle = window_.bounds().center();
+        if (auto cover = coverAt(middle, false)) return close(*cover, {spot, middle});
         return leaveScreen();
     }
 
@@ -79,25 +82,35 @@ private:
         });
     }
 
-    // Under the view, at the point, lies some of the page that a finger
-    // would meet were the view not there.
-    static bool hidesTouches(const View& view, Point inWindow) {
+    // What a finger at the point would meet under the view were it not
+    // there (some of the page); null when nothing.
+    static std::shared_ptr<View> touchedUnder(const View& view, Point inWindow) {
         auto parent = view.superview();
-        if (!parent) return false;
+        if (!parent) return nullptr;
+        std::shared_ptr<View> under;
         for (const auto& sibling : parent->subviews()) {
             if (sibling.get() == &view) break;
-            if (sibling->hitTest(sibling->convertPointFrom(inWindow, nullptr))) return true;
+            if (auto hit = sibling->hitTest(sibling->convertPointFrom(inWindow, nullptr))) under = hit;
         }
-        return false;
+        return under;
+    }
+
+    // Whether the view keeps the finger from a control under it at the point.
+    bool hidesControl(const View& view, Point inWindow) const {
+        auto under = touchedUnder(view, inWindow);
+        return under && TapDispatch::heldControl(under, &window_);
     }
 
     // What covers the screen where a finger lands at the point: a layer
     // over the screens that spans most of the window (a picture viewer, a
     // pop-up, an alert), or a view laid over the page that spans most of
     // the window, hides some of the page a finger would otherwise meet there
-    // and dims it (a pop-up inside the page, a bar's dimming layer).  Null
-    // when the finger meets the screen itself, its bars, or nothing.
-    std::shared_ptr<View> coverAt(Point at) const {
+    // and dims it (a pop-up inside the page, a bar's dimming layer).  Over
+    // the back button such a view need not dim: one that hides the button
+    // from the finger is what a person closes first (a search laid over the
+    // whole screen).  Null when the finger meets the screen itself, its
+    // bars, or nothing.
+    std::shared_ptr<View> coverAt(Point at, bool hidesBackButton) const {
         auto hit = window_.hitTest(at);
         if (!hit || hit.get() == &window_) return nullptr;
         std::vector<std::shared_ptr<View>> chain;  // from the window's layer down to the hit
@@ -112,7 +125,8 @@ private:
         for (const auto& v : chain) {
             // The screen and what holds it (containers, the window's layer).
             if (inside(*page, *v)) continue;
-            if (coversScreen(*v) && hidesTouches(*v, at) && dimsThePage(*v)) return v;
+            if (!coversScreen(*v)) continue;
+            if ((touchedUnder(*v, at) && dimsThePage(*v)) || (hidesBackButton && hidesControl(*v, at))) return v;
         }
         return nullptr;
     }
@@ -153,6 +167,14 @@ private:
             if (TapDispatch::tap(hit, p, &window_)) return Outcome::Closed;
         }
         return Outcome::Held;
+    }
+
+    // The screen shown is a presented one on its way out.
+    bool dismissalUnderWay() const {
+        auto shown = window_.visibleViewController();
+        auto presenter = shown ? shown->presentingViewController() : nullptr;
+        auto presented = presenter ? presenter->presentedViewController() : nullptr;
+        return presented && presented->isBeingDismissed();
     }
 
     // The visible stack when the screen on top has one under it.

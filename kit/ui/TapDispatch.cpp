@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "kit/ui/AlertBase.h"
 #include "kit/ui/Button.h"
@@ -67,11 +68,20 @@ bool tapAlertButton(const std::shared_ptr<View>& v) {
     return false;
 }
 
+// Where a finger meets a field's text, found as the field is drawn when the
+// finger lands: a recognizer above that ends editing scrolls the field
+// back to its start before the field takes the tap.
+std::optional<TextField::TapPlace> fieldPlace(Control& control, Point inWindow) {
+    auto* field = dynamic_cast<TextField*>(&control);
+    if (!field) return std::nullopt;
+    return field->tapPlaceAt(field->convertPointFrom(inWindow, nullptr));
+}
+
 // A control whose parts answer apart acts for the part under the finger:
 // the segment there (segments share the width evenly), or one page on the
 // side of the current dot (dots 7 wide, 16 apart, centred).  Any other
 // control takes the tap as a whole.
-bool controlTap(Control& control, Point inWindow) {
+bool controlTap(Control& control, Point inWindow, const std::optional<TextField::TapPlace>& fieldAt) {
     const Point at = control.convertPointFrom(inWindow, nullptr);
     const double width = control.bounds().width;
     if (auto* seg = dynamic_cast<SegmentedControl*>(&control)) {
@@ -83,8 +93,8 @@ bool controlTap(Control& control, Point inWindow) {
         const double dots = pages->sizeThatFits({}).width;
         return pages->userTapPage(at.x > (width - dots) / 2 + 16.0 * pages->currentPage() + 3.5);
     }
-    // A field puts its caret where the finger lands.
-    if (auto* field = dynamic_cast<TextField*>(&control)) return field->userTapAt(at);
+    // A field puts its caret where the finger landed.
+    if (auto* field = dynamic_cast<TextField*>(&control); field && fieldAt) return field->userTapAt(*fieldAt);
     return control.userTap();
 }
 
@@ -94,12 +104,13 @@ bool controlTap(Control& control, Point inWindow) {
 // screen-wide tap that ends editing sees a tap on a button, switch,
 // segmented or page control as on anything else, and the control still acts.
 bool tapControl(const std::shared_ptr<View>& v, Control& control, Point at) {
+    const auto fieldAt = fieldPlace(control, at);
     if (auto own = fireTap(*v, at)) {
-        if (!own->cancelsTouchesInView) controlTap(control, at);
+        if (!own->cancelsTouchesInView) controlTap(control, at, fieldAt);
         return true;
     }
     fireSharedTap(*v, at);
-    return tapAlertButton(v) || controlTap(control, at);
+    return tapAlertButton(v) || controlTap(control, at, fieldAt);
 }
 
 // What a tap landing on `view` goes to, found as tap() finds it but
@@ -148,8 +159,10 @@ bool TapDispatch::tap(const std::shared_ptr<View>& view, Point at, const View* t
             // A disabled control lets the touch through to what is behind it.
             if (control->isEnabled() && tapControl(v, *control, at)) return true;
         } else if (auto* tv = dynamic_cast<TextView*>(v.get()); tv && tv->editable) {
+            // The character under the finger as drawn when it lands, whatever the shared tap moves.
+            const std::size_t caret = tv->characterIndexAt(tv->convertPointFrom(at, nullptr));
             fireSharedTap(*tv, at);
-            if (tv->userTapAt(tv->convertPointFrom(at, nullptr))) return true;
+            if (tv->userTapAtCaret(caret)) return true;
         }
         if (fireTap(*v, at)) return true;
         if (auto* cell = dynamic_cast<TableViewCell*>(v.get())) {

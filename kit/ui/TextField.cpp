@@ -70,15 +70,17 @@ bool TextField::userTap() {
     return becomeFirstResponder();
 }
 
-bool TextField::userTapAt(Point point) {
-    const bool wasEditing = isFirstResponder();
+TextField::TapPlace TextField::tapPlaceAt(Point point) const {
     // A field that begins editing shows its text's start; one edited stays as it shows.
-    const double scroll = wasEditing ? textRect().x - textBox().x : 0;
+    const double scroll = isEditing() ? textRect().x - textBox().x : 0;
+    return {indexIn(textBoxAt(scroll, true), point), scroll};
+}
+
+bool TextField::userTapAt(const TapPlace& place) {
     if (!userTap()) return false;
-    const std::size_t at = indexIn(textBoxAt(scroll), point);
-    scroll_ = scroll;
+    scroll_ = place.scroll;
     marked_.reset();
-    setSelectedRange({at, 0});
+    setSelectedRange({place.caret, 0});
     return true;
 }
 
@@ -189,9 +191,9 @@ pangotext::LaidPtr textFieldLine(const std::string& visible, const Font& font) {
 }
 }  // namespace
 
-Rect TextField::textBoxAt(double scroll) const {
+Rect TextField::textBoxAt(double scroll, bool editing) const {
     const Rect area = textRect();
-    if (!isEditing() || text_.string().empty()) return area;
+    if (!editing || text_.string().empty()) return area;
     const pangotext::LaidPtr laid = textFieldLine(visibleText(), font);
     if (laid->lines.empty()) return area;
     const double width = laid->lines.front().width + Caret::kWidth;
@@ -202,7 +204,7 @@ Rect TextField::textBoxAt(double scroll) const {
 }
 
 Rect TextField::textBox() const {
-    Rect box = textBoxAt(scroll_);
+    Rect box = textBoxAt(scroll_, isEditing());
     const Rect area = textRect();
     if (box.width <= area.width) return box;
     // The caret in sight: moved in no further than it must be.
@@ -210,7 +212,7 @@ Rect TextField::textBox() const {
     const double caret = CaretPlaces::xOf(laid->lines, 0, visibleCaretIndex());
     const double scroll = std::min(std::max(area.x - box.x, caret + Caret::kWidth - area.width), caret);
     scroll_ = std::clamp(scroll, 0.0, box.width - area.width);
-    return textBoxAt(scroll_);
+    return textBoxAt(scroll_, isEditing());
 }
 
 std::size_t TextField::indexIn(const Rect& box, Point point) const {

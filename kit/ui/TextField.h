@@ -88,9 +88,20 @@ public:
     // ---- A person at the keyboard ----
     // A tap into the field: it starts editing.
     bool userTap() override;
-    // A finger's tap at a point of the field: editing begins if it may, the
-    // text's start in sight, and the caret goes to the character there.
-    bool userTapAt(Point point);
+    // Where a finger's tap lands in the field as it is drawn now: the caret
+    // place under it and how far the text is scrolled (a field not being
+    // edited shows its text's start).
+    struct TapPlace {
+        std::size_t caret = 0;
+        double scroll = 0;
+    };
+    TapPlace tapPlaceAt(Point point) const;
+    // A finger's tap found at the moment it landed, handed on after what
+    // else the tap did (a screen's tap that ends editing scrolls the field
+    // back): editing begins if it may, the text scrolled as it was drawn
+    // then, and the caret at the character that was under the finger.
+    bool userTapAt(const TapPlace& place);
+    bool userTapAt(Point point) { return userTapAt(tapPlaceAt(point)); }
     // Types text over the selection as one change.  False when the field
     // cannot edit or the delegate refuses the change.
     bool userType(const std::string& text);
@@ -141,8 +152,9 @@ protected:
     bool showsKeyboard() const override { return true; }
 
 private:
-    // The text box with the text scrolled this far left.
-    Rect textBoxAt(double scroll) const;
+    // The text box with the text scrolled this far left, as laid out while
+    // editing or not.
+    Rect textBoxAt(double scroll, bool editing) const;
     std::size_t indexIn(const Rect& box, Point point) const;
     EditableText text_;
     // How far the text is scrolled left while editing; kept in the range

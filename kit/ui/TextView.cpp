@@ -157,11 +157,11 @@ bool TextView::userTap() {
     return becomeFirstResponder();
 }
 
-bool TextView::userTapAt(Point point) {
+bool TextView::userTapAtCaret(std::size_t caret) {
     if (!userTap()) return false;
     // What an input method was composing stays as it stands.
     marked_.reset();
-    setSelectedRange({characterIndexAt(point), 0});
+    setSelectedRange({caret, 0});
     return true;
 }
 

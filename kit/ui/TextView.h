@@ -79,8 +79,12 @@ public:
     // ---- A person at the keyboard ----
     bool userTap();
     // A finger's tap at a point of the view (in its content): editing
-    // begins if it may, and the caret goes to the character there.
-    bool userTapAt(Point point);
+    // begins if it may, and the caret goes to the character drawn there.
+    bool userTapAt(Point point) { return userTapAtCaret(characterIndexAt(point)); }
+    // A finger's tap found at the moment it landed (the caret place under
+    // it), handed on after what else the tap did (a screen's tap that ends
+    // editing): editing begins if it may, and the caret goes there.
+    bool userTapAtCaret(std::size_t caret);
     bool userType(const std::string& text);
     bool userReplace(TextRange range, const std::string& replacement);
     bool userDeleteBackward();

@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "kit/ui/TextField.h"
+#include "src/net/RequestOut.h"
 #include "src/session/KeyboardRaise.h"
 #include "src/ui/RightViewController.h"
 
@@ -34,6 +35,8 @@ public:
 
 private:
     bool focused_ = false;
+    // The request sent and not yet answered: a second tap sends nothing.
+    RequestOut request_;
 };
 
 }  // namespace client

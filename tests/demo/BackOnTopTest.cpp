@@ -58,6 +58,14 @@ const OnTop kOnTop[] = {
      .opens = "open post {\"id\":6005}\nwait 2\ntap im_conversation_more\nwait 1\n",
      .top = "GDPopoverView",
      .screen = "DiscussDetailController"},
+    // A white search over the whole screen hides the back button, though it does not dim.
+    {.name = "citySearch",
+     .opens = "tab 2\ntap 品牌选车\nwait 1\ntap 赤骁\nwait 1\ntap 赤骁 C6\nwait 2\ntap  深圳\nwait 1\n"
+              "tap .  城市\nwait 1\ntype 州\n",
+     .top = "CustomSearchBar",
+     .screen = "CarInfoViewController",
+     .then = "tap .  城市",
+     .shows = "取消"},
     // A sheet is answered through its buttons: a moderator's on a floor.
     {.name = "actionSheet",
      .signedIn = true,

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -124,6 +125,62 @@ TEST_F(CaretScriptTest, TheEmailFieldShowsTheEndOfALongAddressWhileTypedAndItsSt
     const auto shortPixels = pixelsIn(head);
     email->setText(addresses[1]);
     EXPECT_EQ(pixelsIn(head), shortPixels);
+}
+
+// A tap inside a field scrolled to its text's end, on a screen whose tap
+// anywhere ends editing: the caret goes to the character that was drawn
+// under the finger, and the field stays scrolled where it was.
+TEST_F(CaretScriptTest, ATapInAFieldScrolledToItsEndPutsTheCaretAtTheCharacterDrawnThere) {
+    struct Case {
+        const char* name;
+        const char* opens;
+        const char* placeholder;
+        std::string typed;
+        std::string before;  // the text before the character tapped
+        std::string key;
+        std::string after;   // the text once the key is typed
+    };
+    const std::string letters = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ";
+    const std::string address = "zhang.weiming.carclub.member2026@example-mail.com.cn";
+    const std::vector<Case> cases = {
+        {"the login's phone field", "tab 3\ntap 手机号登录/注册\nwait 1\n", "请输入手机号", letters,
+         "abcdefghijklmnopqrstuvwxyzABCDEFGHIJ", "_",
+         "abcdefghijklmnopqrstuvwxyzABCDEFGHIJ_KLMNOPQRSTUVWXYZ"},
+        {"the feedback's e-mail field", "tab 3\nscroll bottom\ntap 意见反馈\nwait 1\n",
+         "请输入您的邮箱，方便我们回复您", address, "zhang.weiming.carclub.member2026@", "X",
+         "zhang.weiming.carclub.member2026@Xexample-mail.com.cn"},
+    };
+    ASSERT_TRUE(startShell()) << shell->error();
+    run("wait 5\n");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        run(c.opens);
+        auto field = shell->driver().find<kit::TextField>(kit::testing::Query::text(c.placeholder));
+        ASSERT_TRUE(field) << shell->tree();
+        step(std::string("type ") + c.placeholder + " = " + c.typed);
+        // Drawn scrolled to its end: the finger lands on the left third of the character after `before`.
+        const kit::Rect box = field->convertRect(field->textBox(), nullptr);
+        const kit::Rect area = field->convertRect(field->textRect(), nullptr);
+        ASSERT_LT(box.x, area.x) << "scrolled";
+        const double x = box.x + kit::TextMetrics::width(c.before, field->font) +
+                         0.3 * kit::TextMetrics::width(c.typed.substr(c.before.size(), 1), field->font);
+        ASSERT_GT(x, area.x);
+        step(kit::text::format("tapat %.1f %.1f", x, area.midY()));
+        step("type " + c.key);
+        EXPECT_EQ(field->text(), c.after);
+        // Still scrolled, the caret drawn just after the key, where the character tapped stood.
+        const kit::Rect now = field->convertRect(field->textBox(), nullptr);
+        EXPECT_LT(now.x, area.x) << "the field kept its scroll";
+        const double caret = now.x + kit::TextMetrics::width(c.before + c.key, field->font) - kit::Caret::kWidth / 2;
+        EXPECT_NEAR(caretAt(area, field->tintColor), caret, 1);
+        EXPECT_NEAR(caret, x + kit::TextMetrics::width(c.key, field->font), kit::TextMetrics::width("W", field->font));
+        if (const char* dir = std::getenv("VANTREL_PICTURES")) {
+            kit::render::writePng(*kit::render::renderWindow(*shell->driver().window(), 2),
+                                  std::string(dir) + "/caret-" + c.placeholder + ".png");
+        }
+        step("back");
+        shell->driver().advance(1);
+    }
 }
 
 }  // namespace

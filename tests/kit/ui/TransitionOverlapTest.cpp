@@ -167,6 +167,8 @@ public:
     void back() { EXPECT_TRUE(driver->back()) << driver->lastError(); }
     void present(const std::string& name) { tabs->presentViewController(screen(name), true); }
     void dismiss() { tabs->dismissViewController(true); }
+    // A screen presented over the one shown on top.
+    void presentOnTop(const std::string& name) { driver->visibleController()->presentViewController(screen(name), true); }
     void tab(int index) { EXPECT_TRUE(tabs->userSelectTab(index)); }
     // An edge pan that lets go at 30 %: the pop runs on from there.
     void panBack() {
@@ -248,6 +250,14 @@ TEST_F(TransitionOverlapTest, ASecondStepLooksAsAfterAPause) {
              p.dismiss();
          },
          0.2, [](Phone& p) { p.present("评论"); }},
+        {"back during a dismissal", {}, [](Phone& p) {
+             p.present("分享");
+             p.driver->advance(1);
+             p.presentOnTop("评论");
+             p.driver->advance(1);
+             p.back();
+         },
+         0.3, [](Phone& p) { p.back(); }},
         {"dismiss during a delegate's push", {}, [](Phone& p) {
              p.present("分享");
              p.driver->advance(1);
