@@ -456,7 +456,16 @@ DemoShell::Outcome DemoShell::act(const std::string& verb, const std::string& re
         }
         return typeText(rest) == Outcome::Done ? Outcome::Done : failed(out);
     }
-    if (verb == "return") return driver_->pressReturn() ? Outcome::Done : failed(out);
+    // The key reaches the field being edited whatever its delegate makes of
+    // it: a comment bar sends its line and keeps the line break out.
+    if (verb == "return") {
+        if (!driver_->editingView()) {
+            out << "nothing is being edited\n";
+            return Outcome::Failed;
+        }
+        driver_->pressReturn();
+        return Outcome::Done;
+    }
     if (verb == "back") return goBack(out);
     if (verb == "clear") {
         if (rest.empty()) {

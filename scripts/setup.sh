@@ -1,15 +1,26 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build needs (only those missing), then
-# configures a build folder.  Usage: scripts/setup.sh BUILD_DIR [cmake args...]
+# configures a build folder, unless it is already configured with the same
+# arguments (the build re-runs CMake itself when a CMakeLists.txt changes).
+# Usage: scripts/setup.sh BUILD_DIR [cmake args...]
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(dirname "$here")
 
-missing=()
+# One query for every package: one each costs seconds at every start.
+wanted=()
 while read -r pkg; do
-  [ -z "$pkg" ] && continue
-  dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q "install ok installed" || missing+=("$pkg")
+  [ -n "$pkg" ] && wanted+=("$pkg")
 done < "$here/packages.txt"
+installed=" $(dpkg-query -W -f='${Package}=${Status}\n' "${wanted[@]}" 2>/dev/null |
+  sed -n 's/=install ok installed$//p' | tr '\n' ' ' || true)"
+missing=()
+for pkg in "${wanted[@]}"; do
+  case "$installed" in
+    *" $pkg "*) ;;
+    *) missing+=("$pkg") ;;
+  esac
+done
 if [ ${#missing[@]} -gt 0 ]; then
   echo "installing: ${missing[*]}"
   sudo_cmd=""
@@ -33,4 +44,14 @@ fi
 
 build=${1:?build folder}
 shift
+# What the folder was last configured with, written once CMake succeeded; a
+# cache written since (CMake run by hand, say) configures it again.
+stamp="$build/setup-arguments.txt"
+arguments=$(printf '%s\n' "$root" "$@")
+if [ -f "$stamp" ] && [ -f "$build/build.ninja" ] && [ -f "$build/CMakeCache.txt" ] &&
+   ! [ "$build/CMakeCache.txt" -nt "$stamp" ] && [ "$(cat "$stamp")" = "$arguments" ]; then
+  exit 0
+fi
+rm -f "$stamp"
 cmake -S "$root" -B "$build" -G Ninja "$@" >/dev/null
+printf '%s\n' "$arguments" >"$stamp"

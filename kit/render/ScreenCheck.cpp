@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <map>
+#include <mutex>
 #include <set>
 
 #include "kit/foundation/Text.h"
@@ -13,10 +15,12 @@
 #include "kit/ui/KeyboardKeysView.h"
 #include "kit/ui/Label.h"
 #include "kit/ui/NavigationBar.h"
+#include "kit/ui/PangoText.h"
 #include "kit/ui/ScrollView.h"
 #include "kit/ui/TabBar.h"
 #include "kit/ui/TextField.h"
 #include "kit/ui/TextMetrics.h"
+#include "kit/ui/TextView.h"
 #include "kit/ui/Toolbar.h"
 #include "kit/ui/ViewController.h"
 #include "kit/ui/Window.h"
@@ -115,6 +119,44 @@ std::optional<Rect> textInk(const View* v) {
     }
     // Anti-aliasing and line spacing are not ink: a point in from each side.
     return v->convertRect(local, nullptr).insetBy(1, 1);
+}
+
+// The characters of a text that no font has, as "U+0E2A" each (at most a
+// few), empty when every one has a glyph: pango marks those it draws as a
+// box.  Whether a character has a font does not hang on the size or the
+// weight asked, so each text is shaped once, in one font.
+std::string missingGlyphs(const std::string& text) {
+    if (std::all_of(text.begin(), text.end(), [](char c) { return (unsigned char)c < 0x80; })) return {};
+    static std::mutex mu;
+    static std::map<std::string, std::string> known;
+    std::lock_guard<std::mutex> lock(mu);
+    if (auto it = known.find(text); it != known.end()) return it->second;
+    std::string found;
+    int count = 0;
+    auto layout = pangotext::make(text, nullptr, Font::system(17), {});
+    PangoLayoutIter* iter = pango_layout_get_iter(layout.get());
+    do {
+        PangoLayoutRun* run = pango_layout_iter_get_run_readonly(iter);
+        if (!run) continue;
+        for (int i = 0; i < run->glyphs->num_glyphs; ++i) {
+            const PangoGlyph glyph = run->glyphs->glyphs[i].glyph;
+            if (glyph == PANGO_GLYPH_INVALID_INPUT || !(glyph & PANGO_GLYPH_UNKNOWN_FLAG)) continue;
+            if (++count <= 4) found += text::format("%sU+%04X", found.empty() ? "" : " ", glyph & ~PANGO_GLYPH_UNKNOWN_FLAG);
+        }
+    } while (pango_layout_iter_next_run(iter));
+    pango_layout_iter_free(iter);
+    if (count > 4) found += text::format(" and %d more", count - 4);
+    // Screens show a bounded variety of texts; a long walk starts over now and then.
+    if (known.size() > 20000) known.clear();
+    return known[text] = found;
+}
+
+// The text a view shows in its own font, if it shows one.
+const std::string* shownText(const View* v) {
+    if (auto l = viewAs<Label>(v)) return &l->text();
+    if (auto f = viewAs<TextField>(v)) return f->text().empty() ? &f->placeholder : &f->text();
+    if (auto t = viewAs<TextView>(v)) return &t->text();
+    return nullptr;
 }
 
 bool isBar(const View* v) {
@@ -287,6 +329,15 @@ struct Checker {
         }
     }
 
+    // A character no font has is drawn as a box: no one can read it.
+    void checkGlyphs() {
+        for (const auto& d : drawn) {
+            const std::string* shown = shownText(d.view);
+            if (!shown || shown->empty() || d.visible.isEmpty() || !d.visible.intersects(window->bounds())) continue;
+            if (std::string missing = missingGlyphs(*shown); !missing.empty()) report("unreadable", d, "no font for " + missing);
+        }
+    }
+
     static double luminance(const Color& c) {
         auto lin = [](double v) { return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
         return 0.2126 * lin(c.r) + 0.7152 * lin(c.g) + 0.0722 * lin(c.b);
@@ -423,6 +474,7 @@ std::vector<ScreenCheck::Finding> ScreenCheck::run(const std::shared_ptr<Window>
     const double far = 1e6;
     collect(*window, {-far, -far, 2 * far, 2 * far}, 1, false, c.drawn);
     c.checkTexts();
+    c.checkGlyphs();
     c.checkPictures();
     c.checkPlaces();
     if (listed) c.checkUnlisted(listed);

@@ -11,6 +11,7 @@
 //   offscreen  a view that shows something cut by the screen's edge
 //   unlisted   a view drawn that the screen's own account of what it shows
 //              (the caller's, e.g. a text tree of it) leaves out
+//   unreadable a text with a character no font has (drawn as a box)
 //
 // A pop-up's layer (a view covering the whole window, dimming what is
 // below) may cover the screen under it; the keyboard may cover what it

@@ -212,6 +212,7 @@ struct ChatRoomConnection::State : std::enable_shared_from_this<State> {
     std::size_t closings = 0;
     int closedStep = 0;
     TimerId steadyTimer = 0;
+    TimerId reconnectTimer = 0;
 
     // Network thread -> main loop: messages batched so that a burst is one
     // delivery, within the limits, in line with the subscriptions' answers.
@@ -223,6 +224,11 @@ struct ChatRoomConnection::State : std::enable_shared_from_this<State> {
     std::size_t droppedLogged = 0;  // main loop
 
     ~State() {
+        // A connection that is gone leaves nothing on the app's clock.
+        if (loop) {
+            loop->cancel(steadyTimer);
+            loop->cancel(reconnectTimer);
+        }
         if (!mosq) return;
         {
             std::lock_guard<std::mutex> lock(stopMu);
@@ -463,11 +469,12 @@ struct ChatRoomConnection::State : std::enable_shared_from_this<State> {
         const int delay = std::min(kReconnectDelaySeconds << closedStep, kClosedDelayMaxSeconds);
         if (delay < kClosedDelayMaxSeconds) ++closedStep;
         std::weak_ptr<State> weak = weak_from_this();
-        loop->schedule(delay, [weak] {
+        reconnectTimer = loop->schedule(delay, [weak] {
             if (auto s = weak.lock()) s->reconnectDueMain();
         });
     }
     void reconnectDueMain() {
+        reconnectTimer = 0;
         {
             std::lock_guard<std::mutex> lock(stopMu);
             reconnectDue = true;

@@ -19,9 +19,11 @@ namespace {
 guint16 channel(double v) { return guint16(std::lround(std::clamp(v, 0.0, 1.0) * 65535)); }
 
 // The fonts text is set in, for fontconfig: the system's font folders and
-// caches, but only the text family and the families it falls back to, with
-// the fallbacks the system's configuration adds for it (DejaVu Sans, then
-// Nimbus Sans; fontconfig ranks the rest as it did), and the system's rules
+// caches, but only the text family and the families it falls back to (the
+// scripts of south and south-east Asia and Arabic in their UI faces, made to
+// sit in a Latin line's height), with the fallbacks the system's
+// configuration adds for it (DejaVu Sans, then Nimbus Sans; fontconfig ranks
+// the rest as it did), and the system's rules
 // for drawing (anti-aliasing, emoji pictures scaled to the size asked,
 // synthetic bold and oblique).  Reading the system's whole configuration
 // costs more than laying out a first screen, and each new font size sorts
@@ -50,6 +52,21 @@ constexpr const char* kFontConfiguration = R"(<?xml version="1.0"?>
       <pattern><patelt name="family"><string>Droid Sans Fallback</string></patelt></pattern>
       <pattern><patelt name="family"><string>Standard Symbols PS</string></patelt></pattern>
       <pattern><patelt name="family"><string>Noto Color Emoji</string></patelt></pattern>
+      <pattern><patelt name="family"><string>Noto Sans Thai UI</string></patelt></pattern>
+      <pattern><patelt name="family"><string>Noto Sans Lao UI</string></patelt></pattern>
+      <pattern><patelt name="family"><string>Noto Sans Khmer UI</string></patelt></pattern>
+      <pattern><patelt name="family"><string>Noto Sans Myanmar UI</string></patelt></pattern>
+      <pattern><patelt name="family"><string>Noto Sans Arabic UI</string></patelt></pattern>
+      <pattern><patelt name="family"><string>Noto Sans Devanagari UI</string></patelt></pattern>
+      <pattern><patelt name="family"><string>Noto Sans Bengali UI</string></patelt></pattern>
+      <pattern><patelt name="family"><string>Noto Sans Gurmukhi UI</string></patelt></pattern>
+      <pattern><patelt name="family"><string>Noto Sans Gujarati UI</string></patelt></pattern>
+      <pattern><patelt name="family"><string>Noto Sans Oriya UI</string></patelt></pattern>
+      <pattern><patelt name="family"><string>Noto Sans Tamil UI</string></patelt></pattern>
+      <pattern><patelt name="family"><string>Noto Sans Telugu UI</string></patelt></pattern>
+      <pattern><patelt name="family"><string>Noto Sans Kannada UI</string></patelt></pattern>
+      <pattern><patelt name="family"><string>Noto Sans Malayalam UI</string></patelt></pattern>
+      <pattern><patelt name="family"><string>Noto Sans Sinhala UI</string></patelt></pattern>
     </acceptfont>
     <rejectfont><pattern/></rejectfont>
   </selectfont>

@@ -236,13 +236,19 @@ TEST_F(TextWalkTest, EveryDeclaredTextIsRefusedByNameOrKeptWithinItsBound) {
     const auto before = documents();
 
     const bool print = std::getenv("VANTREL_PRINT_TEXT_WALK") != nullptr;
-    if (print) std::printf("| handler | field | NUL | ESC | C1 | not UTF-8 | 1 MB |\n|---|---|---|---|---|---|---|\n");
+    if (print) std::printf("| handler | field | NUL | ESC | C1 | not UTF-8 | too long |\n|---|---|---|---|---|---|---|\n");
+    bool firstField = true;
     for (const Registry::Handler& h : registry.handlers()) {
         for (const TextField& field : h.texts.fields) {
             const Accepted& base = accepted.at(keyOf(h));
             std::string row = "| " + keyOf(h) + " | " + field.path + " |";
-            for (const Hostile& hostile : hostileTexts()) {
+            for (Hostile hostile : hostileTexts()) {
                 SCOPED_TRACE(keyOf(h) + " " + field.path + " " + hostile.name);
+                // Past the field's bound and that of undeclared texts is as far
+                // as a megabyte: the first field takes the whole megabyte, the
+                // rest twice the longer bound (a megabyte each costs a minute).
+                const std::size_t past = 2 * std::max(field.longest, RequestTexts::kLongestUndeclared);
+                if (!firstField && hostile.text.size() > past) hostile.text.resize(past);
                 const std::string sent =
                     field.written == TextField::Written::AsIs ? hostile.text : kit::text::urlEncode(hostile.text);
                 const kit::Value answer = sendWith(base.service, h.funid, base.data, field.path, sent);
@@ -256,6 +262,7 @@ TEST_F(TextWalkTest, EveryDeclaredTextIsRefusedByNameOrKeptWithinItsBound) {
                 }
                 row += " " + (kept ? std::string("kept") : message) + " |";
             }
+            firstField = false;
             if (print) std::printf("%s\n", row.c_str());
         }
     }

@@ -184,6 +184,28 @@ TEST_F(ScreenCheckTest, WhatTheScreenDoesNotShowIsNoFault) {
     EXPECT_EQ(kinds(), std::vector<std::string>{"covered Label \"第八行\""});
 }
 
+// Names and comments come in every script people write: each has a font
+// and reads.  A character that no font has is drawn as a box, which no one
+// reads: the check names it.
+TEST_F(ScreenCheckTest, TextInAScriptWithNoFontIsUnreadable) {
+    const std::vector<std::string> written = {
+        "สมชาย ใจดี",   "राहुल शर्मा",   "আমার নাম",  "தமிழ்செல்வன்", "తెలుగు",     "ಕನ್ನಡ",        "മലയാളം",
+        "ગુજરાતી",      "ਪੰਜਾਬੀ",        "ଓଡ଼ିଆ",      "සිංහල",        "ខ្មែរ",        "မြန်မာ",       "ພາສາລາວ",
+        "محمد علي",     "שלום",         "Ελληνικά",  "Привет",       "Հայերեն",    "ქართული",     "Tiếng Việt",
+        "김민준",        "さくら",        "车友王师傅",
+    };
+    for (std::size_t i = 0; i < written.size(); ++i) {
+        page->addSubview(textAt({20 + 180 * double(i % 2), 20 + 26 * double(i / 2), 170, 22}, written[i]));
+    }
+    for (const auto& f : ScreenCheck::run(window)) EXPECT_NE(f.kind, "unreadable") << f.line();
+
+    for (const auto& v : std::vector<std::shared_ptr<View>>(page->subviews())) v->removeFromSuperview();
+    page->addSubview(textAt({20, 100, 200, 22}, "阿贝贝 ሰላም"));
+    const auto found = ScreenCheck::run(window);
+    ASSERT_EQ(found.size(), 1u);
+    EXPECT_EQ(found[0].line(), "unreadable  Label \"阿贝贝 ሰላም\" (20,100 200x22) no font for U+1230 U+120B U+121D");
+}
+
 TEST_F(ScreenCheckTest, ContrastFollowsTheStandardRatio) {
     EXPECT_NEAR(ScreenCheck::contrast(Color::black(), Color::white()), 21, 0.01);
     EXPECT_NEAR(ScreenCheck::contrast(Color::rgb(128, 128, 128), Color::white()), 3.95, 0.05);

@@ -221,6 +221,9 @@ TEST_F(ChatSentAwayTest, AfterADisconnectForAPassingReasonTheConnectionComesBack
     for (const auto& [name, reason] : reasons) {
         SCOPED_TRACE(name);
         kit::log::clearCaptured();
+        // The reconnect's wait is read off the clock's next timer: the case
+        // before left none.
+        ASSERT_LT(loop.nextFireTime(), 0);
         TinyBroker broker;
         ASSERT_NE(broker.port(), 0);
         auto connection = connectTo(broker, "road-trip");
@@ -245,6 +248,28 @@ TEST_F(ChatSentAwayTest, AfterADisconnectForAPassingReasonTheConnectionComesBack
         ASSERT_TRUE(envelope);
         EXPECT_EQ(envelope->text, "又连上了");
         EXPECT_EQ(loggedWith("this connection ends"), 0);
+    }
+}
+
+// A connection let go leaves nothing on the app's clock, whether its
+// reconnect is still to come or it is back and its run of closings open.
+TEST_F(ChatSentAwayTest, AConnectionLetGoLeavesNoTimerBehind) {
+    for (const bool back : {false, true}) {
+        SCOPED_TRACE(back ? "back up" : "reconnect to come");
+        TinyBroker broker;
+        ASSERT_NE(broker.port(), 0);
+        auto connection = connectTo(broker, "road-trip");
+        broker.disconnectLatest(0x89);
+        ASSERT_TRUE(pumpUntil(broker, [&] { return !connection->inRoom("road-trip"); }));
+        if (back) {
+            EXPECT_EQ(reconnectWait(*connection, &broker), 1);
+            ASSERT_TRUE(pumpUntil(broker, [&] { return connection->inRoom("road-trip"); }));
+        } else {
+            ASSERT_TRUE(loop.runUntil([&] { return loop.nextFireTime() >= 0; }, kit::testing::kRealWait));
+        }
+        EXPECT_GE(loop.nextFireTime(), 0);
+        connection.reset();
+        EXPECT_LT(loop.nextFireTime(), 0);
     }
 }
 
