@@ -76,12 +76,18 @@ protected:
     const std::shared_ptr<kit::Window>& window() { return person().window(); }
 
     // Frames until pred holds, false when it did not by `clockSeconds` on
-    // the clock (real time bounds only a hang).
+    // the clock.  Real time bounds only a hang, a clock that stopped moving:
+    // on a slow, busy machine each frame takes longer, and that is no fault.
     bool framesUntil(const std::function<bool()>& pred, double clockSeconds = 30) {
         const double end = kit::Clock::now() + clockSeconds;
-        const double hang = kit::Clock::realSeconds() + kit::testing::kRealWait;
+        double movedAt = kit::Clock::now();
+        double hang = kit::Clock::realSeconds() + kit::testing::kRealWait;
         while (!pred()) {
             if (kit::Clock::realSeconds() > hang || !runner->window().frame() || kit::Clock::now() > end) return false;
+            if (kit::Clock::now() != movedAt) {
+                movedAt = kit::Clock::now();
+                hang = kit::Clock::realSeconds() + kit::testing::kRealWait;
+            }
         }
         return true;
     }
