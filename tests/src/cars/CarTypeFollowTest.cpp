@@ -121,13 +121,21 @@ TEST_F(CarTypeFollowTest, WithNineFollowedTheFirstFollowSucceedsAndTheNextIsRefu
 TEST_F(CarTypeFollowTest, ATypeAlreadyFollowedIsRefusedWithoutARequestWhateverTheCount) {
     // The stored copy may carry ids as texts.
     kit::UserDefaults::standard().set(UserCarInfo::kKey, kit::Value::array({kit::Value{{"id", "2107"}, {"name", "赤骁 C6"}}}));
-    openPicker(0);
-    openBrand("赤骁");
-    ASSERT_TRUE(driver->tap("赤骁 C6"));
-    EXPECT_EQ(kit::ProgressHUD::status(), "您已关注过该车型");
-    driver->advance(1);
-    EXPECT_TRUE(carOps(1).empty());
-    EXPECT_EQ(nav->topViewController(), picker);
+    // At the limit too, the person hears that they follow it already.
+    for (std::int64_t following : {0, 9, 10, 12}) {
+        SCOPED_TRACE(following);
+        openPicker(following);
+        openBrand("赤骁");
+        ASSERT_TRUE(driver->tap("赤骁 C6"));
+        EXPECT_EQ(kit::ProgressHUD::kind(), kit::ProgressHUD::Kind::Error);
+        EXPECT_EQ(kit::ProgressHUD::status(), "您已关注过该车型");
+        driver->advance(1);
+        EXPECT_TRUE(carOps(1).empty());
+        EXPECT_EQ(nav->topViewController(), picker);
+        EXPECT_EQ(picker->carCoutn, following);
+        ASSERT_TRUE(driver->back());
+        driver->advance(0.5);
+    }
 }
 
 TEST_F(CarTypeFollowTest, ARefusedFollowLeavesTheListTheCountAndTheOpenerAlone) {

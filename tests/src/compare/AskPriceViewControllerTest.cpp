@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "kit/foundation/Screen.h"
 #include "kit/foundation/UserDefaults.h"
 #include "kit/net/HttpClient.h"
 #include "kit/testing/Driver.h"
@@ -133,15 +134,43 @@ TEST_F(AskPriceTest, LeadingZeroRefusedAndNinthDigitDropped) {
     EXPECT_EQ(screen->licence_price->text(), "99999999");
 }
 
-TEST_F(AskPriceTest, ScrollOffsetsFollowTheFieldAndReturnOnTap) {
-    open();
-    driver->tap(screen->min_price);
-    EXPECT_EQ(screen->scrollerView->contentOffset().y, 99);
-    driver->tap(screen->name_textField);
-    EXPECT_EQ(screen->scrollerView->contentOffset().y, 315);
-    kit::TapGestureRecognizer tap;
-    screen->keyboardHide(tap);
-    EXPECT_EQ(screen->scrollerView->contentOffset().y, 98);
+// Where a field scrolls the sheet depends on the field and on whether the
+// screen is 1242 x 2208 pixels; a tap on the screen puts the keys away and
+// brings each of those places back to its own.
+TEST_F(AskPriceTest, ScrollOffsetsFollowTheFieldAndTheScreenAndReturnOnATap) {
+    const struct {
+        kit::Size size;
+        double scale;
+        double sheet, sheetBack, form, formBack;
+    } screens[] = {{{375, 667}, 2, 99, 0, 315, 98},
+                   {{414, 736}, 3, 0, 0, 130, 0},
+                   {{414, 736}, 2, 99, 0, 315, 98},
+                   {{320, 568}, 2, 99, 0, 315, 98}};
+    for (const auto& s : screens) {
+        SCOPED_TRACE(testing::Message() << s.size.width << " x " << s.size.height << " at " << s.scale);
+        screen = makeAskPriceScreen(kit::Value{{"carDic", modelRow()}});
+        nav = std::make_shared<kit::NavigationController>(screen);
+        driver = std::make_unique<kit::testing::Driver>(nav, s.size);
+        kit::Screen::main().scale = s.scale;
+        driver->settle();
+        const kit::Point title{s.size.width / 2, 42};
+
+        ASSERT_TRUE(driver->tap(screen->min_price)) << driver->lastError();
+        driver->advance(0.3);
+        EXPECT_EQ(screen->scrollerView->contentOffset().y, s.sheet);
+        ASSERT_TRUE(driver->tapAt(title)) << driver->lastError();
+        driver->advance(0.3);
+        EXPECT_EQ(driver->editingView(), nullptr);
+        EXPECT_EQ(screen->scrollerView->contentOffset().y, s.sheetBack);
+
+        ASSERT_TRUE(driver->tap(screen->name_textField)) << driver->lastError();
+        driver->advance(0.3);
+        EXPECT_EQ(screen->scrollerView->contentOffset().y, s.form);
+        ASSERT_TRUE(driver->tapAt(title)) << driver->lastError();
+        driver->advance(0.3);
+        EXPECT_EQ(driver->editingView(), nullptr);
+        EXPECT_EQ(screen->scrollerView->contentOffset().y, s.formBack);
+    }
 }
 
 struct FormCase {

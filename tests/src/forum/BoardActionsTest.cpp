@@ -117,6 +117,49 @@ TEST_F(BoardActionsTest, RefusalsAndFailuresFreeTheButton) {
     EXPECT_EQ(board->activeBtn->currentTitle(), "加油");
 }
 
+// A second tap while the follow or the cheer is out sends nothing more: the
+// one reply then decides what the button shows.
+TEST_F(BoardActionsTest, ATapWhileTheReplyIsOutSendsNothing) {
+    signIn("10088");
+    open(101, "新车资讯");
+    struct Case {
+        const char* button;
+        std::int64_t atype;
+        const char* hud;
+        const char* after;
+    };
+    const Case cases[] = {{"关注", 1, "success:关注后推送相关精选帖子", "加油"},
+                          {"加油", 3, "success:本区活跃度增加,感谢有你", "加油"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.button);
+        const std::size_t sent = requestsOf(10).size();
+        backend().injectFault(kFollowOp, backend::Fault::hold(), backend::Times::Once);
+        ASSERT_TRUE(driver->tap(c.button)) << driver->lastError();
+        ASSERT_TRUE(backend().waitForRequest([&](const auto& r) {
+            return r.funid == 24 && r.opType() == 10 && r.data["atype"].integerValue() == c.atype;
+        }));
+        driver->advance(0.5);
+        EXPECT_FALSE(board->activeBtn->userInteractionEnabled);
+        driver->tap(c.button);
+        driver->advance(0.5);
+        EXPECT_EQ(requestsOf(10).size(), sent + 1);
+        // The tap the button ignores reaches the header under it, whose
+        // detail area opens the board's details: the person comes back.
+        if (driver->visibleController() != board) {
+            ASSERT_TRUE(driver->back()) << driver->lastError();
+            driver->advance(0.5);
+        }
+        ASSERT_EQ(driver->visibleController(), board);
+        backend().releaseHeld();
+        ASSERT_TRUE(idle());
+        EXPECT_EQ(requestsOf(10).size(), sent + 1);
+        EXPECT_EQ(requestsOf(10).back().data["atype"].integerValue(), c.atype);
+        EXPECT_TRUE(hudSaid(c.hud));
+        EXPECT_EQ(board->activeBtn->currentTitle(), c.after);
+        EXPECT_TRUE(board->activeBtn->userInteractionEnabled);
+    }
+}
+
 TEST_F(BoardActionsTest, AVisitorIsSentToSignIn) {
     open(101, "新车资讯");
     ASSERT_TRUE(driver->tap("关注"));

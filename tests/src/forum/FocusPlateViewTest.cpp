@@ -59,7 +59,7 @@ protected:
         driver->advance(FocusPlateView::kFlySeconds);
         driver->advance(FocusPlateView::kSpringSeconds);
     }
-    std::vector<std::string> names(std::initializer_list<int> ids) {
+    std::vector<std::string> names(const std::vector<int>& ids) {
         std::vector<std::string> out;
         for (int i : ids) out.push_back("专区" + std::to_string(i));
         return out;
@@ -70,16 +70,30 @@ protected:
     std::shared_ptr<FocusPlateView> popup;
 };
 
-TEST_F(FocusPlateViewTest, FourteenBoardsComeInRotatingBatches) {
-    popup->setDataSource(hotBoards(14));
-    popup->show();
-    popup->changeFocusWithAnimate(false);
-    driver->advance(0.01);
-    EXPECT_EQ(shown(), names({1, 2, 3, 4, 5, 6}));
-    nextBatch();
-    EXPECT_EQ(shown(), names({7, 8, 9, 10, 11, 12}));
-    nextBatch();
-    EXPECT_EQ(shown(), names({13, 14, 1, 2, 3, 4}));
+// Each batch is the next six of a rotating list, from seven boards on; six
+// or fewer show the same boards every time.
+TEST_F(FocusPlateViewTest, BoardsComeInRotatingBatches) {
+    struct Case {
+        int boards;
+        std::vector<std::vector<int>> batches;
+    };
+    const Case cases[] = {
+        {14, {{1, 2, 3, 4, 5, 6}, {7, 8, 9, 10, 11, 12}, {13, 14, 1, 2, 3, 4}}},
+        {7, {{1, 2, 3, 4, 5, 6}, {7, 1, 2, 3, 4, 5}, {6, 7, 1, 2, 3, 4}}},
+        {6, {{1, 2, 3, 4, 5, 6}, {1, 2, 3, 4, 5, 6}, {1, 2, 3, 4, 5, 6}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.boards);
+        popup->setDataSource(hotBoards(c.boards));
+        popup->show();
+        popup->changeFocusWithAnimate(false);
+        driver->advance(0.01);
+        EXPECT_EQ(shown(), names(c.batches[0]));
+        for (std::size_t b = 1; b < c.batches.size(); ++b) {
+            nextBatch();
+            EXPECT_EQ(shown(), names(c.batches[b])) << "batch " << b + 1;
+        }
+    }
 }
 
 TEST_F(FocusPlateViewTest, FourBoardsStayTheSameAndBadEntriesAreLeftOut) {

@@ -9,8 +9,10 @@
 #include <vector>
 
 #include "kit/ui/ProgressHUD.h"
+#include "src/forum/CarPlateController.h"
 #include "src/forum/TopicRankCell.h"
 #include "src/forum/TopicRankController.h"
+#include "src/posts/DiscussionView.h"
 #include "src/session/Users.h"
 #include "tests/src/forum/RankingTest.h"
 
@@ -224,6 +226,56 @@ TEST_F(TopicRankTest, ARowWithoutAPostOpensNothing) {
         ASSERT_TRUE(driver->selectRow(ranking->table, {1, row}));
         EXPECT_EQ(nav->topViewController(), ranking) << row;
     }
+}
+
+// A ranked post that a board's head deletes later: the ranking still lists
+// its place, but names nobody, and the row says the post is gone.
+TEST_F(TopicRankTest, APostDeletedAfterItWasRankedLeavesItsPlaceNamelessAndOpensNothing) {
+    signIn("10086");  // head of 用车养车
+    auto before = openRanking(9);
+    ASSERT_TRUE(before);
+    ASSERT_TRUE(rowAt(*before, 1, 0));
+    EXPECT_EQ(rowAt(*before, 1, 0)->nickName->text(), "小鹿开车");
+    nav->popToRootViewController(false);
+    driver->settle();
+
+    auto board = open<CarPlateController>("carPlate", Value{{"tagID", 102}, {"platename", "用车养车"}});
+    ASSERT_TRUE(board);
+    const auto& list = board->discussView;
+    auto sectionOf = [&](std::int64_t pid) {
+        for (std::size_t i = 0; i < list->latestArray.size(); ++i) {
+            if (list->latestArray.at(i)["id"].integerValue() == pid) return int(i) + 1;
+        }
+        return 0;
+    };
+    for (int i = 0; i < 20 && sectionOf(6012) == 0; ++i) {
+        driver->advance(0.25);
+        answered();
+    }
+    const int section = sectionOf(6012);
+    ASSERT_GT(section, 0);
+    list->discussTable->scrollToRow({section, 0}, kit::TableView::ScrollPosition::Middle, false);
+    driver->settle();
+    auto cell = std::dynamic_pointer_cast<kit::View>(list->discussTable->cellForRow({section, 0}));
+    ASSERT_TRUE(cell);
+    ASSERT_TRUE(driver->longPress(cell)) << driver->lastError();
+    ASSERT_TRUE(driver->answerAlert("删帖")) << driver->lastError();
+    ASSERT_TRUE(answered());
+    const auto said = kit::ProgressHUD::history();
+    ASSERT_NE(std::find(said.begin(), said.end(), "success:删帖成功"), said.end()) << testing::PrintToString(said);
+    nav->popToRootViewController(false);
+    driver->settle();
+
+    auto after = openRanking(9);
+    ASSERT_TRUE(after);
+    auto gone = rowAt(*after, 1, 0);
+    ASSERT_TRUE(gone);
+    EXPECT_EQ(gone->ranking->text(), "1");
+    EXPECT_EQ(gone->nickName->text(), "");
+    EXPECT_EQ(gone->photoImage->headImageView->image->name(), "us_headimage_default");
+    ASSERT_TRUE(driver->selectRow(after->table, {1, 0}));
+    EXPECT_EQ(nav->topViewController(), after);
+    EXPECT_EQ(kit::ProgressHUD::status(), "此贴已被删除");
 }
 
 TEST_F(TopicRankTest, ARefusedOrLostReplyLeavesTheHeadersAlone) {

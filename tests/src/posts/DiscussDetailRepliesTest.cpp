@@ -102,6 +102,10 @@ TEST_F(DiscussDetailRepliesTest, AReplyToThePostAndToFloor12AsTheStandInReceives
     awardHost->lock()->dismissView(nullptr);
     driver->advance(0.5);
     EXPECT_EQ(reminderCards(), 1);
+    // A tap on the dimmed area around the card leaves it up.
+    ASSERT_TRUE(driver->tapAt({20, 620})) << driver->lastError();
+    driver->advance(0.5);
+    EXPECT_EQ(reminderCards(), 1);
     // 立即开启 leads to the app's own page of the settings and closes the card.
     ASSERT_TRUE(driver->tap("立即开启"));
     driver->advance(0.5);

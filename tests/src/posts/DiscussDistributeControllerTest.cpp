@@ -537,6 +537,10 @@ TEST_F(DiscussDistributeControllerTest, TheNotificationPromptShowsOncePerVersion
         composer->checkNoticeSet();
         EXPECT_TRUE(driver->sees("开启评论提醒"));
         EXPECT_EQ(kit::UserDefaults::standard().stringForKey("notice_1.0"), "YES");
+        // The dimmed area around the card does not close it: only its buttons do.
+        ASSERT_TRUE(driver->tapAt({20, 620})) << driver->lastError();
+        driver->advance(1);
+        EXPECT_TRUE(driver->sees("开启评论提醒"));
         ASSERT_TRUE(driver->tap(button));
         driver->advance(1);
         EXPECT_FALSE(driver->sees("开启评论提醒"));

@@ -75,6 +75,45 @@ TEST_F(MessageCentreTest, ASwipeToTheSystemTabRemovesBothDots) {
     EXPECT_FALSE(dotShown(centre->systemUnreadView));
 }
 
+// A finger that carries the pager past the middle of a page and back, without
+// letting go, has shown the next page's title: its dot goes even though the
+// pager comes to rest where it started. Short of the middle, it stays.
+TEST_F(MessageCentreTest, ADragPastTheMiddleAndBackTakesTheNextTabsDot) {
+    const struct {
+        int from;        // the page the drag starts on
+        double reach;    // how far the finger carries the pager, in pages
+        bool community;  // the community dot still shows afterwards
+        bool system;     // the system dot still shows afterwards
+    } drags[] = {{0, 0.4, true, true}, {0, 0.6, false, true}, {1, 0.4, false, true}, {1, 0.6, false, false}};
+    for (const auto& d : drags) {
+        SCOPED_TRACE(testing::Message() << "from page " << d.from << " by " << d.reach);
+        counters("1,1,0");
+        open();
+        ASSERT_TRUE(dotShown(centre->communityUnreadView));
+        ASSERT_TRUE(dotShown(centre->systemUnreadView));
+        // The second page is reached by a drag short of its own middle.
+        if (d.from == 1) {
+            ASSERT_TRUE(driver->drag(centre->scroll, {-width(), 0}));
+            driver->advance(0.5);
+            ASSERT_EQ(centre->scroll->contentOffset().x, width());
+            ASSERT_FALSE(dotShown(centre->communityUnreadView));
+            ASSERT_TRUE(dotShown(centre->systemUnreadView));
+        }
+        const double start = centre->scroll->contentOffset().x;
+        ASSERT_TRUE(driver->fingerDown({width() / 2, 400})) << driver->lastError();
+        for (int i = 0; i < 4; ++i) ASSERT_TRUE(driver->fingerMove({-width() * d.reach / 4, 0}));
+        EXPECT_DOUBLE_EQ(centre->scroll->contentOffset().x, start + width() * d.reach);
+        for (int i = 0; i < 4; ++i) ASSERT_TRUE(driver->fingerMove({width() * d.reach / 4, 0}));
+        ASSERT_TRUE(driver->fingerLift());
+        driver->advance(0.5);
+        EXPECT_EQ(centre->scroll->contentOffset().x, start) << "back on the page it started from";
+        EXPECT_EQ(dotShown(centre->communityUnreadView), d.community);
+        EXPECT_EQ(dotShown(centre->systemUnreadView), d.system);
+        nav->popViewController(false);
+        driver->advance(0.5);
+    }
+}
+
 TEST_F(MessageCentreTest, LoadMoreAppendsTheLastShortPageAndEndsPaging) {
     open();
     auto& list = *centre->notiView;
