@@ -376,8 +376,9 @@ const std::map<std::string, std::string>& mayBeBlank() {
 }
 
 // Nothing is kept that a person could not have meant to send: at every
-// handler, each text a person writes sent empty, as spaces, as line breaks
-// or as ideographic spaces (or left out, where it must be there) is refused
+// handler, each text a person writes sent empty, as spaces, as line breaks,
+// as ideographic spaces or as any of the characters that draw nothing
+// (drawingNothing; or left out, where it must be there) is refused
 // with its handler's words, and the store holds what it held; the same
 // holds at every route.  Texts that may be blank are kept empty, never
 // blank.  The walk is built from the registry, so a handler or route added
