@@ -372,7 +372,7 @@ std::optional<std::string> BackendServer::replyFor(ReceivedRequest& r, std::opti
         ReceivedRequest stored = r;
         stored.data = StandInSettings::moved(std::move(stored.data), hostAndPort(), storedHost_);
         // Every text the handler sees is one it may keep.
-        if (auto refusal = RequestTexts::keep(stored.data, entry->texts.fields)) {
+        if (auto refusal = RequestTexts::keep(stored.data, entry->texts)) {
             return sentAfresh(RequestTexts::refused(entry->texts, *refusal), status);
         }
         ServiceCall call{stored, store_, fixture, settings_, hostAndPort(), objectsFolder()};

@@ -46,8 +46,8 @@ std::string unescaped(std::string_view raw, TextField::Written written) {
     return out;
 }
 
-// Whether a member of the request, as sent, holds something (a text that
-// is not blank, a list or dictionary that is not empty, any number).
+// Whether a member of the request, as sent, holds something in a text's
+// place (a text that is not blank, an address list that is not empty).
 using Holds = std::function<bool(const std::string& name)>;
 
 // The refusal of a declared text with nothing in it (or left out where it
@@ -127,6 +127,15 @@ std::optional<std::string> checkField(const std::string& value, const std::strin
     return document ? checkOthers(*document, name, {}) : std::nullopt;
 }
 
+// The refusal of a declared address list sent as anything but a list of strings.
+std::optional<std::string> checkList(kit::Value& data, const AddressList& list) {
+    bool wrongKind = false;
+    const kit::Value* value = valueAt(data, list.path, wrongKind);
+    bool wellFormed = !wrongKind && (!value || value->isArray());
+    for (std::size_t i = 0; wellFormed && value && i < value->size(); ++i) wellFormed = value->get(i).isString();
+    return wellFormed ? std::nullopt : std::optional(list.name + "格式错误");
+}
+
 }  // namespace
 
 std::optional<std::string> RequestTexts::keep(std::vector<std::pair<std::string, std::string>>& named,
@@ -160,17 +169,21 @@ std::optional<std::string> RequestTexts::keep(std::vector<std::pair<std::string,
     return std::nullopt;
 }
 
-std::optional<std::string> RequestTexts::keep(kit::Value& data, const std::vector<TextField>& fields) {
+std::optional<std::string> RequestTexts::keep(kit::Value& data, const TextRules& rules) {
+    for (const AddressList& list : rules.lists) {
+        if (auto refused = checkList(data, list)) return refused;
+    }
+    // Only a text or a declared list stands in a text's place: a number, a
+    // truth value or a dictionary sent there is not something to show.
     const Holds holds = [&](const std::string& path) {
         bool wrongKind = false;
         const kit::Value* v = valueAt(data, path, wrongKind);
-        if (!v || v->isNull()) return false;
+        if (!v) return false;
         if (v->isString()) return !TextFields::blank(v->str());
-        if (v->isArray() || v->isDict()) return !v->empty();
-        return true;
+        return v->isArray() && !v->empty();
     };
     std::set<std::string> declared;
-    for (const TextField& field : fields) {
+    for (const TextField& field : rules.fields) {
         declared.insert(field.path);
         bool wrongKind = false;
         kit::Value* value = valueAt(data, field.path, wrongKind);

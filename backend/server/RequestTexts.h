@@ -28,8 +28,9 @@ public:
 
     // Puts each declared text of data in the form that is kept; the refusal
     // when a text of data may not be kept, or a declared text is there as
-    // another kind than a string ("<name>格式错误").
-    static std::optional<std::string> keep(kit::Value& data, const std::vector<TextField>& fields);
+    // another kind than a string, or a declared address list as another kind
+    // than a list of strings ("<name>格式错误").
+    static std::optional<std::string> keep(kit::Value& data, const TextRules& rules);
     // The same for the named fields of a route's request (query or form):
     // names as undeclared texts, values as their declarations say.
     static std::optional<std::string> keep(std::vector<std::pair<std::string, std::string>>& named,

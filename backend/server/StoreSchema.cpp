@@ -156,16 +156,20 @@ bool StoreSchema::seed(Database& db) {
                               {uid, other.stringValue(), ++seq});
         }
     }
-    // One balance and one experience a user: the mall's starting coins, the
-    // growth figures' starting experience, and the listed users' own.
-    const std::int64_t coins = mall["startingCoins"].integerValue();
+    // One balance and one experience a user: the seed's people have the
+    // mall's "seededCoins" and the growth figures' starting experience, or
+    // the listed users' own; an account made later starts with no coins and
+    // the starting experience.
+    const std::int64_t coins = mall["seededCoins"].integerValue();
     const std::int64_t experience = growth["startingExperience"].integerValue();
     const auto levels = Store::encode(growth["levels"]);
     ok = ok && levels &&
-         db.run("INSERT INTO meta(key, value) VALUES('next_uid', ?), ('starting_coins', ?), "
+         db.run("INSERT INTO meta(key, value) VALUES('next_uid', ?), ('starting_coins', 0), "
                 "('starting_experience', ?), ('levels', ?)",
-                {nextUid, coins, experience, *levels});
+                {nextUid, experience, *levels});
     kit::Value wallets = kit::Value::dict();
+    for (const auto& [uid, user] : users.dict_()) wallets[uid] = kit::Value::dict();
+    for (const auto& [uid, profile] : publicProfiles.dict_()) wallets[uid] = kit::Value::dict();
     for (const auto& [uid, seedUser] : mall["seedUsers"].dict_()) wallets[uid]["coins"] = seedUser["coins"];
     for (const auto& [uid, seedUser] : growth["seedUsers"].dict_()) wallets[uid]["experience"] = seedUser["experience"];
     for (const auto& [uid, w] : wallets.dict_()) {

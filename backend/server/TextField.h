@@ -35,9 +35,8 @@ struct TextField {
     std::string tooLong = {};
     // The refusal of escapes that are not UTF-8; the first byte named when empty.
     std::string unreadable = {};
-    // What a blank text is: empty, or only white space (spaces, tabs, line
-    // breaks, U+3000 and the other spaces; kit::text::isWhiteSpace, as the
-    // client's text boxes judge it).
+    // What a blank text is: one of which nothing is drawn (empty, or only
+    // white space and characters that draw nothing; TextFields::blank).
     enum class Blank {
         Refused,        // refused, and so is the text left out where the dictionary it sits in is sent
         RefusedIfSent,  // refused when sent; it may be left out (a profile change that keeps the nickname)
@@ -48,8 +47,21 @@ struct TextField {
     // The refusal of a blank text; "<name>不能为空" when empty.
     std::string empty = {};
     // Members of "data" that, when they hold something, were sent in the
-    // text's place (a reply's pictures and clip): a blank text is taken beside them.
+    // text's place (a reply's pictures and clip): a blank text is taken beside
+    // them.  Each is a declared text that is not blank, or a declared address
+    // list that is not empty (AddressList); nothing else stands for a text.
     std::vector<std::string> orElse = {};
+};
+
+// A list of addresses a request carries beside its texts (a post's
+// pictures): when sent, it is a list of texts, each held to the rule of
+// undeclared texts; anything else in its place is refused by its name
+// ("图片格式错误").  Which addresses name something is the handler's to judge.
+struct AddressList {
+    // Keys of nested dictionaries joined by ".", as TextField::path.
+    std::string path;
+    // How refusals name it: "图片".
+    std::string name;
 };
 
 struct TextRules {
@@ -57,6 +69,7 @@ struct TextRules {
     // The reply a refusal is answered with; {"result" status 1, "status" 0,
     // "message"} when there is none.
     std::function<kit::Value(const std::string& message)> refuse = {};
+    std::vector<AddressList> lists = {};
 };
 
 }  // namespace backend

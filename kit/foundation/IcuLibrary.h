@@ -1,6 +1,7 @@
 #pragma once
-// ICU's regular expressions and UTF conversions, loaded when a pattern is
-// first matched instead of at the program's start: ICU's libraries hold two
+// ICU's regular expressions, UTF conversions and character properties,
+// loaded when a pattern is first matched or a character's class first asked
+// for, instead of at the program's start: ICU's libraries hold two
 // thousand symbol relocations and eleven thousand pointers that the loader
 // would fix up at every start, for the few screens that check a text's form.
 // ICU is linked into a module of its own (kit_icu_module) that hands back a
@@ -11,6 +12,7 @@
 // Callers call through the table by the functions' own names
 // (`iculib::functions().uregex_open(...)`) once library() gave it.
 
+#include <unicode/uchar.h>
 #include <unicode/uregex.h>
 #include <unicode/ustring.h>
 #include <unicode/utypes.h>
@@ -18,7 +20,9 @@
 #include "kit/foundation/ModuleTable.h"
 
 #define KIT_ICU_FUNCTIONS(X) \
+    X(u_charType) \
     X(u_errorName) \
+    X(u_hasBinaryProperty) \
     X(u_strFromUTF8WithSub) \
     X(u_strToUTF8WithSub) \
     X(uregex_clone) \

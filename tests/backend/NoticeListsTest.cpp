@@ -49,7 +49,7 @@ TEST_F(NoticeListsTest, TwentyAPageWithTheLastShort) {
     const kit::Value page = notices(9, 1);
     EXPECT_EQ(page["postFollowTipDetail"].at(9)["q_voice"].stringValue().rfind("http://127.0.0.1:", 0), 0U);
     const kit::Value articles = articleReplies(1);
-    ASSERT_EQ(articles["comments"].size(), 17U);
+    ASSERT_EQ(articles["comments"].size(), 8U);
     EXPECT_FALSE(articles["comments"].at(0)["articleTitle"].stringValue().empty());
     EXPECT_TRUE(articles["comments"].at(0)["articles"].isDict());
     EXPECT_EQ(articleReplies(2)["comments"].size(), 0U);

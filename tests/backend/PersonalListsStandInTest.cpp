@@ -54,8 +54,8 @@ TEST_F(PersonalListsStandInTest, FavouritesPageAndCancelPerUser) {
     const auto left = ids(callAs("10086", 0, 30, kit::Value{{"op_type", 1}, {"type", 2}, {"pageid", 1}})["atitle"]);
     EXPECT_EQ(std::count(left.begin(), left.end(), a) + std::count(left.begin(), left.end(), b), 0);
 
-    // Another user's lists start on their own.
-    EXPECT_EQ(favouritePages("10087", 1, "postDetail"), (std::vector<std::size_t>{3, 0, 0}));
+    // Another user's lists are their own: the seed lists none for 10087.
+    EXPECT_EQ(favouritePages("10087", 1, "postDetail"), (std::vector<std::size_t>{0, 0, 0}));
     EXPECT_EQ(favouritePages("10087", 2, "atitle"), (std::vector<std::size_t>{0, 0, 0}));
 }
 

@@ -349,6 +349,25 @@ TEST_F(TextWalkTest, EveryDeclaredTextOfAnotherKindIsRefusedByNameAndBlankOnesWh
     expectStoreKeptAfterTheWalk(before);
 }
 
+// Texts of which nothing is drawn, each of the characters that draw
+// nothing alone (twice, and beside a space).
+std::vector<std::pair<std::string, std::string>> drawingNothing() {
+    const std::pair<const char*, const char*> characters[] = {
+        {"zero-width space", "\u200B"},   {"ZWNJ", "\u200C"},
+        {"ZWJ", "\u200D"},                {"word joiner", "\u2060"},
+        {"BOM", "\uFEFF"},                {"Hangul filler", "\u3164"},
+        {"Hangul choseong filler", "\u115F"}, {"halfwidth Hangul filler", "\uFFA0"},
+        {"braille blank", "\u2800"},      {"Mongolian vowel separator", "\u180E"},
+        {"soft hyphen", "\u00AD"},        {"combining grapheme joiner", "\u034F"},
+        {"LRM", "\u200E"},                {"RLM", "\u200F"},
+        {"bidi isolates", "\u2066\u2069"}, {"tag space", "\U000E0020"},
+        {"variation selector", "\uFE0F"},
+    };
+    std::vector<std::pair<std::string, std::string>> out;
+    for (const auto& [name, c] : characters) out.emplace_back(name, std::string(c) + c + " " + c);
+    return out;
+}
+
 // The declared texts that may be blank, each with why: every other one is
 // what a person writes, and is never kept blank.
 const std::map<std::string, std::string>& mayBeBlank() {
@@ -364,8 +383,9 @@ const std::map<std::string, std::string>& mayBeBlank() {
 }
 
 // Nothing is kept that a person could not have meant to send: at every
-// handler, each text a person writes sent empty, as spaces, as line breaks
-// or as ideographic spaces (or left out, where it must be there) is refused
+// handler, each text a person writes sent empty, as spaces, as line breaks,
+// as ideographic spaces or as any of the characters that draw nothing
+// (drawingNothing; or left out, where it must be there) is refused
 // with its handler's words, and the store holds what it held; the same
 // holds at every route.  Texts that may be blank are kept empty, never
 // blank.  The walk is built from the registry, so a handler or route added
@@ -376,10 +396,11 @@ TEST_F(TextWalkTest, EveryBlankTextAPersonWritesIsRefusedAndNothingIsStored) {
     const auto before = documents();
     const auto textsBefore = storedTexts();
     struct Spelling {
-        const char* name;
+        std::string name;
         std::string text;
     };
-    const Spelling spellings[] = {{"empty", ""}, {"spaces", "   "}, {"line breaks", "\n\r\n"}, {"U+3000", "\u3000\u3000"}};
+    std::vector<Spelling> spellings{{"empty", ""}, {"spaces", "   "}, {"line breaks", "\n\r\n"}, {"U+3000", "\u3000\u3000"}};
+    for (const auto& [name, text] : drawingNothing()) spellings.push_back({name, text});
     // A profile change sends only what changes.
     const std::set<std::string> mayBeLeftOut{"vantrel_account/1/* userinfo.nickname"};
     auto written = [](const TextField& field, const std::string& text) {
@@ -401,7 +422,7 @@ TEST_F(TextWalkTest, EveryBlankTextAPersonWritesIsRefusedAndNothingIsStored) {
                 if (print) std::printf("| %s | %s | %s | %s |\n", keyOf(h).c_str(), field.path.c_str(), how, message.c_str());
             };
             for (const Spelling& blank : spellings) {
-                check(blank.name, sendWith(base.service, h.funid, base.data, field.path, written(field, blank.text)));
+                check(blank.name.c_str(), sendWith(base.service, h.funid, base.data, field.path, written(field, blank.text)));
                 ++walked;
             }
             if (mayBeLeftOut.count(key) == 0) {
@@ -432,7 +453,7 @@ TEST_F(TextWalkTest, EveryBlankTextAPersonWritesIsRefusedAndNothingIsStored) {
             }
         }
     }
-    EXPECT_GE(walked, 4u * 12);
+    EXPECT_GE(walked, spellings.size() * 12);
     EXPECT_TRUE(documents() == before);
     EXPECT_TRUE(storedTexts() == textsBefore);
 
@@ -453,6 +474,70 @@ TEST_F(TextWalkTest, EveryBlankTextAPersonWritesIsRefusedAndNothingIsStored) {
         EXPECT_TRUE(text.empty() || !TextFields::blank(text) ||
                     std::find(textsBefore.begin(), textsBefore.end(), std::make_pair(where, text)) != textsBefore.end())
             << where << " holds \"" << text << "\"";
+    }
+}
+
+// A picture list is a list of addresses: anything else in its place is
+// refused by its name at every handler that declares one, with words beside
+// it or none, and nothing is stored.  Words beside characters that draw
+// nothing, and a picture without words, are still taken as sent.
+TEST_F(TextWalkTest, AnAddressListOfAnotherKindIsRefusedByNameAndWordsAreStillTaken) {
+    const auto accepted = acceptedRequests();
+    const auto before = documents();
+    std::size_t walked = 0;
+    for (const Registry::Handler& h : Registry::builtIn().handlers()) {
+        for (const AddressList& list : h.texts.lists) {
+            const Accepted& base = accepted.at(keyOf(h));
+            for (const TextField& field : h.texts.fields) {
+                if (std::find(field.orElse.begin(), field.orElse.end(), list.path) == field.orElse.end()) continue;
+                for (const std::string& words : {std::string(), std::string("同去"), std::string("\u200B")}) {
+                    for (const char* kind : {"{\"a\": 1}", "\"x\"", "7", "true", "null", "[7]", "[{\"a\": 1}]"}) {
+                        SCOPED_TRACE(keyOf(h) + " " + list.path + " " + kind + " beside \"" + words + "\"");
+                        kit::Value data = base.data;
+                        setAt(data, field.path,
+                              field.written == TextField::Written::AsIs ? words : kit::text::urlEncode(words));
+                        const kit::Value answer = sendJson(base.service, h.funid, data, list.path, kind);
+                        EXPECT_FALSE(taken(h, answer));
+                        EXPECT_EQ(answer["message"].stringValue(), list.name + "格式错误");
+                        ++walked;
+                    }
+                }
+            }
+        }
+    }
+    EXPECT_GE(walked, 2u * 3 * 7);
+    EXPECT_TRUE(documents() == before);
+
+    // A reply with words is taken and kept as sent, whatever stands beside them.
+    const std::string picture = "http://" + server_->hostAndPort() + "/storage/files/post/walk";
+    server_->withStore([](Store& store) {
+        store.at("storage_objects", [] { return kit::Value::dict(); })["post/walk"] = kit::Value{{"hash", "walk"}};
+    });
+    kit::Value pictures = kit::Value::array();
+    pictures.push(picture);
+    struct Kept {
+        std::string text;
+        kit::Value urls;
+    };
+    const Kept kept[] = {{"好\u200B", kit::Value::array()},
+                         {"\u200B同去\u200D", kit::Value::array()},
+                         {"\u2764\uFE0F", kit::Value::array()},
+                         {"", pictures},
+                         {"\u200B", pictures}};
+    const Accepted& base = accepted.at("QA_platform/24/4");
+    for (const Kept& k : kept) {
+        SCOPED_TRACE("\"" + k.text + "\"");
+        kit::Value data = base.data;
+        data["content"] = kit::text::urlEncode(k.text);
+        data["urls"] = k.urls;
+        const kit::Value answer = callAs("10086", base.service, 24, data);
+        EXPECT_EQ(answer["message"].stringValue(), "评论成功");
+        kit::Value last;
+        server_->withStore([&](Store& store) {
+            last = store.read("post_floors")["posts"]["6005"]["floors"].arr().back();
+        });
+        EXPECT_EQ(last["content"].stringValue(), TextFields::blank(k.text) ? std::string() : k.text);
+        EXPECT_EQ(last["postFollowImages"].size(), k.urls.size());
     }
 }
 

@@ -1,6 +1,6 @@
 // The signed-in user's achievements and coin records on the growth service
 // ("experiences_scores"), kept per user in the store under "growth_users",
-// each user starting from the store's "growth" document:
+// each user starting as the store's "growth" document says (GrowthTitles.h):
 //   function 8, op_type 3  the achievement list ("titlesManage");
 //   function 8, op_type 2  a claim: granted once per waiting prize (status 1,
 //                          "prizes" and the achievement after it as
@@ -32,27 +32,35 @@ struct Growth {
     Store& store;
     std::string uid;
 
-    // The user's achievements, made from the store's "growth" document the
-    // first time, with the prizes it lists waiting in the prizes table.
+    // The user's achievements, made the first time from the store's
+    // "growth" document: each achievement at its "start", or where the
+    // document's "seedUsers" list the user, as far as they had come, with
+    // the prizes listed there waiting in the prizes table.
     kit::Value& state() {
         kit::Value& all = store.at("growth_users");
         if (!all.isDict()) all = kit::Value::dict();
         if (!all[uid].isDict()) {
             const kit::Value seed = store.at("growth");
+            const kit::Value& own = seed["seedUsers"][uid]["titles"];
             kit::Value titles = kit::Value::array();
             for (const kit::Value& t : seed["titles"].arr()) {
-                const kit::Value& waiting = t["waitingPrizes"];
+                const kit::Value& reached = own[t["actionType"].stringValue()];
+                const kit::Value& waiting = reached["waitingPrizes"];
                 for (std::size_t i = 0; waiting.isArray() && i < waiting.size(); ++i) {
-                    const kit::Value& grants = t["grants"];
+                    const kit::Value& grants = reached["grants"];
                     Prizes::grantWithId(store, uid, waiting.at(i).integerValue(), t["actionType"].integerValue(),
                                         grants.isArray() && i < grants.size() ? grants.at(i) : kit::Value::dict());
                 }
                 kit::Value kept = t;
                 // The ladder is the achievement's, not the user's (GrowthTitles.h).
-                for (const char* key : {"waitingPrizes", "grants", "ranks", "iconChkHighlight", "iconChkDefault",
-                                        "iconPrompt"}) {
+                for (const char* key : {"start", "ranks", "iconChkHighlight", "iconChkDefault", "iconPrompt"}) {
                     kept.erase(key);
                 }
+                for (const auto& [k, v] : t["start"].dict_()) kept[k] = v;
+                for (const auto& [k, v] : reached.dict_()) {
+                    if (k != "waitingPrizes" && k != "grants") kept[k] = v;
+                }
+                kept["prizeId"] = 0;
                 titles.push(std::move(kept));
             }
             all[uid] = kit::Value{{"titles", std::move(titles)}};

@@ -104,7 +104,8 @@ kit::Value publish(ServiceCall& call) {
     // Only a known user writes: a visitor or a stranger is told to sign in.
     const std::string uid = AccountTable::signedInUid(call.request);
     if (uid.empty() || AccountTable::user(call.store, uid).isNull()) return refuse("请先登录");
-    // Decoded and held to the text rule by the server (postTexts).
+    // Decoded and held to the text rule by the server (postTexts); "urls"
+    // is missing or a list of strings.
     const std::string title = data["topic"].stringValue();
     const std::string content = data["content"].stringValue();
     const kit::Value& urls = data["urls"];
@@ -172,10 +173,8 @@ kit::Value publish(ServiceCall& call) {
     } else {
         post["postThemeId"] = Topics::addPost(call.store, content);
         posts.arr().insert(posts.arr().begin(), post);
-        // The first post of a run earns its writer an achievement.
-        kit::Value& published = call.store.at("posts_published", [] { return kit::Value(0); });
-        published = published.integerValue() + 1;
-        if (published.integerValue() == 1) {
+        // A writer's first post of a run earns them an achievement.
+        if (Prizes::countAction(call.store, "posts_published", uid) == 1) {
             awards["achievementTitle"] = "初露锋芒";
             awards["achievementDesc"] = "第一次发布帖子";
         }
@@ -215,7 +214,8 @@ kit::Value reply(ServiceCall& call) {
         if (p["id"].integerValue() == pid) post = &p;
     }
     if (!post) return refuse("帖子不存在");
-    // Decoded and held to the text rule by the server (replyTexts).
+    // Decoded and held to the text rule by the server (replyTexts); "urls"
+    // is missing or a list of strings.
     const std::string content = data["content"].stringValue();
     const kit::Value& urls = data["urls"];
     if (urls.size() > kMostReplyPictures) return refuse("最多只能上传4张图片");
@@ -266,13 +266,12 @@ kit::Value reply(ServiceCall& call) {
     floors.push_back(std::move(floor));
     (*post)["followCount"] = std::int64_t(floors.size());
 
-    // The first reply of a run earns an achievement, every third one coins.
-    kit::Value& sent = call.store.at("replies_sent", [] { return kit::Value(0); });
-    sent = sent.integerValue() + 1;
+    // A writer's first reply of a run earns an achievement, every third one coins.
+    const std::int64_t sent = Prizes::countAction(call.store, "replies_sent", uid);
     kit::Value awards{{"assets", 0}, {"experiences", 0}};
-    if (sent.integerValue() == 1)
+    if (sent == 1)
         awards = kit::Value{{"assets", 3}, {"experiences", 2}, {"achievementTitle", "热心车友"}, {"achievementDesc", "第一次回复帖子"}};
-    if (sent.integerValue() % 3 == 0) awards = kit::Value{{"assets", 2}, {"experiences", 1}};
+    if (sent % 3 == 0) awards = kit::Value{{"assets", 2}, {"experiences", 1}};
     Wallet::award(call.store, uid, awards, "论坛回帖");
     Prizes::grantInAward(call.store, uid, awards, kCommentingAchievement, kAchievementPrizeCoins);
     kit::Value answer = AccountTable::reply(1, "评论成功");
@@ -287,18 +286,20 @@ const TextField clipText{"voice_data", "语音", kit::WrittenText::Lines::One, k
 // A post or reply with nothing in it (no text, picture or clip) is refused
 // in the client's words; an empty title is what a topic post sends.
 const std::vector<std::string> kInPlaceOfText{"urls", "voice_data"};
+// Pictures are addresses this server's object storage handed out.
+const std::vector<AddressList> kPictures{{"urls", "图片"}};
 const TextRules postTexts{{
     {"topic", "标题", kit::WrittenText::Lines::One, kLongestTitle, TextField::Written::Backslashed, "标题不能超过50字",
      "内容无法识别", TextField::Blank::Emptied},
     {"content", "内容", kit::WrittenText::Lines::Many, kLongestContent, TextField::Written::Backslashed,
      "内容不能超过500字", "内容无法识别", TextField::Blank::Refused, "内容不能为空", kInPlaceOfText},
     clipText,
-}};
+}, {}, kPictures};
 const TextRules replyTexts{{
     {"content", "内容", kit::WrittenText::Lines::Many, kLongestReply, TextField::Written::Backslashed,
      "内容不能超过500字", "内容无法识别", TextField::Blank::Refused, "内容不能为空", kInPlaceOfText},
     clipText,
-}};
+}, {}, kPictures};
 const HandlerRegistration newPosts("QA_platform", 24, 3, postTexts, publish);
 const HandlerRegistration postReplies("QA_platform", 24, 4, replyTexts, reply);
 

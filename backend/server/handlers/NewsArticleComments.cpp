@@ -3,8 +3,8 @@
 // to its floor "refFloorNum" (quoting that floor's writer and text as the
 // article holds them).  The texts arrive percent-escaped.  The comment
 // becomes the article's next floor, kept with the article for the run;
-// only a signed-in account may comment.  The first comment of a run earns
-// an achievement; each earns coins and experience.  ctype 3 pages the
+// only a signed-in account may comment.  A person's first comment of a run
+// earns an achievement; each earns coins and experience.  ctype 3 pages the
 // replies to the user's comments; other ctypes answer with the fixture.
 #include <algorithm>
 #include <cstdint>
@@ -66,10 +66,8 @@ kit::Value commentOnArticle(ServiceCall& call) {
     kit::Value& state = news::articleState(call.store, aid);
     state["comments"] = state["comments"].integerValue() + 1;
 
-    kit::Value& made = call.store.at("news_comments_sent", [] { return kit::Value(0); });
-    made = made.integerValue() + 1;
     kit::Value awards{{"assets", 2}, {"experiences", 5}};
-    if (made.integerValue() == 1) {
+    if (Prizes::countAction(call.store, "news_comments_sent", uid) == 1) {
         awards["achievementTitle"] = "妙笔生花";
         awards["achievementDesc"] = "第一次评论资讯";
     }

@@ -1,10 +1,13 @@
 #pragma once
 // Replies to the signed-in user's article comments (news function 4, ctype
-// 3): "comments", 20 a page from "pageid" 1, from
-// "store/news_reply_notices.json".  A notice keeps only its article's id
-// ("aid"); its "articleTitle" and "articles" record are the article's own
-// as the detail answers it (NewsArticleState.h), and a notice on an article
-// the news does not hold is not listed.  A visitor is refused.
+// 3): "comments", 20 a page from "pageid" 1, newest first.  A notice is a
+// floor of an article that quotes ("refFloorNum") a floor the reader wrote,
+// written by someone else and not deleted: it is read from the articles'
+// floors (NewsArticleState.h), so each person reads replies to their own
+// comments only, and a reply to a comment is its writer's notice from the
+// moment it is kept.  Each row is the replying floor with its article's
+// "articleTitle" and "articles" record as the detail answers it.  A visitor
+// is refused.
 
 #include "backend/server/Registry.h"
 

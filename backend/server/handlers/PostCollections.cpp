@@ -2,7 +2,7 @@
 // collects "id", op_type 3 takes away every id of "ids", op_type 1 lists a
 // page of 15 from "pageid" 1, latest first.  Kept for the run in the store
 // under "post_collections" ({"<uid>": [post ids, latest first]}, seeded
-// from the store fixture); any other user's list starts as the fixture's list.  Posts are found among the forum's
+// from the store fixture); a user it does not list has collected nothing.  Posts are found among the forum's
 // posts, else the fixture's.  Visitors collect nothing.  Articles (type 2)
 // are collected and listed by ArticleCollections; other types answer with
 // their fixtures.
@@ -30,13 +30,6 @@ std::optional<kit::Value> collectionFixture(ServiceCall& call, std::int64_t op) 
 kit::Value& collectedBy(ServiceCall& call, const std::string& uid) {
     kit::Value& all = call.store.at("post_collections");
     if (!all.isDict()) all = kit::Value::dict();
-    if (!all.has(uid)) {
-        kit::Value ids = kit::Value::array();
-        if (auto listed = collectionFixture(call, 1)) {
-            for (const kit::Value& post : (*listed)["postDetail"].arr()) ids.push(post["id"].integerValue());
-        }
-        all[uid] = std::move(ids);
-    }
     kit::Value& ids = all[uid];
     if (!ids.isArray()) ids = kit::Value::array();
     return ids;

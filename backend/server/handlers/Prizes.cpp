@@ -58,4 +58,12 @@ bool Prizes::wasClaimed(Store& store, const std::string& uid, std::int64_t prize
         .has_value();
 }
 
+std::int64_t Prizes::countAction(Store& store, const std::string& kind, const std::string& uid) {
+    kit::Value& counts = store.at(kind, [] { return kit::Value::dict(); });
+    if (!counts.isDict()) counts = kit::Value::dict();
+    kit::Value& mine = counts[uid];
+    mine = mine.integerValue() + 1;
+    return mine.integerValue();
+}
+
 }  // namespace backend

@@ -39,6 +39,10 @@ public:
     static std::optional<kit::Value> claim(Store& store, const std::string& uid, std::int64_t prizeId,
                                            std::int64_t actionType);
     static bool wasClaimed(Store& store, const std::string& uid, std::int64_t prizeId);
+    // Counts one more of the user's own actions of a kind (the store's
+    // document `kind`, {"<uid>": count}); the user's count with it, so an
+    // action's first time is each person's own.
+    static std::int64_t countAction(Store& store, const std::string& kind, const std::string& uid);
 };
 
 }  // namespace backend

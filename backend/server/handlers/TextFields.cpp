@@ -1,6 +1,6 @@
 #include "backend/server/handlers/TextFields.h"
 
-#include "kit/foundation/Text.h"
+#include "kit/foundation/DrawnText.h"
 
 namespace backend {
 
@@ -14,11 +14,6 @@ std::string TextFields::refusal(std::string_view field, std::string_view charact
     return std::string(field) + "含有不支持的字符（" + std::string(character) + "）";
 }
 
-bool TextFields::blank(std::string_view text) {
-    for (char32_t c : kit::text::codePoints(text)) {
-        if (!kit::text::isWhiteSpace(c)) return false;
-    }
-    return true;
-}
+bool TextFields::blank(std::string_view text) { return kit::DrawnText::blank(text); }
 
 }  // namespace backend

@@ -24,8 +24,9 @@ public:
     static std::optional<std::string> keep(std::string& text, Lines lines, std::string_view field);
     // The refusal of `field` naming `character` ("U+202E").
     static std::string refusal(std::string_view field, std::string_view character);
-    // Whether a text holds nothing but white space (kit::text::isWhiteSpace:
-    // spaces, tabs, line breaks, U+3000 ...), the client's own test of a blank text.
+    // Whether nothing of a text is drawn: it holds only white space and
+    // characters that draw nothing (zero-width spaces, direction marks,
+    // fillers ...; kit::DrawnText), so whatever shows it shows it empty.
     static bool blank(std::string_view text);
 };
 

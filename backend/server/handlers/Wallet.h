@@ -3,7 +3,8 @@
 // "wallets" table; the level is read from the experience by the levels the
 // store was seeded with.  Every screen and page that shows a user's coins or
 // level reads them here, and every grant and spending writes here.  A user
-// without a row starts from the store's starting figures.
+// without a row (an account made after the seed) starts from the store's
+// starting figures: no coins, the starting experience.
 
 #include <cstdint>
 #include <string>

@@ -5,14 +5,17 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 
 #include "kit/net/HttpClient.h"
+#include "kit/render/Render.h"
 #include "kit/ui/AlertView.h"
 #include "src/app/AdvertisementViewController.h"
 #include "src/session/LoginViewController.h"
 #include "src/session/PlistStore.h"
 #include "src/session/Users.h"
+#include "src/user/UserView.h"
 #include "src/user/UserViewController.h"
 #include "tests/src/app/AppTest.h"
 
@@ -81,6 +84,44 @@ TEST_F(WeChatSignInTest, AVisitorSignsInWithWeChatAndTheUserTabShowsTheUser) {
     ASSERT_TRUE(tab) << driver->tree();
     EXPECT_EQ(tab->userNameLabel->text(), Users::nickname());
     EXPECT_NE(tab->userNameLabel->text(), "手机号登录/注册");
+}
+
+// A WeChat user the service has no account for gets a new one, and its tab
+// shows what a new account has: no coins, level 1, no follows or fans and
+// no achievement prize waiting.
+TEST_F(WeChatSignInTest, ANewAccountsUserTabShowsNothingItHasNotEarned) {
+    auto screen = openLoginFromUserTab();
+    ASSERT_TRUE(screen);
+    ASSERT_TRUE(driver->tap("微信"));
+    approveInWeChat("wx-new-1");
+    for (int round = 0; round < 4; ++round) {
+        ASSERT_TRUE(waitForReplies());
+        driver->settle();
+    }
+    const std::string uid = Users::getUID();
+    ASSERT_FALSE(uid.empty());
+    EXPECT_NE(uid, "10089");
+    auto tab = userTab();
+    ASSERT_TRUE(tab) << driver->tree();
+    EXPECT_EQ(tab->userNameLabel->text(), "晴川");
+    EXPECT_EQ(tab->levelLabelNumber->text(), "Lv.1");
+    EXPECT_EQ(tab->integralLabelNumber->text(), "0");
+    EXPECT_EQ(tab->attentionLabelNumber->text(), "0");
+    EXPECT_EQ(tab->fansLabelNumber->text(), "0");
+    EXPECT_TRUE(tab->_userView->achevementNumberLab->hidden);
+    // The figures are the new account's own, asked for under its uid.
+    int honours = 0;
+    for (const auto& r : backend().requests()) {
+        if (r.prefix != "experiences_scores" || r.funid != 2) continue;
+        ++honours;
+        EXPECT_EQ(r.data["phead"]["uid"].stringValue(), uid);
+    }
+    EXPECT_GE(honours, 1);
+    if (const char* dir = std::getenv("VANTREL_PICTURES")) {
+        if (auto image = kit::render::renderWindow(*driver->window(), 2)) {
+            kit::render::writePng(*image, std::string(dir) + "/new-account-user-tab.png");
+        }
+    }
 }
 
 TEST_F(WeChatSignInTest, AProfileWithoutUnionIdFailsWithTheAlertAndStoresNothing) {

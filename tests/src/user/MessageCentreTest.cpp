@@ -1,10 +1,14 @@
 // The message centre against the stand-in: three lists, dots, counters,
 // paging, failures and what a tapped notice opens.
+#include <cstdlib>
+
+#include "kit/render/Render.h"
 #include "kit/ui/Application.h"
 #include "kit/ui/ProgressHUD.h"
 #include "src/news/ImageNewsScreens.h"
 #include "src/news/NewsGalleryController.h"
 #include "src/posts/DiscussDetailController.h"
+#include "src/session/Users.h"
 #include "src/ui/RoutedScreen.h"
 #include "tests/src/user/MessageCentreTest.h"
 
@@ -21,7 +25,7 @@ TEST_F(MessageCentreTest, OpensOnThreeListsWithTheCommunityDotAndClearsTheCounte
     EXPECT_FALSE(centre->systemUnreadView);
     EXPECT_EQ(storedCounters(), "0,0,0");
     // All three first pages were asked for at once.
-    EXPECT_EQ(centre->newsView->rows().size(), 17U);
+    EXPECT_EQ(centre->newsView->rows().size(), 8U);
     EXPECT_EQ(centre->notiView->rows().size(), 20U);
     EXPECT_EQ(centre->systemNoti->rows().size(), 10U);
     EXPECT_EQ(noticeRequests(9).at(0)["pageid"].integerValue(), 1);
@@ -31,6 +35,39 @@ TEST_F(MessageCentreTest, OpensOnThreeListsWithTheCommunityDotAndClearsTheCounte
     nav->popViewController(false);
     driver->advance(0.5);
     EXPECT_EQ(storedCounters(), "0,0,0");
+}
+
+// Each account reads the replies to its own article comments: the demo
+// account's quote 老司机阿杰's comments, 山路慢行's quote 山路慢行's.
+TEST_F(MessageCentreTest, EachAccountReadsTheRepliesToItsOwnComments) {
+    struct Reader {
+        std::string uid, nickname, other;
+        std::size_t notices;
+    };
+    for (const Reader& reader : {Reader{"10086", "老司机阿杰", "山路慢行", 8}, Reader{"10089", "山路慢行", "老司机阿杰", 3}}) {
+        SCOPED_TRACE(reader.uid);
+        Users::updateSignInRecord(kit::Value{{"user_info", {{"uid", reader.uid}, {"nickname", reader.nickname}}}});
+        const std::size_t asked = requestsOf("vantrel_news", 4).size();
+        open();
+        ASSERT_EQ(requestsOf("vantrel_news", 4).size(), asked + 1);
+        EXPECT_EQ(requestsOf("vantrel_news", 4).back()["phead"]["uid"].stringValue(), reader.uid);
+        ASSERT_EQ(centre->newsView->rows().size(), reader.notices);
+        for (const kit::Value& row : centre->newsView->rows().arr()) {
+            EXPECT_EQ(row["refNickname"].stringValue(), reader.nickname) << row["content"].stringValue();
+        }
+        // What the list shows: quotes of the reader's comments, never another's.
+        EXPECT_TRUE(driver->seesContaining("楼 " + reader.nickname + ": ")) << driver->tree();
+        EXPECT_FALSE(driver->seesContaining("楼 " + reader.other + ": ")) << driver->tree();
+        if (const char* dir = std::getenv("VANTREL_PICTURES")) {
+            driver->settle();
+            if (auto image = kit::render::renderWindow(*driver->window(), 2)) {
+                kit::render::writePng(*image, std::string(dir) + "/message-centre-" + reader.uid + ".png");
+            }
+        }
+        nav->popViewController(false);
+        driver->advance(0.5);
+        centre.reset();
+    }
 }
 
 TEST_F(MessageCentreTest, PushesLightDotsThatATapOrASwipeTakesAwayForGood) {
@@ -291,8 +328,13 @@ TEST_F(MessageCentreRoutingTest, ArticleRepliesOpenTheArticleOrTheGalleryFromEit
     // opener, from the record: it carries the article's photos, so nothing
     // is fetched.
     registerImageNewsScreens();
+    int picture = 0;
+    while (picture < int(list.rows().size()) && list.rows().at(std::size_t(picture))["aid"].integerValue() != 13903) {
+        ++picture;
+    }
+    ASSERT_LT(picture, int(list.rows().size()));
     centre->scroll->setContentOffset({list.frame().x, 0});
-    ASSERT_TRUE(driver->selectRow(list.table, {2, 1})) << driver->lastError();
+    ASSERT_TRUE(driver->selectRow(list.table, {picture, 1})) << driver->lastError();
     ASSERT_TRUE(until([&] { return driver->visibleController<NewsGalleryController>() != nullptr; }));
     auto gallery = driver->visibleController<NewsGalleryController>();
     EXPECT_EQ(gallery->articleID, 13903);

@@ -264,10 +264,10 @@ TEST_F(NoticeRepliesTest, AnArticleReplyIsTextOnlyAndSaysSoWhenRefused) {
     ASSERT_EQ(sent.size(), 1U);
     const kit::Value& comment = sent[0]["comments"];
     EXPECT_EQ(comment["aid"].integerValue(), 13900);
-    EXPECT_EQ(comment["refFloorNum"].integerValue(), 1);
-    EXPECT_EQ(kit::text::urlDecode(comment["refNickname"].stringValue()), "小鹿驾到");
+    EXPECT_EQ(comment["refFloorNum"].integerValue(), 7);
+    EXPECT_EQ(kit::text::urlDecode(comment["refNickname"].stringValue()), "技师王师傅");
     EXPECT_EQ(kit::text::urlDecode(comment["comment"].stringValue()), "谢谢解答");
-    EXPECT_EQ(comment["refUid"].stringValue(), "10234");
+    EXPECT_EQ(comment["refUid"].stringValue(), "10812");
     EXPECT_EQ(list.commentView->textView->textView->text(), "");
     EXPECT_EQ(awardPopups, 0);
 
