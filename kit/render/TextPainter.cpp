@@ -11,7 +11,6 @@
 #include "kit/ui/Caret.h"
 #include "kit/ui/CaretPlaces.h"
 #include "kit/ui/PangoText.h"
-#include "kit/ui/TextMetrics.h"
 
 namespace kit::render {
 
@@ -59,7 +58,7 @@ bool place(const TextBlock& block, const Rect& box, Placed& out) {
     const std::vector<pangotext::Line>& all = laid->lines;
     const double spacing = block.attributed ? block.attributed->lineSpacing : 0;
 
-    const std::size_t shown = TextMetrics::linesShown(all, block.numberOfLines, box.height, spacing);
+    const std::size_t shown = pangotext::linesShown(all, block.numberOfLines, box.height, spacing);
     double used = 0;
     std::vector<const pangotext::Line*>& lines = out.lines;
     std::vector<double>& xs = out.xs;
@@ -94,7 +93,7 @@ bool place(const TextBlock& block, const Rect& box, Placed& out) {
     for (std::size_t k = 0; k < lines.size(); ++k) {
         const pangotext::Line& line = *lines[k];
         if (k) top += spacing;
-        out.baselines.push_back(top + (line.height - line.logical) / 2 + line.ascent);
+        out.baselines.push_back(top + line.baseline());
         top += line.height;
     }
     return true;

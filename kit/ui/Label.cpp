@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "kit/ui/PangoText.h"
+
 namespace kit {
 
 Label::Label() { userInteractionEnabled = false; }
@@ -62,15 +64,17 @@ bool Label::isTruncated() const {
     // then as many as the line limit and the box's height show (always one).
     const Rect box = textRectForBounds(bounds(), numberOfLines);
     if (box.width <= 0) return true;
-    const Font face = fittedFont();
-    const auto all = hasAttributedText() ? TextMetrics::layout(attributed_, face, box.width, wrapFor(lineBreakMode))
-                                         : TextMetrics::layout(text_, face, box.width, wrapFor(lineBreakMode));
+    pangotext::Settings settings;
+    settings.maxWidth = box.width;
+    settings.wrap = wrapFor(lineBreakMode);
+    const pangotext::AttrListPtr attrs = hasAttributedText() ? pangotext::attributesOf(attributed_) : nullptr;
+    const auto all = pangotext::layOutAndKeep(text_, attrs.get(), fittedFont(), settings);
     const double spacing = hasAttributedText() ? attributed_.lineSpacing : 0;
-    const std::size_t shown = TextMetrics::linesShown(all.lines, numberOfLines, box.height, spacing);
-    if (shown < all.lines.size()) return true;
+    const std::size_t shown = pangotext::linesShown(all->lines, numberOfLines, box.height, spacing);
+    if (shown < all->lines.size()) return true;
     // A word that cannot break runs past the box, which clips it.
     for (std::size_t k = 0; k < shown; ++k) {
-        if (all.lines[k].width > box.width + 0.5) return true;
+        if (all->lines[k].width > box.width + 0.5) return true;
     }
     return false;
 }

@@ -530,6 +530,18 @@ std::size_t lineHolding(const std::vector<Line>& lines, std::size_t index, doubl
     return k;
 }
 
+std::size_t linesShown(const std::vector<Line>& lines, int limit, double boxHeight, double spacing) {
+    const std::size_t most = limit > 0 ? std::min(std::size_t(limit), lines.size()) : lines.size();
+    std::size_t shown = lines.empty() ? 0 : 1;
+    double top = 0;
+    while (shown < most) {
+        top += lines[shown - 1].height + spacing;
+        if (top + lines[shown].baseline() > boxHeight + 0.5) break;
+        ++shown;
+    }
+    return shown;
+}
+
 LaidPtr layOutWhole(std::string_view text, PangoAttrList* attrs, const Font& font, const Settings& settings) {
     auto laid = std::make_shared<Laid>();
     laid->layout = make(text, attrs, font, settings);

@@ -64,8 +64,15 @@ struct Line {
 
     // The byte `index` of the text laid out, as an index into the line's own layout.
     int indexInLayout(std::size_t index) const { return line->start_index + int(index - start); }
+    // The baseline below the top of what the line takes (pango's box centred in it).
+    double baseline() const { return (height - logical) / 2 + ascent; }
 };
 std::vector<Line> lines(PangoLayout* layout);
+// How many of the lines a box `boxHeight` high draws, lines `spacing` apart:
+// as many as the line limit (0: none) allows and the box holds down to each
+// line's baseline (what hangs below it may reach past the box), and always
+// the first.  Both measuring and drawing decide by it.
+std::size_t linesShown(const std::vector<Line>& lines, int limit, double boxHeight, double spacing);
 // The line holding the caret before the byte `index` (at a wrap, the line
 // after it), and its top below the first line's, in points, lines `spacing` apart.
 std::size_t lineHolding(const std::vector<Line>& lines, std::size_t index, double spacing, double& top);

@@ -246,36 +246,22 @@ void DiscussDetailCell::fillQuote(const DiscussCommentPost& p, const Stack& s) {
 void DiscussDetailCell::dianzan() {
     if (newsPost_) return likeArticleComment();
     if (!post_) return;
-    // What a refused or failed like puts back.
-    struct Before {
-        kit::ImagePtr heart;
-        std::string count;
-        kit::Color colour;
-    };
-    const Before before{zanBtn->zanImage->image, zanBtn->number->text(), zanBtn->number->textColor};
+    // The like shows at once and stays for this visit whatever the answer;
+    // only an accepted one is kept in the like record.
     zanBtn->dianzan();
     zanBtn->userInteractionEnabled = false;
     zanBtn->number->textColor = kit::Color::rgb(255, 55, 55);
     zanBtn->number->setText(PostText::abbreviatedCount(std::int64_t(post_->favourites) + 1));
-    std::weak_ptr<DiscussDetailCell> weak = std::static_pointer_cast<DiscussDetailCell>(shared_from_this());
-    auto restore = [weak, before] {
-        auto self = weak.lock();
-        if (!self) return;
-        self->zanBtn->zanImage->image = before.heart;
-        self->zanBtn->number->setText(before.count);
-        self->zanBtn->number->textColor = before.colour;
-        self->zanBtn->userInteractionEnabled = true;
-    };
     const int pid = post_->postID;
     const int index = post_->index;
     WebService::postCommentAppreciateWithpostID(
         pid, index, post_->uid,
-        [restore, pid, index](kit::Value reply, kit::Value) {
+        [pid, index](kit::Value reply, kit::Value) {
             // A server error (-1, -2) reaches here too: only an accepted like counts.
-            if (reply["result"]["status"].intValue() != 1) return restore();
+            if (reply["result"]["status"].intValue() != 1) return;
             RankingFile::zanPostsWithPostID(kit::text::format("%d", pid), index);
         },
-        [restore](const kit::HttpError&) { restore(); });
+        [](const kit::HttpError&) {});
 }
 
 bool DiscussDetailCell::shouldInteractWithURL(const kit::TextRange& range) {

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "kit/ui/AttributedString.h"
 #include "kit/ui/Label.h"
 #include "kit/ui/TextMetrics.h"
 
@@ -143,6 +144,39 @@ TEST(TextMetricsTest, ALabelIsCutOnlyWhereItsDrawingLosesText) {
         SCOPED_TRACE(c.what);
         label.numberOfLines = c.lines;
         label.setFrame(c.frame);
+        EXPECT_EQ(label.isTruncated(), c.cut);
+    }
+}
+
+// A line shows when its box holds it down to its baseline: what hangs below
+// may reach past the box.  Two lines of 16 points 6 apart fit a box of 50.
+TEST(TextMetricsTest, ALineShowsWhenTheBoxHoldsItDownToItsBaseline) {
+    Label label;
+    label.font = Font::system(16);
+    TextAttributes look;
+    look.font = label.font;
+    const double wide = std::ceil(TextMetrics::width("一二三四五六", label.font));
+    struct Case {
+        const char* what;
+        const char* text;
+        double height;
+        int lines;
+        bool cut;
+    };
+    for (const Case& c : {
+             Case{"two lines in the box of 50", "一二三四五六七八九十", 50, 2, false},
+             Case{"two lines, no limit", "一二三四五六七八九十", 50, 0, false},
+             Case{"the second baseline below the box", "一二三四五六七八九十", 40, 0, true},
+             Case{"a third line below the box", "一二三四五六七八九十一二三四五", 50, 0, true},
+             Case{"three lines in a box of three", "一二三四五六七八九十一二三四五", 80, 0, false},
+             Case{"a limit of one line", "一二三四五六七八九十", 54, 1, true},
+         }) {
+        SCOPED_TRACE(c.what);
+        AttributedString text(c.text, look);
+        text.lineSpacing = 6;
+        label.setAttributedText(text);
+        label.numberOfLines = c.lines;
+        label.setFrame({0, 0, wide, c.height});
         EXPECT_EQ(label.isTruncated(), c.cut);
     }
 }

@@ -11,6 +11,7 @@
 #include "kit/foundation/Sandbox.h"
 #include "kit/net/HttpClient.h"
 #include "kit/testing/Driver.h"
+#include "kit/ui/Geometry.h"
 #include "kit/ui/NavigationController.h"
 #include "kit/ui/TabBarController.h"
 #include "src/news/NewsViewController.h"
@@ -39,12 +40,12 @@ protected:
     static void signIn() { Users::updateSignInRecord(kit::Value{{"user_info", kit::Value{{"uid", kUid}}}}); }
 
     // Launches the tab and waits for the first feed reply and the channel read.
-    void launch(bool waitForFeed = true) {
+    void launch(bool waitForFeed = true, kit::Size screenSize = {375, 667}) {
         home = std::make_shared<NewsViewController>();
         nav = std::make_shared<kit::NavigationController>(home);
         tabs = std::make_shared<kit::TabBarController>();
         tabs->setViewControllers({nav});
-        driver = std::make_unique<kit::testing::Driver>(tabs);
+        driver = std::make_unique<kit::testing::Driver>(tabs, screenSize);
         driver->settle();
         if (waitForFeed) settleReplies();
     }

@@ -10,7 +10,11 @@
 
 #include "backend/server/Operation.h"
 #include "kit/foundation/Screen.h"
+#include "kit/render/Render.h"
+#include "kit/render/TextPainter.h"
 #include "kit/ui/Label.h"
+#include "kit/ui/TextMetrics.h"
+#include "src/news/ArticleCollectCell.h"
 #include "kit/ui/ProgressHUD.h"
 #include "src/news/ArticleCollectView.h"
 #include "src/news/DetailsViewController.h"
@@ -95,6 +99,50 @@ TEST_F(SearchKindsTest, EachKindShowsItsOwnListWithTheWordsInRed) {
     EXPECT_GT(articles()->dataSource.size(), 0u);
     EXPECT_GT(posts()->dataArray.size(), 0u);
     EXPECT_EQ(articles()->searchKey, Value::array({Value("澜岳")}));
+}
+
+// A found article's title takes up to two lines of its box, on a wide screen
+// and a narrow one: a title longer than that is cut at the second line's end.
+TEST_F(SearchKindsTest, AFoundTitleShowsTwoLinesBeforeItIsCut) {
+    // The titles shown that need two lines or more, and how many of them need more.
+    auto twoLineTitles = [&](int& cut) {
+        int twoLines = 0;
+        cut = 0;
+        for (const auto& row : tableOf(*screen->articleList)->visibleCells()) {
+            auto cell = std::dynamic_pointer_cast<ArticleCollectCell>(row);
+            if (!cell) continue;
+            const kit::Label& title = *cell->titleLabel;
+            SCOPED_TRACE(title.text());
+            const double wide = title.bounds().width;
+            const std::size_t needs =
+                (title.hasAttributedText() ? kit::TextMetrics::layout(title.attributedText(), title.font, wide)
+                                           : kit::TextMetrics::layout(title.text(), title.font, wide))
+                    .lines.size();
+            if (needs < 2) continue;
+            ++twoLines;
+            cut += needs > 2;
+            EXPECT_EQ(title.isTruncated(), needs > 2);
+            const std::size_t before = kit::render::TextPainter::linesSet();
+            EXPECT_TRUE(kit::render::renderView(title));
+            EXPECT_EQ(kit::render::TextPainter::linesSet() - before, 2u) << "lines drawn";
+        }
+        return twoLines;
+    };
+    for (const double width : {375.0, 320.0}) {
+        SCOPED_TRACE(width);
+        screen.reset();
+        driver.reset();
+        launch(true, {width, 568});
+        openFromNewsTab();
+        int cut = 0;
+        searchFor("资讯", "保养");
+        EXPECT_GT(twoLineTitles(cut), 0);
+        backend().script(Operation(kQA, 31, 1),
+                         rowsOf("articles", 1, "小保养自己做：机油滤芯、空气滤芯和空调滤芯的更换全过程，工具、耗材与费用一次说清"));
+        searchFor("资讯", "保养");
+        EXPECT_EQ(twoLineTitles(cut), 1);
+        EXPECT_EQ(cut, 1);
+    }
 }
 
 TEST_F(SearchKindsTest, AReplyWithoutKeywordKeepsTheWordsInRed) {

@@ -19,6 +19,7 @@
 #include "src/posts/DiscussDetailCell.h"
 #include "src/session/RankingFile.h"
 #include "tests/src/support/ClientTest.h"
+#include "tests/src/support/RepliesHandled.h"
 #include "src/ui/DiscussImageView.h"
 
 namespace client {
@@ -148,19 +149,20 @@ TEST_F(DiscussDetailCellTest, FloorLikeAcceptedRefusedAndFailed) {
     EXPECT_EQ(sent.data["index"].intValue(), 3);
     EXPECT_EQ(cell->zanBtn->number->text(), "1.0k");
 
-    // The same like again is refused; a failed one too: all is put back.
+    // The same like again is refused; a failed one too: the raised count, its
+    // colour, the liked heart and the disabled button stay, nothing more is kept.
     for (int round = 0; round < 2; ++round) {
         if (round == 1) backend().injectFault({"QA_platform", 24, 5}, backend::Fault::http500());
         auto again = show(row);
-        const auto heart = again->zanBtn->zanImage->image;
         const std::size_t before = backend().requests().size();
         ASSERT_TRUE(driver->tap(std::static_pointer_cast<kit::View>(again->zanBtn)));
-        EXPECT_FALSE(again->zanBtn->userInteractionEnabled);
-        ASSERT_TRUE(driver->waitUntil([&] { return again->zanBtn->userInteractionEnabled; })) << round;
-        EXPECT_GT(backend().requests().size(), before);
-        EXPECT_EQ(again->zanBtn->number->text(), "999") << round;
-        EXPECT_EQ(again->zanBtn->number->textColor, kit::Color::lightGray()) << round;
-        EXPECT_EQ(again->zanBtn->zanImage->image, heart) << round;
+        ASSERT_TRUE(driver->waitUntil([&] { return backend().requests().size() > before; })) << round;
+        ASSERT_TRUE(testsupport::repliesHandled()) << round;
+        driver->advance(1);
+        EXPECT_FALSE(again->zanBtn->userInteractionEnabled) << round;
+        EXPECT_EQ(again->zanBtn->number->text(), "1.0k") << round;
+        EXPECT_EQ(again->zanBtn->number->textColor, kit::Color::rgb(255, 55, 55)) << round;
+        EXPECT_EQ(again->zanBtn->zanImage->image->name(), "di_favourite_select") << round;
     }
     EXPECT_EQ(RankingFile::returnPostIDs(), kit::Value({{"77", kit::Value::array({"3"})}}));
 }
