@@ -18,12 +18,15 @@
 // 300 KB mall page's links, first asked after each layout (the layout uncounted).
 // A 100 KB article loaded into a web view until its load finishes: without
 // a script, and with one that only reads or sets its title, sets an
-// attribute no style reads, or sets an element's class (which the page is
-// laid out again for).
+// attribute no style reads, sets an element's class (which the page is
+// laid out again for), reads an element's computed style or box, or adds a
+// class to an element it made and never put in the page.  A page's world
+// made for the app's one-line script in a page without scripts.
 
 #include <cstdio>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <unistd.h>
@@ -41,8 +44,10 @@
 #include "kit/ui/TabBarController.h"
 #include "kit/ui/ViewController.h"
 #include "kit/ui/WebDocument.h"
+#include "kit/ui/WebScript.h"
 #include "kit/ui/WebView.h"
 #include "kit/ui/Window.h"
+#include "kit/web/PageScript.h"
 #include "kit/web/ScriptEngine.h"
 #include "src/session/PlistStore.h"
 
@@ -106,6 +111,16 @@ struct TwoTabs {
     }
 };
 
+// Pages' scripts under callgrind run some fifty times slower: limits that
+// let them end as they do at full speed, so that what is counted is theirs.
+std::shared_ptr<kit::ScriptEngine> countedEngine() {
+    kit::PageScriptLimits limits;
+    limits.seconds = 60;
+    limits.budgetSeconds = 600;
+    limits.turnSeconds = 60;
+    return std::make_shared<kit::ScriptEngine>(limits);
+}
+
 std::vector<Operation> operations() {
     std::vector<Operation> ops;
     for (int n : {1000, 10000}) {
@@ -164,11 +179,14 @@ std::vector<Operation> operations() {
     for (const Script& script : {Script{"none", nullptr}, Script{"title_read", "var t = document.title;"},
                                  Script{"title_set", "document.title = '千岛湖自驾游记（下）';"},
                                  Script{"unread_attribute_set", "document.querySelector('h1').setAttribute('data-read', '1');"},
-                                 Script{"class_set", "document.querySelector('h1').className = 'read';"}}) {
+                                 Script{"class_set", "document.querySelector('h1').className = 'read';"},
+                                 Script{"computed_style_read", "var c = getComputedStyle(document.querySelector('h1')).color;"},
+                                 Script{"box_read", "var h = document.querySelector('h1').getBoundingClientRect().height;"},
+                                 Script{"unattached_class_add", "document.createElement('div').classList.add('read');"}}) {
         ops.push_back({std::string("web_load_script_") + script.label + "/100KB", 3, [script](auto& prepare, auto& run) {
                            std::string page = benchsupport::articlePage();
                            if (script.code) page.insert(page.find("</body>"), std::string("<script>") + script.code + "</script>");
-                           kit::WebView::setScriptEngine(std::make_shared<kit::ScriptEngine>());
+                           kit::WebView::setScriptEngine(countedEngine());
                            auto web = std::make_shared<std::shared_ptr<kit::WebView>>();
                            prepare = [web] {
                                *web = std::make_shared<kit::WebView>(kit::Rect{0, 0, 375, 667});
@@ -180,6 +198,23 @@ std::vector<Operation> operations() {
                            };
                        }});
     }
+    // A page's world alone: a fresh context for a laid-out page without
+    // scripts, and the app's one-line script run in it.
+    ops.push_back({"web_page_world", 10, [](auto& prepare, auto& run) {
+                       auto engine = countedEngine();
+                       auto web = std::make_shared<kit::WebView>(kit::Rect{0, 0, 375, 667});
+                       web->loadHTMLString("<html><body><p>没有脚本的页面</p></body></html>", "http://www.vantrel.test/p.html");
+                       while (web->isLoading()) kit::RunLoop::main().runOnce(0);
+                       auto page = std::make_shared<std::unique_ptr<kit::WebScriptPage>>();
+                       prepare = [page] { page->reset(); };
+                       run = [engine, web, page] {
+                           *page = engine->open(*web);
+                           (*page)->start([] {});
+                           std::string error;
+                           (*page)->evaluate("0", error);
+                           if (!error.empty()) std::fprintf(stderr, "the script failed: %s\n", error.c_str());
+                       };
+                   }});
     return ops;
 }
 

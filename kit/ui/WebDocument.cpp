@@ -748,6 +748,33 @@ std::optional<bool> WebDocument::displaysWhere(const std::string& name, const st
     return drawnWithAncestors(it->second);
 }
 
+bool WebDocument::markElements(const std::string& name, const std::vector<ElementMark>& marks) {
+    Impl& page = *impl_;
+    if (!page.document) return false;
+    // The elements the page's markup made, without the text and the boxes
+    // styles add (::before, ::after), each with its depth among them.
+    std::vector<litehtml::element*> elements;
+    elements.reserve(marks.size());
+    bool same = true;
+    std::vector<std::pair<litehtml::element*, int>> todo{{page.document->root().get(), 0}};
+    while (!todo.empty() && same) {
+        auto [el, depth] = todo.back();
+        todo.pop_back();
+        const char* tag = el->get_tagName();
+        if (!tag || !*tag || *tag == ':') continue;
+        const std::size_t at = elements.size();
+        same = at < marks.size() && marks[at].depth == depth && text::toLower(tag) == marks[at].tag;
+        elements.push_back(el);
+        for (std::size_t i = el->get_children_count(); i-- > 0;) todo.emplace_back(el->get_child(int(i)).get(), depth + 1);
+    }
+    if (!same || elements.size() != marks.size()) return false;
+    for (std::size_t i = 0; i < elements.size(); ++i) elements[i]->set_attr(name.c_str(), marks[i].value.c_str());
+    // Found by the attribute from now on.
+    page.indexedName.clear();
+    page.byValue.clear();
+    return true;
+}
+
 const std::vector<std::string>& WebDocument::pictureURLs() const { return impl_->container.pictureURLs; }
 
 void WebDocument::setPicture(const std::string& url, ImagePtr image) {

@@ -80,6 +80,19 @@ public:
     // the first ask); nullopt when there is none.
     std::optional<bool> displays(std::string_view tag) const;
     std::optional<bool> displaysWhere(const std::string& name, const std::string& value) const;
+    // An element as the page's own tree of it has it, in document order:
+    // its tag (lower case), its depth under the root element, and the value
+    // it is to carry.
+    struct ElementMark {
+        std::string_view tag;
+        int depth = 0;
+        std::string value;
+    };
+    // Gives each element the attribute's value the page's own tree gives it,
+    // as laid out now (nothing is laid out again), when the page's elements
+    // are the ones listed: the same tags at the same depths, in the same
+    // order.  False, with nothing given, when they are not.
+    bool markElements(const std::string& name, const std::vector<ElementMark>& marks);
     // The outline's links alone, found without building the rest of it:
     // the page's anchors are looked for once, their frames once per layout
     // (the list is the same one after a layout; the next ask brings its

@@ -32,8 +32,10 @@ public:
     virtual const PageScriptLimits& pageLimits() const = 0;
     // The tree the page's scripts see (built on first use, out of their time).
     virtual WebDom& pageTree() = 0;
-    // The scripts changed the tree: it is laid out again in a later turn.
-    virtual void treeChanged() = 0;
+    // The scripts changed the tree: it is laid out again in a later turn,
+    // unless the change reached no node of the document (only nodes made
+    // or taken out of it, which nothing lays out).
+    virtual void treeChanged(bool reachesDocument) = 0;
     // The page as laid out from the tree as it now is, for what is read of
     // the layout (frames, styles); nullptr when nothing is laid out.
     virtual std::shared_ptr<WebDocument> laidOutPage() = 0;

@@ -92,16 +92,20 @@ bool nodeInsert(JSContext* cx, JS::CallArgs& args, PageContext& page) {
     DomNode* parent = pageNodeArg(cx, args, 0, page);
     DomNode* child = pageNodeArg(cx, args, 1, page);
     DomNode* before = integer(cx, args.get(2)) ? pageNodeArg(cx, args, 2, page) : nullptr;
-    const bool done = parent && child && (before || !integer(cx, args.get(2))) && page.pageTree().insert(*parent, *child, before);
-    if (done) page.treeChanged();
+    WebDom& dom = page.pageTree();
+    // Where the child came from counts as much as where it goes.
+    const bool reaches = parent && child && (dom.inTree(*parent) || dom.inTree(*child));
+    const bool done = parent && child && (before || !integer(cx, args.get(2))) && dom.insert(*parent, *child, before);
+    if (done) page.treeChanged(reaches);
     args.rval().setBoolean(done);
     return true;
 }
 
 bool nodeDetach(JSContext* cx, JS::CallArgs& args, PageContext& page) {
     if (DomNode* node = pageNodeArg(cx, args, 0, page); node && node->parent) {
+        const bool reaches = page.pageTree().inTree(*node);
         page.pageTree().detach(*node);
-        page.treeChanged();
+        page.treeChanged(reaches);
     }
     return true;
 }
@@ -118,7 +122,7 @@ bool nodeSetData(JSContext* cx, JS::CallArgs& args, PageContext& page) {
     auto text = pageText(cx, args.get(1), page, "text");
     if (!text) return true;
     page.pageTree().setData(*node, *text);
-    page.treeChanged();
+    page.treeChanged(page.pageTree().inTree(*node));
     return true;
 }
 
@@ -145,7 +149,7 @@ bool nodeInsertHtml(JSContext* cx, JS::CallArgs& args, PageContext& page) {
         return true;
     }
     const bool done = page.pageTree().insertHTML(*node, where, *html);
-    if (done) page.treeChanged();
+    if (done) page.treeChanged(page.pageTree().inTree(*node));
     args.rval().setBoolean(done);
     return true;
 }

@@ -197,11 +197,13 @@ struct PageScript::Impl final : PageContext {
     std::shared_ptr<WebView> pageView() const override { return viewPtr(); }
     const PageScriptLimits& pageLimits() const override { return limits; }
     WebDom& pageTree() override { return tree(); }
-    void treeChanged() override { changed(false); }
+    void treeChanged(bool reachesDocument) override {
+        if (reachesDocument) changed(false);
+    }
     std::shared_ptr<WebDocument> laidOutPage() override {
         auto v = viewPtr();
         if (!v || !v->document()) return nullptr;
-        if (!numbered || dirty) layOutTree();
+        number(true);
         return v->document();
     }
     void refuseOnce(const std::string& kind, const std::string& what) override { refuse(kind, what); }
@@ -281,13 +283,17 @@ struct PageScript::Impl final : PageContext {
         dirty = true;
         reach.forget();
     }
+    // A node outside the document (made, or taken out, and not put back)
+    // changes nothing of the page, drawn or not.
     template <typename Change>
     void changeContent(DomNode& node, Change change) {
+        if (!tree().inTree(node)) return change();
         const bool unseen = reach.contentUnseen(node, inStep());
         change();
         changed(unseen && reach.contentUnseen(node, inStep()));
     }
     void changeAttribute(DomNode& node, const std::string& name, const std::function<void()>& change) {
+        if (!tree().inTree(node)) return change();
         const bool unseen = reach.attributeUnseen(tree(), node, name, inStep());
         change();
         changed(unseen);
@@ -306,6 +312,37 @@ struct PageScript::Impl final : PageContext {
             changed(false);
         }
         if (v) v->setTitle(text);
+    }
+
+    // The page as laid out, or with whole what nothing draws too (the
+    // app's view of it), carries the tree's numbers and what changed: the
+    // page as it stands is numbered in place while nothing drawn changed,
+    // and laid out again only when something did or its elements are not
+    // the tree's.  Once numbered, it is laid out again only for a change.
+    void number(bool whole) {
+        auto v = viewPtr();
+        if (!v) return;
+        // Reading it lays out what changed, when it can be now.
+        const auto& page = whole ? v->document() : v->shownDocument();
+        if (!page || (numbered && !dirty)) return;
+        if (!dirty && numberShown(*page)) return;
+        layOutTree();
+    }
+    bool numberShown(WebDocument& page) {
+        auto v = viewPtr();
+        if (!v || v->replacingPage()) return false;
+        std::vector<WebDocument::ElementMark> marks;
+        marks.reserve(tree().size());
+        std::vector<std::pair<const DomNode*, int>> todo{{tree().root(), 0}};
+        while (!todo.empty()) {
+            auto [node, depth] = todo.back();
+            todo.pop_back();
+            if (node->kind != DomNode::Kind::Element) continue;
+            marks.push_back({node->tag, depth, std::to_string(node->number)});
+            for (auto c = node->children.rbegin(); c != node->children.rend(); ++c) todo.emplace_back(c->get(), depth + 1);
+        }
+        numbered = page.markElements(WebDom::kNumberAttribute, marks);
+        return numbered;
     }
 
     // The page laid out from the tree, so that its points lead to elements.
@@ -580,6 +617,32 @@ struct PageScript::Impl final : PageContext {
     }
 
     bool open();
+    // The page's world, made when something first runs in it (its own
+    // scripts, a "javascript:" address, a handler attribute tapped, the
+    // app's script): a page without scripts makes none.  False when it
+    // cannot run (stopped, or not made).
+    bool world();
+    bool opened = false;
+    bool scriptsDone = false;  // the page's own scripts ran and it was told it loaded
+    // Moves within the page (from, to, step) before its world was made, told to it once it is.
+    std::vector<std::tuple<std::string, std::string, int>> moves;
+    void published(const std::string& name) {
+        enter([&] {
+            JS::RootedValueArray<1> argv(cx);
+            if (!setString(cx, argv[0], name)) return false;
+            JS::RootedValue ignored(cx);
+            return callHook("publish", argv, &ignored);
+        });
+    }
+    void moved(const std::string& oldUrl, const std::string& newUrl, int step) {
+        enter([&] {
+            JS::RootedValueArray<3> argv(cx);
+            if (!setString(cx, argv[0], oldUrl) || !setString(cx, argv[1], newUrl)) return false;
+            argv[2].setInt32(step);
+            JS::RootedValue ignored(cx);
+            return callHook("moved", argv, &ignored);
+        });
+    }
     // The page's scripts from the given one on.  compiled: the code units
     // the compiler took in this turn before it, since began (thread time).
     void runPageScripts(std::size_t from, std::size_t compiled = 0, std::optional<double> began = {});
@@ -765,7 +828,7 @@ PAGE_NATIVE(nFrame) {
     DomNode* n = elementArg(cx, args, page);
     auto v = page.viewPtr();
     if (!n || !v || !v->shownDocument()) return true;
-    if (!page.numbered || page.dirty) page.layOutTree();
+    page.number(false);
     auto f = v->shownDocument()->frameWhere(WebDom::kNumberAttribute, std::to_string(n->number));
     if (!f) return true;
     return setNumbers(cx, args.rval(), {std::round(f->x), std::round(f->y), std::round(f->width), std::round(f->height)});
@@ -1384,6 +1447,39 @@ bool PageScript::Impl::open() {
     });
 }
 
+namespace {
+std::size_t& pageScriptWorlds() {
+    thread_local std::size_t made = 0;
+    return made;
+}
+}  // namespace
+
+std::size_t PageScript::worldsMade() { return pageScriptWorlds(); }
+
+bool PageScript::Impl::world() {
+    if (global) return true;
+    if (stopped || opened) return false;
+    opened = true;
+    ++pageScriptWorlds();
+    if (!open()) {
+        stop("its global could not be made");
+        return false;
+    }
+    auto v = viewPtr();
+    if (v && bridged()) {
+        for (const auto& name : v->scriptObjectNames()) published(name);
+    }
+    // Made after the page loaded: it is told so, and where the page moved since.
+    if (scriptsDone) {
+        enter([&] {
+            JS::RootedValue ignored(cx);
+            return callHook("loaded", JS::HandleValueArray::empty(), &ignored);
+        });
+    }
+    for (const auto& [oldUrl, newUrl, step] : std::exchange(moves, {})) moved(oldUrl, newUrl, step);
+    return global != nullptr;
+}
+
 // The scripts from the given one on, in order.  A turn runs them while the
 // code they hand the compiler stays within one compile's bound and their
 // time within the turn's; the rest go on in a later turn.  An external
@@ -1391,6 +1487,7 @@ bool PageScript::Impl::open() {
 // logged and skipped), and the load no longer waits for them.
 void PageScript::Impl::runPageScripts(std::size_t from, std::size_t compiled, std::optional<double> began) {
     if (!began) began = ScriptRuntime::threadSeconds();
+    if (from < scripts.size() && !world()) return release();
     for (std::size_t i = from; i < scripts.size(); ++i) {
         if (stopped || !viewPtr()) return release();
         const PageScriptSource& script = scripts[i];
@@ -1436,6 +1533,7 @@ void PageScript::Impl::runPageScripts(std::size_t from, std::size_t compiled, st
         });
     }
     if (stopped || !viewPtr()) return release();
+    scriptsDone = true;
     enter([&] {
         JS::RootedValue ignored(cx);
         return callHook("loaded", JS::HandleValueArray::empty(), &ignored);
@@ -1491,10 +1589,6 @@ void PageScript::leave() {
 void PageScript::start(std::function<void()> ran) {
     impl_->ran = std::move(ran);
     livePages().insert(impl_.get());
-    if (!impl_->open()) {
-        impl_->stop("its global could not be made");
-        return impl_->release();
-    }
     if (auto v = impl_->viewPtr()) {
         for (const auto& name : v->scriptObjectNames()) publish(name);
     }
@@ -1540,10 +1634,10 @@ bool PageScript::listensAt(Point inPage) {
     if (!impl_->numbered) {
         // Before a script reached for the tree only inline handlers can listen.
         if (!impl_->dom && !v->document()->attributeAt(inPage, "onclick")) return false;
-        impl_->layOutTree();
+        impl_->number(true);
     }
     auto number = v->document()->attributeAt(inPage, WebDom::kNumberAttribute);
-    if (!number) return false;
+    if (!number || !impl_->world()) return false;
     bool listens = false;
     impl_->enter([&] {
         JS::RootedValueArray<1> argv(impl_->cx);
@@ -1579,6 +1673,7 @@ void PageScript::layOutNow(bool whole) { impl_->layOutStale(whole); }
 
 void PageScript::runAddress(const std::string& url) {
     const std::string code = text::urlDecode(url.substr(url.find(':') + 1));
+    if (!impl_->world()) return;
     impl_->enter([&] {
         JS::RootedValue ignored(impl_->cx);
         return impl_->run(CodeWay::Address, code, impl_->url, 1, &ignored);
@@ -1602,6 +1697,7 @@ void PageScript::evaluateSettled(const std::string& script, Evaluated done) {
     Value result;
     std::string error;
     int token = 0;
+    if (!impl_->world()) return done(Value(), "the page's scripts were stopped");
     const bool ok = impl_->enter(
         [&] {
             JSContext* cx = impl_->cx;
@@ -1640,14 +1736,8 @@ void PageScript::movedWithinPage(const std::string& oldUrl, int step) {
     auto v = impl_->viewPtr();
     if (!v) return;
     impl_->url = v->url();
-    impl_->enter([&] {
-        JSContext* cx = impl_->cx;
-        JS::RootedValueArray<3> argv(cx);
-        if (!setString(cx, argv[0], oldUrl) || !setString(cx, argv[1], impl_->url)) return false;
-        argv[2].setInt32(step);
-        JS::RootedValue ignored(cx);
-        return impl_->callHook("moved", argv, &ignored);
-    });
+    if (impl_->global || impl_->opened) return impl_->moved(oldUrl, impl_->url, step);
+    impl_->moves.emplace_back(oldUrl, impl_->url, step);
 }
 
 void PageScript::publish(const std::string& name) {
@@ -1655,12 +1745,8 @@ void PageScript::publish(const std::string& name) {
         impl_->refused("object", "the object \"" + name.substr(0, 100) + "\"");
         return;
     }
-    impl_->enter([&] {
-        JS::RootedValueArray<1> argv(impl_->cx);
-        if (!setString(impl_->cx, argv[0], name)) return false;
-        JS::RootedValue ignored(impl_->cx);
-        return impl_->callHook("publish", argv, &ignored);
-    });
+    // Without a world yet, it is published once one is made.
+    impl_->published(name);
 }
 
 }  // namespace kit

@@ -1,7 +1,8 @@
 #pragma once
 // One page's script context: a fresh global in the thread's engine, the
 // page's world (PageScriptPrelude, and the platform's pieces PagePlatform
-// lists, whose natives reach the page as a PageContext) over its element
+// lists, whose natives reach the page as a PageContext; made when something
+// first runs in the page, so that a page without scripts makes none) over its element
 // tree (WebDom: a large
 // page's built off the loop's thread before its scripts run, another's when
 // a script first reaches for it, out of the scripts' time either way; what
@@ -104,6 +105,9 @@ public:
     void layOutNow(bool whole) override;
 
     bool isStopped() const;
+    // The pages' worlds made on this thread so far.  A page's world is made
+    // when something first runs in it, so a page without scripts makes none.
+    static std::size_t worldsMade();
 
     // The names of the natives a page's world is given (its core's and each
     // platform piece's), for what must hold at every one of them.

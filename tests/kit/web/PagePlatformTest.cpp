@@ -20,6 +20,7 @@
 #include "kit/ui/ViewController.h"
 #include "kit/ui/WebView.h"
 #include "kit/web/HttpWebFetcher.h"
+#include "kit/web/PageScript.h"
 #include "kit/web/PageStorage.h"
 #include "kit/web/ScriptEngine.h"
 #include "tests/kit/web/AppScript.h"
@@ -226,6 +227,9 @@ protected:
         server->addRoute("GET", "/idioms.html", [](backend::RouteCall&) { return html(idiomsPage()); });
         server->addRoute("GET", "/data.json", [](backend::RouteCall&) { return backend::HttpReply::text("{\"name\":\"车友会\"}"); });
         server->addRoute("GET", "/page/*", [this](backend::RouteCall& call) { return html(pageBody(call.http.path)); });
+        server->addRoute("GET", "/plain/*", [](backend::RouteCall&) {
+            return html("<html><body><p id=\"a\">车友会</p><p id=\"b\">没有脚本</p></body></html>");
+        });
         ASSERT_TRUE(server->start());
         kit::Settings::set(backend::StandInSettings::pointedAt(kit::Settings::all(), server->hostAndPort()));
         WebView::setFetcher(std::make_shared<kit::HttpWebFetcher>());
@@ -395,6 +399,29 @@ TEST_F(PagePlatformTest, FragmentsAndTheHistoryMoveWithinThePage) {
     EXPECT_EQ(eval("(function () { try { history.pushState(null, '', 'http://elsewhere.example/'); } catch (e) { return e.name; } })()"),
               Value("SecurityError"));
     EXPECT_EQ(web->url(), std::string(kSite) + "/page/history#a");
+}
+
+// A page without scripts makes its world only when something first runs
+// in it; the moves within the page made before then are its history all
+// the same.
+TEST_F(PagePlatformTest, APageWithoutScriptsKeepsItsHistoryForTheWorldMadeLater) {
+    load("/plain/history");
+    const std::size_t worlds = kit::PageScript::worldsMade();
+    web->loadRequest(kit::URLRequest(std::string(kSite) + "/plain/history#a"));
+    driver->settle();
+    web->goBack();
+    driver->settle();
+    EXPECT_EQ(kit::PageScript::worldsMade(), worlds) << "moving within the page made no world";
+    eval("history.forward()");
+    driver->settle();
+    EXPECT_EQ(kit::PageScript::worldsMade(), worlds + 1);
+    EXPECT_EQ(web->url(), std::string(kSite) + "/plain/history#a");
+    eval("history.pushState({ n: 1 }, '', '#b')");
+    for (int step : {-1, -1, 1}) {
+        step < 0 ? web->goBack() : web->goForward();
+        driver->settle();
+    }
+    EXPECT_EQ(eval("history.length + ' ' + location.hash + ' ' + JSON.stringify(history.state)").stringValue(), "3 #a null");
 }
 
 }  // namespace pageplatform_test
