@@ -45,11 +45,6 @@ bool accepted(const kit::Value& reply, const kit::Value& status) {
 // ---- Like ----
 
 void DiscussDetailController::favouritePost() {
-    // What a refused or failed like puts back.
-    const kit::ImagePtr heart = likeBtn->image(kit::ControlState::Normal);
-    const std::string count = favouriteLabel->text();
-    const kit::Color colour = favouriteLabel->textColor;
-
     kit::LayerAnimation pulse;
     pulse.keyPath = "transform.scale";
     pulse.duration = 0.3;
@@ -61,23 +56,15 @@ void DiscussDetailController::favouritePost() {
     const long long likes = post_ ? post_->favourites : 0;
     favouriteLabel->setText(kit::text::format("%lld", likes + 1));
 
-    std::weak_ptr<DiscussDetailController> weak = self();
-    auto restore = [weak, heart, count, colour] {
-        auto s = weak.lock();
-        if (!s) return;
-        s->likeBtn->setImage(heart, kit::ControlState::Normal);
-        s->likeBtn->userInteractionEnabled = true;
-        s->favouriteLabel->setText(count);
-        s->favouriteLabel->textColor = colour;
-    };
+    // The like stays shown whatever the answer; only an accepted one is
+    // recorded, so the next visit shows what the service took.
     const std::int32_t pid = postID;
     WebService::postCommentAppreciateWithpostID(
         pid, 0, postUID,
-        [restore, pid](kit::Value reply, kit::Value status) {
-            if (!accepted(reply, status)) return restore();
-            RankingFile::zanPostsWithPostID(postKey(pid), 0);
+        [pid](kit::Value reply, kit::Value status) {
+            if (accepted(reply, status)) RankingFile::zanPostsWithPostID(postKey(pid), 0);
         },
-        [restore](const kit::HttpError&) { restore(); });
+        [](const kit::HttpError&) {});
 }
 
 // ---- Favourite ----

@@ -394,30 +394,20 @@ void QuestionDetailViewController::bottomBtn(int tag) {
 void QuestionDetailViewController::like() {
     auto zan = bottomButton(kZanTag);
     if (!zan) return;
-    const std::string before = zan->number->text();
-    const std::int64_t count = kit::leadingInteger(before);
+    const std::int64_t count = kit::leadingInteger(zan->number->text());
     zan->dianzan();
     zan->number->textColor = kit::Color::red();
     zan->number->setText(std::to_string(count + 1));
-    // One like at a time: the button is off until the server answers.
+    // The like stays shown and the button off whatever the answer; only an
+    // accepted one is kept in the likes store.
     zan->userInteractionEnabled = false;
-    std::weak_ptr<ZanButton> weakZan = zan;
     const std::string id = std::to_string(kit::leadingInteger(questionID));
-    auto putBack = [weakZan, before] {
-        auto button = weakZan.lock();
-        if (!button) return;
-        button->number->setText(before);
-        button->number->textColor = kit::Color::lightGray();
-        button->zanImage->image = kit::Image::named("di_favourite_normal");
-        button->userInteractionEnabled = true;
-    };
     WebService::clickZanWithType(
         1, kit::Value::array({id}),
-        [putBack, id](kit::Value, kit::Value status) {
-            if (status.intValue() != 1) return putBack();
-            RankingFile::zanQuestionRankingWithUID(id);
+        [id](kit::Value, kit::Value status) {
+            if (status.intValue() == 1) RankingFile::zanQuestionRankingWithUID(id);
         },
-        [putBack](const kit::HttpError&) { putBack(); });
+        [](const kit::HttpError&) {});
 }
 
 void QuestionDetailViewController::clickUserHead(const kit::Value& uid) {

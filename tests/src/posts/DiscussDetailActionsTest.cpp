@@ -21,6 +21,7 @@
 #include "src/session/RankingFile.h"
 #include "src/session/ShareView.h"
 #include "src/ui/GDPopoverView.h"
+#include "tests/src/support/RepliesHandled.h"
 #include "tests/src/posts/DiscussDetailFixture.h"
 
 namespace client {
@@ -53,26 +54,36 @@ protected:
     }
 };
 
-TEST_F(DiscussDetailActionsTest, ALikeGoesOffAtOnceAndARefusedOneIsPutBack) {
+TEST_F(DiscussDetailActionsTest, ALikeGoesOffAtOnceAndStaysWhateverTheAnswer) {
     ASSERT_FALSE(kit::file::exists(kit::Sandbox::documentPath("zan.plist")));
     open(6005);
     const std::string count = screen->favouriteLabel->text();
+    const std::string raised = std::to_string(std::stoi(count) + 1);
+    const auto stillLiked = [&] {
+        EXPECT_EQ(likeImage(), "ne_detail_favorite_selected");
+        EXPECT_FALSE(screen->likeBtn->userInteractionEnabled);
+        EXPECT_EQ(screen->favouriteLabel->text(), raised);
+    };
 
     backend().script(kLike, kit::Value{{"result", {{"status", 1}}}, {"status", 0}, {"message", "您已经赞过了"}});
     backend().injectFault(kLike, backend::Fault::hold(), backend::Times::Once);
     ASSERT_TRUE(driver->tap(screen->likeBtn));
-    EXPECT_EQ(likeImage(), "ne_detail_favorite_selected");
-    EXPECT_FALSE(screen->likeBtn->userInteractionEnabled);
-    EXPECT_EQ(screen->favouriteLabel->text(), std::to_string(std::stoi(count) + 1));
+    stillLiked();
     driver->tap(screen->likeBtn);
     ASSERT_TRUE(driver->waitUntil([&] { return requestsOf(24, 5).size() == 1u; }));
-    // Refused: heart, count and button come back.
+    // Refused: the like stays shown, and nothing is recorded.
     backend().releaseHeld();
-    ASSERT_TRUE(driver->waitUntil([&] { return screen->likeBtn->userInteractionEnabled; }));
+    ASSERT_TRUE(testsupport::repliesHandled());
+    driver->advance(1);
     EXPECT_EQ(requestsOf(24, 5).size(), 1u);
-    EXPECT_EQ(likeImage(), "ne_detail_favorite_normal");
-    EXPECT_EQ(screen->favouriteLabel->text(), count);
+    stillLiked();
     EXPECT_FALSE(RankingFile::returnPostIDs().has("6005"));
+    close();
+
+    // The next visit shows what the service took: nothing, so it can be liked again.
+    open(6005);
+    EXPECT_EQ(likeImage(), "ne_detail_favorite_normal");
+    ASSERT_TRUE(screen->likeBtn->userInteractionEnabled);
 
     // Accepted: kept in the like record, which did not exist yet.
     ASSERT_TRUE(driver->tap(screen->likeBtn));

@@ -232,7 +232,7 @@ TEST_F(QuestionDetailTest, AVisitorIsSentToSignInButMayLike) {
     EXPECT_TRUE(screen->presentedViewController());
 }
 
-TEST_F(QuestionDetailTest, ALikeCountsAtOnceAndARefusalPutsItBack) {
+TEST_F(QuestionDetailTest, ALikeCountsAtOnceAndStaysWhateverTheAnswer) {
     auto screen = open(kFirst);
     ASSERT_TRUE(screen);
     auto zan = screen->bottomButton(QuestionDetailViewController::kZanTag);
@@ -243,20 +243,27 @@ TEST_F(QuestionDetailTest, ALikeCountsAtOnceAndARefusalPutsItBack) {
     EXPECT_EQ(lastData("QA_platform", 22), (Value{{"op_type", 1}, {"favor_ids", Value::array({"5001"})}}));
     driver->back();
     driver->settle();
+    RankingFile::removeQuestionIDs();
 
-    // The same user again: the stand-in refuses, count and heart go back.
-    screen = open(kFirst);
-    zan = screen->bottomButton(QuestionDetailViewController::kZanTag);
-    ASSERT_TRUE(driver->tap(zan));
-    EXPECT_EQ(zan->number->text(), "13");
-    ASSERT_TRUE(driver->waitUntil([&] { return zan->number->text() == "12"; }));
-    EXPECT_EQ(zan->zanImage->image->name(), "di_favourite_normal");
-    EXPECT_TRUE(zan->userInteractionEnabled);
-
-    backend().injectFault(kLike, backend::Fault::http500(), backend::Times::Once);
-    ASSERT_TRUE(driver->tap(zan));
-    ASSERT_TRUE(driver->waitUntil([&] { return zan->userInteractionEnabled; }));
-    EXPECT_EQ(zan->number->text(), "12");
+    // Refused (the same user again), then failed: the raised count, its
+    // colour and the off button stay, and nothing more is kept.
+    for (const bool fails : {false, true}) {
+        SCOPED_TRACE(fails ? "failed" : "refused");
+        screen = open(kFirst);
+        zan = screen->bottomButton(QuestionDetailViewController::kZanTag);
+        if (fails) backend().injectFault(kLike, backend::Fault::http500(), backend::Times::Once);
+        const auto before = backend().requests().size();
+        ASSERT_TRUE(driver->tap(zan));
+        ASSERT_TRUE(driver->waitUntil([&] { return backend().requests().size() > before; }));
+        ASSERT_TRUE(testsupport::repliesHandled());
+        driver->advance(1);
+        EXPECT_EQ(zan->number->text(), "13");
+        EXPECT_EQ(zan->number->textColor, kit::Color::red());
+        EXPECT_FALSE(zan->userInteractionEnabled);
+        EXPECT_TRUE(RankingFile::returnQuestionIDs().empty());
+        driver->back();
+        driver->settle();
+    }
 }
 
 TEST_F(QuestionDetailTest, BlockingCoversTheQuestionAndCancellingUncoversIt) {
