@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "kit/foundation/Screen.h"
@@ -284,21 +285,25 @@ TEST_F(AskPriceTest, AskingWhileTypingPutsTheKeysAwayOverTheAnswer) {
 // The answer scrolls the form to its end, and 再次询价 scrolls back to the
 // form's end, the ask button's 52 points included: on a 320 x 480 screen the
 // button each one brings is in sight; on a taller one the content is shorter
-// than the view and the offsets go above it by as much, as computed.
+// than the view and the offsets go above it by as much, as computed. On a
+// 1242 x 2208 screen neither moves the sheet or changes its length.
 TEST_F(AskPriceTest, TheAnswerAndAskingAgainScrollToTheEndOfWhatTheyShow) {
     registerCompareScreens();
     const struct {
         kit::Size size;
-        double answered, again;
-    } screens[] = {{{320, 480}, 173, 162}, {{375, 667}, -14, -25}};
+        double scale;
+        // None: the sheet stays where the tap on 我要询价 left it as it put the keys away.
+        std::optional<double> answered, again;
+    } screens[] = {{{320, 480}, 2, 173, 162}, {{375, 667}, 2, -14, -25}, {{414, 736}, 3, {}, {}}};
     for (const auto& s : screens) {
-        SCOPED_TRACE(testing::Message() << s.size.width << " x " << s.size.height);
+        SCOPED_TRACE(testing::Message() << s.size.width << " x " << s.size.height << " at " << s.scale);
         // Each screen asks afresh.
         kit::UserDefaults::standard().remove("_askname");
         kit::UserDefaults::standard().remove("_askphone");
         CollectionData::removeCollectValue({"30101"}, "carAsk");
         nav = std::make_shared<kit::NavigationController>(std::make_shared<kit::ViewController>());
         driver = std::make_unique<kit::testing::Driver>(nav, s.size);
+        kit::Screen::main().scale = s.scale;
         driver->settle();
         screen = std::dynamic_pointer_cast<AskPriceViewController>(
             ScreenRouter::push(*nav, "landedCost", "询底价", kit::Value{{"carDic", modelRow()}}));
@@ -311,21 +316,22 @@ TEST_F(AskPriceTest, TheAnswerAndAskingAgainScrollToTheEndOfWhatTheyShow) {
         driver->advance(0.5);
         ASSERT_TRUE(driver->type(screen->phone_textField, "19912345678"));
         driver->advance(0.5);
+        const auto scroll = screen->scrollerView;
+        const double length = scroll->contentSize().height;
         ASSERT_TRUE(driver->tap("我要询价")) << driver->lastError();
         ASSERT_TRUE(driver->waitUntil([&] { return screen->finishAskView != nullptr; }))
             << testing::PrintToString(kit::ProgressHUD::history());
         driver->advance(0.5);
-        const auto scroll = screen->scrollerView;
         ASSERT_EQ(screen->finishAskView->frame().y, 397);
-        EXPECT_EQ(scroll->contentSize().height, 397 + 180 + 12);
-        EXPECT_EQ(scroll->contentOffset().y, s.answered);
+        EXPECT_EQ(scroll->contentSize().height, s.answered ? 397 + 180 + 12 : length);
+        EXPECT_EQ(scroll->contentOffset().y, s.answered.value_or(0));
         EXPECT_TRUE(driver->canSee(*screen->finishAskView->askBtn));
 
         ASSERT_TRUE(driver->tap("再次询价")) << driver->lastError();
         driver->advance(0.5);
         ASSERT_EQ(screen->bottomView->frame().maxY(), 514);
-        EXPECT_EQ(scroll->contentSize().height, 514 + 12 + 52);
-        EXPECT_EQ(scroll->contentOffset().y, s.again);
+        EXPECT_EQ(scroll->contentSize().height, s.again ? 514 + 12 + 52 : length);
+        EXPECT_EQ(scroll->contentOffset().y, s.again.value_or(0));
         auto ask = driver->find(kit::testing::Query::text("我要询价"));
         ASSERT_TRUE(ask);
         EXPECT_TRUE(driver->canSee(*ask));
