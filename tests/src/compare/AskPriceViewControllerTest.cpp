@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "backend/server/Operation.h"
 #include "kit/foundation/Screen.h"
 #include "kit/foundation/UserDefaults.h"
 #include "kit/net/HttpClient.h"
@@ -280,6 +281,38 @@ TEST_F(AskPriceTest, AskingWhileTypingPutsTheKeysAwayOverTheAnswer) {
     EXPECT_EQ(driver->editingView(), nullptr);
     EXPECT_FALSE(kit::Keyboard::isVisible());
     EXPECT_FALSE(screen->finishAskView->hidden);
+}
+
+// Two quick taps on 我要询价, the first answer held at the stand-in while
+// the second comes: one inquiry goes.
+TEST_F(AskPriceTest, TwoQuickTapsSendOneInquiry) {
+    open();
+    screen->name_textField->setText("王女士");
+    screen->phone_textField->setText("19912345678");
+    const backend::Operation inquiry("vantrel_cardata", 7, 1);
+    backend().clearRequests();
+    backend().injectFault(inquiry, backend::Fault{backend::Fault::Kind::Hold}, backend::Times::Once);
+    auto title = driver->find(kit::testing::Query::text("我要询价"));
+    ASSERT_TRUE(title) << driver->tree();
+    const kit::Point at = title->frameInWindow().center();
+    ASSERT_TRUE(driver->tapAt(at)) << driver->lastError();
+    ASSERT_TRUE(driver->waitUntil([&] { return backend().heldCount() == 1; }));
+    driver->advance(0.04);
+    driver->tapAt(at);
+    backend().releaseHeld();
+    ASSERT_TRUE(driver->waitUntil([&] { return screen->finishAskView != nullptr; }))
+        << testing::PrintToString(kit::ProgressHUD::history());
+    ASSERT_TRUE(driver->waitUntil([&] { return kit::HttpClient::inFlight() == 0; }));
+    driver->advance(1);
+    std::size_t sent = 0;
+    for (const auto& r : backend().requests()) sent += r.funid == 7 ? 1 : 0;
+    EXPECT_EQ(sent, 1u);
+    EXPECT_FALSE(screen->finishAskView->hidden);
+
+    // Once answered, 再次询价 lets the person ask again.
+    ASSERT_TRUE(driver->tap("再次询价")) << driver->lastError();
+    ASSERT_TRUE(driver->tap("我要询价")) << driver->lastError();
+    ASSERT_TRUE(driver->waitUntil([&] { return backend().requests().size() == 2 && kit::HttpClient::inFlight() == 0; }));
 }
 
 // The answer scrolls the form to its end, and 再次询价 scrolls back to the
