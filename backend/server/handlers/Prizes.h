@@ -15,9 +15,9 @@ namespace backend {
 
 // The achievements that posting and commenting earn, and the coins their
 // prizes give.
-constexpr std::int64_t kPostingAchievement = 2;
-constexpr std::int64_t kCommentingAchievement = 3;
-constexpr std::int64_t kAchievementPrizeCoins = 20;
+inline constexpr std::int64_t kPostingAchievement = 2;
+inline constexpr std::int64_t kCommentingAchievement = 3;
+inline constexpr std::int64_t kAchievementPrizeCoins = 20;
 
 class Prizes {
 public:
