@@ -50,10 +50,10 @@ protected:
 
 TEST_F(PostCollectionsTest, EachUserKeepsTheirOwnList) {
     signInAs("10087");
-    EXPECT_EQ(listed(), (std::vector<std::int64_t>{5001, 5002, 5003}));
-    EXPECT_EQ(collect(6012), 1);
-    EXPECT_EQ(collect(5003), 1) << "collecting again moves it to the top";
-    EXPECT_EQ(listed(), (std::vector<std::int64_t>{5003, 6012, 5001, 5002}));
+    EXPECT_EQ(listed(), std::vector<std::int64_t>{}) << "the seed lists no favourites of 10087's";
+    for (std::int64_t id : {5002, 5001, 6012, 5003}) EXPECT_EQ(collect(id), 1) << id;
+    EXPECT_EQ(collect(6012), 1) << "collecting again moves it to the top";
+    EXPECT_EQ(listed(), (std::vector<std::int64_t>{6012, 5003, 5001, 5002}));
     EXPECT_EQ(collect(999999), 0) << "no such post";
     EXPECT_EQ(collect(0), 0);
     EXPECT_EQ(uncollect(kit::Value::array({"5001", "6012"})), 1);
@@ -62,7 +62,7 @@ TEST_F(PostCollectionsTest, EachUserKeepsTheirOwnList) {
 
     // Another user's list is untouched; a visitor has none and collects nothing.
     signInAs("10088");
-    EXPECT_EQ(listed(), (std::vector<std::int64_t>{5001, 5002, 5003}));
+    EXPECT_EQ(listed(), std::vector<std::int64_t>{});
     signInAs("");
     EXPECT_EQ(listed(), std::vector<std::int64_t>{});
     EXPECT_EQ(collect(6012), 0);
