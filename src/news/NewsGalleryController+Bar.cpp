@@ -10,6 +10,7 @@
 #include "kit/services/Analytics.h"
 #include "kit/ui/Font.h"
 #include "kit/ui/Image.h"
+#include "kit/ui/NavigationController.h"
 #include "kit/ui/ProgressHUD.h"
 #include "kit/ui/Toast.h"
 #include "src/net/NewsRequest.h"
