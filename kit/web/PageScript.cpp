@@ -66,6 +66,9 @@ JS::Stencil* preludeStencil(JSContext* cx) {
     if (!stencil) {
         JS::CompileOptions options(cx);
         options.setFileAndLine(kPreludeFile, 1);
+        // Compiled whole: a page's world runs bytecode the stencil holds,
+        // where a function left for later was parsed again in every page.
+        options.setForceFullParse();
         const char* code = pageScriptPrelude();
         JS::SourceText<mozilla::Utf8Unit> source;
         if (!source.init(cx, code, std::strlen(code), JS::SourceOwnership::Borrowed)) return nullptr;
