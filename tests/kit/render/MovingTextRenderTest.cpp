@@ -204,7 +204,9 @@ TEST_F(MovingTextRender, TextPaintedInPartsSetsOnlyTheLinesThatReachThem) {
     TextBlock block;
     block.text = "First line gjpqy ÀÉ 价格, then a second line and a third one 车友会";
     block.font = Font::system(14);
-    block.numberOfLines = 0;
+    // Three of the four lines it wraps into, whatever the box's rule for a
+    // last line that hangs below it.
+    block.numberOfLines = 3;
     block.lineBreakMode = LineBreakMode::ByWordWrapping;
     const Rect box{10.25, 20.5, 120, 80};
     Canvas whole;
