@@ -230,7 +230,9 @@ bool DemoShell::waitForQuiet() {
         kit::dispatch::drainBackground();
         driver_->settle();
         if (!idle) return false;
-        if (kit::HttpClient::inFlight() == 0) {
+        // A page's work off the loop's thread (a large page's parse, its
+        // tree) hands more back to the loop: waited for as requests are.
+        if (kit::HttpClient::inFlight() == 0 && !kit::dispatch::backgroundBusy()) {
             settleLive();
             return true;
         }

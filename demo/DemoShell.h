@@ -104,7 +104,8 @@ public:
 
 private:
     void banner(std::ostream& out) const;
-    // Runs the loop until no request is in flight and posted work is done.
+    // Runs the loop until no request is in flight, no work is under way off
+    // the loop's thread, and posted work is done.
     bool waitForQuiet();
     // Moves the clock from timer to timer so that what they start (requests
     // included) completes before time goes on.

@@ -5,6 +5,7 @@
 
 #include "kit/foundation/Clock.h"
 #include "kit/foundation/Environment.h"
+#include "kit/foundation/LoopTurn.h"
 
 namespace kit {
 
@@ -113,6 +114,7 @@ bool RunLoop::fireDueTimers(double now) {
         fired = true;
         fn();
         runPosted();
+        if (!LoopTurn::timeLeft()) return true;
     }
 }
 
@@ -186,6 +188,7 @@ bool RunLoop::wait(double maxWaitSeconds) {
 }
 
 bool RunLoop::runOnce(double maxWaitSeconds) {
+    LoopTurn::begin(true);
     takeLater();
     bool didWork = runPosted();
     didWork |= fireDueTimers(Clock::now());
@@ -236,6 +239,7 @@ void RunLoop::stop() {
 }
 
 void RunLoop::advance(double seconds) {
+    LoopTurn::begin(false);
     double target = Clock::now() + seconds;
     runPending();
     while (true) {
@@ -253,6 +257,8 @@ void RunLoop::advance(double seconds) {
 void RunLoop::postLater(std::function<void()> fn) {
     std::lock_guard<std::mutex> lock(mu_);
     later_.push_back(std::move(fn));
+    // A loop that waits elsewhere (a window's for its input) comes round for it at once.
+    for (auto* p : pollers_) p->wakeup();
 }
 
 bool RunLoop::takeLater() {

@@ -2,10 +2,12 @@
 // Large pages share the loop's turns, however many load at once: a large
 // page is parsed and laid out on the background pool, and what is left of
 // it for the loop's thread (a page handed over and put in place, a changed
-// tree written out) waits in one queue across pages and views, each piece
-// in a turn of its own.  What a large page leaves behind (its document, its
-// tree) is freed off the loop's thread, and the memory it held then goes
-// back to the system; a small page's goes as ever.
+// tree written out) waits in one queue across pages and views, the pieces
+// run one after another while the turn's bound lasts (LoopTurn), the rest
+// in the next turn.  What a large page leaves behind (its document, its
+// tree) is freed off the loop's thread, and the memory goes back to the
+// system once no large page's work is under way there; a small page's goes
+// as ever.
 
 #include <functional>
 #include <memory>
@@ -15,13 +17,13 @@ namespace kit {
 class WebHandOver {
 public:
     // work runs on the background pool; then handOver runs on the loop's
-    // thread, in a turn no other piece of the queue runs in.
+    // thread, as the queue's turn comes.
     static void prepare(std::function<void()> work, std::function<void()> handOver);
-    // A large page's work on the loop's thread, in a turn of its own in the queue.
+    // A large page's work on the loop's thread, in its place in the queue.
     static void inTurn(std::function<void()> work);
     // What a large page held goes: freed on the background pool (dropped
-    // there when this was the last hold), then the process's free memory is
-    // given back to the system.
+    // there when this was the last hold); the process's free memory is given
+    // back to the system once no large page's work is left there.
     static void release(std::shared_ptr<void> large);
 };
 

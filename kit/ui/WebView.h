@@ -8,8 +8,8 @@
 // page is shown in turns of the run loop of their own (parsed, laid out, its
 // scripts run), so that a large one holds no turn with its whole load (and
 // is parsed and laid out off the loop's thread, on its load and after its
-// scripts change it, and handed over one large page a turn across views:
-// WebHandOver); the load finishes once its scripts have run.  A change its
+// scripts change it, and handed over across views while the turn's bound
+// lasts: WebHandOver); the load finishes once its scripts have run.  A change its
 // scripts make is laid out again only when something drawn can show it.
 // Scripts run in the installed script engine (kit/web), one context per
 // page: the page's scripts, its click handlers, "javascript:" links (which

@@ -1,11 +1,14 @@
 #include "kit/web/PageStorage.h"
 
 #include <algorithm>
+#include <condition_variable>
 #include <filesystem>
+#include <mutex>
 #include <system_error>
 
 #include "kit/foundation/Clock.h"
 #include "kit/foundation/Digest.h"
+#include "kit/foundation/Dispatch.h"
 #include "kit/foundation/Environment.h"
 #include "kit/foundation/FileIO.h"
 #include "kit/foundation/Json.h"
@@ -26,18 +29,63 @@ constexpr double kPageStorageWriteSeconds = 1;
 
 PageStorage& PageStorage::current() { return Environment::current().get<PageStorage>(); }
 
-PageStorage::~PageStorage() {
-    for (auto& [name, o] : origins_) {
-        if (!o.dirty) continue;
-        std::error_code ec;
-        std::filesystem::create_directories(std::filesystem::path(o.file).parent_path(), ec);
-        if (auto written = json::write(itemsOf(o), false)) file::writeAtomically(o.file, *written, 0600);
+// The origins' items waiting to be written, each origin's newest, written
+// on the background pool by one job at a time.
+struct PageStorage::Writer {
+    std::mutex mutex;
+    std::condition_variable idle;
+    std::map<std::string, std::map<std::string, std::string>> waiting;  // by file
+    bool writing = false;
+
+    void put(const std::string& file, std::map<std::string, std::string> items) {
+        std::lock_guard<std::mutex> lock(mutex);
+        waiting[file] = std::move(items);
     }
+    // Writes what waits until none does.
+    void drain() {
+        for (;;) {
+            std::map<std::string, std::string> items;
+            std::string file;
+            {
+                std::lock_guard<std::mutex> lock(mutex);
+                if (waiting.empty()) {
+                    writing = false;
+                    idle.notify_all();
+                    return;
+                }
+                file = waiting.begin()->first;
+                items = std::move(waiting.begin()->second);
+                waiting.erase(waiting.begin());
+            }
+            write(file, items);
+        }
+    }
+    static void write(const std::string& file, const std::map<std::string, std::string>& items) {
+        Value all = Value::dict();
+        for (const auto& [k, v] : items) all.dict_()[k] = Value(v);
+        std::error_code ec;
+        std::filesystem::create_directories(std::filesystem::path(file).parent_path(), ec);
+        auto written = json::write(all, false);
+        if (!written || !file::writeAtomically(file, *written, 0600)) log::printf("Web storage: could not write %s", file.c_str());
+    }
+};
+
+PageStorage::~PageStorage() {
+    if (!writer_) writer_ = std::make_shared<Writer>();
+    for (auto& [name, o] : origins_) {
+        if (o.dirty) writer_->put(o.file, itemsOf(o));
+    }
+    // The write under way ends first; what is left is written here.
+    std::unique_lock<std::mutex> lock(writer_->mutex);
+    writer_->idle.wait(lock, [this] { return !writer_->writing; });
+    writer_->writing = true;
+    lock.unlock();
+    writer_->drain();
 }
 
-Value PageStorage::itemsOf(const Origin& o) {
-    Value items = Value::dict();
-    for (const auto& [k, item] : o.items) items.dict_()[k] = Value(item.value);
+std::map<std::string, std::string> PageStorage::itemsOf(const Origin& o) {
+    std::map<std::string, std::string> items;
+    for (const auto& [k, item] : o.items) items.emplace_hint(items.end(), k, item.value);
     return items;
 }
 
@@ -117,14 +165,16 @@ void PageStorage::changed(Origin& o) {
 void PageStorage::writeDirty() {
     writePending_ = false;
     lastWrite_ = Clock::now();
+    if (!writer_) writer_ = std::make_shared<Writer>();
     for (auto& [name, o] : origins_) {
         if (!o.dirty) continue;
         o.dirty = false;
-        std::error_code ec;
-        std::filesystem::create_directories(std::filesystem::path(o.file).parent_path(), ec);
-        auto written = json::write(itemsOf(o), false);
-        if (!written || !file::writeAtomically(o.file, *written, 0600)) log::printf("Web storage: could not write %s", o.file.c_str());
+        writer_->put(o.file, itemsOf(o));
     }
+    std::lock_guard<std::mutex> lock(writer_->mutex);
+    if (writer_->writing || writer_->waiting.empty()) return;
+    writer_->writing = true;
+    dispatch::background([writer = writer_] { writer->drain(); });
 }
 
 namespace {

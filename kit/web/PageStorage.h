@@ -5,11 +5,13 @@
 // read from there on first use.  An origin holds at most kQuotaUnits code
 // units of keys and values, as browsers allow five megabytes of text; a
 // change past it is refused whole.  Changes are written at most once a
-// second of the app's clock, and what is left unwritten when the
+// second of the app's clock, off the loop's thread (one write at a time, an
+// origin's newest items last), and what is left unwritten when the
 // environment ends is written then.
 
 #include <cstddef>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -51,11 +53,13 @@ private:
         bool dirty = false;
     };
     Origin& origin(const std::string& name);
-    static Value itemsOf(const Origin& origin);
+    static std::map<std::string, std::string> itemsOf(const Origin& origin);
     void changed(Origin& origin);
     void writeDirty();
 
+    struct Writer;
     std::map<std::string, Origin> origins_;
+    std::shared_ptr<Writer> writer_;
     bool writePending_ = false;
     double lastWrite_ = -1e9;
 };

@@ -8,6 +8,7 @@
 
 #include "kit/foundation/Clock.h"
 #include "kit/foundation/Dispatch.h"
+#include "kit/foundation/LoopTurn.h"
 #include "kit/foundation/RunLoop.h"
 #include "kit/foundation/Timer.h"
 #include "kit/testing/RealWait.h"
@@ -140,6 +141,37 @@ TEST_F(RunLoopTest, WorkPutOffToALaterTurnWaitsForTheNextTurnAndAdvanceRunsIt) {
     // The manual clock's step stands for as many turns as the work takes.
     loop.advance(0);
     EXPECT_EQ(order, (std::vector<std::string>{"piece 1", "posted by 1", "piece 2", "posted by 2", "piece 3", "posted by 3"}));
+}
+
+// Timers due together run while the turn's bound lasts and the rest in the
+// turns after, at least one a turn; the manual clock's step runs them all.
+TEST_F(RunLoopTest, DueTimersRunWhileTheTurnsBoundLastsAndTheRestInTheNextTurns) {
+    struct Case {
+        const char* name;
+        double bound;
+        std::vector<std::size_t> firedAfterEachTurn;
+    };
+    const Case cases[] = {
+        {"a bound used up by one timer", 0, {1, 2, 3, 3}},
+        {"a bound that holds them all", 1e9, {3, 3, 3, 3}},
+    };
+    for (const Case& c : cases) {
+        kit::LoopTurn::setSeconds(c.bound);
+        std::size_t fired = 0;
+        for (int i = 0; i < 3; ++i) loop.schedule(0.01, [&fired] { ++fired; });
+        Clock::setManualTime(Clock::now() + 1);
+        std::vector<std::size_t> afterEachTurn;
+        for (int turn = 0; turn < 4; ++turn) {
+            loop.runOnce(0);
+            afterEachTurn.push_back(fired);
+        }
+        EXPECT_EQ(afterEachTurn, c.firedAfterEachTurn) << c.name;
+
+        fired = 0;
+        for (int i = 0; i < 3; ++i) loop.schedule(0.01, [&fired] { ++fired; });
+        loop.advance(1);
+        EXPECT_EQ(fired, 3u) << c.name << ": the clock's step stands for as many turns as they take";
+    }
 }
 
 TEST_F(RunLoopTest, ResetDropsTimersAndTasks) {

@@ -6,12 +6,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <future>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "backend/server/BackendServer.h"
 #include "backend/server/StandInSettings.h"
+#include "kit/foundation/Dispatch.h"
 #include "kit/foundation/FileIO.h"
 #include "kit/foundation/Log.h"
 #include "kit/foundation/Settings.h"
@@ -313,6 +315,7 @@ TEST_F(PagePlatformTest, LocalStorageIsKeptPerOriginInTheSandbox) {
     pageScript = "localStorage.setItem('车型', '轿车'); sessionStorage.setItem('看过', '1');";
     load("/page/first");
     driver->advance(1);
+    kit::dispatch::drainBackground();  // written off the loop's thread
     const auto kept = kit::file::read(kit::PageStorage::fileOf(kSite));
     ASSERT_TRUE(kept.has_value()) << "written to the sandbox";
     EXPECT_NE(kept->find("轿车"), std::string::npos) << *kept;
@@ -332,6 +335,26 @@ TEST_F(PagePlatformTest, LocalStorageIsKeptPerOriginInTheSandbox) {
                              "try { for (let i = 0; i < 4; ++i) localStorage.setItem('big' + i, big); return 'kept all'; }"
                              "catch (e) { return e.name + ' ' + localStorage.length; } })()", &error);
     EXPECT_EQ(quota, Value("QuotaExceededError 2")) << error;
+}
+
+// An origin's items are written off the loop's thread: while the pool is
+// busy the file waits (the page goes on), and then holds the newest items.
+TEST_F(PagePlatformTest, LocalStorageIsWrittenOffTheLoopsThread) {
+    pageScript = "localStorage.setItem('车型', '轿车');";
+    load("/page/first");
+    std::promise<void> go;
+    auto until = go.get_future().share();
+    for (int i = 0; i < 4; ++i) kit::dispatch::background([until] { until.wait(); });
+    driver->advance(1);
+    EXPECT_FALSE(kit::file::read(kit::PageStorage::fileOf(kSite)).has_value()) << "not written on the loop's thread";
+    EXPECT_EQ(eval("localStorage.setItem('车型', 'SUV'); localStorage.getItem('车型')"), Value("SUV"));
+    driver->advance(1);
+    go.set_value();
+    kit::dispatch::drainBackground();
+    const auto kept = kit::file::read(kit::PageStorage::fileOf(kSite));
+    ASSERT_TRUE(kept.has_value()) << "written once the pool is free";
+    EXPECT_NE(kept->find("SUV"), std::string::npos) << *kept;
+    EXPECT_EQ(kept->find("轿车"), std::string::npos) << *kept;
 }
 
 // The app's script that hands back a promise is answered with what the

@@ -18,7 +18,9 @@
 #include <vector>
 
 #include "backend/server/BackendServer.h"
+#include "kit/foundation/Clock.h"
 #include "kit/foundation/Dispatch.h"
+#include "kit/foundation/LoopTurn.h"
 #include "kit/foundation/RunLoop.h"
 #include "kit/foundation/Settings.h"
 #include "kit/ui/WebDocument.h"
@@ -326,28 +328,73 @@ TEST_F(PageTurnsTest, APageScrolledDownKeepsItsPlaceWhenItsScriptChangesIt) {
 
 namespace pageturns_test {
 
-// Large pages loading at once are handed over to the loop's thread one a
-// turn: with their parses done together (the pool held, then let go), each
-// turn puts at most one of them on screen.
-TEST_F(PageTurnsTest, LargePagesLoadingTogetherAreHandedOverOneATurn) {
-    std::vector<std::shared_ptr<WebView>> views;
-    {
-        Hold hold;
-        for (int i = 0; i < 3; ++i) {
-            views.push_back(std::make_shared<WebView>(kit::Rect{0, 0, 375, 667}));
-            views.back()->loadHTMLString(largePage("车友会 " + std::to_string(i)), kOwnPage);
-        }
-        for (int turn = 0; turn < 3; ++turn) kit::RunLoop::main().runOnce(0);
-    }
-    auto shown = [&] {
-        return std::count_if(views.begin(), views.end(), [](const auto& v) { return v->shownDocument() != nullptr; });
+// Large pages loading at once are handed over to the loop's thread one
+// after another while the turn's bound lasts, the rest in the next turn:
+// with their parses done together (the pool held, then let go), a bound
+// one page uses up puts one of them on screen a turn, and one that holds
+// them all puts them all on screen in one turn, none waiting for a turn of
+// its own.
+TEST_F(PageTurnsTest, LargePagesLoadingTogetherAreHandedOverWhileTheTurnsBoundLasts) {
+    struct Case {
+        const char* name;
+        double bound;
+        std::vector<long> shownAfterEachTurn;
     };
-    std::vector<long> afterEachTurn;
-    for (int turn = 0; turn < 8; ++turn) {
-        kit::RunLoop::main().runOnce(0);
-        afterEachTurn.push_back(shown());
+    const Case cases[] = {
+        {"one page uses the bound up", 0, {0, 1, 2, 3, 3, 3, 3, 3}},
+        {"the bound holds them all", 1e9, {0, 3, 3, 3, 3, 3, 3, 3}},
+    };
+    for (const Case& c : cases) {
+        kit::LoopTurn::setSeconds(c.bound);
+        std::vector<std::shared_ptr<WebView>> views;
+        {
+            Hold hold;
+            for (int i = 0; i < 3; ++i) {
+                views.push_back(std::make_shared<WebView>(kit::Rect{0, 0, 375, 667}));
+                views.back()->loadHTMLString(largePage("车友会 " + std::to_string(i)), kOwnPage);
+            }
+            for (int turn = 0; turn < 3; ++turn) kit::RunLoop::main().runOnce(0);
+        }
+        auto shown = [&] {
+            return std::count_if(views.begin(), views.end(), [](const auto& v) { return v->shownDocument() != nullptr; });
+        };
+        std::vector<long> afterEachTurn;
+        for (int turn = 0; turn < 8; ++turn) {
+            kit::RunLoop::main().runOnce(0);
+            afterEachTurn.push_back(shown());
+        }
+        EXPECT_EQ(afterEachTurn, c.shownAfterEachTurn) << c.name;
     }
-    EXPECT_EQ(afterEachTurn, (std::vector<long>{0, 1, 2, 3, 3, 3, 3, 3}));
+}
+
+// Timers of many pages due together run while the turn's bound lasts, the
+// rest in the next turn: a page's busy callback (400 ms, or until its
+// entry's time stops it) uses the bound up, and the other callbacks due
+// wait for turns of their own.
+TEST_F(PageTurnsTest, BusyTimersOfManyPagesTakeATurnEach) {
+    kit::PageScriptLimits limits;
+    limits.seconds = 0.2;
+    WebView::setScriptEngine(std::make_shared<kit::ScriptEngine>(limits));
+    std::vector<int> ran;
+    std::vector<std::shared_ptr<WebView>> views;
+    for (int i = 0; i < 3; ++i) {
+        views.push_back(std::make_shared<WebView>(kit::Rect{0, 0, 375, 667}));
+        views.back()->addScriptMessageHandler("note", [&ran](const kit::Value& v) { ran.push_back(v.intValue()); });
+        views.back()->loadHTMLString("<html><body><p>车友会</p><script>for (var i = 0; i < 20; i++) setInterval(function () {"
+                                     " window.webkit.messageHandlers.note.postMessage(" + std::to_string(i) + ");"
+                                     " var t = Date.now(); while (Date.now() - t < 400) {} }, 4);</script></body></html>",
+                                     kOwnPage);
+    }
+    ASSERT_TRUE(kit::RunLoop::main().runUntil(
+        [&] { return std::none_of(views.begin(), views.end(), [](const auto& v) { return v->isLoading(); }); }, 60));
+    ASSERT_TRUE(ran.empty());
+    kit::Clock::setManualTime(kit::Clock::now() + 0.01);
+    std::vector<std::size_t> afterEachTurn;
+    for (int turn = 0; turn < 3; ++turn) {
+        kit::RunLoop::main().runOnce(0);
+        afterEachTurn.push_back(ran.size());
+    }
+    EXPECT_EQ(afterEachTurn, (std::vector<std::size_t>{1, 2, 3}));
 }
 
 // A large page's document goes off the loop's thread when its view moves
