@@ -83,6 +83,10 @@ constexpr std::uint64_t kShellRandomSeed = 20261215;
 constexpr double kPullDistance = 100;
 // The QQ account the stand-in signs in with.
 constexpr const char* kDemoQQOpenId = "DEMOQQOPENID";
+// How long a page's command lets the clock run for a web page to come on
+// screen and load (a push's transition, the page's load), and in what steps.
+constexpr double kPageWaitSeconds = 10;
+constexpr double kPageWaitStep = 0.1;
 
 std::string stepPicture(const std::string& dir, int step) {
     char name[32];
@@ -319,6 +323,7 @@ std::string DemoShell::help() {
            "                         the addresses of its pictures, as a page's script does\n"
            "  call OBJECT.METHOD     the web page on screen calls a method of an object the app published,\n"
            "                         e.g. call vantrel.plateCheerUp on a club's cheer page\n"
+           "                         (prompt, message and call let time pass until the page on top has loaded)\n"
            "  turn landscape|portrait  turn the device (only the comparison table follows)\n"
            "  png FILE               write the screen to a PNG file and its texts beside it (FILE.txt\n"
            "                         for FILE.png; a relative name goes under --pictures, else\n"
@@ -542,7 +547,7 @@ DemoShell::Outcome DemoShell::act(const std::string& verb, const std::string& re
         return driver_->slide(rest) ? Outcome::Done : failed(out);
     }
     if (verb == "prompt") {
-        auto page = driver_->first<kit::WebView>();
+        auto page = rest.empty() ? nullptr : readyWebPage();
         if (!page || rest.empty()) {
             out << "prompt needs a web page on screen and a text: prompt getUid\n";
             return Outcome::Failed;
@@ -716,10 +721,11 @@ DemoShell::Outcome DemoShell::pull(const std::string& rest, std::ostream& out) {
 }
 
 DemoShell::Outcome DemoShell::callPageObject(const std::string& rest, std::ostream& out) {
-    auto page = driver_->first<kit::WebView>();
     const std::string call = kit::text::trim(rest);
     const auto dot = call.find('.');
-    if (!page || dot == std::string::npos || dot == 0 || dot + 1 == call.size()) {
+    const bool wellFormed = dot != std::string::npos && dot != 0 && dot + 1 != call.size();
+    auto page = wellFormed ? readyWebPage() : nullptr;
+    if (!page) {
         out << "call needs a web page on screen and OBJECT.METHOD: call vantrel.plateCheerUp\n";
         return Outcome::Failed;
     }
@@ -735,10 +741,10 @@ DemoShell::Outcome DemoShell::callPageObject(const std::string& rest, std::ostre
 }
 
 DemoShell::Outcome DemoShell::postMessage(const std::string& rest, std::ostream& out) {
-    auto page = driver_->first<kit::WebView>();
     const auto eq = rest.find(" = ");
     const std::string name = kit::text::trim(rest.substr(0, eq));
-    if (!page || name.empty()) {
+    auto page = name.empty() ? nullptr : readyWebPage();
+    if (!page) {
         out << "message needs a web page on screen and a name: message postOriginalArticleImageUrl\n";
         return Outcome::Failed;
     }
@@ -764,6 +770,21 @@ DemoShell::Outcome DemoShell::postMessage(const std::string& rest, std::ostream&
     out << "posted " << name << " " << kit::json::write(body, false).value_or("") << "\n";
     driver_->settle();
     return Outcome::Done;
+}
+
+// A page's command typed right after what opens the page (a push's
+// transition, the page's load) finds it once time has let it come, as a
+// person's finger would wait for it.
+std::shared_ptr<kit::WebView> DemoShell::readyWebPage() {
+    const double end = kit::Clock::now() + kPageWaitSeconds;
+    while (true) {
+        auto page = driver_->first<kit::WebView>();
+        auto shown = driver_->visibleController();
+        const bool onTop = page && shown && shown->isViewLoaded() && page->isDescendantOf(shown->view().get());
+        if (onTop && !page->isLoading()) return page;
+        if (kit::Clock::now() >= end) return nullptr;
+        letTimePass(std::min(kPageWaitStep, end - kit::Clock::now()));
+    }
 }
 
 DemoShell::Outcome DemoShell::consent(const std::string& rest, std::ostream& out) {

@@ -27,6 +27,7 @@ namespace kit {
 class Environment;
 class RunLoop;
 class ScrollView;
+class WebView;
 }
 namespace kit::testing {
 class Driver;
@@ -145,6 +146,10 @@ private:
     Outcome postMessage(const std::string& rest, std::ostream& out);
     // The page on screen calls OBJECT.METHOD of an object the app published in it.
     Outcome callPageObject(const std::string& rest, std::ostream& out);
+    // The web page of the screen on top once it is there and loaded: the
+    // clock moves as `wait` moves it (from timer to timer), for at most ten
+    // seconds; nullptr when none comes.
+    std::shared_ptr<kit::WebView> readyWebPage();
     Outcome consent(const std::string& rest, std::ostream& out);
     Outcome openNotification(const std::string& rest, std::ostream& out);
     std::shared_ptr<kit::ScrollView> scrollViewUnderCentre(bool vertical) const;

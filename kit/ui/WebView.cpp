@@ -556,6 +556,10 @@ void WebView::failLoad(std::string error) {
     if (!loading_) return;
     auto keep = weak_from_this().lock();
     loading_ = false;
+    // A load that ended, failed or not, has no progress left to make: a bar
+    // following it completes and goes, as it does when a load finishes.
+    progress_ = 1;
+    notify(Change::Progress);
     notify(Change::Loading);
     if (auto d = delegate()) d->didFailLoad(*this, error);
 }

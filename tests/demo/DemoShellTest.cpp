@@ -10,6 +10,8 @@
 #include <string>
 
 #include "backend/server/BackendServer.h"
+#include "backend/server/Exchange.h"
+#include "backend/server/Registry.h"
 #include "demo/DemoShell.h"
 #include "kit/foundation/FileIO.h"
 #include "kit/foundation/Sandbox.h"
@@ -17,6 +19,9 @@
 #include "kit/foundation/UserDefaults.h"
 #include "kit/media/ImageCodec.h"
 #include "kit/services/MessagingClient.h"
+#include "kit/testing/Driver.h"
+#include "kit/ui/WebView.h"
+#include "kit/web/HttpWebFetcher.h"
 #include "src/session/Users.h"
 #include "tests/src/app/AppTest.h"
 
@@ -283,6 +288,31 @@ TEST_F(DemoShellTest, AnOfferPageShowsWhatItsPromiseJobsSet) {
     screen += run("wait 1");
     EXPECT_NE(screen.find("Label \"限时优惠 · 剩28个名额\""), std::string::npos) << screen;
     EXPECT_NE(screen.find("还剩28个名额"), std::string::npos) << screen;
+}
+
+// A page past the loader's bound of 8 MiB ends its load as a failure: the
+// bar completes and goes, as for a page that loads, rather than standing at
+// its first tenth for good.
+TEST_F(DemoShellTest, APageJustOverTheLoadersBoundEndsItsLoadAndItsBarGoes) {
+    start();
+    const std::string open = "<html><head><title>大页</title></head><body><p>", close = "</p></body></html>";
+    const std::string body = open + std::string(kit::HttpWebFetcher::kMaxPageBytes + 1 - open.size() - close.size(), 'x') + close;
+    ASSERT_EQ(body.size(), kit::HttpWebFetcher::kMaxPageBytes + 1);
+    shell->backend().addRoute("GET", "/big/*", [body](backend::RouteCall&) {
+        auto reply = backend::HttpReply::text(body);
+        reply.contentType = "text/html; charset=utf-8";
+        return reply;
+    });
+    run("wait 5");
+    std::string screen = run("open articleSkip {\"url\":\"http://www.vantrel.test/big/page.html\"}");
+    EXPECT_NE(screen.find("ArticleSkipController"), std::string::npos) << screen;
+    screen = run("wait 1");
+    EXPECT_EQ(screen.find("ProgressView"), std::string::npos) << screen;
+    auto page = shell->driver().first<kit::WebView>();
+    ASSERT_TRUE(page);
+    EXPECT_FALSE(page->isLoading());
+    EXPECT_EQ(page->estimatedProgress(), 1);
+    EXPECT_EQ(page->document(), nullptr) << "nothing of the page is shown";
 }
 
 // The hosted credit mall: opened by its router name, a goods page on top, an

@@ -139,6 +139,11 @@ const Example kExamples[] = {
     {"ExpertPhoto", "wait 5\n", {"album demo/album", "open expertCertify"}},
     {"PriceRange", "wait 5\n", {"open carConditions", "slide 15 30"}, "", {"15万-30万"}},
     {"Picture", "", {}, "", {}, {"user.png"}, "png user.png"},
+    // The second call reaches the related article the first one pushes, once
+    // its transition and load have had the time they take.
+    {"ArticleMessages", "wait 5\ntab 0\nwait 1\ntap 小保养自己做：机油滤芯更换全过程\nwait 2\n", {}, "",
+     {"posted scrollPosition 600", "RelatedViewController", "WebView \"城市通勤百公里电耗实测\""}, {},
+     R"(message postNewsDetail = {"type": 1, "id": 13902, "image": ""})"},
 };
 class ReadmeExamplesTest : public testsupport::ScriptShellTest, public ::testing::WithParamInterface<Example> {};
 

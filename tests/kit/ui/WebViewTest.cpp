@@ -52,6 +52,8 @@ TEST_F(WebViewTest, LoadsThroughTheDelegateAndThePageLoader) {
     web->userTapLink("http://x/down");
     RunLoop::main().advance(0);
     EXPECT_EQ(nav->log, (std::vector<std::string>{"should http://x/down", "start", "fail offline"}));
+    EXPECT_FALSE(web->isLoading());
+    EXPECT_EQ(web->estimatedProgress(), 1) << "a failed load has no progress left to make, as a finished one";
     EXPECT_TRUE(web->canGoBack());
 
     nav->log.clear();

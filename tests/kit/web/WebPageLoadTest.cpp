@@ -96,6 +96,7 @@ protected:
         if (name == "to-script") return redirect("javascript:alert(1)");
         if (name == "to-data") return redirect("data:text/html,<p>x</p>");
         if (name == "huge") return html("<p>" + std::string(20 * 1024 * 1024, 'x') + "</p>");
+        if (name == "just-over") return html(std::string(kit::HttpWebFetcher::kMaxPageBytes + 1, 'x'));
         if (name == "png") {
             auto reply = backend::HttpReply::text(pngOf(4, 4));
             reply.contentType = "image/png";
@@ -199,6 +200,7 @@ TEST_F(WebPageLoadTest, BadRepliesEndAsAFailedLoadOrAPlainPage) {
         {url("to-script"), "fail A redirect to an address that cannot be loaded was refused."},
         {url("to-data"), "fail A redirect to an address that cannot be loaded was refused."},
         {url("huge"), "fail The page is too large."},
+        {url("just-over"), "fail The page is too large."},
         {url("png"), "fail The reply is not a page."},
         {"http://" + server->hostAndPort() + "/missing.html", "fail The server answered with HTTP status 404."},
         {"http://127.0.0.1:1/refused.html", "fail Could not connect to the server."},
@@ -207,6 +209,7 @@ TEST_F(WebPageLoadTest, BadRepliesEndAsAFailedLoadOrAPlainPage) {
     for (const auto& c : cases) {
         ASSERT_TRUE(load(c.address)) << c.address;
         EXPECT_EQ(lastLog(), c.outcome) << c.address;
+        EXPECT_EQ(web->estimatedProgress(), 1) << c.address << ": the load has ended";
     }
     // The plain text shows as text, not as markup.
     ASSERT_TRUE(web->document());
