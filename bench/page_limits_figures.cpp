@@ -46,9 +46,16 @@ using pageprobe::Turns;
 
 constexpr const char* kBase = "http://www.vantrel.test/t/page.html";
 
+std::string repeat(const std::string& piece, int times) {
+    std::string out;
+    for (int i = 0; i < times; ++i) out += piece;
+    return out;
+}
+
 struct Case {
     const char* name;
     std::string script;
+    std::string body = "<p>页</p>";  // the page's elements before its script
 };
 
 }  // namespace
@@ -67,6 +74,9 @@ int main(int argc, char** argv) {
     if (!pageprobe::servePages(server)) return 1;
 
     const std::string busy = "function busy(ms) { var t = Date.now(); while (Date.now() - t < ms) {} }";
+    const std::string paragraphs = repeat("<p class=\"c\">车友会的一段话</p>", 20000);
+    const std::string readAll =
+        "var all = document.getElementsByTagName('p'); for (var k = 0; ; ++k) for (var i = 0; i < all.length; ++i) ";
     const Case cases[] = {
         {"20 intervals of 400 ms", busy + "for (var i = 0; i < 20; ++i) setInterval(function () { busy(400); }, 4);"},
         {"a chain of 450 ms timeouts", busy + "function next() { busy(450); setTimeout(next, 0); } setTimeout(next, 0);"},
@@ -92,6 +102,10 @@ int main(int argc, char** argv) {
         {"GeneratorFunction of 16M", "Object.getPrototypeOf(function* () {}).constructor('x=1;'.repeat(4e6));"},
         {"AsyncFunction of 16M", "Object.getPrototypeOf(async function () {}).constructor('x=1;'.repeat(4e6));"},
         {"setTimeout of 16M of text", "setTimeout('x=1;'.repeat(4e6), 0);"},
+        // Reads of a large page's computed styles, without end: each read's layout counts toward its entry's time.
+        {"getComputedStyle, 20000 elements", readAll + "getComputedStyle(all[i]).color;", paragraphs},
+        {"the same, each after a change", readAll + "{ all[i].style.color = k % 2 ? 'red' : 'blue'; getComputedStyle(all[i]).color; }",
+         paragraphs},
         // Promise jobs: a chain that queues itself for ever, and one that loops.
         {"a promise chain without end", "(function again() { return Promise.resolve().then(again); })();"},
         {"a promise job without end", "Promise.resolve().then(function () { for (;;) {} });"},
@@ -123,7 +137,7 @@ int main(int argc, char** argv) {
         resetPeak();
         const int servedBefore = served;
         const double cpu = threadSeconds();
-        web->loadHTMLString("<html><body><p>页</p><script>" + c.script + "</script></body></html>", kBase);
+        web->loadHTMLString("<html><body>" + c.body + "<script>" + c.script + "</script></body></html>", kBase);
         // Done: no request under way, no timer left and the page not loading.
         const Turns t = turn(
             [&] {
@@ -170,11 +184,16 @@ int main(int argc, char** argv) {
                 window->addSubview(pages.back());
                 pages.back()->loadHTMLString("<html><body><p>页</p><script>" + c.script + "</script></body></html>", kBase);
             }
-            const Turns t = turn([] { return kit::RunLoop::main().nextFireTime() < 0; }, std::min(cap, 10.0));
+            // Done: every page loaded (its timers set) and no timer left.
+            const auto done = [&] {
+                return kit::RunLoop::main().nextFireTime() < 0 &&
+                       std::none_of(pages.begin(), pages.end(), [](const auto& page) { return page->isLoading(); });
+            };
+            const Turns t = turn(done, std::min(cap, 10.0));
             const double wall = now() - began;
             const double took = threadSeconds() - cpu;
             const long peak = statusKb("VmHWM:");
-            const bool stopped = kit::RunLoop::main().nextFireTime() < 0;
+            const bool stopped = done();
             for (auto& page : pages) page->loadHTMLString("<html><body><p>下一页</p></body></html>", kBase);
             turn([] { return false; }, 0.3);
             for (auto& page : pages) page->removeFromSuperview();

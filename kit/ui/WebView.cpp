@@ -9,6 +9,7 @@
 #include "kit/foundation/RunLoop.h"
 #include "kit/foundation/Text.h"
 #include "kit/foundation/UserDefaults.h"
+#include "kit/foundation/WaitedWork.h"
 #include "kit/ui/GestureRecognizer.h"
 #include "kit/ui/WebFragment.h"
 #include "kit/ui/WebHandOver.h"
@@ -271,16 +272,20 @@ void WebView::prepareLarge(std::function<void(WebView&, std::shared_ptr<WebDocum
     auto page = std::make_shared<std::shared_ptr<WebDocument>>();
     std::weak_ptr<View> weak = weak_from_this();
     WebHandOver::prepare(
-        [page, html = html_, url = url_, pictures = pictures_, width = bounds().width] {
-            auto made = std::make_shared<WebDocument>(*html, url);
-            for (const auto& [address, image] : pictures) made->setPicture(address, image);
-            made->layout(width);
-            *page = std::move(made);
-        },
+        pageMaking(page),
         [page, weak, version = htmlVersion_, then = std::move(then)] {
             if (auto v = std::static_pointer_cast<WebView>(weak.lock())) then(*v, *page, version);
             dropPage(std::move(*page));  // not taken
         });
+}
+
+std::function<void()> WebView::pageMaking(std::shared_ptr<std::shared_ptr<WebDocument>> page) const {
+    return [page = std::move(page), html = html_, url = url_, pictures = pictures_, width = bounds().width] {
+        auto made = std::make_shared<WebDocument>(*html, url);
+        for (const auto& [address, image] : pictures) made->setPicture(address, image);
+        made->layout(width);
+        *page = std::move(made);
+    };
 }
 
 void WebView::nextStep(std::function<void(WebView&)> step) {
@@ -400,7 +405,12 @@ void WebView::parseReplacement() {
     });
 }
 
-void WebView::finishReplacing() { showReplaced(std::make_shared<WebDocument>(*html_, url_), htmlVersion_); }
+void WebView::finishReplacing() {
+    if (!layoutBound_) return showReplaced(std::make_shared<WebDocument>(*html_, url_), htmlVersion_);
+    auto page = std::make_shared<std::shared_ptr<WebDocument>>();
+    if (WaitedWork::run(pageMaking(page), layoutBound_)) return showReplaced(std::move(*page), htmlVersion_);
+    if (!parsing_) parseReplacement();
+}
 
 void WebView::showReplaced(std::shared_ptr<WebDocument> page, unsigned version) {
     shownVersion_ = version;

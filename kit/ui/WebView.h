@@ -172,6 +172,11 @@ public:
     void replacePage(std::string html);
     // A large page's change is being parsed: the page shown is older than its HTML.
     bool replacingPage() const { return replacing_; }
+    // While set (by the page's scripts, for their reads), a layout the view
+    // must do at once is done off the loop's thread within it: goOn hears
+    // the seconds it took since it last asked, and once it gives up the page
+    // stays as shown, its change laid out in a later turn.
+    void setLayoutBound(std::function<bool(double)> goOn) { layoutBound_ = std::move(goOn); }
     // The page's script goes to an address (through should-start, like a
     // link).  byPerson: a handler of the person's tap asked for it.
     void navigateFromScript(const std::string& url, bool byPerson = false);
@@ -251,6 +256,9 @@ private:
     // the page has; then handed over in a turn of its own (WebHandOver) with
     // the version of the HTML it holds, while the view lives.
     void prepareLarge(std::function<void(WebView&, std::shared_ptr<WebDocument>&, unsigned version)> then);
+    // The work that parses the HTML as it now is and lays it out at the
+    // view's width with the pictures the page has, into page (on any thread).
+    std::function<void()> pageMaking(std::shared_ptr<std::shared_ptr<WebDocument>> page) const;
     // One parse of a changed large page at a time: what changes while it is
     // on its way is parsed once it is back, from the HTML as it then is; the
     // page it brings is shown meanwhile when newer than the one shown.
@@ -306,6 +314,7 @@ private:
     unsigned shownVersion_ = 0;  // of the HTML document_ was parsed from
     unsigned parsing_ = 0;       // of the HTML a large change's parse on its way holds (0: none)
     bool replacing_ = false;    // html_ changed; document_ shows the page before it
+    std::function<bool(double)> layoutBound_;
     Shown whenReplaced_;        // the load finishes once the change is shown
     std::vector<URLRequest> back_;
     std::vector<URLRequest> forward_;

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "kit/web/PageValues.h"
+#include "kit/web/ScriptRuntime.h"
 
 namespace kit {
 
@@ -63,7 +64,8 @@ bool pageNative(JSContext* cx, unsigned argc, JS::Value* vp) {
     args.rval().setUndefined();
     PageContext* page = PageContext::of(cx);
     if (!page) return true;
-    return Body(cx, args, *page);
+    // A turn stopped while the native ran (a layout past its time) ends here.
+    return Body(cx, args, *page) && !ScriptRuntime::forThisThread().stopping();
 }
 
 }  // namespace kit

@@ -205,9 +205,10 @@ struct PageScript::Impl final : PageContext {
     }
     std::shared_ptr<WebDocument> laidOutPage() override {
         auto v = viewPtr();
-        if (!v || !v->document()) return nullptr;
+        if (!v) return nullptr;
         number(true);
-        return v->document();
+        // Not laid out within the entry's time: the entry stops there.
+        return v->replacingPage() ? nullptr : v->document();
     }
     void refuseOnce(const std::string& kind, const std::string& what) override { refuse(kind, what); }
     void laterInPage(std::function<void()> work) override {
@@ -495,6 +496,17 @@ struct PageScript::Impl final : PageContext {
         }
         const double began = ScriptRuntime::threadSeconds();
         if (first) untimed = 0;
+        // A layout the entry needs at once (a read of its page) counts toward its time, and ends with it.
+        struct Bound {
+            std::shared_ptr<WebView> view;
+            ~Bound() {
+                if (view) view->setLayoutBound(nullptr);
+            }
+        } bound{first ? viewKeep : nullptr};
+        if (bound.view) bound.view->setLayoutBound([this](double took) {
+            untimed -= took;
+            return runtime.chargeTurn(took);
+        });
         {
             ScriptRuntime::Turn turn(runtime, seconds, limits.memoryGrowth);
             JSAutoRealm realm(cx, global);
@@ -698,7 +710,7 @@ namespace {
         args.rval().setUndefined();                                                          \
         PageScript::Impl* page = pageOf(cx);                                                 \
         if (!page || page->stopped) return true;                                             \
-        return name##Body(cx, args, *page);                                                  \
+        return name##Body(cx, args, *page) && !page->runtime.stopping();                     \
     }                                                                                        \
     bool name##Body([[maybe_unused]] JSContext* cx, JS::CallArgs& args, PageScript::Impl& page)
 

@@ -241,6 +241,15 @@ double ScriptRuntime::outsideTurn(const std::function<void()>& work) {
     return took;
 }
 
+bool ScriptRuntime::chargeTurn(double seconds) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (!running_) return true;
+    deadline_ -= seconds;
+    if (threadSeconds() <= deadline_) return true;
+    stop_ = Stop::Time;
+    return false;
+}
+
 ScriptRuntime::Turn::Turn(ScriptRuntime& runtime, double seconds, std::size_t growthBytes)
     : runtime_(runtime), outermost_(runtime.depth_++ == 0) {
     if (!outermost_) return;

@@ -61,6 +61,14 @@ public:
     // own (building its page's tree): the running turn's time and memory
     // allowances grow by what it took.  The processor seconds it took.
     double outsideTurn(const std::function<void()>& work);
+    // Work done for the running script on another thread (a layout it
+    // waits for) counts toward the turn's time as its own work does; once
+    // the time is up the turn is stopped, as the watchdog stops it.  Whether
+    // the turn has time left.
+    bool chargeTurn(double seconds);
+    // The running turn was stopped: its script ends at its next step, and a
+    // native that finds it so ends it (returns false).
+    bool stopping() const { return depth_ > 0 && stop_.load() != Stop::None; }
 
     class Turn {
     public:

@@ -20,11 +20,14 @@
 #include "backend/server/BackendServer.h"
 #include "kit/foundation/Clock.h"
 #include "kit/foundation/Dispatch.h"
+#include "kit/foundation/Log.h"
 #include "kit/foundation/LoopTurn.h"
 #include "kit/foundation/RunLoop.h"
+#include "kit/foundation/WaitedWork.h"
 #include "kit/foundation/Settings.h"
 #include "kit/ui/WebDocument.h"
 #include "kit/ui/WebView.h"
+#include "kit/ui/Window.h"
 #include "kit/web/PageScript.h"
 #include "kit/web/ScriptEngine.h"
 #include "tests/support/FoundationFixture.h"
@@ -47,6 +50,17 @@ struct Hold {
         go.set_value();
         kit::dispatch::drainBackground();
     }
+};
+
+// The thread for work the loop's thread waits for held busy while it lives
+// (by work given up on at once, which then waits to be let go).
+struct HoldWaited {
+    std::promise<void> go;
+    HoldWaited() {
+        auto until = go.get_future().share();
+        kit::WaitedWork::run([until] { until.wait(); }, [](double) { return false; });
+    }
+    ~HoldWaited() { go.set_value(); }
 };
 
 // A page of paragraphs large enough to be parsed off the loop's thread.
@@ -463,6 +477,62 @@ TEST_F(PageTurnsTest, ALargePagesChangesMadeWhileOneIsParsedAreWrittenOutTogethe
     EXPECT_EQ(shown.front(), "车友会");
     EXPECT_EQ(std::count(shown.begin(), shown.end(), "二"), 0);
     EXPECT_TRUE(written("三"));
+}
+
+}  // namespace pageturns_test
+
+namespace pageturns_test {
+
+// A script's read of its page (a computed style, a box) lays out what it
+// changed, off the loop's thread while the entry waits, and the layout
+// counts toward the entry's time: one that outlasts it (here the thread for
+// such work is held, so it never starts) stops the page there, as a script past its time
+// is stopped, instead of holding the turn until it is done.  The read never
+// answers.
+TEST_F(PageTurnsTest, AReadWhoseLayoutOutlastsTheEntrysTimeStopsThePage) {
+    kit::PageScriptLimits limits;
+    limits.seconds = 0.5;
+    limits.budgetSeconds = 3600;
+    limits.memoryGrowth = std::size_t(64) << 30;
+    WebView::setScriptEngine(std::make_shared<kit::ScriptEngine>(limits));
+    const std::string read =
+        "<script>setTimeout(function () { var a = document.getElementById('first'); a.textContent = '新的';"
+        " window.webkit.messageHandlers.note.postMessage(getComputedStyle(a).display); }, 10);</script>";
+    const std::string box =
+        "<script>setTimeout(function () { var a = document.getElementById('first'); a.textContent = '新的';"
+        " window.webkit.messageHandlers.note.postMessage(String(a.getBoundingClientRect().height)); }, 10);</script>";
+    struct Case {
+        const char* name;
+        std::string page;
+    };
+    const Case cases[] = {
+        {"a computed style of a small page", "<html><body><p id=\"first\">车友会</p>" + read + "</body></html>"},
+        {"a computed style of a large page", largePage("车友会").insert(largePage("车友会").find("</body>"), read)},
+        {"a box of a small page", "<html><body><p id=\"first\">车友会</p>" + box + "</body></html>"},
+    };
+    auto window = std::make_shared<kit::Window>(kit::Rect{0, 0, 375, 667});
+    for (const Case& c : cases) {
+        kit::log::clearCaptured();
+        std::vector<std::string> heard;
+        auto web = std::make_shared<WebView>(kit::Rect{0, 0, 375, 667});
+        window->addSubview(web);
+        web->addScriptMessageHandler("note", [&heard](const kit::Value& v) { heard.push_back(v.stringValue()); });
+        web->loadHTMLString(c.page, kOwnPage);
+        ASSERT_TRUE(kit::RunLoop::main().runUntil([&] { return !web->isLoading(); }, 600)) << c.name;
+        {
+            HoldWaited hold;
+            kit::RunLoop::main().advance(0.02);
+        }
+        EXPECT_TRUE(heard.empty()) << c.name << ": the read answered " << (heard.empty() ? "" : heard[0]);
+        const auto lines = kit::log::captured();
+        EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [](const std::string& l) {
+            return l.find("http://www.vantrel.test/p.html: scripts stopped, it ran past its time limit") != std::string::npos;
+        })) << c.name;
+        EXPECT_TRUE(web->shownDocument()) << c.name << ": keeps what it shows";
+        kit::RunLoop::main().advance(1);
+        EXPECT_TRUE(heard.empty()) << c.name << ": its timers ended with it";
+        web->removeFromSuperview();
+    }
 }
 
 }  // namespace pageturns_test
