@@ -33,12 +33,15 @@ struct Hostile {
     std::string text;
 };
 
-std::vector<Hostile> hostileTexts() {
-    return {{"NUL", kMark + std::string(1, '\0') + "尾"},
-            {"ESC", kMark + "\x1b[2J尾"},
-            {"C1", kMark + "\xC2\x9B" "31m尾"},
-            {"not UTF-8", kMark + "\xFF\xFE尾"},
-            {"1 MB", kMark + std::string(std::size_t(1) << 20, 'a')}};
+// Made once: the walks go over them at every field of every handler, and
+// each takes only as much of the megabyte as it sends.
+const std::vector<Hostile>& hostileTexts() {
+    static const std::vector<Hostile> texts{{"NUL", kMark + std::string(1, '\0') + "尾"},
+                                            {"ESC", kMark + "\x1b[2J尾"},
+                                            {"C1", kMark + "\xC2\x9B" "31m尾"},
+                                            {"not UTF-8", kMark + "\xFF\xFE尾"},
+                                            {"1 MB", kMark + std::string(std::size_t(1) << 20, 'a')}};
+    return texts;
 }
 
 // A request each handler that declares texts accepts, signed in as 10086.
@@ -242,15 +245,14 @@ TEST_F(TextWalkTest, EveryDeclaredTextIsRefusedByNameOrKeptWithinItsBound) {
         for (const TextField& field : h.texts.fields) {
             const Accepted& base = accepted.at(keyOf(h));
             std::string row = "| " + keyOf(h) + " | " + field.path + " |";
-            for (Hostile hostile : hostileTexts()) {
+            for (const Hostile& hostile : hostileTexts()) {
                 SCOPED_TRACE(keyOf(h) + " " + field.path + " " + hostile.name);
                 // Past the field's bound and that of undeclared texts is as far
                 // as a megabyte: the first field takes the whole megabyte, the
                 // rest twice the longer bound (a megabyte each costs a minute).
                 const std::size_t past = 2 * std::max(field.longest, RequestTexts::kLongestUndeclared);
-                if (!firstField && hostile.text.size() > past) hostile.text.resize(past);
-                const std::string sent =
-                    field.written == TextField::Written::AsIs ? hostile.text : kit::text::urlEncode(hostile.text);
+                const std::string text = firstField ? hostile.text : hostile.text.substr(0, past);
+                const std::string sent = field.written == TextField::Written::AsIs ? text : kit::text::urlEncode(text);
                 const kit::Value answer = sendWith(base.service, h.funid, base.data, field.path, sent);
                 const bool kept = taken(h, answer);
                 const std::string message =
@@ -552,14 +554,14 @@ TEST_F(TextWalkTest, EveryHandlerRefusesAnUndeclaredTextThatCannotBeKept) {
         auto it = accepted.find(keyOf(h));
         kit::Value data = it != accepted.end() ? it->second.data : kit::Value::dict();
         if (h.opType) data["op_type"] = *h.opType;
-        for (Hostile hostile : hostileTexts()) {
+        for (const Hostile& hostile : hostileTexts()) {
             SCOPED_TRACE(keyOf(h) + " " + hostile.name);
             // Past the bound of undeclared texts is as far as a megabyte
             // here, and a megabyte at each of the handlers would cost minutes.
-            if (hostile.text.size() > RequestTexts::kLongestUndeclared) {
-                hostile.text.resize(2 * RequestTexts::kLongestUndeclared);
-            }
-            for (const std::string& sent : {hostile.text, kit::text::urlEncode(hostile.text)}) {
+            const std::string text = hostile.text.size() > RequestTexts::kLongestUndeclared
+                                         ? hostile.text.substr(0, 2 * RequestTexts::kLongestUndeclared)
+                                         : hostile.text;
+            for (const std::string& sent : {text, kit::text::urlEncode(text)}) {
                 const kit::Value answer = sendWith(service, h.funid, data, "walk_probe", sent);
                 const std::string message =
                     answer["message"].isString() ? answer["message"].str() : answer["result"]["reason"].stringValue();
@@ -587,14 +589,13 @@ TEST_F(TextWalkTest, EveryRouteRefusesATextThatCannotBeKept) {
         // What follows a wildcard is a text of the request too.
         if (route.path.back() == '*') probed.push_back({"", "地址"});
         for (const TextField& field : probed) {
-            for (Hostile hostile : hostileTexts()) {
+            for (const Hostile& hostile : hostileTexts()) {
                 SCOPED_TRACE(route.method + " " + route.path + " " + field.path + " " + hostile.name);
                 const bool declared = !field.path.empty() && field.path != "walk_probe";
-                if (!declared && hostile.text.size() > RequestTexts::kLongestUndeclared) {
-                    hostile.text.resize(2 * RequestTexts::kLongestUndeclared);
-                }
-                for (const std::string& sent :
-                     {hostile.text, kit::text::urlEncode(hostile.text), "[" + text_walk_test::quoted(hostile.text) + "]"}) {
+                const std::string text = !declared && hostile.text.size() > RequestTexts::kLongestUndeclared
+                                             ? hostile.text.substr(0, 2 * RequestTexts::kLongestUndeclared)
+                                             : hostile.text;
+                for (const std::string& sent : {text, kit::text::urlEncode(text), "[" + text_walk_test::quoted(text) + "]"}) {
                     // A path is no JSON document.
                     if (field.path.empty() && sent.front() == '[') continue;
                     kit::HttpRequest req;

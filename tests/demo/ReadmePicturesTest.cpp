@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <filesystem>
 #include <ostream>
 #include <regex>
@@ -111,7 +112,11 @@ std::string pixelDifference(const kit::Image& kept, const kit::Image& now, const
     }
     long differing = 0;
     int firstX = -1, firstY = -1;
+    const std::size_t rowBytes = std::size_t(now.pixelWidth()) * 4;
     for (int y = 0; y < now.pixelHeight(); ++y) {
+        // Most rows are alike whole: only a row that differs is gone over a pixel at a time.
+        const std::size_t row = std::size_t(y) * rowBytes;
+        if (std::memcmp(kept.pixels().data() + row, now.pixels().data() + row, rowBytes) == 0) continue;
         for (int x = 0; x < now.pixelWidth(); ++x) {
             if (std::any_of(aside.begin(), aside.end(), [&](const Box& b) { return b.holds(x, y); })) continue;
             const std::size_t at = (std::size_t(y) * now.pixelWidth() + x) * 4;

@@ -6,13 +6,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <limits>
 #include <map>
-#include <regex>
 #include <set>
 #include <string>
 
@@ -412,17 +412,27 @@ const std::set<std::string> kNotControls = {
 
 TEST_F(ControlRender, EveryControlTheClientCreatesDrawsSomething) {
     const std::filesystem::path src = std::filesystem::path(kit::testsupport::FoundationTest::sourceRoot()) / "src";
-    const std::regex made(R"(make_shared<kit::(\w+)>|public kit::(\w+)\b)");
+    // The kit classes made (make_shared<kit::Name>) or derived from (public
+    // kit::Name), found by plain search: a regular expression over the whole
+    // tree takes seconds in the checked build.
+    const auto word = [](char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; };
+    const std::string leads[] = {"make_shared<kit::", "public kit::"};
     std::set<std::string> used;
     for (const auto& entry : std::filesystem::recursive_directory_iterator(src)) {
         const auto ext = entry.path().extension();
         if (ext != ".cpp" && ext != ".h") continue;
         const std::string text = file::read(entry.path().string()).value_or("");
-        for (std::sregex_iterator it(text.begin(), text.end(), made), end; it != end; ++it) {
-            std::string name = (*it)[1].matched ? (*it)[1].str() : (*it)[2].str();
-            if (name.find("Delegate") == std::string::npos && name.find("DataSource") == std::string::npos &&
-                name.find("Transitioning") == std::string::npos)
-                used.insert(name);
+        for (const std::string& lead : leads) {
+            for (std::size_t at = text.find(lead); at != std::string::npos; at = text.find(lead, at + 1)) {
+                std::size_t end = at + lead.size();
+                while (end < text.size() && word(text[end])) ++end;
+                const std::string name = text.substr(at + lead.size(), end - at - lead.size());
+                const bool closed = lead[0] != 'm' || (end < text.size() && text[end] == '>');
+                if (name.empty() || !closed) continue;
+                if (name.find("Delegate") == std::string::npos && name.find("DataSource") == std::string::npos &&
+                    name.find("Transitioning") == std::string::npos)
+                    used.insert(name);
+            }
         }
     }
     ASSERT_TRUE(used.count("Switch") && used.count("Slider") && used.count("DatePicker"));

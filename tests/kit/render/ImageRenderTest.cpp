@@ -151,6 +151,8 @@ TEST_F(ImageRender, AViewDrawnOnlyByItsPictureCastsTheShadowOfThePictureNotOfIts
 // Pixels of two pictures that differ (all of them when the sizes differ).
 std::size_t differingPixels(const Image& a, const Image& b) {
     if (a.pixels().size() != b.pixels().size()) return std::max(a.pixels().size(), b.pixels().size()) / 4;
+    // Most pairs are alike whole: one comparison says so.
+    if (a.pixels() == b.pixels()) return 0;
     std::size_t n = 0;
     for (std::size_t i = 0; i < a.pixels().size(); i += 4) {
         n += !std::equal(a.pixels().begin() + long(i), a.pixels().begin() + long(i) + 4, b.pixels().begin() + long(i));

@@ -4,6 +4,7 @@
 // very same pixels.
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <memory>
 #include <ostream>
@@ -44,6 +45,17 @@ protected:
         v->font = Font::system(15);
         v->backgroundColor = Color::white();
         return v;
+    }
+    // A frame `width` wide that draws every line of `text` and of the texts
+    // edits make of it, up to `room` points taller: the pictures compared
+    // at every edit cost by their area, so no taller than that.  Measured
+    // on a view of its own, whose layouts are then forgotten.
+    static Rect frameFor(const std::string& text, double width, double room) {
+        auto probe = viewOf({0, 0, width, 8000});
+        probe->setText(text);
+        const double height = probe->contentSize().height;
+        TextMetrics::forgetKeptLayouts();
+        return {0, 0, width, std::ceil(height + room)};
     }
 };
 
@@ -143,9 +155,11 @@ TEST_P(LongParagraphEdits, DrawItAsLaidOutWhole) {
     std::string start;
     while (start.size() < 6000) start += c.pieces[pick(c.pieces.size())];
     std::string text = start;
-    // Tall enough to draw every line.
-    auto edited = viewOf({0, 0, width, 8000});
-    auto whole = viewOf({0, 0, width, 8000});
+    // Tall enough to draw every line, and those an edit takes away where
+    // a layout left them: the edits change the text by a few hundred bytes.
+    const Rect frame = frameFor(start, width, 200);
+    auto edited = viewOf(frame);
+    auto whole = viewOf(frame);
     edited->setText(text);
     int inPart = 0;
     constexpr int kEdits = 40;
@@ -169,7 +183,7 @@ TEST_P(LongParagraphEdits, DrawItAsLaidOutWhole) {
 
         whole->setAttributedText(AttributedString(text, coloured));
         ASSERT_EQ(height, whole->contentSize().height);
-        ASSERT_LT(height, 8000);
+        ASSERT_LT(height, frame.height);
         const double inner = width - 10;  // as the view lays its text out
         const TextMetrics::Layout lines = TextMetrics::layout(text, font, inner);
         const TextMetrics::Layout wholeLines =
@@ -211,7 +225,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, LongParagraphEdits,
 // once each course has been laid out, no key lays the rest of it out again.
 TEST_F(LongTextRender, KeysTypedInOnePlaceMeetTheLinesOfAnEarlierLayout) {
     const std::string text = sentences(12000, 0);
-    const Rect frame{0, 0, 355, 8000};
+    // Room for the 91 keys typed: a few lines.
+    const Rect frame = frameFor(text, 355, 200);
     auto typed = viewOf(frame);
     auto whole = viewOf(frame);
     typed->setText(text);

@@ -143,7 +143,15 @@ TEST_F(LiveRoomTest, ABurstReloadsTheListOnceAndTheListKeepsTheLatest500) {
     EXPECT_EQ(room->roomData.size(), 5u);
     EXPECT_EQ(room->reloads, before + 1);
 
-    for (int i = 6; i <= 505; ++i) room->messagingMessageReceived({kRoom, {"30101", "", ""}, "第" + std::to_string(i) + "条", kExtraOfA}, 0);
+    // Up to the cap in one more burst (a reload each would redraw the list
+    // 500 times), then one at a time past it: each of those reloads a full list.
+    const auto say = [&](int i, int left) {
+        room->messagingMessageReceived({kRoom, {"30101", "", ""}, "第" + std::to_string(i) + "条", kExtraOfA}, left);
+    };
+    for (int i = 6; i <= 499; ++i) say(i, 499 - i);
+    EXPECT_EQ(room->reloads, before + 2);
+    for (int i = 500; i <= 505; ++i) say(i, 0);
+    EXPECT_EQ(room->reloads, before + 8);
     ASSERT_EQ(room->roomData.size(), LiveBaseController::kMaxMessages);
     EXPECT_EQ(room->roomData.front().text, "第6条");
     EXPECT_EQ(room->roomTable->numberOfRows(0), 500);

@@ -4,7 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstddef>
+#include <cstdint>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <iterator>
@@ -279,8 +282,15 @@ TEST_F(MyAvatarTest, APictureThatCannotBeEncodedIsNeverSentAndAHugeOneIsKept) {
     EXPECT_TRUE(accountRequests(1).empty());
     EXPECT_FALSE(kit::file::exists(kit::Sandbox::documentPath("selfPhoto.jpg")));
 
-    // An 8000 × 8000 picture goes out whole and the stand-in keeps it.
-    page->saveImage(kit::Image::filled(kit::Color::rgb(20, 120, 200), {8000, 8000}));
+    // An 8000 × 8000 picture goes out whole and the stand-in keeps it.  Its
+    // one colour is written by doubling what is written (a pixel at a time
+    // takes seconds in the checked build).
+    std::vector<std::uint8_t> blue{20, 120, 200, 255};
+    blue.resize(std::size_t(8000) * 8000 * 4);
+    for (std::size_t done = 4; done < blue.size(); done *= 2) {
+        std::memcpy(blue.data() + done, blue.data(), std::min(done, blue.size() - done));
+    }
+    page->saveImage(kit::Image::fromPixels(8000, 8000, std::move(blue)));
     settle();
     EXPECT_EQ(lastHud(), "success:更换头像成功");
     const auto sent = accountRequests(1).back();
