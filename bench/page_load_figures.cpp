@@ -9,7 +9,8 @@
 // picture arrived (seconds from the request), the longest turn of the loop
 // and the most main-thread processor time one turn took, the process's
 // processor time (all threads, user and system) over the load, and its peak
-// resident memory over what it held before.
+// resident memory over what it held before, and how many views' scripts
+// were stopped (for their time, budget or memory) on the way.
 //
 //   bench_page_load_figures [runs of each row, default 3] [only the rows whose name holds this]
 
@@ -35,6 +36,7 @@
 #include "kit/ui/ScrollView.h"
 #include "kit/ui/WebView.h"
 #include "kit/ui/Window.h"
+#include "kit/web/PageScript.h"
 
 namespace {
 
@@ -54,6 +56,12 @@ std::string paragraphs(std::size_t bytes) {
     out.reserve(bytes + piece.size());
     while (out.size() < bytes) out += piece;
     return out;
+}
+
+// The view's page scripts were stopped.
+bool stopped(const kit::WebView& web) {
+    const auto* page = dynamic_cast<const kit::PageScript*>(web.scriptPage());
+    return page && page->isStopped();
 }
 
 struct Script {
@@ -100,8 +108,8 @@ int main(int argc, char** argv) {
             pageprobe::turn([] { return false; }, 0.1);
         }
     };
-    std::printf("%-36s %4s %8s %8s %8s %9s %9s %8s %8s %8s\n", "page", "run", "shown s", "loaded s", "picture s",
-                "longest s", "turn cpu", "user s", "sys s", "peak MB");
+    std::printf("%-36s %4s %8s %8s %8s %9s %9s %8s %8s %8s %8s\n", "page", "run", "shown s", "loaded s", "picture s",
+                "longest s", "turn cpu", "user s", "sys s", "peak MB", "stopped");
     for (const Size& size : sizes) {
         for (const Script& script : scripts) {
             const std::string name = std::string(size.name) + ", " + script.name;
@@ -152,15 +160,16 @@ int main(int argc, char** argv) {
                     last.loaded = l.loaded < 0 || last.loaded < 0 ? -1 : std::max(last.loaded, l.loaded);
                     last.picture = l.picture < 0 || last.picture < 0 ? -1 : std::max(last.picture, l.picture);
                 }
+                const long halted = std::count_if(views.begin(), views.end(), [](const auto& v) { return stopped(*v); });
                 for (auto& v : views) {
                     v->removeObserver(&times[std::size_t(&v - &views[0])]);
                     v->removeFromSuperview();
                 }
                 views.clear();
                 kit::HttpClient::cancelAll();
-                std::printf("%-36s %4d %8.2f %8.2f %8.2f %9.2f %9.2f %8.2f %8.2f %8.1f\n", name.c_str(), run, last.shown,
-                            last.loaded, last.picture, t.longest, t.longestCpu, user1 - user0, system1 - system0,
-                            (peak - before) / 1024.0);
+                std::printf("%-36s %4d %8.2f %8.2f %8.2f %9.2f %9.2f %8.2f %8.2f %8.1f %8ld\n", name.c_str(), run,
+                            last.shown, last.loaded, last.picture, t.longest, t.longestCpu, user1 - user0,
+                            system1 - system0, (peak - before) / 1024.0, halted);
                 std::fflush(stdout);
             }
         }

@@ -60,7 +60,7 @@ void eachElement(const litehtml::element::ptr& root, Visit visit) {
 // The page as litehtml may take it: well-formed, bounded in depth and in
 // the elements it makes (see HtmlBounds; the log says what was left out),
 // and without its scripts' code.
-std::string bounded(std::string_view html) {
+HtmlBounds::Result bounded(std::string_view html) {
     HtmlBounds::Result page = HtmlBounds::apply(html::wellFormed(html), HtmlBounds::Scripts::LeftOut);
     if (page.flattened > 0)
         log::printf("Web page: %zu elements nested deeper than %d were left out, their text kept", page.flattened,
@@ -68,7 +68,7 @@ std::string bounded(std::string_view html) {
     if (page.cut)
         log::printf("Web page: the page was cut after %zu elements; the rest of its %zu bytes was left out",
                     page.elements, html.size());
-    return std::move(page.html);
+    return page;
 }
 
 // How many times litehtml lays out what an element holds, for each time it
@@ -383,6 +383,9 @@ struct WebDocument::Impl {
     // Elements by the value of one attribute, found on the first ask.
     std::string indexedName;
     std::unordered_map<std::string, litehtml::element*> byValue;
+    // The page's markup was cut at its bound and nothing else was left out:
+    // its elements are the markup's first ones.
+    bool cutOnly = false;
 
     void findAnchors();
     litehtml::position placementOf(std::size_t anchor) const;
@@ -391,7 +394,8 @@ struct WebDocument::Impl {
 WebDocument::WebDocument(std::string_view html, std::string baseURL)
     : impl_(std::make_unique<Impl>()), htmlBytes_(html.size()) {
     impl_->container.base = std::move(baseURL);
-    std::string page = bounded(html);
+    HtmlBounds::Result bounds = bounded(html);
+    const std::string& page = bounds.html;
     impl_->defaults = WebDefaultStyle::forPage(page);
     impl_->document = litehtml::document::createFromUTF8(page.c_str(), &impl_->container, impl_->defaults.get());
     impl_->container.built();
@@ -400,9 +404,11 @@ WebDocument::WebDocument(std::string_view html, std::string baseURL)
             impl_->document->root(),
             [this](std::string_view text, std::uintptr_t font) { return impl_->container.width(text, font); },
             hasMediaRules(page));
-        if (std::size_t removed = boundLayout(impl_->document->root()))
+        const std::size_t removed = boundLayout(impl_->document->root());
+        if (removed)
             log::printf("Web page: %zu elements nested in too many tables, floats or inline blocks were left out",
                         removed);
+        impl_->cutOnly = bounds.cut && bounds.flattened == 0 && removed == 0;
     }
 }
 
@@ -767,7 +773,8 @@ bool WebDocument::markElements(const std::string& name, const std::vector<Elemen
         elements.push_back(el);
         for (std::size_t i = el->get_children_count(); i-- > 0;) todo.emplace_back(el->get_child(int(i)).get(), depth + 1);
     }
-    if (!same || elements.size() != marks.size()) return false;
+    // A page cut at its bound has the first of them.
+    if (!same || elements.size() > marks.size() || (elements.size() < marks.size() && !page.cutOnly)) return false;
     for (std::size_t i = 0; i < elements.size(); ++i) elements[i]->set_attr(name.c_str(), marks[i].value.c_str());
     // Found by the attribute from now on.
     page.indexedName.clear();

@@ -91,7 +91,8 @@ public:
     // Gives each element the attribute's value the page's own tree gives it,
     // as laid out now (nothing is laid out again), when the page's elements
     // are the ones listed: the same tags at the same depths, in the same
-    // order.  False, with nothing given, when they are not.
+    // order (a page cut at its bound: the first ones listed, whole up to
+    // the cut).  False, with nothing given, when they are not.
     bool markElements(const std::string& name, const std::vector<ElementMark>& marks);
     // The outline's links alone, found without building the rest of it:
     // the page's anchors are looked for once, their frames once per layout

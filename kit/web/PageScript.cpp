@@ -147,6 +147,7 @@ struct PageScript::Impl final : PageContext {
     bool numbered = false;  // the laid-out page carries the tree's numbers
     bool dirty = false;     // the tree changed since the page was laid out
     bool unshown = false;   // so did what nothing draws of it, which only a read of the page lays out
+    bool numberLater = false;  // a large page's tree came before its scripts: numbered once their entry ran
     std::optional<std::string> title;  // set before the tree was built
     ChangeReach reach;
     bool layoutPosted = false;  // a later turn lays out what the scripts changed
@@ -373,6 +374,8 @@ struct PageScript::Impl final : PageContext {
             if (alive.expired()) return;
             layoutPosted = false;
             layOutStale(false);
+            // In place when the page as shown has the tree's elements; written out only when it has not.
+            if (std::exchange(numberLater, false) && !dirty && !stopped) number(false);
             release();
         };
         // A large page's tree is written out in a turn of its own among the large pages' work.
@@ -550,7 +553,7 @@ struct PageScript::Impl final : PageContext {
             JS_GC(cx);
             malloc_trim(0);  // what the page took goes back to the system
         }
-        if (dirty && !stopped) layOutLater();
+        if ((dirty || numberLater) && !stopped) layOutLater();
         return ok;
     }
 
@@ -1632,9 +1635,8 @@ void PageScript::start(std::function<void()> ran) {
             // The app's script may have built one meanwhile, and changed it.
             if (!alive.expired() && found->tree && !self->dom) {
                 self->adopt(std::move(found->tree));
-                // Laid out with its elements' numbers after the scripts' first entry (a
-                // large page off the loop's thread), so that a tap finds its handlers at once.
-                self->dirty = true;
+                // Numbered after the scripts' first entry, so that a tap finds its handlers at once.
+                self->numberLater = true;
             }
             if (found->tree) WebHandOver::release(std::shared_ptr<WebDom>(std::move(found->tree)));
             if (alive.expired()) return;

@@ -8,6 +8,7 @@
 
 #include "kit/foundation/HtmlText.h"
 #include "kit/foundation/Text.h"
+#include "kit/ui/HtmlBounds.h"
 
 namespace kit {
 
@@ -22,6 +23,55 @@ bool isVoid(const std::string& tag) {
 }
 
 bool isRaw(const std::string& tag) { return tag == "script" || tag == "style"; }
+
+// What layout keeps of a page is bounded (HtmlBounds): once its elements
+// cost kMaxCost, the rest of the page is left out.  Each start tag it keeps
+// costs at least kElement, and each text that follows a tag at least kText
+// (the bound's depth starts at two), so once those written pass the bound
+// the rest would only be cut: it is not written.  Counted only where the
+// bound surely counts them: outside text it reads raw, and no deeper than
+// its depth limit can reach (an element costs it at most two levels of
+// depth for each of the tree's).
+class LayoutShare {
+public:
+    // Whether the node is written; counts it.
+    bool takes(const DomNode& node) {
+        if (counted_ > HtmlBounds::kMaxCost) return false;
+        if (node.kind == DomNode::Kind::Text) {
+            if (node.text.empty()) return true;
+            if (raw_ == 0 && !afterText_) counted_ += kText;
+            afterText_ = true;
+            return true;
+        }
+        afterText_ = false;
+        if (raw_ == 0 && depth_ <= (HtmlBounds::kMaxDepth - 4) / 2) counted_ += kElement;
+        return true;
+    }
+    void opened(const DomNode& element) {
+        ++depth_;
+        raw_ += readsRaw(element.tag);
+    }
+    void closed(const DomNode& element) {
+        --depth_;
+        raw_ -= readsRaw(element.tag);
+        afterText_ = false;
+    }
+
+private:
+    static constexpr double kElement = 1 + 3.0 / 16;
+    static constexpr double kText = 1 + 2.0 / 16;
+
+    static bool readsRaw(const std::string& tag) {
+        static const std::string_view kRaw[] = {"script", "style",   "title",    "textarea", "xmp",
+                                                "iframe", "noembed", "noframes", "plaintext"};
+        return std::find(std::begin(kRaw), std::end(kRaw), std::string_view(tag)) != std::end(kRaw);
+    }
+
+    double counted_ = 0;
+    int depth_ = 0;  // the open elements
+    int raw_ = 0;    // of them, those whose content is read as text
+    bool afterText_ = false;
+};
 
 std::string nameOf(const GumboElement& e) {
     if (e.tag != GUMBO_TAG_UNKNOWN) return gumbo_normalized_tagname(e.tag);
@@ -409,20 +459,24 @@ void WebDom::setText(DomNode& node, const std::string& text) {
     node.children.push_back(std::move(t));
 }
 
-void WebDom::write(const DomNode& root, std::string& out, bool numbered) const {
+void WebDom::write(const DomNode& root, std::string& out, bool forLayout) const {
     // Open tags on the way down, close tags when a node's children are done.
     struct Step {
         const DomNode* node;
         bool close;
     };
     std::vector<Step> todo{{&root, false}};
+    LayoutShare share;
     while (!todo.empty()) {
         auto [n, close] = todo.back();
         todo.pop_back();
         if (close) {
             out.append("</").append(n->tag) += '>';
+            if (forLayout) share.closed(*n);
             continue;
         }
+        // Past what layout keeps only the open elements' end tags are written.
+        if (forLayout && !share.takes(*n)) continue;
         if (n->kind == DomNode::Kind::Text) {
             if (n->parent && isRaw(n->parent->tag)) {
                 out += n->text;
@@ -437,13 +491,14 @@ void WebDom::write(const DomNode& root, std::string& out, bool numbered) const {
             html::appendEscaped(out, v, true);
             out += '"';
         }
-        if (numbered) {
+        if (forLayout) {
             char number[16];
             const auto written = std::to_chars(number, number + sizeof number, n->number);
             (out += ' ').append(kNumberAttribute).append("=\"").append(number, written.ptr) += '"';
         }
         out += '>';
         if (isVoid(n->tag)) continue;
+        if (forLayout) share.opened(*n);
         todo.push_back({n, true});
         for (auto it = n->children.rbegin(); it != n->children.rend(); ++it) todo.push_back({it->get(), false});
     }

@@ -90,7 +90,8 @@ public:
     void setAttribute(DomNode& node, const std::string& name, const std::string& value);
     void removeAttribute(DomNode& node, const std::string& name);
 
-    // The whole page as HTML for layout, each element tagged with its number.
+    // The page as HTML for layout, each element tagged with its number: the
+    // whole of what layout keeps of it (what its bound would cut is left out).
     std::string layoutHTML() const;
     // Elements in the tree and outside it.
     std::size_t size() const { return elements_; }
@@ -100,7 +101,8 @@ public:
 private:
     std::unique_ptr<DomNode> make(DomNode::Kind kind, DomNode* parent);
     void forget(DomNode& node);
-    void write(const DomNode& node, std::string& out, bool numbered) const;
+    // forLayout: numbered, and no more than layout keeps.
+    void write(const DomNode& node, std::string& out, bool forLayout) const;
     std::vector<std::unique_ptr<DomNode>> parse(std::string_view html, DomNode* parent, bool fragment);
 
     std::unique_ptr<DomNode> root_;

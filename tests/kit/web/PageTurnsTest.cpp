@@ -30,6 +30,7 @@
 #include "kit/ui/Window.h"
 #include "kit/web/PageScript.h"
 #include "kit/web/ScriptEngine.h"
+#include "kit/web/WebDom.h"
 #include "tests/support/FoundationFixture.h"
 
 namespace pageturns_test {
@@ -477,6 +478,63 @@ TEST_F(PageTurnsTest, ALargePagesChangesMadeWhileOneIsParsedAreWrittenOutTogethe
     EXPECT_EQ(shown.front(), "车友会");
     EXPECT_EQ(std::count(shown.begin(), shown.end(), "二"), 0);
     EXPECT_TRUE(written("三"));
+}
+
+// A page past what layout keeps of it (the rest is cut) whose script
+// changes it is written out for layout only as far as layout keeps it, and
+// the page shown after the change ends where the whole page would.
+TEST_F(PageTurnsTest, ALargePagesTreeIsWrittenOutOnlyAsFarAsLayoutKeepsIt) {
+    WebView::setScriptEngine(std::make_shared<kit::ScriptEngine>(kit::PageScriptLimits{}));
+    constexpr int kParagraphs = 60000;
+    std::string paragraphs;
+    for (int i = 0; i < kParagraphs; ++i) paragraphs += "<p>车友会的一段话</p>";
+    auto page = [&](const std::string& first, const std::string& script) {
+        return "<html><body><p id=\"first\">" + first + "</p>" + paragraphs + script + "</body></html>";
+    };
+    auto web = std::make_shared<WebView>(kit::Rect{0, 0, 375, 667});
+    web->loadHTMLString(page("车友会", "<script>document.getElementById('first').textContent = '今天洗车';</script>"),
+                        kOwnPage);
+    ASSERT_TRUE(kit::RunLoop::main().runUntil([&] { return !web->isLoading(); }, 600));
+    ASSERT_TRUE(web->shownDocument());
+    EXPECT_EQ(web->shownDocument()->innerText("first"), "今天洗车");
+    const std::string& written = web->html();
+    ASSERT_NE(written.find(">今天洗车<"), std::string::npos);
+    std::size_t ends = 0;
+    for (std::size_t at = written.find("</p>"); at != std::string::npos; at = written.find("</p>", at + 1)) ++ends;
+    EXPECT_LT(ends, std::size_t(kParagraphs));
+    // It ends where the changed tree written out whole ends.
+    const kit::WebDom tree(page("今天洗车", ""));
+    kit::WebDocument whole("<!DOCTYPE html>" + tree.outerHTML(*tree.root()), kOwnPage);
+    whole.layout(375);
+    EXPECT_EQ(web->shownDocument()->height(), whole.height());
+}
+
+// A page past what layout keeps of it whose script only reads and listens
+// is numbered as it was laid out on its load, not written out and parsed
+// again: the page first shown is the one the person's tap reaches.
+TEST_F(PageTurnsTest, ALargePageItsScriptOnlyReadsIsNumberedWhereItStands) {
+    WebView::setScriptEngine(std::make_shared<kit::ScriptEngine>(kit::PageScriptLimits{}));
+    std::string paragraphs;
+    for (int i = 0; i < 60000; ++i) paragraphs += "<p>车友会的一段话</p>";
+    const std::string page = "<html><body><h1 id=\"head\">车友会</h1>" + paragraphs +
+                             "<script>document.getElementById('head').addEventListener('click', function () {"
+                             "window.webkit.messageHandlers.note.postMessage('tapped'); });</script></body></html>";
+    auto web = std::make_shared<WebView>(kit::Rect{0, 0, 375, 667});
+    std::vector<std::string> heard;
+    web->addScriptMessageHandler("note", [&heard](const kit::Value& v) { heard.push_back(v.stringValue()); });
+    web->loadHTMLString(page, kOwnPage);
+    // Shown before its scripts start.
+    ASSERT_TRUE(kit::RunLoop::main().runUntil([&] { return web->scriptPage() != nullptr; }, 600));
+    std::weak_ptr<kit::WebDocument> first = web->shownDocument();
+    ASSERT_FALSE(first.expired());
+    ASSERT_TRUE(kit::RunLoop::main().runUntil([&] { return !web->isLoading(); }, 600));
+    EXPECT_EQ(web->shownDocument(), first.lock()) << "parsed again";
+    EXPECT_TRUE(web->html() == page) << "written out";
+    const auto head = web->shownDocument()->frameWhere("id", "head");
+    ASSERT_TRUE(head);
+    web->tapPage({head->x + 8, head->y + head->height / 2});
+    EXPECT_EQ(heard, std::vector<std::string>{"tapped"});
+    EXPECT_FALSE(first.expired()) << "the tap laid the page out again";
 }
 
 }  // namespace pageturns_test
