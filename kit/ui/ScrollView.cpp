@@ -34,7 +34,8 @@ void ScrollView::setContentOffset(Point offset, bool animated) {
     const Presentation drawn = presentation();
     if (offset != contentOffset()) {
         setBounds({offset, bounds().size()});
-        if (animated) animateFrom(drawn, kScrollAnimation);
+        // A finger stops a scroll as it runs, so its content takes touches.
+        if (animated) animateFrom(drawn, kScrollAnimation, AnimationOption::AllowUserInteraction);
         didScroll();
     }
     if (!animated) return;

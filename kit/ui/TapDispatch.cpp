@@ -148,7 +148,7 @@ TapAnswer tapAnswerOf(const std::shared_ptr<View>& view, const View* top) {
 std::shared_ptr<View> TapDispatch::touchedView(const std::shared_ptr<View>& view) {
     std::shared_ptr<View> target = view;
     for (auto v = view; v; v = v->superview()) {
-        if (!v->userInteractionEnabled) target = v->superview();
+        if (!v->userInteractionEnabled || v->carriedWithoutTouches()) target = v->superview();
     }
     return target;
 }

@@ -22,8 +22,9 @@ class Window;
 
 class TapDispatch {
 public:
-    // The view a touch on `view` lands on: views that take no touches hand
-    // it to the ancestor above the highest of them.
+    // The view a touch on `view` lands on: views that take no touches (or
+    // that an animation carries without allowing them) hand it to the
+    // ancestor above the highest of them.
     static std::shared_ptr<View> touchedView(const std::shared_ptr<View>& view);
     // A tap at a point of the window on `view`, going up no further than
     // `top` (exclusive).  True when something answered.

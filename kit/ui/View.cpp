@@ -350,7 +350,7 @@ Rect View::convertRectFrom(const Rect& r, const View* from) const {
 // ---- Touches ----
 
 std::shared_ptr<View> View::hitTest(Point p) {
-    if (hidden || !userInteractionEnabled || alpha < 0.01) return nullptr;
+    if (hidden || !userInteractionEnabled || alpha < 0.01 || carriedWithoutTouches()) return nullptr;
     if (!pointInside(p)) return nullptr;
     auto copy = subviews_;
     for (auto it = copy.rbegin(); it != copy.rend(); ++it) {

@@ -151,6 +151,9 @@ public:
     virtual bool pointInside(Point p) const { return bounds().contains(p); }
     // Not hidden and not transparent, itself and every ancestor.
     bool isVisible() const;
+    // Whether an animation block running now moves the view without
+    // allowing touches: the view and what it holds take none meanwhile.
+    bool carriedWithoutTouches() const;
 
     // ---- First responder ----
     virtual bool canBecomeFirstResponder() const { return false; }

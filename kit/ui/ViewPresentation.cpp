@@ -142,6 +142,21 @@ bool View::hasAnimations() const {
     return !inFlight_.empty() || layer_.hasAnimations();
 }
 
+bool View::carriedWithoutTouches() const {
+    if (inFlight_.empty()) return false;
+    const double now = Clock::now();
+    dropEndedAnimations(now);
+    const Presentation m = model();
+    // A hold is a finger's own gesture; a delayed block has not started; a
+    // fade or a change of colour leaves the view where the finger finds it.
+    return std::any_of(inFlight_.begin(), inFlight_.end(), [now, &m](const PropertyAnimation& a) {
+        if (a.held || (a.options & AnimationOption::AllowUserInteraction) || now < a.begin) return false;
+        return (a.from.center != a.to.center && m.center == a.to.center) ||
+               (a.from.size != a.to.size && m.size == a.to.size) ||
+               (a.from.transform != a.to.transform && m.transform == a.to.transform);
+    });
+}
+
 View::Presentation View::presentation() const {
     // Nothing in flight: drawn as set.  Most views of a screen are, and the
     // painter asks every view it looks at, frame after frame.

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "kit/foundation/RunLoop.h"
+#include "kit/ui/AnimationHold.h"
 #include "kit/ui/Button.h"
 #include "kit/ui/GestureRecognizer.h"
 #include "kit/ui/Label.h"
@@ -133,6 +135,93 @@ TEST_F(TapDispatchTest, NothingAnswersOnTheBareWindowOrAViewThatTakesNoTouches) 
     tapOn(*panel, "panel");
     EXPECT_TRUE(TapDispatch::tapAt(*window, {250, 135}));
     EXPECT_EQ(log, std::vector<std::string>{"panel"});
+}
+
+TEST_F(TapDispatchTest, AViewAnAnimationCarriesTakesNoTapUnlessItsAnimationAllowsOne) {
+    using Start = std::function<void(View& sheet)>;
+    struct Case {
+        const char* name;
+        Start start;  // run with the sheet shown at rest
+        double after;  // seconds later the finger lands
+        // What a finger at the sheet's button reaches, and what a tap meant
+        // for the button itself (as the driver's tap on its title) answers.
+        std::vector<std::string> tapAt;
+        std::vector<std::string> onTheButton;
+    };
+    const Rect rest{0, 100, 320, 200}, below{0, 480, 320, 200};
+    auto slide = [rest, below](unsigned options, double delay = 0) {
+        return [rest, below, options, delay](View& sheet) {
+            sheet.setFrame(below);
+            View::animate(0.3, delay, options, [&] { sheet.setFrame(rest); });
+        };
+    };
+    std::shared_ptr<AnimationHold> hold;
+    const std::vector<Case> cases = {
+        {"sliding in: the page under it takes the tap", slide(AnimationOption::None), 0.1, {"button"}, {}},
+        {"sliding in, its animation allowing touches", slide(AnimationOption::AllowUserInteraction), 0.1,
+         {"sheet"}, {"sheet"}},
+        {"once it rests", slide(AnimationOption::None), 0.35, {"sheet"}, {"sheet"}},
+        {"before its delay ends it has not begun", slide(AnimationOption::None, 1), 0.1, {"sheet"}, {"sheet"}},
+        {"moved by a transform",
+         [](View& sheet) {
+             sheet.setTransform(AffineTransform::translation(0, 380));
+             View::animate(0.3, [&] { sheet.setTransform(AffineTransform::identity()); });
+         },
+         0.1, {"button"}, {}},
+        {"its holder moving carries it too",
+         [rest](View& sheet) {
+             auto shownIn = sheet.window();
+             auto holder = std::make_shared<View>(rest);
+             sheet.setFrame({{0, 0}, rest.size()});
+             holder->addSubview(sheet.shared_from_this());
+             shownIn->addSubview(holder);
+             holder->setTransform(AffineTransform::translation(0, 380));
+             View::animate(0.3, [&] { holder->setTransform(AffineTransform::identity()); });
+         },
+         0.1, {"button"}, {}},
+        {"fading in where it rests",
+         [](View& sheet) {
+             sheet.alpha = 0;
+             View::animate(0.3, [&] { sheet.alpha = 1; });
+         },
+         0.1, {"sheet"}, {"sheet"}},
+        {"changing colour",
+         [](View& sheet) { View::animate(0.3, [&] { sheet.backgroundColor = Color::black(); }); }, 0.1,
+         {"sheet"}, {"sheet"}},
+        {"following a finger's own gesture",
+         [&hold, slide](View& sheet) {
+             hold = AnimationHold::capture([&] { slide(AnimationOption::None)(sheet); });
+             hold->setElapsed(0.1);
+         },
+         0.1, {"sheet"}, {"sheet"}},
+    };
+    // Animations run on what a shown window holds.
+    window->makeKeyAndVisible();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // The sheet's button comes to rest over the page's button.
+        auto sheet = std::make_shared<View>(rest);
+        sheet->backgroundColor = Color::white();
+        auto send = std::make_shared<Button>(Rect{20, 20, 120, 44});
+        send->setTitle("发表评论");
+        send->addTarget(this, ControlEvent::TouchUpInside, [this] { log.push_back("sheet"); });
+        sheet->addSubview(send);
+        window->addSubview(sheet);
+        c.start(*sheet);
+        RunLoop::main().advance(c.after);
+
+        log.clear();
+        TapDispatch::tapAt(*window, kOnButton);
+        EXPECT_EQ(log, c.tapAt);
+        log.clear();
+        TapDispatch::tap(send, kOnButton, window.get());
+        EXPECT_EQ(log, c.onTheButton);
+        if (hold) hold->finish();
+        hold.reset();
+        auto shown = std::static_pointer_cast<View>(sheet);
+        while (shown->superview() != window) shown = shown->superview();
+        shown->removeFromSuperview();
+    }
 }
 
 TEST_F(TapDispatchTest, ADoubleTapGoesToTheNearestDoubleTapRecognizer) {

@@ -37,16 +37,28 @@ protected:
         return out;
     }
     bool countsReach(std::size_t n) {
-        return driver->waitUntil([&] { return counts().size() >= n && !view()->indicator->isAnimating(); });
+        return read(driver->waitUntil([&] { return counts().size() >= n && !view()->indicator->isAnimating(); }));
+    }
+    // A person reads the count the bar shows before the next tap: the bar's
+    // spring and the pictures' bounce have ended by then.
+    bool read(bool counted) {
+        driver->advance(1);
+        return counted;
+    }
+    // The pop-over grows out of its beak before a finger takes a size.
+    bool popoverShows(const std::string& text) {
+        const bool shown = driver->waitForText(text);
+        driver->advance(0.5);
+        return shown;
     }
     // Whether a count went out with these ids in the group at `position`.
     bool sentGroup(std::size_t position, const Value& ids) {
-        return driver->waitUntil([&] {
+        return read(driver->waitUntil([&] {
             for (auto& r : counts()) {
                 if (r.data["conds"]["conds"].at(position)["ids"] == ids) return !view()->indicator->isAnimating();
             }
             return false;
-        });
+        }));
     }
     std::shared_ptr<CarConditionView> view() const { return screen->conditionView; }
     // The class block sits low on the page: scroll it into reach first.
@@ -189,7 +201,7 @@ TEST_F(CarConditionViewTest, AllSuvsAtOnceAndOffAgain) {
 TEST_F(CarConditionViewTest, TheCarPopoverChoiceStaysWhenClosedByItsButton) {
     showClassRow();
     ASSERT_TRUE(driver->tap("轿车"));
-    ASSERT_TRUE(driver->waitForText("紧凑型"));
+    ASSERT_TRUE(popoverShows("紧凑型"));
     EXPECT_TRUE(view()->popover->isShown());
     EXPECT_DOUBLE_EQ(view()->rankView->frame().height, 210);
     const auto before = counts().size();
@@ -214,7 +226,7 @@ TEST_F(CarConditionViewTest, TheCarPopoverChoiceStaysWhenClosedByItsButton) {
 
     // Opened again, the pop-over shows the kept choice.
     ASSERT_TRUE(driver->tap("轿车"));
-    ASSERT_TRUE(driver->waitForText("紧凑型"));
+    ASSERT_TRUE(popoverShows("紧凑型"));
     EXPECT_TRUE(view()->sRankView->allBtnArr[0]->isSelected());
     EXPECT_TRUE(view()->sRankView->allBtnArr[2]->isSelected());
     EXPECT_FALSE(view()->sRankView->allBtnArr[1]->isSelected());
@@ -260,13 +272,14 @@ TEST_F(CarConditionViewTest, OpeningAnotherBodyTypeDropsTheCodesNoLongerShown) {
     EXPECT_NE(view()->filterLab->text(), narrowed);
 
     // A car size chosen, then the others type: the car's sizes leave with its badge.
+    ASSERT_TRUE(popoverShows("紧凑型"));
     ASSERT_TRUE(driver->tap("紧凑型"));
     EXPECT_TRUE(sentGroup(0, Value::array({"3"})));
     ASSERT_TRUE(driver->tap("其他车型"));
     EXPECT_EQ(badgeOf(0), "");
     EXPECT_TRUE(view()->state.ids(CarConditionState::Rank).empty());
     ASSERT_TRUE(driver->waitUntil([&] { return lastRankSent().empty(); }));
-    ASSERT_TRUE(driver->waitForText("皮卡"));
+    ASSERT_TRUE(popoverShows("皮卡"));
     EXPECT_FALSE(driver->sees("紧凑型"));  // the car sizes left the pop-over
     ASSERT_TRUE(driver->tap("轻客"));
     EXPECT_TRUE(sentGroup(0, Value::array({"11"})));
@@ -283,7 +296,7 @@ TEST_F(CarConditionViewTest, ResetClearsTheClassRow) {
     swipeSuvStrip();
     ASSERT_TRUE(driver->tap("大型SUV"));
     ASSERT_TRUE(driver->tap("轿车"));
-    ASSERT_TRUE(driver->waitForText("中大型"));
+    ASSERT_TRUE(popoverShows("中大型"));
     ASSERT_TRUE(driver->tap("中大型"));
     EXPECT_TRUE(sentGroup(0, Value::array({"5"})));
     ASSERT_TRUE(driver->tap("重置"));
@@ -302,7 +315,7 @@ TEST_F(CarConditionViewTest, ResetClearsTheClassRow) {
 TEST_F(CarConditionViewTest, TheResultsAskForTheClassRowsCodes) {
     showClassRow();
     ASSERT_TRUE(driver->tap("其他车型"));
-    ASSERT_TRUE(driver->waitForText("皮卡"));
+    ASSERT_TRUE(popoverShows("皮卡"));
     ASSERT_TRUE(driver->tap("皮卡"));
     EXPECT_TRUE(sentGroup(0, Value::array({"9"})));
     ASSERT_TRUE(view()->filterBtn->isEnabled()) << view()->filterLab->text();

@@ -267,6 +267,8 @@ TEST_F(CarTabTest, TheSeriesPanelFollowsAFingerAndClosesPastItsThreshold) {
     openBrandPage();
     ASSERT_TRUE(tapBrand("云岚"));
     ASSERT_TRUE(waitForMakers({"云岚汽车"}));
+    // The panel slides in before a finger lands on it.
+    driver->advance(0.5);
     auto at = driver->fingerPoint(screen->rightTableView);
     ASSERT_TRUE(at) << driver->lastError();
 
@@ -278,6 +280,7 @@ TEST_F(CarTabTest, TheSeriesPanelFollowsAFingerAndClosesPastItsThreshold) {
     EXPECT_EQ(screen->rootScroll->contentOffset().x, kW) << "the pager stays on the brand page";
     ASSERT_TRUE(driver->fingerLift());
     EXPECT_EQ(panelX(), 60);
+    driver->advance(0.5);
 
     ASSERT_TRUE(driver->dragFingerAt(*at, {120, 0})) << driver->lastError();
     EXPECT_EQ(panelX(), kW + 10);

@@ -41,7 +41,8 @@ protected:
         ASSERT_TRUE(driver->waitUntil([&] { return seriesRequests() == 1; }));
         ASSERT_TRUE(testsupport::repliesHandled());
         ASSERT_TRUE(driver->tap(screen->locationBtn));
-        driver->settle();
+        // The panel slides in before a finger takes its rows.
+        driver->advance(0.5);
         ASSERT_EQ(panelX(), 96);
     }
     void TearDown() override {

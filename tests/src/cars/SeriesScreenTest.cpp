@@ -168,9 +168,9 @@ TEST_F(SeriesScreenTest, ALateGeocodeLeavesTheCityThePersonPicked) {
     ASSERT_TRUE(driver->waitUntil([&] { return places.answerLocation(); }));
     ASSERT_EQ(places.pendingGeocodes(), 1);
     ASSERT_TRUE(driver->tap(screen->locationBtn));
-    driver->settle();
+    driver->advance(0.5);  // the city panel slides in
     ASSERT_TRUE(driver->tap("广东"));
-    driver->settle();
+    driver->advance(0.5);  // its cities slide in
     ASSERT_TRUE(driver->tap("佛山"));
     waitForSeries(1);
     EXPECT_EQ(seriesRequests().back().data["city_id"], kit::Value(132));
@@ -195,7 +195,7 @@ TEST_F(SeriesScreenTest, ASecondCityTapBeforeTheAreaReplyAddsNoSecondCopy) {
 TEST_F(SeriesScreenTest, TheCitySearchListsMatchesInOrderAndAppliesTheChoice) {
     openShowing();
     ASSERT_TRUE(driver->tap(screen->locationBtn));
-    driver->settle();
+    driver->advance(0.5);  // the city panel slides in
     ASSERT_TRUE(driver->tap(".  城市"));
     ASSERT_TRUE(screen->searchBar);
     ASSERT_TRUE(driver->type(screen->searchBar->searchBarText, "州"));
@@ -216,9 +216,9 @@ TEST_F(SeriesScreenTest, YearTabsListTheirGroupAndStayAcrossACityChange) {
     EXPECT_EQ(screen->carInfoTab->numberOfRows(0), 1);
     EXPECT_TRUE(driver->sees("15.1万"));
     ASSERT_TRUE(driver->tap(screen->locationBtn));
-    driver->settle();
+    driver->advance(0.5);  // the city panel slides in
     ASSERT_TRUE(driver->tap("北京"));
-    driver->settle();
+    driver->advance(0.5);  // its cities slide in
     ASSERT_TRUE(driver->tap(screen->cityTable->cellForRow(kit::IndexPath::forRow(0, 0))));
     waitForSeries(2);
     EXPECT_EQ(screen->carInfoTab->numberOfRows(0), 1);
@@ -232,9 +232,9 @@ TEST_F(SeriesScreenTest, AShorterLaterReplyOrAServerErrorNeverReadsPastWhatIsSho
     ASSERT_TRUE(driver->tap("2025款"));
     backend().script(kSeriesOp, kit::Value{{"result", {{"status", -1}, {"reason", "busy"}}}});
     ASSERT_TRUE(driver->tap(screen->locationBtn));
-    driver->settle();
+    driver->advance(0.5);  // the city panel slides in
     ASSERT_TRUE(driver->tap("北京"));
-    driver->settle();
+    driver->advance(0.5);  // its cities slide in
     ASSERT_TRUE(driver->tap(screen->cityTable->cellForRow(kit::IndexPath::forRow(0, 0))));
     ASSERT_TRUE(driver->waitUntil([&] { return seriesRequests().size() == 2; }));
     ASSERT_TRUE(testsupport::repliesHandled());
@@ -250,7 +250,7 @@ TEST_F(SeriesScreenTest, AShorterLaterReplyOrAServerErrorNeverReadsPastWhatIsSho
                                                                           {"id", 30011}, {"name", "澜岳 S5 单款"},
                                                                           {"price", "11.98万"}}})}}})}}}});
     ASSERT_TRUE(driver->tap(screen->locationBtn));
-    driver->settle();
+    driver->advance(0.5);  // the city panel slides in
     ASSERT_TRUE(driver->tap("上海"));
     driver->settle();
     ASSERT_TRUE(driver->tap(screen->cityTable->cellForRow(kit::IndexPath::forRow(0, 0))));

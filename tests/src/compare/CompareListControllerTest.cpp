@@ -203,6 +203,7 @@ TEST_F(CompareListTest, DeletingTickedRowsKeepsTheRestInOrderAndTellsTheOpener) 
     open(kit::Value::dict(), opener);
     EXPECT_EQ(opener->updates, 1) << "told on the first appearance too";
     ASSERT_TRUE(driver->tap("编辑"));
+    driver->advance(CompareListController::kAnimation);
     ASSERT_TRUE(tick(1));
     ASSERT_TRUE(tick(3));
     ASSERT_TRUE(driver->tap("删除"));
@@ -216,6 +217,7 @@ TEST_F(CompareListTest, AModelAddedAfterSelectAllIsNotDeletedWithTheTickedOnes) 
     CompareData::writeCompareListData(modelsUpTo(2));
     open();
     ASSERT_TRUE(driver->tap("编辑"));
+    driver->advance(CompareListController::kAnimation);
     ASSERT_TRUE(driver->tap(kit::testing::Query::identifier("compare_select_all")));
     ASSERT_TRUE(driver->tap("完成"));
     driver->advance(CompareListController::kAnimation);
@@ -223,6 +225,7 @@ TEST_F(CompareListTest, AModelAddedAfterSelectAllIsNotDeletedWithTheTickedOnes) 
     screen->setCarChooseData(listModel(7));
     ASSERT_TRUE(driver->back());
     ASSERT_TRUE(driver->tap("编辑"));
+    driver->advance(CompareListController::kAnimation);
     EXPECT_FALSE(screen->selectAllBtn->isSelected()) << "fewer ticked than listed";
     ASSERT_TRUE(driver->tap("删除"));
     EXPECT_EQ(idsOf(CompareData::getCompareListData()), (std::vector<int>{7}));

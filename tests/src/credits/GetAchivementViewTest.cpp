@@ -51,6 +51,8 @@ protected:
     bool open(const Value& reply, std::shared_ptr<kit::View> from = nullptr) {
         const bool opened = AwardHook::showAchivement(from ? from : root->view(), reply, listener);
         driver->settle();
+        // The card grows out of a point before a finger can take it.
+        if (opened) driver->advance(0.3);
         return opened;
     }
     kit::Point inWindow(const std::shared_ptr<kit::View>& v, kit::Point p) const { return v->convertPoint(p, nullptr); }

@@ -26,6 +26,8 @@ protected:
     std::shared_ptr<CommunityRankHomeController> openHall() {
         auto screen = open<CommunityRankHomeController>("communityRank", Value());
         EXPECT_TRUE(answered());
+        // The rows spring in from the sides before a finger can take one.
+        driver->advance(1);
         return screen;
     }
     static bool stateShows(const CommunityRankHomeController& screen, const std::string& text) {

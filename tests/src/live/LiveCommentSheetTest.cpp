@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "kit/ui/Keyboard.h"
 #include "kit/ui/ProgressHUD.h"
 #include "src/live/LiveCommentView.h"
 #include "src/posts/DiscussCommentPost.h"
@@ -70,6 +71,8 @@ TEST_F(LiveCommentSheetTest, AReplyCarriesTheIndexAndReloadsTheFirstPage) {
     ASSERT_TRUE(cell);
     EXPECT_TRUE(cell->zanBtn->hidden);
     ASSERT_TRUE(driver->tap(cell->commentBtn));
+    // The composer rises with the keys before its send button takes a tap.
+    driver->advance(0.5);
     EXPECT_EQ(sheet->commentView->textView->placeholder->text(), "回复 " + cell->post()->nickname);
     EXPECT_EQ(sheet->commentIndex, 12);
     ASSERT_TRUE(driver->type(sheet->commentView->textView->textView, "聚会在哪里办的？"));
@@ -91,6 +94,7 @@ TEST_F(LiveCommentSheetTest, AReplyCarriesTheIndexAndReloadsTheFirstPage) {
 
     // The bottom button writes on the room: index 0, no hint.
     ASSERT_TRUE(driver->tap(sheet->commentButton));
+    driver->advance(0.5);
     EXPECT_EQ(sheet->commentIndex, 0);
     EXPECT_EQ(sheet->commentView->textView->placeholder->text(), "");
 
@@ -104,6 +108,40 @@ TEST_F(LiveCommentSheetTest, AReplyCarriesTheIndexAndReloadsTheFirstPage) {
     EXPECT_EQ(sheet->commentView->textView->textView->text(), "再来一条");
     EXPECT_TRUE(sheet->commentView->send->userInteractionEnabled);
     EXPECT_FALSE(sheet->commentView->hidden);
+}
+
+// A second tap 0.1 s after the replay's comment button lands where the
+// sheet's 发表评论 comes to rest: the panel still slides in and takes no
+// touch, so the finger meets the dimmed room around it, which closes the
+// sheet as any tap there does; no composer opens.  Opened again, once the
+// panel rests, 发表评论 under the same finger takes the tap.
+TEST_F(LiveCommentSheetTest, ATapOnTheSheetWhileItSlidesInOpensNoComposer) {
+    editRoom(33, [](kit::Value& room) { room["status"] = 5; });
+    open("33", 1);
+    ASSERT_TRUE(waitFor([&] { return viewer->commentDataSource != nullptr; }));
+    auto button = driver->find(kit::testing::Query::identifier("vodComment"));
+    ASSERT_TRUE(button) << driver->tree();
+    const kit::Point at = button->frameInWindow().center();
+
+    // The viewer makes the sheet on the first tap (made earlier, it would
+    // lie over the button, shown).
+    ASSERT_TRUE(driver->tapAt(at)) << driver->lastError();
+    auto sheet = viewer->liveCommentView();
+    driver->advance(0.1);
+    ASSERT_TRUE(driver->tapAt(at)) << driver->lastError();
+    driver->advance(0.5);
+    EXPECT_TRUE(sheet->commentView->hidden);
+    EXPECT_FALSE(kit::Keyboard::isVisible());
+    EXPECT_TRUE(sheet->hidden);
+
+    ASSERT_TRUE(driver->tapAt(at)) << driver->lastError();
+    driver->advance(0.5);
+    ASSERT_FALSE(sheet->hidden);
+    ASSERT_TRUE(sheet->commentButton->frameInWindow().contains(at)) << "发表评论 rests under the finger";
+    ASSERT_TRUE(driver->tapAt(at)) << driver->lastError();
+    driver->advance(0.5);
+    EXPECT_FALSE(sheet->commentView->hidden);
+    EXPECT_TRUE(kit::Keyboard::isVisible());
 }
 
 // The room's tap does not end editing: the emoji key of the sheet's bar

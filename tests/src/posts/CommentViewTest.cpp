@@ -272,6 +272,8 @@ TEST_F(CommentViewTest, AlbumPicturesUploadBeforeTheCommentAndAreNotUploadedTwic
     bar->setCarChooseName("帕萨特", 1, 3);
     ASSERT_TRUE(driver->clearText(text()));
     ASSERT_TRUE(driver->type(text(), "@帕萨特 真香"));
+    // The bar settles to its text before send is tapped.
+    driver->advance(0.5);
 
     // One upload fails: nothing goes out, send comes back.
     ASSERT_TRUE(driver->tap(bar->send));

@@ -131,6 +131,8 @@ TEST_F(QuestionDetailTest, ACommentIsTypedSentAndEarnsExperienceOnce) {
     ASSERT_TRUE(driver->clearText(screen->textView));
     ASSERT_TRUE(driver->type(screen->textView, "磨合期跑高速没问题"));
     EXPECT_TRUE(screen->send->userInteractionEnabled);
+    // The bar grows to the text before send is tapped.
+    driver->advance(0.5);
     ASSERT_TRUE(driver->tap(screen->send));
     ASSERT_TRUE(driver->waitUntil([&] { return received("experiences_scores", 1, 3) == 1; }));
     ASSERT_TRUE(driver->waitUntil([&] {

@@ -36,6 +36,8 @@ protected:
     void clipConverted() {
         kit::dispatch::drainBackground();
         driver->settle();
+        // The bar makes room for the clip before a finger takes its buttons.
+        driver->advance(0.5);
     }
     // The reply button of a notice's floor, tapped with its list in view.
     template <class List>
@@ -273,6 +275,7 @@ TEST_F(NoticeRepliesTest, AnArticleReplyIsTextOnlyAndSaysSoWhenRefused) {
 
     backend().script({"vantrel_news", 4}, kit::Value{{"result", {{"status", 1}}}, {"status", 0}, {"message", 5}});
     list.commentView->show();
+    driver->advance(0.5);
     ASSERT_TRUE(driver->type(list.commentView->textView->textView, "再说一句"));
     ASSERT_TRUE(driver->tap(list.commentView->send));
     ASSERT_TRUE(until([&] { return lastHud() == "error:评论失败，稍候再试"; })) << lastHud();
@@ -281,6 +284,7 @@ TEST_F(NoticeRepliesTest, AnArticleReplyIsTextOnlyAndSaysSoWhenRefused) {
     // An answer the transport cannot use ends "评论中..." with no text of the list's own.
     backend().script({"vantrel_news", 4}, kit::Value{{"result", {{"status", 0}}}});
     list.commentView->show();
+    driver->advance(0.5);
     ASSERT_TRUE(driver->tap(list.commentView->send));
     ASSERT_TRUE(until([&] { return !kit::ProgressHUD::isVisible(); }));
     EXPECT_EQ(lastHud(), "spinner:评论中...");
