@@ -183,7 +183,7 @@ function Node() { throw new MakeTypeError("Illegal constructor"); }
 Node.prototype = Object.create(EventTarget.prototype, { constructor: { value: Node, writable: true, configurable: true } });
 const nodeKinds = { ELEMENT_NODE: 1, ATTRIBUTE_NODE: 2, TEXT_NODE: 3, CDATA_SECTION_NODE: 4, PROCESSING_INSTRUCTION_NODE: 7,
   COMMENT_NODE: 8, DOCUMENT_NODE: 9, DOCUMENT_TYPE_NODE: 10, DOCUMENT_FRAGMENT_NODE: 11 };
-for (const k of Object.keys(nodeKinds)) { defineProperty(Node, k, { value: nodeKinds[k], enumerable: true }); defineProperty(Node.prototype, k, { value: nodeKinds[k], enumerable: true }); }
+each(Object.keys(nodeKinds), k => { defineProperty(Node, k, { value: nodeKinds[k], enumerable: true }); defineProperty(Node.prototype, k, { value: nodeKinds[k], enumerable: true }); });
 Object.setPrototypeOf(Element.prototype, Node.prototype);
 // A wrapper of a node of the tree (each node has one, kept by wrap).
 function nodeWrapper(proto, id) {
@@ -430,13 +430,13 @@ const elementMethods = {
 };
 Object.defineProperties(Element.prototype, Object.getOwnPropertyDescriptors(elementMethods));
 // Attributes reflected as properties: text, and present-or-not.
-for (const name of ["name", "type", "title", "alt", "placeholder", "rel", "target", "lang", "dir", "role"]) {
+each(["name", "type", "title", "alt", "placeholder", "rel", "target", "lang", "dir", "role"], name => {
   defineProperty(Element.prototype, name, { configurable: true, get() { return this.getAttribute(name) || ""; }, set(v) { this.setAttribute(name, toText(v)); } });
-}
-for (const name of ["hidden", "disabled", "checked", "selected", "readOnly", "required", "multiple"]) {
+});
+each(["hidden", "disabled", "checked", "selected", "readOnly", "required", "multiple"], name => {
   const attr = name.toLowerCase();
   defineProperty(Element.prototype, name, { configurable: true, get() { return this.hasAttribute(attr); }, set(v) { this.toggleAttribute(attr, !!v); } });
-}
+});
 Object.assign(world, { Node, Text, CharacterData, DocumentFragment, HTMLElement, Element: HTMLElement, DOMTokenList });
 )JS";
 
