@@ -19,7 +19,7 @@ delete globalThis.__kitNatives;
 // Values are converted once, and what was counted is what the engine gets.
 const { apply, construct } = Reflect;
 const promiseThen = Promise.prototype.then;
-const defineProperty = Object.defineProperty, getPrototypeOf = Object.getPrototypeOf;
+const defineProperty = Object.defineProperty, defineProperties = Object.defineProperties, getPrototypeOf = Object.getPrototypeOf;
 const describe = Object.getOwnPropertyDescriptor, hasOwn = Object.prototype.hasOwnProperty;
 const toNumber = Number, toText = String, trunc = Math.trunc, max = Math.max, floor = Math.floor;
 const MakeArray = Array, arrayFrom = Array.from, MakeRangeError = RangeError, MakeTypeError = TypeError;
@@ -485,13 +485,11 @@ const pieceHooks = {};
 
 // The world's members made global, and the hooks handed back.
 constexpr const char* kWorldEnd = R"JS(
-each(Object.keys(world), k => {
-  const d = Object.getOwnPropertyDescriptor(world, k);
-  Object.defineProperty(globalThis, k, { value: d.value, writable: k !== "document" && k !== "window", configurable: true });
-});
-Object.defineProperty(globalThis, "location", {
-  get() { return location; }, set(v) { n.navigate(String(v)); }, configurable: false
-});
+// All in one call, which costs the engine less than a call for each.
+const members = {};
+each(Object.keys(world), k => { members[k] = { value: world[k], writable: k !== "document" && k !== "window", configurable: true }; });
+members.location = { get() { return location; }, set(v) { n.navigate(String(v)); }, configurable: false };
+defineProperties(globalThis, members);
 function publish(name) {
   const object = {};
   for (const m of n.methods(name) || []) {
