@@ -58,10 +58,10 @@ class Event {
     defineProperty(this, "cancelable", { value: !!cancelable });
   }
 }
-for (const [name, value] of [["NONE", 0], ["CAPTURING_PHASE", 1], ["AT_TARGET", 2], ["BUBBLING_PHASE", 3]]) {
+each([["NONE", 0], ["CAPTURING_PHASE", 1], ["AT_TARGET", 2], ["BUBBLING_PHASE", 3]], ([name, value]) => {
   defineProperty(Event, name, { value, enumerable: true });
   defineProperty(Event.prototype, name, { value, enumerable: true });
-}
+});
 class CustomEvent extends Event {
   constructor(type, init) {
     super(type, init);
@@ -134,10 +134,10 @@ const eventTargetMethods = {
 class EventTarget {
   constructor() { defineProperty(this, "__listeners", { value: {} }); }
 }
-for (const k of Object.keys(eventTargetMethods)) method(EventTarget.prototype, k, eventTargetMethods[k]);
+each(Object.keys(eventTargetMethods), k => method(EventTarget.prototype, k, eventTargetMethods[k]));
 Object.setPrototypeOf(Element.prototype, EventTarget.prototype);
 defineProperty(document, "__listeners", { value: {} });
-for (const k of Object.keys(eventTargetMethods)) method(document, k, eventTargetMethods[k]);
+each(Object.keys(eventTargetMethods), k => method(document, k, eventTargetMethods[k]));
 // The target, its ancestors, and the document and window above an element of the page's tree.
 function eventPath(target) {
   if (target === windowTarget) return [windowTarget];

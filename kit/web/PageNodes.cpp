@@ -180,10 +180,68 @@ constexpr const char* kPageNodesScript = R"JS(
 // Every node of the tree inherits from Node; elements, texts and fragments
 // are wrapped by their kind.
 function Node() { throw new MakeTypeError("Illegal constructor"); }
-Node.prototype = Object.create(EventTarget.prototype, { constructor: { value: Node, writable: true, configurable: true } });
 const nodeKinds = { ELEMENT_NODE: 1, ATTRIBUTE_NODE: 2, TEXT_NODE: 3, CDATA_SECTION_NODE: 4, PROCESSING_INSTRUCTION_NODE: 7,
   COMMENT_NODE: 8, DOCUMENT_NODE: 9, DOCUMENT_TYPE_NODE: 10, DOCUMENT_FRAGMENT_NODE: 11 };
-for (const k of Object.keys(nodeKinds)) { defineProperty(Node, k, { value: nodeKinds[k], enumerable: true }); defineProperty(Node.prototype, k, { value: nodeKinds[k], enumerable: true }); }
+// The prototype is made whole, as one object: the engine takes an object's
+// properties as it is made at a fraction of what adding each costs.  Then
+// the constructor is hidden and the kinds made constant, as browsers have them.
+Node.prototype = { __proto__: EventTarget.prototype, constructor: Node, ...nodeKinds,
+  get childNodes() { return list(n.childNodes(this.__id)); },
+  get firstChild() { return wrap(n.childNodes(this.__id)[0]); },
+  get lastChild() { const c = n.childNodes(this.__id); return wrap(c[c.length - 1]); },
+  get nextSibling() { return wrap(n.sibling(this.__id, 1, false)); },
+  get previousSibling() { return wrap(n.sibling(this.__id, -1, false)); },
+  get nextElementSibling() { return wrap(n.sibling(this.__id, 1, true)); },
+  get previousElementSibling() { return wrap(n.sibling(this.__id, -1, true)); },
+  get isConnected() { return n.inTree(this.__id); },
+  get ownerDocument() { return document; },
+  get childElementCount() { return n.children(this.__id).length; },
+  hasChildNodes() { return n.childNodes(this.__id).length > 0; },
+  getRootNode() { let top = this; for (let up = top.parentNode; up; up = up.parentNode) top = up; return top === document.documentElement ? document : top; },
+  contains(other) {
+    if (other === null || other === undefined) return false;
+    for (let at = other; at; at = at.parentNode) if (at === this) return true;
+    return false;
+  },
+  insertBefore(child, before) {
+    const c = nodeId(child, "insertBefore");
+    const b = before === null || before === undefined ? 0 : nodeId(before, "insertBefore");
+    if (b && n.parent(b) !== this.__id) throw new DOMException("The node before which the new node is to be inserted is not a child of this node.", "NotFoundError");
+    if (!n.insert(this.__id, c, b)) throw new DOMException("The new child element contains the parent.", "HierarchyRequestError");
+    return child;
+  },
+  appendChild(child) { return this.insertBefore(child, null); },
+  removeChild(child) {
+    const c = nodeId(child, "removeChild");
+    if (n.parent(c) !== this.__id) throw new DOMException("The node to be removed is not a child of this node.", "NotFoundError");
+    n.detach(c);
+    return child;
+  },
+  replaceChild(child, old) {
+    const o = nodeId(old, "replaceChild");
+    if (n.parent(o) !== this.__id) throw new DOMException("The node to be replaced is not a child of this node.", "NotFoundError");
+    if (child === old) return old;
+    this.insertBefore(child, old);
+    n.detach(o);
+    return old;
+  },
+  remove() { n.detach(this.__id); },
+  cloneNode(deep) {
+    const id = n.clone(this.__id, !!deep);
+    if (!id) throw tooManyNodes();
+    return wrap(id);
+  },
+  append(...items) { this.appendChild(nodesFrom(items)); },
+  prepend(...items) { this.insertBefore(nodesFrom(items), this.firstChild); },
+  before(...items) { const p = this.parentNode; if (p) p.insertBefore(nodesFrom(items), this); },
+  after(...items) { const p = this.parentNode; if (p) p.insertBefore(nodesFrom(items), this.nextSibling); },
+  replaceWith(...items) { const p = this.parentNode; if (p) { const next = this.nextSibling; this.remove(); p.insertBefore(nodesFrom(items), next); } },
+  replaceChildren(...items) { for (const c of this.childNodes) c.remove(); if (items.length) this.appendChild(nodesFrom(items)); }
+};
+const nodeKindDescriptors = {};
+each(Object.keys(nodeKinds), k => { nodeKindDescriptors[k] = { value: nodeKinds[k], enumerable: true, writable: false, configurable: false }; });
+defineProperties(Node, nodeKindDescriptors);
+defineProperties(Node.prototype, Object.assign({ constructor: { enumerable: false } }, nodeKindDescriptors));
 Object.setPrototypeOf(Element.prototype, Node.prototype);
 // A wrapper of a node of the tree (each node has one, kept by wrap).
 function nodeWrapper(proto, id) {
@@ -252,60 +310,6 @@ function nodesFrom(items) {
   for (const item of items) fragment.appendChild(item instanceof Node ? item : document.createTextNode(item));
   return fragment;
 }
-const nodeMethods = {
-  get childNodes() { return list(n.childNodes(this.__id)); },
-  get firstChild() { return wrap(n.childNodes(this.__id)[0]); },
-  get lastChild() { const c = n.childNodes(this.__id); return wrap(c[c.length - 1]); },
-  get nextSibling() { return wrap(n.sibling(this.__id, 1, false)); },
-  get previousSibling() { return wrap(n.sibling(this.__id, -1, false)); },
-  get nextElementSibling() { return wrap(n.sibling(this.__id, 1, true)); },
-  get previousElementSibling() { return wrap(n.sibling(this.__id, -1, true)); },
-  get isConnected() { return n.inTree(this.__id); },
-  get ownerDocument() { return document; },
-  get childElementCount() { return n.children(this.__id).length; },
-  hasChildNodes() { return n.childNodes(this.__id).length > 0; },
-  getRootNode() { let top = this; for (let up = top.parentNode; up; up = up.parentNode) top = up; return top === document.documentElement ? document : top; },
-  contains(other) {
-    if (other === null || other === undefined) return false;
-    for (let at = other; at; at = at.parentNode) if (at === this) return true;
-    return false;
-  },
-  insertBefore(child, before) {
-    const c = nodeId(child, "insertBefore");
-    const b = before === null || before === undefined ? 0 : nodeId(before, "insertBefore");
-    if (b && n.parent(b) !== this.__id) throw new DOMException("The node before which the new node is to be inserted is not a child of this node.", "NotFoundError");
-    if (!n.insert(this.__id, c, b)) throw new DOMException("The new child element contains the parent.", "HierarchyRequestError");
-    return child;
-  },
-  appendChild(child) { return this.insertBefore(child, null); },
-  removeChild(child) {
-    const c = nodeId(child, "removeChild");
-    if (n.parent(c) !== this.__id) throw new DOMException("The node to be removed is not a child of this node.", "NotFoundError");
-    n.detach(c);
-    return child;
-  },
-  replaceChild(child, old) {
-    const o = nodeId(old, "replaceChild");
-    if (n.parent(o) !== this.__id) throw new DOMException("The node to be replaced is not a child of this node.", "NotFoundError");
-    if (child === old) return old;
-    this.insertBefore(child, old);
-    n.detach(o);
-    return old;
-  },
-  remove() { n.detach(this.__id); },
-  cloneNode(deep) {
-    const id = n.clone(this.__id, !!deep);
-    if (!id) throw tooManyNodes();
-    return wrap(id);
-  },
-  append(...items) { this.appendChild(nodesFrom(items)); },
-  prepend(...items) { this.insertBefore(nodesFrom(items), this.firstChild); },
-  before(...items) { const p = this.parentNode; if (p) p.insertBefore(nodesFrom(items), this); },
-  after(...items) { const p = this.parentNode; if (p) p.insertBefore(nodesFrom(items), this.nextSibling); },
-  replaceWith(...items) { const p = this.parentNode; if (p) { const next = this.nextSibling; this.remove(); p.insertBefore(nodesFrom(items), next); } },
-  replaceChildren(...items) { for (const c of this.childNodes) c.remove(); if (items.length) this.appendChild(nodesFrom(items)); }
-};
-Object.defineProperties(Node.prototype, Object.getOwnPropertyDescriptors(nodeMethods));
 // The elements' interface, for the tests pages make of them (elements are made by the document).
 function HTMLElement() { throw new MakeTypeError("Illegal constructor"); }
 HTMLElement.prototype = Element.prototype;
@@ -428,15 +432,17 @@ const elementMethods = {
   getAttributeNames() { return (n.attrs(this.__id) || []).map(([k]) => k); },
   get localName() { return n.tag(this.__id); }
 };
-Object.defineProperties(Element.prototype, Object.getOwnPropertyDescriptors(elementMethods));
-// Attributes reflected as properties: text, and present-or-not.
-for (const name of ["name", "type", "title", "alt", "placeholder", "rel", "target", "lang", "dir", "role"]) {
-  defineProperty(Element.prototype, name, { configurable: true, get() { return this.getAttribute(name) || ""; }, set(v) { this.setAttribute(name, toText(v)); } });
-}
-for (const name of ["hidden", "disabled", "checked", "selected", "readOnly", "required", "multiple"]) {
+// Attributes reflected as properties: text, and present-or-not.  All are
+// added in one call, which costs the engine far less than a call for each.
+const elementMembers = Object.getOwnPropertyDescriptors(elementMethods);
+each(["name", "type", "title", "alt", "placeholder", "rel", "target", "lang", "dir", "role"], name => {
+  elementMembers[name] = { configurable: true, get() { return this.getAttribute(name) || ""; }, set(v) { this.setAttribute(name, toText(v)); } };
+});
+each(["hidden", "disabled", "checked", "selected", "readOnly", "required", "multiple"], name => {
   const attr = name.toLowerCase();
-  defineProperty(Element.prototype, name, { configurable: true, get() { return this.hasAttribute(attr); }, set(v) { this.toggleAttribute(attr, !!v); } });
-}
+  elementMembers[name] = { configurable: true, get() { return this.hasAttribute(attr); }, set(v) { this.toggleAttribute(attr, !!v); } };
+});
+defineProperties(Element.prototype, elementMembers);
 Object.assign(world, { Node, Text, CharacterData, DocumentFragment, HTMLElement, Element: HTMLElement, DOMTokenList });
 )JS";
 

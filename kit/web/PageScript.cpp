@@ -1423,6 +1423,45 @@ std::uint64_t PageScript::Impl::fetchOwn(const std::string& method, const std::s
     });
 }
 
+namespace {
+
+// The natives the world's script calls, each made when the script first
+// reaches for it (a page calls few of them), as the engine makes its own
+// classes when a script first names them.
+const JSFunctionSpec* nativeSpec(JSLinearString* name) {
+    const auto find = [name](const JSFunctionSpec* specs) -> const JSFunctionSpec* {
+        for (const JSFunctionSpec* f = specs; f && f->name; ++f) {
+            if (f->name.isString() && JS_LinearStringEqualsAscii(name, f->name.string())) return f;
+        }
+        return nullptr;
+    };
+    if (const JSFunctionSpec* f = find(kNatives)) return f;
+    for (const PagePiece& piece : pagePieces()) {
+        if (const JSFunctionSpec* f = find(piece.natives)) return f;
+    }
+    return nullptr;
+}
+
+bool resolveNative(JSContext* cx, JS::HandleObject natives, JS::HandleId id, bool* resolved) {
+    *resolved = false;
+    const JSFunctionSpec* spec = id.isString() ? nativeSpec(id.toLinearString()) : nullptr;
+    if (!spec) return true;
+    JSFunction* made = JS::NewFunctionFromSpec(cx, spec, id);
+    if (!made) return false;
+    JS::RootedValue value(cx, JS::ObjectValue(*JS_GetFunctionObject(made)));
+    if (!JS_DefinePropertyById(cx, natives, id, value, spec->flags)) return false;
+    *resolved = true;
+    return true;
+}
+
+bool mayResolveNative(const JSAtomState&, jsid id, JSObject*) { return id.isString() && nativeSpec(id.toLinearString()); }
+
+const JSClassOps kNativesOps = {nullptr, nullptr, nullptr, nullptr, resolveNative, mayResolveNative,
+                                nullptr, nullptr, nullptr, nullptr};
+const JSClass kNativesClass = {"natives", 0, &kNativesOps, nullptr, nullptr, nullptr};
+
+}  // namespace
+
 std::vector<std::string> PageScript::nativeNames() {
     std::vector<std::string> names;
     const auto add = [&](const JSFunctionSpec* specs) {
@@ -1451,11 +1490,8 @@ bool PageScript::Impl::open() {
     global = g;
     JS_SetSecurityCallbacks(cx, &kSecurity);
     return enter([&] {
-        JS::RootedObject natives(cx, JS_NewPlainObject(cx));
-        if (!natives || !JS_DefineFunctions(cx, natives, kNatives)) return false;
-        for (const PagePiece& piece : pagePieces()) {
-            if (piece.natives && !JS_DefineFunctions(cx, natives, piece.natives)) return false;
-        }
+        JS::RootedObject natives(cx, JS_NewObject(cx, &kNativesClass));
+        if (!natives) return false;
         JS::RootedValue nativesValue(cx, JS::ObjectValue(*natives));
         if (!JS_DefineProperty(cx, g, "__kitNatives", nativesValue, JSPROP_ENUMERATE)) return false;
         JS::RootedValue made(cx);

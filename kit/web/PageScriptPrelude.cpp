@@ -19,7 +19,7 @@ delete globalThis.__kitNatives;
 // Values are converted once, and what was counted is what the engine gets.
 const { apply, construct } = Reflect;
 const promiseThen = Promise.prototype.then;
-const defineProperty = Object.defineProperty, getPrototypeOf = Object.getPrototypeOf;
+const defineProperty = Object.defineProperty, defineProperties = Object.defineProperties, getPrototypeOf = Object.getPrototypeOf;
 const describe = Object.getOwnPropertyDescriptor, hasOwn = Object.prototype.hasOwnProperty;
 const toNumber = Number, toText = String, trunc = Math.trunc, max = Math.max, floor = Math.floor;
 const MakeArray = Array, arrayFrom = Array.from, MakeRangeError = RangeError, MakeTypeError = TypeError;
@@ -28,7 +28,13 @@ const symbols = { match: Symbol.match, matchAll: Symbol.matchAll, search: Symbol
 // What one call may build is bounded before the engine starts on it.
 const maxString = n.limit("string"), maxArray = n.limit("array"), maxMessage = n.limit("message");
 function tooLong(what) { return new MakeRangeError(what + " is longer than a page may build"); }
-for (const name of ["repeat", "padStart", "padEnd"]) {
+// The world's set-up runs once in each page.  Its loops call a function for
+// each item, so that the set-up's own count of steps stays below the one at
+// which the engine compiles a function to machine code: the set-up would be
+// compiled whole, in every page, for code that never runs again.  Each
+// loop's body is small, and so is what the engine compiles of it or of this.
+function each(items, body) { for (let i = 0; i < items.length; ++i) body(items[i]); }
+each(["repeat", "padStart", "padEnd"], name => {
   const original = String.prototype[name];
   defineProperty(String.prototype, name, { configurable: true, writable: true, value: {
     [name](count, filler) {
@@ -37,7 +43,7 @@ for (const name of ["repeat", "padStart", "padEnd"]) {
       if (length > maxString) throw tooLong("The string");
       return filler === undefined ? apply(original, s, [c]) : apply(original, s, [c, filler]);
     } }[name] });
-}
+});
 // A native that parses, splits, encodes or rewrites a string runs to its end
 // once started (the watchdog cannot stop it), so the code units it would take
 // or make are counted first, from its text however that was built.
@@ -63,14 +69,14 @@ bounded(JSON, "parse", (self, args) => {
   return args[0].length;
 }, "JSON.parse");
 bounded(String.prototype, "split", s => s.length);
-for (const name of ["encodeURI", "encodeURIComponent"]) bounded(globalThis, name, (self, args) => {
+each(["encodeURI", "encodeURIComponent"], name => bounded(globalThis, name, (self, args) => {
   args[0] = text(args[0]);
   return args[0].length * 9;  // a character of three UTF-8 bytes, each written as %XX
-});
-for (const name of ["decodeURI", "decodeURIComponent"]) bounded(globalThis, name, (self, args) => {
+}));
+each(["decodeURI", "decodeURIComponent"], name => bounded(globalThis, name, (self, args) => {
   args[0] = text(args[0]);
   return args[0].length;
-});
+}));
 bounded(String.prototype, "normalize", (s, args) => {
   const form = args[0] === undefined ? "NFC" : args[0] = text(args[0]);
   return s.length * (form === "NFKC" || form === "NFKD" ? 18 : 4);  // Unicode's bounds on how far a text grows
@@ -87,7 +93,7 @@ function plainRegExp(re) {
   const g = describe(regExpProto, "global"), f = describe(regExpProto, "flags");
   return !!g && g.get === regExpGlobal && !!f && f.get === regExpFlags;
 }
-for (const name of ["replace", "replaceAll"]) bounded(String.prototype, name, (s, args) => {
+each(["replace", "replaceAll"], name => bounded(String.prototype, name, (s, args) => {
   let pattern = args[0], replacer;
   if (pattern !== null && (typeof pattern === "object" || typeof pattern === "function")) {
     replacer = pattern[symbols.replace];
@@ -120,15 +126,15 @@ for (const name of ["replace", "replaceAll"]) bounded(String.prototype, name, (s
   const r = args[1] = text(args[1]);
   const around = occurrences(r, "$`") + occurrences(r, "$'"), copies = occurrences(r, "$") - around;
   return s.length + matches * (r.length + around * s.length) + copies * s.length;
-});
+}));
 // A buffer is made of a length; a typed array of a length, over a buffer
 // (no copy), as a copy of a typed array (whose length the engine knows), or
 // of the items of any other object, taken here once into an array of the
 // engine's own (a page could tell one length and then hand over another).
-for (const name of ["ArrayBuffer", "SharedArrayBuffer", "Int8Array", "Uint8Array", "Uint8ClampedArray", "Int16Array",
-                    "Uint16Array", "Int32Array", "Uint32Array", "Float32Array", "Float64Array", "BigInt64Array", "BigUint64Array"]) {
+each(["ArrayBuffer", "SharedArrayBuffer", "Int8Array", "Uint8Array", "Uint8ClampedArray", "Int16Array",
+      "Uint16Array", "Int32Array", "Uint32Array", "Float32Array", "Float64Array", "BigInt64Array", "BigUint64Array"], name => {
   const made = globalThis[name];
-  if (typeof made !== "function") continue;
+  if (typeof made !== "function") return;
   const width = made.BYTES_PER_ELEMENT || 1, buffer = width === 1 && name.endsWith("Buffer");
   const lengthOf = a => typeof a === "symbol" || typeof a === "bigint" ? 0 : toNumber(a);
   const bytesOf = args => {
@@ -158,7 +164,7 @@ for (const name of ["ArrayBuffer", "SharedArrayBuffer", "Int8Array", "Uint8Array
     return construct(target, args, newTarget === guard ? target : newTarget);
   } });
   defineProperty(globalThis, name, { value: guard, writable: true, configurable: true });
-}
+});
 // Code for the compiler is bounded by its length, as the app rules
 // (n.compiles); eval's by the engine, which asks the app too.  A function
 // constructor first builds its code from its arguments, which are counted
@@ -167,9 +173,9 @@ function refuseCode(way, units, what) {
   if (!n.compiles(way, units)) throw tooLong("The " + what + " for " + way);
 }
 const MakeFunction = Function;
-for (const made of [Function, Object.getPrototypeOf(function* () {}).constructor,
-                    Object.getPrototypeOf(async function () {}).constructor,
-                    Object.getPrototypeOf(async function* () {}).constructor]) {
+each([Function, Object.getPrototypeOf(function* () {}).constructor,
+      Object.getPrototypeOf(async function () {}).constructor,
+      Object.getPrototypeOf(async function* () {}).constructor], made => {
   const way = made.name;
   const bound = args => {
     let units = 0;
@@ -188,7 +194,7 @@ for (const made of [Function, Object.getPrototypeOf(function* () {}).constructor
   });
   Object.defineProperty(made.prototype, "constructor", { value: guard, writable: made === Function, configurable: true });
   if (made === Function) Object.defineProperty(globalThis, "Function", { value: guard, writable: true, configurable: true });
-}
+});
 // A pattern's source goes to the engine's pattern compiler, which runs to its
 // end as the script compiler does.  Every way a script builds a pattern from
 // a string is bounded: the constructor (however reached), compile, and the
@@ -236,16 +242,16 @@ if (typeof compile === "function") {
 }
 // A copy made from its receiver: any object but a regular expression could
 // hand the engine's own constructor a pattern of its choosing.
-for (const symbol of [Symbol.split, Symbol.matchAll]) {
+each([Symbol.split, Symbol.matchAll], symbol => {
   const original = MakeRegExp.prototype[symbol];
   method(MakeRegExp.prototype, symbol, { [symbol](...args) {
     if (!isRegExp(this)) throw new MakeTypeError("RegExp.prototype[" + toText(symbol) + "] needs a regular expression");
     return apply(original, this, args);
   } }[symbol]);
-}
+});
 // As the engine's own: a matcher the argument has is called, else a pattern
 // is made of the argument's text (taken once, and counted).
-for (const [name, flags] of [["match", undefined], ["matchAll", "g"], ["search", undefined]]) {
+each([["match", undefined], ["matchAll", "g"], ["search", undefined]], ([name, flags]) => {
   const symbol = symbols[name];
   method(String.prototype, name, { [name](regexp) {
     if (this === undefined || this === null) throw new MakeTypeError("String.prototype." + name + " called on null or undefined");
@@ -261,7 +267,7 @@ for (const [name, flags] of [["match", undefined], ["matchAll", "g"], ["search",
     refuseCode(name, source.length, "pattern");
     return new MakeRegExp(source, flags)[symbol](s);
   } }[name]);
-}
+});
 // A module's bytes go to the engine's compiler as code does (validating
 // them is most of a compile's work), measured as the engine sees them (a
 // buffer's or view's own length, which no property of the page can change).
@@ -277,11 +283,11 @@ if (typeof WebAssembly === "object" && WebAssembly !== null) {
   // The promise ways (compile, and instantiate of bytes) end before they
   // compile, as the engine is given no thread to hand their results back
   // on; they are bounded all the same.
-  for (const name of ["validate", "compile", "instantiate"]) {
+  each(["validate", "compile", "instantiate"], name => {
     const original = W[name];
-    if (typeof original !== "function") continue;
+    if (typeof original !== "function") return;
     method(W, name, { [name](b, ...rest) { refuseCode("WebAssembly", bytesOf(b), "module"); return apply(original, W, [b, ...rest]); } }[name]);
-  }
+  });
 }
 // A message's text, or null when it would pass the limit (found out before it is all built).
 function boundedJson(value) {
@@ -479,13 +485,11 @@ const pieceHooks = {};
 
 // The world's members made global, and the hooks handed back.
 constexpr const char* kWorldEnd = R"JS(
-for (const k of Object.keys(world)) {
-  const d = Object.getOwnPropertyDescriptor(world, k);
-  Object.defineProperty(globalThis, k, { value: d.value, writable: k !== "document" && k !== "window", configurable: true });
-}
-Object.defineProperty(globalThis, "location", {
-  get() { return location; }, set(v) { n.navigate(String(v)); }, configurable: false
-});
+// All in one call, which costs the engine less than a call for each.
+const members = {};
+each(Object.keys(world), k => { members[k] = { value: world[k], writable: k !== "document" && k !== "window", configurable: true }; });
+members.location = { get() { return location; }, set(v) { n.navigate(String(v)); }, configurable: false };
+defineProperties(globalThis, members);
 function publish(name) {
   const object = {};
   for (const m of n.methods(name) || []) {

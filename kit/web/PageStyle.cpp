@@ -106,9 +106,9 @@ method(Element.prototype, "getBoundingClientRect", function getBoundingClientRec
   return { x, y, left: x, top: y, width: f[2], height: f[3], right: x + f[2], bottom: y + f[3] };
 });
 const viewportOf = i => () => n.viewport()[i];
-for (const [name, i] of [["innerWidth", 0], ["innerHeight", 1], ["scrollX", 2], ["pageXOffset", 2], ["scrollY", 3], ["pageYOffset", 3]]) {
+each([["innerWidth", 0], ["innerHeight", 1], ["scrollX", 2], ["pageXOffset", 2], ["scrollY", 3], ["pageYOffset", 3]], ([name, i]) => {
   defineProperty(globalThis, name, { configurable: true, enumerable: true, get: viewportOf(i) });
-}
+});
 Object.assign(world, {
   getComputedStyle,
   devicePixelRatio: 2,

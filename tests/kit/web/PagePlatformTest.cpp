@@ -447,4 +447,53 @@ TEST_F(PagePlatformTest, APageWithoutScriptsKeepsItsHistoryForTheWorldMadeLater)
     EXPECT_EQ(eval("history.length + ' ' + location.hash + ' ' + JSON.stringify(history.state)").stringValue(), "3 #a null");
 }
 
+// What a page's script sees of its world's members, as in browsers: which
+// are the window's and its prototypes' own, in what order, and which may
+// be written, enumerated or redefined.  The world is made in as few steps
+// as the engine allows (whole objects, properties added together); these
+// stay as they were.
+TEST_F(PagePlatformTest, TheWorldsMembersKeepTheirShapes) {
+    load("/plain/shapes");
+    // A property's shape: a value (v) or getter and setter (g, s), then
+    // writable (w), enumerable (e), configurable (c).
+    const std::string shape =
+        "var shape = (o, k) => { const p = Object.getOwnPropertyDescriptor(o, k); if (!p) return 'none';"
+        " return ('get' in p ? (p.get ? 'g' : '') + (p.set ? 's' : '') : 'v' + (p.writable ? 'w' : '')) +"
+        " (p.enumerable ? 'e' : '') + (p.configurable ? 'c' : ''); };";
+    eval(shape);
+    struct Case {
+        const char* script;
+        const char* shows;
+    };
+    const Case cases[] = {
+        {"[shape(window, 'document'), shape(window, 'window'), shape(window, 'self'), shape(window, 'setTimeout')].join()",
+         "vc,vc,vwc,vwc"},
+        {"[shape(window, 'location'), shape(window, 'innerWidth'), shape(window, 'scrollY'), shape(window, 'Uint8Array')].join()",
+         "gs,gec,gec,vwc"},
+        {"[shape(window, 'RegExp'), shape(window, 'Function'), shape(window, 'Node'), shape(window, 'fetch')].join()",
+         "vwc,vwc,vwc,vwc"},
+        {"Object.keys(window).join()", "innerWidth,innerHeight,scrollX,pageXOffset,scrollY,pageYOffset,shape"},
+        {"[shape(Node, 'TEXT_NODE'), shape(Node.prototype, 'ELEMENT_NODE'), shape(Node.prototype, 'constructor')].join()",
+         "ve,ve,vwc"},
+        {"[Node.prototype.constructor === Node, Object.getPrototypeOf(Node.prototype) === EventTarget.prototype,"
+         " Object.getPrototypeOf(Element.prototype) === Node.prototype, document.body instanceof Node].join()",
+         "true,true,true,true"},
+        {"[shape(Node.prototype, 'appendChild'), shape(Node.prototype, 'firstChild'), shape(Node.prototype, 'isConnected')].join()",
+         "vwec,gec,gec"},
+        {"Object.getOwnPropertyNames(Node.prototype).slice(0, 4).join() + ';' + Object.keys(Node.prototype).slice(8, 11).join()",
+         "constructor,ELEMENT_NODE,ATTRIBUTE_NODE,TEXT_NODE;DOCUMENT_FRAGMENT_NODE,childNodes,firstChild"},
+        {"[shape(Element.prototype, 'hidden'), shape(Element.prototype, 'title'), shape(Element.prototype, 'classList'),"
+         " shape(Element.prototype, 'matches'), shape(Element.prototype, 'style')].join()",
+         "gsc,gsc,gsec,vwec,gsc"},
+        {"Object.getOwnPropertyNames(Element.prototype).slice(-3).join()", "required,multiple,style"},
+        {"[shape(EventTarget.prototype, 'addEventListener'), shape(document, 'dispatchEvent'), shape(Event, 'AT_TARGET'),"
+         " shape(Event.prototype, 'BUBBLING_PHASE')].join()",
+         "vwc,vwc,ve,ve"},
+        {"[typeof Uint8Array, new Uint8Array(3).length, new ArrayBuffer(4).byteLength, Event.CAPTURING_PHASE,"
+         " document.createTextNode('x').nodeType === Node.TEXT_NODE].join()",
+         "function,3,4,1,true"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(eval(c.script).stringValue(), c.shows) << c.script;
+}
+
 }  // namespace pageplatform_test
