@@ -324,6 +324,8 @@ private:
 
 }  // namespace
 
+bool HtmlBounds::readsRawText(std::string_view tag) { return oneOf(tag, kRawText); }
+
 bool HtmlBounds::isWide(char32_t c) {
     return (c >= 0x2E80 && c <= 0x9FFF) || (c >= 0xAC00 && c <= 0xD7AF) || (c >= 0xF900 && c <= 0xFAFF) ||
            (c >= 0xFE30 && c <= 0xFE4F) || (c >= 0xFF00 && c <= 0xFFEF) || (c >= 0x20000 && c <= 0x3FFFF);

@@ -37,6 +37,8 @@ public:
 
     // Characters a line may break between, as between words (CJK and the like).
     static bool isWide(char32_t c);
+    // Whether an element's content is text up to its own end tag (script, style, title...).
+    static bool readsRawText(std::string_view tag);
 
     // What becomes of the code between a script's tags: kept for a page's
     // tree, left out for its layout (the tags stay), which it would only

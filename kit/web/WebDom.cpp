@@ -49,23 +49,17 @@ public:
     }
     void opened(const DomNode& element) {
         ++depth_;
-        raw_ += readsRaw(element.tag);
+        raw_ += HtmlBounds::readsRawText(element.tag);
     }
     void closed(const DomNode& element) {
         --depth_;
-        raw_ -= readsRaw(element.tag);
+        raw_ -= HtmlBounds::readsRawText(element.tag);
         afterText_ = false;
     }
 
 private:
     static constexpr double kElement = 1 + 3.0 / 16;
     static constexpr double kText = 1 + 2.0 / 16;
-
-    static bool readsRaw(const std::string& tag) {
-        static const std::string_view kRaw[] = {"script", "style",   "title",    "textarea", "xmp",
-                                                "iframe", "noembed", "noframes", "plaintext"};
-        return std::find(std::begin(kRaw), std::end(kRaw), std::string_view(tag)) != std::end(kRaw);
-    }
 
     double counted_ = 0;
     int depth_ = 0;  // the open elements
