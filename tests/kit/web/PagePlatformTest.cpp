@@ -340,11 +340,13 @@ TEST_F(PagePlatformTest, LocalStorageIsKeptPerOriginInTheSandbox) {
 // An origin's items are written off the loop's thread: while the pool is
 // busy the file waits (the page goes on), and then holds the newest items.
 TEST_F(PagePlatformTest, LocalStorageIsWrittenOffTheLoopsThread) {
-    pageScript = "localStorage.setItem('车型', '轿车');";
     load("/page/first");
+    // The pool is held before the first change: a page's first write is due
+    // at once, and would otherwise race the loop's turns to the free pool.
     std::promise<void> go;
     auto until = go.get_future().share();
     for (int i = 0; i < 4; ++i) kit::dispatch::background([until] { until.wait(); });
+    eval("localStorage.setItem('车型', '轿车')");
     driver->advance(1);
     EXPECT_FALSE(kit::file::read(kit::PageStorage::fileOf(kSite)).has_value()) << "not written on the loop's thread";
     EXPECT_EQ(eval("localStorage.setItem('车型', 'SUV'); localStorage.getItem('车型')"), Value("SUV"));
