@@ -161,10 +161,14 @@ each(["ArrayBuffer", "SharedArrayBuffer", "Int8Array", "Uint8Array", "Uint8Clamp
     args[0] = copy;
     return copy.length * width;
   };
-  const guard = new Proxy(made, { construct(target, args, newTarget) {
+  // A handler of no prototype: a trap a page put on Object.prototype would be
+  // handed the engine's own constructor.  The arrays the engine makes name
+  // the guard as their constructor too.
+  const guard = new MakeProxy(made, { __proto__: null, construct(target, args, newTarget) {
     if (bytesOf(args) > maxArray) throw tooLong("The array");
     return construct(target, args, newTarget === guard ? target : newTarget);
   } });
+  defineProperty(made.prototype, "constructor", { value: guard, writable: true, configurable: true });
   defineProperty(globalThis, name, { value: guard, writable: true, configurable: true });
 });
 // Code for the compiler is bounded by its length, as the app rules
@@ -187,7 +191,7 @@ each([Function, Object.getPrototypeOf(function* () {}).constructor,
     }
     refuseCode(way, units, "code");
   };
-  const guard = new Proxy(made, {
+  const guard = new MakeProxy(made, { __proto__: null,
     apply(target, self, args) { bound(args); return apply(target, self, args); },
     construct(target, args, newTarget) {
       bound(args);
@@ -225,7 +229,7 @@ function patternOf(way, p, flags, honourMatch) {
   refuseCode(way, source.length, "pattern");
   return [source, flags === undefined ? undefined : text(flags)];
 }
-const regExpGuard = new Proxy(MakeRegExp, {
+const regExpGuard = new MakeProxy(MakeRegExp, { __proto__: null,
   apply(target, self, args) {
     // RegExp(re) hands back re itself, as the engine's own does.
     if (args[1] === undefined && likeRegExp(args[0]) && args[0].constructor === regExpGuard) return args[0];

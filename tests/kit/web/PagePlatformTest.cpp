@@ -617,4 +617,33 @@ TEST_F(PagePlatformTest, APieceOfTheWorldIsMadeWhenAScriptFirstReachesForIt) {
     }
 }
 
+// The guards before the engine's constructors hand a page none of the
+// engine's own: not through a trap a page puts on every object's prototype
+// (which a guard's handler would otherwise inherit), nor as the constructor
+// of what the engine made.  Past its bound each is refused before the
+// engine starts on it.
+TEST_F(PagePlatformTest, TheGuardsHandAPageNoneOfTheEnginesOwnConstructors) {
+    load("/plain/guards");
+    const std::string traps =
+        "var seen = []; ['get', 'apply', 'construct', 'has', 'getOwnPropertyDescriptor', 'defineProperty', 'ownKeys'].forEach(k =>"
+        " Object.defineProperty(Object.prototype, k, { configurable: true, get() { return function (target) { seen.push(target);"
+        " return Reflect[k].apply(null, arguments); }; } }));";
+    eval(traps);
+    struct Case {
+        const char* script;
+        const char* shows;
+    };
+    const Case cases[] = {
+        {"'' + Uint8Array.from([1]).length + ArrayBuffer.isView(new Float64Array(1)) + RegExp('a').source + Function('return 1')()",
+         "1truea1"},
+        {"String(new Uint8Array(1).constructor === Uint8Array && new ArrayBuffer(1).constructor === ArrayBuffer)", "true"},
+        {"(function () { try { new (new Uint8Array(1).constructor)(65 * 1024 * 1024); return 'made'; } catch (e) { return e.message; } })()",
+         "The array is longer than a page may build"},
+        {"(function () { try { new (new Int32Array(1).subarray(0).constructor)(17 * 1024 * 1024); return 'made'; } catch (e) { return e.message; } })()",
+         "The array is longer than a page may build"},
+        {"String(seen.length)", "0"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(eval(c.script).stringValue(), c.shows) << c.script;
+}
+
 }  // namespace pageplatform_test
