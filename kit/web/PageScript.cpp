@@ -46,8 +46,6 @@ namespace kit {
 
 namespace {
 
-const JSClass kPageGlobal = {"global", JSCLASS_GLOBAL_FLAGS_WITH_SLOTS(1), &JS::DefaultGlobalClassOps, nullptr, nullptr, nullptr};
-
 constexpr std::size_t kMaxRequestBytes = 8u * 1024 * 1024;
 // HTML and text a script writes are bounded as a loaded page is.
 constexpr std::size_t kMaxHtmlBytes = HttpWebFetcher::kMaxPageBytes;
@@ -59,22 +57,36 @@ constexpr double kMinInterval = 0.004;
 
 constexpr const char* kPreludeFile = "kit:page";
 
-// The page's world, compiled once per thread (a stencil belongs to the
-// thread's engine) and instantiated into each page's fresh global.
-JS::Stencil* preludeStencil(JSContext* cx) {
-    thread_local RefPtr<JS::Stencil> stencil;
+// The page's world, and each piece of it made on first use, compiled once
+// per thread (a stencil belongs to the thread's engine) and instantiated
+// into each page's global: the world's core (slot 0) into every page, a
+// piece (slot 1 + its place among the pieces) into a page that uses it.
+JS::Stencil* worldStencil(JSContext* cx, std::size_t slot) {
+    thread_local std::vector<RefPtr<JS::Stencil>> stencils;
+    if (stencils.size() <= slot) stencils.resize(slot + 1);
+    RefPtr<JS::Stencil>& stencil = stencils[slot];
     if (!stencil) {
         JS::CompileOptions options(cx);
         options.setFileAndLine(kPreludeFile, 1);
         // Compiled whole: a page's world runs bytecode the stencil holds,
         // where a function left for later was parsed again in every page.
         options.setForceFullParse();
-        const char* code = pageScriptPrelude();
+        const std::string code = slot ? pagePieceScript(pagePieces()[slot - 1]) : pageScriptPrelude();
         JS::SourceText<mozilla::Utf8Unit> source;
-        if (!source.init(cx, code, std::strlen(code), JS::SourceOwnership::Borrowed)) return nullptr;
+        if (!source.init(cx, code.data(), code.size(), JS::SourceOwnership::Borrowed)) return nullptr;
         stencil = JS::CompileGlobalScriptToStencil(cx, options, source);
     }
     return stencil.get();
+}
+
+// The world's script run in the page's global; out: what it evaluates to.
+bool runWorldScript(JSContext* cx, std::size_t slot, JS::MutableHandleValue out) {
+    JS::Stencil* stencil = worldStencil(cx, slot);
+    if (!stencil) return false;
+    JS::CompileOptions options(cx);
+    options.setFileAndLine(kPreludeFile, 1);
+    JS::RootedScript script(cx, JS::InstantiateGlobalStencil(cx, JS::InstantiateOptions(options), stencil));
+    return script && JS_ExecuteScript(cx, script, out);
 }
 
 // The zone the thread's pages share: a zone of their own would cost each
@@ -619,15 +631,6 @@ struct PageScript::Impl final : PageContext {
         return JS::Evaluate(cx, options, source, out);
     }
 
-    bool runPrelude(JS::MutableHandleValue out) {
-        JS::Stencil* stencil = preludeStencil(cx);
-        if (!stencil) return false;
-        JS::CompileOptions options(cx);
-        options.setFileAndLine(kPreludeFile, 1);
-        JS::RootedScript script(cx, JS::InstantiateGlobalStencil(cx, JS::InstantiateOptions(options), stencil));
-        return script && JS_ExecuteScript(cx, script, out);
-    }
-
     bool callHook(const char* name, const JS::HandleValueArray& args, JS::MutableHandleValue out) {
         if (!hooks) return true;
         JS::RootedObject h(cx, hooks);
@@ -689,11 +692,14 @@ struct PageScript::Impl final : PageContext {
 
 namespace {
 
-PageScript::Impl* pageOf(JSContext* cx) {
-    JSObject* global = JS::CurrentGlobalOrNull(cx);
-    if (!global) return nullptr;
+PageScript::Impl* pageOfGlobal(JSObject* global) {
     JS::Value slot = JS::GetReservedSlot(global, 0);
     return slot.isUndefined() ? nullptr : static_cast<PageScript::Impl*>(slot.toPrivate());
+}
+
+PageScript::Impl* pageOf(JSContext* cx) {
+    JSObject* global = JS::CurrentGlobalOrNull(cx);
+    return global ? pageOfGlobal(global) : nullptr;
 }
 
 }  // namespace
@@ -1142,6 +1148,27 @@ bool nHeader(JSContext* cx, unsigned argc, JS::Value* vp) {
     return sent ? setString(cx, args.rval(), *sent) : true;
 }
 
+std::size_t& pageScriptPieces() {
+    thread_local std::size_t made = 0;
+    return made;
+}
+
+// A piece of the world made on first use (PagePlatform.h), named by the
+// world's script: its script run in the page, which gives the function that
+// makes it.
+bool nPiece(JSContext* cx, unsigned argc, JS::Value* vp) {
+    JS::CallArgs args = JS::CallArgsFromVp(argc, vp);
+    const std::string name = boundedStr(cx, args.get(0), 40).value_or("");
+    const auto pieces = pagePieces();
+    for (std::size_t i = 0; i < pieces.size(); ++i) {
+        if (!pieces[i].globals || name != pieces[i].name) continue;
+        ++pageScriptPieces();
+        return runWorldScript(cx, 1 + i, args.rval());
+    }
+    JS_ReportErrorASCII(cx, "no piece of the world is named %s", name.c_str());
+    return false;
+}
+
 // What the page's scripts may build at once, for the page's own side of the bounds.
 PAGE_NATIVE(nLimit) {
     const std::string what = boundedStr(cx, args.get(0), 20).value_or("");
@@ -1284,7 +1311,7 @@ const JSFunctionSpec kNatives[] = {
     JS_FN("limit", nLimit, 1, 0),         JS_FN("refuseNative", nRefuseNative, 2, 0),
     JS_FN("tooDeep", nTooDeep, 1, 0),     JS_FN("compiles", nCompiles, 2, 0),
     JS_FN("bufferBytes", nBufferBytes, 1, 0), JS_FN("typedLength", nTypedLength, 1, 0),
-    JS_FN("settled", nSettled, 3, 0),
+    JS_FN("settled", nSettled, 3, 0),     JS_FN("piece", nPiece, 1, 0),
     JS_FS_END};
 
 // The engine asks before it compiles code a script hands it at run time:
@@ -1460,6 +1487,66 @@ const JSClassOps kNativesOps = {nullptr, nullptr, nullptr, nullptr, resolveNativ
                                 nullptr, nullptr, nullptr, nullptr};
 const JSClass kNativesClass = {"natives", 0, &kNativesOps, nullptr, nullptr, nullptr};
 
+// A page's global makes the engine's classes and the world's pieces made on
+// first use when a script first names one of their members, and guards the
+// engine's WebAssembly object as it is made.
+const PagePiece* pieceNaming(jsid id) {
+    if (!id.isString()) return nullptr;
+    for (const PagePiece& piece : pagePieces()) {
+        for (const char* const* name = piece.globals; name && *name; ++name) {
+            if (JS_LinearStringEqualsAscii(id.toLinearString(), *name)) return &piece;
+        }
+    }
+    return nullptr;
+}
+
+bool needPiece(JSContext* cx, PageScript::Impl& page, const PagePiece& piece) {
+    JS::RootedValueArray<1> argv(cx);
+    if (!setString(cx, argv[0], piece.name)) return false;
+    JS::RootedValue ignored(cx);
+    return page.callHook("need", argv, &ignored);
+}
+
+bool resolvePageGlobal(JSContext* cx, JS::HandleObject global, JS::HandleId id, bool* resolved) {
+    *resolved = false;
+    PageScript::Impl* page = pageOfGlobal(global);
+    const bool modules = id.isString() && JS_LinearStringEqualsAscii(id.toLinearString(), "WebAssembly");
+    // Without the world's hooks (its script not yet run), no guard could be set: not made.
+    if (modules && (!page || !page->hooks)) return true;
+    if (!JS_ResolveStandardClass(cx, global, id, resolved)) return false;
+    if (*resolved) {
+        if (!modules) return true;
+        JS::RootedValueArray<1> argv(cx);
+        if (!JS_GetPropertyById(cx, global, id, argv[0])) return false;
+        JS::RootedValue ignored(cx);
+        return page->callHook("modules", argv, &ignored);
+    }
+    const PagePiece* piece = pieceNaming(id);
+    if (!piece || !page || !page->hooks) return true;
+    return needPiece(cx, *page, *piece) && JS_AlreadyHasOwnPropertyById(cx, global, id, resolved);
+}
+
+bool mayResolvePageGlobal(const JSAtomState& names, jsid id, JSObject* global) {
+    return JS_MayResolveStandardClass(names, id, global) || pieceNaming(id);
+}
+
+// The names of the window: the engine's classes not yet made, and every
+// piece made, so that they are listed where they would be with all made at
+// once.  They are not enumerable, so a list of those alone makes none.
+bool enumeratePageGlobal(JSContext* cx, JS::HandleObject global, JS::MutableHandleIdVector properties, bool enumerableOnly) {
+    if (!JS_NewEnumerateStandardClasses(cx, global, properties, enumerableOnly)) return false;
+    PageScript::Impl* page = pageOfGlobal(global);
+    if (enumerableOnly || !page || !page->hooks) return true;
+    for (const PagePiece& piece : pagePieces()) {
+        if (piece.globals && !needPiece(cx, *page, piece)) return false;
+    }
+    return true;
+}
+
+const JSClassOps kPageGlobalOps = {nullptr,           nullptr, nullptr, enumeratePageGlobal, resolvePageGlobal,
+                                   mayResolvePageGlobal, nullptr, nullptr, nullptr, JS_GlobalObjectTraceHook};
+const JSClass kPageGlobal = {"global", JSCLASS_GLOBAL_FLAGS_WITH_SLOTS(1), &kPageGlobalOps, nullptr, nullptr, nullptr};
+
 }  // namespace
 
 std::vector<std::string> PageScript::nativeNames() {
@@ -1495,7 +1582,7 @@ bool PageScript::Impl::open() {
         JS::RootedValue nativesValue(cx, JS::ObjectValue(*natives));
         if (!JS_DefineProperty(cx, g, "__kitNatives", nativesValue, JSPROP_ENUMERATE)) return false;
         JS::RootedValue made(cx);
-        if (!runPrelude(&made) || !made.isObject()) return false;
+        if (!runWorldScript(cx, 0, &made) || !made.isObject()) return false;
         hooks = &made.toObject();
         return true;
     });
@@ -1509,6 +1596,8 @@ std::size_t& pageScriptWorlds() {
 }  // namespace
 
 std::size_t PageScript::worldsMade() { return pageScriptWorlds(); }
+
+std::size_t PageScript::piecesMade() { return pageScriptPieces(); }
 
 bool PageScript::Impl::world() {
     if (global) return true;
