@@ -225,9 +225,17 @@ struct PageScript::Impl final : PageContext {
     }
     void refuseOnce(const std::string& kind, const std::string& what) override { refuse(kind, what); }
     void laterInPage(std::function<void()> work) override {
+        inTurn([self = this, work = std::move(work)] {
+            if (!self->stopped) work();
+        });
+    }
+    // Whatever enters the page's scripts from the loop (its scripts in turn,
+    // replies, navigations) shares the turn's bound with every other page's,
+    // and waits for a later turn once it is used up; not after the page went.
+    void inTurn(std::function<void()> work) {
         std::weak_ptr<bool> live = alive;
-        RunLoop::main().post([live, self = this, work = std::move(work)] {
-            if (!live.expired() && !self->stopped) work();
+        RunLoop::main().postInTurn([live, work = std::move(work)] {
+            if (!live.expired()) work();
         });
     }
     bool scriptLoad(const std::string& target) override {
@@ -667,6 +675,8 @@ struct PageScript::Impl final : PageContext {
     // The page's scripts from the given one on.  compiled: the code units
     // the compiler took in this turn before it, since began (thread time).
     void runPageScripts(std::size_t from, std::size_t compiled = 0, std::optional<double> began = {});
+    // The external script at `index` fetched (or not): run, then those after it.
+    void runFetchedScript(std::size_t index, const std::string& src, int status, const std::string& code);
     // The page's scripts hold its load no longer.
     void release() {
         if (layoutPosted || deferred) return;  // the load finishes once what they changed is laid out
@@ -920,11 +930,10 @@ PAGE_NATIVE(nNavigate) {
     page.navigationByPerson = page.tapping;
     if (posted) return true;
     std::weak_ptr<WebView> weak = v;
-    std::weak_ptr<bool> alive = page.alive;
     PageScript::Impl* self = &page;
-    RunLoop::main().post([weak, alive, self] {
+    page.inTurn([weak, self] {
         auto view = weak.lock();
-        if (!view || alive.expired() || !self->navigation) return;
+        if (!view || !self->navigation) return;
         const std::string target = std::move(*self->navigation);
         self->navigation.reset();
         const bool byPerson = self->navigationByPerson;
@@ -1387,10 +1396,8 @@ void PageScript::Impl::startWaiting() {
 void PageScript::Impl::reply(int id, int status, std::string text) {
     replies.emplace_back(id, status, std::move(text));
     if (replies.size() > 1) return;  // a delivery is on its way
-    std::weak_ptr<bool> alive = this->alive;
     Impl* self = this;
-    RunLoop::main().post([self, alive] {
-        if (alive.expired()) return;
+    inTurn([self] {
         auto batch = std::move(self->replies);
         self->replies.clear();
         self->enter([&] {
@@ -1641,19 +1648,7 @@ void PageScript::Impl::runPageScripts(std::size_t from, std::size_t compiled, st
             scriptFetch = fetchOwn("GET", src, {}, {}, kMaxScriptBytes, [self, alive, i, src](int status, std::string code) {
                 if (alive.expired()) return;
                 self->scriptFetch = 0;
-                const double fetched = ScriptRuntime::threadSeconds();
-                std::size_t units = 0;
-                if (status < 200 || status > 299) {
-                    self->pageLog.line(": skipped the script " + src.substr(0, 200) + " (" +
-                                       (status ? "status " + std::to_string(status) : std::string("not fetched")) + ")");
-                } else if (!self->stopped) {
-                    units = utf16Length(code);
-                    self->enter([&] {
-                        JS::RootedValue ignored(self->cx);
-                        return self->run(CodeWay::FetchedScript, code, src, 1, &ignored);
-                    });
-                }
-                self->runPageScripts(i + 1, units <= self->limits.maxCodeLength ? units : 0, fetched);
+                self->inTurn([self, i, src, status, code = std::move(code)] { self->runFetchedScript(i, src, status, code); });
             });
             return release();
         }
@@ -1663,10 +1658,7 @@ void PageScript::Impl::runPageScripts(std::size_t from, std::size_t compiled, st
         const bool turnUsed = i > from || compiled > 0;
         if (turnUsed && (compiled + counted > limits.maxCodeLength ||
                          ScriptRuntime::threadSeconds() - *began >= limits.turnSeconds)) {
-            std::weak_ptr<bool> alive = this->alive;
-            RunLoop::main().postLater([this, alive, i] {
-                if (!alive.expired()) runPageScripts(i);
-            });
+            inTurn([this, i] { runPageScripts(i); });
             return;
         }
         compiled += counted;
@@ -1682,6 +1674,22 @@ void PageScript::Impl::runPageScripts(std::size_t from, std::size_t compiled, st
         return callHook("loaded", JS::HandleValueArray::empty(), &ignored);
     });
     release();
+}
+
+void PageScript::Impl::runFetchedScript(std::size_t index, const std::string& src, int status, const std::string& code) {
+    const double began = ScriptRuntime::threadSeconds();
+    std::size_t units = 0;
+    if (status < 200 || status > 299) {
+        pageLog.line(": skipped the script " + src.substr(0, 200) + " (" +
+                     (status ? "status " + std::to_string(status) : std::string("not fetched")) + ")");
+    } else if (!stopped) {
+        units = utf16Length(code);
+        enter([&] {
+            JS::RootedValue ignored(cx);
+            return run(CodeWay::FetchedScript, code, src, 1, &ignored);
+        });
+    }
+    runPageScripts(index + 1, units <= limits.maxCodeLength ? units : 0, began);
 }
 
 PageScript::PageScript(WebView& view, PageScriptLimits limits, std::shared_ptr<const std::set<std::string>> bridgeHosts)
