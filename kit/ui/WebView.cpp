@@ -527,6 +527,10 @@ void WebView::stopLoading() {
     if (!loading_) return;
     loading_ = false;
     ++serial_;
+    // Stopped (a refused redirect hop, or by the app), the load has no
+    // progress left to make either: a bar following it completes and goes.
+    progress_ = 1;
+    notify(Change::Progress);
     notify(Change::Loading);
 }
 
