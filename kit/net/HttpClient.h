@@ -55,7 +55,9 @@ struct HttpResponse {
     std::vector<std::pair<std::string, std::string>> headers;
 };
 
-using HttpCompletion = std::function<void(const HttpResponse* response, const HttpError& error)>;
+// The response is the transfer's, gone once the completion returns: a
+// completion may take its body rather than copy it.
+using HttpCompletion = std::function<void(HttpResponse* response, const HttpError& error)>;
 
 class HttpClient {
 public:

@@ -28,6 +28,9 @@ constexpr std::size_t kPoolSize = 8;
 // whose buffer is kept with one.
 constexpr std::size_t kSpareTransfers = 2;
 constexpr std::size_t kKeptBodyBytes = 256 * 1024;
+// The most room taken at once for a reply body's declared length when the
+// request sets no limit of its own.
+constexpr std::size_t kDeclaredRoomBytes = 16 * 1024 * 1024;
 
 using Fields = std::vector<std::pair<std::string, std::string>>;
 using Field = std::pair<std::string, std::string>;
@@ -555,6 +558,15 @@ size_t HttpSession::Engine::onBody(char* data, size_t size, size_t count, void* 
     if (t->maxBody && n > t->maxBody - std::min(t->maxBody, t->response.body.size())) {
         t->tooLarge = true;
         return 0;  // curl stops the transfer: nothing past the limit is kept
+    }
+    if (t->response.body.empty()) {
+        // Room for the length the reply declares, taken once: a large body is
+        // not copied again each time it outgrows its room (memory not yet
+        // written costs nothing, should the reply end short).
+        curl_off_t declared = -1;
+        curl_easy_getinfo(t->handle->easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &declared);
+        const std::size_t room = t->maxBody ? t->maxBody : kDeclaredRoomBytes;
+        if (declared > 0) t->response.body.reserve(std::min(static_cast<std::size_t>(declared), room));
     }
     t->response.body.append(data, n);
     return n;

@@ -1,6 +1,9 @@
 #include "kit/web/HttpWebFetcher.h"
 
 #include <memory>
+#include <optional>
+#include <string>
+#include <utility>
 
 #include "kit/foundation/Settings.h"
 #include "kit/foundation/Text.h"
@@ -34,9 +37,9 @@ WebFetchedPage failed(std::string why) {
 HttpWebFetcher::HttpWebFetcher()
     : aliases_(std::make_shared<const std::map<std::string, std::string>>(WebAddress::aliases(Settings::get("web.hosts")))) {}
 
-std::optional<std::string> HttpWebFetcher::pageFrom(const std::string& contentType, const std::string& body) {
+std::optional<std::string> HttpWebFetcher::pageFrom(const std::string& contentType, std::string body) {
     const std::string type = text::toLower(text::trim(contentType.substr(0, contentType.find(';'))));
-    if (type.empty() || type == "text/html" || type == "application/xhtml+xml") return body;
+    if (type.empty() || type == "text/html" || type == "application/xhtml+xml") return std::optional<std::string>(std::move(body));
     if (type.rfind("text/", 0) != 0 && type != "application/json") return std::nullopt;
     std::string page = "<html><body><pre>";
     for (char c : body) {
@@ -74,7 +77,7 @@ void HttpWebFetcher::hop(Aliases aliases, URLRequest request, int hops, Hooks ho
     http.timeoutSeconds = request.timeoutSeconds > 0 ? request.timeoutSeconds : 60;
     http.maxResponseBytes = kMaxPageBytes;
     http.followRedirects = false;
-    HttpClient::send(std::move(http), [aliases, request, hops, hooks, done](const HttpResponse* r, const HttpError& e) {
+    HttpClient::send(std::move(http), [aliases, request, hops, hooks, done](HttpResponse* r, const HttpError& e) {
         if (r && isRedirect(r->status)) {
             const std::string location = header(*r, "location");
             if (location.empty()) return done(failed("The server redirected without a location."));
@@ -98,7 +101,7 @@ void HttpWebFetcher::hop(Aliases aliases, URLRequest request, int hops, Hooks ho
         if (e.kind == HttpError::Kind::TooLarge) return done(failed("The page is too large."));
         if (e || !r) return done(failed(e.description.empty() ? "The page could not be loaded." : e.description));
         if (hooks.progress) hooks.progress(0.8);
-        auto html = pageFrom(header(*r, "content-type"), r->body);
+        auto html = pageFrom(header(*r, "content-type"), std::move(r->body));
         if (!html) return done(failed("The reply is not a page."));
         WebFetchedPage page;
         page.url = request.url;

@@ -24,9 +24,10 @@ public:
     void fetchPage(const URLRequest& request, Hooks hooks, std::function<void(WebFetchedPage)> done) override;
     void fetchPicture(const std::string& url, std::function<void(ImagePtr)> done) override;
 
-    // A reply made into a page by its content type: HTML as it is, other
-    // text shown as plain text; nullopt for what is not text.
-    static std::optional<std::string> pageFrom(const std::string& contentType, const std::string& body);
+    // A reply made into a page by its content type: HTML as it is (taken,
+    // not copied: a page may be megabytes), other text shown as plain text;
+    // nullopt for what is not text.
+    static std::optional<std::string> pageFrom(const std::string& contentType, std::string body);
 
 private:
     using Aliases = std::shared_ptr<const std::map<std::string, std::string>>;

@@ -19,6 +19,7 @@
 #include "kit/foundation/Dispatch.h"
 #include "kit/foundation/HtmlText.h"
 #include "kit/foundation/Json.h"
+#include "kit/foundation/LoopTurn.h"
 #include "kit/foundation/RunLoop.h"
 #include "kit/foundation/Settings.h"
 #include "kit/foundation/Text.h"
@@ -163,6 +164,7 @@ struct PageScript::Impl final : PageContext {
     std::optional<std::string> title;  // set before the tree was built
     ChangeReach reach;
     bool layoutPosted = false;  // a later turn lays out what the scripts changed
+    std::shared_ptr<WebDom::Writing> writing;  // a large page's tree written out, a piece a turn
     bool deferred = false;      // what they changed waits for the view to show the change before
     bool stopped = false;
     bool left = false;  // the view moved on from the page
@@ -298,6 +300,9 @@ struct PageScript::Impl final : PageContext {
         auto v = viewPtr();
         return v && !dirty && !v->replacingPage() ? v->shownDocument().get() : nullptr;
     }
+    // The same, when its elements carry the tree's numbers: what leads from a
+    // node to its box (else no element is found, after a walk of them all).
+    const WebDocument* numberedInStep() const { return numbered ? inStep() : nullptr; }
     // A change of the tree is laid out in a later turn when anything drawn
     // can show it; else only for whoever reads the page itself.
     void changed(bool unseen) {
@@ -313,13 +318,13 @@ struct PageScript::Impl final : PageContext {
     template <typename Change>
     void changeContent(DomNode& node, Change change) {
         if (!tree().inTree(node)) return change();
-        const bool unseen = reach.contentUnseen(node, inStep());
+        const bool unseen = reach.contentUnseen(node, numberedInStep());
         change();
-        changed(unseen && reach.contentUnseen(node, inStep()));
+        changed(unseen && reach.contentUnseen(node, numberedInStep()));
     }
     void changeAttribute(DomNode& node, const std::string& name, const std::function<void()>& change) {
         if (!tree().inTree(node)) return change();
-        const bool unseen = reach.attributeUnseen(tree(), node, name, inStep());
+        const bool unseen = reach.attributeUnseen(tree(), node, name, numberedInStep());
         change();
         changed(unseen);
     }
@@ -372,15 +377,45 @@ struct PageScript::Impl final : PageContext {
 
     // The page laid out from the tree, so that its points lead to elements.
     void layOutTree() {
+        if (viewPtr()) place(tree().layoutHTML());
+    }
+    void place(std::string page) {
         auto v = viewPtr();
         if (!v) return;
         numbered = true;
         dirty = false;
         unshown = false;
-        std::string page = tree().layoutHTML();
         // Written piece by piece within the bounds, a page could still grow past what a loaded one may be.
         if (page.size() > 2 * kMaxHtmlBytes) return stop("its page grew past what a page may hold");
         v->replacePage(std::move(page));
+    }
+    // A large page's tree (tens of thousands of elements) is written out a
+    // piece at a time while the turn's bound lasts, the rest among the large
+    // pages' work in later turns; the page stays dirty meanwhile, so a read
+    // lays it out at once.  What changes meanwhile is taken in: the write
+    // starts again.
+    void writeInPieces() {
+        if (writing) return;
+        writing = tree().beginLayoutHTML();
+        writeOn();
+    }
+    void writeOn() {
+        if (!writing) return;
+        if (stopped || !dirty || !viewPtr()) {
+            writing.reset();
+            return release();
+        }
+        auto page = tree().writeLayoutHTML(*writing, [] { return LoopTurn::timeLeft(); });
+        if (!page) {
+            std::weak_ptr<bool> alive = this->alive;
+            WebHandOver::inTurn([this, alive] {
+                if (!alive.expired()) writeOn();
+            });
+            return;
+        }
+        writing.reset();
+        place(std::move(*page));
+        release();
     }
 
     // After an entry the page is laid out in a later turn, so that the
@@ -413,7 +448,11 @@ struct PageScript::Impl final : PageContext {
             deferred = true;
             return;
         }
-        if (stale) layOutTree();
+        if (stale && !whole && v && v->html().size() >= WebView::kParseAheadBytes) {
+            writeInPieces();
+        } else if (stale) {
+            layOutTree();
+        }
         if (!std::exchange(deferred, false)) return;
         std::weak_ptr<bool> alive = this->alive;
         RunLoop::main().postLater([this, alive] {
@@ -679,7 +718,7 @@ struct PageScript::Impl final : PageContext {
     void runFetchedScript(std::size_t index, const std::string& src, int status, const std::string& code);
     // The page's scripts hold its load no longer.
     void release() {
-        if (layoutPosted || deferred) return;  // the load finishes once what they changed is laid out
+        if (layoutPosted || deferred || writing) return;  // the load finishes once what they changed is laid out
         if (auto fn = std::exchange(ran, nullptr)) fn();
     }
     std::function<void()> ran;

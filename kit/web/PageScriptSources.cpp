@@ -1,5 +1,7 @@
 #include "kit/web/PageScriptSources.h"
 
+#include <string_view>
+
 #include "kit/foundation/Text.h"
 #include "kit/ui/WebDocument.h"
 #include "kit/web/WebDom.h"
@@ -15,6 +17,22 @@ DomNode* scriptElement(const WebDom& dom) {
     return found && !found->empty() ? found->front() : nullptr;
 }
 
+// Where `lower` (lower case, its first character no letter) first stands
+// in the page from `at` on, in any case: the page is searched as it is, not
+// a lower-case copy of it (a page may be megabytes, and hold no script).
+std::size_t findAnyCase(std::string_view page, std::string_view lower, std::size_t at) {
+    for (at = page.find(lower.front(), at); at != std::string_view::npos; at = page.find(lower.front(), at + 1)) {
+        if (page.size() - at < lower.size()) break;
+        bool same = true;
+        for (std::size_t i = 1; i < lower.size() && same; ++i) {
+            const char c = page[at + i];
+            same = (c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c) == lower[i];
+        }
+        if (same) return at;
+    }
+    return std::string_view::npos;
+}
+
 bool isJavaScript(const std::string* type) {
     if (!type) return true;
     const std::string t = text::toLower(text::trim(*type));
@@ -25,36 +43,39 @@ bool isJavaScript(const std::string* type) {
 
 std::vector<PageScriptSource> pageScriptSources(const std::string& html, const std::string& pageUrl) {
     std::vector<PageScriptSource> out;
-    const std::string lower = text::toLower(html);
+    constexpr auto npos = std::string::npos;
     std::size_t at = 0;
     unsigned line = 1;
     std::size_t counted = 0;
-    while (true) {
-        const std::size_t comment = lower.find("<!--", at);
-        const std::size_t open = lower.find("<script", at);
-        if (open == std::string::npos) break;
-        if (comment != std::string::npos && comment < open) {
-            const std::size_t end = lower.find("-->", comment + 4);
-            if (end == std::string::npos) break;
+    // The next comment's and script's starts, each searched again only once
+    // passed: the page is read through once, however many it holds.
+    std::size_t comment = html.find("<!--");
+    std::size_t open = findAnyCase(html, "<script", 0);
+    while (open != npos) {
+        if (comment != npos && comment < open) {
+            const std::size_t end = html.find("-->", comment + 4);
+            if (end == npos) break;
             at = end + 3;
-            continue;
-        }
-        const std::size_t tagEnd = lower.find('>', open);
-        if (tagEnd == std::string::npos) break;
-        const std::size_t close = lower.find("</script", tagEnd);
-        const std::size_t codeEnd = close == std::string::npos ? html.size() : close;
-        for (; counted < tagEnd; ++counted) line += html[counted] == '\n';
-        const WebDom tag(std::string_view(html).substr(open, tagEnd + 1 - open));
-        if (const DomNode* element = scriptElement(tag); element && isJavaScript(element->attribute("type"))) {
-            if (const std::string* src = element->attribute("src")) {
-                // An external script's own code between its tags is never run.
-                if (!text::trim(*src).empty()) out.push_back({{}, WebDocument::resolve(pageUrl, text::trim(*src)), line});
-            } else {
-                out.push_back({html.substr(tagEnd + 1, codeEnd - tagEnd - 1), {}, line});
+        } else {
+            const std::size_t tagEnd = html.find('>', open);
+            if (tagEnd == npos) break;
+            const std::size_t close = findAnyCase(html, "</script", tagEnd);
+            const std::size_t codeEnd = close == npos ? html.size() : close;
+            for (; counted < tagEnd; ++counted) line += html[counted] == '\n';
+            const WebDom tag(std::string_view(html).substr(open, tagEnd + 1 - open));
+            if (const DomNode* element = scriptElement(tag); element && isJavaScript(element->attribute("type"))) {
+                if (const std::string* src = element->attribute("src")) {
+                    // An external script's own code between its tags is never run.
+                    if (!text::trim(*src).empty()) out.push_back({{}, WebDocument::resolve(pageUrl, text::trim(*src)), line});
+                } else {
+                    out.push_back({html.substr(tagEnd + 1, codeEnd - tagEnd - 1), {}, line});
+                }
             }
+            if (close == npos) break;
+            at = close + 8;
         }
-        if (close == std::string::npos) break;
-        at = close + 8;
+        if (comment != npos && comment < at) comment = html.find("<!--", at);
+        if (open < at) open = findAnyCase(html, "<script", at);
     }
     return out;
 }

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <charconv>
 #include <functional>
+#include <utility>
 
 #include "kit/foundation/HtmlText.h"
 #include "kit/foundation/Text.h"
@@ -24,49 +25,6 @@ bool isVoid(const std::string& tag) {
 
 bool isRaw(const std::string& tag) { return tag == "script" || tag == "style"; }
 
-// What layout keeps of a page is bounded (HtmlBounds): once its elements
-// cost kMaxCost, the rest of the page is left out.  Each start tag it keeps
-// costs at least kElement, and each text that follows a tag at least kText
-// (the bound's depth starts at two), so once those written pass the bound
-// the rest would only be cut: it is not written.  Counted only where the
-// bound surely counts them: outside text it reads raw, and no deeper than
-// its depth limit can reach (an element costs it at most two levels of
-// depth for each of the tree's).
-class LayoutShare {
-public:
-    // Whether the node is written; counts it.
-    bool takes(const DomNode& node) {
-        if (counted_ > HtmlBounds::kMaxCost) return false;
-        if (node.kind == DomNode::Kind::Text) {
-            if (node.text.empty()) return true;
-            if (raw_ == 0 && !afterText_) counted_ += kText;
-            afterText_ = true;
-            return true;
-        }
-        afterText_ = false;
-        if (raw_ == 0 && depth_ <= (HtmlBounds::kMaxDepth - 4) / 2) counted_ += kElement;
-        return true;
-    }
-    void opened(const DomNode& element) {
-        ++depth_;
-        raw_ += HtmlBounds::readsRawText(element.tag);
-    }
-    void closed(const DomNode& element) {
-        --depth_;
-        raw_ -= HtmlBounds::readsRawText(element.tag);
-        afterText_ = false;
-    }
-
-private:
-    static constexpr double kElement = 1 + 3.0 / 16;
-    static constexpr double kText = 1 + 2.0 / 16;
-
-    double counted_ = 0;
-    int depth_ = 0;  // the open elements
-    int raw_ = 0;    // of them, those whose content is read as text
-    bool afterText_ = false;
-};
-
 std::string nameOf(const GumboElement& e) {
     if (e.tag != GUMBO_TAG_UNKNOWN) return gumbo_normalized_tagname(e.tag);
     GumboStringPiece piece = e.original_tag;
@@ -82,14 +40,22 @@ bool plainName(std::string_view name) {
     return !name.empty() && name.find_first_of("\"'<>/= \t\n\r\f") == std::string_view::npos;
 }
 
+// In document order.  Only the open elements are kept, each with the next of
+// its children: a first match near the top of a page of many paragraphs is
+// found without going through them all.
 template <typename Visit>
 void eachNode(const DomNode& root, Visit visit) {
-    std::vector<const DomNode*> todo{&root};
-    while (!todo.empty()) {
-        const DomNode* n = todo.back();
-        todo.pop_back();
-        if (!visit(*n)) return;
-        for (auto it = n->children.rbegin(); it != n->children.rend(); ++it) todo.push_back(it->get());
+    if (!visit(root)) return;
+    std::vector<std::pair<const DomNode*, std::size_t>> open{{&root, 0}};
+    while (!open.empty()) {
+        auto& [node, next] = open.back();
+        if (next == node->children.size()) {
+            open.pop_back();
+            continue;
+        }
+        const DomNode* child = node->children[next++].get();
+        if (!visit(*child)) return;
+        if (!child->children.empty()) open.emplace_back(child, 0);
     }
 }
 
@@ -193,6 +159,72 @@ const std::string* DomNode::attribute(const std::string& name) const {
     }
     return nullptr;
 }
+
+// A write-out under way: the elements open, each with the next of its
+// children to write, and what layout has kept so far.
+struct WebDom::Writing {
+    // What layout keeps of a page is bounded (HtmlBounds): once its elements
+    // cost kMaxCost, the rest of the page is left out.  Each start tag it keeps
+    // costs at least kElement, and each text that follows a tag at least kText
+    // (the bound's depth starts at two), so once those written pass the bound
+    // the rest would only be cut: it is not written.  Counted only where the
+    // bound surely counts them: outside text it reads raw, and no deeper than
+    // its depth limit can reach (an element costs it at most two levels of
+    // depth for each of the tree's).
+    class Share {
+    public:
+        // Whether the node is written; counts it.
+        bool takes(const DomNode& node) {
+            if (counted_ > HtmlBounds::kMaxCost) return false;
+            if (node.kind == DomNode::Kind::Text) {
+                if (node.text.empty()) return true;
+                if (raw_ == 0 && !afterText_) counted_ += kText;
+                afterText_ = true;
+                return true;
+            }
+            afterText_ = false;
+            if (raw_ == 0 && depth_ <= (HtmlBounds::kMaxDepth - 4) / 2) counted_ += kElement;
+            return true;
+        }
+        void opened(const DomNode& element) {
+            ++depth_;
+            raw_ += HtmlBounds::readsRawText(element.tag);
+        }
+        void closed(const DomNode& element) {
+            --depth_;
+            raw_ -= HtmlBounds::readsRawText(element.tag);
+            afterText_ = false;
+        }
+
+    private:
+        static constexpr double kElement = 1 + 3.0 / 16;
+        static constexpr double kText = 1 + 2.0 / 16;
+
+        double counted_ = 0;
+        int depth_ = 0;  // the open elements
+        int raw_ = 0;    // of them, those whose content is read as text
+        bool afterText_ = false;
+    };
+
+    const DomNode* top = nullptr;
+    bool forLayout = false;
+    bool begun = false;  // the top is written
+    bool past = false;   // past what layout keeps: only the open elements' end tags are left
+    std::uint64_t changes = 0;  // the tree's when it began
+    std::string out;
+    std::vector<std::pair<const DomNode*, std::size_t>> open;
+    Share share;
+
+    void start(const DomNode& node, bool layout, std::uint64_t treeChanges) {
+        top = &node;
+        forLayout = layout;
+        begun = past = false;
+        changes = treeChanges;
+        out.clear();
+        open.clear();
+        share = Share();
+    }
+};
 
 std::unique_ptr<DomNode> WebDom::make(DomNode::Kind kind, DomNode* parent) {
     auto n = std::make_unique<DomNode>();
@@ -394,6 +426,7 @@ std::string WebDom::title() const {
 }
 
 void WebDom::setTitle(const std::string& title) {
+    ++changes_;
     DomNode* node = nullptr;
     eachNode(*root_, [&](const DomNode& n) {
         if (n.tag == "title") node = const_cast<DomNode*>(&n);
@@ -444,6 +477,7 @@ std::string WebDom::innerText(const DomNode& node) {
 }
 
 void WebDom::setText(DomNode& node, const std::string& text) {
+    ++changes_;
     if (node.kind != DomNode::Kind::Element) return;
     for (auto& c : node.children) forget(*c);
     node.children.clear();
@@ -454,48 +488,65 @@ void WebDom::setText(DomNode& node, const std::string& text) {
 }
 
 void WebDom::write(const DomNode& root, std::string& out, bool forLayout) const {
-    // Open tags on the way down, close tags when a node's children are done.
-    struct Step {
-        const DomNode* node;
-        bool close;
-    };
-    std::vector<Step> todo{{&root, false}};
-    LayoutShare share;
-    while (!todo.empty()) {
-        auto [n, close] = todo.back();
-        todo.pop_back();
-        if (close) {
-            out.append("</").append(n->tag) += '>';
-            if (forLayout) share.closed(*n);
-            continue;
-        }
+    Writing writing;
+    writing.start(root, forLayout, changes_);
+    writing.out = std::move(out);
+    writeOn(writing, [] { return true; });
+    out = std::move(writing.out);
+}
+
+bool WebDom::writeOn(Writing& w, const std::function<bool()>& goOn) const {
+    constexpr int kNodesBetweenAsks = 256;
+    int left = kNodesBetweenAsks;
+    // A node's open tag (an element's close tag once its children are written).
+    auto open = [&w](const DomNode& n) {
         // Past what layout keeps only the open elements' end tags are written.
-        if (forLayout && !share.takes(*n)) continue;
-        if (n->kind == DomNode::Kind::Text) {
-            if (n->parent && isRaw(n->parent->tag)) {
-                out += n->text;
-            } else {
-                html::appendEscaped(out, n->text, false);
-            }
-            continue;
+        if (w.forLayout && !w.share.takes(n)) {
+            w.past = true;
+            return;
         }
-        (out += '<').append(n->tag);
-        for (const auto& [k, v] : n->attributes) {
+        std::string& out = w.out;
+        if (n.kind == DomNode::Kind::Text) {
+            if (n.parent && isRaw(n.parent->tag)) {
+                out += n.text;
+            } else {
+                html::appendEscaped(out, n.text, false);
+            }
+            return;
+        }
+        (out += '<').append(n.tag);
+        for (const auto& [k, v] : n.attributes) {
             (out += ' ').append(k).append("=\"");
             html::appendEscaped(out, v, true);
             out += '"';
         }
-        if (forLayout) {
+        if (w.forLayout) {
             char number[16];
-            const auto written = std::to_chars(number, number + sizeof number, n->number);
+            const auto written = std::to_chars(number, number + sizeof number, n.number);
             (out += ' ').append(kNumberAttribute).append("=\"").append(number, written.ptr) += '"';
         }
         out += '>';
-        if (isVoid(n->tag)) continue;
-        if (forLayout) share.opened(*n);
-        todo.push_back({n, true});
-        for (auto it = n->children.rbegin(); it != n->children.rend(); ++it) todo.push_back({it->get(), false});
+        if (isVoid(n.tag)) return;
+        if (w.forLayout) w.share.opened(n);
+        w.open.emplace_back(&n, 0);
+    };
+    if (!std::exchange(w.begun, true)) open(*w.top);
+    while (!w.open.empty()) {
+        auto& [n, next] = w.open.back();
+        if (w.past || next == n->children.size()) {
+            w.out.append("</").append(n->tag) += '>';
+            if (w.forLayout) w.share.closed(*n);
+            w.open.pop_back();
+            continue;
+        }
+        const DomNode& child = *n->children[next++];
+        open(child);
+        if (--left == 0) {
+            if (!goOn()) return false;
+            left = kNodesBetweenAsks;
+        }
     }
+    return true;
 }
 
 std::string WebDom::innerHTML(const DomNode& node) const {
@@ -511,6 +562,7 @@ std::string WebDom::outerHTML(const DomNode& node) const {
 }
 
 void WebDom::setInnerHTML(DomNode& node, std::string_view html) {
+    ++changes_;
     if (node.kind != DomNode::Kind::Element || isVoid(node.tag)) return;
     for (auto& c : node.children) forget(*c);
     node.children.clear();
@@ -524,6 +576,7 @@ void WebDom::setInnerHTML(DomNode& node, std::string_view html) {
 }
 
 void WebDom::setAttribute(DomNode& node, const std::string& name, const std::string& value) {
+    ++changes_;
     const std::string key = text::toLower(name);
     if (!plainName(key) || key == kNumberAttribute || node.kind != DomNode::Kind::Element) return;
     for (auto& [k, v] : node.attributes) {
@@ -536,6 +589,7 @@ void WebDom::setAttribute(DomNode& node, const std::string& name, const std::str
 }
 
 void WebDom::removeAttribute(DomNode& node, const std::string& name) {
+    ++changes_;
     const std::string key = text::toLower(name);
     auto& a = node.attributes;
     a.erase(std::remove_if(a.begin(), a.end(), [&](auto& p) { return p.first == key; }), a.end());
@@ -588,6 +642,7 @@ bool WebDom::inTree(const DomNode& node) const {
 }
 
 void WebDom::detach(DomNode& node) {
+    ++changes_;
     DomNode* parent = node.parent;
     if (!parent) return;
     auto& kids = parent->children;
@@ -600,6 +655,7 @@ void WebDom::detach(DomNode& node) {
 }
 
 bool WebDom::insert(DomNode& parent, DomNode& child, DomNode* before) {
+    ++changes_;
     if (parent.kind == DomNode::Kind::Text || isVoid(parent.tag)) return false;
     if (before && before->parent != &parent) return false;
     for (const DomNode* up = &parent; up; up = up->parent) {
@@ -637,10 +693,12 @@ bool WebDom::insert(DomNode& parent, DomNode& child, DomNode* before) {
 }
 
 void WebDom::setData(DomNode& node, const std::string& text) {
+    ++changes_;
     if (node.kind == DomNode::Kind::Text) node.text = html::wellFormed(text);
 }
 
 bool WebDom::insertHTML(DomNode& node, const std::string& where, std::string_view html) {
+    ++changes_;
     const std::string place = text::toLower(where);
     DomNode* parent = nullptr;
     DomNode* before = nullptr;
@@ -669,12 +727,23 @@ bool WebDom::insertHTML(DomNode& node, const std::string& where, std::string_vie
 }
 
 std::string WebDom::layoutHTML() const {
-    std::string out;
-    // As long as the last one, give or take: grown once rather than doubled piece by piece.
-    out.reserve(written_ + written_ / 8);
-    out = "<!DOCTYPE html>";
-    write(*root_, out, true);
-    written_ = out.size();
+    Writing writing;
+    return *writeLayoutHTML(writing, [] { return true; });
+}
+
+std::shared_ptr<WebDom::Writing> WebDom::beginLayoutHTML() const { return std::make_shared<Writing>(); }
+
+std::optional<std::string> WebDom::writeLayoutHTML(Writing& writing, const std::function<bool()>& goOn) const {
+    if (!writing.top || writing.changes != changes_) {
+        writing.start(*root_, true, changes_);
+        // As long as the last one, give or take: grown once rather than doubled piece by piece.
+        writing.out.reserve(written_ + written_ / 8);
+        writing.out = "<!DOCTYPE html>";
+    }
+    if (!writeOn(writing, goOn)) return std::nullopt;
+    written_ = writing.out.size();
+    std::string out = std::move(writing.out);
+    writing.top = nullptr;
     return out;
 }
 

@@ -11,6 +11,8 @@
 // outside it together at most kMaxMade nodes.
 
 #include <cstddef>
+#include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -93,6 +95,13 @@ public:
     // The page as HTML for layout, each element tagged with its number: the
     // whole of what layout keeps of it (what its bound would cut is left out).
     std::string layoutHTML() const;
+    // The same written a piece at a time (a large page's, between turns of
+    // the loop): each call writes on while goOn() holds, asked every few
+    // hundred nodes, and gives the HTML once it is whole.  A change of the
+    // tree since the last call starts it again from the top.
+    struct Writing;
+    std::shared_ptr<Writing> beginLayoutHTML() const;
+    std::optional<std::string> writeLayoutHTML(Writing& writing, const std::function<bool()>& goOn) const;
     // Elements in the tree and outside it.
     std::size_t size() const { return elements_; }
     // Nodes of every kind, in the tree and outside it.
@@ -103,6 +112,8 @@ private:
     void forget(DomNode& node);
     // forLayout: numbered, and no more than layout keeps.
     void write(const DomNode& node, std::string& out, bool forLayout) const;
+    // Writes on from where it stopped while goOn holds; true once all is written.
+    bool writeOn(Writing& writing, const std::function<bool()>& goOn) const;
     std::vector<std::unique_ptr<DomNode>> parse(std::string_view html, DomNode* parent, bool fragment);
 
     std::unique_ptr<DomNode> root_;
@@ -111,6 +122,7 @@ private:
     std::size_t elements_ = 0;
     int next_ = 1;
     mutable std::size_t written_ = 0;  // the length of the last layoutHTML
+    std::uint64_t changes_ = 0;        // of the nodes in the tree, counted
 };
 
 }  // namespace kit

@@ -586,7 +586,7 @@ TEST_F(HttpClientTest, CompletionMayStartTheNextRequest) {
     Outcome second;
     Outcome first;
     auto record = first.recorder();
-    HttpClient::send(shuffledForm(server.url("/form")), [&](const HttpResponse* r, const HttpError& e) {
+    HttpClient::send(shuffledForm(server.url("/form")), [&](HttpResponse* r, const HttpError& e) {
         record(r, e);
         HttpClient::send(shuffledForm(server.url("/fail")), second.recorder());
     });

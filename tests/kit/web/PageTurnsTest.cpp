@@ -461,7 +461,8 @@ TEST_F(PageTurnsTest, ALargePagesChangesMadeWhileOneIsParsedAreWrittenOutTogethe
     {
         Hold hold;
         change("一");
-        EXPECT_TRUE(written("一"));
+        // Written out a piece a turn while the turns' bound lasts, as long as that takes.
+        ASSERT_TRUE(kit::RunLoop::main().runUntil([&] { return written("一"); }, 600));
         change("二");
         change("三");
         EXPECT_TRUE(written("一")) << "written out while the page before was parsed";
