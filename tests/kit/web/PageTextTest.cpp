@@ -293,7 +293,7 @@ TEST_F(PageTextTest, RequestsCarryTheHeadersABrowserWouldSend) {
     };
     for (const char* name : {"Accept-Charset", "Accept-Encoding", "Access-Control-Request-Headers",
                              "Access-Control-Request-Method", "Connection", "Content-Length", "Cookie", "Cookie2", "Date",
-                             "DNT", "Expect", "Host", "Keep-Alive", "Origin", "Referer", "TE", "Trailer",
+                             "DNT", "Expect", "Host", "Keep-Alive", "Origin", "Referer", "Set-Cookie", "TE", "Trailer",
                              "Transfer-Encoding", "Upgrade", "Via", "Proxy-Authorization", "Sec-Fetch-Site", "sec-ch-ua"}) {
         const std::string value = std::string(name) == "Content-Length" ? "2" : std::string(name) == "Host" ? "evil.example" : "evil";
         cases.push_back({name, value, HeaderCase::Ignored});
