@@ -9,13 +9,7 @@
 
 namespace kit {
 
-namespace {
-
-// A page's words as one line of the log: line breaks, terminal escapes and
-// the other control characters (C0, DEL, C1) written as escapes, so what a
-// page logs never starts a line of its own or reaches a terminal as a
-// command.
-std::string pageLogOneLine(const std::string& words) {
+std::string PageLog::oneLine(const std::string& words) {
     static const char kHex[] = "0123456789ABCDEF";
     std::string out;
     out.reserve(words.size());
@@ -45,10 +39,8 @@ std::string pageLogOneLine(const std::string& words) {
     return out;
 }
 
-}  // namespace
-
 PageLog::PageLog(const std::string& address, PageLogBounds bounds)
-    : head_("web page " + pageLogOneLine(text::utf16Prefix(address, kAddressLength))),
+    : head_("web page " + oneLine(text::utf16Prefix(address, kAddressLength))),
       bounds_(bounds),
       credit_(double(bounds.burstBytes)),
       earnedAt_(Clock::now()) {}
@@ -96,7 +88,7 @@ void PageLog::end() {
 }
 
 void PageLog::say(const std::string& words, std::size_t cutOff) {
-    std::string whole = head_ + pageLogOneLine(cut(words, cutOff));
+    std::string whole = head_ + oneLine(cut(words, cutOff));
     // What is logged is paid for; the line that tips the page over is still whole.
     credit_ -= double(whole.size());
     log::line(whole);

@@ -469,9 +469,10 @@ struct PageScript::Impl final : PageContext {
         if (message.find("out of memory") != std::string::npos) return stop("it went over its memory limit");
         message = prefix + wholeErrorText(cx, thrown, message);
         pageLog.line(" line " + std::to_string(line) + ": " + message, cutOff);
-        // What the app's handler hears is bounded as the line is.
+        // What the app's handler hears is bounded and kept to one line as
+        // the page's line is: the app may log it as a line of its own.
         if (auto v = viewPtr(); v && v->scriptErrorHandler) {
-            v->scriptErrorHandler(PageLog::cut(message, cutOff) + " (line " + std::to_string(line) + ")");
+            v->scriptErrorHandler(PageLog::oneLine(PageLog::cut(message, cutOff)) + " (line " + std::to_string(line) + ")");
         }
     }
 
