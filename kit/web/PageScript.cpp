@@ -911,7 +911,7 @@ PAGE_NATIVE(nNavigate) {
     // The navigation runs after this script: a page never replaces itself
     // mid-script, and of those asked for meanwhile only the last one goes.
     const bool posted = page.navigation.has_value();
-    page.navigation = WebDocument::resolve(page.url, addressText(std::move(*address)));
+    page.navigation = WebDocument::resolve(page.url, *address);
     page.navigationByPerson = page.tapping;
     if (posted) return true;
     std::weak_ptr<WebView> weak = v;
@@ -1118,7 +1118,7 @@ PAGE_NATIVE(nRequest) {
         page.reply(id, 0, {});
         return true;
     }
-    const std::string resolved = WebDocument::resolve(page.url, addressText(std::move(*target)));
+    const std::string resolved = WebDocument::resolve(page.url, *target);
     if (page.inFlight.size() < page.limits.maxRequests) {
         page.request(id, method, resolved, *body, *headers);
     } else if (page.waitingRequests.size() < page.limits.maxWaitingRequests) {
