@@ -40,12 +40,6 @@ public:
     // string is not copied whole to be cut here).
     static std::string cut(const std::string& words, std::size_t cutOff = 0);
 
-    // A page's words as one line: line breaks, terminal escapes and the
-    // other control characters (C0, DEL, C1) written as escapes, so what a
-    // page says never starts a line of its own or reaches a terminal as a
-    // command.
-    static std::string oneLine(const std::string& words);
-
     // Whether a line may be logged now.  A door whose words cost work to
     // make asks first, and when not calls leaveOut() instead of making them.
     bool admits();

@@ -21,6 +21,7 @@
 #include "kit/foundation/Json.h"
 #include "kit/foundation/RunLoop.h"
 #include "kit/foundation/Settings.h"
+#include "kit/foundation/OneLine.h"
 #include "kit/foundation/Text.h"
 #include "kit/net/HttpClient.h"
 #include "kit/net/WebAddress.h"
@@ -472,7 +473,7 @@ struct PageScript::Impl final : PageContext {
         // What the app's handler hears is bounded and kept to one line as
         // the page's line is: the app may log it as a line of its own.
         if (auto v = viewPtr(); v && v->scriptErrorHandler) {
-            v->scriptErrorHandler(PageLog::oneLine(PageLog::cut(message, cutOff)) + " (line " + std::to_string(line) + ")");
+            v->scriptErrorHandler(text::oneLine(PageLog::cut(message, cutOff)) + " (line " + std::to_string(line) + ")");
         }
     }
 
