@@ -8,8 +8,9 @@
 // page has loaded, against the resident memory before the page, and the
 // main thread's processor time in the page (which a busy machine does not
 // stretch, as it does the held time).  The next
-// rows load the same page into 1, 4 and 8 web views on screen together, and
-// give the held time's share of the wall time too.  The last rows load
+// rows load the same page into 1, 4 and 8 web views on screen together
+// (busy timers, busy first scripts, busy replies' handlers), and give the
+// held time's share of the wall time too.  The last rows load
 // pages that load themselves again, each for 10 seconds of wall time: how
 // many loads the stand-in served, the longest turn, the main thread's
 // processor time as a share of the 10 seconds, and the peak memory.
@@ -56,6 +57,7 @@ struct Case {
     const char* name;
     std::string script;
     std::string body = "<p>页</p>";  // the page's elements before its script
+    int notes = 0;                   // the messages each page sends (its last entry begun) before it is done with
 };
 
 }  // namespace
@@ -166,6 +168,12 @@ int main(int argc, char** argv) {
     const Case together[] = {
         {"20 intervals of 400 ms", busy + "for (var i = 0; i < 20; ++i) setInterval(function () { busy(400); }, 4);"},
         {"190 ms each second", busy + "setInterval(function () { busy(190); }, 1000);"},
+        // Entered from the loop other than by a timer: the page's first script, a reply's handler.
+        {"a first script of 400 ms", busy + "busy(400);"},
+        {"an onload of 400 ms",
+         busy + "var r = new XMLHttpRequest(); r.open('GET', '/t/x'); r.onload = function () {"
+                " window.webkit.messageHandlers.note.postMessage(1); busy(400); }; r.send();",
+         "<p>页</p>", 1},
     };
     std::printf("\n%-32s %10s %10s %10s %10s %10s %10s %10s\n", "pages", "held s", "longest s", "held share", "cpu s",
                 "peak MB", "retained MB", "stopped");
@@ -173,6 +181,7 @@ int main(int argc, char** argv) {
         if (skipped(c)) continue;
         for (int count : {1, 4, 8}) {
             std::vector<std::shared_ptr<kit::WebView>> pages;
+            int notes = 0;
             kit::RunLoop::main().runOnce(0);
             malloc_trim(0);
             const long before = statusKb("VmRSS:");
@@ -182,11 +191,12 @@ int main(int argc, char** argv) {
             for (int i = 0; i < count; ++i) {
                 pages.push_back(std::make_shared<kit::WebView>(kit::Rect{0, 80.0 * i, 375, 80}));
                 window->addSubview(pages.back());
+                pages.back()->addScriptMessageHandler("note", [&notes](const kit::Value&) { ++notes; });
                 pages.back()->loadHTMLString("<html><body><p>页</p><script>" + c.script + "</script></body></html>", kBase);
             }
-            // Done: every page loaded (its timers set) and no timer left.
+            // Done: every page loaded (its timers set), and no timer left, or every message sent.
             const auto done = [&] {
-                return kit::RunLoop::main().nextFireTime() < 0 &&
+                return (c.notes > 0 ? notes >= count * c.notes : kit::RunLoop::main().nextFireTime() < 0) &&
                        std::none_of(pages.begin(), pages.end(), [](const auto& page) { return page->isLoading(); });
             };
             const Turns t = turn(done, std::min(cap, 10.0));

@@ -1,9 +1,9 @@
 #pragma once
-// A turn of the main loop is bounded in real time: it runs due timers, and
-// the pieces of long work that ask timeLeft(), while its bound lasts; the
-// rest wait for the next turn (at least one timer runs in each, so that
-// each turn moves on).  RunLoop::advance runs them all, as the turns it
-// stands for pass.
+// A turn of the main loop is bounded in real time: it runs due timers, work
+// put in turn (RunLoop::postInTurn) and the pieces of long work that ask
+// timeLeft(), while its bound lasts; the rest wait for the next turn (at
+// least one piece runs in each, so that each turn moves on).
+// RunLoop::advance runs them all, as the turns it stands for pass.
 
 namespace kit {
 

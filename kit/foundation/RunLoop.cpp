@@ -82,9 +82,10 @@ bool RunLoop::runPosted() {
     return true;
 }
 
-bool RunLoop::fireDueTimers(double now) {
+bool RunLoop::fireDueTimers(double now, bool& ranOne) {
     bool fired = false;
     while (true) {
+        if (ranOne && !LoopTurn::timeLeft()) return fired;
         std::function<void()> fn;
         {
             std::lock_guard<std::mutex> lock(timersMu_);
@@ -111,10 +112,33 @@ bool RunLoop::fireDueTimers(double now) {
                 timers_.erase(due);
             }
         }
-        fired = true;
+        fired = ranOne = true;
         fn();
         runPosted();
-        if (!LoopTurn::timeLeft()) return true;
+    }
+}
+
+void RunLoop::markInTurnReady() {
+    std::lock_guard<std::mutex> lock(mu_);
+    inTurnReady_ = inTurn_.size();
+}
+
+bool RunLoop::runInTurn(bool& ranOne) {
+    bool ran = false;
+    while (true) {
+        if (ranOne && !LoopTurn::timeLeft()) return ran;
+        std::function<void()> fn;
+        {
+            std::lock_guard<std::mutex> lock(mu_);
+            // A turn run from inside a piece may have taken some already.
+            if (inTurnReady_ == 0 || inTurn_.empty()) return ran;
+            fn = std::move(inTurn_.front());
+            inTurn_.pop_front();
+            --inTurnReady_;
+        }
+        ran = ranOne = true;
+        fn();
+        runPosted();
     }
 }
 
@@ -163,7 +187,7 @@ bool RunLoop::wait(double maxWaitSeconds) {
     bool anyActive = false;
     {
         std::lock_guard<std::mutex> lock(mu_);
-        if (!posted_.empty() || !later_.empty()) return false;
+        if (!posted_.empty() || !later_.empty() || !inTurn_.empty()) return false;
         if (woken_) {
             woken_ = false;
             return false;
@@ -182,7 +206,7 @@ bool RunLoop::wait(double maxWaitSeconds) {
     }
     std::unique_lock<std::mutex> lock(mu_);
     cv_.wait_for(lock, std::chrono::duration<double>(maxWaitSeconds),
-                 [&] { return !posted_.empty() || stopped_ || woken_; });
+                 [&] { return !posted_.empty() || !inTurn_.empty() || stopped_ || woken_; });
     woken_ = false;
     return false;
 }
@@ -190,8 +214,13 @@ bool RunLoop::wait(double maxWaitSeconds) {
 bool RunLoop::runOnce(double maxWaitSeconds) {
     LoopTurn::begin(true);
     takeLater();
+    markInTurnReady();
     bool didWork = runPosted();
-    didWork |= fireDueTimers(Clock::now());
+    bool ranOne = false;
+    timersFirst_ = !timersFirst_;
+    if (timersFirst_) didWork |= fireDueTimers(Clock::now(), ranOne);
+    didWork |= runInTurn(ranOne);
+    if (!timersFirst_) didWork |= fireDueTimers(Clock::now(), ranOne);
     if (didWork) {
         // I/O that is already finished is handled too, without waiting.
         pollAll(0);
@@ -246,11 +275,13 @@ void RunLoop::advance(double seconds) {
         double next = nextFireTime();
         if (next < 0 || next > target) break;
         Clock::setManualTime(next);
-        fireDueTimers(next);
+        bool ranOne = false;
+        fireDueTimers(next, ranOne);
         runPending();
     }
     Clock::setManualTime(target);
-    fireDueTimers(target);
+    bool ranOne = false;
+    fireDueTimers(target, ranOne);
     runPending();
 }
 
@@ -269,9 +300,26 @@ bool RunLoop::takeLater() {
     return true;
 }
 
+void RunLoop::postInTurn(std::function<void()> fn) {
+    {
+        std::lock_guard<std::mutex> lock(mu_);
+        inTurn_.push_back(std::move(fn));
+        for (auto* p : pollers_) p->wakeup();
+    }
+    cv_.notify_all();
+}
+
 void RunLoop::runPending() {
     runPosted();
-    while (takeLater()) runPosted();
+    while (true) {
+        if (takeLater()) {
+            runPosted();
+            continue;
+        }
+        markInTurnReady();
+        bool ranOne = false;
+        if (!runInTurn(ranOne)) return;
+    }
 }
 
 void RunLoop::addPoller(Poller* p) {
@@ -296,6 +344,9 @@ void RunLoop::reset() {
         doomedTasks.swap(posted_);
         for (auto& fn : later_) doomedTasks.push_back(std::move(fn));
         later_.clear();
+        for (auto& fn : inTurn_) doomedTasks.push_back(std::move(fn));
+        inTurn_.clear();
+        inTurnReady_ = 0;
         stopped_ = false;
     }
     // The dropped callbacks are destroyed here, with no lock held.

@@ -3,6 +3,7 @@
 // (the HTTP client's transfers) all run here.  Work from other threads comes
 // in through post(), which is the only thread-safe entry.
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -42,6 +43,12 @@ public:
     // (input, replies, timers, drawing) in between.  advance() runs it too,
     // as the turns it stands for pass.
     void postLater(std::function<void()> fn);
+    // Thread-safe: work that may run long (a page's script entered from the
+    // loop, a large page's hand-over), whoever puts it in.  It runs at a turn
+    // after this one, in order with the other work put in so, while the turn's
+    // bound lasts (LoopTurn); what the bound leaves waits for the next turn.
+    // advance() runs it all, as the turns it stands for pass.
+    void postInTurn(std::function<void()> fn);
     // Loop thread: fn runs when Clock passes now + delay; repeating when
     // interval > 0.  Returns an id for cancel().
     TimerId schedule(double delaySeconds, std::function<void()> fn, double intervalSeconds = 0);
@@ -50,9 +57,10 @@ public:
     // Time of the earliest timer, or a negative number when none.
     double nextFireTime() const;
 
-    // One turn: runs posted tasks and due timers, then waits up to
-    // maxWaitSeconds of real time for I/O or posted work (or wake()).
-    // Whether any task, timer or I/O was handled.
+    // One turn: runs posted tasks, then due timers and work put in turn
+    // while the turn's bound lasts, then waits up to maxWaitSeconds of real
+    // time for I/O or posted work (or wake()).  Whether any task, timer or
+    // I/O was handled.
     bool runOnce(double maxWaitSeconds);
     // Thread-safe: ends the current wait (or the next one) without work.
     void wake();
@@ -85,7 +93,13 @@ private:
     bool takeLater();
     // Posted work, and work put off to later turns, until none is left.
     void runPending();
-    bool fireDueTimers(double now);
+    // The turn's bounded work: due timers, and work put in turn (each of
+    // them stops once the bound is used up and something ran; ranOne says
+    // whether anything bounded ran in the turn so far).
+    bool fireDueTimers(double now, bool& ranOne);
+    bool runInTurn(bool& ranOne);
+    // Work put in turn before now may run (advance: all of it).
+    void markInTurnReady();
     // Whether a poller handled I/O while waiting.
     bool wait(double maxWaitSeconds);
     bool pollAll(double maxWaitSeconds);
@@ -110,6 +124,11 @@ private:
     std::condition_variable cv_;
     std::deque<std::function<void()>> posted_;
     std::deque<std::function<void()>> later_;
+    std::deque<std::function<void()>> inTurn_;
+    std::size_t inTurnReady_ = 0;  // the first of inTurn_ that were there when the turn began
+    // Timers and work put in turn take the turn's first place by turns, so
+    // that neither waits for ever behind the other.
+    bool timersFirst_ = false;
     std::vector<Poller*> pollers_;
     bool stopped_ = false;
     bool woken_ = false;

@@ -105,9 +105,16 @@ bool Driver::canSee(const View& view) const {
     return ScreenScope(window_).canSee(view);
 }
 
-bool Driver::reachable(const View& view) const {
+bool Driver::canTouch(const View& view) const {
     window_->layoutIfNeeded();
-    return ScreenScope(window_).canTouch(view) || fail("a finger cannot reach " + ScreenTree::describe(view));
+    return ScreenScope(window_).canTouch(view);
+}
+
+bool Driver::reachable(const View& view) const {
+    if (canTouch(view)) return true;
+    const bool moving = TapDispatch::carriedAway(view);
+    return fail(std::string(moving ? "an animation carries " : "a finger cannot reach ") + ScreenTree::describe(view) +
+                (moving ? ", which takes no touches until it rests" : ""));
 }
 
 bool Driver::fail(const std::string& why) const {
@@ -128,7 +135,12 @@ bool Driver::tap(const Query& q) {
     ScreenScope scope(window_);
     std::string covered;
     for (auto& v : matches) {
-        if (!scope.canTouch(*v)) continue;
+        if (!scope.canTouch(*v)) {
+            if (covered.empty() && TapDispatch::carriedAway(*v)) {
+                covered = " (an animation carries it: it takes no touches until it rests)";
+            }
+            continue;
+        }
         // The finger lands on the middle of the text it sees, and whatever is on
         // top there takes it, as at any other point (a transparent button over
         // a label, a pop-up's backdrop over the page under it).
@@ -474,6 +486,7 @@ bool Driver::answerAlert(const std::string& buttonTitle) {
 bool Driver::followLink(const std::string& url) {
     auto web = first<WebView>();
     if (!web) return fail("no visible web page");
+    if (!reachable(*web)) return false;
     bool ok = web->userTapLink(url);
     settle();
     return ok || fail("the page does not follow " + url);

@@ -83,6 +83,9 @@ public:
     bool sees(const std::string& text) const { return find(Query::text(text)) != nullptr; }
     bool seesContaining(const std::string& part) const { return find(Query::textContaining(part)) != nullptr; }
     bool canSee(const View& view) const;
+    // Seen, on a layer a touch reaches, and not carried by an animation that
+    // takes touches away: every way the driver touches a view asks this.
+    bool canTouch(const View& view) const;
 
     // ---- Touch ----
     // Taps the first matching view a touch reaches, as a finger at its

@@ -3,6 +3,7 @@
 #include "kit/foundation/Screen.h"
 #include "kit/testing/Driver.h"
 #include "kit/ui/ScreenEdgePanGestureRecognizer.h"
+#include "kit/ui/View.h"
 
 namespace kit::testing {
 
@@ -20,7 +21,7 @@ bool eachLeftEdgePan(Driver& driver, const Act& act) {
     });
     const Point start{ScreenEdgePanGestureRecognizer::edgeWidth / 4, Screen::main().height / 2};
     for (auto it = holders.rbegin(); it != holders.rend(); ++it) {
-        if (!driver.canSee(**it)) continue;
+        if (!driver.canTouch(**it)) continue;
         for (const auto& g : (*it)->gestureRecognizers()) {
             auto edge = std::dynamic_pointer_cast<ScreenEdgePanGestureRecognizer>(g);
             if (!edge || !edge->enabled || !(edge->edges & ScreenEdgePanGestureRecognizer::Left)) continue;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "kit/ui/TapDispatch.h"
 #include "kit/ui/Window.h"
 
 namespace kit::testing {
@@ -90,7 +91,7 @@ std::optional<Rect> ScreenScope::visibleRect(const View& view) const {
 }
 
 bool ScreenScope::canTouch(const View& view) const {
-    if (!canSee(view)) return false;
+    if (!canSee(view) || TapDispatch::carriedAway(view)) return false;
     auto t = touchable();
     return contains(t, layerOf(view));
 }

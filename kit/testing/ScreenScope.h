@@ -7,6 +7,9 @@
 // transparent and some of it lies inside the window and every clipping
 // ancestor (scroll views clip).  Touches go by the values set; a look at
 // the screen as drawn also sees what an animation is still fading out.
+// A view is touched only when it is seen on a layer a touch reaches and no
+// animation carries it away from the finger (TapDispatch::carriedAway):
+// every way the driver touches a view asks canTouch.
 
 #include <functional>
 #include <memory>

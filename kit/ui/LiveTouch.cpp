@@ -14,6 +14,7 @@ namespace kit {
 
 void LiveTouch::reset() {
     taker_ = Taker::Undecided;
+    landed_.reset();
     control_.reset();
     scroll_.reset();
     pan_.reset();
@@ -34,6 +35,7 @@ void LiveTouch::began(Point at, double time) {
     reset();
     tracker_.press(at, time);
     if (auto hit = views_.viewAt(at)) {
+        landed_ = hit;
         if (auto control = TapDispatch::heldControl(hit, window_.get()); control && control->touchBegan()) {
             control_ = control;
         }
@@ -60,13 +62,16 @@ void LiveTouch::takeDrag(Point translation) {
     taker_ = control ? Taker::Control : Taker::Nobody;
     if (std::dynamic_pointer_cast<Slider>(control)) {
         taker_ = Taker::Slider;
-    } else if (views_.pickerAt(tracker_.start())) {
+    } else if (views_.pickerOf(landed_.lock())) {
         taker_ = Taker::Picker;
     } else {
         // The deepest view that takes the drag has it: a pan on a thumb inside
         // a pager beats the pager, and on one view its own pans come before
         // its scrolling (a panel that slides sideways over a list).
-        for (auto v = views_.viewAt(tracker_.start()); v; v = v->superview()) {
+        // Nothing when what it landed on has left the window.
+        auto landed = landed_.lock();
+        if (landed && !landed->isDescendantOf(window_.get())) landed.reset();
+        for (auto v = landed; v; v = v->superview()) {
             if (takePan(*v, translation)) {
                 taker_ = Taker::Pan;
                 break;
@@ -140,16 +145,17 @@ void LiveTouch::ended(Point at, double time) {
     if (taker_ != Taker::Undecided && taker_ != Taker::Control) follow(at);
     auto control = control_.lock();
     const Taker taker = taker_;
+    auto landed = landed_.lock();
     auto scroll = scroll_.lock();
     auto pan = pan_.lock();
     reset();
     switch (taker) {
     case Taker::Undecided:
         // Still inside the slop: a tap, through whatever answers it there.
-        views_.tap(g->start);
+        views_.tapOn(landed, g->start);
         break;
     case Taker::Picker:
-        views_.turnWheel(g->start, g->translation);
+        views_.turnWheelOf(landed, g->start, g->translation);
         break;
     case Taker::Scroll: {
         if (!scroll) break;
@@ -195,7 +201,7 @@ bool LiveTouch::held(double time) {
     dropGone();
     if (taker_ != Taker::Undecided) return false;
     auto g = tracker_.held(time);
-    if (!g || !views_.longPress(g->start)) return false;
+    if (!g || !views_.longPressOn(landed_.lock(), g->start)) return false;
     taker_ = Taker::LongPress;
     if (auto control = control_.lock()) control->touchCancelled();
     control_.reset();

@@ -11,7 +11,8 @@
 // headers see the pull) and settles or coasts at the lift.  A scroll view or pan that
 // takes the drag cancels the control's touch.  A still finger held long
 // enough reaches the nearest long-press recognizer, which then has the touch.
-// A lift inside the slop is a tap (TapDispatch).  Headless; times are
+// A lift inside the slop is a tap (TapDispatch).  All of these go to the
+// view the finger landed on, as hit testing found it then.  Headless; times are
 // seconds on any one clock.
 
 #include <memory>
@@ -65,6 +66,10 @@ private:
     ViewTouches views_;
     TouchTracker tracker_;
     Taker taker_ = Taker::Undecided;
+    // The view the finger landed on: the touch stays its own, wherever the
+    // views under the finger move while it is down (a sheet sliding in
+    // under a finger that landed beside it takes none of it).
+    std::weak_ptr<View> landed_;
     std::weak_ptr<Control> control_;
     std::weak_ptr<ScrollView> scroll_;
     std::weak_ptr<PanGestureRecognizer> pan_;

@@ -153,6 +153,13 @@ std::shared_ptr<View> TapDispatch::touchedView(const std::shared_ptr<View>& view
     return target;
 }
 
+bool TapDispatch::carriedAway(const View& view) {
+    for (const View* v = &view; v; v = v->superview().get()) {
+        if (v->carriedWithoutTouches()) return true;
+    }
+    return false;
+}
+
 bool TapDispatch::tap(const std::shared_ptr<View>& view, Point at, const View* top) {
     for (auto v = touchedView(view); v && v.get() != top; v = v->superview()) {
         if (auto* control = dynamic_cast<Control*>(v.get())) {

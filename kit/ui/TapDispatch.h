@@ -26,6 +26,9 @@ public:
     // that an animation carries without allowing them) hand it to the
     // ancestor above the highest of them.
     static std::shared_ptr<View> touchedView(const std::shared_ptr<View>& view);
+    // Whether an animation carries the view, or a view holding it, without
+    // allowing touches: no finger reaches it then, whichever way it comes.
+    static bool carriedAway(const View& view);
     // A tap at a point of the window on `view`, going up no further than
     // `top` (exclusive).  True when something answered.
     static bool tap(const std::shared_ptr<View>& view, Point inWindow, const View* top);

@@ -42,15 +42,24 @@ std::shared_ptr<ScrollView> ViewTouches::scrollViewAt(Point at, Point direction)
 
 bool ViewTouches::tap(Point at) { return TapDispatch::tapAt(*window_, at); }
 
-std::shared_ptr<View> ViewTouches::pickerAt(Point at) const {
-    for (auto v = viewAt(at); v; v = v->superview()) {
+bool ViewTouches::tapOn(const std::shared_ptr<View>& landed, Point at) {
+    if (!landed || !landed->isDescendantOf(window_.get())) return false;
+    window_->layoutIfNeeded();
+    return TapDispatch::tap(landed, at, window_.get());
+}
+
+std::shared_ptr<View> ViewTouches::pickerOf(std::shared_ptr<View> landed) const {
+    if (!landed || !landed->isDescendantOf(window_.get())) return nullptr;
+    for (auto v = std::move(landed); v; v = v->superview()) {
         if (dynamic_cast<PickerView*>(v.get()) || dynamic_cast<DatePicker*>(v.get())) return v;
     }
     return nullptr;
 }
 
-bool ViewTouches::turnWheel(Point start, Point translation) {
-    auto v = pickerAt(start);
+bool ViewTouches::turnWheel(Point start, Point translation) { return turnWheelOf(viewAt(start), start, translation); }
+
+bool ViewTouches::turnWheelOf(const std::shared_ptr<View>& landed, Point start, Point translation) {
+    auto v = pickerOf(landed);
     if (!v) return false;
     auto picker = std::dynamic_pointer_cast<PickerView>(v);
     auto date = std::dynamic_pointer_cast<DatePicker>(v);
@@ -78,8 +87,11 @@ Point ViewTouches::coastFor(Point velocity, double rate, double& seconds) {
     return {-velocity.x * factor, -velocity.y * factor};
 }
 
-bool ViewTouches::longPress(Point at) {
-    for (auto v = viewAt(at); v; v = v->superview()) {
+bool ViewTouches::longPress(Point at) { return longPressOn(viewAt(at), at); }
+
+bool ViewTouches::longPressOn(const std::shared_ptr<View>& landed, Point at) {
+    if (!landed || !landed->isDescendantOf(window_.get())) return false;
+    for (auto v = landed; v; v = v->superview()) {
         for (auto& g : v->gestureRecognizers()) {
             auto* press = dynamic_cast<LongPressGestureRecognizer*>(g.get());
             if (!press || !press->enabled) continue;

@@ -25,6 +25,12 @@ public:
     // A drag from `start` on a picker (or date picker) turns the wheel under
     // it by the rows the finger passed; false when it started on neither.
     bool turnWheel(Point start, Point translation);
+    // The same for a finger that stayed down: it keeps the view it landed
+    // on, wherever the views under it have moved since (nothing when that
+    // view has left the window).
+    bool tapOn(const std::shared_ptr<View>& landed, Point at);
+    bool longPressOn(const std::shared_ptr<View>& landed, Point at);
+    bool turnWheelOf(const std::shared_ptr<View>& landed, Point start, Point translation);
     // Wheel notches: positive y scrolls the content up (towards the top).
     bool wheel(Point at, Point notches);
 
@@ -33,7 +39,9 @@ public:
     // What a touch at the point hits (never the window itself).
     std::shared_ptr<View> viewAt(Point at) const;
     // The picker or date picker a touch at the point lands on.
-    std::shared_ptr<View> pickerAt(Point at) const;
+    std::shared_ptr<View> pickerAt(Point at) const { return pickerOf(viewAt(at)); }
+    // The picker or date picker holding the view a touch landed on.
+    std::shared_ptr<View> pickerOf(std::shared_ptr<View> landed) const;
 
     // Whether a finger moving this way moves the scroll view's content.
     static bool scrollsAlong(const ScrollView& s, Point direction);

@@ -2,9 +2,10 @@
 // Large pages share the loop's turns, however many load at once: a large
 // page is parsed and laid out on the background pool, and what is left of
 // it for the loop's thread (a page handed over and put in place, a changed
-// tree written out) waits in one queue across pages and views, the pieces
-// run one after another while the turn's bound lasts (LoopTurn), the rest
-// in the next turn.  What a large page leaves behind (its document, its
+// tree written out) waits among the loop's work put in turn
+// (RunLoop::postInTurn) across pages and views, the pieces run one after
+// another while the turn's bound lasts (LoopTurn), the rest in the next
+// turn.  What a large page leaves behind (its document, its
 // tree) is freed off the loop's thread, and the memory goes back to the
 // system once no large page's work is under way there; a small page's goes
 // as ever.

@@ -290,7 +290,7 @@ std::function<void()> WebView::pageMaking(std::shared_ptr<std::shared_ptr<WebDoc
 
 void WebView::nextStep(std::function<void(WebView&)> step) {
     std::weak_ptr<View> weak = weak_from_this();
-    RunLoop::main().postLater([weak, serial = serial_, step = std::move(step)] {
+    RunLoop::main().postInTurn([weak, serial = serial_, step = std::move(step)] {
         auto self = std::static_pointer_cast<WebView>(weak.lock());
         // Only while the view still loads this page.
         if (self && self->serial_ == serial && self->loading_) step(*self);
@@ -527,6 +527,10 @@ void WebView::stopLoading() {
     if (!loading_) return;
     loading_ = false;
     ++serial_;
+    // Stopped (a refused redirect hop, or by the app), the load has no
+    // progress left to make either: a bar following it completes and goes.
+    progress_ = 1;
+    notify(Change::Progress);
     notify(Change::Loading);
 }
 
@@ -622,7 +626,8 @@ void WebView::evaluateJavaScript(const std::string& script, Evaluated completion
     // Read and answered in one turn, nothing the view reports comes between.
     waiting.scripts.emplace_back(script, std::move(completion));
     if (std::exchange(waiting.posted, true)) return;
-    RunLoop::main().post([view = weak_from_this(), waitingScripts = waitingScripts_] {
+    // They enter the page's scripts: they share the turn's bound as the page's own entries do.
+    RunLoop::main().postInTurn([view = weak_from_this(), waitingScripts = waitingScripts_] {
         runWaitingScripts(view, waitingScripts);
     });
 }

@@ -280,7 +280,9 @@ private:
     // A large page's document goes off the loop's thread (WebHandOver).
     static void dropPage(std::shared_ptr<WebDocument> page);
     void startScripts(Shown shown);
-    // A step of the page being shown, in a later turn of the run loop.
+    // A step of the page being shown (its scripts started, its load
+    // finished), in a later turn of the run loop, among the work that shares
+    // the turn's bound across pages (RunLoop::postInTurn).
     void nextStep(std::function<void(WebView&)> step);
     void relayoutPage();
     Value evaluate(const std::string& script, std::string& error);

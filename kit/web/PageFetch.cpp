@@ -10,6 +10,7 @@ namespace kit {
 namespace {
 
 constexpr const char* kPageFetchScript = R"JS(
+const { URL, URLSearchParams } = need("url");
 const headerList = Symbol("headers");
 class Headers {
   constructor(init) {
@@ -58,7 +59,7 @@ class Response {
   }
   text() { return this.__take(); }
   json() { return this.__take().then(t => JSON.parse(t)); }
-  arrayBuffer() { return this.__take().then(t => new TextEncoder().encode(t).buffer); }
+  arrayBuffer() { return this.__take().then(t => new (need("text coding").TextEncoder)().encode(t).buffer); }
   clone() {
     if (this[responseBody].used) throw new MakeTypeError("Failed to execute 'clone' on 'Response': Response body is already used");
     return new Response(this[responseBody].text, { status: this.status, statusText: this.statusText, headers: this.headers, url: this.url });
@@ -91,8 +92,10 @@ function fetch(input, init) {
 Object.assign(world, { fetch, Headers, Response });
 )JS";
 
+const char* const kPageFetchGlobals[] = {"fetch", "Headers", "Response", nullptr};
+
 }  // namespace
 
-PagePiece pageFetchPiece() { return {"fetch", kPageFetchScript, nullptr}; }
+PagePiece pageFetchPiece() { return {"fetch", kPageFetchScript, nullptr, kPageFetchGlobals}; }
 
 }  // namespace kit

@@ -85,49 +85,12 @@ const JSFunctionSpec kPageHistoryNatives[] = {
     JS_FN("historyLength", pageNative<historyLength>, 0, 0),
     JS_FS_END};
 
-constexpr const char* kPageHistoryScript = R"JS(
-// The states of the document's entries, as the view keeps the entries.
-const historyEntries = [{ state: null }];
-let historyIndex = 0;
-function historyState(state) {
-  if (state === undefined || state === null) return null;
-  try { return JSON.parse(JSON.stringify(state)); } catch (e) {
-    throw new DOMException("The state could not be cloned: " + e.message, "DataCloneError");
-  }
-}
-function historyTarget(url, what) {
-  const target = url === undefined || url === null ? n.href() : new URL(toText(url), n.href()).href;
-  const to = new URL(target), from = new URL(n.href());
-  if (to.origin !== from.origin || to.username !== from.username || to.password !== from.password) {
-    throw new DOMException("Failed to execute '" + what + "' on 'History': A history state object with URL '" + target +
-                           "' cannot be created in a document with origin '" + new URL(n.href()).origin + "'.", "SecurityError");
-  }
-  return target;
-}
-const history = {
-  get length() { return n.historyLength(); },
-  get state() { return historyEntries[historyIndex].state; },
-  get scrollRestoration() { return "auto"; },
-  set scrollRestoration(v) {},
-  pushState(state, title, url) {
-    const entry = { state: historyState(state) }, target = historyTarget(url, "pushState");
-    if (!n.pushHistory(target, false)) throw new DOMException("The history entry was refused.", "SecurityError");
-    historyEntries.splice(historyIndex + 1, historyEntries.length, entry);
-    ++historyIndex;
-  },
-  replaceState(state, title, url) {
-    const entry = { state: historyState(state) }, target = historyTarget(url, "replaceState");
-    if (!n.pushHistory(target, true)) throw new DOMException("The history entry was refused.", "SecurityError");
-    historyEntries[historyIndex] = entry;
-  },
-  back() { n.traverse(-1); },
-  forward() { n.traverse(1); },
-  go(delta) {
-    const d = trunc(toNumber(delta)) || 0;
-    if (d === 0) return n.traverse(0);
-    for (let i = 0; i < Math.abs(d); ++i) n.traverse(d < 0 ? -1 : 1);
-  }
-};
+// Where the page is: the location's fragment and moves, made with the core
+// (the view tells the page of its moves whether or not a script named the
+// history), and the state of the document's entries, as the view keeps them.
+constexpr const char* kPageLocationScript = R"JS(
+const historyAt = { entries: [{ state: null }], index: 0 };
+const pageUrl = (address, base) => new (need("url").URL)(address, base);
 function hashOf(address) { const i = address.indexOf("#"); return i < 0 ? "" : address.slice(i); }
 function withoutHash(address) { const i = address.indexOf("#"); return i < 0 ? address : address.slice(0, i); }
 // A navigation of the page's script: one to a fragment of the page is
@@ -136,12 +99,12 @@ function locationGo(address) {
   const given = toText(address);
   if (apply(includes, given, ["#"])) {
     let target = null;
-    try { target = new URL(given, n.href()).href; } catch (e) { target = null; }
+    try { target = pageUrl(given, n.href()).href; } catch (e) { target = null; }
     if (target && withoutHash(target) === withoutHash(n.href())) n.setFragment(target);
   }
   n.navigate(given);
 }
-const urlOfPage = () => new URL(n.href());
+const urlOfPage = () => pageUrl(n.href());
 defineProperty(location, "href", { configurable: true, enumerable: true, get() { return n.href(); }, set(v) { locationGo(v); } });
 defineProperty(location, "hash", { configurable: true, enumerable: true,
   get() { const h = hashOf(n.href()); return h === "#" ? "" : h; },
@@ -155,23 +118,71 @@ Object.assign(location, {
 });
 // The view moved within the document: over its entries (step), or to a new one (a fragment followed).
 pieceHooks.moved = (oldURL, newURL, step) => {
+  const entries = historyAt.entries;
   if (step === 0) {
-    historyEntries.splice(historyIndex + 1, historyEntries.length, { state: null });
-    ++historyIndex;
+    entries.splice(historyAt.index + 1, entries.length, { state: null });
+    ++historyAt.index;
   } else {
-    historyIndex = max(0, Math.min(historyEntries.length - 1, historyIndex + step));
-    fireAt(windowTarget, new PopStateEvent("popstate", { state: history.state }));
+    historyAt.index = max(0, Math.min(entries.length - 1, historyAt.index + step));
+    fireAt(windowTarget, new PopStateEvent("popstate", { state: entries[historyAt.index].state }));
   }
   // Only the fragment changed (not an entry the history made of another address).
   if (withoutHash(oldURL) === withoutHash(newURL) && hashOf(oldURL) !== hashOf(newURL)) {
     fireAt(windowTarget, new HashChangeEvent("hashchange", { oldURL, newURL }));
   }
 };
+)JS";
+
+// The session history a script reads and writes.
+constexpr const char* kPageHistoryScript = R"JS(
+function historyState(state) {
+  if (state === undefined || state === null) return null;
+  try { return JSON.parse(JSON.stringify(state)); } catch (e) {
+    throw new DOMException("The state could not be cloned: " + e.message, "DataCloneError");
+  }
+}
+function historyTarget(url, what) {
+  const target = url === undefined || url === null ? n.href() : pageUrl(toText(url), n.href()).href;
+  const to = pageUrl(target), from = pageUrl(n.href());
+  if (to.origin !== from.origin || to.username !== from.username || to.password !== from.password) {
+    throw new DOMException("Failed to execute '" + what + "' on 'History': A history state object with URL '" + target +
+                           "' cannot be created in a document with origin '" + from.origin + "'.", "SecurityError");
+  }
+  return target;
+}
+const history = {
+  get length() { return n.historyLength(); },
+  get state() { return historyAt.entries[historyAt.index].state; },
+  get scrollRestoration() { return "auto"; },
+  set scrollRestoration(v) {},
+  pushState(state, title, url) {
+    const entry = { state: historyState(state) }, target = historyTarget(url, "pushState");
+    if (!n.pushHistory(target, false)) throw new DOMException("The history entry was refused.", "SecurityError");
+    historyAt.entries.splice(historyAt.index + 1, historyAt.entries.length, entry);
+    ++historyAt.index;
+  },
+  replaceState(state, title, url) {
+    const entry = { state: historyState(state) }, target = historyTarget(url, "replaceState");
+    if (!n.pushHistory(target, true)) throw new DOMException("The history entry was refused.", "SecurityError");
+    historyAt.entries[historyAt.index] = entry;
+  },
+  back() { n.traverse(-1); },
+  forward() { n.traverse(1); },
+  go(delta) {
+    const d = trunc(toNumber(delta)) || 0;
+    if (d === 0) return n.traverse(0);
+    for (let i = 0; i < Math.abs(d); ++i) n.traverse(d < 0 ? -1 : 1);
+  }
+};
 world.history = history;
 )JS";
 
+const char* const kPageHistoryGlobals[] = {"history", nullptr};
+
 }  // namespace
 
-PagePiece pageHistoryPiece() { return {"history", kPageHistoryScript, kPageHistoryNatives}; }
+PagePiece pageLocationPiece() { return {"location", kPageLocationScript, kPageHistoryNatives}; }
+
+PagePiece pageHistoryPiece() { return {"history", kPageHistoryScript, nullptr, kPageHistoryGlobals}; }
 
 }  // namespace kit

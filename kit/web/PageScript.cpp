@@ -47,8 +47,6 @@ namespace kit {
 
 namespace {
 
-const JSClass kPageGlobal = {"global", JSCLASS_GLOBAL_FLAGS_WITH_SLOTS(1), &JS::DefaultGlobalClassOps, nullptr, nullptr, nullptr};
-
 constexpr std::size_t kMaxRequestBytes = 8u * 1024 * 1024;
 // HTML and text a script writes are bounded as a loaded page is.
 constexpr std::size_t kMaxHtmlBytes = HttpWebFetcher::kMaxPageBytes;
@@ -60,22 +58,36 @@ constexpr double kMinInterval = 0.004;
 
 constexpr const char* kPreludeFile = "kit:page";
 
-// The page's world, compiled once per thread (a stencil belongs to the
-// thread's engine) and instantiated into each page's fresh global.
-JS::Stencil* preludeStencil(JSContext* cx) {
-    thread_local RefPtr<JS::Stencil> stencil;
+// The page's world, and each piece of it made on first use, compiled once
+// per thread (a stencil belongs to the thread's engine) and instantiated
+// into each page's global: the world's core (slot 0) into every page, a
+// piece (slot 1 + its place among the pieces) into a page that uses it.
+JS::Stencil* worldStencil(JSContext* cx, std::size_t slot) {
+    thread_local std::vector<RefPtr<JS::Stencil>> stencils;
+    if (stencils.size() <= slot) stencils.resize(slot + 1);
+    RefPtr<JS::Stencil>& stencil = stencils[slot];
     if (!stencil) {
         JS::CompileOptions options(cx);
         options.setFileAndLine(kPreludeFile, 1);
         // Compiled whole: a page's world runs bytecode the stencil holds,
         // where a function left for later was parsed again in every page.
         options.setForceFullParse();
-        const char* code = pageScriptPrelude();
+        const std::string code = slot ? pagePieceScript(pagePieces()[slot - 1]) : pageScriptPrelude();
         JS::SourceText<mozilla::Utf8Unit> source;
-        if (!source.init(cx, code, std::strlen(code), JS::SourceOwnership::Borrowed)) return nullptr;
+        if (!source.init(cx, code.data(), code.size(), JS::SourceOwnership::Borrowed)) return nullptr;
         stencil = JS::CompileGlobalScriptToStencil(cx, options, source);
     }
     return stencil.get();
+}
+
+// The world's script run in the page's global; out: what it evaluates to.
+bool runWorldScript(JSContext* cx, std::size_t slot, JS::MutableHandleValue out) {
+    JS::Stencil* stencil = worldStencil(cx, slot);
+    if (!stencil) return false;
+    JS::CompileOptions options(cx);
+    options.setFileAndLine(kPreludeFile, 1);
+    JS::RootedScript script(cx, JS::InstantiateGlobalStencil(cx, JS::InstantiateOptions(options), stencil));
+    return script && JS_ExecuteScript(cx, script, out);
 }
 
 // The zone the thread's pages share: a zone of their own would cost each
@@ -214,9 +226,17 @@ struct PageScript::Impl final : PageContext {
     }
     void refuseOnce(const std::string& kind, const std::string& what) override { refuse(kind, what); }
     void laterInPage(std::function<void()> work) override {
+        inTurn([self = this, work = std::move(work)] {
+            if (!self->stopped) work();
+        });
+    }
+    // Whatever enters the page's scripts from the loop (its scripts in turn,
+    // replies, navigations) shares the turn's bound with every other page's,
+    // and waits for a later turn once it is used up; not after the page went.
+    void inTurn(std::function<void()> work) {
         std::weak_ptr<bool> live = alive;
-        RunLoop::main().post([live, self = this, work = std::move(work)] {
-            if (!live.expired() && !self->stopped) work();
+        RunLoop::main().postInTurn([live, work = std::move(work)] {
+            if (!live.expired()) work();
         });
     }
     bool scriptLoad(const std::string& target) override {
@@ -621,15 +641,6 @@ struct PageScript::Impl final : PageContext {
         return JS::Evaluate(cx, options, source, out);
     }
 
-    bool runPrelude(JS::MutableHandleValue out) {
-        JS::Stencil* stencil = preludeStencil(cx);
-        if (!stencil) return false;
-        JS::CompileOptions options(cx);
-        options.setFileAndLine(kPreludeFile, 1);
-        JS::RootedScript script(cx, JS::InstantiateGlobalStencil(cx, JS::InstantiateOptions(options), stencil));
-        return script && JS_ExecuteScript(cx, script, out);
-    }
-
     bool callHook(const char* name, const JS::HandleValueArray& args, JS::MutableHandleValue out) {
         if (!hooks) return true;
         JS::RootedObject h(cx, hooks);
@@ -666,6 +677,8 @@ struct PageScript::Impl final : PageContext {
     // The page's scripts from the given one on.  compiled: the code units
     // the compiler took in this turn before it, since began (thread time).
     void runPageScripts(std::size_t from, std::size_t compiled = 0, std::optional<double> began = {});
+    // The external script at `index` fetched (or not): run, then those after it.
+    void runFetchedScript(std::size_t index, const std::string& src, int status, const std::string& code);
     // The page's scripts hold its load no longer.
     void release() {
         if (layoutPosted || deferred) return;  // the load finishes once what they changed is laid out
@@ -691,11 +704,14 @@ struct PageScript::Impl final : PageContext {
 
 namespace {
 
-PageScript::Impl* pageOf(JSContext* cx) {
-    JSObject* global = JS::CurrentGlobalOrNull(cx);
-    if (!global) return nullptr;
+PageScript::Impl* pageOfGlobal(JSObject* global) {
     JS::Value slot = JS::GetReservedSlot(global, 0);
     return slot.isUndefined() ? nullptr : static_cast<PageScript::Impl*>(slot.toPrivate());
+}
+
+PageScript::Impl* pageOf(JSContext* cx) {
+    JSObject* global = JS::CurrentGlobalOrNull(cx);
+    return global ? pageOfGlobal(global) : nullptr;
 }
 
 }  // namespace
@@ -916,11 +932,10 @@ PAGE_NATIVE(nNavigate) {
     page.navigationByPerson = page.tapping;
     if (posted) return true;
     std::weak_ptr<WebView> weak = v;
-    std::weak_ptr<bool> alive = page.alive;
     PageScript::Impl* self = &page;
-    RunLoop::main().post([weak, alive, self] {
+    page.inTurn([weak, self] {
         auto view = weak.lock();
-        if (!view || alive.expired() || !self->navigation) return;
+        if (!view || !self->navigation) return;
         const std::string target = std::move(*self->navigation);
         self->navigation.reset();
         const bool byPerson = self->navigationByPerson;
@@ -1144,6 +1159,27 @@ bool nHeader(JSContext* cx, unsigned argc, JS::Value* vp) {
     return sent ? setString(cx, args.rval(), *sent) : true;
 }
 
+std::size_t& pageScriptPieces() {
+    thread_local std::size_t made = 0;
+    return made;
+}
+
+// A piece of the world made on first use (PagePlatform.h), named by the
+// world's script: its script run in the page, which gives the function that
+// makes it.
+bool nPiece(JSContext* cx, unsigned argc, JS::Value* vp) {
+    JS::CallArgs args = JS::CallArgsFromVp(argc, vp);
+    const std::string name = boundedStr(cx, args.get(0), 40).value_or("");
+    const auto pieces = pagePieces();
+    for (std::size_t i = 0; i < pieces.size(); ++i) {
+        if (!pieces[i].globals || name != pieces[i].name) continue;
+        ++pageScriptPieces();
+        return runWorldScript(cx, 1 + i, args.rval());
+    }
+    JS_ReportErrorASCII(cx, "no piece of the world is named %s", name.c_str());
+    return false;
+}
+
 // What the page's scripts may build at once, for the page's own side of the bounds.
 PAGE_NATIVE(nLimit) {
     const std::string what = boundedStr(cx, args.get(0), 20).value_or("");
@@ -1286,7 +1322,7 @@ const JSFunctionSpec kNatives[] = {
     JS_FN("limit", nLimit, 1, 0),         JS_FN("refuseNative", nRefuseNative, 2, 0),
     JS_FN("tooDeep", nTooDeep, 1, 0),     JS_FN("compiles", nCompiles, 2, 0),
     JS_FN("bufferBytes", nBufferBytes, 1, 0), JS_FN("typedLength", nTypedLength, 1, 0),
-    JS_FN("settled", nSettled, 3, 0),
+    JS_FN("settled", nSettled, 3, 0),     JS_FN("piece", nPiece, 1, 0),
     JS_FS_END};
 
 // The engine asks before it compiles code a script hands it at run time:
@@ -1362,10 +1398,8 @@ void PageScript::Impl::startWaiting() {
 void PageScript::Impl::reply(int id, int status, std::string text) {
     replies.emplace_back(id, status, std::move(text));
     if (replies.size() > 1) return;  // a delivery is on its way
-    std::weak_ptr<bool> alive = this->alive;
     Impl* self = this;
-    RunLoop::main().post([self, alive] {
-        if (alive.expired()) return;
+    inTurn([self] {
         auto batch = std::move(self->replies);
         self->replies.clear();
         self->enter([&] {
@@ -1462,6 +1496,66 @@ const JSClassOps kNativesOps = {nullptr, nullptr, nullptr, nullptr, resolveNativ
                                 nullptr, nullptr, nullptr, nullptr};
 const JSClass kNativesClass = {"natives", 0, &kNativesOps, nullptr, nullptr, nullptr};
 
+// A page's global makes the engine's classes and the world's pieces made on
+// first use when a script first names one of their members, and guards the
+// engine's WebAssembly object as it is made.
+const PagePiece* pieceNaming(jsid id) {
+    if (!id.isString()) return nullptr;
+    for (const PagePiece& piece : pagePieces()) {
+        for (const char* const* name = piece.globals; name && *name; ++name) {
+            if (JS_LinearStringEqualsAscii(id.toLinearString(), *name)) return &piece;
+        }
+    }
+    return nullptr;
+}
+
+bool needPiece(JSContext* cx, PageScript::Impl& page, const PagePiece& piece) {
+    JS::RootedValueArray<1> argv(cx);
+    if (!setString(cx, argv[0], piece.name)) return false;
+    JS::RootedValue ignored(cx);
+    return page.callHook("need", argv, &ignored);
+}
+
+bool resolvePageGlobal(JSContext* cx, JS::HandleObject global, JS::HandleId id, bool* resolved) {
+    *resolved = false;
+    PageScript::Impl* page = pageOfGlobal(global);
+    const bool modules = id.isString() && JS_LinearStringEqualsAscii(id.toLinearString(), "WebAssembly");
+    // Without the world's hooks (its script not yet run), no guard could be set: not made.
+    if (modules && (!page || !page->hooks)) return true;
+    if (!JS_ResolveStandardClass(cx, global, id, resolved)) return false;
+    if (*resolved) {
+        if (!modules) return true;
+        JS::RootedValueArray<1> argv(cx);
+        if (!JS_GetPropertyById(cx, global, id, argv[0])) return false;
+        JS::RootedValue ignored(cx);
+        return page->callHook("modules", argv, &ignored);
+    }
+    const PagePiece* piece = pieceNaming(id);
+    if (!piece || !page || !page->hooks) return true;
+    return needPiece(cx, *page, *piece) && JS_AlreadyHasOwnPropertyById(cx, global, id, resolved);
+}
+
+bool mayResolvePageGlobal(const JSAtomState& names, jsid id, JSObject* global) {
+    return JS_MayResolveStandardClass(names, id, global) || pieceNaming(id);
+}
+
+// The names of the window: the engine's classes not yet made, and every
+// piece made, so that they are listed where they would be with all made at
+// once.  They are not enumerable, so a list of those alone makes none.
+bool enumeratePageGlobal(JSContext* cx, JS::HandleObject global, JS::MutableHandleIdVector properties, bool enumerableOnly) {
+    if (!JS_NewEnumerateStandardClasses(cx, global, properties, enumerableOnly)) return false;
+    PageScript::Impl* page = pageOfGlobal(global);
+    if (enumerableOnly || !page || !page->hooks) return true;
+    for (const PagePiece& piece : pagePieces()) {
+        if (piece.globals && !needPiece(cx, *page, piece)) return false;
+    }
+    return true;
+}
+
+const JSClassOps kPageGlobalOps = {nullptr,           nullptr, nullptr, enumeratePageGlobal, resolvePageGlobal,
+                                   mayResolvePageGlobal, nullptr, nullptr, nullptr, JS_GlobalObjectTraceHook};
+const JSClass kPageGlobal = {"global", JSCLASS_GLOBAL_FLAGS_WITH_SLOTS(1), &kPageGlobalOps, nullptr, nullptr, nullptr};
+
 }  // namespace
 
 std::vector<std::string> PageScript::nativeNames() {
@@ -1497,7 +1591,7 @@ bool PageScript::Impl::open() {
         JS::RootedValue nativesValue(cx, JS::ObjectValue(*natives));
         if (!JS_DefineProperty(cx, g, "__kitNatives", nativesValue, JSPROP_ENUMERATE)) return false;
         JS::RootedValue made(cx);
-        if (!runPrelude(&made) || !made.isObject()) return false;
+        if (!runWorldScript(cx, 0, &made) || !made.isObject()) return false;
         hooks = &made.toObject();
         return true;
     });
@@ -1511,6 +1605,8 @@ std::size_t& pageScriptWorlds() {
 }  // namespace
 
 std::size_t PageScript::worldsMade() { return pageScriptWorlds(); }
+
+std::size_t PageScript::piecesMade() { return pageScriptPieces(); }
 
 bool PageScript::Impl::world() {
     if (global) return true;
@@ -1554,19 +1650,7 @@ void PageScript::Impl::runPageScripts(std::size_t from, std::size_t compiled, st
             scriptFetch = fetchOwn("GET", src, {}, {}, kMaxScriptBytes, [self, alive, i, src](int status, std::string code) {
                 if (alive.expired()) return;
                 self->scriptFetch = 0;
-                const double fetched = ScriptRuntime::threadSeconds();
-                std::size_t units = 0;
-                if (status < 200 || status > 299) {
-                    self->pageLog.line(": skipped the script " + src.substr(0, 200) + " (" +
-                                       (status ? "status " + std::to_string(status) : std::string("not fetched")) + ")");
-                } else if (!self->stopped) {
-                    units = utf16Length(code);
-                    self->enter([&] {
-                        JS::RootedValue ignored(self->cx);
-                        return self->run(CodeWay::FetchedScript, code, src, 1, &ignored);
-                    });
-                }
-                self->runPageScripts(i + 1, units <= self->limits.maxCodeLength ? units : 0, fetched);
+                self->inTurn([self, i, src, status, code = std::move(code)] { self->runFetchedScript(i, src, status, code); });
             });
             return release();
         }
@@ -1576,10 +1660,7 @@ void PageScript::Impl::runPageScripts(std::size_t from, std::size_t compiled, st
         const bool turnUsed = i > from || compiled > 0;
         if (turnUsed && (compiled + counted > limits.maxCodeLength ||
                          ScriptRuntime::threadSeconds() - *began >= limits.turnSeconds)) {
-            std::weak_ptr<bool> alive = this->alive;
-            RunLoop::main().postLater([this, alive, i] {
-                if (!alive.expired()) runPageScripts(i);
-            });
+            inTurn([this, i] { runPageScripts(i); });
             return;
         }
         compiled += counted;
@@ -1595,6 +1676,22 @@ void PageScript::Impl::runPageScripts(std::size_t from, std::size_t compiled, st
         return callHook("loaded", JS::HandleValueArray::empty(), &ignored);
     });
     release();
+}
+
+void PageScript::Impl::runFetchedScript(std::size_t index, const std::string& src, int status, const std::string& code) {
+    const double began = ScriptRuntime::threadSeconds();
+    std::size_t units = 0;
+    if (status < 200 || status > 299) {
+        pageLog.line(": skipped the script " + src.substr(0, 200) + " (" +
+                     (status ? "status " + std::to_string(status) : std::string("not fetched")) + ")");
+    } else if (!stopped) {
+        units = utf16Length(code);
+        enter([&] {
+            JS::RootedValue ignored(cx);
+            return run(CodeWay::FetchedScript, code, src, 1, &ignored);
+        });
+    }
+    runPageScripts(index + 1, units <= limits.maxCodeLength ? units : 0, began);
 }
 
 PageScript::PageScript(WebView& view, PageScriptLimits limits, std::shared_ptr<const std::set<std::string>> bridgeHosts)

@@ -108,6 +108,10 @@ public:
     // The pages' worlds made on this thread so far.  A page's world is made
     // when something first runs in it, so a page without scripts makes none.
     static std::size_t worldsMade();
+    // The pieces of pages' worlds made on first use on this thread so far
+    // (PagePlatform.h): a page makes one when its script first reaches for
+    // one of its members.
+    static std::size_t piecesMade();
 
     // The names of the natives a page's world is given (its core's and each
     // platform piece's), for what must hold at every one of them.

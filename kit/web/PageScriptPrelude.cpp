@@ -1,6 +1,7 @@
 #include "kit/web/PageScriptPrelude.h"
 
 #include <string>
+#include <string_view>
 
 #include "kit/web/PagePlatform.h"
 
@@ -23,6 +24,7 @@ const defineProperty = Object.defineProperty, defineProperties = Object.definePr
 const describe = Object.getOwnPropertyDescriptor, hasOwn = Object.prototype.hasOwnProperty;
 const toNumber = Number, toText = String, trunc = Math.trunc, max = Math.max, floor = Math.floor;
 const MakeArray = Array, arrayFrom = Array.from, MakeRangeError = RangeError, MakeTypeError = TypeError;
+const MakeProxy = Proxy, MakeSymbol = Symbol, MakeMap = Map, MakeObject = Object, ownKeys = Object.keys;
 const indexOf = String.prototype.indexOf, includes = String.prototype.includes;
 const symbols = { match: Symbol.match, matchAll: Symbol.matchAll, search: Symbol.search, replace: Symbol.replace, iterator: Symbol.iterator };
 // What one call may build is bounded before the engine starts on it.
@@ -159,10 +161,14 @@ each(["ArrayBuffer", "SharedArrayBuffer", "Int8Array", "Uint8Array", "Uint8Clamp
     args[0] = copy;
     return copy.length * width;
   };
-  const guard = new Proxy(made, { construct(target, args, newTarget) {
+  // A handler of no prototype: a trap a page put on Object.prototype would be
+  // handed the engine's own constructor.  The arrays the engine makes name
+  // the guard as their constructor too.
+  const guard = new MakeProxy(made, { __proto__: null, construct(target, args, newTarget) {
     if (bytesOf(args) > maxArray) throw tooLong("The array");
     return construct(target, args, newTarget === guard ? target : newTarget);
   } });
+  defineProperty(made.prototype, "constructor", { value: guard, writable: true, configurable: true });
   defineProperty(globalThis, name, { value: guard, writable: true, configurable: true });
 });
 // Code for the compiler is bounded by its length, as the app rules
@@ -185,7 +191,7 @@ each([Function, Object.getPrototypeOf(function* () {}).constructor,
     }
     refuseCode(way, units, "code");
   };
-  const guard = new Proxy(made, {
+  const guard = new MakeProxy(made, { __proto__: null,
     apply(target, self, args) { bound(args); return apply(target, self, args); },
     construct(target, args, newTarget) {
       bound(args);
@@ -223,7 +229,7 @@ function patternOf(way, p, flags, honourMatch) {
   refuseCode(way, source.length, "pattern");
   return [source, flags === undefined ? undefined : text(flags)];
 }
-const regExpGuard = new Proxy(MakeRegExp, {
+const regExpGuard = new MakeProxy(MakeRegExp, { __proto__: null,
   apply(target, self, args) {
     // RegExp(re) hands back re itself, as the engine's own does.
     if (args[1] === undefined && likeRegExp(args[0]) && args[0].constructor === regExpGuard) return args[0];
@@ -235,7 +241,7 @@ const regExpGuard = new Proxy(MakeRegExp, {
 });
 Object.defineProperty(MakeRegExp.prototype, "constructor", { value: regExpGuard, writable: true, configurable: true });
 Object.defineProperty(globalThis, "RegExp", { value: regExpGuard, writable: true, configurable: true });
-function method(owner, key, body) { Object.defineProperty(owner, key, { configurable: true, writable: true, value: body }); }
+function method(owner, key, body) { defineProperty(owner, key, { configurable: true, writable: true, value: body }); }
 const compile = MakeRegExp.prototype.compile;
 if (typeof compile === "function") {
   method(MakeRegExp.prototype, "compile", { compile(p, f) { return apply(compile, this, patternOf("compile", p, f, false)); } }.compile);
@@ -271,10 +277,13 @@ each([["match", undefined], ["matchAll", "g"], ["search", undefined]], ([name, f
 // A module's bytes go to the engine's compiler as code does (validating
 // them is most of a compile's work), measured as the engine sees them (a
 // buffer's or view's own length, which no property of the page can change).
-if (typeof WebAssembly === "object" && WebAssembly !== null) {
-  const W = WebAssembly, Module = W.Module;
+// The engine makes its WebAssembly object when a script first names it,
+// and it is guarded then, before the script has it.
+function guardModules(W) {
+  if (W === null || typeof W !== "object") return;
+  const Module = W.Module;
   const bytesOf = b => max(0, n.bufferBytes(b));
-  const guard = new Proxy(Module, { construct(target, args, newTarget) {
+  const guard = new MakeProxy(Module, { __proto__: null, construct(target, args, newTarget) {
     refuseCode("WebAssembly", bytesOf(args[0]), "module");
     return construct(target, args, newTarget === guard ? target : newTarget);
   } });
@@ -483,8 +492,28 @@ const world = {
 const pieceHooks = {};
 )JS";
 
+// The core's helpers a piece made on first use sees, as the core's names or
+// (name: core's name) the engine's own, taken before any page ran.
+constexpr const char* kPieceHelpers[] = {"n", "apply", "defineProperty", "toText", "toNumber", "trunc", "max",
+                                         "MakeTypeError", "MakeRangeError", "maxNative", "tooLong", "DOMException",
+                                         "headerValue", "requests", "need", "pageUrl", "historyAt",
+                                         "Symbol: MakeSymbol", "Map: MakeMap", "Object: MakeObject"};
+
 // The world's members made global, and the hooks handed back.
 constexpr const char* kWorldEnd = R"JS(
+// The pieces made when a page's script first names one of their members
+// (PagePlatform.h), each once, its members made the window's as the core's
+// are.  Its script has the core's helpers as they were before any page ran.
+const madePieces = { __proto__: null };
+function need(name) {
+  let made = madePieces[name];
+  if (made) return made;
+  made = madePieces[name] = n.piece(name)(pieceScope);
+  const members = { __proto__: null };
+  each(ownKeys(made), k => { members[k] = { __proto__: null, value: made[k], writable: true, configurable: true }; });
+  defineProperties(globalThis, members);
+  return made;
+}
 // All in one call, which costs the engine less than a call for each.
 const members = {};
 each(Object.keys(world), k => { members[k] = { value: world[k], writable: k !== "document" && k !== "window", configurable: true }; });
@@ -514,6 +543,8 @@ return Object.assign({
     if (status === 0 && typeof r.onerror === "function") r.onerror();
   },
   publish,
+  need(name) { need(name); },
+  modules: guardModules,
   // A promise the app's script gave: its value or reason told once it settles.
   settle(promise, token) {
     apply(promiseThen, promise, [v => {
@@ -533,14 +564,29 @@ const char* pageScriptPrelude() {
     static const std::string world = [] {
         std::string all = kWorldCore;
         for (const PagePiece& piece : pagePieces()) {
+            if (piece.globals) continue;
             all += "\n// ";
             all += piece.name;
             all += "\n";
             all += piece.script;
         }
-        return all + kWorldEnd;
+        all += "\nconst pieceScope = { __proto__: null";
+        for (const char* helper : kPieceHelpers) {
+            all += ", ";
+            all += helper;
+        }
+        return all + " };" + kWorldEnd;
     }();
     return world.c_str();
+}
+
+std::string pagePieceScript(const PagePiece& piece) {
+    std::string script = "\"use strict\";\n(function ({ ";
+    for (const std::string_view helper : kPieceHelpers) {
+        script += helper.substr(0, helper.find(':'));
+        script += ", ";
+    }
+    return script + "}) {\nconst world = { __proto__: null };\n" + piece.script + "\nreturn world;\n})";
 }
 
 }  // namespace kit

@@ -6,8 +6,16 @@
 // evaluates to the hooks the native side calls back (timers, clicks,
 // replies, published objects, values handed to the app).
 
+#include <string>
+
 namespace kit {
 
+struct PagePiece;
+
 const char* pageScriptPrelude();
+
+// The script of a piece made on first use (PagePlatform.h): it evaluates to
+// a function that takes the core's helpers and gives the piece's members.
+std::string pagePieceScript(const PagePiece& piece);
 
 }  // namespace kit

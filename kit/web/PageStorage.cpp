@@ -314,8 +314,10 @@ const localStorage = makeStorage(localBackend), sessionStorage = makeStorage(ses
 Object.assign(world, { Storage, localStorage, sessionStorage });
 )JS";
 
+const char* const kPageStorageGlobals[] = {"Storage", "localStorage", "sessionStorage", nullptr};
+
 }  // namespace
 
-PagePiece pageStoragePiece() { return {"storage", kPageStorageScript, kPageStorageNatives}; }
+PagePiece pageStoragePiece() { return {"storage", kPageStorageScript, kPageStorageNatives, kPageStorageGlobals}; }
 
 }  // namespace kit

@@ -112,8 +112,10 @@ class TextDecoder {
 Object.assign(world, { TextEncoder, TextDecoder });
 )JS";
 
+const char* const kPageTextCodingGlobals[] = {"TextEncoder", "TextDecoder", nullptr};
+
 }  // namespace
 
-PagePiece pageTextCodingPiece() { return {"text coding", kPageTextCodingScript, kPageTextCodingNatives}; }
+PagePiece pageTextCodingPiece() { return {"text coding", kPageTextCodingScript, kPageTextCodingNatives, kPageTextCodingGlobals}; }
 
 }  // namespace kit

@@ -149,8 +149,10 @@ class URL {
 Object.assign(world, { URL, URLSearchParams });
 )JS";
 
+const char* const kPageUrlGlobals[] = {"URL", "URLSearchParams", nullptr};
+
 }  // namespace
 
-PagePiece pageUrlPiece() { return {"url", kPageUrlScript, kPageUrlNatives}; }
+PagePiece pageUrlPiece() { return {"url", kPageUrlScript, kPageUrlNatives, kPageUrlGlobals}; }
 
 }  // namespace kit

@@ -73,8 +73,9 @@ public:
     std::size_t pendingBullets() const { return bulletSteps_.size(); }
 
     // ---- the replay comment sheet ----
-    std::shared_ptr<LiveCommentView> liveCommentView();
-    bool hasCommentView() const { return commentView_ != nullptr; }
+    // The sheet once the comment button has shown it; null before.  Looking
+    // at it shows nothing.
+    const std::shared_ptr<LiveCommentView>& commentSheet() const { return commentView_; }
     void showCommentView();
 
     // ---- anchor card and following ----
@@ -119,6 +120,9 @@ protected:
     virtual void sendSeek(std::int64_t seconds, std::function<void()> completion);
 
 private:
+    // Makes the sheet on first use and lays it over the screen, visible (its
+    // dimmed room takes every touch): only showing it asks for it.
+    std::shared_ptr<LiveCommentView> liveCommentView();
     void relationWithCard(int opType);
     void liveStartFailed();
     void seekToStart();

@@ -174,6 +174,70 @@ TEST_F(RunLoopTest, DueTimersRunWhileTheTurnsBoundLastsAndTheRestInTheNextTurns)
     }
 }
 
+// Work put in turn runs at a later turn, in order, while the turn's bound
+// lasts (at least one piece a turn), the rest in the turns after; what a
+// piece puts in waits for a turn after its own.  The manual clock's step
+// runs it all.
+TEST_F(RunLoopTest, WorkPutInTurnRunsWhileTheTurnsBoundLastsInOrder) {
+    struct Case {
+        const char* name;
+        double bound;
+        std::vector<std::string> afterEachTurn;
+    };
+    const Case cases[] = {
+        {"a bound one piece uses up", 0, {"", "a", "ab", "abc", "abcd", "abcd"}},
+        {"a bound that holds them all", 1e9, {"", "abc", "abcd", "abcd", "abcd", "abcd"}},
+    };
+    for (const Case& c : cases) {
+        kit::LoopTurn::setSeconds(c.bound);
+        std::string ran;
+        std::vector<std::string> afterEachTurn;
+        loop.post([&] {
+            for (char piece : std::string("abc")) {
+                loop.postInTurn([&ran, piece, this] {
+                    ran += piece;
+                    if (piece == 'c') loop.postInTurn([&ran] { ran += 'd'; });
+                });
+            }
+        });
+        for (int turn = 0; turn < 6; ++turn) {
+            loop.runOnce(0);
+            afterEachTurn.push_back(ran);
+        }
+        EXPECT_EQ(afterEachTurn, c.afterEachTurn) << c.name;
+
+        ran.clear();
+        for (char piece : std::string("abc")) loop.postInTurn([&ran, piece] { ran += piece; });
+        loop.advance(0);
+        EXPECT_EQ(ran, "abc") << c.name << ": the clock's step stands for as many turns as they take";
+    }
+}
+
+// Due timers and work put in turn share the turn's bound and take its first
+// place by turns: with a bound one piece uses up, a timer that is always due
+// and work that always puts in more take a turn each, one after the other,
+// and neither waits for ever behind the other.
+TEST_F(RunLoopTest, TimersAndWorkPutInTurnShareTheTurnsBoundByTurns) {
+    kit::LoopTurn::setSeconds(0);
+    std::string ran;
+    auto timer = kit::Timer::scheduled(0.001, true, [&] { ran += 't'; });
+    std::function<void()> work = [&] {
+        ran += 'w';
+        loop.postInTurn(work);
+    };
+    loop.postInTurn(work);
+    Clock::setManualTime(Clock::now() + 1);
+    for (int turn = 0; turn < 6; ++turn) {
+        const std::size_t before = ran.size();
+        loop.runOnce(0);
+        EXPECT_EQ(ran.size(), before + 1) << "one piece a turn: " << ran;
+    }
+    ASSERT_EQ(ran.size(), 6u);
+    for (std::size_t i = 1; i < ran.size(); ++i) EXPECT_NE(ran[i], ran[i - 1]) << ran;
+    timer.invalidate();
+    loop.reset();
+}
+
 TEST_F(RunLoopTest, ResetDropsTimersAndTasks) {
     int calls = 0;
     auto timer = kit::Timer::scheduled(1, false, [&] { ++calls; });

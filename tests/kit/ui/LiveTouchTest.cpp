@@ -3,16 +3,19 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "kit/foundation/Clock.h"
 #include "kit/foundation/RunLoop.h"
 #include "kit/ui/Button.h"
 #include "kit/ui/GestureRecognizer.h"
 #include "kit/ui/LiveTouch.h"
 #include "kit/ui/ScrollView.h"
 #include "kit/ui/Slider.h"
+#include "kit/ui/TouchTracker.h"
 #include "kit/ui/Window.h"
 #include "tests/kit/ui/ScrollAndPadFixture.h"
 
@@ -175,6 +178,68 @@ TEST_F(LiveTouchTest, AStillFingerHeldLongReachesALongPressWhichKeepsTheTouch) {
     EXPECT_EQ(presses, 1);
     touch.ended({70, 340}, 4.1);
     EXPECT_EQ(log, (Log{"down", "cancel"}));
+}
+
+// A finger that lands beside a sheet sliding in keeps what it landed on:
+// the sheet coming to rest under it meanwhile takes none of the touch, not
+// the lift's tap, the hold's long press or the drag.  A finger landing on
+// the sheet at rest has each of them.
+TEST_F(LiveTouchTest, AFingerKeepsTheViewItLandedOnWhileASheetSlidesInUnderIt) {
+    window->makeKeyAndVisible();
+    const Rect rest{0, 300, 320, 180};
+    auto sheet = place<View>(rest);
+    auto send = std::make_shared<Button>(Rect{20, 20, 100, 40});
+    sheet->addSubview(send);
+    Log heard;
+    send->addTarget(&heard, ControlEvent::TouchUpInside, [&heard] { heard.push_back("tap"); });
+    auto began = [&heard](const char* what) {
+        return [&heard, what](GestureRecognizer& g) {
+            if (g.state() == GestureRecognizer::State::Began) heard.push_back(what);
+        };
+    };
+    sheet->addGestureRecognizer(std::make_shared<LongPressGestureRecognizer>(began("long press")));
+    sheet->addGestureRecognizer(std::make_shared<PanGestureRecognizer>(began("pan")));
+
+    struct Way {
+        const char* name;
+        std::function<void(LiveTouch&, Point)> finish;  // once the sheet rests
+        const char* heard;
+    };
+    auto now = [] { return Clock::now(); };
+    const std::vector<Way> ways = {
+        {"lifted where it landed", [&](LiveTouch& f, Point at) { f.ended(at, now()); }, "tap"},
+        {"held still",
+         [&](LiveTouch& f, Point at) {
+             RunLoop::main().advance(TouchTracker::kLongPressSeconds);
+             f.held(now());
+             f.ended(at, now());
+         },
+         "long press"},
+        {"dragged",
+         [&](LiveTouch& f, Point at) {
+             f.moved({at.x + 30, at.y}, now());
+             f.moved({at.x + 60, at.y}, now() + 0.05);
+             f.ended({at.x + 60, at.y}, now() + 0.1);
+         },
+         "pan"},
+    };
+    const Point onSend{70, 340};
+    for (const Way& way : ways) {
+        for (const bool sliding : {true, false}) {
+            SCOPED_TRACE(std::string(way.name) + (sliding ? ", the sheet sliding in" : ", the sheet at rest"));
+            if (sliding) {
+                sheet->setFrame({0, 480, 320, 180});
+                View::animate(0.3, [&] { sheet->setFrame(rest); });
+                RunLoop::main().advance(0.1);
+            }
+            heard.clear();
+            LiveTouch finger(window);
+            finger.began(onSend, now());
+            RunLoop::main().advance(0.3);
+            way.finish(finger, onSend);
+            EXPECT_EQ(heard, sliding ? Log{} : Log{way.heard});
+        }
+    }
 }
 
 TEST_F(LiveTouchTest, ASlidersThumbFollowsTheDragBeforeTheLift) {

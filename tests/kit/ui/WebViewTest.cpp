@@ -63,6 +63,14 @@ TEST_F(WebViewTest, LoadsThroughTheDelegateAndThePageLoader) {
     web->setTitle("慢");
     web->finishLoad();
     EXPECT_EQ(nav->log, (std::vector<std::string>{"should http://x/slow", "start", "finish 慢"}));
+
+    // Stopped by the app, a load ends its progress as a finished one does.
+    web->loadRequest({"http://x/slow"});
+    RunLoop::main().advance(1);
+    EXPECT_LT(web->estimatedProgress(), 1);
+    web->stopLoading();
+    EXPECT_FALSE(web->isLoading());
+    EXPECT_EQ(web->estimatedProgress(), 1);
 }
 
 TEST_F(WebViewTest, ScriptBridgesAndEvaluationsAreRecordedPerPage) {

@@ -340,11 +340,13 @@ TEST_F(PagePlatformTest, LocalStorageIsKeptPerOriginInTheSandbox) {
 // An origin's items are written off the loop's thread: while the pool is
 // busy the file waits (the page goes on), and then holds the newest items.
 TEST_F(PagePlatformTest, LocalStorageIsWrittenOffTheLoopsThread) {
-    pageScript = "localStorage.setItem('车型', '轿车');";
     load("/page/first");
+    // The pool is held before the first change: a page's first write is due
+    // at once, and would otherwise race the loop's turns to the free pool.
     std::promise<void> go;
     auto until = go.get_future().share();
     for (int i = 0; i < 4; ++i) kit::dispatch::background([until] { until.wait(); });
+    eval("localStorage.setItem('车型', '轿车')");
     driver->advance(1);
     EXPECT_FALSE(kit::file::read(kit::PageStorage::fileOf(kSite)).has_value()) << "not written on the loop's thread";
     EXPECT_EQ(eval("localStorage.setItem('车型', 'SUV'); localStorage.getItem('车型')"), Value("SUV"));
@@ -454,6 +456,14 @@ TEST_F(PagePlatformTest, APageWithoutScriptsKeepsItsHistoryForTheWorldMadeLater)
 // stay as they were.
 TEST_F(PagePlatformTest, TheWorldsMembersKeepTheirShapes) {
     load("/plain/shapes");
+    // The window's members in their order, those made on first use included.
+    EXPECT_EQ(eval("(names => names.slice(names.indexOf('innerWidth')).join())(Object.getOwnPropertyNames(window))").stringValue(),
+              "innerWidth,innerHeight,scrollX,pageXOffset,scrollY,pageYOffset,document,location,navigator,console,XMLHttpRequest,"
+              "window,self,webkit,alert,confirm,prompt,setTimeout,setInterval,clearTimeout,clearInterval,scrollTo,Event,CustomEvent,"
+              "UIEvent,MouseEvent,HashChangeEvent,PopStateEvent,EventTarget,DOMException,addEventListener,removeEventListener,"
+              "dispatchEvent,Node,Text,CharacterData,DocumentFragment,HTMLElement,Element,DOMTokenList,getComputedStyle,"
+              "devicePixelRatio,scrollBy,queueMicrotask,requestAnimationFrame,cancelAnimationFrame,performance,URL,URLSearchParams,"
+              "TextEncoder,TextDecoder,Storage,localStorage,sessionStorage,history,fetch,Headers,Response");
     // A property's shape: a value (v) or getter and setter (g, s), then
     // writable (w), enumerable (e), configurable (c).
     const std::string shape =
@@ -466,6 +476,11 @@ TEST_F(PagePlatformTest, TheWorldsMembersKeepTheirShapes) {
         const char* shows;
     };
     const Case cases[] = {
+        {"['URL', 'TextDecoder', 'localStorage', 'history', 'Headers', 'XMLHttpRequest'].map(k => shape(window, k)).join()",
+         "vwc,vwc,vwc,vwc,vwc,vwc"},
+        {"[shape(URL.prototype, 'href'), shape(URLSearchParams.prototype, 'get'), shape(Storage.prototype, 'length'),"
+         " shape(history, 'state'), shape(history, 'pushState'), shape(Response.prototype, 'ok')].join()",
+         "gsc,vwc,gc,gec,vwec,gc"},
         {"[shape(window, 'document'), shape(window, 'window'), shape(window, 'self'), shape(window, 'setTimeout')].join()",
          "vc,vc,vwc,vwc"},
         {"[shape(window, 'location'), shape(window, 'innerWidth'), shape(window, 'scrollY'), shape(window, 'Uint8Array')].join()",
@@ -492,6 +507,143 @@ TEST_F(PagePlatformTest, TheWorldsMembersKeepTheirShapes) {
         {"[typeof Uint8Array, new Uint8Array(3).length, new ArrayBuffer(4).byteLength, Event.CAPTURING_PHASE,"
          " document.createTextNode('x').nodeType === Node.TEXT_NODE].join()",
          "function,3,4,1,true"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(eval(c.script).stringValue(), c.shows) << c.script;
+}
+
+// The members of the world a page rarely uses (addresses, text coding,
+// storage, the session history, fetch) are made when its script first
+// reaches for one of them, whichever way it reaches: by name, `in`, a
+// property of the window or of globalThis, typeof, the window's own names.
+// Its keys and for-in list none of them, as before, and make none.  Made any
+// way, each piece's members look and work the same.
+TEST_F(PagePlatformTest, APieceOfTheWorldIsMadeWhenAScriptFirstReachesForIt) {
+    struct Piece {
+        std::vector<const char*> members;
+        const char* use;
+        const char* shows;
+        std::size_t made;  // the pieces its first use makes (fetch builds on the addresses' piece)
+        const char* looks;
+    };
+    const Piece pieces[] = {
+        {{"URL", "URLSearchParams"},
+         "new URL('/a?q=车', location.href).searchParams.get('q') + new URLSearchParams('x=1&y=2').toString()",
+         "车x=1&y=2",
+         1,
+         "URL vwc function constructor,__set,__setQuery,__without,href,protocol,username,password,hostname,port,host,origin,"
+         "pathname,search,hash,searchParams,toString,toJSON; URLSearchParams vwc function constructor,__read,__changed,"
+         "size,append,delete,get,getAll,has,set,sort,forEach,keys,values,entries,toString"},
+        {{"TextEncoder", "TextDecoder"},
+         "new TextDecoder().decode(new TextEncoder().encode('车友'))",
+         "车友",
+         1,
+         "TextEncoder vwc function constructor,encoding,encode,encodeInto; TextDecoder vwc function constructor,encoding,decode"},
+        {{"Storage", "localStorage", "sessionStorage"},
+         "localStorage.setItem('k', '车'); sessionStorage.setItem('s', '1');"
+         " localStorage.getItem('k') + sessionStorage.getItem('s') + (Object.getPrototypeOf(localStorage) === Storage.prototype)",
+         "车1true",
+         1,
+         "Storage vwc function constructor,length,key,getItem,setItem,removeItem,clear; localStorage vwc object ; "
+         "sessionStorage vwc object "},
+        {{"history"},
+         "history.pushState({ n: 1 }, '', '#p'); history.state.n + location.hash",
+         "1#p",
+         1,
+         "history vwc object length,state,scrollRestoration,pushState,replaceState,back,forward,go"},
+        {{"fetch", "Headers", "Response"},
+         "fetch('/data.json', { headers: new Headers({ 'X-A': '1' }) }).then(r => r.json().then(j => j.name + (r instanceof Response)))",
+         "车友会true",
+         2,
+         "fetch vwc function constructor; Headers vwc function constructor,append,set,get,has,delete,forEach,keys,values,entries; "
+         "Response vwc function constructor,ok,redirected,type,bodyUsed,__take,text,json,arrayBuffer,clone"},
+    };
+    struct Way {
+        const char* name;
+        std::string (*reach)(const std::string& member);
+        bool makes;
+    };
+    const Way ways[] = {
+        {"its name", [](const std::string& m) { return "String(" + m + " !== undefined)"; }, true},
+        {"in", [](const std::string& m) { return "String('" + m + "' in window)"; }, true},
+        {"a property of the window", [](const std::string& m) { return "String(window." + m + " !== undefined)"; }, true},
+        {"a property of globalThis", [](const std::string& m) { return "String(globalThis['" + m + "'] !== undefined)"; }, true},
+        {"typeof", [](const std::string& m) { return "String(typeof " + m + " !== 'undefined')"; }, true},
+        {"its own names", [](const std::string& m) { return "String(Object.getOwnPropertyNames(window).includes('" + m + "'))"; },
+         true},
+        {"keys and for-in",
+         [](const std::string& m) {
+             return "String(!Object.keys(window).includes('" + m + "') && !(function () { for (const k in window) if (k === '" + m +
+                    "') return true; return false; })())";
+         },
+         false},
+    };
+    // What a member looks like: its shape on the window, its kind, and the
+    // names of its prototype's own properties (or, for an object, its own).
+    const std::string look =
+        "var look = names => names.map(k => { const p = Object.getOwnPropertyDescriptor(window, k), v = window[k];"
+        " return k + ' v' + (p.writable ? 'w' : '') + (p.enumerable ? 'e' : '') + (p.configurable ? 'c' : '') + ' ' + typeof v + ' ' +"
+        " (typeof v === 'function' ? Object.getOwnPropertyNames(v.prototype || {}).join() :"
+        " Object.getPrototypeOf(v) === Object.prototype ? Object.getOwnPropertyNames(v).join() : ''); }).join('; ');";
+    int page = 0;
+    for (const Piece& piece : pieces) {
+        for (const Way& way : ways) {
+            const std::string member = piece.members[page % piece.members.size()];
+            SCOPED_TRACE(member + " reached first by " + way.name);
+            load("/plain/piece" + std::to_string(page++));
+            eval(look);
+            const std::size_t before = kit::PageScript::piecesMade();
+            EXPECT_EQ(eval(way.reach(member)).stringValue(), "true");
+            // All of the window's names make every piece.
+            const std::size_t made = !way.makes ? 0 : std::string(way.name) == "its own names" ? std::size(pieces) : piece.made;
+            EXPECT_EQ(kit::PageScript::piecesMade() - before, made);
+            std::string names;
+            for (const char* m : piece.members) names += std::string(names.empty() ? "" : ", ") + "'" + m + "'";
+            EXPECT_EQ(eval("look([" + names + "])").stringValue(), piece.looks);
+            // Its use may wait for the stand-in's reply.
+            webtest::AppScript use(*web, piece.use);
+            ASSERT_TRUE(driver->waitUntil([&] { return use.heard(); }));
+            EXPECT_EQ(use.value().stringValue(), piece.shows);
+        }
+    }
+    // The engine makes its WebAssembly object when a script first names it;
+    // however reached, it is guarded before the script has it: a module's
+    // bytes past the compiler's bound are refused before the engine reads them.
+    for (const Way& way : ways) {
+        SCOPED_TRACE(std::string("WebAssembly reached first by ") + way.name);
+        load("/plain/piece" + std::to_string(page++));
+        EXPECT_EQ(eval(way.reach("WebAssembly")).stringValue(), "true");
+        EXPECT_EQ(eval("(function () { try { new WebAssembly.Module(new Uint8Array((1 << 20) + 1)); return 'compiled'; }"
+                       " catch (e) { return e.name; } })()")
+                      .stringValue(),
+                  "RangeError");
+    }
+}
+
+// The guards before the engine's constructors hand a page none of the
+// engine's own: not through a trap a page puts on every object's prototype
+// (which a guard's handler would otherwise inherit), nor as the constructor
+// of what the engine made.  Past its bound each is refused before the
+// engine starts on it.
+TEST_F(PagePlatformTest, TheGuardsHandAPageNoneOfTheEnginesOwnConstructors) {
+    load("/plain/guards");
+    const std::string traps =
+        "var seen = []; ['get', 'apply', 'construct', 'has', 'getOwnPropertyDescriptor', 'defineProperty', 'ownKeys'].forEach(k =>"
+        " Object.defineProperty(Object.prototype, k, { configurable: true, get() { return function (target) { seen.push(target);"
+        " return Reflect[k].apply(null, arguments); }; } }));";
+    eval(traps);
+    struct Case {
+        const char* script;
+        const char* shows;
+    };
+    const Case cases[] = {
+        {"'' + Uint8Array.from([1]).length + ArrayBuffer.isView(new Float64Array(1)) + RegExp('a').source + Function('return 1')()",
+         "1truea1"},
+        {"String(new Uint8Array(1).constructor === Uint8Array && new ArrayBuffer(1).constructor === ArrayBuffer)", "true"},
+        {"(function () { try { new (new Uint8Array(1).constructor)(65 * 1024 * 1024); return 'made'; } catch (e) { return e.message; } })()",
+         "The array is longer than a page may build"},
+        {"(function () { try { new (new Int32Array(1).subarray(0).constructor)(17 * 1024 * 1024); return 'made'; } catch (e) { return e.message; } })()",
+         "The array is longer than a page may build"},
+        {"String(seen.length)", "0"},
     };
     for (const Case& c : cases) EXPECT_EQ(eval(c.script).stringValue(), c.shows) << c.script;
 }

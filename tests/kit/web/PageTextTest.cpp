@@ -188,7 +188,7 @@ const std::set<std::string> kTakesNoPageText = {
     "setTimer",   "clearTimer", "methods",   "limit",        "refuseNative", "compiles",    "bufferBytes",
     "typedLength", "tooDeep",  "nodeKind",   "createFragment", "childNodes", "sibling",     "insert",
     "detach",     "clone",     "inTree",     "viewport",     "queueMicrotask", "clock",     "decodeUtf8",
-    "storageClear", "storageQuota", "traverse", "historyLength"};
+    "storageClear", "storageQuota", "traverse", "historyLength", "piece"};
 
 // Every native of the page's world: each that takes the page's text takes
 // all of it, NUL and what follows included, and refuses what a browser

@@ -169,11 +169,20 @@ TEST_F(WebPageLoadTest, EachRedirectHopGoesThroughShouldStartAndTheTappedLinkIsF
     EXPECT_EQ(nav->log.front(), "link " + url("next"));
     EXPECT_EQ(web->url(), url("next"));
 
-    // A refused hop stops the load where it was: no page, no failure.
+    // A refused hop stops the load where it was: no page, no failure, and
+    // a bar following its progress hears it end, as any load's end.
+    std::vector<double> progress;
+    web->addObserver(&progress, [&progress](WebView& w, WebView::Change change) {
+        if (change == WebView::Change::Progress) progress.push_back(w.estimatedProgress());
+    });
     nav->refuse = "hop2";
     ASSERT_TRUE(load(url("hop1")));
     EXPECT_EQ(nav->log, (std::vector<std::string>{"should " + url("hop1"), "should " + url("hop2")}));
     EXPECT_EQ(web->url(), url("hop1"));
+    ASSERT_FALSE(progress.empty());
+    EXPECT_EQ(progress.back(), 1);
+    EXPECT_EQ(web->estimatedProgress(), 1);
+    web->removeObserver(&progress);
 }
 
 TEST_F(WebPageLoadTest, APageIsFollowedThroughTwentyRedirectsAndNoMore) {

@@ -140,8 +140,10 @@ TEST_F(CarTabTest, ABrandTapSlidesItsSeriesInGroupedByMaker) {
     EXPECT_TRUE(driver->sees("8.98-16.99万"));
     EXPECT_TRUE(driver->sees("赤骁新能源"));
 
-    // A series opens the series screen with its name, price and id.
-    ASSERT_TRUE(driver->selectRow(screen->rightTableView, kit::IndexPath::forRow(0, 1)));
+    // A series opens the series screen with its name, price and id, once
+    // the panel has slid in under the finger.
+    driver->advance(0.5);
+    ASSERT_TRUE(driver->selectRow(screen->rightTableView, kit::IndexPath::forRow(0, 1))) << driver->lastError();
     auto opened = std::dynamic_pointer_cast<RoutedScreen>(nav->topViewController());
     ASSERT_TRUE(opened);
     EXPECT_EQ(opened->target, "carSeries");

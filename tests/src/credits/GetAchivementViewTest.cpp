@@ -251,7 +251,9 @@ TEST_F(GetAchivementViewTest, APopUpWithoutADelegateClosesSilentlyAndTwoStack) {
     driver->settle();
     EXPECT_EQ(card()->awardnameLabel->text(), "评论达人");
     EXPECT_EQ(storedUnclaimed(), 2);
-    ASSERT_TRUE(driver->tap("暂不领取"));
+    // The card grows out of a point before a finger can take it.
+    driver->advance(0.3);
+    ASSERT_TRUE(driver->tap("暂不领取")) << driver->lastError();
     driver->advance(0.3);
     ASSERT_TRUE(popup());
     EXPECT_EQ(card()->awardnameLabel->text(), "签到达人");

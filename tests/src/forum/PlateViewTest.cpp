@@ -122,7 +122,9 @@ TEST_F(PlateViewTest, TheLetterStripThePanelAndScrollingFollowTheDropDown) {
 
     zones->carPlate->didSelectedBrandID("101");
     ASSERT_TRUE(driver->waitUntil([&] { return zones->carPlate->openArray.size() == 2; }));
-    ASSERT_TRUE(driver->selectRow(zones->carPlate->rightTableView, kit::IndexPath::forRow(1, 0)));
+    // The panel slides in before a finger lands on its rows.
+    driver->advance(CarPlateView::kSlideSeconds);
+    ASSERT_TRUE(driver->selectRow(zones->carPlate->rightTableView, kit::IndexPath::forRow(1, 0))) << driver->lastError();
     ASSERT_EQ(choices->clubs.size(), 1u);
     EXPECT_EQ(choices->clubs[0], std::make_pair(std::int64_t(2002), true));
 }

@@ -255,7 +255,8 @@ TEST_F(TopicRankTest, APostDeletedAfterItWasRankedLeavesItsPlaceNamelessAndOpens
     const int section = sectionOf(6012);
     ASSERT_GT(section, 0);
     list->discussTable->scrollToRow({section, 0}, kit::TableView::ScrollPosition::Middle, false);
-    driver->settle();
+    // The rows come to rest before a finger is held on one.
+    driver->advance(0.5);
     auto cell = std::dynamic_pointer_cast<kit::View>(list->discussTable->cellForRow({section, 0}));
     ASSERT_TRUE(cell);
     ASSERT_TRUE(driver->longPress(cell)) << driver->lastError();

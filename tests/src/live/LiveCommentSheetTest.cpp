@@ -24,7 +24,7 @@ protected:
         EXPECT_TRUE(waitFor([&] { return viewer->commentDataSource != nullptr; }));
         EXPECT_TRUE(driver->tap(kit::testing::Query::identifier("vodComment")));
         driver->advance(0.5);
-        return viewer->liveCommentView();
+        return viewer->commentSheet();
     }
     std::size_t rows(const LiveCommentView& sheet) const {
         return sheet.dataSource() ? sheet.dataSource()->arr().size() : 0;
@@ -123,10 +123,13 @@ TEST_F(LiveCommentSheetTest, ATapOnTheSheetWhileItSlidesInOpensNoComposer) {
     ASSERT_TRUE(button) << driver->tree();
     const kit::Point at = button->frameInWindow().center();
 
-    // The viewer makes the sheet on the first tap (made earlier, it would
-    // lie over the button, shown).
+    // Looking for the sheet before it is shown leaves the screen as it is:
+    // the first tap reaches the button and slides the sheet up.
+    EXPECT_EQ(viewer->commentSheet(), nullptr);
     ASSERT_TRUE(driver->tapAt(at)) << driver->lastError();
-    auto sheet = viewer->liveCommentView();
+    auto sheet = viewer->commentSheet();
+    ASSERT_TRUE(sheet);
+    EXPECT_FALSE(sheet->hidden);
     driver->advance(0.1);
     ASSERT_TRUE(driver->tapAt(at)) << driver->lastError();
     driver->advance(0.5);
@@ -174,7 +177,8 @@ TEST_F(LiveCommentSheetTest, OpenedBeforeTheFirstPageTheSheetAsksForItself) {
     open("33", 1);
     ASSERT_TRUE(driver->tap(kit::testing::Query::identifier("vodComment")));
     driver->advance(0.5);
-    auto sheet = viewer->liveCommentView();
+    auto sheet = viewer->commentSheet();
+    ASSERT_TRUE(sheet);
     EXPECT_FALSE(sheet->noDataView->hidden);
     EXPECT_TRUE(waitFor([&] { return backend().heldCount() == 2; }));
     backend().clearScripts();

@@ -202,7 +202,8 @@ TEST_F(LiveViewerBadInputTest, OddRecordsAndCommentPagesNeitherBreakNorStallTheR
     backend().script({"QA_platform", 27, 7}, pages[0], backend::Times::Always);
     open("31", 1);
     ASSERT_TRUE(driver->tap(kit::testing::Query::identifier("vodComment")));
-    auto sheet = viewer->liveCommentView();
+    auto sheet = viewer->commentSheet();
+    ASSERT_TRUE(sheet);
     ASSERT_TRUE(waitFor([&] { return received("QA_platform", 27, 7) >= 2; }));
     driver->settle();
     EXPECT_EQ(sheet->dataSource(), nullptr);

@@ -291,9 +291,13 @@ TEST_F(DiscussDetailRepliesTest, AReplyQuotingAReplacementCharacterIsTakenAndNul
 
     // A reply quoting a garbled message, U+FFFD and all.
     const std::string words = "收到的短信是\xEF\xBF\xBD\xEF\xBF\xBD乱码";
-    ASSERT_TRUE(driver->clearText(text()));
+    // The bar comes down with the keys before the field is tapped again.
+    driver->advance(0.5);
+    ASSERT_TRUE(driver->clearText(text())) << driver->lastError();
     ASSERT_TRUE(driver->type(text(), words));
-    ASSERT_TRUE(driver->tap(screen->commentView->send));
+    // It rises with them again before send is tapped.
+    driver->advance(0.5);
+    ASSERT_TRUE(driver->tap(screen->commentView->send)) << driver->lastError();
     ASSERT_TRUE(driver->waitUntil([&] { return replies().size() == 2 && !screen->commentView->isKeyboard; }));
     ASSERT_TRUE(idle());
     EXPECT_EQ(decodedText(replies()[1]["content"]), words);
