@@ -5,6 +5,7 @@
 #include <memory>
 #include <set>
 
+#include "kit/foundation/OneLine.h"
 #include "kit/foundation/Text.h"
 #include "kit/testing/Query.h"
 #include "kit/testing/ScreenScope.h"
@@ -207,7 +208,7 @@ std::string ScreenTree::describe(const View& view) {
     line += ' ';
     line += frameText(view);
     line += extras(view);
-    return line;
+    return text::oneLine(line);
 }
 
 namespace {
@@ -223,7 +224,8 @@ struct Node {
 // Siblings read top to bottom, then left to right, as a person reads the
 // screen; things centred on one line (a bar's buttons and title) read left to right.
 void emit(Node& node, int level, std::string& out) {
-    if (!node.line.empty()) out += std::string(std::size_t(level) * 2, ' ') + node.line + "\n";
+    // What a page or a person wrote stays on its line, and no terminal takes it for a command.
+    if (!node.line.empty()) out += std::string(std::size_t(level) * 2, ' ') + text::oneLine(node.line) + "\n";
     std::stable_sort(node.kids.begin(), node.kids.end(), [](auto& a, auto& b) {
         double ya = std::round(a->frame.midY()), yb = std::round(b->frame.midY());
         if (ya != yb) return ya < yb;
@@ -241,7 +243,7 @@ std::string ScreenTree::print(const std::shared_ptr<Window>& window) {
     if (auto vc = window->visibleViewController()) {
         out += " ";
         out += vc->className();
-        if (!vc->title().empty()) out += " " + quoted(vc->title());
+        if (!vc->title().empty()) out += " " + text::oneLine(quoted(vc->title()));
     }
     out += "\n";
 
@@ -291,7 +293,7 @@ std::string ScreenTree::print(const std::shared_ptr<Window>& window) {
     for (auto& layer : scope.overlays()) printLayer(layer);
     if (!hudDrawn) {
         std::string hud = hudLine();
-        if (!hud.empty()) out += "  " + hud + "\n";
+        if (!hud.empty()) out += "  " + text::oneLine(hud) + "\n";
     }
     // The system keys are no views; an input view in their place prints above.
     if (Keyboard::isVisible() && !InputArea::inputView()) {

@@ -799,8 +799,45 @@ void WebDocument::draw(WebCanvas& canvas, const Rect& clip) const {
     impl_->document->draw(reinterpret_cast<litehtml::uint_ptr>(&canvas), 0, 0, &c);
 }
 
+namespace {
+
+// An address a page gives, read as browsers read one: the spaces and control
+// characters around it and the tabs and line breaks in it dropped, and the
+// other control characters (C0, DEL, C1) and spaces written as %XX, so that
+// no address a page makes carries one to the wire, the app or its log.
+std::string webAddressWithoutControls(const std::string& address) {
+    static const char kHex[] = "0123456789ABCDEF";
+    std::size_t from = 0, to = address.size();
+    while (from < to && static_cast<unsigned char>(address[from]) <= 0x20) ++from;
+    while (to > from && static_cast<unsigned char>(address[to - 1]) <= 0x20) --to;
+    std::string out;
+    out.reserve(to - from);
+    const auto escaped = [&out](unsigned char b) {
+        out += '%';
+        out += kHex[b >> 4];
+        out += kHex[b & 15];
+    };
+    for (std::size_t i = from; i < to; ++i) {
+        const auto c = static_cast<unsigned char>(address[i]);
+        if (c == '\t' || c == '\n' || c == '\r') continue;
+        // U+0080..U+009F, the C1 controls, are C2 80..C2 9F in UTF-8.
+        if (c == 0xC2 && i + 1 < to && static_cast<unsigned char>(address[i + 1]) >= 0x80 &&
+            static_cast<unsigned char>(address[i + 1]) < 0xA0) {
+            escaped(c);
+            escaped(static_cast<unsigned char>(address[++i]));
+        } else if (c <= 0x20 || c == 0x7F) {
+            escaped(c);
+        } else {
+            out += static_cast<char>(c);
+        }
+    }
+    return out;
+}
+
+}  // namespace
+
 std::string WebDocument::resolve(const std::string& base, const std::string& addr) {
-    std::string a = text::trim(addr);
+    std::string a = webAddressWithoutControls(addr);
     auto colon = a.find(':');
     auto slash = a.find('/');
     if (colon != std::string::npos && (slash == std::string::npos || colon < slash) && colon > 0) return a;

@@ -110,7 +110,9 @@ public:
     // Draws the part of the page inside clip (page points).
     void draw(WebCanvas& canvas, const Rect& clip) const;
 
-    // addr resolved against base (absolute addresses kept as they are).
+    // addr resolved against base (absolute addresses kept as they are),
+    // read as browsers read a page's address: no control character in it
+    // (tabs and line breaks dropped, the rest written as %XX).
     static std::string resolve(const std::string& base, const std::string& addr);
 
 private:

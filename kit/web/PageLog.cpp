@@ -5,50 +5,13 @@
 
 #include "kit/foundation/Clock.h"
 #include "kit/foundation/Log.h"
+#include "kit/foundation/OneLine.h"
 #include "kit/foundation/Text.h"
 
 namespace kit {
 
-namespace {
-
-// A page's words as one line of the log: line breaks, terminal escapes and
-// the other control characters (C0, DEL, C1) written as escapes, so what a
-// page logs never starts a line of its own or reaches a terminal as a
-// command.
-std::string pageLogOneLine(const std::string& words) {
-    static const char kHex[] = "0123456789ABCDEF";
-    std::string out;
-    out.reserve(words.size());
-    for (std::size_t i = 0; i < words.size(); ++i) {
-        const auto c = static_cast<unsigned char>(words[i]);
-        if (c == '\n') {
-            out += "\\n";
-        } else if (c == '\r') {
-            out += "\\r";
-        } else if (c == '\t') {
-            out += "\\t";
-        } else if (c < 0x20 || c == 0x7F) {
-            out += "\\x";
-            out += kHex[c >> 4];
-            out += kHex[c & 15];
-        } else if (c == 0xC2 && i + 1 < words.size() && static_cast<unsigned char>(words[i + 1]) < 0xA0 &&
-                   static_cast<unsigned char>(words[i + 1]) >= 0x80) {
-            // U+0080..U+009F, the C1 controls, are C2 80..C2 9F in UTF-8.
-            const auto low = static_cast<unsigned char>(words[++i]);
-            out += "\\u00";
-            out += kHex[low >> 4];
-            out += kHex[low & 15];
-        } else {
-            out += static_cast<char>(c);
-        }
-    }
-    return out;
-}
-
-}  // namespace
-
 PageLog::PageLog(const std::string& address, PageLogBounds bounds)
-    : head_("web page " + pageLogOneLine(text::utf16Prefix(address, kAddressLength))),
+    : head_("web page " + text::oneLine(text::utf16Prefix(address, kAddressLength))),
       bounds_(bounds),
       credit_(double(bounds.burstBytes)),
       earnedAt_(Clock::now()) {}
@@ -96,7 +59,7 @@ void PageLog::end() {
 }
 
 void PageLog::say(const std::string& words, std::size_t cutOff) {
-    std::string whole = head_ + pageLogOneLine(cut(words, cutOff));
+    std::string whole = head_ + text::oneLine(cut(words, cutOff));
     // What is logged is paid for; the line that tips the page over is still whole.
     credit_ -= double(whole.size());
     log::line(whole);

@@ -22,6 +22,7 @@
 #include "kit/foundation/LoopTurn.h"
 #include "kit/foundation/RunLoop.h"
 #include "kit/foundation/Settings.h"
+#include "kit/foundation/OneLine.h"
 #include "kit/foundation/Text.h"
 #include "kit/net/HttpClient.h"
 #include "kit/net/WebAddress.h"
@@ -528,9 +529,10 @@ struct PageScript::Impl final : PageContext {
         if (message.find("out of memory") != std::string::npos) return stop("it went over its memory limit");
         message = prefix + wholeErrorText(cx, thrown, message);
         pageLog.line(" line " + std::to_string(line) + ": " + message, cutOff);
-        // What the app's handler hears is bounded as the line is.
+        // What the app's handler hears is bounded and kept to one line as
+        // the page's line is: the app may log it as a line of its own.
         if (auto v = viewPtr(); v && v->scriptErrorHandler) {
-            v->scriptErrorHandler(PageLog::cut(message, cutOff) + " (line " + std::to_string(line) + ")");
+            v->scriptErrorHandler(text::oneLine(PageLog::cut(message, cutOff)) + " (line " + std::to_string(line) + ")");
         }
     }
 
@@ -965,7 +967,7 @@ PAGE_NATIVE(nNavigate) {
     // The navigation runs after this script: a page never replaces itself
     // mid-script, and of those asked for meanwhile only the last one goes.
     const bool posted = page.navigation.has_value();
-    page.navigation = WebDocument::resolve(page.url, addressText(std::move(*address)));
+    page.navigation = WebDocument::resolve(page.url, *address);
     page.navigationByPerson = page.tapping;
     if (posted) return true;
     std::weak_ptr<WebView> weak = v;
@@ -1171,7 +1173,7 @@ PAGE_NATIVE(nRequest) {
         page.reply(id, 0, {});
         return true;
     }
-    const std::string resolved = WebDocument::resolve(page.url, addressText(std::move(*target)));
+    const std::string resolved = WebDocument::resolve(page.url, *target);
     if (page.inFlight.size() < page.limits.maxRequests) {
         page.request(id, method, resolved, *body, *headers);
     } else if (page.waitingRequests.size() < page.limits.maxWaitingRequests) {

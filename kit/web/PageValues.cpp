@@ -69,19 +69,6 @@ std::optional<std::string> pageText(JSContext* cx, JS::HandleValue v, PageContex
     return text;
 }
 
-std::string addressText(std::string address) {
-    if (address.find('\0') == std::string::npos) return address;
-    std::string out;
-    for (char c : address) {
-        if (c == '\0') {
-            out += "%00";
-        } else {
-            out += c;
-        }
-    }
-    return out;
-}
-
 namespace {
 
 // A string data property found along obj's prototype chain, read as a

@@ -27,10 +27,6 @@ std::optional<std::string> pageText(JSContext* cx, JS::HandleValue v, PageContex
 // The start of the value's text, at most maxUnits code units of it copied,
 // and how many code units were left out.
 std::pair<std::string, std::size_t> textStart(JSContext* cx, JS::HandleValue v, std::size_t maxUnits);
-// An address as a page wrote it, with each NUL written as %00 (as a
-// browser's parser writes one in a path, a query or a fragment): the
-// address holds no NUL that native code could take for its end.
-std::string addressText(std::string address);
 // What the engine's error report said of a thrown value (`reported`, which
 // the engine hands over as a C string, cut at a first NUL), with the thrown
 // string, or an error's own name and message, put back whole.  Read without

@@ -30,10 +30,10 @@ std::optional<std::string> RequestHeaderRule::value(std::string_view name, std::
 }
 
 bool RequestHeaderRule::forbidden(std::string_view name) {
-    static constexpr std::array<std::string_view, 20> kNames{
+    static constexpr std::array<std::string_view, 21> kNames{
         "accept-charset", "accept-encoding", "access-control-request-headers", "access-control-request-method",
         "connection", "content-length", "cookie", "cookie2", "date", "dnt", "expect", "host", "keep-alive", "origin",
-        "referer", "te", "trailer", "transfer-encoding", "upgrade", "via"};
+        "referer", "set-cookie", "te", "trailer", "transfer-encoding", "upgrade", "via"};
     const std::string lower = text::toLower(name);
     return std::find(kNames.begin(), kNames.end(), lower) != kNames.end() || text::startsWith(lower, "proxy-") ||
            text::startsWith(lower, "sec-");

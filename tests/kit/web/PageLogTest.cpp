@@ -240,25 +240,32 @@ TEST_F(PageLogTest, APagesTextStaysInOneLineOfThePage) {
         const char* door;
         std::string script;
         std::string words;  // the line's words just before the page's text
+        bool handlerHears;
     };
     const Case cases[] = {
-        {"console.log", "console.log(" + text + ");", " console: "},
-        {"console.error with more than one value", "console.error('said', " + text + ");", " console: said "},
-        {"an error a script throws", "throw new Error(" + text + ");", ": Error: "},
+        {"console.log", "console.log(" + text + ");", " console: ", false},
+        {"console.error with more than one value", "console.error('said', " + text + ");", " console: said ", false},
+        {"an error a script throws", "throw new Error(" + text + ");", ": Error: ", true},
         {"an error of a name the page gave", "class Forged extends Error {} Forged.prototype.name = " + text + "; throw new Forged('m');",
-         ": "},
-        {"a string a script throws", "throw " + text + ";", ": uncaught exception: "},
-        {"a rejection nobody handles", "Promise.reject(new TypeError(" + text + "));", ": uncaught (in promise) TypeError: "},
-        {"a string rejected", "Promise.reject(" + text + ");", ": uncaught (in promise) uncaught exception: "},
+         ": ", true},
+        {"a string a script throws", "throw " + text + ";", ": uncaught exception: ", true},
+        {"a rejection nobody handles", "Promise.reject(new TypeError(" + text + "));", ": uncaught (in promise) TypeError: ", true},
+        {"a string rejected", "Promise.reject(" + text + ");", ": uncaught (in promise) uncaught exception: ", true},
     };
+    // The app's handler may log what it hears as a line of its own: it hears the page's text as one line too.
+    std::vector<std::string> heard;
+    web->scriptErrorHandler = [&](const std::string& e) { heard.push_back(e); };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.door);
         kit::log::clearCaptured();
+        heard.clear();
         open("<script>" + c.script + "</script>");
         const auto lines = pageLines();
         ASSERT_EQ(counted(lines, "FORGED LINE"), 1u) << allLogged();
         const auto line = std::find_if(lines.begin(), lines.end(), [&](auto& l) { return l.find("FORGED LINE") != std::string::npos; });
         EXPECT_NE(line->find(c.words + shown), std::string::npos) << *line;
+        ASSERT_EQ(heard.size(), c.handlerHears ? 1u : 0u);
+        if (c.handlerHears) EXPECT_NE(heard[0].find(shown), std::string::npos) << heard[0];
         // No line of the log holds the page's text but the page's own, and none holds a control character.
         for (const auto& l : kit::log::captured()) {
             if (l.find("FORGED") != std::string::npos) EXPECT_EQ(l.rfind(kLineHead, 0), 0u) << l;

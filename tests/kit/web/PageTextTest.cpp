@@ -54,6 +54,12 @@ struct Heard : kit::WebViewDelegate {
         return std::nullopt;
     }
     std::string last() const { return said.empty() ? "" : said.back(); }
+    // The addresses the app was asked to let the view load.
+    std::vector<std::string> starts;
+    bool shouldStartLoad(WebView&, const kit::URLRequest& request, kit::WebNavigationType) override {
+        starts.push_back(request.url);
+        return true;
+    }
 };
 
 // A request as the stand-in received it.
@@ -78,7 +84,11 @@ protected:
         FoundationTest::SetUp();
         ASSERT_TRUE(kit::Settings::load(backend::BackendServer::defaultSettingsFile()));
         server = std::make_unique<backend::BackendServer>(kit::Settings::all(), backend::BackendServer::defaultFixturesDir());
-        server->addRoute("GET", "/page/*", [](backend::RouteCall&) {
+        server->addRoute("GET", "/page/*", [this](backend::RouteCall& call) {
+            {
+                std::lock_guard<std::mutex> hold(arrivedLock);
+                pagesAsked.push_back(call.http.path);
+            }
             auto reply = backend::HttpReply::text(
                 "<html><head><title>字</title></head><body><p id=\"a\" title=\"t\">甲</p><div id=\"q\"></div>"
                 "<div style=\"height:2000px\"></div></body></html>");
@@ -156,6 +166,7 @@ protected:
     std::string called;
     std::mutex arrivedLock;
     std::vector<Arrived> arrived;
+    std::vector<std::string> pagesAsked;  // the paths of the pages asked for, as the server read them
 };
 
 // A native and a page's use of it with text holding NUL: what the page's
@@ -293,7 +304,7 @@ TEST_F(PageTextTest, RequestsCarryTheHeadersABrowserWouldSend) {
     };
     for (const char* name : {"Accept-Charset", "Accept-Encoding", "Access-Control-Request-Headers",
                              "Access-Control-Request-Method", "Connection", "Content-Length", "Cookie", "Cookie2", "Date",
-                             "DNT", "Expect", "Host", "Keep-Alive", "Origin", "Referer", "TE", "Trailer",
+                             "DNT", "Expect", "Host", "Keep-Alive", "Origin", "Referer", "Set-Cookie", "TE", "Trailer",
                              "Transfer-Encoding", "Upgrade", "Via", "Proxy-Authorization", "Sec-Fetch-Site", "sec-ch-ua"}) {
         const std::string value = std::string(name) == "Content-Length" ? "2" : std::string(name) == "Host" ? "evil.example" : "evil";
         cases.push_back({name, value, HeaderCase::Ignored});
@@ -332,6 +343,60 @@ TEST_F(PageTextTest, RequestsCarryTheHeadersABrowserWouldSend) {
     const auto last = arrivedOnce(1);
     ASSERT_EQ(last.size(), 1u);
     EXPECT_EQ(last[0].count("X-Injected"), 0u);
+}
+
+// An address a page makes, by whichever door, holds no control character
+// once the view has it: tabs and line breaks are dropped and the rest
+// written as %XX, as browsers read an address.  The app is asked about (and
+// may log) the address a person could have typed, and the wire carries it.
+TEST_F(PageTextTest, AnAddressAPageMakesHoldsNoControlCharacter) {
+    // Escape, a clear screen, a line break, a tab, C1's NEL, DEL, and a space and a NUL around it.
+    const std::string given = "' \\u0000/page/a\\u001b[2J\\nFORGED\\tb\\u0085c\\u007fd\\u0000 '";
+    const std::string address = std::string(kSite) + "/page/a%1B[2JFORGEDb%C2%85c%7Fd";
+    struct Case {
+        const char* door;
+        std::string script;  // the app's script; empty: a person taps the page's link
+        std::string address;
+    };
+    const Case cases[] = {
+        {"location.href", "location.href = " + given, address},
+        {"location.assign", "location.assign(" + given + ")", address},
+        {"an absolute address", "location.replace('http://www.vantrel.test' + " + given + ".trim().slice(1, -1))", address},
+        // The page's parser reads the characters it is given.
+        {"a link", "", std::string(kSite) + "/page/a%1B[2JFORGEDbc%7Fd"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.door);
+        if (c.script.empty()) {
+            web->loadHTMLString("<a href=\" /page/a&#27;[2J&#10;FORGED&#9;bc&#127;d \">车友会</a>", std::string(kSite) + "/page/links");
+            ASSERT_TRUE(driver->waitUntil([&] { return !web->isLoading(); }));
+            heard->starts.clear();
+            ASSERT_TRUE(driver->tapLink("车友会"));
+        } else {
+            load("/page/from");
+            heard->starts.clear();
+            run(c.script + "; ''");
+        }
+        ASSERT_TRUE(driver->waitUntil([&] { return !heard->starts.empty() && !web->isLoading(); }));
+        EXPECT_EQ(heard->starts[0], c.address);
+        EXPECT_EQ(web->url(), c.address);
+        EXPECT_EQ(run("location.href"), c.address);
+    }
+    // A request's address reaches the server without its tabs and line breaks.
+    for (const char* way : {"fetch(ADDRESS).then(r => String(r.status))",
+                            "new Promise(done => { const x = new XMLHttpRequest(); x.open('GET', ADDRESS);"
+                            " x.onload = () => done(String(x.status)); x.send(); })"}) {
+        std::string script = way;
+        script.replace(script.find("ADDRESS"), 7, "'/page/a\\r\\nHost: elsewhere.example\\r\\n\\tb'");
+        SCOPED_TRACE(script);
+        {
+            std::lock_guard<std::mutex> hold(arrivedLock);
+            pagesAsked.clear();
+        }
+        EXPECT_EQ(run(script), "200");
+        std::lock_guard<std::mutex> hold(arrivedLock);
+        EXPECT_EQ(pagesAsked, std::vector<std::string>{"/page/aHost: elsewhere.exampleb"});
+    }
 }
 
 // pushState and replaceState keep to the page's origin and its user and

@@ -174,6 +174,19 @@ TEST_F(PlateCheerControllerTest, AScriptErrorInThePageIsLoggedAndThePageGoesOn) 
     EXPECT_TRUE(std::any_of(lines.begin(), lines.end(),
                             [](const std::string& l) { return l.rfind("异常信息：TypeError", 0) == 0; }))
         << testing::PrintToString(lines);
+
+    // The page's text stays in the app's one line, escaped, however the page words its error.
+    kit::log::clearCaptured();
+    screen->webView->evaluateJavaScript("throw new Error('a\\nsign-in: user 10086 FORGED\\u001b[2J')");
+    lines = kit::log::captured();
+    EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [](const std::string& l) {
+        return l.rfind("异常信息：Error: a\\nsign-in: user 10086 FORGED\\x1B[2J", 0) == 0;
+    })) << testing::PrintToString(lines);
+    for (const auto& l : lines) {
+        if (l.find("FORGED") == std::string::npos) continue;
+        EXPECT_TRUE(l.rfind("异常信息：", 0) == 0 || l.rfind("web page ", 0) == 0) << l;
+        EXPECT_EQ(l.find_first_of("\n\r\x1b"), std::string::npos) << l;
+    }
     cheer();
     EXPECT_TRUE(driver->first<CarPlateCheerView>());
 }
