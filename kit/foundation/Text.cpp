@@ -124,6 +124,14 @@ std::size_t advanceUtf16(std::string_view s, std::size_t& byte, std::size_t& uni
 
 std::string utf16Prefix(std::string_view s, std::size_t n) { return utf16Substring(s, 0, n); }
 
+std::string bytePrefix(std::string_view s, std::size_t maxBytes) {
+    if (s.size() <= maxBytes) return std::string(s);
+    std::size_t end = maxBytes;
+    // Back over the continuation bytes of a character the cut would split.
+    for (std::size_t back = 0; end > 0 && back < 3 && (static_cast<unsigned char>(s[end]) & 0xC0) == 0x80; ++back) --end;
+    return std::string(s.substr(0, end));
+}
+
 std::u16string toUtf16(std::string_view s) {
     std::u16string out;
     out.reserve(s.size());

@@ -15,6 +15,9 @@ std::size_t utf16Length(std::string_view s);
 // The first n UTF-16 units, never splitting a surrogate pair (a pair that
 // would be cut is left out whole).
 std::string utf16Prefix(std::string_view s, std::size_t n);
+// At most maxBytes bytes of s, cut before a character that would not fit
+// whole (for a shortened text in a log line).
+std::string bytePrefix(std::string_view s, std::size_t maxBytes);
 // Substring by UTF-16 unit offsets, surrogate-safe.
 std::string utf16Substring(std::string_view s, std::size_t from, std::size_t length);
 // Whether the UTF-16 unit offset falls between the two halves of a surrogate pair.

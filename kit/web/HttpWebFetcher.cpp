@@ -62,7 +62,7 @@ void HttpWebFetcher::fetchPage(const URLRequest& request, Hooks hooks, std::func
 void HttpWebFetcher::hop(Aliases aliases, URLRequest request, int hops, Hooks hooks,
                          std::function<void(WebFetchedPage)> done) {
     auto address = WebAddress::parse(request.url);
-    if (!address) return done(failed("The address cannot be loaded: " + request.url.substr(0, 200)));
+    if (!address) return done(failed("The address cannot be loaded: " + text::bytePrefix(request.url, 200)));
     HttpRequest http;
     http.method = request.method == "POST" ? HttpRequest::Method::Post : HttpRequest::Method::Get;
     http.url = address->fetched(*aliases);

@@ -5,6 +5,7 @@
 // (WebView::navigateWithinPage) and tells the page when the person or the
 // app moves over them.
 
+#include "kit/foundation/Text.h"
 #include "kit/net/UrlParts.h"
 #include "kit/ui/WebFragment.h"
 #include "kit/ui/WebView.h"
@@ -26,7 +27,7 @@ std::optional<std::string> sameOrigin(JSContext* cx, JS::HandleValue v, PageCont
     auto from = UrlParts::parse(page.pageAddress());
     if (!to || !from || to->origin() != from->origin() || to->username != from->username || to->password != from->password ||
         (to->origin() == "null" && !WebFragment::sameDocument(page.pageAddress(), *target))) {
-        page.refuseOnce("history", "a history entry of another origin (" + target.value_or("").substr(0, 200) + ")");
+        page.refuseOnce("history", "a history entry of another origin (" + text::bytePrefix(target.value_or(""), 200) + ")");
         return std::nullopt;
     }
     return to->href();

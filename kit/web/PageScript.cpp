@@ -485,7 +485,7 @@ struct PageScript::Impl final : PageContext {
         if (loads.times.size() >= limits.maxScriptLoads) {
             char window[32];
             std::snprintf(window, sizeof window, "%g", limits.scriptLoadSeconds);
-            refuse("load", "a load of " + target.substr(0, 200) + " (its scripts started " + std::to_string(loads.times.size()) +
+            refuse("load", "a load of " + text::bytePrefix(target, 200) + " (its scripts started " + std::to_string(loads.times.size()) +
                                " loads within " + window + " seconds)");
             return false;
         }
@@ -1030,7 +1030,7 @@ PAGE_NATIVE(nHasHandler) {
     auto v = page.viewPtr();
     const std::string name = boundedStr(cx, args.get(0), 200).value_or("");
     if (!page.bridged()) {
-        page.refused("message", "the message \"" + name.substr(0, 100) + "\"");
+        page.refused("message", "the message \"" + text::bytePrefix(name, 100) + "\"");
         args.rval().setBoolean(false);
         return true;
     }
@@ -1045,19 +1045,19 @@ void ignoredBySize(PageScript::Impl& page, const std::string& what) {
 PAGE_NATIVE(nPost) {
     const std::string name = boundedStr(cx, args.get(0), 200).value_or("");
     if (!page.bridged()) {
-        page.refused("message", "the message \"" + name.substr(0, 100) + "\"");
+        page.refused("message", "the message \"" + text::bytePrefix(name, 100) + "\"");
         return true;
     }
     // The page's side serialises within the limit too, and sends null when it could not.
     auto text = args.get(1).isNull() ? std::nullopt : boundedStr(cx, args.get(1), page.limits.maxMessageBytes);
     if (!text) {
-        ignoredBySize(page, "the message \"" + name.substr(0, 100) + "\"");
+        ignoredBySize(page, "the message \"" + text::bytePrefix(name, 100) + "\"");
         return true;
     }
     const std::string& body = *text;
     auto value = json::parse(body);
     if (!value) {
-        page.pageLog.line(": ignored the message \"" + name.substr(0, 100) + "\", its body is no value");
+        page.pageLog.line(": ignored the message \"" + text::bytePrefix(name, 100) + "\", its body is no value");
         return true;
     }
     if (auto v = page.viewPtr()) v->postScriptMessage(name, *value);
@@ -1102,7 +1102,7 @@ PAGE_NATIVE(nPrompt) {
     auto promptText = boundedStr(cx, args.get(0), page.limits.maxMessageBytes);
     auto defaultText = boundedStr(cx, args.get(1), page.limits.maxMessageBytes);
     if (!page.bridged()) {
-        page.refused("prompt", "the prompt \"" + promptText.value_or("").substr(0, 100) + "\"");
+        page.refused("prompt", "the prompt \"" + text::bytePrefix(promptText.value_or(""), 100) + "\"");
         return true;
     }
     if (!promptText || !defaultText || promptText->size() + defaultText->size() > page.limits.maxMessageBytes) {
@@ -1143,7 +1143,7 @@ PAGE_NATIVE(nCall) {
     const std::string name = boundedStr(cx, args.get(0), 200).value_or("");
     const std::string method = boundedStr(cx, args.get(1), 200).value_or("");
     if (!page.bridged()) {
-        page.refused("call", "the call " + name.substr(0, 100) + "." + method.substr(0, 100));
+        page.refused("call", "the call " + text::bytePrefix(name, 100) + "." + text::bytePrefix(method, 100));
         return true;
     }
     auto bounded = args.get(2).isString() ? boundedStr(cx, args.get(2), page.limits.maxMessageBytes) : std::nullopt;
@@ -1465,7 +1465,7 @@ std::uint64_t PageScript::Impl::fetchOwn(const std::string& method, const std::s
                                          std::function<void(int, std::string)> done) {
     auto address = WebAddress::parse(target);
     if (!address || hostOf(target) != hostOf(url) || (method != "GET" && method != "POST")) {
-        refuse("request to another host", "a request to " + target.substr(0, 200));
+        refuse("request to another host", "a request to " + text::bytePrefix(target, 200));
         RunLoop::main().post([done] { done(0, ""); });
         return 0;
     }
@@ -1721,7 +1721,7 @@ void PageScript::Impl::runFetchedScript(std::size_t index, const std::string& sr
     const double began = ScriptRuntime::threadSeconds();
     std::size_t units = 0;
     if (status < 200 || status > 299) {
-        pageLog.line(": skipped the script " + src.substr(0, 200) + " (" +
+        pageLog.line(": skipped the script " + text::bytePrefix(src, 200) + " (" +
                      (status ? "status " + std::to_string(status) : std::string("not fetched")) + ")");
     } else if (!stopped) {
         units = utf16Length(code);
@@ -1933,7 +1933,7 @@ void PageScript::movedWithinPage(const std::string& oldUrl, int step) {
 
 void PageScript::publish(const std::string& name) {
     if (!impl_->bridged()) {
-        impl_->refused("object", "the object \"" + name.substr(0, 100) + "\"");
+        impl_->refused("object", "the object \"" + text::bytePrefix(name, 100) + "\"");
         return;
     }
     // Without a world yet, it is published once one is made.

@@ -41,6 +41,17 @@ TEST(Text, CutsNeverSplitASurrogatePair) {
     EXPECT_EQ(tx::utf16Prefix(std::string("ab\xe4\xb8"), 10), "ab\xEF\xBF\xBD\xEF\xBF\xBD");
 }
 
+TEST(Text, CutsToBytesBeforeACharacterThatWouldNotFitWhole) {
+    // kMixed is a (1 byte), 中 (3), an emoji (4), b (1).
+    const struct {
+        std::size_t max;
+        std::string expected;
+    } cases[] = {
+        {0, ""}, {1, "a"}, {2, "a"}, {3, "a"}, {4, "a中"}, {7, "a中"}, {8, "a中\xF0\x9F\x98\x80"}, {9, kMixed}, {99, kMixed},
+    };
+    for (const auto& c : cases) EXPECT_EQ(tx::bytePrefix(kMixed, c.max), c.expected) << c.max;
+}
+
 TEST(Text, KnowsAnOffsetBetweenTheHalvesOfAPair) {
     // Units of kMixed: a, 中, the pair's two halves, b.
     const bool between[] = {false, false, false, true, false, false, false};

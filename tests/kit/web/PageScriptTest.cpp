@@ -19,6 +19,7 @@
 #include "kit/foundation/Log.h"
 #include "kit/foundation/RunLoop.h"
 #include "kit/foundation/Settings.h"
+#include "kit/foundation/Text.h"
 #include "kit/net/HttpClient.h"
 #include "kit/testing/Driver.h"
 #include "kit/testing/WebPageQuery.h"
@@ -333,6 +334,12 @@ TEST_F(PageScriptTest, APageOfAForeignHostGetsNoBridge) {
     EXPECT_TRUE(logged("refused the message \"note\""));
     EXPECT_TRUE(logged("refused the prompt \"getUid\""));
     EXPECT_TRUE(logged("refused the object \"app\""));
+    // A long name is shortened for its line by whole characters.
+    std::string name;
+    for (int i = 0; i < 40; ++i) name += "车";
+    open("<script>'" + name + "' in window.webkit.messageHandlers;</script>", kForeignPage);
+    EXPECT_TRUE(logged("refused the message \"" + name.substr(0, 99) + "\""));
+    for (const auto& line : kit::log::captured()) EXPECT_TRUE(kit::text::isWellFormedUtf8(line)) << line;
     // The same page from the app's host reaches all three.
     open(page);
     publish();
