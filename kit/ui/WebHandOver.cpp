@@ -61,7 +61,7 @@ void WebHandOver::release(std::shared_ptr<void> large) {
     if (!large) return;
     auto work = largeWork();
     work->began();
-    dispatch::background([work, large = std::move(large)]() mutable {
+    dispatch::backgroundFirst([work, large = std::move(large)]() mutable {
         large.reset();
         work->ended();
     });

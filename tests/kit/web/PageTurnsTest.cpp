@@ -32,6 +32,7 @@
 #include "kit/web/ScriptEngine.h"
 #include "kit/web/WebDom.h"
 #include "tests/support/FoundationFixture.h"
+#include "tests/support/PoolHold.h"
 
 namespace pageturns_test {
 
@@ -39,19 +40,7 @@ using kit::WebView;
 
 constexpr const char* kOwnPage = "http://www.vantrel.test/p.html";
 
-// The background pool held busy (more jobs waiting than it has threads)
-// while it lives; then let go, and waited for until its work is done.
-struct Hold {
-    std::promise<void> go;
-    Hold() {
-        auto until = go.get_future().share();
-        for (int i = 0; i < 4; ++i) kit::dispatch::background([until] { until.wait(); });
-    }
-    ~Hold() {
-        go.set_value();
-        kit::dispatch::drainBackground();
-    }
-};
+using Hold = kit::testsupport::PoolHold;
 
 // The thread for work the loop's thread waits for held busy while it lives
 // (by work given up on at once, which then waits to be let go).
