@@ -58,7 +58,6 @@ void WebHandOver::prepare(std::function<void()> work, std::function<void()> hand
 void WebHandOver::inTurn(std::function<void()> work) { RunLoop::main().postInTurn(std::move(work)); }
 
 void WebHandOver::release(std::shared_ptr<void> large) {
-    if (!large) return;
     auto work = largeWork();
     work->began();
     dispatch::backgroundFirst([work, large = std::move(large)]() mutable {

@@ -25,7 +25,7 @@ public:
     // What a large page held goes: freed on the background pool, ahead of
     // the work waiting there (dropped there when this was the last hold);
     // the process's free memory is given back to the system once no large
-    // page's work is left there.
+    // page's work is left there (with nothing to free, only that).
     static void release(std::shared_ptr<void> large);
 };
 
