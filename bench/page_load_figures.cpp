@@ -2,9 +2,11 @@
 // loaded into web views on a window, on the system clock, the loop turned
 // until every view has finished loading and shown the page's picture.  The
 // page holds paragraphs, a picture and a script (none, one that reads the
-// tree, or one that changes a paragraph), so that the load takes in the
-// fetch, the parse, the script's tree, the layout, the scripts and the first
-// picture.  For each the tool prints when the page was first shown (its
+// tree, one that changes a paragraph, or one that changes a paragraph and
+// then runs past its time, so that its page is stopped), so that the load
+// takes in the fetch, the parse, the script's tree, the layout, the scripts
+// and the first picture (the 8 MB page also in four and eight views at
+// once).  For each the tool prints when the page was first shown (its
 // content sized), when the last view finished loading and when the last
 // picture arrived (seconds from the request), the longest turn of the loop
 // and the most main-thread processor time one turn took, the process's
@@ -94,13 +96,18 @@ int main(int argc, char** argv) {
         {"no script", ""},
         {"a script reads it", "var n = document.querySelectorAll('p').length;"},
         {"a script changes one", "document.querySelector('p').textContent = '车友会';"},
+        // Stopped every run, so that the turn that stops a page is measured
+        // each time: a later entry runs until its time is up.
+        {"a script changes one, is stopped",
+         "document.querySelector('p').textContent = '车友会'; setTimeout(function () { for (;;) {} }, 0);"},
     };
     struct Size {
         const char* name;
         std::size_t bytes;
         int views;
     };
-    const Size sizes[] = {{"300 KB", 300u << 10, 1}, {"1 MB", 1u << 20, 1}, {"8 MB", 8000u << 10, 1}, {"4 x 8 MB", 8000u << 10, 4}};
+    const Size sizes[] = {{"300 KB", 300u << 10, 1}, {"1 MB", 1u << 20, 1}, {"8 MB", 8000u << 10, 1}, {"4 x 8 MB", 8000u << 10, 4},
+                          {"8 x 8 MB", 8000u << 10, 8}};
     auto window = std::make_shared<kit::Window>(kit::Rect{0, 0, 375, 667});
     auto settle = [] {
         for (int i = 0; i < 3; ++i) {

@@ -30,13 +30,18 @@ public:
         for (auto& t : threads_) t.join();
     }
 
-    void submit(std::function<void()> work, std::function<void()> done) {
+    void submit(std::function<void()> work, std::function<void()> done, bool first = false) {
         {
             std::lock_guard<std::mutex> lock(mu_);
             if (threads_.empty()) {
                 for (int i = 0; i < kThreads; ++i) threads_.emplace_back([this] { serve(); });
             }
-            jobs_.push_back({std::move(work), std::move(done)});
+            Job job{std::move(work), std::move(done)};
+            if (first) {
+                jobs_.push_front(std::move(job));
+            } else {
+                jobs_.push_back(std::move(job));
+            }
             ++pending_;
         }
         wake_.notify_one();
@@ -52,8 +57,9 @@ public:
         return pending_ != 0;
     }
 
-private:
     static constexpr int kThreads = 2;
+
+private:
     struct Job {
         std::function<void()> work;
         std::function<void()> done;
@@ -105,6 +111,10 @@ TimerId after(double delaySeconds, std::function<void()> fn) {
 void background(std::function<void()> work, std::function<void()> done) {
     Pool::shared().submit(std::move(work), std::move(done));
 }
+
+void backgroundFirst(std::function<void()> work) { Pool::shared().submit(std::move(work), {}, true); }
+
+int backgroundThreads() { return Pool::kThreads; }
 
 void drainBackground() { Pool::shared().drain(); }
 

@@ -58,10 +58,9 @@ void WebHandOver::prepare(std::function<void()> work, std::function<void()> hand
 void WebHandOver::inTurn(std::function<void()> work) { RunLoop::main().postInTurn(std::move(work)); }
 
 void WebHandOver::release(std::shared_ptr<void> large) {
-    if (!large) return;
     auto work = largeWork();
     work->began();
-    dispatch::background([work, large = std::move(large)]() mutable {
+    dispatch::backgroundFirst([work, large = std::move(large)]() mutable {
         large.reset();
         work->ended();
     });

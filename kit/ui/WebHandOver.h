@@ -22,9 +22,10 @@ public:
     static void prepare(std::function<void()> work, std::function<void()> handOver);
     // A large page's work on the loop's thread, in its place in the queue.
     static void inTurn(std::function<void()> work);
-    // What a large page held goes: freed on the background pool (dropped
-    // there when this was the last hold); the process's free memory is given
-    // back to the system once no large page's work is left there.
+    // What a large page held goes: freed on the background pool, ahead of
+    // the work waiting there (dropped there when this was the last hold);
+    // the process's free memory is given back to the system once no large
+    // page's work is left there (with nothing to free, only that).
     static void release(std::shared_ptr<void> large);
 };
 

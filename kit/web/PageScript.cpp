@@ -2,8 +2,6 @@
 
 #include "kit/web/EngineApi.h"
 
-#include <malloc.h>
-
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -610,9 +608,11 @@ struct PageScript::Impl final : PageContext {
         if (stopped) {
             global = nullptr;
             hooks = nullptr;
-            dom.reset();
             JS_GC(cx);
-            malloc_trim(0);  // what the page took goes back to the system
+            // Its tree is freed, and what the page took given back to the
+            // system, off the loop's thread: for a large page either held
+            // the stopping turn a tenth of a second or more.
+            WebHandOver::release(std::shared_ptr<WebDom>(std::move(dom)));
         }
         if ((dirty || numberLater) && !stopped) layOutLater();
         return ok;

@@ -3,6 +3,7 @@
 #include <gumbo.h>
 
 #include <algorithm>
+#include <atomic>
 #include <charconv>
 #include <functional>
 #include <utility>
@@ -324,6 +325,14 @@ std::vector<std::unique_ptr<DomNode>> WebDom::parse(std::string_view html, DomNo
     return made;
 }
 
+namespace {
+std::atomic<std::size_t> treesAlive{0};
+}  // namespace
+
+WebDom::~WebDom() { --treesAlive; }
+
+std::size_t WebDom::alive() { return treesAlive; }
+
 WebDom::WebDom(std::string_view html) {
     auto top = parse(html, nullptr, false);
     if (!top.empty() && top.front()->kind == DomNode::Kind::Element) root_ = std::move(top.front());
@@ -339,6 +348,7 @@ WebDom::WebDom(std::string_view html) {
         n->tag = part;
         root_->children.push_back(std::move(n));
     }
+    ++treesAlive;
 }
 
 DomNode* WebDom::head() const {

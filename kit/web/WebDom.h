@@ -45,8 +45,11 @@ public:
     static constexpr const char* kNumberAttribute = "data-kit-node";
 
     explicit WebDom(std::string_view html);
+    ~WebDom();
     WebDom(const WebDom&) = delete;
     WebDom& operator=(const WebDom&) = delete;
+    // The trees not yet freed, on any thread (a large one goes off the loop's).
+    static std::size_t alive();
 
     DomNode* root() const { return root_.get(); }  // the html element
     DomNode* head() const;

@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <functional>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -13,6 +16,7 @@
 #include "kit/foundation/Timer.h"
 #include "kit/testing/RealWait.h"
 #include "tests/support/FoundationFixture.h"
+#include "tests/support/PoolHold.h"
 
 using kit::Clock;
 using kit::RunLoop;
@@ -112,6 +116,28 @@ TEST_F(RunLoopTest, BackgroundWorkRunsOffTheLoopAndReportsBackOnIt) {
     loop.runOnce(0);
     EXPECT_EQ(done, 6);
     for (auto id : workers) EXPECT_NE(id, loopThread);
+}
+
+// Work put first on a busy pool (what frees memory) runs ahead of the work
+// waiting there: one thread let go takes it next.
+TEST_F(RunLoopTest, BackgroundWorkPutFirstRunsAheadOfTheWorkWaiting) {
+    std::mutex mutex;
+    std::condition_variable noted;
+    std::vector<std::string> order;
+    auto note = [&](std::string what) {
+        return [&, what] {
+            std::lock_guard<std::mutex> lock(mutex);
+            order.push_back(what);
+            noted.notify_all();
+        };
+    };
+    kit::testsupport::PoolHold hold;
+    kit::dispatch::background(note("queued"));
+    kit::dispatch::backgroundFirst(note("first"));
+    hold.letGo(0);
+    std::unique_lock<std::mutex> lock(mutex);
+    noted.wait_for(lock, std::chrono::duration<double>(kit::testing::kRealWait), [&] { return order.size() == 2; });
+    EXPECT_EQ(order, (std::vector<std::string>{"first", "queued"}));
 }
 
 TEST_F(RunLoopTest, DispatchAfterUsesTheClockAndAsyncMainTheNextTurn) {

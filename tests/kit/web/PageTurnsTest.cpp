@@ -32,6 +32,7 @@
 #include "kit/web/ScriptEngine.h"
 #include "kit/web/WebDom.h"
 #include "tests/support/FoundationFixture.h"
+#include "tests/support/PoolHold.h"
 
 namespace pageturns_test {
 
@@ -39,19 +40,7 @@ using kit::WebView;
 
 constexpr const char* kOwnPage = "http://www.vantrel.test/p.html";
 
-// The background pool held busy (more jobs waiting than it has threads)
-// while it lives; then let go, and waited for until its work is done.
-struct Hold {
-    std::promise<void> go;
-    Hold() {
-        auto until = go.get_future().share();
-        for (int i = 0; i < 4; ++i) kit::dispatch::background([until] { until.wait(); });
-    }
-    ~Hold() {
-        go.set_value();
-        kit::dispatch::drainBackground();
-    }
-};
+using Hold = kit::testsupport::PoolHold;
 
 // The thread for work the loop's thread waits for held busy while it lives
 // (by work given up on at once, which then waits to be let go).
@@ -89,6 +78,15 @@ protected:
         FoundationTest::SetUp();
         // The page's own host reaches the app's messages.
         ASSERT_TRUE(kit::Settings::load(backend::BackendServer::defaultSettingsFile()));
+    }
+
+    // Pages' scripts stopped only by an entry past its half second.
+    static void stoppedOnlyPastTheirTime() {
+        kit::PageScriptLimits limits;
+        limits.seconds = 0.5;
+        limits.budgetSeconds = 3600;
+        limits.memoryGrowth = std::size_t(64) << 30;
+        WebView::setScriptEngine(std::make_shared<kit::ScriptEngine>(limits));
     }
 
     // A script that posts its number, padded with a comment to `units` code units.
@@ -441,6 +439,58 @@ TEST_F(PageTurnsTest, ALargePagesDocumentIsFreedOffTheLoopsThreadWhenThePageGoes
     EXPECT_TRUE(large.expired());
 }
 
+// The turn that stops a page's scripts frees nothing of it: its tree goes
+// off the loop's thread (it outlives that turn while the pool is busy, and
+// is freed once the pool is free), with what the page took given back to
+// the system there.  The page keeps what it shows and what it logged, the
+// stop its last line.
+TEST_F(PageTurnsTest, AStoppedPagesTreeIsFreedOffTheLoopsThread) {
+    stoppedOnlyPastTheirTime();
+    const std::string script =
+        "<script>document.getElementById('first').textContent = '新的'; console.log('changed');"
+        " setTimeout(function () { for (;;) {} }, 10);</script>";
+    struct Case {
+        const char* name;
+        std::string page;
+    };
+    const Case cases[] = {
+        {"a large page", largePage("车友会").insert(largePage("车友会").find("</body>"), script)},
+        {"a small page", "<html><body><p id=\"first\">车友会</p>" + script + "</body></html>"},
+    };
+    auto window = std::make_shared<kit::Window>(kit::Rect{0, 0, 375, 667});
+    for (const Case& c : cases) {
+        kit::log::clearCaptured();
+        auto web = std::make_shared<WebView>(kit::Rect{0, 0, 375, 667});
+        window->addSubview(web);
+        web->loadHTMLString(c.page, kOwnPage);
+        ASSERT_TRUE(kit::RunLoop::main().runUntil([&] { return !web->isLoading(); }, 600)) << c.name;
+        kit::dispatch::drainBackground();
+        const std::size_t trees = kit::WebDom::alive();
+        {
+            Hold hold;
+            kit::RunLoop::main().advance(0.02);
+            ASSERT_TRUE(dynamic_cast<const kit::PageScript&>(*web->scriptPage()).isStopped()) << c.name;
+            EXPECT_EQ(kit::WebDom::alive(), trees) << c.name << ": freed in the turn that stopped the page";
+        }
+        EXPECT_EQ(kit::WebDom::alive(), trees - 1) << c.name;
+        ASSERT_TRUE(web->shownDocument()) << c.name;
+        EXPECT_EQ(web->shownDocument()->innerText("first"), "新的") << c.name;
+        const auto lines = kit::log::captured();
+        const auto page = [&](const std::string& words) {
+            return std::find_if(lines.begin(), lines.end(),
+                                [&](const std::string& l) { return l.find(std::string(kOwnPage) + words) != std::string::npos; });
+        };
+        const auto changed = page(" console: changed");
+        const auto stopped = page(": scripts stopped, it ran past its time limit");
+        ASSERT_NE(stopped, lines.end()) << c.name;
+        EXPECT_LT(changed, stopped) << c.name;
+        EXPECT_EQ(std::count_if(lines.begin(), lines.end(), [](const std::string& l) { return l.find(kOwnPage) != std::string::npos; }),
+                  2)
+            << c.name;
+        web->removeFromSuperview();
+    }
+}
+
 }  // namespace pageturns_test
 
 namespace pageturns_test {
@@ -549,11 +599,7 @@ namespace pageturns_test {
 // is stopped, instead of holding the turn until it is done.  The read never
 // answers.
 TEST_F(PageTurnsTest, AReadWhoseLayoutOutlastsTheEntrysTimeStopsThePage) {
-    kit::PageScriptLimits limits;
-    limits.seconds = 0.5;
-    limits.budgetSeconds = 3600;
-    limits.memoryGrowth = std::size_t(64) << 30;
-    WebView::setScriptEngine(std::make_shared<kit::ScriptEngine>(limits));
+    stoppedOnlyPastTheirTime();
     const std::string read =
         "<script>setTimeout(function () { var a = document.getElementById('first'); a.textContent = '新的';"
         " window.webkit.messageHandlers.note.postMessage(getComputedStyle(a).display); }, 10);</script>";
