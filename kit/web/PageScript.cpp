@@ -4,6 +4,7 @@
 
 #include <malloc.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -227,6 +228,16 @@ struct PageScript::Impl final : PageContext {
         return v->replacingPage() ? nullptr : v->document();
     }
     void refuseOnce(const std::string& kind, const std::string& what) override { refuse(kind, what); }
+    bool arraysMade = false;
+    bool guardedArrays() override;
+    // The engine made a constructor the world could not guard (the stack or
+    // the heap ran out on the way): the script running ends here, uncatchable,
+    // before it can reach it, and none of the page's runs again.
+    bool unguarded() {
+        JS_ClearPendingException(cx);
+        stop("its world could not be guarded");
+        return false;
+    }
     void laterInPage(std::function<void()> work) override {
         inTurn([self = this, work = std::move(work)] {
             if (!self->stopped) work();
@@ -1555,24 +1566,64 @@ bool needPiece(JSContext* cx, PageScript::Impl& page, const PagePiece& piece) {
     return page.callHook("need", argv, &ignored);
 }
 
+bool isName(jsid id, const char* name) { return id.isString() && JS_LinearStringEqualsAscii(id.toLinearString(), name); }
+
+// The engine's typed arrays and buffers, made together: each makes the
+// others (a typed array's buffer, a buffer's views), as the engine does
+// without asking the global.
+constexpr const char* kArrayClasses[] = {"ArrayBuffer",  "SharedArrayBuffer", "Int8Array",     "Uint8Array",
+                                         "Uint8ClampedArray", "Int16Array",   "Uint16Array",   "Int32Array",
+                                         "Uint32Array",  "Float32Array",      "Float64Array",  "BigInt64Array",
+                                         "BigUint64Array"};
+
+bool namesArrays(jsid id) {
+    return std::any_of(std::begin(kArrayClasses), std::end(kArrayClasses), [&](const char* name) { return isName(id, name); });
+}
+
 bool resolvePageGlobal(JSContext* cx, JS::HandleObject global, JS::HandleId id, bool* resolved) {
     *resolved = false;
     PageScript::Impl* page = pageOfGlobal(global);
-    const bool modules = id.isString() && JS_LinearStringEqualsAscii(id.toLinearString(), "WebAssembly");
+    const bool modules = isName(id, "WebAssembly"), arrays = namesArrays(id);
     // Without the world's hooks (its script not yet run), no guard could be set: not made.
-    if (modules && (!page || !page->hooks)) return true;
-    if (!JS_ResolveStandardClass(cx, global, id, resolved)) return false;
+    if ((modules || arrays) && (!page || !page->hooks)) return true;
+    // A module's memory is a buffer, which the engine would make unguarded.
+    if ((modules || arrays) && !page->guardedArrays()) return false;
+    if (arrays) return JS_AlreadyHasOwnPropertyById(cx, global, id, resolved);
+    if (!JS_ResolveStandardClass(cx, global, id, resolved)) return modules ? page->unguarded() : false;
     if (*resolved) {
         if (!modules) return true;
         JS::RootedValueArray<1> argv(cx);
-        if (!JS_GetPropertyById(cx, global, id, argv[0])) return false;
         JS::RootedValue ignored(cx);
-        return page->callHook("modules", argv, &ignored);
+        if (!JS_GetPropertyById(cx, global, id, argv[0]) || !page->callHook("modules", argv, &ignored)) return page->unguarded();
+        return true;
     }
     const PagePiece* piece = pieceNaming(id);
     if (!piece || !page || !page->hooks) return true;
     return needPiece(cx, *page, *piece) && JS_AlreadyHasOwnPropertyById(cx, global, id, resolved);
 }
+
+}  // namespace
+
+// Made, and guarded by the world's script, when a page first names one of
+// them or a native first makes one (TextEncoder's bytes).
+bool PageScript::Impl::guardedArrays() {
+    if (arraysMade) return !stopped;
+    arraysMade = true;
+    JS::RootedObject g(cx, global);
+    JS::RootedValueVector names(cx);
+    for (const char* name : kArrayClasses) {
+        JSString* atom = JS_AtomizeAndPinString(cx, name);
+        if (!atom) return unguarded();
+        JS::RootedId id(cx, JS::PropertyKey::fromPinnedString(atom));
+        bool made = false;
+        if (!JS_ResolveStandardClass(cx, g, id, &made)) return unguarded();
+        if (made && !names.append(JS::StringValue(atom))) return unguarded();
+    }
+    JS::RootedValue ignored(cx);
+    return callHook("arrays", names, &ignored) || unguarded();
+}
+
+namespace {
 
 bool mayResolvePageGlobal(const JSAtomState& names, jsid id, JSObject* global) {
     return JS_MayResolveStandardClass(names, id, global) || pieceNaming(id);

@@ -623,19 +623,35 @@ TEST_F(PagePlatformTest, APieceOfTheWorldIsMadeWhenAScriptFirstReachesForIt) {
 // engine's own: not through a trap a page puts on every object's prototype
 // (which a guard's handler would otherwise inherit), nor as the constructor
 // of what the engine made.  Past its bound each is refused before the
-// engine starts on it.
+// engine starts on it.  The engine makes its typed arrays and buffers when
+// a page first reaches for one, whichever way it reaches, the page's traps
+// already set: each is guarded then, before the page has it.
 TEST_F(PagePlatformTest, TheGuardsHandAPageNoneOfTheEnginesOwnConstructors) {
-    load("/plain/guards");
     const std::string traps =
         "var seen = []; ['get', 'apply', 'construct', 'has', 'getOwnPropertyDescriptor', 'defineProperty', 'ownKeys'].forEach(k =>"
         " Object.defineProperty(Object.prototype, k, { configurable: true, get() { return function (target) { seen.push(target);"
         " return Reflect[k].apply(null, arguments); }; } }));";
-    eval(traps);
+    struct Way {
+        const char* name;
+        const char* reach;  // the first typed array or buffer constructor the page has
+    };
+    const Way ways[] = {
+        {"its name", "Uint8Array"},
+        {"a property of the window", "window['Float64Array']"},
+        {"its descriptor", "Object.getOwnPropertyDescriptor(globalThis, 'Int32Array').value"},
+        {"Reflect", "Reflect.get(window, 'Uint8ClampedArray')"},
+        {"TextEncoder's bytes", "new TextEncoder().encode('车').constructor"},
+        {"their buffer", "new TextEncoder().encode('车').buffer.constructor"},
+        {"a module's memory", "new WebAssembly.Memory({ initial: 1 }).buffer.constructor"},
+        {"globalThis replaced first", "(globalThis = {}, new TextEncoder().encode('车').constructor)"},
+    };
     struct Case {
         const char* script;
         const char* shows;
     };
     const Case cases[] = {
+        {"(function () { try { new made(65 * 1024 * 1024); return 'made'; } catch (e) { return e.message; } })()",
+         "The array is longer than a page may build"},
         {"'' + Uint8Array.from([1]).length + ArrayBuffer.isView(new Float64Array(1)) + RegExp('a').source + Function('return 1')()",
          "1truea1"},
         {"String(new Uint8Array(1).constructor === Uint8Array && new ArrayBuffer(1).constructor === ArrayBuffer)", "true"},
@@ -645,7 +661,14 @@ TEST_F(PagePlatformTest, TheGuardsHandAPageNoneOfTheEnginesOwnConstructors) {
          "The array is longer than a page may build"},
         {"String(seen.length)", "0"},
     };
-    for (const Case& c : cases) EXPECT_EQ(eval(c.script).stringValue(), c.shows) << c.script;
+    int page = 0;
+    for (const Way& way : ways) {
+        SCOPED_TRACE(std::string("reached first by ") + way.name);
+        load("/plain/guards" + std::to_string(page++));
+        eval(traps);
+        eval(std::string("var made = ") + way.reach + ";");
+        for (const Case& c : cases) EXPECT_EQ(eval(c.script).stringValue(), c.shows) << c.script;
+    }
 }
 
 }  // namespace pageplatform_test
