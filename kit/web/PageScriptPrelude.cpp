@@ -251,7 +251,10 @@ const regExpGuard = new MakeProxy(MakeRegExp, { __proto__: null,
 });
 Object.defineProperty(MakeRegExp.prototype, "constructor", { value: regExpGuard, writable: true, configurable: true });
 Object.defineProperty(globalThis, "RegExp", { value: regExpGuard, writable: true, configurable: true });
-function method(owner, key, body) { defineProperty(owner, key, { __proto__: null, configurable: true, writable: true, value: body }); }
+// One descriptor of no prototype for every method: a module's are added
+// once a page could have put a "get" on Object.prototype.
+const methodShape = { __proto__: null, configurable: true, writable: true, value: undefined };
+function method(owner, key, body) { methodShape.value = body; defineProperty(owner, key, methodShape); methodShape.value = undefined; }
 const compile = MakeRegExp.prototype.compile;
 if (typeof compile === "function") {
   method(MakeRegExp.prototype, "compile", { compile(p, f) { return apply(compile, this, patternOf("compile", p, f, false)); } }.compile);
