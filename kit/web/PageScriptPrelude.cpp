@@ -22,9 +22,11 @@ const { apply, construct } = Reflect, global = globalThis;
 const promiseThen = Promise.prototype.then;
 const defineProperty = Object.defineProperty, defineProperties = Object.defineProperties, getPrototypeOf = Object.getPrototypeOf;
 const describe = Object.getOwnPropertyDescriptor, hasOwn = Object.prototype.hasOwnProperty;
-const toNumber = Number, toText = String;
-// As Math's own, for the numbers they are given here: the set-up makes no
-// Math object, which the engine makes when a page first names it.
+const toText = String;
+// As Number's and Math's own, for what they are given here: the set-up
+// makes neither object, which the engine makes when a page first names one.
+// Negating converts as Number does (its valueOf called once, a BigInt kept).
+const toNumber = v => { const negated = -v; return typeof negated === "bigint" ? +`${-negated}` : -negated; };
 const trunc = v => v % 1 !== v % 1 ? v : v - v % 1 || v * 0;
 const max = (a, b) => a !== a ? a : b !== b ? b : a > b || (a === b && 1 / a > 0) ? a : b;
 const floor = v => { const t = trunc(v); return v < t ? t - 1 : t; };

@@ -671,4 +671,27 @@ TEST_F(PagePlatformTest, TheGuardsHandAPageNoneOfTheEnginesOwnConstructors) {
     }
 }
 
+// What the world's guards and classes are given is converted as the
+// engine's Number and Math convert it (the world takes neither object, so
+// that a page that names neither never makes them): a value's valueOf
+// called once, a BigInt as Number takes it, a fraction cut before a bound.
+TEST_F(PagePlatformTest, TheWorldConvertsWhatItIsGivenAsTheEngineDoes) {
+    load("/plain/conversions");
+    struct Case {
+        const char* script;
+        const char* shows;
+    };
+    const Case cases[] = {
+        {"String('a'.repeat(16 * 1024 * 1024 + 0.9).length)", "16777216"},
+        {"(function () { try { 'a'.repeat(16 * 1024 * 1024 + 1); return 'made'; } catch (e) { return e.message; } })()",
+         "The string is longer than a page may build"},
+        {"var calls = 0; 'ab'.repeat({ valueOf() { ++calls; return 2; } }) + calls", "abab1"},
+        {"String(new UIEvent('x', { detail: 2n ** 64n + 1n }).detail)", "18446744073709552000"},
+        {"[new MouseEvent('x', { clientX: '7.5' }).clientX, Object.is(new MouseEvent('x', { screenY: -0 }).screenY, 0),"
+         " new MouseEvent('x', { clientY: NaN }).clientY].join()",
+         "7.5,true,0"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(eval(c.script).stringValue(), c.shows) << c.script;
+}
+
 }  // namespace pageplatform_test
