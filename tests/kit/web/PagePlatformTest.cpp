@@ -671,6 +671,39 @@ TEST_F(PagePlatformTest, TheGuardsHandAPageNoneOfTheEnginesOwnConstructors) {
     }
 }
 
+// A page that runs out of stack as it first names a class the engine makes
+// unguarded (its arrays, WebAssembly) holds none of the engine's own: the
+// class is guarded, or the page's scripts end there, uncatchable, and run
+// no more.
+TEST_F(PagePlatformTest, APageOutOfStackAsItFirstNamesAGuardedClassHoldsNoneOfTheEnginesOwn) {
+    struct Case {
+        const char* before;  // run first, out of the deep calls
+        const char* name;
+        const char* use;  // past its bound
+        const char* refused;
+    };
+    const Case cases[] = {
+        {"", "Uint8Array", "new (new Uint8Array(1).constructor)(65 * 1024 * 1024)", "The array is longer than a page may build"},
+        {"new Uint8Array(1);", "WebAssembly", "new WebAssembly.Module(new Uint8Array((1 << 20) + 1))",
+         "The module for WebAssembly is longer than a page may build"},
+    };
+    int page = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        load("/plain/deep" + std::to_string(page++));
+        kit::log::clearCaptured();
+        eval(std::string(c.before) + "function deep() { try { deep(); } catch (e) { try { typeof " + c.name + "; } catch (f) {} } } deep();");
+        std::string error;
+        const Value used =
+            eval(std::string("(function () { try { ") + c.use + "; return 'made'; } catch (e) { return e.message; } })()", &error);
+        if (logged("scripts stopped, its world could not be guarded")) {
+            EXPECT_EQ(error, "the page's scripts were stopped");
+        } else {
+            EXPECT_EQ(used.stringValue(), c.refused);
+        }
+    }
+}
+
 // What the world's guards and classes are given is converted as the
 // engine's Number and Math convert it (the world takes neither object, so
 // that a page that names neither never makes them): a value's valueOf
