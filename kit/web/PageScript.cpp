@@ -1511,13 +1511,19 @@ std::uint64_t PageScript::Impl::fetchOwn(const std::string& method, const std::s
 
 namespace {
 
+// Whether a name is this text: its length first, which tells most names
+// apart for less (the global's hook is asked of every name a script adds).
+bool isText(JSLinearString* name, const char* text) {
+    return JS::GetLinearStringLength(name) == std::strlen(text) && JS_LinearStringEqualsAscii(name, text);
+}
+
 // The natives the world's script calls, each made when the script first
 // reaches for it (a page calls few of them), as the engine makes its own
 // classes when a script first names them.
 const JSFunctionSpec* nativeSpec(JSLinearString* name) {
     const auto find = [name](const JSFunctionSpec* specs) -> const JSFunctionSpec* {
         for (const JSFunctionSpec* f = specs; f && f->name; ++f) {
-            if (f->name.isString() && JS_LinearStringEqualsAscii(name, f->name.string())) return f;
+            if (f->name.isString() && isText(name, f->name.string())) return f;
         }
         return nullptr;
     };
@@ -1553,7 +1559,7 @@ const PagePiece* pieceNaming(jsid id) {
     if (!id.isString()) return nullptr;
     for (const PagePiece& piece : pagePieces()) {
         for (const char* const* name = piece.globals; name && *name; ++name) {
-            if (JS_LinearStringEqualsAscii(id.toLinearString(), *name)) return &piece;
+            if (isText(id.toLinearString(), *name)) return &piece;
         }
     }
     return nullptr;
@@ -1566,7 +1572,7 @@ bool needPiece(JSContext* cx, PageScript::Impl& page, const PagePiece& piece) {
     return page.callHook("need", argv, &ignored);
 }
 
-bool isName(jsid id, const char* name) { return id.isString() && JS_LinearStringEqualsAscii(id.toLinearString(), name); }
+bool isName(jsid id, const char* name) { return id.isString() && isText(id.toLinearString(), name); }
 
 // The engine's typed arrays and buffers, made together: each makes the
 // others (a typed array's buffer, a buffer's views), as the engine does
