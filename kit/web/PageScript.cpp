@@ -12,6 +12,7 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include <string_view>
 #include <tuple>
 #include <utility>
 #include <vector>
@@ -59,6 +60,32 @@ constexpr std::size_t kMaxScriptBytes = 2u * 1024 * 1024;
 constexpr double kMinInterval = 0.004;
 
 constexpr const char* kPreludeFile = "kit:page";
+
+// Whether code may hold a generator or an async function: each is written
+// with a "*" or the word async, neither of which an escape may spell.
+template <typename Char>
+bool mayHoldFunctionKinds(const Char* code, std::size_t length) {
+    constexpr std::string_view kAsync = "async";
+    for (std::size_t i = 0; i < length; ++i) {
+        if (code[i] == '*') return true;
+        if (code[i] == 'a' && length - i >= kAsync.size() &&
+            std::equal(kAsync.begin(), kAsync.end(), code + i, [](char a, Char c) { return Char(a) == c; })) {
+            return true;
+        }
+    }
+    return false;
+}
+
+bool mayHoldFunctionKinds(std::string_view code) { return mayHoldFunctionKinds(code.data(), code.size()); }
+
+bool mayHoldFunctionKinds(JSContext* cx, JSString* code) {
+    JSLinearString* linear = JS_EnsureLinearString(cx, code);
+    if (!linear) return true;
+    JS::AutoCheckCannotGC nogc;
+    const std::size_t length = JS::GetLinearStringLength(linear);
+    return JS::LinearStringHasLatin1Chars(linear) ? mayHoldFunctionKinds(JS::GetLatin1LinearStringChars(nogc, linear), length)
+                                                  : mayHoldFunctionKinds(JS::GetTwoByteLinearStringChars(nogc, linear), length);
+}
 
 // The page's world, and each piece of it made on first use, compiled once
 // per thread (a stencil belongs to the thread's engine) and instantiated
@@ -230,6 +257,10 @@ struct PageScript::Impl final : PageContext {
     void refuseOnce(const std::string& kind, const std::string& what) override { refuse(kind, what); }
     bool arraysMade = false;
     bool guardedArrays() override;
+    // The engine's generator and async function kinds, made and guarded
+    // before the first code that may hold such a function is compiled.
+    bool functionsMade = false;
+    bool guardedFunctions();
     // The engine made a constructor the world could not guard (the stack or
     // the heap ran out on the way): the script running ends here, uncatchable,
     // before it can reach it, and none of the page's runs again.
@@ -684,6 +715,7 @@ struct PageScript::Impl final : PageContext {
             JS_ReportErrorNumberUTF8(cx, tooLongError, nullptr, 0, name.c_str());
             return false;
         }
+        if (mayHoldFunctionKinds(code) && !guardedFunctions()) return false;
         JS::CompileOptions options(cx);
         options.setFileAndLine(file.c_str(), line);
         JS::SourceText<mozilla::Utf8Unit> source;
@@ -1223,6 +1255,8 @@ bool nPiece(JSContext* cx, unsigned argc, JS::Value* vp) {
     const auto pieces = pagePieces();
     for (std::size_t i = 0; i < pieces.size(); ++i) {
         if (!pieces[i].globals || name != pieces[i].name) continue;
+        PageScript::Impl* page = pageOf(cx);
+        if (page && mayHoldFunctionKinds(pieces[i].script) && !page->guardedFunctions()) return false;
         ++pageScriptPieces();
         return runWorldScript(cx, 1 + i, args.rval());
     }
@@ -1381,7 +1415,8 @@ const JSFunctionSpec kNatives[] = {
 bool codeAllowed(JSContext* cx, JS::RuntimeCode kind, JS::HandleString code) {
     PageScript::Impl* page = pageOf(cx);
     if (kind != JS::RuntimeCode::JS || !code || !page) return true;
-    return page->compiles(CodeWay::Eval, JS_GetStringLength(code));
+    return page->compiles(CodeWay::Eval, JS_GetStringLength(code)) &&
+           (!mayHoldFunctionKinds(cx, code) || page->guardedFunctions());
 }
 
 const JSSecurityCallbacks kSecurity = {&codeAllowed, nullptr};
@@ -1614,6 +1649,7 @@ bool resolvePageGlobal(JSContext* cx, JS::HandleObject global, JS::HandleId id, 
 // them or a native first makes one (TextEncoder's bytes).
 bool PageScript::Impl::guardedArrays() {
     if (arraysMade) return !stopped;
+    if (!hooks) return unguarded();  // the world's script has not run: nothing could guard them
     arraysMade = true;
     JS::RootedObject g(cx, global);
     JS::RootedValueVector names(cx);
@@ -1627,6 +1663,28 @@ bool PageScript::Impl::guardedArrays() {
     }
     JS::RootedValue ignored(cx);
     return callHook("arrays", names, &ignored) || unguarded();
+}
+
+bool PageScript::Impl::guardedFunctions() {
+    if (functionsMade) return !stopped;
+    if (!hooks) return unguarded();
+    functionsMade = true;
+    static constexpr std::string_view kSamples = "[function* () {}, async function () {}, async function* () {}]";
+    JS::CompileOptions options(cx);
+    options.setFileAndLine(kPreludeFile, 1);
+    JS::SourceText<mozilla::Utf8Unit> source;
+    JS::RootedValue made(cx);
+    if (!source.init(cx, kSamples.data(), kSamples.size(), JS::SourceOwnership::Borrowed) ||
+        !JS::Evaluate(cx, options, source, &made) || !made.isObject()) {
+        return unguarded();
+    }
+    JS::RootedObject samples(cx, &made.toObject());
+    JS::RootedValueArray<3> argv(cx);
+    for (unsigned i = 0; i < 3; ++i) {
+        if (!JS_GetElement(cx, samples, i, argv[i])) return unguarded();
+    }
+    JS::RootedValue ignored(cx);
+    return callHook("functions", argv, &ignored) || unguarded();
 }
 
 namespace {

@@ -191,28 +191,34 @@ function refuseCode(way, units, what) {
   if (!n.compiles(way, units)) throw tooLong("The " + what + " for " + way);
 }
 const MakeFunction = Function;
-each([Function, Object.getPrototypeOf(function* () {}).constructor,
-      Object.getPrototypeOf(async function () {}).constructor,
-      Object.getPrototypeOf(async function* () {}).constructor], made => {
-  const way = made.name;
-  const bound = args => {
-    let units = 0;
-    for (let i = 0; i < args.length; ++i) {
-      args[i] = typeof args[i] === "string" ? args[i] : `${args[i]}`;
-      units += args[i].length;
-    }
-    refuseCode(way, units, "code");
-  };
-  const guard = new MakeProxy(made, { __proto__: null,
-    apply(target, self, args) { bound(args); return apply(target, self, args); },
-    construct(target, args, newTarget) {
-      bound(args);
-      return construct(target, args, newTarget === guard ? target : newTarget);
-    }
+// The function constructors: Function's here, the generator and async kinds'
+// as the engine makes them, which it does for the first code that holds such
+// a function: PageScript guards them before that code is compiled.  So the
+// world's own scripts hold none (the engine would make them, unguarded, in
+// every page), and what is read here is the engine's own.
+function guardFunctions(kinds) {
+  each(kinds, made => {
+    const way = made.name;
+    const bound = args => {
+      let units = 0;
+      for (let i = 0; i < args.length; ++i) {
+        args[i] = typeof args[i] === "string" ? args[i] : `${args[i]}`;
+        units += args[i].length;
+      }
+      refuseCode(way, units, "code");
+    };
+    const guard = new MakeProxy(made, { __proto__: null,
+      apply(target, self, args) { bound(args); return apply(target, self, args); },
+      construct(target, args, newTarget) {
+        bound(args);
+        return construct(target, args, newTarget === guard ? target : newTarget);
+      }
+    });
+    defineProperty(made.prototype, "constructor", { __proto__: null, value: guard, writable: made === MakeFunction, configurable: true });
+    if (made === MakeFunction) defineProperty(global, "Function", { __proto__: null, value: guard, writable: true, configurable: true });
   });
-  Object.defineProperty(made.prototype, "constructor", { value: guard, writable: made === Function, configurable: true });
-  if (made === Function) Object.defineProperty(globalThis, "Function", { value: guard, writable: true, configurable: true });
-});
+}
+guardFunctions([MakeFunction]);
 // A pattern's source goes to the engine's pattern compiler, which runs to its
 // end as the script compiler does.  Every way a script builds a pattern from
 // a string is bounded: the constructor (however reached), compile, and the
@@ -561,6 +567,11 @@ return Object.assign({
   need(name) { need(name); },
   modules: guardModules,
   arrays: guardArrays,
+  // A function of each kind, made for this: its constructor is guarded.
+  functions(generator, asyncFunction, asyncGenerator) {
+    guardFunctions([getPrototypeOf(generator).constructor, getPrototypeOf(asyncFunction).constructor,
+                    getPrototypeOf(asyncGenerator).constructor]);
+  },
   // A promise the app's script gave: its value or reason told once it settles.
   settle(promise, token) {
     apply(promiseThen, promise, [v => {

@@ -669,6 +669,41 @@ TEST_F(PagePlatformTest, TheGuardsHandAPageNoneOfTheEnginesOwnConstructors) {
         eval(std::string("var made = ") + way.reach + ";");
         for (const Case& c : cases) EXPECT_EQ(eval(c.script).stringValue(), c.shows) << c.script;
     }
+    // The engine makes its generator and async function kinds for the first
+    // code that holds such a function, however that code reaches it (the
+    // app's script holding none itself); each kind is guarded before.  The
+    // traps are set after a tap's handler is compiled, as the event tapped
+    // is made of what a page may have put on Object.prototype.
+    struct Kind {
+        const char* name;
+        const char* reach;  // nullptr: the page's own script
+        bool trapsFirst = true;
+    };
+    const Kind kinds[] = {
+        {"the page's own script", nullptr},
+        {"the app's script", "window.made = (function* () {}).constructor"},
+        {"eval", "window.made = eval('(as' + 'ync function () {})').constructor"},
+        {"indirect eval", "window.made = (0, eval)('(function' + String.fromCharCode(42) + ' () {})').constructor"},
+        {"Function", "window.made = Function('return as' + 'ync () => 0')().constructor"},
+        {"a timer's text", "setTimeout('window.made = (as' + 'ync function' + String.fromCharCode(42) + ' () {}).constructor', 0)"},
+        {"an attribute",
+         "document.body.setAttribute('onclick', 'window.made = (function' + String.fromCharCode(42) + ' () {}).constructor');"
+         " document.body.click()",
+         false},
+    };
+    for (const Kind& way : kinds) {
+        SCOPED_TRACE(std::string("a function kind reached first by ") + way.name);
+        pageScript = way.reach ? "" : "window.made = (async function () {}).constructor;";
+        load("/page/kinds" + std::to_string(page++));
+        if (way.trapsFirst) eval(traps);
+        if (way.reach) eval(way.reach);
+        driver->advance(0.1);
+        if (!way.trapsFirst) eval(traps);
+        EXPECT_EQ(eval("(function () { try { made('x'.repeat(2 * 1024 * 1024)); return 'made'; } catch (e) { return e.name; } })()"
+                       " + (made === made.prototype.constructor) + seen.length")
+                      .stringValue(),
+                  "RangeErrortrue0");
+    }
 }
 
 // A page that runs out of stack as it first names a class the engine makes
