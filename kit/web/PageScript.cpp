@@ -98,9 +98,11 @@ JS::Stencil* worldStencil(JSContext* cx, std::size_t slot) {
     if (!stencil) {
         JS::CompileOptions options(cx);
         options.setFileAndLine(kPreludeFile, 1);
-        // Compiled whole: a page's world runs bytecode the stencil holds,
-        // where a function left for later was parsed again in every page.
-        options.setForceFullParse();
+        // Its functions are compiled whole once, off the thread, into the
+        // engine's cache, from which a page takes those it runs: a page no
+        // longer parses a function again, nor makes the scripts of the many
+        // it never runs.
+        options.setEagerDelazificationStrategy(JS::DelazificationOption::ConcurrentDepthFirst);
         const std::string code = slot ? pagePieceScript(pagePieces()[slot - 1]) : pageScriptPrelude();
         JS::SourceText<mozilla::Utf8Unit> source;
         if (!source.init(cx, code.data(), code.size(), JS::SourceOwnership::Borrowed)) return nullptr;
