@@ -5,9 +5,11 @@
 //
 //   bench_instruction_counts list        the operations and their runs
 //   bench_instruction_counts OPERATION   sets the operation up, runs it once
-//                                        to warm it, then `runs` times, each
-//                                        run inside countedRun(), the only
-//                                        function the script counts
+//                                        to warm it (a web page's then waits
+//                                        for the engine's helper thread), then
+//                                        `runs` times, each run inside
+//                                        countedRun(), the only function the
+//                                        script counts
 //
 // The stores run as bench_store_bench times them: a one-key update of a
 // store of n entries, a cold read (the cache forgotten before each run,
@@ -23,12 +25,16 @@
 // class to an element it made and never put in the page.  A page's world
 // made for the app's one-line script in a page without scripts.
 
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -218,6 +224,38 @@ std::vector<Operation> operations() {
     return ops;
 }
 
+// The processor time the process's other threads have used, in clock ticks.
+long otherThreadsTicks() {
+    long ticks = 0;
+    const std::string self = std::to_string(::gettid());
+    std::error_code ec;
+    for (const auto& task : std::filesystem::directory_iterator("/proc/self/task", ec)) {
+        if (task.path().filename() == self) continue;
+        std::ifstream stat(task.path() / "stat");
+        std::string line;
+        std::getline(stat, line);
+        // The fields after the command's closing parenthesis, from the third:
+        // user and system time are the 14th and 15th.
+        std::istringstream fields(line.substr(line.rfind(')') + 1));
+        std::string field;
+        for (int i = 3; i <= 15 && fields >> field; ++i) {
+            if (i >= 14) ticks += std::stol(field);
+        }
+    }
+    return ticks;
+}
+
+// Until the other threads have used no processor time for a second (a minute at most).
+void waitForOtherThreads() {
+    long last = -1;
+    for (int second = 0; second < 60; ++second) {
+        const long now = otherThreadsTicks();
+        if (now == last) return;
+        last = now;
+        std::this_thread::sleep_for(std::chrono::seconds(1));
+    }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -235,6 +273,10 @@ int main(int argc, char** argv) {
         op.setUp(prepare, run);
         prepare();
         run();
+        // The engine compiles the world's functions once, on a helper thread,
+        // as the first world is made (PageScript): the pages counted are those
+        // after, as all of an app's are but its first few.
+        if (op.name.starts_with("web_")) waitForOtherThreads();
         for (int i = 0; i < op.runs; ++i) {
             prepare();
             benchcount::countedRun(run);

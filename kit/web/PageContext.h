@@ -50,6 +50,10 @@ public:
     virtual void laterInPage(std::function<void()> work) = 0;
     // A refusal, logged the first time of its kind only.
     virtual void refuseOnce(const std::string& kind, const std::string& what) = 0;
+    // The engine's typed arrays and buffers, made and guarded as when a
+    // page first names one, before a native makes one: false when they could
+    // not be (the page's scripts end).
+    virtual bool guardedArrays() = 0;
 
 protected:
     ~PageContext() = default;

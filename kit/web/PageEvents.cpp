@@ -58,10 +58,13 @@ class Event {
     defineProperty(this, "cancelable", { value: !!cancelable });
   }
 }
+// The phases, added in one call to each (a call for each costs the engine more).
+const eventPhases = {};
 each([["NONE", 0], ["CAPTURING_PHASE", 1], ["AT_TARGET", 2], ["BUBBLING_PHASE", 3]], ([name, value]) => {
-  defineProperty(Event, name, { value, enumerable: true });
-  defineProperty(Event.prototype, name, { value, enumerable: true });
+  eventPhases[name] = { value, enumerable: true };
 });
+defineProperties(Event, eventPhases);
+defineProperties(Event.prototype, eventPhases);
 class CustomEvent extends Event {
   constructor(type, init) {
     super(type, init);

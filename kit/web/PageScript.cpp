@@ -2,6 +2,7 @@
 
 #include "kit/web/EngineApi.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -9,6 +10,7 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include <string_view>
 #include <tuple>
 #include <utility>
 #include <vector>
@@ -57,6 +59,32 @@ constexpr double kMinInterval = 0.004;
 
 constexpr const char* kPreludeFile = "kit:page";
 
+// Whether code may hold a generator or an async function: each is written
+// with a "*" or the word async, neither of which an escape may spell.
+template <typename Char>
+bool mayHoldFunctionKinds(const Char* code, std::size_t length) {
+    constexpr std::string_view kAsync = "async";
+    for (std::size_t i = 0; i < length; ++i) {
+        if (code[i] == '*') return true;
+        if (code[i] == 'a' && length - i >= kAsync.size() &&
+            std::equal(kAsync.begin(), kAsync.end(), code + i, [](char a, Char c) { return Char(a) == c; })) {
+            return true;
+        }
+    }
+    return false;
+}
+
+bool mayHoldFunctionKinds(std::string_view code) { return mayHoldFunctionKinds(code.data(), code.size()); }
+
+bool mayHoldFunctionKinds(JSContext* cx, JSString* code) {
+    JSLinearString* linear = JS_EnsureLinearString(cx, code);
+    if (!linear) return true;
+    JS::AutoCheckCannotGC nogc;
+    const std::size_t length = JS::GetLinearStringLength(linear);
+    return JS::LinearStringHasLatin1Chars(linear) ? mayHoldFunctionKinds(JS::GetLatin1LinearStringChars(nogc, linear), length)
+                                                  : mayHoldFunctionKinds(JS::GetTwoByteLinearStringChars(nogc, linear), length);
+}
+
 // The page's world, and each piece of it made on first use, compiled once
 // per thread (a stencil belongs to the thread's engine) and instantiated
 // into each page's global: the world's core (slot 0) into every page, a
@@ -68,9 +96,11 @@ JS::Stencil* worldStencil(JSContext* cx, std::size_t slot) {
     if (!stencil) {
         JS::CompileOptions options(cx);
         options.setFileAndLine(kPreludeFile, 1);
-        // Compiled whole: a page's world runs bytecode the stencil holds,
-        // where a function left for later was parsed again in every page.
-        options.setForceFullParse();
+        // Its functions are compiled whole once, off the thread, into the
+        // engine's cache, from which a page takes those it runs: a page no
+        // longer parses a function again, nor makes the scripts of the many
+        // it never runs.
+        options.setEagerDelazificationStrategy(JS::DelazificationOption::ConcurrentDepthFirst);
         const std::string code = slot ? pagePieceScript(pagePieces()[slot - 1]) : pageScriptPrelude();
         JS::SourceText<mozilla::Utf8Unit> source;
         if (!source.init(cx, code.data(), code.size(), JS::SourceOwnership::Borrowed)) return nullptr;
@@ -225,6 +255,20 @@ struct PageScript::Impl final : PageContext {
         return v->replacingPage() ? nullptr : v->document();
     }
     void refuseOnce(const std::string& kind, const std::string& what) override { refuse(kind, what); }
+    bool arraysMade = false;
+    bool guardedArrays() override;
+    // The engine's generator and async function kinds, made and guarded
+    // before the first code that may hold such a function is compiled.
+    bool functionsMade = false;
+    bool guardedFunctions();
+    // The engine made a constructor the world could not guard (the stack or
+    // the heap ran out on the way): the script running ends here, uncatchable,
+    // before it can reach it, and none of the page's runs again.
+    bool unguarded() {
+        JS_ClearPendingException(cx);
+        stop("its world could not be guarded");
+        return false;
+    }
     void laterInPage(std::function<void()> work) override {
         inTurn([self = this, work = std::move(work)] {
             if (!self->stopped) work();
@@ -673,6 +717,7 @@ struct PageScript::Impl final : PageContext {
             JS_ReportErrorNumberUTF8(cx, tooLongError, nullptr, 0, name.c_str());
             return false;
         }
+        if (mayHoldFunctionKinds(code) && !guardedFunctions()) return false;
         JS::CompileOptions options(cx);
         options.setFileAndLine(file.c_str(), line);
         JS::SourceText<mozilla::Utf8Unit> source;
@@ -1212,6 +1257,8 @@ bool nPiece(JSContext* cx, unsigned argc, JS::Value* vp) {
     const auto pieces = pagePieces();
     for (std::size_t i = 0; i < pieces.size(); ++i) {
         if (!pieces[i].globals || name != pieces[i].name) continue;
+        PageScript::Impl* page = pageOf(cx);
+        if (page && mayHoldFunctionKinds(pieces[i].script) && !page->guardedFunctions()) return false;
         ++pageScriptPieces();
         return runWorldScript(cx, 1 + i, args.rval());
     }
@@ -1370,7 +1417,8 @@ const JSFunctionSpec kNatives[] = {
 bool codeAllowed(JSContext* cx, JS::RuntimeCode kind, JS::HandleString code) {
     PageScript::Impl* page = pageOf(cx);
     if (kind != JS::RuntimeCode::JS || !code || !page) return true;
-    return page->compiles(CodeWay::Eval, JS_GetStringLength(code));
+    return page->compiles(CodeWay::Eval, JS_GetStringLength(code)) &&
+           (!mayHoldFunctionKinds(cx, code) || page->guardedFunctions());
 }
 
 const JSSecurityCallbacks kSecurity = {&codeAllowed, nullptr};
@@ -1500,13 +1548,19 @@ std::uint64_t PageScript::Impl::fetchOwn(const std::string& method, const std::s
 
 namespace {
 
+// Whether a name is this text: its length first, which tells most names
+// apart for less (the global's hook is asked of every name a script adds).
+bool isText(JSLinearString* name, const char* text) {
+    return JS::GetLinearStringLength(name) == std::strlen(text) && JS_LinearStringEqualsAscii(name, text);
+}
+
 // The natives the world's script calls, each made when the script first
 // reaches for it (a page calls few of them), as the engine makes its own
 // classes when a script first names them.
 const JSFunctionSpec* nativeSpec(JSLinearString* name) {
     const auto find = [name](const JSFunctionSpec* specs) -> const JSFunctionSpec* {
         for (const JSFunctionSpec* f = specs; f && f->name; ++f) {
-            if (f->name.isString() && JS_LinearStringEqualsAscii(name, f->name.string())) return f;
+            if (f->name.isString() && isText(name, f->name.string())) return f;
         }
         return nullptr;
     };
@@ -1542,7 +1596,7 @@ const PagePiece* pieceNaming(jsid id) {
     if (!id.isString()) return nullptr;
     for (const PagePiece& piece : pagePieces()) {
         for (const char* const* name = piece.globals; name && *name; ++name) {
-            if (JS_LinearStringEqualsAscii(id.toLinearString(), *name)) return &piece;
+            if (isText(id.toLinearString(), *name)) return &piece;
         }
     }
     return nullptr;
@@ -1555,24 +1609,87 @@ bool needPiece(JSContext* cx, PageScript::Impl& page, const PagePiece& piece) {
     return page.callHook("need", argv, &ignored);
 }
 
+bool isName(jsid id, const char* name) { return id.isString() && isText(id.toLinearString(), name); }
+
+// The engine's typed arrays and buffers, made together: each makes the
+// others (a typed array's buffer, a buffer's views), as the engine does
+// without asking the global.
+constexpr const char* kArrayClasses[] = {"ArrayBuffer",  "SharedArrayBuffer", "Int8Array",     "Uint8Array",
+                                         "Uint8ClampedArray", "Int16Array",   "Uint16Array",   "Int32Array",
+                                         "Uint32Array",  "Float32Array",      "Float64Array",  "BigInt64Array",
+                                         "BigUint64Array"};
+
+bool namesArrays(jsid id) {
+    return std::any_of(std::begin(kArrayClasses), std::end(kArrayClasses), [&](const char* name) { return isName(id, name); });
+}
+
 bool resolvePageGlobal(JSContext* cx, JS::HandleObject global, JS::HandleId id, bool* resolved) {
     *resolved = false;
     PageScript::Impl* page = pageOfGlobal(global);
-    const bool modules = id.isString() && JS_LinearStringEqualsAscii(id.toLinearString(), "WebAssembly");
+    const bool modules = isName(id, "WebAssembly"), arrays = namesArrays(id);
     // Without the world's hooks (its script not yet run), no guard could be set: not made.
-    if (modules && (!page || !page->hooks)) return true;
-    if (!JS_ResolveStandardClass(cx, global, id, resolved)) return false;
+    if ((modules || arrays) && (!page || !page->hooks)) return true;
+    // A module's memory is a buffer, which the engine would make unguarded.
+    if ((modules || arrays) && !page->guardedArrays()) return false;
+    if (arrays) return JS_AlreadyHasOwnPropertyById(cx, global, id, resolved);
+    if (!JS_ResolveStandardClass(cx, global, id, resolved)) return modules ? page->unguarded() : false;
     if (*resolved) {
         if (!modules) return true;
         JS::RootedValueArray<1> argv(cx);
-        if (!JS_GetPropertyById(cx, global, id, argv[0])) return false;
         JS::RootedValue ignored(cx);
-        return page->callHook("modules", argv, &ignored);
+        if (!JS_GetPropertyById(cx, global, id, argv[0]) || !page->callHook("modules", argv, &ignored)) return page->unguarded();
+        return true;
     }
     const PagePiece* piece = pieceNaming(id);
     if (!piece || !page || !page->hooks) return true;
     return needPiece(cx, *page, *piece) && JS_AlreadyHasOwnPropertyById(cx, global, id, resolved);
 }
+
+}  // namespace
+
+// Made, and guarded by the world's script, when a page first names one of
+// them or a native first makes one (TextEncoder's bytes).
+bool PageScript::Impl::guardedArrays() {
+    if (arraysMade) return !stopped;
+    if (!hooks) return unguarded();  // the world's script has not run: nothing could guard them
+    arraysMade = true;
+    JS::RootedObject g(cx, global);
+    JS::RootedValueVector names(cx);
+    for (const char* name : kArrayClasses) {
+        JSString* atom = JS_AtomizeAndPinString(cx, name);
+        if (!atom) return unguarded();
+        JS::RootedId id(cx, JS::PropertyKey::fromPinnedString(atom));
+        bool made = false;
+        if (!JS_ResolveStandardClass(cx, g, id, &made)) return unguarded();
+        if (made && !names.append(JS::StringValue(atom))) return unguarded();
+    }
+    JS::RootedValue ignored(cx);
+    return callHook("arrays", names, &ignored) || unguarded();
+}
+
+bool PageScript::Impl::guardedFunctions() {
+    if (functionsMade) return !stopped;
+    if (!hooks) return unguarded();
+    functionsMade = true;
+    static constexpr std::string_view kSamples = "[function* () {}, async function () {}, async function* () {}]";
+    JS::CompileOptions options(cx);
+    options.setFileAndLine(kPreludeFile, 1);
+    JS::SourceText<mozilla::Utf8Unit> source;
+    JS::RootedValue made(cx);
+    if (!source.init(cx, kSamples.data(), kSamples.size(), JS::SourceOwnership::Borrowed) ||
+        !JS::Evaluate(cx, options, source, &made) || !made.isObject()) {
+        return unguarded();
+    }
+    JS::RootedObject samples(cx, &made.toObject());
+    JS::RootedValueArray<3> argv(cx);
+    for (unsigned i = 0; i < 3; ++i) {
+        if (!JS_GetElement(cx, samples, i, argv[i])) return unguarded();
+    }
+    JS::RootedValue ignored(cx);
+    return callHook("functions", argv, &ignored) || unguarded();
+}
+
+namespace {
 
 bool mayResolvePageGlobal(const JSAtomState& names, jsid id, JSObject* global) {
     return JS_MayResolveStandardClass(names, id, global) || pieceNaming(id);

@@ -18,11 +18,18 @@ delete globalThis.__kitNatives;
 // runs: a page may replace the globals and methods of its world, and a
 // guard that looked them up when called would measure what the page says.
 // Values are converted once, and what was counted is what the engine gets.
-const { apply, construct } = Reflect;
+const { apply, construct } = Reflect, global = globalThis;
 const promiseThen = Promise.prototype.then;
 const defineProperty = Object.defineProperty, defineProperties = Object.defineProperties, getPrototypeOf = Object.getPrototypeOf;
 const describe = Object.getOwnPropertyDescriptor, hasOwn = Object.prototype.hasOwnProperty;
-const toNumber = Number, toText = String, trunc = Math.trunc, max = Math.max, floor = Math.floor;
+const toText = String;
+// As Number's and Math's own, for what they are given here: the set-up
+// makes neither object, which the engine makes when a page first names one.
+// Negating converts as Number does (its valueOf called once, a BigInt kept).
+const toNumber = v => { const negated = -v; return typeof negated === "bigint" ? +`${-negated}` : -negated; };
+const trunc = v => v % 1 !== v % 1 ? v : v - v % 1 || v * 0;
+const max = (a, b) => a !== a ? a : b !== b ? b : a > b || (a === b && 1 / a > 0) ? a : b;
+const floor = v => { const t = trunc(v); return v < t ? t - 1 : t; };
 const MakeArray = Array, arrayFrom = Array.from, MakeRangeError = RangeError, MakeTypeError = TypeError;
 const MakeProxy = Proxy, MakeSymbol = Symbol, MakeMap = Map, MakeObject = Object, ownKeys = Object.keys;
 const indexOf = String.prototype.indexOf, includes = String.prototype.includes;
@@ -133,44 +140,49 @@ each(["replace", "replaceAll"], name => bounded(String.prototype, name, (s, args
 // (no copy), as a copy of a typed array (whose length the engine knows), or
 // of the items of any other object, taken here once into an array of the
 // engine's own (a page could tell one length and then hand over another).
-each(["ArrayBuffer", "SharedArrayBuffer", "Int8Array", "Uint8Array", "Uint8ClampedArray", "Int16Array",
-      "Uint16Array", "Int32Array", "Uint32Array", "Float32Array", "Float64Array", "BigInt64Array", "BigUint64Array"], name => {
-  const made = globalThis[name];
-  if (typeof made !== "function") return;
-  const width = made.BYTES_PER_ELEMENT || 1, buffer = width === 1 && name.endsWith("Buffer");
-  const lengthOf = a => typeof a === "symbol" || typeof a === "bigint" ? 0 : toNumber(a);
-  const bytesOf = args => {
-    const a = args[0];
-    if (buffer || a === null || (typeof a !== "object" && typeof a !== "function")) {
-      if (typeof a === "object" && a !== null || typeof a === "function") args[0] = toNumber(a);
-      return lengthOf(args[0]) * width;
-    }
-    const items = n.typedLength(a);
-    if (items >= 0) return items * width;
-    if (items === -2) return 0;
-    let copy;
-    if (a[symbols.iterator] === undefined || a[symbols.iterator] === null) {
-      // Its length read once, as the engine would, and its items by that.
-      const length = lengthOf(a.length);
-      if (!(length * width <= maxArray)) return length * width;
-      copy = [];
-      for (let i = 0; i < length; ++i) copy[i] = a[i];
-    } else {
-      copy = apply(arrayFrom, MakeArray, [a]);
-    }
-    args[0] = copy;
-    return copy.length * width;
-  };
-  // A handler of no prototype: a trap a page put on Object.prototype would be
-  // handed the engine's own constructor.  The arrays the engine makes name
-  // the guard as their constructor too.
-  const guard = new MakeProxy(made, { __proto__: null, construct(target, args, newTarget) {
-    if (bytesOf(args) > maxArray) throw tooLong("The array");
-    return construct(target, args, newTarget === guard ? target : newTarget);
-  } });
-  defineProperty(made.prototype, "constructor", { value: guard, writable: true, configurable: true });
-  defineProperty(globalThis, name, { value: guard, writable: true, configurable: true });
-});
+// The engine makes its typed arrays and buffers together when a page first
+// names one, or a native first makes one (PageScript's resolve hook), and
+// each is guarded then, before the page has it: what is read or called here
+// is the engine's own, as a page may have changed the rest by then.
+function guardArrays(...names) {
+  each(names, name => {
+    const own = describe(global, name), made = own && own.value;
+    if (typeof made !== "function") return;
+    const perItem = describe(made, "BYTES_PER_ELEMENT"), width = perItem ? perItem.value : 1, buffer = !perItem;
+    const lengthOf = a => typeof a === "symbol" || typeof a === "bigint" ? 0 : toNumber(a);
+    const bytesOf = args => {
+      const a = args[0];
+      if (buffer || a === null || (typeof a !== "object" && typeof a !== "function")) {
+        if (typeof a === "object" && a !== null || typeof a === "function") args[0] = toNumber(a);
+        return lengthOf(args[0]) * width;
+      }
+      const items = n.typedLength(a);
+      if (items >= 0) return items * width;
+      if (items === -2) return 0;
+      let copy;
+      if (a[symbols.iterator] === undefined || a[symbols.iterator] === null) {
+        // Its length read once, as the engine would, and its items by that.
+        const length = lengthOf(a.length);
+        if (!(length * width <= maxArray)) return length * width;
+        copy = [];
+        for (let i = 0; i < length; ++i) copy[i] = a[i];
+      } else {
+        copy = apply(arrayFrom, MakeArray, [a]);
+      }
+      args[0] = copy;
+      return copy.length * width;
+    };
+    // A handler of no prototype: a trap a page put on Object.prototype would be
+    // handed the engine's own constructor.  The arrays the engine makes name
+    // the guard as their constructor too.
+    const guard = new MakeProxy(made, { __proto__: null, construct(target, args, newTarget) {
+      if (bytesOf(args) > maxArray) throw tooLong("The array");
+      return construct(target, args, newTarget === guard ? target : newTarget);
+    } });
+    defineProperty(made.prototype, "constructor", { __proto__: null, value: guard, writable: true, configurable: true });
+    defineProperty(global, name, { __proto__: null, value: guard, writable: true, configurable: true });
+  });
+}
 // Code for the compiler is bounded by its length, as the app rules
 // (n.compiles); eval's by the engine, which asks the app too.  A function
 // constructor first builds its code from its arguments, which are counted
@@ -179,28 +191,34 @@ function refuseCode(way, units, what) {
   if (!n.compiles(way, units)) throw tooLong("The " + what + " for " + way);
 }
 const MakeFunction = Function;
-each([Function, Object.getPrototypeOf(function* () {}).constructor,
-      Object.getPrototypeOf(async function () {}).constructor,
-      Object.getPrototypeOf(async function* () {}).constructor], made => {
-  const way = made.name;
-  const bound = args => {
-    let units = 0;
-    for (let i = 0; i < args.length; ++i) {
-      args[i] = typeof args[i] === "string" ? args[i] : `${args[i]}`;
-      units += args[i].length;
-    }
-    refuseCode(way, units, "code");
-  };
-  const guard = new MakeProxy(made, { __proto__: null,
-    apply(target, self, args) { bound(args); return apply(target, self, args); },
-    construct(target, args, newTarget) {
-      bound(args);
-      return construct(target, args, newTarget === guard ? target : newTarget);
-    }
+// The function constructors: Function's here, the generator and async kinds'
+// as the engine makes them, which it does for the first code that holds such
+// a function: PageScript guards them before that code is compiled.  So the
+// world's own scripts hold none (the engine would make them, unguarded, in
+// every page), and what is read here is the engine's own.
+function guardFunctions(kinds) {
+  each(kinds, made => {
+    const way = made.name;
+    const bound = args => {
+      let units = 0;
+      for (let i = 0; i < args.length; ++i) {
+        args[i] = typeof args[i] === "string" ? args[i] : `${args[i]}`;
+        units += args[i].length;
+      }
+      refuseCode(way, units, "code");
+    };
+    const guard = new MakeProxy(made, { __proto__: null,
+      apply(target, self, args) { bound(args); return apply(target, self, args); },
+      construct(target, args, newTarget) {
+        bound(args);
+        return construct(target, args, newTarget === guard ? target : newTarget);
+      }
+    });
+    defineProperty(made.prototype, "constructor", { __proto__: null, value: guard, writable: made === MakeFunction, configurable: true });
+    if (made === MakeFunction) defineProperty(global, "Function", { __proto__: null, value: guard, writable: true, configurable: true });
   });
-  Object.defineProperty(made.prototype, "constructor", { value: guard, writable: made === Function, configurable: true });
-  if (made === Function) Object.defineProperty(globalThis, "Function", { value: guard, writable: true, configurable: true });
-});
+}
+guardFunctions([MakeFunction]);
 // A pattern's source goes to the engine's pattern compiler, which runs to its
 // end as the script compiler does.  Every way a script builds a pattern from
 // a string is bounded: the constructor (however reached), compile, and the
@@ -241,7 +259,10 @@ const regExpGuard = new MakeProxy(MakeRegExp, { __proto__: null,
 });
 Object.defineProperty(MakeRegExp.prototype, "constructor", { value: regExpGuard, writable: true, configurable: true });
 Object.defineProperty(globalThis, "RegExp", { value: regExpGuard, writable: true, configurable: true });
-function method(owner, key, body) { defineProperty(owner, key, { configurable: true, writable: true, value: body }); }
+// One descriptor of no prototype for every method: a module's are added
+// once a page could have put a "get" on Object.prototype.
+const methodShape = { __proto__: null, configurable: true, writable: true, value: undefined };
+function method(owner, key, body) { methodShape.value = body; defineProperty(owner, key, methodShape); methodShape.value = undefined; }
 const compile = MakeRegExp.prototype.compile;
 if (typeof compile === "function") {
   method(MakeRegExp.prototype, "compile", { compile(p, f) { return apply(compile, this, patternOf("compile", p, f, false)); } }.compile);
@@ -511,7 +532,7 @@ function need(name) {
   made = madePieces[name] = n.piece(name)(pieceScope);
   const members = { __proto__: null };
   each(ownKeys(made), k => { members[k] = { __proto__: null, value: made[k], writable: true, configurable: true }; });
-  defineProperties(globalThis, members);
+  defineProperties(global, members);
   return made;
 }
 // All in one call, which costs the engine less than a call for each.
@@ -545,6 +566,12 @@ return Object.assign({
   publish,
   need(name) { need(name); },
   modules: guardModules,
+  arrays: guardArrays,
+  // A function of each kind, made for this: its constructor is guarded.
+  functions(generator, asyncFunction, asyncGenerator) {
+    guardFunctions([getPrototypeOf(generator).constructor, getPrototypeOf(asyncFunction).constructor,
+                    getPrototypeOf(asyncGenerator).constructor]);
+  },
   // A promise the app's script gave: its value or reason told once it settles.
   settle(promise, token) {
     apply(promiseThen, promise, [v => {

@@ -13,7 +13,8 @@ namespace kit {
 namespace {
 
 // A string as a new Uint8Array of its UTF-8 bytes.
-bool codingEncode(JSContext* cx, JS::CallArgs& args, PageContext&) {
+bool codingEncode(JSContext* cx, JS::CallArgs& args, PageContext& page) {
+    if (!page.guardedArrays()) return false;
     JS::RootedString s(cx, JS::ToString(cx, args.get(0)));
     if (!s) return false;
     JSLinearString* linear = JS_EnsureLinearString(cx, s);

@@ -623,19 +623,35 @@ TEST_F(PagePlatformTest, APieceOfTheWorldIsMadeWhenAScriptFirstReachesForIt) {
 // engine's own: not through a trap a page puts on every object's prototype
 // (which a guard's handler would otherwise inherit), nor as the constructor
 // of what the engine made.  Past its bound each is refused before the
-// engine starts on it.
+// engine starts on it.  The engine makes its typed arrays and buffers when
+// a page first reaches for one, whichever way it reaches, the page's traps
+// already set: each is guarded then, before the page has it.
 TEST_F(PagePlatformTest, TheGuardsHandAPageNoneOfTheEnginesOwnConstructors) {
-    load("/plain/guards");
     const std::string traps =
         "var seen = []; ['get', 'apply', 'construct', 'has', 'getOwnPropertyDescriptor', 'defineProperty', 'ownKeys'].forEach(k =>"
         " Object.defineProperty(Object.prototype, k, { configurable: true, get() { return function (target) { seen.push(target);"
         " return Reflect[k].apply(null, arguments); }; } }));";
-    eval(traps);
+    struct Way {
+        const char* name;
+        const char* reach;  // the first typed array or buffer constructor the page has
+    };
+    const Way ways[] = {
+        {"its name", "Uint8Array"},
+        {"a property of the window", "window['Float64Array']"},
+        {"its descriptor", "Object.getOwnPropertyDescriptor(globalThis, 'Int32Array').value"},
+        {"Reflect", "Reflect.get(window, 'Uint8ClampedArray')"},
+        {"TextEncoder's bytes", "new TextEncoder().encode('车').constructor"},
+        {"their buffer", "new TextEncoder().encode('车').buffer.constructor"},
+        {"a module's memory", "new WebAssembly.Memory({ initial: 1 }).buffer.constructor"},
+        {"globalThis replaced first", "(globalThis = {}, new TextEncoder().encode('车').constructor)"},
+    };
     struct Case {
         const char* script;
         const char* shows;
     };
     const Case cases[] = {
+        {"(function () { try { new made(65 * 1024 * 1024); return 'made'; } catch (e) { return e.message; } })()",
+         "The array is longer than a page may build"},
         {"'' + Uint8Array.from([1]).length + ArrayBuffer.isView(new Float64Array(1)) + RegExp('a').source + Function('return 1')()",
          "1truea1"},
         {"String(new Uint8Array(1).constructor === Uint8Array && new ArrayBuffer(1).constructor === ArrayBuffer)", "true"},
@@ -644,6 +660,104 @@ TEST_F(PagePlatformTest, TheGuardsHandAPageNoneOfTheEnginesOwnConstructors) {
         {"(function () { try { new (new Int32Array(1).subarray(0).constructor)(17 * 1024 * 1024); return 'made'; } catch (e) { return e.message; } })()",
          "The array is longer than a page may build"},
         {"String(seen.length)", "0"},
+    };
+    int page = 0;
+    for (const Way& way : ways) {
+        SCOPED_TRACE(std::string("reached first by ") + way.name);
+        load("/plain/guards" + std::to_string(page++));
+        eval(traps);
+        eval(std::string("var made = ") + way.reach + ";");
+        for (const Case& c : cases) EXPECT_EQ(eval(c.script).stringValue(), c.shows) << c.script;
+    }
+    // The engine makes its generator and async function kinds for the first
+    // code that holds such a function, however that code reaches it (the
+    // app's script holding none itself); each kind is guarded before.  The
+    // traps are set after a tap's handler is compiled, as the event tapped
+    // is made of what a page may have put on Object.prototype.
+    struct Kind {
+        const char* name;
+        const char* reach;  // nullptr: the page's own script
+        bool trapsFirst = true;
+    };
+    const Kind kinds[] = {
+        {"the page's own script", nullptr},
+        {"the app's script", "window.made = (function* () {}).constructor"},
+        {"eval", "window.made = eval('(as' + 'ync function () {})').constructor"},
+        {"indirect eval", "window.made = (0, eval)('(function' + String.fromCharCode(42) + ' () {})').constructor"},
+        {"Function", "window.made = Function('return as' + 'ync () => 0')().constructor"},
+        {"a timer's text", "setTimeout('window.made = (as' + 'ync function' + String.fromCharCode(42) + ' () {}).constructor', 0)"},
+        {"an attribute",
+         "document.body.setAttribute('onclick', 'window.made = (function' + String.fromCharCode(42) + ' () {}).constructor');"
+         " document.body.click()",
+         false},
+    };
+    for (const Kind& way : kinds) {
+        SCOPED_TRACE(std::string("a function kind reached first by ") + way.name);
+        pageScript = way.reach ? "" : "window.made = (async function () {}).constructor;";
+        load("/page/kinds" + std::to_string(page++));
+        if (way.trapsFirst) eval(traps);
+        if (way.reach) eval(way.reach);
+        driver->advance(0.1);
+        if (!way.trapsFirst) eval(traps);
+        EXPECT_EQ(eval("(function () { try { made('x'.repeat(2 * 1024 * 1024)); return 'made'; } catch (e) { return e.name; } })()"
+                       " + (made === made.prototype.constructor) + seen.length")
+                      .stringValue(),
+                  "RangeErrortrue0");
+    }
+}
+
+// A page that runs out of stack as it first names a class the engine makes
+// unguarded (its arrays, WebAssembly) holds none of the engine's own: the
+// class is guarded, or the page's scripts end there, uncatchable, and run
+// no more.
+TEST_F(PagePlatformTest, APageOutOfStackAsItFirstNamesAGuardedClassHoldsNoneOfTheEnginesOwn) {
+    struct Case {
+        const char* before;  // run first, out of the deep calls
+        const char* name;
+        const char* use;  // past its bound
+        const char* refused;
+    };
+    const Case cases[] = {
+        {"", "Uint8Array", "new (new Uint8Array(1).constructor)(65 * 1024 * 1024)", "The array is longer than a page may build"},
+        {"new Uint8Array(1);", "WebAssembly", "new WebAssembly.Module(new Uint8Array((1 << 20) + 1))",
+         "The module for WebAssembly is longer than a page may build"},
+    };
+    int page = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        load("/plain/deep" + std::to_string(page++));
+        kit::log::clearCaptured();
+        eval(std::string(c.before) + "function deep() { try { deep(); } catch (e) { try { typeof " + c.name + "; } catch (f) {} } } deep();");
+        std::string error;
+        const Value used =
+            eval(std::string("(function () { try { ") + c.use + "; return 'made'; } catch (e) { return e.message; } })()", &error);
+        if (logged("scripts stopped, its world could not be guarded")) {
+            EXPECT_EQ(error, "the page's scripts were stopped");
+        } else {
+            EXPECT_EQ(used.stringValue(), c.refused);
+        }
+    }
+}
+
+// What the world's guards and classes are given is converted as the
+// engine's Number and Math convert it (the world takes neither object, so
+// that a page that names neither never makes them): a value's valueOf
+// called once, a BigInt as Number takes it, a fraction cut before a bound.
+TEST_F(PagePlatformTest, TheWorldConvertsWhatItIsGivenAsTheEngineDoes) {
+    load("/plain/conversions");
+    struct Case {
+        const char* script;
+        const char* shows;
+    };
+    const Case cases[] = {
+        {"String('a'.repeat(16 * 1024 * 1024 + 0.9).length)", "16777216"},
+        {"(function () { try { 'a'.repeat(16 * 1024 * 1024 + 1); return 'made'; } catch (e) { return e.message; } })()",
+         "The string is longer than a page may build"},
+        {"var calls = 0; 'ab'.repeat({ valueOf() { ++calls; return 2; } }) + calls", "abab1"},
+        {"String(new UIEvent('x', { detail: 2n ** 64n + 1n }).detail)", "18446744073709552000"},
+        {"[new MouseEvent('x', { clientX: '7.5' }).clientX, Object.is(new MouseEvent('x', { screenY: -0 }).screenY, 0),"
+         " new MouseEvent('x', { clientY: NaN }).clientY].join()",
+         "7.5,true,0"},
     };
     for (const Case& c : cases) EXPECT_EQ(eval(c.script).stringValue(), c.shows) << c.script;
 }
