@@ -261,7 +261,9 @@ TEST_F(StoreTest, EveryValueReadsBackAsItWasWrittenWhateverItsKeysSpell) {
             for (const Case& c : cases) {
                 SCOPED_TRACE(std::string(when) + ": " + c.name);
                 EXPECT_TRUE(back["kept"][c.name] == c.value);
-                if (sent.has(c.name)) EXPECT_TRUE(back["sent"][c.name] == c.value);
+                if (sent.has(c.name)) {
+                    EXPECT_TRUE(back["sent"][c.name] == c.value);
+                }
             }
         });
     };

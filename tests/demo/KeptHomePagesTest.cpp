@@ -118,7 +118,9 @@ TEST_F(KeptHomePagesTest, EachPageReachesItsWholeHeightInAFreshHomeAndWithItsPic
             EXPECT_GT(r.page, 0);
             EXPECT_NEAR(r.content, r.page, 1) << "the scrolling reaches the page's end, no more and no less";
         }
-        if (both.size() == 2) EXPECT_EQ(both[0].page, both[1].page) << "kept pictures lay the page out as fetched ones";
+        if (both.size() == 2) {
+            EXPECT_EQ(both[0].page, both[1].page) << "kept pictures lay the page out as fetched ones";
+        }
     }
     EXPECT_EQ(reads["launch advert"].front().page, reads["advert"].front().page);
 }

@@ -216,7 +216,9 @@ TEST_F(DriverMovingViewTest, NoWayOfTouchingReachesAViewWhileAnAnimationCarriesI
         driver->advance(0.1);
         log.clear();
         const bool done = way.act();
-        if (way.refused) EXPECT_FALSE(done);
+        if (way.refused) {
+            EXPECT_FALSE(done);
+        }
         EXPECT_FALSE(way.acted()) << "a finger reached the sliding sheet";
 
         // At rest, the same touch reaches it.

@@ -265,10 +265,14 @@ TEST_F(PageLogTest, APagesTextStaysInOneLineOfThePage) {
         const auto line = std::find_if(lines.begin(), lines.end(), [&](auto& l) { return l.find("FORGED LINE") != std::string::npos; });
         EXPECT_NE(line->find(c.words + shown), std::string::npos) << *line;
         ASSERT_EQ(heard.size(), c.handlerHears ? 1u : 0u);
-        if (c.handlerHears) EXPECT_NE(heard[0].find(shown), std::string::npos) << heard[0];
+        if (c.handlerHears) {
+            EXPECT_NE(heard[0].find(shown), std::string::npos) << heard[0];
+        }
         // No line of the log holds the page's text but the page's own, and none holds a control character.
         for (const auto& l : kit::log::captured()) {
-            if (l.find("FORGED") != std::string::npos) EXPECT_EQ(l.rfind(kLineHead, 0), 0u) << l;
+            if (l.find("FORGED") != std::string::npos) {
+                EXPECT_EQ(l.rfind(kLineHead, 0), 0u) << l;
+            }
             for (std::size_t i = 0; i < l.size(); ++i) {
                 const auto b = static_cast<unsigned char>(l[i]);
                 const bool c1 = b == 0xC2 && i + 1 < l.size() && static_cast<unsigned char>(l[i + 1]) >= 0x80 &&

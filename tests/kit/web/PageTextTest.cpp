@@ -273,7 +273,9 @@ TEST_F(PageTextTest, EveryNativeTakesThePagesTextWhole) {
         kit::log::clearCaptured();
         // A block of its own: the scripts share the page's global.
         EXPECT_EQ(run("{ " + d.script + " }"), d.shows) << d.script;
-        if (d.heard) EXPECT_EQ(d.heard(), d.hears);
+        if (d.heard) {
+            EXPECT_EQ(d.heard(), d.hears);
+        }
     }
 }
 

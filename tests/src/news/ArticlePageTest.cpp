@@ -354,7 +354,9 @@ TEST_F(ArticlePageTest, TheHeaderCountsASingleReadAndLeavesOutNone) {
         open(kit::Value(), 1, related);
         const std::string fromDetail = related->timeLab->text();
         EXPECT_EQ(fromDetail.find("阅读") == std::string::npos, reads == 0) << fromDetail;
-        if (reads == 1) EXPECT_NE(fromDetail.find(" / 阅读 1"), std::string::npos) << fromDetail;
+        if (reads == 1) {
+            EXPECT_NE(fromDetail.find(" / 阅读 1"), std::string::npos) << fromDetail;
+        }
     }
 }
 

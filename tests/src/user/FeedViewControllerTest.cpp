@@ -179,7 +179,9 @@ TEST_F(FeedViewControllerTest, TheLineBeingTypedStaysAboveTheKeys) {
     ASSERT_TRUE(driver->tap(text));
     const char* lines[] = {"第一行", "第二行", "第三行", "第四行", "第五行", "第六行", "第七行", "第八行", "第九行结尾"};
     for (const char* line : lines) {
-        if (line != lines[0]) ASSERT_TRUE(driver->pressReturn());
+        if (line != lines[0]) {
+            ASSERT_TRUE(driver->pressReturn());
+        }
         ASSERT_TRUE(driver->type(line));
         ASSERT_EQ(driver->editingView(), text);
         // The caret's line, as the person sees it.

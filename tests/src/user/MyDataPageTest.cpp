@@ -269,7 +269,9 @@ TEST_F(MyAvatarTest, ARefusedOrFailedUploadPutsThePreviousPictureBackWithNoMessa
         EXPECT_EQ(page->headView->userHeadImg.lock()->image, before);
         EXPECT_EQ(Users::headString(), "http://img.vantrel.test/avatar/old.jpg");
         // A request that fails may have been kept there before its reply was lost.
-        if (answer.reply) EXPECT_EQ(account(kUid)["icon"].stringValue(), "http://img.vantrel.test/avatar/old.jpg");
+        if (answer.reply) {
+            EXPECT_EQ(account(kUid)["icon"].stringValue(), "http://img.vantrel.test/avatar/old.jpg");
+        }
     }
 }
 
@@ -361,7 +363,9 @@ TEST_F(MyDataTest, ARefusedOrFailedAgeRestoresTheRowStoresNothingAndSaysNothingO
         EXPECT_FALSE(driver->sees("年龄暂时无法修改"));
         EXPECT_FALSE(driver->sees("操作失败，请稍后再试"));
         EXPECT_EQ(shown(page->otherView->ageLab), "30");
-        if (answer.reply) EXPECT_EQ(account(kUid)["age"].intValue(), 30);
+        if (answer.reply) {
+            EXPECT_EQ(account(kUid)["age"].intValue(), 30);
+        }
         EXPECT_TRUE(kit::UserDefaults::standard().get("userBirthday").isNull());
         EXPECT_EQ(Users::age(), 0);
     }
