@@ -282,6 +282,25 @@ std::string replaceAll(std::string s, std::string_view from, std::string_view to
     return s;
 }
 
+std::size_t findIgnoringCase(std::string_view s, std::string_view lower, std::size_t from) {
+    constexpr auto npos = std::string_view::npos;
+    if (lower.empty()) return from <= s.size() ? from : npos;
+    const auto lowerAscii = [](char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; };
+    const char first = lower.front();
+    const char upperFirst = first >= 'a' && first <= 'z' ? char(first - 'a' + 'A') : first;
+    const char both[] = {first, upperFirst};
+    // A first character that is no letter is found by the plain search.
+    const auto next = [&](std::size_t at) {
+        return first == upperFirst ? s.find(first, at) : s.find_first_of(std::string_view(both, 2), at);
+    };
+    for (std::size_t at = next(from); at != npos && s.size() - at >= lower.size(); at = next(at + 1)) {
+        std::size_t i = 1;
+        while (i < lower.size() && lowerAscii(s[at + i]) == lower[i]) ++i;
+        if (i == lower.size()) return at;
+    }
+    return npos;
+}
+
 std::string toLower(std::string_view s) {
     std::string out(s);
     for (char& c : out) if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');

@@ -53,6 +53,9 @@ bool startsWith(std::string_view s, std::string_view prefix);
 bool endsWith(std::string_view s, std::string_view suffix);
 std::string replaceAll(std::string s, std::string_view from, std::string_view to);
 std::string toLower(std::string_view s);
+// Where `lower` (given in lower case) first stands in s from `from` on, in
+// any ASCII case; the text is searched as it is, without a lowered copy.
+std::size_t findIgnoringCase(std::string_view s, std::string_view lower, std::size_t from = 0);
 std::string toUpper(std::string_view s);
 // printf-style formatting into a std::string.
 std::string format(const char* fmt, ...) __attribute__((format(printf, 1, 2)));

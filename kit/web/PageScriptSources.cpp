@@ -17,22 +17,6 @@ DomNode* scriptElement(const WebDom& dom) {
     return found && !found->empty() ? found->front() : nullptr;
 }
 
-// Where `lower` (lower case, its first character no letter) first stands
-// in the page from `at` on, in any case: the page is searched as it is, not
-// a lower-case copy of it (a page may be megabytes, and hold no script).
-std::size_t findAnyCase(std::string_view page, std::string_view lower, std::size_t at) {
-    for (at = page.find(lower.front(), at); at != std::string_view::npos; at = page.find(lower.front(), at + 1)) {
-        if (page.size() - at < lower.size()) break;
-        bool same = true;
-        for (std::size_t i = 1; i < lower.size() && same; ++i) {
-            const char c = page[at + i];
-            same = (c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c) == lower[i];
-        }
-        if (same) return at;
-    }
-    return std::string_view::npos;
-}
-
 bool isJavaScript(const std::string* type) {
     if (!type) return true;
     const std::string t = text::toLower(text::trim(*type));
@@ -50,7 +34,7 @@ std::vector<PageScriptSource> pageScriptSources(const std::string& html, const s
     // The next comment's and script's starts, each searched again only once
     // passed: the page is read through once, however many it holds.
     std::size_t comment = html.find("<!--");
-    std::size_t open = findAnyCase(html, "<script", 0);
+    std::size_t open = text::findIgnoringCase(html, "<script", 0);
     while (open != npos) {
         if (comment != npos && comment < open) {
             const std::size_t end = html.find("-->", comment + 4);
@@ -59,7 +43,7 @@ std::vector<PageScriptSource> pageScriptSources(const std::string& html, const s
         } else {
             const std::size_t tagEnd = html.find('>', open);
             if (tagEnd == npos) break;
-            const std::size_t close = findAnyCase(html, "</script", tagEnd);
+            const std::size_t close = text::findIgnoringCase(html, "</script", tagEnd);
             const std::size_t codeEnd = close == npos ? html.size() : close;
             for (; counted < tagEnd; ++counted) line += html[counted] == '\n';
             const WebDom tag(std::string_view(html).substr(open, tagEnd + 1 - open));
@@ -75,7 +59,7 @@ std::vector<PageScriptSource> pageScriptSources(const std::string& html, const s
             at = close + 8;
         }
         if (comment != npos && comment < at) comment = html.find("<!--", at);
-        if (open < at) open = findAnyCase(html, "<script", at);
+        if (open < at) open = text::findIgnoringCase(html, "<script", at);
     }
     return out;
 }

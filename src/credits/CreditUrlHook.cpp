@@ -3,30 +3,15 @@
 #include <algorithm>
 #include <cctype>
 #include <cstddef>
+#include <string_view>
+
+#include "kit/foundation/Text.h"
 
 namespace client {
 
 namespace {
 
 char lowerAscii(char c) { return static_cast<char>(std::tolower(static_cast<unsigned char>(c))); }
-
-// Whether text holds word (given in lower case) in any case.  It looks only
-// where the last letter stands, so a long address costs one quick scan.
-bool containsIgnoringCase(std::string_view text, std::string_view word) {
-    if (word.empty() || text.size() < word.size()) return false;
-    const char last = word.back();
-    const char upperLast = static_cast<char>(std::toupper(static_cast<unsigned char>(last)));
-    for (std::size_t end = word.size() - 1; end < text.size(); ++end) {
-        const char c = text[end];
-        if (c != last && c != upperLast) continue;
-        const std::string_view candidate = text.substr(end + 1 - word.size(), word.size());
-        if (std::equal(candidate.begin(), candidate.end(), word.begin(),
-                       [](char a, char b) { return lowerAscii(a) == b; })) {
-            return true;
-        }
-    }
-    return false;
-}
 
 // "objc" "://" "duiba/login", the piece after the scheme ending at the next "://".
 bool isLoginLink(std::string_view url) {
@@ -45,7 +30,7 @@ bool isLoginLink(std::string_view url) {
 
 CreditUrlHook::Decision CreditUrlHook::inspect(std::string_view url) {
     Decision d;
-    d.autoLogin = containsIgnoringCase(url, "autologin/autologin");
+    d.autoLogin = kit::text::findIgnoringCase(url, "autologin/autologin") != std::string_view::npos;
     if (isLoginLink(url)) {
         d.loginLink = true;
         return d;

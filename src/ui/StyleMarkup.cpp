@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "kit/foundation/Log.h"
+#include "kit/foundation/Text.h"
 #include "kit/foundation/Value.h"
 
 namespace client {
@@ -21,17 +22,6 @@ std::string lowered(std::string_view s) {
     std::string out(s);
     for (char& c : out) c = lower(c);
     return out;
-}
-
-// Case-insensitive search for an ASCII needle.
-std::size_t findNoCase(std::string_view hay, std::string_view needle) {
-    if (needle.size() > hay.size()) return std::string_view::npos;
-    for (std::size_t i = 0; i + needle.size() <= hay.size(); ++i) {
-        std::size_t k = 0;
-        while (k < needle.size() && lower(hay[i + k]) == lower(needle[k])) ++k;
-        if (k == needle.size()) return i;
-    }
-    return std::string_view::npos;
 }
 
 std::vector<std::string_view> splitAll(std::string_view s, std::string_view sep) {
@@ -153,7 +143,7 @@ StyleMarkup::Attributes readAttributes(std::string_view list) {
 }
 
 void readStyledPiece(StyleMarkup::Result& r, std::string_view piece) {
-    const std::size_t open = findNoCase(piece, kOpen);
+    const std::size_t open = kit::text::findIgnoringCase(piece, kOpen);
     appendSegment(r, piece.substr(0, open), std::nullopt);
     const std::string_view rest = piece.substr(open + kOpen.size());
     const std::size_t gt = rest.find('>');
@@ -181,8 +171,8 @@ std::optional<StyleMarkup::Result> StyleMarkup::parse(std::string_view markup) {
     for (std::size_t i = 0; i < pieces.size(); ++i) {
         std::string_view piece = pieces[i];
         if (piece.empty()) continue;
-        const bool styled = findNoCase(piece, kOpen) != std::string_view::npos &&
-                            findNoCase(piece, kOpenBare) == std::string_view::npos;
+        const bool styled = kit::text::findIgnoringCase(piece, kOpen) != std::string_view::npos &&
+                            kit::text::findIgnoringCase(piece, kOpenBare) == std::string_view::npos;
         if (styled) {
             readStyledPiece(r, piece);
             continue;

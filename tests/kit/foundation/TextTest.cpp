@@ -52,6 +52,18 @@ TEST(Text, CutsToBytesBeforeACharacterThatWouldNotFitWhole) {
     for (const auto& c : cases) EXPECT_EQ(tx::bytePrefix(kMixed, c.max), c.expected) << c.max;
 }
 
+TEST(Text, FindsALowerCaseWordInAnyCase) {
+    constexpr auto npos = std::string_view::npos;
+    const struct {
+        std::string_view text, word;
+        std::size_t from, at;
+    } cases[] = {
+        {"a <SCRIPT> b", "<script", 0, 2}, {"<Script><script", "<script", 1, 8}, {"AutoLogin/AUTOLOGIN", "autologin/autologin", 0, 0},
+        {"x<scrip", "<script", 0, npos},   {"<style", "style", 0, 1},         {"abc", "", 1, 1},
+    };
+    for (const auto& c : cases) EXPECT_EQ(tx::findIgnoringCase(c.text, c.word, c.from), c.at) << c.text << " / " << c.word;
+}
+
 TEST(Text, KnowsAnOffsetBetweenTheHalvesOfAPair) {
     // Units of kMixed: a, 中, the pair's two halves, b.
     const bool between[] = {false, false, false, true, false, false, false};
