@@ -23,7 +23,9 @@
 // attribute no style reads, sets an element's class (which the page is
 // laid out again for), reads an element's computed style or box, or adds a
 // class to an element it made and never put in the page.  A page's world
-// made for the app's one-line script in a page without scripts.
+// made for the app's one-line script in a page without scripts.  A key
+// typed in the middle of a text view holding one paragraph of 100 KB: of
+// mixed text, and of ideographs without punctuation.
 
 #include <chrono>
 #include <cstdio>
@@ -41,6 +43,7 @@
 #include "bench/ArticlePage.h"
 #include "bench/ListReply.h"
 #include "bench/MallPage.h"
+#include "bench/TypingText.h"
 #include "kit/foundation/Json.h"
 #include "kit/foundation/Plist.h"
 #include "kit/foundation/RunLoop.h"
@@ -48,6 +51,7 @@
 #include "kit/foundation/Text.h"
 #include "kit/ui/NavigationController.h"
 #include "kit/ui/TabBarController.h"
+#include "kit/ui/TextView.h"
 #include "kit/ui/ViewController.h"
 #include "kit/ui/WebDocument.h"
 #include "kit/ui/WebScript.h"
@@ -117,6 +121,36 @@ struct TwoTabs {
     }
 };
 
+// A text view 355 points wide being edited in a shown window, holding a
+// text; each key is a character not typed before, typed in the middle, with
+// the layout pass the next frame runs.
+struct TypingView {
+    std::shared_ptr<kit::Window> window = std::make_shared<kit::Window>();
+    std::shared_ptr<kit::TextView> view = std::make_shared<kit::TextView>(kit::Rect{10, 64, 355, 300});
+    std::size_t units = 0;
+    char16_t next = 0x4E00;
+
+    explicit TypingView(const std::string& text) {
+        window->addSubview(view);
+        window->makeKeyAndVisible();
+        view->font = kit::Font::system(15);
+        view->userTap();
+        view->userType(text);
+        units = kit::text::utf16Length(text);
+        laidOut();
+    }
+    void laidOut() {
+        view->setNeedsLayout();
+        window->layoutIfNeeded();
+    }
+    void keyInTheMiddle() {
+        view->setSelectedRange({units / 2, 0});
+        view->userType(kit::text::fromUtf16(std::u16string(1, next++)));
+        ++units;
+        laidOut();
+    }
+};
+
 // Pages' scripts under callgrind run some fifty times slower: limits that
 // let them end as they do at full speed, so that what is counted is theirs.
 std::shared_ptr<kit::ScriptEngine> countedEngine() {
@@ -164,6 +198,15 @@ std::vector<Operation> operations() {
                            run = [text] {
                                if (!kit::json::parse(*text)) std::fprintf(stderr, "the reply did not parse\n");
                            };
+                       }});
+    }
+    for (const bool ideographs : {false, true}) {
+        ops.push_back({std::string("typing_middle_key/100KB_") + (ideographs ? "ideographs" : "one"), 60,
+                       [ideographs](auto&, auto& run) {
+                           auto typing = std::make_shared<TypingView>(
+                               ideographs ? benchsupport::ideographText(100 * 1024)
+                                          : benchsupport::sampleText(100 * 1024, false));
+                           run = [typing] { typing->keyInTheMiddle(); };
                        }});
     }
     ops.push_back({"tab_switch/400", 10, [](auto&, auto& run) {

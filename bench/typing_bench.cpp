@@ -3,7 +3,8 @@
 // not typed before, at the end or in the middle), the view laid out as the
 // next frame lays it out; and the same key with that frame of the view
 // drawn.  Texts are sentences of Chinese, Latin, digits and emoji, either in
-// paragraphs of about 400 bytes or as one paragraph.
+// paragraphs of about 400 bytes or as one paragraph; and one paragraph of
+// ideographs without punctuation, typed into in its middle.
 //
 // `bench_typing_bench count OPERATION [TIMES]` runs one operation once (or
 // TIMES times, one after another) inside typingbench::countedRun, for
@@ -11,9 +12,9 @@
 //   valgrind --tool=callgrind --collect-atstart=no --toggle-collect='typingbench::countedRun*'
 //     bench_typing_bench count key/100/paragraphs
 // `bench_typing_bench list` names the operations.
-// `bench_typing_bench middle-keys N` types N keys in the middle of one
-// paragraph of 100 KB and prints, for each, the bytes handed to pango and
-// its CPU in milliseconds.
+// `bench_typing_bench middle-keys N [ideographs]` types N keys in the
+// middle of one paragraph of 100 KB (of ideographs without punctuation) and
+// prints, for each, the bytes handed to pango and its CPU in milliseconds.
 // `bench_typing_bench pictures DIR` writes pictures of text views (short,
 // 2 and 20 KB, CJK, emoji, newlines, the caret at the end and in the
 // middle, one long paragraph typed into in its middle, scrolled to the top,
@@ -32,6 +33,7 @@
 #include <vector>
 
 #include "bench/ThreadClock.h"
+#include "bench/TypingText.h"
 #include "kit/foundation/Environment.h"
 #include "kit/foundation/Text.h"
 #include "kit/render/Render.h"
@@ -41,32 +43,14 @@
 
 namespace typingbench {
 
+using benchsupport::ideographText;
+using benchsupport::sampleText;
+
 kit::EnvironmentOptions quietWorld() {
     kit::EnvironmentOptions options;
     options.manualClockStart = 1'700'000'000;
     options.quietLogs = true;
     return options;
-}
-
-std::string sampleText(std::size_t bytes, bool paragraphs) {
-    static const char* const sentences[] = {
-        "这台车开了三年，油耗和空间都满意，高速上也很稳。",
-        "The ride is quiet at 120 km/h and the seats stay comfortable on long trips. ",
-        "保养一次 680 元，比上一台车便宜不少😀。",
-        "Fuel use in town is about 7.8 L/100 km, a little more in winter. ",
-        "后排空间够用，带孩子出门也方便👍。",
-    };
-    // Each paragraph opens with its number, so no two are alike.
-    std::string text = paragraphs ? "1. " : "";
-    for (std::size_t k = 0; text.size() < bytes; ++k) {
-        text += sentences[k % 5];
-        if (paragraphs && k % 6 == 5) {
-            text += '\n';
-            text += std::to_string(k / 6 + 2);
-            text += ". ";
-        }
-    }
-    return text;
 }
 
 // A character not typed before: the next of the CJK block.
@@ -168,6 +152,15 @@ BENCHMARK(BM_KeyAfterPaste)
     ->ArgNames({"kb", "paragraphs", "middle"})
     ->Iterations(400)
     ->Unit(benchmark::kMillisecond);
+// A key in the middle of one paragraph of ideographs: every line after it
+// holds a character of the line before, whatever was typed before.
+void BM_KeyInIdeographs(benchmark::State& state) {
+    Typing typing;
+    typing.paste(ideographText(std::size_t(state.range(0)) * 1024));
+    for (auto _ : state) typing.key(true);
+}
+
+BENCHMARK(BM_KeyInIdeographs)->Arg(20)->Arg(100)->ArgName("kb")->Iterations(400)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_KeyWithItsFrame)->Apply(sizes)->ArgNames({"kb", "paragraphs"})->Unit(benchmark::kMillisecond);
 
 // ---- One operation for callgrind ----
@@ -194,6 +187,11 @@ std::vector<Operation> operations() {
                            [](Typing& t) { t.key(true); }});
         }
     }
+    const std::string ideographs = ideographText(100 * 1024);
+    const std::size_t units = kit::text::utf16Length(ideographs);
+    all.push_back({"paste/100/ideographs", [](Typing&) {}, [ideographs, units](Typing& t) { t.paste(ideographs, units); }});
+    all.push_back({"middle-key/100/ideographs", [ideographs](Typing& t) { t.paste(ideographs); },
+                   [](Typing& t) { t.key(true); }});
     return all;
 }
 
@@ -215,9 +213,9 @@ int count(const char* name, int times) {
 
 // ---- What each key in the middle of one long paragraph costs ----
 
-int middleKeys(int count) {
+int middleKeys(int count, bool ideographs) {
     Typing typing;
-    typing.paste(sampleText(100 * 1024, false));
+    typing.paste(ideographs ? ideographText(100 * 1024) : sampleText(100 * 1024, false));
     for (int k = 0; k < count; ++k) {
         const std::size_t bytes = kit::TextMetrics::bytesLaidOut();
         const double start = benchsupport::threadSeconds();
@@ -250,6 +248,7 @@ int pictures(const std::string& folder) {
         // One long paragraph typed into in its middle: laid out again only around the key.
         {"8kb-one", sampleText(8 * 1024, false), true},
         {"20kb-one", sampleText(20 * 1024, false), true},
+        {"8kb-ideographs", ideographText(8 * 1024), true},
     };
     for (const Case& c : cases) {
         for (bool typed : {false, true}) {
@@ -286,7 +285,9 @@ int main(int argc, char** argv) {
     if (argc >= 3 && std::strcmp(argv[1], "count") == 0) {
         return typingbench::count(argv[2], argc >= 4 ? std::max(1, std::atoi(argv[3])) : 1);
     }
-    if (argc >= 3 && std::strcmp(argv[1], "middle-keys") == 0) return typingbench::middleKeys(std::atoi(argv[2]));
+    if (argc >= 3 && std::strcmp(argv[1], "middle-keys") == 0) {
+        return typingbench::middleKeys(std::atoi(argv[2]), argc >= 4 && std::strcmp(argv[3], "ideographs") == 0);
+    }
     if (argc >= 3 && std::strcmp(argv[1], "pictures") == 0) return typingbench::pictures(argv[2]);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

@@ -3,6 +3,7 @@
 #include <fontconfig/fontconfig.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cmath>
 #include <cstring>
 #include <functional>
@@ -322,14 +323,28 @@ std::vector<RecentParagraph>& recentParagraphs() {
 
 // Long paragraphs whose lines an edit moved to the end, kept a while
 // longer: the lines after later edits in the same place may meet theirs.
+// A key moves the lines after it onto one of a few courses through the
+// rest of the text, and typing on in one place comes back to each; in a run
+// of ideographs with no space or punctuation, every character as wide as
+// the next and a place to break, there are as many courses as a line holds
+// characters.  As many are kept as a line of a phone's text view holds,
+// within a bound on the text they hold.
+constexpr std::size_t kMovedParagraphs = 40;
+constexpr std::size_t kMovedBytes = std::size_t(4) << 20;
+
 std::vector<RecentParagraph>& movedParagraphs() {
     context();
     thread_local std::vector<RecentParagraph> moved;
     return moved;
 }
 
-void keepRecent(std::vector<RecentParagraph>& list, RecentParagraph paragraph) {
-    if (list.size() == kRecentParagraphs) list.erase(list.begin());
+void keepRecent(std::vector<RecentParagraph>& list, RecentParagraph paragraph, std::size_t most,
+                std::size_t mostBytes = SIZE_MAX) {
+    std::size_t bytes = paragraph.text.size();
+    for (const RecentParagraph& r : list) bytes += r.text.size();
+    std::size_t gone = 0;
+    while (gone < list.size() && (list.size() - gone >= most || bytes > mostBytes)) bytes -= list[gone++].text.size();
+    list.erase(list.begin(), list.begin() + std::ptrdiff_t(gone));
     list.push_back(std::move(paragraph));
 }
 
@@ -370,8 +385,8 @@ LaidPtr layOutParagraph(std::string_view text, const Font& font, const Settings&
         laid = layOutAgainAround({closest->text, closest->laid}, others, text, font, settings, movedToEnd);
     }
     if (!laid) laid = layOutWhole(text, nullptr, font, settings);
-    if (movedToEnd) keepRecent(movedParagraphs(), {std::string(text), how, laid});
-    keepRecent(recent, {std::string(text), how, laid});
+    if (movedToEnd) keepRecent(movedParagraphs(), {std::string(text), how, laid}, kMovedParagraphs, kMovedBytes);
+    keepRecent(recent, {std::string(text), how, laid}, kRecentParagraphs);
     return laid;
 }
 

@@ -36,7 +36,7 @@ bool mayTurnRightToLeft(gunichar c) {
            (c >= 0x10800 && c <= 0x10FFF) || (c >= 0x1E800 && c <= 0x1EFFF);
 }
 
-// The punctuation pango pairs up, opening then closing: a closing one takes
+// The punctuation pango pairs up, opening then closing, in order: a closing one takes
 // the script of the run its opening one stood in, however far before.
 constexpr gunichar kPairs[] = {
     0x0028, 0x0029, 0x003c, 0x003e, 0x005b, 0x005d, 0x007b, 0x007d, 0x00ab, 0x00bb, 0x0f3a, 0x0f3b, 0x0f3c, 0x0f3d,
@@ -56,8 +56,8 @@ int pairIndex(gunichar c) {
         return -1;
     }
     const gunichar* end = std::end(kPairs);
-    const gunichar* at = std::find(std::begin(kPairs), end, c);
-    if (at != end) return int(at - std::begin(kPairs));
+    const gunichar* at = std::lower_bound(std::begin(kPairs), end, c);
+    if (at != end && *at == c) return int(at - std::begin(kPairs));
     switch (g_unichar_type(c)) {
         case G_UNICODE_OPEN_PUNCTUATION:
         case G_UNICODE_CLOSE_PUNCTUATION:
@@ -67,6 +67,13 @@ int pairIndex(gunichar c) {
     }
 }
 
+// Whether a byte leads a character of U+4000 to U+9FFF (E4 to E9) or
+// U+B000 to U+CFFF (EB, EC): ideographs and syllables, no punctuation.
+bool leadsNoPunctuation(char c) {
+    const auto lead = static_cast<unsigned char>(c);
+    return (lead >= 0xE4 && lead <= 0xE9) || lead == 0xEB || lead == 0xEC;
+}
+
 // Whether paired punctuation in `text` may pair with punctuation outside
 // it, so that pango gives it another script in the whole paragraph: a
 // closing one with no opening one before it in the text, one left open at
@@ -74,7 +81,12 @@ int pairIndex(gunichar c) {
 // known here.
 bool pairsReachOut(std::string_view text, bool textFollows) {
     std::vector<int> open;
-    for (const char* p = text.data(); p < text.data() + text.size(); p = g_utf8_next_char(p)) {
+    const char* const end = text.data() + text.size();
+    for (const char* p = text.data(); p < end; p = g_utf8_next_char(p)) {
+        // Read whole, the text before where lines meet may be tens of
+        // kilobytes of ideographs: passed over without a look at each.
+        while (end - p >= 3 && leadsNoPunctuation(*p)) p += 3;
+        if (p >= end) break;
         const int k = pairIndex(g_utf8_get_char(p));
         if (k == -1) continue;
         if (k == -2) return true;

@@ -26,6 +26,31 @@ bool isVoid(const std::string& tag) {
 
 bool isRaw(const std::string& tag) { return tag == "script" || tag == "style"; }
 
+// Elements whose text is written as it is: the parser reads it as text up to
+// the element's own end tag, without references (those of a title or a
+// textarea it reads, so theirs is escaped).
+bool writesRawText(const std::string& tag) {
+    return HtmlBounds::readsRawText(tag) && tag != "title" && tag != "textarea";
+}
+
+// A raw element's text as layout reads it: nothing in it may end the
+// element where the tree does not.  In a style "</style" becomes "<\/style",
+// which CSS reads the same; in the others a word joiner follows the "<",
+// which draws nothing.  Nothing ends a plaintext element.
+void appendRawForLayout(std::string& out, const std::string& tag, std::string_view text) {
+    if (tag == "plaintext") {
+        out += text;
+        return;
+    }
+    const std::string end = "</" + tag;
+    const std::string_view mend = tag == "style" ? "\\" : "\u2060";
+    std::size_t from = 0;
+    for (std::size_t at; (at = text::findIgnoringCase(text, end, from)) != std::string_view::npos; from = at + 1) {
+        out.append(text.substr(from, at + 1 - from)).append(mend);
+    }
+    out.append(text.substr(from));
+}
+
 std::string nameOf(const GumboElement& e) {
     if (e.tag != GUMBO_TAG_UNKNOWN) return gumbo_normalized_tagname(e.tag);
     GumboStringPiece piece = e.original_tag;
@@ -211,6 +236,7 @@ struct WebDom::Writing {
     bool forLayout = false;
     bool begun = false;  // the top is written
     bool past = false;   // past what layout keeps: only the open elements' end tags are left
+    bool unended = false;  // past a plaintext element: not even those
     std::uint64_t changes = 0;  // the tree's when it began
     std::string out;
     std::vector<std::pair<const DomNode*, std::size_t>> open;
@@ -219,7 +245,7 @@ struct WebDom::Writing {
     void start(const DomNode& node, bool layout, std::uint64_t treeChanges) {
         top = &node;
         forLayout = layout;
-        begun = past = false;
+        begun = past = unended = false;
         changes = treeChanges;
         out.clear();
         open.clear();
@@ -517,10 +543,12 @@ bool WebDom::writeOn(Writing& w, const std::function<bool()>& goOn) const {
         }
         std::string& out = w.out;
         if (n.kind == DomNode::Kind::Text) {
-            if (n.parent && isRaw(n.parent->tag)) {
-                out += n.text;
-            } else {
+            if (!n.parent || !writesRawText(n.parent->tag)) {
                 html::appendEscaped(out, n.text, false);
+            } else if (w.forLayout) {
+                appendRawForLayout(out, n.parent->tag, n.text);
+            } else {
+                out += n.text;
             }
             return;
         }
@@ -538,13 +566,17 @@ bool WebDom::writeOn(Writing& w, const std::function<bool()>& goOn) const {
         out += '>';
         if (isVoid(n.tag)) return;
         if (w.forLayout) w.share.opened(n);
-        w.open.emplace_back(&n, 0);
+        // A script's content never lays out: none of it is written for layout.
+        w.open.emplace_back(&n, w.forLayout && n.tag == "script" ? n.children.size() : 0);
     };
     if (!std::exchange(w.begun, true)) open(*w.top);
     while (!w.open.empty()) {
         auto& [n, next] = w.open.back();
         if (w.past || next == n->children.size()) {
-            w.out.append("</").append(n->tag) += '>';
+            // Nothing ends a plaintext element: neither an end tag nor what
+            // follows it would be read as markup, so none is written.
+            if (w.forLayout && n->tag == "plaintext") w.past = w.unended = true;
+            if (!w.unended) w.out.append("</").append(n->tag) += '>';
             if (w.forLayout) w.share.closed(*n);
             w.open.pop_back();
             continue;

@@ -99,6 +99,23 @@ TEST_F(LongTextRender, ATextLaidOutByParagraphDrawsAsTheWholeText) {
     }
 }
 
+// Whether two layouts break a text into the same lines, as wide and as tall.
+::testing::AssertionResult sameLines(const TextMetrics::Layout& a, const TextMetrics::Layout& b) {
+    if (a.lines.size() != b.lines.size()) {
+        return ::testing::AssertionFailure() << a.lines.size() << " lines against " << b.lines.size();
+    }
+    for (std::size_t k = 0; k < a.lines.size(); ++k) {
+        const auto& x = a.lines[k];
+        const auto& y = b.lines[k];
+        if (x.text != y.text || x.width != y.width || x.height != y.height) {
+            return ::testing::AssertionFailure() << "line " << k << ": \"" << x.text << "\" " << x.width << " × "
+                                                 << x.height << " against \"" << y.text << "\" " << y.width << " × "
+                                                 << y.height;
+        }
+    }
+    return ::testing::AssertionSuccess();
+}
+
 // Where a character may start in a text: at a byte that does not continue one.
 std::size_t characterStart(const std::string& s, std::size_t at) {
     while (at < s.size() && (static_cast<unsigned char>(s[at]) & 0xC0) == 0x80) ++at;
@@ -188,13 +205,7 @@ TEST_P(LongParagraphEdits, DrawItAsLaidOutWhole) {
         const TextMetrics::Layout lines = TextMetrics::layout(text, font, inner);
         const TextMetrics::Layout wholeLines =
             TextMetrics::layout(AttributedString(text, coloured), font, inner);
-        ASSERT_EQ(lines.lines.size(), wholeLines.lines.size());
-        for (std::size_t k = 0; k < lines.lines.size(); ++k) {
-            SCOPED_TRACE(k);
-            ASSERT_EQ(lines.lines[k].text, wholeLines.lines[k].text);
-            ASSERT_EQ(lines.lines[k].width, wholeLines.lines[k].width);
-            ASSERT_EQ(lines.lines[k].height, wholeLines.lines[k].height);
-        }
+        ASSERT_TRUE(sameLines(lines, wholeLines));
         ASSERT_TRUE(drawn->pixels() == render::renderView(*whole, 1)->pixels());
         // Each paragraph held (a few laid out lately, a few more
         // whose lines an edit moved) draws each line from one
@@ -272,6 +283,51 @@ TEST_F(LongTextRender, KeysTypedInOnePlaceMeetTheLinesOfAnEarlierLayout) {
     for (int k = 0; k < 30 && !HasFailure(); ++k) {
         SCOPED_TRACE(k);
         type({at, 0}, std::u16string(1, next++));
+    }
+}
+
+// Ideographs with no space or punctuation, as in a long paragraph typed
+// without stops: every character is a place a line may break, and each is
+// as wide as the next, so a key moves every line after it by a character.
+std::string ideographs(std::size_t bytes) {
+    std::mt19937 random(2026);
+    std::u16string units;
+    while (units.size() * 3 < bytes) units += char16_t(0x4E00 + random() % (0x9FA5 - 0x4E00));
+    return text::fromUtf16(units);
+}
+
+// Keys typed one after another at the start, in the middle and at the end
+// of a long paragraph of ideographs.  After a key the lines take one of as
+// many courses through the rest of the paragraph as a line holds
+// characters; typing on, they come back to each.  Every key's lines are
+// those of the text laid out whole, and once the courses have been laid out,
+// a key lays out only a few lines around it.
+TEST_F(LongTextRender, KeysInALongRunOfIdeographsAreLaidOutAsTheWholeText) {
+    const Font font = Font::system(15);
+    const double inner = 355 - 10;  // as the view lays its text out
+    TextAttributes coloured;
+    coloured.color = Color::black();
+    char16_t next = 0x4E00;
+    for (const double place : {0.0, 0.5, 1.0}) {
+        SCOPED_TRACE(place);
+        TextMetrics::forgetKeptLayouts();
+        std::u16string units = text::toUtf16(ideographs(15000));
+        const std::size_t at = std::size_t(double(units.size()) * place);
+        const std::size_t perLine = TextMetrics::layout(text::fromUtf16(units), font, inner).lines[0].text.size() / 3;
+        int inPart = 0;  // of the keys typed once every course was laid out
+        for (std::size_t k = 0; k < 2 * perLine + 10 && !HasFailure(); ++k) {
+            SCOPED_TRACE(k);
+            // The caret stays after the keys typed.
+            units.insert(at + k, 1, next++);
+            const std::string text = text::fromUtf16(units);
+            const std::size_t before = TextMetrics::bytesLaidOut();
+            const TextMetrics::Layout lines = TextMetrics::layout(text, font, inner);
+            const std::size_t laidOut = TextMetrics::bytesLaidOut() - before;
+            if (k > perLine + 1 && laidOut < 4096) ++inPart;
+            const TextMetrics::Layout whole = TextMetrics::layout(AttributedString(text, coloured), font, inner);
+            ASSERT_TRUE(sameLines(lines, whole));
+        }
+        EXPECT_EQ(inPart, int(perLine) + 8);
     }
 }
 

@@ -6,12 +6,17 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <iterator>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "backend/server/BackendServer.h"
 #include "kit/foundation/LoopTurn.h"
+#include "kit/foundation/Text.h"
+#include "kit/foundation/Json.h"
 #include "kit/foundation/RunLoop.h"
 #include "kit/foundation/Settings.h"
 #include "kit/ui/WebDocument.h"
@@ -103,6 +108,74 @@ TEST_F(PageWriteOutTest, AChangeBeforeThePageIsNumberedIsLaidOutWhateverNumbersI
     kit::RunLoop::main().advance(0.02);
     ASSERT_TRUE(kit::RunLoop::main().runUntil([&] { return web->shownDocument()->innerText("first") == "今天洗车"; }, 60))
         << "the change was judged hidden and never shown";
+}
+
+// A script puts an element whose content the parser reads as text into the
+// page, its text the element's end tag (in capitals) and a heading after
+// it.  What is laid out holds the page's own elements, no more and at the
+// depths the tree has them: no heading, nothing after it shifted.  A
+// style's rule on the paragraph after it still applies, and where the
+// element's text is drawn it is drawn as set.  Nothing ends a plaintext
+// element: what follows it is not laid out, and no end tag is drawn.
+TEST_F(PageWriteOutTest, TextAScriptWritesIntoAnElementCannotEndIt) {
+    struct Case {
+        const char* made;      // the script's statement making `e`
+        const char* tag;       // the element laid out
+        const char* shownText;  // what is drawn of it; nullptr: nothing is drawn
+        bool endsPage = false;  // nothing after it is laid out
+    };
+    const Case cases[] = {
+        {"e = document.createElement('style')", "style", nullptr},
+        {"e = document.createElement('script')", "script", nullptr},
+        {"e = document.createElement('script'); e.setAttribute('type', 'text/plain')", "script", nullptr},
+        {"e = document.createElement('script'); e.setAttribute('type', 'application/json')", "script", nullptr},
+        {"e = document.createElement('title')", "title", nullptr},
+        {"e = document.createElement('textarea')", "textarea", "TEXT"},
+        {"e = document.createElement('xmp')", "xmp", "TEXT"},
+        {"e = document.createElement('iframe')", "iframe", nullptr},
+        {"e = document.createElement('noembed')", "noembed", nullptr},
+        {"e = document.createElement('noframes')", "noframes", nullptr},
+        {"e = document.createElement('plaintext')", "plaintext", "TEXT", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.made);
+        const std::string tag = c.tag;
+        std::string upper = tag;
+        for (char& ch : upper) ch = char(std::toupper(static_cast<unsigned char>(ch)));
+        const std::string text = "#after { color: rgb(1, 2, 3) } /* </" + upper +
+                                 "><h1 id=\"inj\">INJ</h1><" + tag + "> & </" + tag + " */";
+        // As a string of the page's script, which an end tag in it would end.
+        const std::string literal = kit::text::replaceAll(*kit::json::write(kit::Value(text), false), "</", "<\\/");
+        auto web = std::make_shared<WebView>(kit::Rect{0, 0, 375, 667});
+        bool ran = false;
+        web->addScriptMessageHandler("note", [&ran](const kit::Value&) { ran = true; });
+        web->loadHTMLString("<html><head></head><body><p id=\"before\">前</p><div id=\"box\"></div><p id=\"after\">后</p>"
+                            "<script>setTimeout(function () { var e; " + std::string(c.made) +
+                                "; e.id = 'raw'; e.textContent = " + literal +
+                                "; document.getElementById('box').appendChild(e);"
+                                " window.webkit.messageHandlers.note.postMessage('ran'); }, 10);</script></body></html>",
+                            kWriteOutPage);
+        ASSERT_TRUE(kit::RunLoop::main().runUntil([&] { return !web->isLoading(); }, 600));
+        kit::RunLoop::main().advance(0.02);
+        // The tree written out with the element in it, and shown.
+        ASSERT_TRUE(kit::RunLoop::main().runUntil(
+            [&] { return ran && web->html().find("id=\"raw\"") != std::string::npos && !web->replacingPage(); }, 60));
+        const auto page = web->shownDocument();
+        EXPECT_EQ(page->displays("h1"), std::nullopt) << web->html();
+        EXPECT_EQ(page->innerText("inj"), std::nullopt);
+        const kit::WebDocument::ElementMark marks[] = {{"html", 0, ""}, {"head", 1, ""}, {"body", 1, ""},
+                                                       {"p", 2, ""},    {"div", 2, ""},  {c.tag, 3, ""},
+                                                       {"p", 2, ""},    {"script", 2, ""}};
+        EXPECT_TRUE(page->markElements("data-check", {std::begin(marks), std::end(marks) - (c.endsPage ? 2 : 0)}))
+            << web->html();
+        EXPECT_EQ(page->innerText("after"), c.endsPage ? std::nullopt : std::optional<std::string>("后"));
+        if (tag == "style") EXPECT_EQ(page->styleWhere("id", "after", "color"), "rgb(1, 2, 3)");
+        if (tag == "title") EXPECT_EQ(page->title(), text);
+        if (c.shownText) {
+            // A word joiner draws nothing.
+            EXPECT_EQ(kit::text::replaceAll(*page->innerText("raw"), "\u2060", ""), text);
+        }
+    }
 }
 
 }  // namespace pagewriteout_test
