@@ -13,6 +13,7 @@
 
 #include "backend/server/BackendServer.h"
 #include "backend/server/handlers/SmsCodes.h"
+#include "backend/server/RandomToken.h"
 #include "backend/server/StandInSettings.h"
 #include "kit/foundation/Clock.h"
 #include "kit/foundation/Dispatch.h"
@@ -83,6 +84,9 @@ constexpr std::uint64_t kShellRandomSeed = 20261215;
 constexpr double kPullDistance = 100;
 // The QQ account the stand-in signs in with.
 constexpr const char* kDemoQQOpenId = "DEMOQQOPENID";
+// The WeChat user who consents in the stand-in; each consent hands a code
+// never seen before for them, as WeChat does, whatever the home kept.
+constexpr const char* kDemoWeChatUser = "demo-wx";
 // How long a page's command lets the clock run for a web page to come on
 // screen and load (a push's transition, the page's load), and in what steps.
 constexpr double kPageWaitSeconds = 10;
@@ -798,7 +802,7 @@ DemoShell::Outcome DemoShell::consent(const std::string& rest, std::ostream& out
     const bool yes = answer == "yes";
     std::string url;
     if (who == "wechat") {
-        url = yes ? kit::WeChatApi::approveAuth(kit::text::format("demo-wx-code-%d", ++consents_))
+        url = yes ? kit::WeChatApi::approveAuth(std::string(kDemoWeChatUser) + "." + backend::randomToken())
                   : kit::WeChatApi::cancelAuth();
     } else {
         url = yes ? kit::QQApi::approveAuthorization(kDemoQQOpenId) : kit::QQApi::cancelAuthorization();

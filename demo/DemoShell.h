@@ -175,7 +175,6 @@ private:
     std::unique_ptr<class StandInRooms> rooms_;
     std::unique_ptr<kit::testing::Driver> driver_;
     std::shared_ptr<AppDelegate> app_;
-    int consents_ = 0;
 };
 
 }  // namespace client

@@ -22,13 +22,13 @@ namespace {
 
 constexpr int kShareAction = 4;
 
-// A reply of WeChat's web interface as a dictionary; nothing for a failed
-// fetch, text that is not JSON, or one of WeChat's error answers.
-std::optional<kit::Value> weChatReply(const std::optional<std::string>& text) {
-    if (!text) return std::nullopt;
-    auto json = kit::json::parse(*text);
-    if (!json || !json->isDict() || json->has("errcode")) return std::nullopt;
-    return json;
+// A reply of WeChat's web interface as a dictionary.  Text that is not JSON
+// and WeChat's error answers ("errcode") carry nothing of the user's: they
+// read as an empty one.
+kit::Value weChatReply(const std::string& text) {
+    auto json = kit::json::parse(text);
+    if (!json || !json->isDict() || json->has("errcode")) return kit::Value::dict();
+    return *json;
 }
 
 }  // namespace
@@ -93,15 +93,17 @@ void AppDelegate::getAccess_token() {
     kit::WeChatWebApi::requestAccessToken(
         kit::Settings::string("wechat.app_id"), wxCode, [weak, login](const std::optional<std::string>& text) {
             auto self = weak.lock();
-            if (!self || login != self->wxLogin_) return;
-            auto reply = weChatReply(text);
-            // Without a token and an open id there is no one to ask about.
-            if (!reply || reply->get("access_token").stringValue().empty() ||
-                reply->get("openid").stringValue().empty()) {
+            if (!self || login != self->wxLogin_ || !text) return;
+            const kit::Value reply = weChatReply(*text);
+            self->wxToken = reply["access_token"].stringValue();
+            self->wxOpenid = reply["openid"].stringValue();
+            // A refused code gives no token and no open id: there is no one to
+            // ask about, and the login model hears the empty answer, which it
+            // tells the person about.
+            if (self->wxToken.empty() || self->wxOpenid.empty()) {
+                if (auto completion = self->block) completion(reply);
                 return;
             }
-            self->wxToken = reply->get("access_token").stringValue();
-            self->wxOpenid = reply->get("openid").stringValue();
             self->getUserInfo();
         });
 }
@@ -111,12 +113,8 @@ void AppDelegate::getUserInfo() {
     std::weak_ptr<AppDelegate> weak = weak_from_this();
     kit::WeChatWebApi::requestUserInfo(wxToken, wxOpenid, [weak, login](const std::optional<std::string>& text) {
         auto self = weak.lock();
-        if (!self || login != self->wxLogin_) return;
-        auto reply = weChatReply(text);
-        // Only a profile reaches the login model: an error answer would sign
-        // somebody up under an empty open id.
-        if (!reply || reply->get("openid").stringValue().empty()) return;
-        if (auto completion = self->block) completion(*reply);
+        if (!self || login != self->wxLogin_ || !text) return;
+        if (auto completion = self->block) completion(weChatReply(*text));
     });
 }
 

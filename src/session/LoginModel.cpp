@@ -72,9 +72,11 @@ void LoginModel::wechatUserInfo(const kit::Value& info) {
     const std::string openId = info.get("openid").stringValue();
     kit::Analytics::event("Wechat_Login");
     // The account service files WeChat users under their union id: a profile
-    // without one cannot be signed in.
+    // without one cannot be signed in.  An answer that is no profile at all
+    // (a refused code) is told by the registration's own check.
     const kit::Value& unionid = info["unionid"];
-    if (!unionid.isString() || unionid.stringValue().empty()) {
+    const bool profile = !openId.empty() && !nickname.empty() && !head.empty();
+    if (profile && (!unionid.isString() || unionid.stringValue().empty())) {
         tellFailure();
         return;
     }

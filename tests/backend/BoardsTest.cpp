@@ -91,6 +91,7 @@ TEST_F(BoardsTest, FollowUnfollowAndOneCheerADay) {
         {1, 101, "10088", 1}, {3, 101, "10088", 1},
         {3, 101, "10088", 0},  // once a day
         {3, 101, "10086", 0},  // another user follows nothing there
+        {1, 101, "10086", 1}, {3, 101, "10086", 1},  // the day's cheer is each person's own
         {1, 999, "10088", 0},  // an unknown board
         {9, 101, "10088", 0},
     };

@@ -178,7 +178,7 @@ TEST_F(StandInWalkPeopleTest, TheSignedInUsersHonoursFollowWhatTheyClaim) {
         if (!claimed) break;
     }
     const auto earned = reachedByTheirList(kMe);
-    ASSERT_EQ(earned.at(10), 4);  // 签到达人 went from V3 to V4
+    ASSERT_EQ(earned.at(10), 4);  // 签到达人 went from V2 to V4
     EXPECT_EQ(reachedIn(callAs(kMe, kGrowth, 2, {{"op_type", 1}, {"oppos_uid", kMe}})), earned);
     EXPECT_EQ(reachedIn(honourOf(kMe, "10087")), earned);
 }

@@ -8,6 +8,7 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "backend/server/BackendServer.h"
 #include "backend/server/Exchange.h"
@@ -216,6 +217,46 @@ TEST_F(DemoShellTest, FieldsAreClearedScreensLeftListsPulledAndWeChatConsentAnsw
         std::ostringstream said;
         EXPECT_EQ(shell->execute(bad, said), DemoShell::Outcome::Failed);
         EXPECT_FALSE(said.str().empty());
+    }
+}
+
+// WeChat hands a fresh code at every consent: the same WeChat user signs in
+// again after signing out, in the same launch and after a relaunch of the
+// same home, whose stand-in remembers every code it has taken.
+TEST_F(DemoShellTest, WeChatSignsThePersonInAgainAfterASignOutAndAfterARelaunch) {
+    const std::string signIn = "tab 3\ntap 手机号登录/注册\nwait 1\ntap 微信\nconsent wechat\nwait 1\n";
+    const std::string signOut = "open settings\nwait 1\ntap 退出登录\ntap 确认退出\nwait 1\ntab 3\n";
+    std::vector<std::string> names;
+    // The WeChat user the user tab shows, or "" for a visitor.
+    auto shownUser = [&](const std::string& shown) {
+        if (names.empty()) {
+            shell->backend().withStore([&](backend::Store& store) {
+                for (const kit::Value& u : store.at("wechat_users")["users"].arr()) names.push_back(u["nickname"].stringValue());
+            });
+        }
+        if (shown.find("手机号登录/注册") != std::string::npos) return std::string();
+        for (const std::string& name : names) {
+            if (shown.find(name) != std::string::npos) return name;
+        }
+        return std::string("?");
+    };
+    start();
+    ASSERT_EQ(runScript("wait 3\n" + signIn), 0) << output;
+    const std::string person = shownUser(output.substr(output.rfind("> wait 1")));
+    ASSERT_FALSE(person.empty()) << output;
+    ASSERT_NE(person, "?") << output;
+    for (const bool relaunch : {false, true}) {
+        SCOPED_TRACE(relaunch ? "after a relaunch" : "in the same launch");
+        ASSERT_EQ(runScript(signOut), 0) << output;
+        ASSERT_EQ(shownUser(after("tab 3")), "") << output;
+        if (relaunch) {
+            shell.reset();
+            start();
+            // A kept home shows the advertisement it fetched, with its countdown.
+            ASSERT_EQ(runScript("wait 5\n"), 0) << output;
+        }
+        ASSERT_EQ(runScript(signIn), 0) << output;
+        EXPECT_EQ(shownUser(output.substr(output.rfind("> wait 1"))), person) << output;
     }
 }
 

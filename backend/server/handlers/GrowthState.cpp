@@ -10,9 +10,14 @@
 //   function 7             the coin income records, 15 a page ("get_awards"):
 //                          every grant of the user's coins (Wallet.h).
 // An achievement's waiting prizes are rows of the prizes table (Prizes.h);
-// the first is its "prizeId".  A visitor has no achievements and claims
-// nothing.
+// the first is its "prizeId".  A claim raises the achievement to the level
+// its award claims.  What the client reads of an achievement beside its level
+// and count is worked out from its ladder: "curDesc", "rankTimes" (what the
+// next level needs, 0 at the top), "nextDesc" (what is left of it) and
+// "nextLvDesc"; the sign-in's count is the user's streak of days.  A visitor
+// has no achievements and claims nothing.
 
+#include <algorithm>
 #include <string>
 #include <utility>
 
@@ -20,6 +25,7 @@
 #include "backend/server/handlers/AccountTable.h"
 #include "backend/server/handlers/GrowthTitles.h"
 #include "backend/server/handlers/Prizes.h"
+#include "backend/server/handlers/SignInRecords.h"
 #include "backend/server/handlers/Wallet.h"
 
 namespace backend {
@@ -27,6 +33,35 @@ namespace {
 
 constexpr const char* kService = "experiences_scores";
 constexpr std::int64_t kRecordsPerPage = 15;
+constexpr std::int64_t kSignInActionType = 10;
+
+const kit::Value* ladderOf(Store& store, std::int64_t actionType) {
+    for (const kit::Value& ladder : store.read("growth")["titles"].arr()) {
+        if (ladder["actionType"].integerValue() == actionType) return &ladder;
+    }
+    return nullptr;
+}
+
+std::int64_t topRank(const kit::Value& ladder) { return std::int64_t(ladder["needs"].size()); }
+
+// The figures of an achievement at `rank` with `times` done, in the words of its ladder.
+void workOut(kit::Value& title, const kit::Value& ladder, std::int64_t rank, std::int64_t times) {
+    const std::string unit = ladder["unit"].stringValue();
+    title["curDesc"] = ladder["title"].stringValue() + " V" + std::to_string(rank);
+    if (rank >= topRank(ladder)) {
+        title["rankTimes"] = 0;
+        title["nextDesc"] = "已满级";
+        title["nextLvDesc"] = "已达最高等级";
+        return;
+    }
+    const std::int64_t need = ladder["needs"].at(std::size_t(std::max<std::int64_t>(0, rank))).integerValue();
+    title["rankTimes"] = need;
+    title["nextDesc"] = times >= need ? "已满" + std::to_string(need) + unit
+                                      : "还差" + std::to_string(need - times) + unit;
+    std::string goal = ladder["goal"].stringValue();
+    if (const auto at = goal.find("%d"); at != std::string::npos) goal.replace(at, 2, std::to_string(need));
+    title["nextLvDesc"] = goal;
+}
 
 struct Growth {
     Store& store;
@@ -53,7 +88,8 @@ struct Growth {
                 }
                 kit::Value kept = t;
                 // The ladder is the achievement's, not the user's (GrowthTitles.h).
-                for (const char* key : {"start", "ranks", "iconChkHighlight", "iconChkDefault", "iconPrompt"}) {
+                for (const char* key : {"start", "ranks", "needs", "unit", "goal", "iconChkHighlight", "iconChkDefault",
+                                        "iconPrompt"}) {
                     kept.erase(key);
                 }
                 for (const auto& [k, v] : t["start"].dict_()) kept[k] = v;
@@ -82,10 +118,17 @@ struct Growth {
         return nullptr;
     }
 
-    // What the client sees of an achievement: its first waiting prize.
+    // What the client sees of an achievement: its figures and its first waiting prize.
     kit::Value shown(const kit::Value& title) {
         kit::Value out = title;
-        out["prizeId"] = Prizes::waiting(store, uid, title["actionType"].integerValue());
+        const std::int64_t type = title["actionType"].integerValue();
+        if (type == kSignInActionType) {
+            if (auto days = SignInRecords::streak(store, uid)) out["times"] = *days;
+        }
+        if (const kit::Value* ladder = ladderOf(store, type)) {
+            workOut(out, *ladder, out["curRank"].integerValue(), out["times"].integerValue());
+        }
+        out["prizeId"] = Prizes::waiting(store, uid, type);
         return out;
     }
 
@@ -109,11 +152,9 @@ struct Growth {
             return AccountTable::reply(0, Prizes::wasClaimed(store, uid, aid) ? "奖励已领取" : "没有可领取的奖励");
         }
         kit::Value* title = byActionType(type);
-        if (title && (*grant)["after"].isDict()) {
-            for (const auto& [k, v] : std::as_const(*grant)["after"].dict_()) (*title)[k] = v;
-        }
+        if (title) (*title)["curRank"] = std::max((*title)["curRank"].integerValue(), (*grant)["rank"].integerValue());
         Wallet::addCoins(store, uid, std::max<std::int64_t>(0, (*grant)["coins"].integerValue()),
-                         "成就奖励 " + (title ? (*title)["curDesc"].stringValue() : std::string()));
+                         "成就奖励 " + (title ? shown(*title)["curDesc"].stringValue() : std::string()));
         Wallet::addExperience(store, uid, std::max<std::int64_t>(0, (*grant)["experience"].integerValue()));
         kit::Value reply = AccountTable::reply(1, "领取成功");
         reply["prizes"] = kit::Value{{"actionDesc", (*grant)["actionDesc"].isString() ? (*grant)["actionDesc"]
@@ -166,5 +207,23 @@ const HandlerRegistration treasureHandler(kService, 7, std::nullopt, treasures);
 }  // namespace
 
 const kit::Value& GrowthTitles::of(Store& store, const std::string& uid) { return Growth{store, uid}.titles(); }
+
+std::int64_t GrowthTitles::nextRank(Store& store, const std::string& uid, std::int64_t actionType) {
+    Growth growth{store, uid};
+    const kit::Value* title = growth.byActionType(actionType);
+    std::int64_t reached = title ? (*title)["curRank"].integerValue() : 0;
+    for (const kit::Value& grant : Prizes::waitingGrants(store, uid, actionType)) {
+        reached = std::max(reached, grant["rank"].integerValue());
+    }
+    const kit::Value* ladder = ladderOf(store, actionType);
+    return std::min(reached + 1, ladder ? topRank(*ladder) : reached + 1);
+}
+
+void GrowthTitles::count(Store& store, const std::string& uid, std::int64_t actionType) {
+    if (uid.empty()) return;
+    if (kit::Value* title = Growth{store, uid}.byActionType(actionType)) {
+        (*title)["times"] = (*title)["times"].integerValue() + 1;
+    }
+}
 
 }  // namespace backend

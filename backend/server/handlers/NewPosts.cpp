@@ -20,6 +20,7 @@
 #include "backend/server/Registry.h"
 #include "backend/server/handlers/AccountTable.h"
 #include "backend/server/handlers/Boards.h"
+#include "backend/server/handlers/GrowthTitles.h"
 #include "backend/server/handlers/Prizes.h"
 #include "backend/server/handlers/Wallet.h"
 #include "backend/server/handlers/Topics.h"
@@ -173,6 +174,7 @@ kit::Value publish(ServiceCall& call) {
     } else {
         post["postThemeId"] = Topics::addPost(call.store, content);
         posts.arr().insert(posts.arr().begin(), post);
+        GrowthTitles::count(call.store, uid, kPostingAchievement);
         // A writer's first post of a run earns them an achievement.
         if (Prizes::countAction(call.store, "posts_published", uid) == 1) {
             awards["achievementTitle"] = "初露锋芒";
@@ -268,6 +270,7 @@ kit::Value reply(ServiceCall& call) {
 
     // A writer's first reply of a run earns an achievement, every third one coins.
     const std::int64_t sent = Prizes::countAction(call.store, "replies_sent", uid);
+    GrowthTitles::count(call.store, uid, kCommentingAchievement);
     kit::Value awards{{"assets", 0}, {"experiences", 0}};
     if (sent == 1)
         awards = kit::Value{{"assets", 3}, {"experiences", 2}, {"achievementTitle", "热心车友"}, {"achievementDesc", "第一次回复帖子"}};

@@ -14,6 +14,7 @@
 
 #include "backend/server/Registry.h"
 #include "backend/server/handlers/AccountTable.h"
+#include "backend/server/handlers/GrowthTitles.h"
 #include "backend/server/handlers/Prizes.h"
 #include "backend/server/handlers/Wallet.h"
 #include "backend/server/handlers/NewsArticleState.h"
@@ -67,6 +68,7 @@ kit::Value commentOnArticle(ServiceCall& call) {
     state["comments"] = state["comments"].integerValue() + 1;
 
     kit::Value awards{{"assets", 2}, {"experiences", 5}};
+    GrowthTitles::count(call.store, uid, kCommentingAchievement);
     if (Prizes::countAction(call.store, "news_comments_sent", uid) == 1) {
         awards["achievementTitle"] = "妙笔生花";
         awards["achievementDesc"] = "第一次评论资讯";

@@ -1,5 +1,7 @@
 #include "backend/server/handlers/Prizes.h"
 
+#include "backend/server/handlers/GrowthTitles.h"
+
 namespace backend {
 
 namespace {
@@ -28,7 +30,9 @@ bool Prizes::grantWithId(Store& store, const std::string& uid, std::int64_t priz
 void Prizes::grantInAward(Store& store, const std::string& uid, kit::Value& awards, std::int64_t actionType,
                           std::int64_t coins) {
     if (uid.empty() || !awards.has("achievementTitle")) return;
-    kit::Value g{{"actionDesc", "托凡币+" + std::to_string(coins)}, {"coins", coins}};
+    kit::Value g{{"actionDesc", "托凡币+" + std::to_string(coins)},
+                 {"coins", coins},
+                 {"rank", GrowthTitles::nextRank(store, uid, actionType)}};
     awards["achievementId"] = grant(store, uid, actionType, std::move(g));
     awards["actionType"] = actionType;
     // The award's card shows the achievement's picture.
@@ -51,6 +55,16 @@ std::optional<kit::Value> Prizes::claim(Store& store, const std::string& uid, st
     if (!body) return std::nullopt;
     store.db().run("UPDATE prizes SET claimed = 1 WHERE uid = ? AND prize_id = ?", {uid, prizeId});
     return Store::decode(body->stringValue());
+}
+
+std::vector<kit::Value> Prizes::waitingGrants(Store& store, const std::string& uid, std::int64_t actionType) {
+    std::vector<kit::Value> grants;
+    for (const auto& row : store.db().rows(
+             "SELECT grant_body FROM prizes WHERE uid = ? AND action_type = ? AND claimed = 0 ORDER BY seq",
+             {uid, actionType})) {
+        grants.push_back(Store::decode(row.at(0).stringValue()));
+    }
+    return grants;
 }
 
 bool Prizes::wasClaimed(Store& store, const std::string& uid, std::int64_t prizeId) {

@@ -2,12 +2,13 @@
 // The awards waiting to be claimed, in the store's "prizes" table: every
 // handler that grants an achievement writes its prize here, and the claim
 // (GrowthState.cpp) finds it here, once.  A prize keeps what its claim
-// grants: {"actionDesc", "coins", "after" (the achievement's fields after
-// the claim)}.
+// grants: {"actionDesc", "coins", "experience", "rank" (the achievement's
+// level it claims)}.
 
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "backend/server/Store.h"
 
@@ -29,11 +30,13 @@ public:
     // An award that carries an achievement ("achievementTitle"): grants its
     // prize and names it in the award ("achievementId", "actionType"), so
     // the claim the award's card makes finds it; the achievement's coins
-    // are what the claim gives.
+    // are what the claim gives, and its next level what the claim reaches.
     static void grantInAward(Store& store, const std::string& uid, kit::Value& awards, std::int64_t actionType,
                              std::int64_t coins);
     // The first prize of the achievement still waiting, or 0.
     static std::int64_t waiting(Store& store, const std::string& uid, std::int64_t actionType);
+    // What the achievement's waiting prizes grant, oldest first.
+    static std::vector<kit::Value> waitingGrants(Store& store, const std::string& uid, std::int64_t actionType);
     // Takes a waiting prize; its grant, or nothing when it was not waiting
     // (never granted, or claimed already).
     static std::optional<kit::Value> claim(Store& store, const std::string& uid, std::int64_t prizeId,

@@ -19,4 +19,12 @@ bool SignInRecords::signedInToday(Store& store, const std::string& uid) {
     return !uid.empty() && of(store, uid).day == kit::DateFormat::startOfDay(kit::Clock::now());
 }
 
+std::optional<std::int64_t> SignInRecords::streak(Store& store, const std::string& uid) {
+    const SignInRecord mine = of(store, uid);
+    if (mine.day < 0) return std::nullopt;
+    const double today = kit::DateFormat::startOfDay(kit::Clock::now());
+    const bool alive = mine.day == today || mine.day == kit::DateFormat::startOfDay(today - 1);
+    return alive ? mine.keep : 0;
+}
+
 }  // namespace backend

@@ -5,6 +5,7 @@
 // whether today is signed.
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "backend/server/Store.h"
@@ -21,6 +22,10 @@ public:
     static SignInRecord of(Store& store, const std::string& uid);
     static void keep(Store& store, const std::string& uid, const SignInRecord& record);
     static bool signedInToday(Store& store, const std::string& uid);
+    // The days in a row the user has signed in, as of today: the streak of
+    // the last signed day while it was today or yesterday, else 0; nothing
+    // for a user who never signed in here.
+    static std::optional<std::int64_t> streak(Store& store, const std::string& uid);
 };
 
 }  // namespace backend

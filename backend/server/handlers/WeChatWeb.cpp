@@ -25,11 +25,14 @@ kit::Value& sessions(Store& store) {
 }
 
 // The account behind a code: WeChat knows the user who approved; here the
-// code picks one of the fixture accounts, the same one every time.
+// code picks one of the fixture accounts, the same one every time.  What
+// follows a '.' only makes the code new: WeChat hands a fresh code at every
+// consent of the same person, so "<person>.<anything>" is that person's.
 const kit::Value* accountFor(Store& store, const std::string& code) {
     const kit::Value& users = store.at("wechat_users")["users"];
     if (!users.isArray() || users.empty()) return nullptr;
-    const std::uint32_t h = std::uint32_t(std::stoul(kit::digest::md5Hex(code).substr(0, 8), nullptr, 16));
+    const std::string person = code.substr(0, code.find('.'));
+    const std::uint32_t h = std::uint32_t(std::stoul(kit::digest::md5Hex(person).substr(0, 8), nullptr, 16));
     return &users.at(h % users.size());
 }
 

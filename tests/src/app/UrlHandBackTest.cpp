@@ -6,6 +6,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "kit/foundation/Log.h"
 #include "kit/foundation/Settings.h"
@@ -181,20 +182,23 @@ TEST_F(UrlHandBackTest, ACancelledLoginStartsNoRequest) {
     EXPECT_EQ(app->wxCode, "");
 }
 
-TEST_F(UrlHandBackTest, ARefusedCodeNeverReachesTheLoginModel) {
-    int calls = 0;
-    app->finishWxRegister([&](const Value&) { ++calls; });
+TEST_F(UrlHandBackTest, ARefusedCodeAsksForNoProfileAndHandsTheModelNothingOfTheUsers) {
+    std::vector<Value> heard;
+    app->finishWxRegister([&](const Value& v) { heard.push_back(v); });
     ASSERT_TRUE(kit::WeChatApi::sendAuthRequest({"snsapi_userinfo", "123"}));
     ASSERT_TRUE(handBack(kit::WeChatApi::approveAuth("code-twice")));
-    ASSERT_TRUE(driver->waitUntil([&] { return calls == 1; }));
+    ASSERT_TRUE(driver->waitUntil([&] { return heard.size() == 1; }));
+    EXPECT_FALSE(heard[0]["openid"].stringValue().empty());
 
-    // The same code again is refused ("code been used"): no user information is asked for.
+    // The same code again is refused ("code been used"): no user information
+    // is asked for, and the model hears an answer with nothing in it.
     ASSERT_TRUE(kit::WeChatApi::sendAuthRequest({"snsapi_userinfo", "123"}));
     ASSERT_TRUE(handBack(kit::WeChatApi::approveAuth("code-twice")));
-    ASSERT_TRUE(driver->waitUntil([&] { return routeCalls("/sns/oauth2/access_token") == 2; }));
+    ASSERT_TRUE(driver->waitUntil([&] { return heard.size() == 2; }));
+    EXPECT_EQ(heard[1], Value::dict());
+    EXPECT_EQ(app->wxToken, "");
     // A user-information request would be real I/O: give it a moment to show up.
     ASSERT_TRUE(testsupport::repliesHandled());
-    EXPECT_EQ(calls, 1);
     EXPECT_EQ(routeCalls("/sns/userinfo"), 1);
 }
 

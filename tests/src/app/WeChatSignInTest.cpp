@@ -5,12 +5,17 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <optional>
 #include <string>
 
+#include "kit/foundation/Settings.h"
 #include "kit/net/HttpClient.h"
 #include "kit/render/Render.h"
+#include "kit/services/WeChatWebApi.h"
 #include "kit/ui/AlertView.h"
+#include "kit/ui/ProgressHUD.h"
 #include "src/app/AdvertisementViewController.h"
 #include "src/session/LoginViewController.h"
 #include "src/session/PlistStore.h"
@@ -140,6 +145,30 @@ TEST_F(WeChatSignInTest, AProfileWithoutUnionIdFailsWithTheAlertAndStoresNothing
     EXPECT_EQ(registrations(), 0);
     EXPECT_TRUE(Users::getUID().empty());
     EXPECT_FALSE(PlistStore::readDict("me.plist").has("uid"));
+    EXPECT_EQ(driver->visibleController(), screen);
+}
+
+// A code WeChat refuses (one used already): the person is told, nobody is
+// asked about and nobody is signed in.
+TEST_F(WeChatSignInTest, ARefusedCodeIsToldAndSignsNobodyIn) {
+    auto screen = openLoginFromUserTab();
+    ASSERT_TRUE(screen);
+    bool used = false;
+    kit::WeChatWebApi::requestAccessToken(kit::Settings::string("wechat.app_id"), "wx-code-5",
+                                          [&](const std::optional<std::string>& text) { used = text.has_value(); });
+    ASSERT_TRUE(driver->waitUntil([&] { return used; }));
+    ASSERT_TRUE(driver->tap("微信"));
+    kit::ProgressHUD::reset();
+    approveInWeChat("wx-code-5");
+
+    const auto shown = kit::ProgressHUD::history();
+    EXPECT_NE(std::find(shown.begin(), shown.end(), "error:获取信息失败"), shown.end())
+        << testing::PrintToString(shown);
+    int profiles = 0;
+    for (const auto& call : backend().routeCalls()) profiles += call.path == "/sns/userinfo";
+    EXPECT_EQ(profiles, 0);
+    EXPECT_EQ(registrations(), 0);
+    EXPECT_TRUE(Users::getUID().empty());
     EXPECT_EQ(driver->visibleController(), screen);
 }
 

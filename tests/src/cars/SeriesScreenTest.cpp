@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -225,6 +226,25 @@ TEST_F(SeriesScreenTest, YearTabsListTheirGroupAndStayAcrossACityChange) {
     EXPECT_TRUE(driver->sees("15.9万")) << "Beijing's price for the 2025 model";
     ASSERT_TRUE(driver->tap(" 全部 "));
     EXPECT_EQ(screen->carInfoTab->numberOfRows(0), 3);
+}
+
+// The list runs 60 points past the end of its rows, for all models and for
+// a year's, so that the last row can be scrolled clear of the compare
+// button floating over the list's foot.
+TEST_F(SeriesScreenTest, TheListRunsSixtyPointsPastItsLastRow) {
+    openShowing();
+    auto& tab = *screen->carInfoTab;
+    const auto rowsEnd = [&] {
+        const int section = tab.numberOfSections() - 1;
+        const int last = section < 0 ? -1 : tab.numberOfRows(section) - 1;
+        EXPECT_GE(last, 0);
+        if (last < 0) return 0.0;
+        return std::max(tab.rectForRow(kit::IndexPath::forRow(last, section)).maxY(), tab.rectForFooter(section).maxY());
+    };
+    EXPECT_EQ(tab.contentSize().height, rowsEnd() + 60);
+    ASSERT_TRUE(driver->tap("2025款"));
+    ASSERT_EQ(tab.numberOfRows(0), 1);
+    EXPECT_EQ(tab.contentSize().height, rowsEnd() + 60);
 }
 
 TEST_F(SeriesScreenTest, AShorterLaterReplyOrAServerErrorNeverReadsPastWhatIsShown) {

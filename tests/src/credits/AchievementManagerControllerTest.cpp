@@ -23,7 +23,7 @@ using kit::Value;
 // Sections of the stand-in's seven achievements.
 constexpr int kStarter = 0;    // the default title, level 2, 12 of 30
 constexpr int kSignIn = 1;     // two prizes waiting
-constexpr int kComments = 2;   // one prize waiting
+constexpr int kComments = 2;   // one prize waiting, 60 of 50
 constexpr int kShares = 3;     // level 0
 constexpr int kPosts = 4;      // "rankTimes" 0
 constexpr int kFans = 6;       // the last row
@@ -118,7 +118,8 @@ TEST_F(AchievementTitlesTest, AClaimReplacesTheRowAndLowersTheCountOnlyWhenNothi
     auto done = row(kSignIn);
     EXPECT_EQ(done->rankLabel->text(), "V4");
     EXPECT_EQ(done->taskLabel->text(), "连续签到21天");
-    EXPECT_DOUBLE_EQ(done->progressView->progress(), 0.5);
+    EXPECT_EQ(done->needLabel->text(), "还差7天");
+    EXPECT_DOUBLE_EQ(done->progressView->progress(), 14.0 / 21);
     EXPECT_FALSE(waitsForClaim(*done));
     EXPECT_EQ(storedUnclaimed(), 1);
     // Its grey button takes no tap.
@@ -145,7 +146,8 @@ TEST_F(AchievementTitlesTest, RefusedAndBareClaims) {
     EXPECT_EQ(kept->achivementNameLabel->text(), "评论达人");
     EXPECT_EQ(kept->rankLabel->text(), "V1");
     EXPECT_FALSE(waitsForClaim(*kept));
-    EXPECT_DOUBLE_EQ(kept->progressView->progress(), 0.6);
+    // 60 comments of the 50 the next level needs.
+    EXPECT_DOUBLE_EQ(kept->progressView->progress(), 1.0);
 }
 
 TEST_F(AchievementTitlesTest, TheDefaultMovesAndClearsTheOldRowOffScreen) {

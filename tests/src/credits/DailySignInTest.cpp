@@ -12,11 +12,15 @@
 #include "kit/foundation/UserDefaults.h"
 #include "kit/ui/Button.h"
 #include "kit/ui/Toast.h"
+#include "kit/ui/TableView.h"
+#include "src/credits/AchievementCell.h"
+#include "src/credits/AchievementManagerController.h"
 #include "src/credits/GetAchivementView.h"
 #include "src/credits/SignInView.h"
 #include "src/session/DailySignIn.h"
 #include "src/ui/AwardHook.h"
 #include "src/ui/PopupController.h"
+#include "src/ui/ScreenRouter.h"
 #include "src/ui/WeakSelf.h"
 #include "tests/src/credits/CreditsTest.h"
 
@@ -289,6 +293,58 @@ TEST_F(DailySignInTest, TheIndexRuleForEveryStreakLength) {
         DailySignIn::applyIndexRule(*card, k);
         EXPECT_EQ(cellsOf(*card), cells);
     }
+}
+
+// An account the growth seed does not list starts as a new one does: its
+// third day in a row earns 签到达人, and once the award is claimed its row
+// on the titles screen shows the level claimed and the days the next level
+// still needs, counted from its streak day by day.
+TEST_F(DailySignInTest, AClaimedSignInAwardShowsItsLevelAndTheDaysLeft) {
+    Users::updateSignInRecord(Value{{"user_info", Value{{"uid", "10089"}}}});
+    for (int day = 1; day <= 2; ++day) {
+        tapSignIn();
+        closeCard();
+        nextDay();
+    }
+    tapSignIn();
+    ASSERT_TRUE(awardPopup());
+    ASSERT_TRUE(driver->tap("领取奖励"));
+    ASSERT_TRUE(driver->waitUntil([&] { return received(8, 2) == 1 && !kit::ProgressHUD::isVisible(); }));
+    driver->advance(2);
+    // The streak's card comes once the award's card is gone.
+    closeCard();
+
+    struct Figures {
+        const char* total;
+        const char* need;
+        const char* task;
+        double progress;
+    };
+    const auto rowAfter = [&](const Figures& f) {
+        auto screen = std::dynamic_pointer_cast<AchievementManagerController>(
+            ScreenRouter::make("achievementTitles", "", Value::dict()));
+        ASSERT_TRUE(screen);
+        nav->pushViewController(screen, false);
+        driver->settle();
+        ASSERT_TRUE(driver->waitUntil([&] { return screen->modelArray.size() == 7; }));
+        screen->table->layoutIfNeeded();
+        auto row = std::dynamic_pointer_cast<AchievementCell>(screen->table->cellForRow(kit::IndexPath::forRow(0, 1)));
+        ASSERT_TRUE(row);
+        EXPECT_EQ(row->achivementNameLabel->text(), "签到达人");
+        EXPECT_EQ(row->rankLabel->text(), "V1");
+        EXPECT_EQ(row->totalLabel->text(), f.total);
+        EXPECT_EQ(row->needLabel->text(), f.need);
+        EXPECT_EQ(row->taskLabel->text(), f.task);
+        EXPECT_DOUBLE_EQ(row->progressView->progress(), f.progress);
+        nav->popViewController(false);
+        driver->settle();
+    };
+    rowAfter({"签到达人 V1", "还差2天", "连续签到5天", 0.6});
+    // The next day's sign-in brings the next level a day closer.
+    nextDay();
+    tapSignIn();
+    closeCard();
+    rowAfter({"签到达人 V1", "还差1天", "连续签到5天", 0.8});
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include "src/live/DanmuInputBar.h"
 #include "src/live/RoomCell.h"
 #include "tests/src/live/LiveRoomTest.h"
+#include "tests/src/support/RepliesHandled.h"
 
 namespace client::live_test {
 namespace {
@@ -222,6 +223,29 @@ TEST_F(LiveRoomTest, RefusedCoinsOrNoNetworkListNothingAndKeepTheText) {
     EXPECT_TRUE(room->roomData.empty());
     ASSERT_TRUE(driver->tap(kit::testing::Query::identifier("comment")));
     EXPECT_EQ(DanmuInputBar::sharedView()->inputView->text(), "断网");
+}
+
+// Whatever status other than 1 the coin spend answers with, the coins were
+// not spent: the bullet is neither listed nor flown.
+TEST_F(LiveRoomTest, EveryRefusalOfTheCoinSpendListsNothing) {
+    openRoom();
+    for (const kit::Value& status : {kit::Value(0), kit::Value(-1), kit::Value(-2), kit::Value(2), kit::Value()}) {
+        SCOPED_TRACE(status.description());
+        kit::Value reply{{"result", kit::Value{{"status", 1}, {"reason", ""}}}, {"message", "托凡币不足"}};
+        if (!status.isNull()) reply["status"] = status;
+        backend().script(backend::Operation("experiences_scores", 15, 11), reply);
+        const int sent = received("experiences_scores", 15, 11);
+        sendThroughBar("不该出现", true);
+        ASSERT_TRUE(waitFor([&] { return received("experiences_scores", 15, 11) == sent + 1; }));
+        ASSERT_TRUE(testsupport::repliesHandled());
+        driver->advance(0.5);
+        EXPECT_TRUE(driver->sees("弹幕失败，请检查您的托凡币"));
+        EXPECT_TRUE(room->roomData.empty());
+        EXPECT_EQ(bulletsFlying(), 0);
+        DanmuInputBar::sharedView()->dismiss();
+        loop.advance(5);
+        ASSERT_FALSE(driver->sees("弹幕失败，请检查您的托凡币"));
+    }
 }
 
 TEST_F(LiveRoomTest, ASendRefusedForWantOfTheRoomIsMarkedAndJoinsAgain) {
