@@ -2,7 +2,8 @@
 // What the figures programs share: the stand-in serving their pages to
 // kit's web views, and what they read of the process while pages run (wall
 // and main-thread processor time, resident memory and its peak, and the
-// main loop turned with the length of its turns kept).
+// main loop turned with the length of its turns kept), and whether a
+// view's page scripts were stopped.
 
 #include <algorithm>
 #include <chrono>
@@ -20,6 +21,7 @@
 #include "kit/foundation/Settings.h"
 #include "kit/ui/WebView.h"
 #include "kit/web/HttpWebFetcher.h"
+#include "kit/web/PageScript.h"
 #include "kit/web/ScriptEngine.h"
 
 namespace pageprobe {
@@ -88,6 +90,12 @@ inline Turns turn(const std::function<bool()>& done, double cap) {
         t.longestCpu = std::max(t.longestCpu, threadSeconds() - cpu);
     }
     return t;
+}
+
+// The view's page scripts were stopped (for their time, budget or memory).
+inline bool scriptsStopped(const kit::WebView& web) {
+    const auto* page = dynamic_cast<const kit::PageScript*>(web.scriptPage());
+    return page && page->isStopped();
 }
 
 }  // namespace pageprobe

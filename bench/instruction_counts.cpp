@@ -23,9 +23,10 @@
 // attribute no style reads, sets an element's class (which the page is
 // laid out again for), reads an element's computed style or box, or adds a
 // class to an element it made and never put in the page.  A page's world
-// made for the app's one-line script in a page without scripts.  A key
-// typed in the middle of a text view holding one paragraph of 100 KB: of
-// mixed text, and of ideographs without punctuation.
+// made for the app's one-line script in a page without scripts.  A query
+// over 199,000 paragraphs of a page, counted.  A key typed in the middle of
+// a text view holding one paragraph of 100 KB: of mixed text, and of
+// ideographs without punctuation.
 
 #include <chrono>
 #include <cstdio>
@@ -262,6 +263,32 @@ std::vector<Operation> operations() {
                            std::string error;
                            (*page)->evaluate("0", error);
                            if (!error.empty()) std::fprintf(stderr, "the script failed: %s\n", error.c_str());
+                       };
+                   }});
+    // A query over a large page's tree: the count of its 199,000 paragraphs,
+    // in a page whose world and tree were made before (uncounted), as a
+    // script that counts a page's elements finds them.
+    ops.push_back({"web_query_all/199000", 3, [](auto& prepare, auto& run) {
+                       auto engine = countedEngine();
+                       auto web = std::make_shared<kit::WebView>(kit::Rect{0, 0, 375, 667});
+                       std::string html = "<html><body>";
+                       for (int i = 0; i < 199000; ++i) html += "<p>段</p>";
+                       web->loadHTMLString(html + "</body></html>", "http://www.vantrel.test/p.html");
+                       while (web->isLoading()) kit::RunLoop::main().runOnce(0);
+                       auto page = std::make_shared<std::unique_ptr<kit::WebScriptPage>>();
+                       prepare = [engine, web, page] {
+                           page->reset();
+                           *page = engine->open(*web);
+                           (*page)->start([] {});
+                           std::string error;
+                           (*page)->evaluate("document.body", error);
+                       };
+                       run = [page] {
+                           std::string error;
+                           const kit::Value count = (*page)->evaluate("document.querySelectorAll('p').length", error);
+                           if (count.integerValue() != 199000) {
+                               std::fprintf(stderr, "the query found %lld\n", static_cast<long long>(count.integerValue()));
+                           }
                        };
                    }});
     return ops;

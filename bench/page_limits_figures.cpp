@@ -9,8 +9,9 @@
 // main thread's processor time in the page (which a busy machine does not
 // stretch, as it does the held time).  The next
 // rows load the same page into 1, 4 and 8 web views on screen together
-// (busy timers, busy first scripts, busy replies' handlers), and give the
-// held time's share of the wall time too.  The last rows load
+// (busy timers, busy first scripts, busy replies' handlers, a large page
+// read every 20 ms), and give the held time's share of the wall time, and
+// how many of the pages were stopped, too.  The last rows load
 // pages that load themselves again, each for 10 seconds of wall time: how
 // many loads the stand-in served, the longest turn, the main thread's
 // processor time as a share of the 10 seconds, and the peak memory.
@@ -40,6 +41,7 @@ namespace {
 
 using pageprobe::now;
 using pageprobe::resetPeak;
+using pageprobe::scriptsStopped;
 using pageprobe::statusKb;
 using pageprobe::threadSeconds;
 using pageprobe::turn;
@@ -174,9 +176,12 @@ int main(int argc, char** argv) {
          busy + "var r = new XMLHttpRequest(); r.open('GET', '/t/x'); r.onload = function () {"
                 " window.webkit.messageHandlers.note.postMessage(1); busy(400); }; r.send();",
          "<p>页</p>", 1},
+        // A large page its script reads every 20 ms, whose pages are stopped only past their script time.
+        {"reads 199000 paragraphs / 20 ms", "setInterval(function () { var n = document.querySelectorAll('p').length; }, 20);",
+         repeat("<p>车友会的一段话</p>", 199000)},
     };
-    std::printf("\n%-32s %10s %10s %10s %10s %10s %10s %10s\n", "pages", "held s", "longest s", "held share", "cpu s",
-                "peak MB", "retained MB", "stopped");
+    std::printf("\n%-32s %10s %10s %10s %10s %10s %10s %10s %s\n", "pages", "held s", "longest s", "held share", "cpu s",
+                "peak MB", "retained MB", "done", "stopped");
     for (const Case& c : together) {
         if (skipped(c)) continue;
         for (int count : {1, 4, 8}) {
@@ -192,7 +197,7 @@ int main(int argc, char** argv) {
                 pages.push_back(std::make_shared<kit::WebView>(kit::Rect{0, 80.0 * i, 375, 80}));
                 window->addSubview(pages.back());
                 pages.back()->addScriptMessageHandler("note", [&notes](const kit::Value&) { ++notes; });
-                pages.back()->loadHTMLString("<html><body><p>页</p><script>" + c.script + "</script></body></html>", kBase);
+                pages.back()->loadHTMLString("<html><body>" + c.body + "<script>" + c.script + "</script></body></html>", kBase);
             }
             // Done: every page loaded (its timers set), and no timer left, or every message sent.
             const auto done = [&] {
@@ -204,6 +209,7 @@ int main(int argc, char** argv) {
             const double took = threadSeconds() - cpu;
             const long peak = statusKb("VmHWM:");
             const bool stopped = done();
+            const long halted = std::count_if(pages.begin(), pages.end(), [](const auto& page) { return scriptsStopped(*page); });
             for (auto& page : pages) page->loadHTMLString("<html><body><p>下一页</p></body></html>", kBase);
             turn([] { return false; }, 0.3);
             for (auto& page : pages) page->removeFromSuperview();
@@ -213,9 +219,9 @@ int main(int argc, char** argv) {
             turn([] { return false; }, 0.2);
             const long after = statusKb("VmRSS:");
             const std::string name = std::to_string(count) + " x " + c.name;
-            std::printf("%-32s %10.2f %10.2f %9.0f%% %10.2f %10.1f %10.1f %10s\n", name.c_str(), t.held, t.longest,
+            std::printf("%-32s %10.2f %10.2f %9.0f%% %10.2f %10.1f %10.1f %10s %3ld of %d\n", name.c_str(), t.held, t.longest,
                         100 * t.held / wall, took, (peak - before) / 1024.0, (after - before) / 1024.0,
-                        stopped ? "all" : "capped");
+                        stopped ? "all" : "capped", halted, count);
             std::fflush(stdout);
         }
     }

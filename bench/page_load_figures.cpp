@@ -38,7 +38,6 @@
 #include "kit/ui/ScrollView.h"
 #include "kit/ui/WebView.h"
 #include "kit/ui/Window.h"
-#include "kit/web/PageScript.h"
 
 namespace {
 
@@ -58,12 +57,6 @@ std::string paragraphs(std::size_t bytes) {
     out.reserve(bytes + piece.size());
     while (out.size() < bytes) out += piece;
     return out;
-}
-
-// The view's page scripts were stopped.
-bool stopped(const kit::WebView& web) {
-    const auto* page = dynamic_cast<const kit::PageScript*>(web.scriptPage());
-    return page && page->isStopped();
 }
 
 struct Script {
@@ -167,7 +160,7 @@ int main(int argc, char** argv) {
                     last.loaded = l.loaded < 0 || last.loaded < 0 ? -1 : std::max(last.loaded, l.loaded);
                     last.picture = l.picture < 0 || last.picture < 0 ? -1 : std::max(last.picture, l.picture);
                 }
-                const long halted = std::count_if(views.begin(), views.end(), [](const auto& v) { return stopped(*v); });
+                const long halted = std::count_if(views.begin(), views.end(), [](const auto& v) { return pageprobe::scriptsStopped(*v); });
                 for (auto& v : views) {
                     v->removeObserver(&times[std::size_t(&v - &views[0])]);
                     v->removeFromSuperview();

@@ -288,7 +288,7 @@ class DocumentFragment {
   get children() { return list(n.children(this.__id)); }
   get textContent() { return n.text(this.__id, false); }
   querySelector(s) { return wrap(selected(this.__id, s, false)[0]); }
-  querySelectorAll(s) { return list(selected(this.__id, s, true)); }
+  querySelectorAll(s) { return found(selected(this.__id, s, true)); }
   getElementById(id) { return this.querySelector("#" + toText(id)); }
 }
 Object.setPrototypeOf(DocumentFragment.prototype, Node.prototype);

@@ -344,6 +344,44 @@ function wrap(id) {
   return w;
 }
 function list(ids) { return ids ? ids.map(wrap) : []; }
+// What a query found, as a browser's static list of nodes: an array whose
+// length is known at once and whose nodes are wrapped as the page reads them
+// by their place, so that a count or a look at a few of a large page's
+// elements costs no wrapper for each of them.  Whatever else sees the list's
+// own properties (a key listed or tested, a change, an array method's walk)
+// has them all made first, and from then on it is a plain array.
+const reflect = { __proto__: null, get: Reflect.get, set: Reflect.set, has: Reflect.has, ownKeys: Reflect.ownKeys,
+  getOwnPropertyDescriptor: Reflect.getOwnPropertyDescriptor, defineProperty: Reflect.defineProperty,
+  deleteProperty: Reflect.deleteProperty, preventExtensions: Reflect.preventExtensions };
+class FoundNodes {
+  constructor(ids) { this.ids = ids; this.whole = false; }
+  at(items, i) {
+    if (!apply(hasOwn, items, [i])) defineProperty(items, i, { value: wrap(this.ids[i]), writable: true, enumerable: true, configurable: true });
+    return items[i];
+  }
+  all(items) {
+    if (!this.whole) {
+      this.whole = true;
+      for (let i = 0; i < this.ids.length; ++i) this.at(items, i);
+    }
+    return items;
+  }
+  get(items, key, receiver) {
+    if (!this.whole && typeof key === "string") {
+      const i = +key;
+      if (i >= 0 && i < this.ids.length && i % 1 === 0 && "" + i === key) return this.at(items, i);
+    }
+    return reflect.get(items, key, receiver);
+  }
+  set(items, key, value, receiver) { return reflect.set(this.all(items), key, value, receiver); }
+  has(items, key) { return reflect.has(this.all(items), key); }
+  ownKeys(items) { return reflect.ownKeys(this.all(items)); }
+  getOwnPropertyDescriptor(items, key) { return reflect.getOwnPropertyDescriptor(this.all(items), key); }
+  defineProperty(items, key, described) { return reflect.defineProperty(this.all(items), key, described); }
+  deleteProperty(items, key) { return reflect.deleteProperty(this.all(items), key); }
+  preventExtensions(items) { return reflect.preventExtensions(this.all(items)); }
+}
+function found(ids) { return new MakeProxy(new MakeArray(ids.length), new FoundNodes(ids)); }
 function selected(root, selector, all) {
   const ids = n.select(root, String(selector), all);
   if (ids === null) throw new SyntaxError("'" + selector + "' is not a valid selector");
@@ -405,7 +443,7 @@ class Element {
     return { x: f[0], y: f[1], left: f[0], top: f[1], width: f[2], height: f[3], right: f[0] + f[2], bottom: f[1] + f[3] };
   }
   querySelector(s) { return wrap(selected(this.__id, s, false)[0]); }
-  querySelectorAll(s) { return list(selected(this.__id, s, true)); }
+  querySelectorAll(s) { return found(selected(this.__id, s, true)); }
   getElementsByTagName(t) { return this.querySelectorAll(String(t)); }
   getElementsByClassName(c) { return this.querySelectorAll("." + String(c).trim().split(/\s+/).join(".")); }
   scrollIntoView() { n.scrollTo(frame(this.__id)[1]); }
@@ -422,7 +460,7 @@ const document = {
   get URL() { return n.href(); },
   getElementById(id) { return wrap(n.byId(String(id))); },
   querySelector(s) { return wrap(selected(0, s, false)[0]); },
-  querySelectorAll(s) { return list(selected(0, s, true)); },
+  querySelectorAll(s) { return found(selected(0, s, true)); },
   getElementsByTagName(t) { return this.querySelectorAll(String(t)); },
   getElementsByClassName(c) { return this.querySelectorAll("." + String(c).trim().split(/\s+/).join(".")); }
 };

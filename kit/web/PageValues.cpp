@@ -138,11 +138,14 @@ bool setString(JSContext* cx, JS::MutableHandleValue out, const std::string& s) 
 }
 
 bool setNumbers(JSContext* cx, JS::MutableHandleValue out, const std::vector<double>& values) {
-    JS::RootedObject array(cx, JS::NewArrayObject(cx, values.size()));
+    // Made whole from its items at once: set one at a time, each is a
+    // property lookup of its own, and a query's list holds a large page's
+    // elements.
+    JS::RootedValueVector items(cx);
+    if (!items.reserve(values.size())) return false;
+    for (const double v : values) items.infallibleAppend(JS::NumberValue(v));
+    JSObject* array = JS::NewArrayObject(cx, items);
     if (!array) return false;
-    for (std::size_t i = 0; i < values.size(); ++i) {
-        if (!JS_SetElement(cx, array, static_cast<uint32_t>(i), values[i])) return false;
-    }
     out.setObject(*array);
     return true;
 }

@@ -52,6 +52,22 @@ const Idiom kIdioms[] = {
     {"querySelectorAll, forEach",
      "const seen = []; document.querySelectorAll('.item').forEach(el => seen.push(el.textContent)); return seen.join('');",
      "一二三"},
+    // What a query found is read by its place, and used as an array as a page may.
+    {"querySelectorAll, read by place",
+     "const l = document.querySelectorAll('#list .item');"
+     "return [l.length, l[2].textContent, String(l[3]), String(l[-1]), String(l['01']), l[0] === document.querySelector('#list li'),"
+     " Array.isArray(l), [...l].map(e => e.textContent).join(''), l.length].join(',');",
+     "3,三,undefined,undefined,undefined,true,true,一二三,3"},
+    {"querySelectorAll, used as an array",
+     "const l = document.querySelectorAll('#list .item'), first = l[0], keys = Object.keys(l).join(' ');"
+     "const had = (1 in l) + '/' + (3 in l); l.push(first); l[1] = 'replaced';"
+     "return [keys, had, l.length, l.map(e => e.textContent || e).join(''), l.filter(e => e === first).length,"
+     " Array.from(l.entries()).length, l.indexOf(l[2]), JSON.stringify(Object.getOwnPropertyDescriptor(l, 2).enumerable)].join(',');",
+     "0 1 2,true/false,4,一replaced三一,2,4,2,true"},
+    {"querySelectorAll, walked as an array before it is read",
+     "const l = document.querySelectorAll('#list .item'), seen = [];"
+     "l.forEach((e, i) => seen.push(i + e.textContent)); return seen.join(' ') + '|' + l.some(e => e.textContent === '二');",
+     "0一 1二 2三|true"},
     {"classList",
      "const b = document.getElementById('box'); b.classList.add('on', 'big'); b.classList.remove('off');"
      "b.classList.toggle('big'); return b.className + ',' + b.classList.contains('on') + ',' + b.classList.length;",
