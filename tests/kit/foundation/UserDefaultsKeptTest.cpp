@@ -120,7 +120,8 @@ TEST_F(UserDefaultsKeptTest, ANewLaunchReadsEveryKindOfValueSetInTheLastOne) {
         {"an empty text (a city cleared)", "city", ""},
         {"a date (a list's last refresh)", "lastUpdated", kit::Date{kStartTime - 3600}},
         {"a list of dictionaries (the user's cars)", "userCarInfo", cars},
-        {"a dictionary (the user's rank)", "exper_rank", Value{{"level", 4}, {"name", "V4"}}},
+        {"a list of figures (the sign-in days)", "10086_days", Value::array({5, 10, 15, 20, 25, 30, 50})},
+        {"a dictionary (a reply's value kept as it came)", "Vantrel", Value{{"uid", 10001}, {"name", "小秘书"}}},
         {"a key removed (signed out)", "assets", Value()},
         {"a key set to nothing", "QiNiuToken", Value()},
     };
