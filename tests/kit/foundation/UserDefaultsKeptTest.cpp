@@ -30,12 +30,14 @@ using kit::UserDefaults;
 using kit::Value;
 
 // Counts the times the defaults file is put in place (each whole write is a
-// rename onto it).
+// rename onto it).  The renames away from the temporary names are watched
+// too: the kernel folds an event into an equal one just before it, so
+// renames onto one name alone would read as one.
 class FileWrites {
 public:
     FileWrites(const std::string& folder, std::string name) : name_(std::move(name)) {
         fd_ = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
-        if (fd_ >= 0) ::inotify_add_watch(fd_, folder.c_str(), IN_MOVED_TO);
+        if (fd_ >= 0) ::inotify_add_watch(fd_, folder.c_str(), IN_MOVED_FROM | IN_MOVED_TO);
     }
     ~FileWrites() {
         if (fd_ >= 0) ::close(fd_);
@@ -46,7 +48,7 @@ public:
         for (ssize_t n; (n = ::read(fd_, buf, sizeof buf)) > 0;) {
             for (ssize_t at = 0; at < n;) {
                 const auto* e = reinterpret_cast<const inotify_event*>(buf + at);
-                if (e->len > 0 && name_ == e->name) ++count_;
+                if ((e->mask & IN_MOVED_TO) && e->len > 0 && name_ == e->name) ++count_;
                 at += ssize_t(sizeof(inotify_event) + e->len);
             }
         }
