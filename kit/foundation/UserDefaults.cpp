@@ -5,6 +5,7 @@
 #include "kit/foundation/Bundle.h"
 #include "kit/foundation/Environment.h"
 #include "kit/foundation/Plist.h"
+#include "kit/foundation/RunLoop.h"
 #include "kit/foundation/Sandbox.h"
 
 namespace kit {
@@ -39,14 +40,23 @@ UserDefaults& UserDefaults::standard() {
     return Environment::current().get<UserDefaults>();
 }
 
+// The environment's end is the app's exit: nothing set is lost with it.
+UserDefaults::~UserDefaults() {
+    if (auto queued = queuedSave_.lock()) *queued = nullptr;
+    saveChanges();
+}
+
 std::string UserDefaults::path() const {
     return Sandbox::preferences() + "/" + Bundle::main().bundleIdentifier + ".plist";
 }
 
 void UserDefaults::ensureLoaded() {
-    // A new home (or bundle) means another app's store: read it afresh.
+    // A new home (or bundle) means another app's store: the old one keeps
+    // what was set in it, and the new one is read afresh.
     std::string p = path();
     if (loaded_ && loadedFrom_ == p) return;
+    saveChanges();
+    unsaved_ = false;
     store_ = plist::readDict(p);
     loadedFrom_ = p;
     loaded_ = true;
@@ -77,24 +87,49 @@ bool UserDefaults::boolForKey(const std::string& key) { return get(key).boolValu
 void UserDefaults::set(const std::string& key, Value v) {
     ensureLoaded();
     if (v.isNull()) {
-        store_.erase(key);
+        remove(key);
         return;
     }
     dropNulls(v);
     store_[std::string_view(key)] = std::move(v);
+    changed();
 }
 
 void UserDefaults::remove(const std::string& key) {
     ensureLoaded();
+    if (!store_.has(key)) return;
     store_.erase(key);
+    changed();
+}
+
+void UserDefaults::changed() {
+    unsaved_ = true;
+    if (!queuedSave_.expired()) return;
+    // Off the caller's path, and once for all the changes until then.
+    auto queued = std::make_shared<UserDefaults*>(this);
+    queuedSave_ = queued;
+    RunLoop::main().postLater([queued] {
+        UserDefaults* self = *queued;
+        if (!self) return;
+        self->queuedSave_.reset();
+        self->saveChanges();
+    });
+}
+
+void UserDefaults::saveChanges() {
+    if (!loaded_ || !unsaved_) return;
+    if (plist::writeFile(loadedFrom_, store_)) unsaved_ = false;
 }
 
 bool UserDefaults::synchronize() {
     ensureLoaded();
-    return plist::writeFile(loadedFrom_, store_);
+    unsaved_ = true;
+    saveChanges();
+    return !unsaved_;
 }
 
 void UserDefaults::reload() {
+    saveChanges();
     loaded_ = false;
     ensureLoaded();
 }

@@ -35,14 +35,14 @@ TEST_F(UserDefaultsTest, SynchronizedValuesSurviveAReload) {
     defaults.set("history", Value::array({"宝马", "奥迪"}));
     ASSERT_TRUE(defaults.synchronize());
 
-    defaults.set("unsaved", "gone after reload");
+    defaults.set("later", "kept without being asked");
     defaults.reload();
 
     EXPECT_EQ(defaults.integerForKey("uid"), 42);
     EXPECT_EQ(defaults.stringForKey("nickname"), "车主小王");
     EXPECT_TRUE(defaults.boolForKey("isLogin"));
     EXPECT_EQ(defaults.get("history"), Value::array({"宝马", "奥迪"}));
-    EXPECT_TRUE(defaults.get("unsaved").isNull());
+    EXPECT_EQ(defaults.stringForKey("later"), "kept without being asked");
     // What was written is a real property list at the expected place.
     EXPECT_EQ(kit::plist::readDict(file())["uid"].integerValue(), 42);
 }

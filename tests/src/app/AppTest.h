@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "kit/foundation/Bundle.h"
+#include "kit/foundation/UserDefaults.h"
 #include "kit/net/Reachability.h"
 #include "kit/services/Analytics.h"
 #include "kit/services/MessagingClient.h"
@@ -57,11 +58,17 @@ protected:
         driver = std::make_unique<kit::testing::Driver>(AppDelegate::makeMainInterface(), screen);
         app = startApplication(driver->window(), options);
     }
-    // A second run of the process in the same sandbox.
-    void relaunch(const kit::Value& options = {}, kit::Size screen = {375, 667}) {
+    // The run of the process ends: the next launch keeps the sandbox, and
+    // reads the defaults from what this run left in their file.
+    void endRun() {
         driver.reset();
         app.reset();
         freshServices();
+        kit::UserDefaults::standard().reload();
+    }
+    // A second run of the process in the same sandbox.
+    void relaunch(const kit::Value& options = {}, kit::Size screen = {375, 667}) {
+        endRun();
         launch(options, screen);
     }
     // Until the configuration reply (and anything else in flight) has been handled.

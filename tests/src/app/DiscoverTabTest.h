@@ -29,8 +29,9 @@ protected:
     void openTab() {
         launch();
         waitForReplies();
-        // Past the launch screen.
+        // Past the launch screen, and the advert that a kept home shows after it.
         driver->advance(2);
+        for (int s = 0; s < 10 && !rootIsTabBar(); ++s) driver->advance(1);
         app->tabBar->userSelectTab(1);
         driver->advance(0.5);
         waitForReplies();

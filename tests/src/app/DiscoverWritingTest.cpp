@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -73,6 +74,49 @@ protected:
         driver->settle();
         return driver->visibleController<DiscussDistributeController>();
     }
+    // An award pop-up closed, when the last reply or post earned one.
+    void closeAward() {
+        if (!driver->sees("暂不领取")) return;
+        driver->tap("暂不领取");
+        driver->advance(1);
+    }
+    // Signed in, the latest page's first post answered, its replies handled.
+    bool reply(const std::string& text) {
+        signIn("10086");
+        openTab();
+        auto post = openFirstLatestPost();
+        if (!post || !driver->tap(post->replyBox)) return false;
+        driver->advance(0.5);
+        if (!driver->type(post->commentView->textView->textView, text) || !driver->tap(post->commentView->send)) {
+            return false;
+        }
+        driver->advance(1);
+        waitForReplies();
+        driver->settle();
+        driver->advance(1);
+        closeAward();
+        return true;
+    }
+    // Signed in, a post written from the write button, back on the tab.
+    bool publish(const std::string& text) {
+        auto composer = openComposer();
+        // The first topic tag, as the tag list would choose it.
+        if (!composer || composer->topicArray.empty()) return false;
+        composer->selectTags[0] = composer->topicArray[0].tagID;
+        if (!driver->type(composer->contentText, text)) return false;
+        driver->advance(1);
+        const std::size_t before = received(24, 3).size();
+        if (!driver->tap(composer->rightButton)) return false;
+        if (!driver->waitUntil([&] { return received(24, 3).size() > before; })) return false;
+        driver->advance(1);
+        waitForReplies();
+        driver->advance(1);
+        if (driver->visibleController() != home()) return false;
+        waitForReplies();
+        driver->settle();
+        closeAward();
+        return true;
+    }
     // The latest page's first post tapped, its first page arrived.
     std::shared_ptr<DiscussDetailController> openFirstLatestPost() {
         showPage("最新");
@@ -135,33 +179,39 @@ TEST_F(DiscoverWritingTest, AReplysAwardComesFirstThenTheReminderUnderTheToast) 
 }
 
 TEST_F(DiscoverWritingTest, APostFromTheWriteButtonShowsTheReminderOverTheTab) {
-    auto composer = openComposer();
-    ASSERT_TRUE(composer);
-    // The first topic tag, as the tag list would choose it.
-    ASSERT_FALSE(composer->topicArray.empty());
-    composer->selectTags[0] = composer->topicArray[0].tagID;
-    ASSERT_TRUE(driver->type(composer->contentText, "周末去千岛湖跑山，有一起的车友吗？来报名吧"));
-    driver->advance(1);
-    ASSERT_TRUE(driver->tap(composer->rightButton)) << driver->lastError();
-    ASSERT_TRUE(driver->waitUntil([&] { return !received(24, 3).empty(); }))
-        << (kit::ProgressHUD::history().empty() ? "" : kit::ProgressHUD::history().back()) << composer->contentText->text();
-    driver->advance(1);
-    waitForReplies();
-    driver->advance(1);
-    ASSERT_EQ(driver->visibleController(), home()) << kit::ProgressHUD::history().back();
-    waitForReplies();
-    driver->settle();
-    // Closing an award pop-up, when the post earned one.
-    if (driver->sees("暂不领取")) {
-        ASSERT_TRUE(driver->tap("暂不领取"));
-        driver->advance(1);
-    }
+    ASSERT_TRUE(publish("周末去千岛湖跑山，有一起的车友吗？来报名吧"))
+        << (kit::ProgressHUD::history().empty() ? "" : kit::ProgressHUD::history().back());
     EXPECT_TRUE(driver->sees("开启评论提醒"));
     EXPECT_EQ(kit::UserDefaults::standard().get(reminderKey()).stringValue(), "YES");
     ASSERT_TRUE(picture("composer-reminder.png"));
     ASSERT_TRUE(driver->tap("暂不开启"));
     driver->advance(1);
     EXPECT_FALSE(driver->sees("开启评论提醒"));
+}
+
+// The card is met once in a version, whichever way leads to it: in the
+// next run of the app in the same home, a reply or a post goes without it.
+TEST_F(DiscoverWritingTest, TheReminderCardIsMetInTheFirstRunOfAVersionOnly) {
+    struct Way {
+        const char* what;
+        std::function<bool(const std::string& text)> write;
+    };
+    const Way ways[] = {{"a reply", [this](const std::string& text) { return reply(text); }},
+                        {"a post", [this](const std::string& text) { return publish(text); }}};
+    for (const Way& way : ways) {
+        SCOPED_TRACE(way.what);
+        TearDown();
+        SetUp();
+        ASSERT_TRUE(way.write("周末去千岛湖跑山，第一次的车友报名帖")) << driver->tree();
+        EXPECT_TRUE(driver->sees("开启评论提醒"));
+        ASSERT_TRUE(driver->tap("暂不开启"));
+        driver->advance(1);
+
+        endRun();
+        ASSERT_TRUE(way.write("周末去千岛湖跑山，第二次的车友报名帖")) << driver->tree();
+        EXPECT_FALSE(reminderShown());
+        EXPECT_FALSE(driver->sees("开启评论提醒"));
+    }
 }
 
 TEST_F(DiscoverWritingTest, TheBodyKeepsTheLineBeingTypedInSight) {
