@@ -359,7 +359,7 @@ Side clientSide() {
     return Side{nullptr, [] {
                     bool done = false, ok = false;
                     client::CommonUtils::postWithUrlFunid(
-                        kFunid, 0, 1, roundTripParams(), 0,
+                        client::Effect::Reads, kFunid, 0, 1, roundTripParams(), 0,
                         [&](Value reply, Value) {
                             benchmark::DoNotOptimize(reply);
                             ok = done = true;

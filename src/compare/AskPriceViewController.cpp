@@ -348,11 +348,10 @@ void AskPriceViewController::ask_priceClicked() {
         kit::ProgressHUD::showErrorWithStatus(*failure);
         return;
     }
-    if (!request_.send()) return;
     auto me = self();
     CarRequest::getCarPriceWithOp_type(
         1, carDic.get("id").intValue(), name, phone,
-        request_.answered([me, name, phone](kit::Value, kit::Value status) {
+        [me, name, phone](kit::Value, kit::Value status) {
             if (status.intValue() != 1) return;
             CollectionData::askPriceCarID(me->modelIdText());
             kit::ProgressHUD::showSuccessWithStatus("询价成功");
@@ -361,8 +360,8 @@ void AskPriceViewController::ask_priceClicked() {
             defaults.set(userKey("_askphone"), phone);
             defaults.synchronize();
             me->showResult();
-        }),
-        request_.answered([](const kit::HttpError&) {}));
+        },
+        [](const kit::HttpError&) {});
 }
 
 void AskPriceViewController::showResult() {

@@ -12,7 +12,6 @@
 #include "kit/ui/TextField.h"
 #include "src/compare/NumberKeyboard.h"
 #include "src/compare/TaxPopupDelegates.h"
-#include "src/net/RequestOut.h"
 #include "src/ui/BaseViewController.h"
 
 namespace client {
@@ -102,7 +101,6 @@ private:
     std::shared_ptr<AskPriceViewController> self();
 
     std::array<std::shared_ptr<NumberKeyboard>, 5> keyboards_;
-    RequestOut request_;
 };
 
 }  // namespace client

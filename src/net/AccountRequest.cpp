@@ -56,13 +56,13 @@ kit::Value profileUpdate(kit::Value userinfo) { return kit::Value{{"userinfo", s
 
 }  // namespace
 
-void AccountRequest::send(std::int64_t funid, kit::Value params, Success success, Failure failure) {
-    RequestParams::send(kAccountService, funid, std::move(params), std::move(success), std::move(failure));
+void AccountRequest::send(Effect effect, std::int64_t funid, kit::Value params, Success success, Failure failure) {
+    RequestParams::send(effect, kAccountService, funid, std::move(params), std::move(success), std::move(failure));
 }
 
 void AccountRequest::CheckVerificationCodeWithPhone(const std::string& phone, const std::string& content,
                                                     Success success, Failure failure) {
-    send(5, {{"phone", phone}, {"content", content}}, std::move(success), std::move(failure));
+    send(Effect::Changes, 5, {{"phone", phone}, {"content", content}}, std::move(success), std::move(failure));
 }
 
 void AccountRequest::loginUser(const std::string& loginkey, const std::string& password, int type, Success success,
@@ -72,7 +72,7 @@ void AccountRequest::loginUser(const std::string& loginkey, const std::string& p
                          {"type", type},
                          {"device_type", 4},
                          {"channelid", channelID()}};
-    send(3, {{"logininfo", std::move(logininfo)}}, std::move(success), std::move(failure));
+    send(Effect::Changes, 3, {{"logininfo", std::move(logininfo)}}, std::move(success), std::move(failure));
 }
 
 void AccountRequest::RegisterAndUpdataUserInfo(const std::string& ID, const std::string& password,
@@ -86,7 +86,8 @@ void AccountRequest::RegisterAndUpdataUserInfo(const std::string& ID, const std:
     } else {
         userinfo = phoneUserInfo(ID, password, nickname, sex, headUrl);
     }
-    send(1, {{"userinfo", std::move(userinfo)}, {"type", type}}, std::move(success), std::move(failure));
+    send(Effect::Changes, 1, {{"userinfo", std::move(userinfo)}, {"type", type}}, std::move(success),
+         std::move(failure));
 }
 
 void AccountRequest::RegisterUserInfo(const std::string& ID, const std::string& password,
@@ -99,20 +100,22 @@ void AccountRequest::RegisterUserInfo(const std::string& ID, const std::string& 
     } else {
         userinfo = phoneUserInfo(ID, password, nickname, sex, headUrl);
     }
-    send(1, {{"userinfo", std::move(userinfo)}, {"type", type}, {"ftype", ftype}, {"fsuffix", fsuffix}},
+    send(Effect::Changes, 1,
+         {{"userinfo", std::move(userinfo)}, {"type", type}, {"ftype", ftype}, {"fsuffix", fsuffix}},
          std::move(success), std::move(failure));
 }
 
 void AccountRequest::certificatePhonenumber(const std::string& phone, const std::string& password, int op_type,
                                             const std::string& old_pwd, Success success, Failure failure) {
     // The old password goes as typed; the service digests it itself.
-    send(4, {{"phone", phone}, {"password", hashedPassword(password)}, {"op_type", op_type}, {"old_pwd", old_pwd}},
+    send(Effect::Changes, 4,
+         {{"phone", phone}, {"password", hashedPassword(password)}, {"op_type", op_type}, {"old_pwd", old_pwd}},
          std::move(success), std::move(failure));
 }
 
 void AccountRequest::PostUserIconWithtype(int type, int ftype, const std::string& fsuffix, int is_third_party,
                                           Success success, Failure failure) {
-    send(1,
+    send(Effect::Changes, 1,
          {{"userinfo", kit::Value{{"is_third_party", is_third_party}}},
           {"type", type},
           {"ftype", ftype},
@@ -121,17 +124,17 @@ void AccountRequest::PostUserIconWithtype(int type, int ftype, const std::string
 }
 
 void AccountRequest::UpdataphoneSigText(const std::string& signature, Success success, Failure failure) {
-    send(1, profileUpdate({{"comment", RequestParams::percentEscaped(signature)}}), std::move(success),
+    send(Effect::Changes, 1, profileUpdate({{"comment", RequestParams::percentEscaped(signature)}}), std::move(success),
          std::move(failure));
 }
 
 void AccountRequest::UpdataphoneNickname(const std::string& nickname, Success success, Failure failure) {
-    send(1, profileUpdate({{"nickname", RequestParams::percentEscaped(nickname)}}), std::move(success),
+    send(Effect::Changes, 1, profileUpdate({{"nickname", RequestParams::percentEscaped(nickname)}}), std::move(success),
          std::move(failure));
 }
 
 void AccountRequest::UpdataphoneAge(int age, Success success, Failure failure) {
-    send(1, profileUpdate({{"age", age}}), std::move(success), std::move(failure));
+    send(Effect::Changes, 1, profileUpdate({{"age", age}}), std::move(success), std::move(failure));
 }
 
 void AccountRequest::ModifyAccountWithOp_type(int op_type, const std::string& phone, const std::string& password,
@@ -142,38 +145,39 @@ void AccountRequest::ModifyAccountWithOp_type(int op_type, const std::string& ph
                       {"old_pwd", hashedPassword(old_pwd)}};
     // The phone number and both digests are redacted in the log.
     kit::log::line(kit::log::redacted(params));
-    send(4, std::move(params), std::move(success), std::move(failure));
+    // The first asks only whether a number is registered.
+    send(op_type == 1 ? Effect::Reads : Effect::Changes, 4, std::move(params), std::move(success), std::move(failure));
 }
 
 void AccountRequest::getRongCloundTokenWithTtype(int ttype, int refresh, Success success, Failure failure) {
-    send(16, {{"ttype", ttype}, {"refresh", refresh}}, std::move(success), std::move(failure));
+    send(Effect::Reads, 16, {{"ttype", ttype}, {"refresh", refresh}}, std::move(success), std::move(failure));
 }
 
 void AccountRequest::getQiNiuTokenWithTtype(int ttype, Success success, Failure failure) {
-    send(16, {{"ttype", ttype}}, std::move(success), std::move(failure));
+    send(Effect::Reads, 16, {{"ttype", ttype}}, std::move(success), std::move(failure));
 }
 
 void AccountRequest::EXpertOnLineSwitchWirhOp_type(int op_type, Success success, Failure failure) {
-    send(17, {{"op_type", op_type}}, std::move(success), std::move(failure));
+    send(Effect::Changes, 17, {{"op_type", op_type}}, std::move(success), std::move(failure));
 }
 
 void AccountRequest::userRelationMakeWithOp_type(int op_type, const std::string& oppos_uid, Success success,
                                                  Failure failure) {
-    send(20, {{"op_type", op_type}, {"oppos_uid", oppos_uid}}, std::move(success), std::move(failure));
+    send(Effect::Changes, 20, {{"op_type", op_type}, {"oppos_uid", oppos_uid}}, std::move(success), std::move(failure));
 }
 
 void AccountRequest::getUserRelationListWithOp_type(int op_type, std::int64_t pageid, Success success,
                                                     Failure failure) {
-    send(20, {{"op_type", op_type}, {"pageid", pageid}}, std::move(success), std::move(failure));
+    send(Effect::Reads, 20, {{"op_type", op_type}, {"pageid", pageid}}, std::move(success), std::move(failure));
 }
 
 void AccountRequest::userNoticeSettingWithAlerts(const kit::Value& alerts, Success success, Failure failure) {
-    send(21, {{"op_type", 1}, {"alerts", alerts.isDict() ? alerts : kit::Value::dict()}}, std::move(success),
-         std::move(failure));
+    send(Effect::Changes, 21, {{"op_type", 1}, {"alerts", alerts.isDict() ? alerts : kit::Value::dict()}},
+         std::move(success), std::move(failure));
 }
 
 void AccountRequest::getUserNoticeSettingSuccess(Success success, Failure failure) {
-    send(21, {{"op_type", 2}}, std::move(success), std::move(failure));
+    send(Effect::Reads, 21, {{"op_type", 2}}, std::move(success), std::move(failure));
 }
 
 }  // namespace client

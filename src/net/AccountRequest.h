@@ -57,7 +57,7 @@ public:
     static void getUserNoticeSettingSuccess(Success success, Failure failure);
 
 private:
-    static void send(std::int64_t funid, kit::Value params, Success success, Failure failure);
+    static void send(Effect effect, std::int64_t funid, kit::Value params, Success success, Failure failure);
 };
 
 }  // namespace client

@@ -7,6 +7,7 @@
 #include "kit/foundation/Settings.h"
 #include "kit/net/HttpClient.h"
 #include "kit/ui/ProgressHUD.h"
+#include "src/net/ChangesOut.h"
 #include "src/net/CommonUtils.h"
 #include "src/net/MD5.h"
 #include "src/net/TransportSupport.h"
@@ -19,7 +20,7 @@ constexpr double kTimeoutSeconds = 15;
 
 }  // namespace
 
-void CommonProtocol::requestWithfinalData(const kit::Value& finalData, const kit::Value& extraData,
+void CommonProtocol::requestWithfinalData(Effect effect, const kit::Value& finalData, const kit::Value& extraData,
                                           const std::string& connector, Success success, Failure failure) {
     auto data = DataTOjsonString(finalData);
     std::optional<std::string> ext;
@@ -40,7 +41,11 @@ void CommonProtocol::requestWithfinalData(const kit::Value& finalData, const kit
     if (ext) form["ext"] = *ext;
 
     const std::string address = "http://" + kit::Settings::string("violation.host") + "/violation/" + connector;
-    postURL(address, form, std::move(success), std::move(failure));
+    const std::string identity = "violation/" + connector + " " + *data + " " + ext.value_or("");
+    ChangesOut::send(effect, identity, std::move(success), std::move(failure),
+                     [address, form = std::move(form)](Success success, Failure failure) {
+                         postURL(address, form, std::move(success), std::move(failure));
+                     });
 }
 
 void CommonProtocol::postURL(const std::string& url, const kit::Value& params, Success success, Failure failure) {

@@ -14,8 +14,9 @@ namespace client {
 class CommonProtocol {
 public:
     // Posts the operation named by `connector`.  `extraData` goes out as "ext"
-    // only when it has a key.  success gets the reply and its "err_code".
-    static void requestWithfinalData(const kit::Value& finalData, const kit::Value& extraData,
+    // only when it has a key.  success gets the reply and its "err_code".  A
+    // change is not sent while the same one is out (ChangesOut).
+    static void requestWithfinalData(Effect effect, const kit::Value& finalData, const kit::Value& extraData,
                                      const std::string& connector, Success success, Failure failure);
     // The form post (15 s) and its reply handling.
     static void postURL(const std::string& url, const kit::Value& params, Success success, Failure failure);

@@ -24,11 +24,12 @@ namespace client {
 class CommonUtils {
 public:
     // ---- Request transport (CommonUtilsTransport.cpp) ----
-    // The one signed form POST to the back-end services; `url` is the service index 0..5.
-    static void postWithUrlFunid(std::int64_t funid, int handle, int shandle, kit::Value data, int url,
+    // The one signed form POST to the back-end services; `url` is the service
+    // index 0..5.  A change is not sent while the same one is out (ChangesOut).
+    static void postWithUrlFunid(Effect effect, std::int64_t funid, int handle, int shandle, kit::Value data, int url,
                                  Success success, Failure failure);
     // The same with service index 0.
-    static void postWithUrlFunid(std::int64_t funid, int handle, int shandle, kit::Value data,
+    static void postWithUrlFunid(Effect effect, std::int64_t funid, int handle, int shandle, kit::Value data,
                                  Success success, Failure failure);
     // The JSON text used for "data" and for the signature; nothing when the writer fails.
     static std::optional<std::string> DataTOjsonString(const kit::Value& dict);
@@ -36,6 +37,9 @@ public:
     static kit::Value createPostDefaultHeaderParams();
 
 private:
+    // The signed post itself, the change let through.
+    static void postSigned(std::int64_t funid, int handle, int shandle, kit::Value data, int url, Success success,
+                           Failure failure);
     // The plain form post (15 s) and its reply handling.
     static void postURL(const std::string& url, const kit::Value& params, Success success, Failure failure);
     // The multipart post (35 s) of the form and the staged image under the

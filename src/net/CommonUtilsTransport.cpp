@@ -12,6 +12,7 @@
 #include "kit/foundation/Text.h"
 #include "kit/net/HttpClient.h"
 #include "kit/ui/ProgressHUD.h"
+#include "src/net/ChangesOut.h"
 #include "src/net/CommonUtils.h"
 #include "src/net/LFCGzipUtillity.h"
 #include "src/net/MD5.h"
@@ -59,9 +60,30 @@ std::optional<kit::Value> decodeReply(const std::string& body, const Failure& fa
 
 }  // namespace
 
-void CommonUtils::postWithUrlFunid(std::int64_t funid, int handle, int shandle, kit::Value data, int url,
+void CommonUtils::postWithUrlFunid(Effect effect, std::int64_t funid, int handle, int shandle, kit::Value data, int url,
                                    Success success, Failure failure) {
     if (data.isNull()) data = kit::Value::dict();
+    // What a change asks, for whom: the header's time and place change from
+    // one tap to the next and are not part of it.
+    std::string identity;
+    if (effect == Effect::Changes) {
+        identity = kit::text::format("%d/%lld/%d/%d/%s ", url, static_cast<long long>(funid), handle, shandle,
+                                     TransportHost::current().userId().c_str()) +
+                   kit::json::write(data, true).value_or("");
+    }
+    ChangesOut::send(effect, identity, std::move(success), std::move(failure),
+                     [funid, handle, shandle, url, data = std::move(data)](Success success, Failure failure) {
+                         postSigned(funid, handle, shandle, data, url, std::move(success), std::move(failure));
+                     });
+}
+
+void CommonUtils::postWithUrlFunid(Effect effect, std::int64_t funid, int handle, int shandle, kit::Value data,
+                                   Success success, Failure failure) {
+    postWithUrlFunid(effect, funid, handle, shandle, std::move(data), 0, std::move(success), std::move(failure));
+}
+
+void CommonUtils::postSigned(std::int64_t funid, int handle, int shandle, kit::Value data, int url, Success success,
+                             Failure failure) {
     if (!data.isDict()) {
         transport::reportNotSent(transport::kNotWritable, failure);
         return;
@@ -101,11 +123,6 @@ void CommonUtils::postWithUrlFunid(std::int64_t funid, int handle, int shandle, 
     } else {
         postURL(address, form, std::move(success), std::move(failure));
     }
-}
-
-void CommonUtils::postWithUrlFunid(std::int64_t funid, int handle, int shandle, kit::Value data, Success success,
-                                   Failure failure) {
-    postWithUrlFunid(funid, handle, shandle, std::move(data), 0, std::move(success), std::move(failure));
 }
 
 std::optional<std::string> CommonUtils::DataTOjsonString(const kit::Value& dict) {

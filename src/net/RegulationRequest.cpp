@@ -12,7 +12,8 @@ void RegulationRequest::submitOrderWithUid(const kit::Value& uid, const kit::Val
     kit::Value data{
         {"uid", uid}, {"car_no", car_no}, {"idx", idx}, {"contact_name", contact_name}, {"contact_tel", contact_tel},
     };
-    CommonProtocol::requestWithfinalData(data, kit::Value(), "submit_order", std::move(success), std::move(failure));
+    CommonProtocol::requestWithfinalData(Effect::Changes, data, kit::Value(), "submit_order", std::move(success),
+                                         std::move(failure));
 }
 
 }  // namespace client

@@ -13,4 +13,9 @@ using Success = std::function<void(kit::Value reply, kit::Value status)>;
 // The HTTP client's error.  May be empty.
 using Failure = std::function<void(const kit::HttpError& error)>;
 
+// What a request does to what the service keeps: a read (a list, a page, a
+// refresh) or a change (a like, a comment, a follow, a sign-in).  A change
+// is not sent again while the same change is out.
+enum class Effect { Reads, Changes };
+
 }  // namespace client

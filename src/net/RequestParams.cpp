@@ -20,8 +20,10 @@ bool mayStandInUrl(unsigned char c) {
 
 }  // namespace
 
-void RequestParams::send(int service, std::int64_t funid, kit::Value params, Success success, Failure failure) {
-    CommonUtils::postWithUrlFunid(funid, 0, 1, std::move(params), service, std::move(success), std::move(failure));
+void RequestParams::send(Effect effect, int service, std::int64_t funid, kit::Value params, Success success,
+                         Failure failure) {
+    CommonUtils::postWithUrlFunid(effect, funid, 0, 1, std::move(params), service, std::move(success),
+                                  std::move(failure));
 }
 
 kit::Value RequestParams::listOrEmpty(const kit::Value& list) {

@@ -15,7 +15,8 @@ class RequestParams {
 public:
     // Hands the dictionary to the signed transport as every request class does
     // (handle 0, shandle 1) for the service of the given index.
-    static void send(int service, std::int64_t funid, kit::Value params, Success success, Failure failure);
+    static void send(Effect effect, int service, std::int64_t funid, kit::Value params, Success success,
+                     Failure failure);
 
     // The array itself, or an empty array for anything else (never null on the wire).
     static kit::Value listOrEmpty(const kit::Value& list);

@@ -14,7 +14,8 @@ constexpr int kPaymentOrder = 16;
 }  // namespace
 
 void WXPayRequest::weixinPayWithsuccess(Success success, Failure failure) {
-    RequestParams::send(kGrowthService, kPaymentOrder, kit::Value(), std::move(success), std::move(failure));
+    RequestParams::send(Effect::Changes, kGrowthService, kPaymentOrder, kit::Value(), std::move(success),
+                        std::move(failure));
 }
 
 }  // namespace client

@@ -142,7 +142,8 @@ public:
 
 private:
     // The common transport with handle 0, shandle 1 on the given service.
-    static void send(std::int64_t funid, kit::Value params, Success success, Failure failure, int service = 0);
+    static void send(Effect effect, std::int64_t funid, kit::Value params, Success success, Failure failure,
+                     int service = 0);
 };
 
 }  // namespace client

@@ -22,16 +22,16 @@ void BindingsPhoneViewController::finish(kit::Button&) {
         .check(!sms.matches(code, phone), "验证码错误")
         .check(password.empty(), "请设置您的密码")
         .check(FieldChecks::tooShort(password), "设置的密码至少需要6位");
-    if (!checks.passOrShow() || !request_.send()) return;
+    if (!checks.passOrShow()) return;
     auto weak = weakSelf<BindingsPhoneViewController>(this);
     AccountRequest::ModifyAccountWithOp_type(
         5, phone, password, "",
         // Any other answer leaves the screen as it is; the transport shows its own texts.
-        request_.answered([weak](kit::Value, kit::Value status) {
+        [weak](kit::Value, kit::Value status) {
             auto self = weak.lock();
             if (self && status.intValue() == 1) self->changed("手机绑定成功");
-        }),
-        request_.answered([](const kit::HttpError&) {}));
+        },
+        [](const kit::HttpError&) {});
 }
 
 }  // namespace client

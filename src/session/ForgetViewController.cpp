@@ -117,18 +117,18 @@ void ForgetViewController::finshClicked() {
         .check(FieldChecks::tooShort(password), "请输入至少6位密码")
         .check(confirmation.empty(), "请输入确认密码")
         .check(confirmation != password, "两次密码不一致");
-    if (!checks.passOrShow() || !request_.send()) return;
+    if (!checks.passOrShow()) return;
     auto weak = weakSelf<ForgetViewController>(this);
     AccountRequest::ModifyAccountWithOp_type(
         3, phone, confirmation, "",
         // Any other answer leaves the screen as it is; the transport shows its own texts.
-        request_.answered([weak](kit::Value, kit::Value status) {
+        [weak](kit::Value, kit::Value status) {
             auto self = weak.lock();
             if (!self || status.intValue() != 1) return;
             kit::ProgressHUD::showSuccessWithStatus("密码重置成功");
             AccountFormViews::close(*self);
-        }),
-        request_.answered([](const kit::HttpError&) {}));
+        },
+        [](const kit::HttpError&) {});
 }
 
 void ForgetViewController::backClicked() { AccountFormViews::close(*this); }

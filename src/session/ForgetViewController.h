@@ -8,7 +8,6 @@
 
 #include "kit/ui/Label.h"
 #include "kit/ui/TextField.h"
-#include "src/net/RequestOut.h"
 #include "src/session/SmsVerification.h"
 #include "src/ui/BaseViewController.h"
 
@@ -49,8 +48,6 @@ public:
 private:
     void moveForm(double amount);
     double restingY_ = 0;
-    // The request sent and not yet answered: a second tap sends nothing.
-    RequestOut request_;
 };
 
 }  // namespace client

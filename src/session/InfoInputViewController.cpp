@@ -274,16 +274,15 @@ void InfoInputViewController::finishClicked() {
         .check(!agreeSwitchBtn->isSelected(), "请您阅读并同意Torvane用户协议");
     if (!rest.passOrShow()) return;
 
-    if (!request_.send()) return;
     kit::ProgressHUD::showSuccessWithStatus("注册中...");
     const int sex = optionOne->isSelected() ? 1 : 2;
     auto weak = weakSelf<InfoInputViewController>(this);
     AccountRequest::RegisterUserInfo(
         phoneNumber, password, nickname, 1, 1, "jpg", sex, "", 0,
-        request_.answered([weak](kit::Value reply, kit::Value) {
+        [weak](kit::Value reply, kit::Value) {
             if (auto self = weak.lock()) self->registered(reply);
-        }),
-        request_.answered([](const kit::HttpError&) { kit::ProgressHUD::dismiss(); }));
+        },
+        [](const kit::HttpError&) { kit::ProgressHUD::dismiss(); });
 }
 
 void InfoInputViewController::registered(const kit::Value& reply) {

@@ -12,7 +12,6 @@
 #include "kit/media/ImagePickerController.h"
 #include "kit/ui/ImageView.h"
 #include "kit/ui/TextField.h"
-#include "src/net/RequestOut.h"
 #include "src/session/OptionButton.h"
 #include "src/ui/BaseViewController.h"
 
@@ -68,8 +67,6 @@ private:
     void registered(const kit::Value& reply);
     void shiftForm(double amount);
     double restingY_ = 0;
-    // The request sent and not yet answered: a second tap sends nothing.
-    RequestOut request_;
 };
 
 }  // namespace client

@@ -78,13 +78,13 @@ void PasswordViewController::finish(kit::Button&) {
         .check(confirmation != fresh, "确认密码不一致");
     if (!checks.passOrShow()) return;
     const std::string phone = Users::phoneNumber();
-    if (phone.empty() || !request_.send()) return;
+    if (phone.empty()) return;
     auto weak = weakSelf<PasswordViewController>(this);
     AccountRequest::ModifyAccountWithOp_type(
         2, phone, confirmation, old,
         // Only a wrong old password has words of its own; any other answer
         // leaves the screen as it is, with the transport's texts.
-        request_.answered([weak](kit::Value, kit::Value status) {
+        [weak](kit::Value, kit::Value status) {
             auto self = weak.lock();
             if (!self) return;
             const auto answer = status.intValue();
@@ -94,8 +94,8 @@ void PasswordViewController::finish(kit::Button&) {
             } else if (answer == -1) {
                 kit::ProgressHUD::showErrorWithStatus("原密码错误");
             }
-        }),
-        request_.answered([](const kit::HttpError&) {}));
+        },
+        [](const kit::HttpError&) {});
 }
 
 }  // namespace client

@@ -6,7 +6,6 @@
 #include <memory>
 
 #include "kit/ui/TextField.h"
-#include "src/net/RequestOut.h"
 #include "src/session/KeyboardRaise.h"
 #include "src/ui/RightViewController.h"
 
@@ -35,8 +34,6 @@ public:
 
 private:
     bool focused_ = false;
-    // The request sent and not yet answered: a second tap sends nothing.
-    RequestOut request_;
 };
 
 }  // namespace client

@@ -10,7 +10,6 @@
 #include <string>
 
 #include "kit/ui/TextField.h"
-#include "src/net/RequestOut.h"
 #include "src/session/KeyboardRaise.h"
 #include "src/session/SmsVerification.h"
 #include "src/ui/RightViewController.h"
@@ -50,8 +49,6 @@ protected:
     virtual const char* pageName() const = 0;
     // Success: the HUD text, the caller told, the number stored, the screen popped.
     void changed(const char* text);
-    // The change sent and not yet answered: a second tap sends nothing.
-    RequestOut request_;
 
 private:
     bool focused_ = false;

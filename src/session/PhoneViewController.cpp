@@ -22,16 +22,16 @@ void PhoneViewController::finish(kit::Button&) {
         .check(phone.empty(), "请输入新的手机号")
         .check(code.empty(), "请输入验证码")
         .check(!sms.matches(code, phone), "验证码错误");
-    if (!checks.passOrShow() || !request_.send()) return;
+    if (!checks.passOrShow()) return;
     auto weak = weakSelf<PhoneViewController>(this);
     AccountRequest::ModifyAccountWithOp_type(
         4, phone, password, "",
         // Any other answer leaves the screen as it is; the transport shows its own texts.
-        request_.answered([weak](kit::Value, kit::Value status) {
+        [weak](kit::Value, kit::Value status) {
             auto self = weak.lock();
             if (self && status.intValue() == 1) self->changed("手机修改成功");
-        }),
-        request_.answered([](const kit::HttpError&) {}));
+        },
+        [](const kit::HttpError&) {});
 }
 
 }  // namespace client

@@ -315,6 +315,32 @@ TEST_F(AskPriceTest, TwoQuickTapsSendOneInquiry) {
     ASSERT_TRUE(driver->waitUntil([&] { return backend().requests().size() == 2 && kit::HttpClient::inFlight() == 0; }));
 }
 
+// An inquiry lost on the way leaves the form as it was, and the next tap
+// sends it again.
+TEST_F(AskPriceTest, AfterAFailureOnTheWayTheInquiryCanBeSentAgain) {
+    open();
+    screen->name_textField->setText("王女士");
+    screen->phone_textField->setText("19912345678");
+    const backend::Operation inquiry("vantrel_cardata", 7, 1);
+    const auto sent = [&] {
+        std::size_t n = 0;
+        for (const auto& r : backend().requests()) n += r.funid == 7 ? 1 : 0;
+        return n;
+    };
+    backend().injectFault(inquiry, backend::Fault::http500(), backend::Times::Once);
+    ASSERT_TRUE(driver->tap("我要询价")) << driver->lastError();
+    ASSERT_TRUE(driver->waitUntil([&] { return sent() == 1 && kit::HttpClient::inFlight() == 0; }));
+    driver->advance(1);
+    EXPECT_EQ(screen->finishAskView, nullptr);
+    EXPECT_FALSE(CollectionData::hasAskCar("30101"));
+
+    ASSERT_TRUE(driver->tap("我要询价")) << driver->lastError();
+    ASSERT_TRUE(driver->waitUntil([&] { return screen->finishAskView != nullptr; }))
+        << testing::PrintToString(kit::ProgressHUD::history());
+    EXPECT_EQ(sent(), 2u);
+    EXPECT_TRUE(CollectionData::hasAskCar("30101"));
+}
+
 // The answer scrolls the form to its end, and 再次询价 scrolls back to the
 // form's end, the ask button's 52 points included: on a 320 x 480 screen the
 // button each one brings is in sight; on a taller one the content is shorter

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include "kit/ui/Keyboard.h"
 #include "kit/ui/ProgressHUD.h"
 #include "src/live/LiveCommentView.h"
@@ -28,6 +30,17 @@ protected:
     }
     std::size_t rows(const LiveCommentView& sheet) const {
         return sheet.dataSource() ? sheet.dataSource()->arr().size() : 0;
+    }
+    // The row of the floor with that index, scrolled into sight; null when
+    // the sheet has none.
+    std::shared_ptr<DiscussDetailCell> floorCell(LiveCommentView& sheet, int index) {
+        std::size_t row = 0;
+        while (row < rows(sheet) && sheet.dataSource()->at(row)["index"].intValue() != index) ++row;
+        if (row == rows(sheet)) return nullptr;
+        const kit::IndexPath ip{0, int(row)};
+        sheet.table->scrollToRow(ip, kit::TableView::ScrollPosition::Middle, false);
+        driver->settle();
+        return std::dynamic_pointer_cast<DiscussDetailCell>(sheet.table->cellForRow(ip));
     }
 };
 
@@ -61,13 +74,7 @@ TEST_F(LiveCommentSheetTest, TheSheetSharesTheFirstPageAndLoadsTheRest) {
 TEST_F(LiveCommentSheetTest, AReplyCarriesTheIndexAndReloadsTheFirstPage) {
     editRoom(33, [](kit::Value& room) { room["status"] = 5; });
     auto sheet = openSheet("33");
-    std::size_t row = 0;
-    while (row < rows(*sheet) && sheet->dataSource()->at(row)["index"].intValue() != 12) ++row;
-    ASSERT_LT(row, rows(*sheet));
-    const kit::IndexPath ip{0, int(row)};
-    sheet->table->scrollToRow(ip, kit::TableView::ScrollPosition::Middle, false);
-    driver->settle();
-    auto cell = std::dynamic_pointer_cast<DiscussDetailCell>(sheet->table->cellForRow(ip));
+    auto cell = floorCell(*sheet, 12);
     ASSERT_TRUE(cell);
     EXPECT_TRUE(cell->zanBtn->hidden);
     ASSERT_TRUE(driver->tap(cell->commentBtn));
@@ -108,6 +115,35 @@ TEST_F(LiveCommentSheetTest, AReplyCarriesTheIndexAndReloadsTheFirstPage) {
     EXPECT_EQ(sheet->commentView->textView->textView->text(), "再来一条");
     EXPECT_TRUE(sheet->commentView->send->userInteractionEnabled);
     EXPECT_FALSE(sheet->commentView->hidden);
+}
+
+// A reply begun and given up: 发表评论 then writes on the room, not on
+// the floor the abandoned reply named.
+TEST_F(LiveCommentSheetTest, ACommentAfterAnAbandonedReplyGoesToTheRoom) {
+    editRoom(33, [](kit::Value& room) { room["status"] = 5; });
+    auto sheet = openSheet("33");
+    auto cell = floorCell(*sheet, 12);
+    ASSERT_TRUE(cell);
+    ASSERT_TRUE(driver->tap(cell->commentBtn));
+    driver->advance(0.5);
+    ASSERT_EQ(sheet->commentView->textView->placeholder->text(), "回复 " + cell->post()->nickname);
+    ASSERT_TRUE(driver->back()) << driver->lastError();
+    driver->advance(0.5);
+    ASSERT_TRUE(sheet->commentView->hidden);
+
+    ASSERT_TRUE(driver->tap(sheet->commentButton));
+    driver->advance(0.5);
+    EXPECT_EQ(sheet->commentView->textView->placeholder->text(), "");
+    ASSERT_TRUE(driver->type(sheet->commentView->textView->textView, "直播什么时候再开？"));
+    ASSERT_TRUE(driver->tap(sheet->commentView->send));
+    const auto sent = [&]() -> std::optional<kit::Value> {
+        for (const auto& r : backend().requests()) {
+            if (r.funid == 27 && r.data["op_type"].intValue() == 8) return r.data;
+        }
+        return std::nullopt;
+    };
+    ASSERT_TRUE(waitFor([&] { return sent().has_value(); }));
+    EXPECT_EQ(sent()->get("index").intValue(), 0);
 }
 
 // A second tap 0.1 s after the replay's comment button lands where the

@@ -56,7 +56,7 @@ TEST_F(ReplyDecodingTest, NestingDecidesBetweenTheSuccessAndTheFailureBlock) {
         std::optional<Value> reply;
         std::optional<kit::HttpError> error;
         CommonUtils::postWithUrlFunid(
-            7, 0, 1, Value{{"a", 1}}, kService, [&](Value r, Value) { reply = std::move(r); },
+            Effect::Reads, 7, 0, 1, Value{{"a", 1}}, kService, [&](Value r, Value) { reply = std::move(r); },
             [&](const kit::HttpError& e) { error = e; });
         kit::RunLoop::main().runUntil([&] { return reply.has_value() || error.has_value(); }, kit::testing::kRealWait);
 

@@ -42,7 +42,7 @@ protected:
     Outcome send(Value data, int service = 2, std::int64_t funid = 7) {
         Outcome out;
         CommonUtils::postWithUrlFunid(
-            funid, 0, 1, std::move(data), service,
+            Effect::Reads, funid, 0, 1, std::move(data), service,
             [&](Value reply, Value status) {
                 out.succeeded = true;
                 out.reply = std::move(reply);
@@ -247,7 +247,7 @@ TEST_F(TransportTest, TimeOutAfterFifteenSecondsPlainAndThirtyFiveUpload) {
         backend().clearRequests();
         std::optional<kit::HttpError> error;
         CommonUtils::postWithUrlFunid(
-            7, 0, 1, upload ? Value{{"ftype", 1}} : Value{{"a", 1}}, 2, [](Value, Value) { FAIL(); },
+            Effect::Reads, 7, 0, 1, upload ? Value{{"ftype", 1}} : Value{{"a", 1}}, 2, [](Value, Value) { FAIL(); },
             [&](const kit::HttpError& e) { error = e; });
         ASSERT_TRUE(backend().waitForRequest([](const backend::ReceivedRequest&) { return true; }).has_value());
         kit::RunLoop::main().advance(14.5);

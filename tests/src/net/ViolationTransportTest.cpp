@@ -45,7 +45,7 @@ protected:
     Outcome request(const Value& data, const Value& extra, const std::string& connector) {
         Outcome out;
         CommonProtocol::requestWithfinalData(
-            data, extra, connector,
+            Effect::Changes, data, extra, connector,
             [&](Value reply, Value errCode) {
                 out.reply = std::move(reply);
                 out.errCode = std::move(errCode);
@@ -167,8 +167,9 @@ TEST_F(ViolationTransportTest, TimeOutShowsRequestTimedOut) {
     kit::Settings::set(std::move(settings));
 
     std::optional<kit::HttpError> error;
-    CommonProtocol::requestWithfinalData(Value{{"uid", "1"}}, Value(), "submit_order", [](Value, Value) { FAIL(); },
-                                         [&](const kit::HttpError& e) { error = e; });
+    CommonProtocol::requestWithfinalData(
+        Effect::Changes, Value{{"uid", "1"}}, Value(), "submit_order", [](Value, Value) { FAIL(); },
+        [&](const kit::HttpError& e) { error = e; });
     kit::RunLoop::main().advance(14.9);
     EXPECT_FALSE(error.has_value());
     kit::RunLoop::main().advance(0.2);

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -21,8 +22,8 @@
 #include "src/session/RankingFile.h"
 #include "src/session/ShareView.h"
 #include "src/ui/GDPopoverView.h"
-#include "tests/src/support/RepliesHandled.h"
 #include "tests/src/posts/DiscussDetailFixture.h"
+#include "tests/src/support/RepliesHandled.h"
 
 namespace client {
 namespace discuss_detail_actions {
@@ -80,6 +81,23 @@ TEST_F(DiscussDetailActionsTest, ALikeGoesOffAtOnceAndStaysWhateverTheAnswer) {
     EXPECT_FALSE(RankingFile::returnPostIDs().has("6005"));
     close();
 
+    // Lost on the way (another post, which the stand-in then keeps as liked):
+    // the like stays shown all the same, and nothing is recorded.
+    open(6004);
+    const std::string before = screen->favouriteLabel->text();
+    backend().injectFault(kLike, backend::Fault::http500(), backend::Times::Once);
+    ASSERT_TRUE(driver->tap(screen->likeBtn));
+    ASSERT_TRUE(driver->waitUntil([&] { return requestsOf(24, 5).size() == 2u; }));
+    ASSERT_TRUE(testsupport::repliesHandled());
+    driver->advance(1);
+    const auto hud = kit::ProgressHUD::history();
+    EXPECT_NE(std::find(hud.begin(), hud.end(), "error:网络异常"), hud.end());
+    EXPECT_EQ(likeImage(), "ne_detail_favorite_selected");
+    EXPECT_FALSE(screen->likeBtn->userInteractionEnabled);
+    EXPECT_EQ(screen->favouriteLabel->text(), std::to_string(std::stoi(before) + 1));
+    EXPECT_FALSE(RankingFile::returnPostIDs().has("6004"));
+    close();
+
     // The next visit shows what the service took: nothing, so it can be liked again.
     open(6005);
     EXPECT_EQ(likeImage(), "ne_detail_favorite_normal");
@@ -90,7 +108,7 @@ TEST_F(DiscussDetailActionsTest, ALikeGoesOffAtOnceAndStaysWhateverTheAnswer) {
     driver->waitUntil([&] { return RankingFile::returnPostIDs().has("6005"); });
     EXPECT_EQ(RankingFile::returnPostIDs()["6005"], kit::Value::array({kit::Value("0")}));
     const auto sent = requestsOf(24, 5);
-    ASSERT_EQ(sent.size(), 2u);
+    ASSERT_EQ(sent.size(), 3u);
     EXPECT_EQ(sent.back()["index"].integerValue(), 0);
     EXPECT_EQ(sent.back()["pf_uid"].stringValue(), "10122");
     close();
