@@ -36,7 +36,7 @@ private:
 
 void ChangesOut::send(Effect effect, const std::string& identity, Success success, Failure failure,
                       const Sender& send) {
-    if (effect == Effect::Reads) {
+    if (effect != Effect::Changes) {
         send(std::move(success), std::move(failure));
         return;
     }

@@ -21,7 +21,7 @@ class ChangesOut {
 public:
     using Sender = std::function<void(Success, Failure)>;
 
-    // Reads go straight to `send`.  A change goes unless the same `identity`
+    // Reads and additions go straight to `send`.  A change goes unless the same `identity`
     // is out; the blocks `send` is handed let the identity go before they
     // run the caller's.
     static void send(Effect effect, const std::string& identity, Success success, Failure failure, const Sender& send);

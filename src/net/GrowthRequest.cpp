@@ -15,7 +15,7 @@ constexpr int kGrowthService = 1;
 
 void GrowthRequest::userHonourIncreaseWithop_type(std::int64_t op_type, const std::string& oppos_uid, Success success,
                                                   Failure failure) {
-    RequestParams::send(Effect::Changes, kGrowthService, 1, {{"op_type", op_type}, {"oppos_uid", oppos_uid}},
+    RequestParams::send(Effect::Adds, kGrowthService, 1, {{"op_type", op_type}, {"oppos_uid", oppos_uid}},
                         std::move(success), std::move(failure));
 }
 

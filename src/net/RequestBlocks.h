@@ -14,8 +14,10 @@ using Success = std::function<void(kit::Value reply, kit::Value status)>;
 using Failure = std::function<void(const kit::HttpError& error)>;
 
 // What a request does to what the service keeps: a read (a list, a page, a
-// refresh) or a change (a like, a comment, a follow, a sign-in).  A change
-// is not sent again while the same change is out.
-enum class Effect { Reads, Changes };
+// refresh), a change (a like, a comment, a follow, a sign-in), or an
+// addition that the app makes for each of a person's acts (experience for a
+// comment kept).  A change is not sent again while the same change is out;
+// an addition always goes, since two acts alike each add their own.
+enum class Effect { Reads, Changes, Adds };
 
 }  // namespace client
