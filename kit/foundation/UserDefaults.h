@@ -20,6 +20,8 @@ public:
     void set(const std::string& key, Value v);
     void remove(const std::string& key);
     bool synchronize();
+    // Everything set, as the app reads it now (registered values left out).
+    Value dictionaryRepresentation();
     // Forgets memory and reads the file again (a new launch, in tests).
     void reload();
     // Values read where the user's own are missing; kept in memory for the

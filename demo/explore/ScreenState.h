@@ -1,0 +1,36 @@
+#pragma once
+// Where the person stands and what the screen shows, read from the window:
+// how many screens lie under the visible one, whether it is a tab's first
+// screen, what covers it, and its look (the heights and counts of its
+// lists), which the same way taken again must show again.
+
+#include <string>
+#include <vector>
+
+namespace kit::testing {
+class Driver;
+}
+
+namespace client::explore {
+
+class ScreenState {
+public:
+    // Screens under the visible one: pushed ones and presented ones.
+    static int depth(const kit::testing::Driver& driver);
+    // The visible screen is the first of its tab's stack, with nothing presented.
+    static bool atTabRoot(const kit::testing::Driver& driver);
+    // Views laid over the screen (pop-ups on the window or on the screen's view), an alert.
+    static int layers(const kit::testing::Driver& driver);
+    // "CLASS | list 375x1234 rows 12 | ..." for the visible screen.
+    static std::string look(const kit::testing::Driver& driver);
+    static std::string className(const kit::testing::Driver& driver);
+    // Two looks of one screen differ in what is drawn, not in what is there:
+    // the same lists with the same counts, at other sizes.  Rows added or
+    // gone are the data's doing.
+    static bool drawnDifferently(const std::string& was, const std::string& now);
+    // The classes of every controller whose screen is in the window now: the
+    // visible one, the containers around it and the pages embedded in it.
+    static std::vector<std::string> shownControllers(const kit::testing::Driver& driver);
+};
+
+}  // namespace client::explore
