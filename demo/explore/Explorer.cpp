@@ -68,12 +68,11 @@ Path Explorer::closeTwice(const std::string& button, Path path) {
         log_.found({"cannot sign in", ScreenState::className(d), "no " + button + " to tap", path});
         return path;
     }
-    Element e{"", "the " + button + " button, twice quickly", *at, false};
-    const int depth = ScreenState::depth(d);
+    Element e{"", "the " + button + " button, and again while the screen closes on its answer", *at, false};
     // The second tap lands while the screen closes: on nothing.
-    d.tapAt(e.at);
-    d.tapAt(e.at);
     std::ostringstream sink;
+    shell().execute(e.command(), sink);
+    shell().execute(e.command(), sink);
     shell().execute(Walk::kSettle, sink);
     log_.tapped(2);
     path = [&] {
@@ -85,10 +84,11 @@ Path Explorer::closeTwice(const std::string& button, Path path) {
         return p;
     }();
     auto& after = shell().driver();
-    if (ScreenState::depth(after) != depth - 1) {
+    // Signed in, the person is back on the user tab.
+    if (ScreenState::depth(after) != 0) {
         log_.found({"touch during a screen change", ScreenState::className(after),
-                    "a second quick tap on " + button + " acts on the screen beneath (" +
-                        std::to_string(ScreenState::depth(after)) + " screens deep, not " + std::to_string(depth - 1) + ")",
+                    "a second tap on " + button + " while the sign-in closes opens " + ScreenState::className(after) +
+                        " on the screen beneath",
                     path});
         std::ostringstream more;
         while (ScreenState::depth(shell().driver()) > 0 && shell().execute("back", more) == DemoShell::Outcome::Done) {

@@ -84,6 +84,21 @@ bool walkedOtherwise(View& v) {
     return false;
 }
 
+// Where a tap reaches the row itself rather than a button or a link on it.
+kit::Point rowPoint(kit::Window& window, View& row, kit::Point fallback) {
+    const kit::Rect f = row.frameInWindow().intersection(window.bounds());
+    for (double fy : {0.5, 0.25, 0.75}) {
+        for (double fx : {0.5, 0.3, 0.7, 0.1, 0.9}) {
+            const kit::Point p{f.x + f.width * fx, f.y + f.height * fy};
+            auto hit = window.hitTest(p);
+            bool own = hit != nullptr;
+            for (View* v = hit.get(); own && v && v != &row; v = v->superview().get()) own = !takesTaps(*v);
+            if (own && hit && (hit.get() == &row || hit->isDescendantOf(&row))) return p;
+        }
+    }
+    return fallback;
+}
+
 Element at(std::string kind, std::string what, kit::Point p, bool field = false) {
     return Element{std::move(kind), std::move(what), {std::round(p.x), std::round(p.y)}, field};
 }
@@ -136,7 +151,7 @@ std::vector<Element> ScreenElements::of(kit::testing::Driver& driver) {
             const View* list = row->superview().get();
             while (list && !dynamic_cast<const kit::ScrollView*>(list)) list = list->superview().get();
             if (!rows.count(list)) lists.push_back(list);
-            rows[list].push_back({row, *point});
+            rows[list].push_back({row, rowPoint(*window, *row, *point)});
             continue;
         }
         const bool field = static_cast<bool>(kit::TextEntry(view.get()));

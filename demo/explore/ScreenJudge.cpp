@@ -4,6 +4,7 @@
 #include <sstream>
 
 #include "demo/explore/ExploreLog.h"
+#include "demo/explore/ScreenState.h"
 #include "kit/foundation/FileIO.h"
 #include "kit/render/ScreenCheck.h"
 #include "kit/testing/Driver.h"
@@ -88,14 +89,30 @@ std::vector<Breach> ScreenJudge::blank(kit::testing::Driver& driver) {
     return {{"blank", "nothing readable in the content area once its requests answered"}};
 }
 
+std::vector<Breach> ScreenJudge::blankCover(kit::testing::Driver& driver) {
+    const auto covers = ScreenState::covers(driver);
+    if (covers.empty()) return {};
+    const auto& cover = covers.back();
+    const kit::Rect area = cover->frameInWindow().intersection(driver.window()->bounds());
+    const auto seen = driver.findIf([&](View& v) {
+        return (&v == cover.get() || v.isDescendantOf(cover.get())) && readable(v) &&
+               !v.frameInWindow().intersection(area).isEmpty();
+    });
+    if (!seen.empty()) return {};
+    return {{"blank", "what the tap laid over the screen (" + kit::testing::ScreenTree::describe(*cover) +
+                          ") shows nothing readable"}};
+}
+
 std::vector<Breach> ScreenJudge::counters(kit::testing::Driver& driver) {
-    // "2/1页": a page counter past the pages it counts, or before the first.
-    static const std::regex counter(R"((\d+)\s*/\s*(\d+)\s*页)");
+    // "2/1页": a page counter past the pages it counts, or before the first;
+    // a text that is only "N/M" is a viewer's index ("1/0": none to show).
+    static const std::regex counter(R"((\d+)\s*/\s*(\d+)\s*页|^(\d+)/(\d+)$)");
     std::vector<Breach> out;
     for (const auto& view : driver.findIf([](View& v) { return !kit::testing::shownText(v).empty(); })) {
         const std::string text = kit::testing::shownText(*view);
         for (std::sregex_iterator it(text.begin(), text.end(), counter), end; it != end; ++it) {
-            const long page = std::stol((*it)[1]), pages = std::stol((*it)[2]);
+            const bool index = (*it)[3].matched;
+            const long page = std::stol((*it)[index ? 3 : 1]), pages = std::stol((*it)[index ? 4 : 2]);
             if (page < 1 || page > pages) out.push_back({"counter", "\"" + it->str() + "\" in " + kit::testing::ScreenTree::describe(*view)});
         }
     }

@@ -30,6 +30,9 @@ public:
 
     std::vector<Breach> screenCheck(kit::testing::Driver& driver) const;
     static std::vector<Breach> blank(kit::testing::Driver& driver);
+    // What a tap laid over the screen shows nothing readable (a black viewer
+    // with no picture).
+    static std::vector<Breach> blankCover(kit::testing::Driver& driver);
     static std::vector<Breach> counters(kit::testing::Driver& driver);
 
     // Where the toasts and the HUD stand now; failures() reads what came since.

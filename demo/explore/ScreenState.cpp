@@ -62,20 +62,31 @@ bool ScreenState::atTabRoot(const kit::testing::Driver& driver) {
     return nav && nav->tabBarController() && depth(driver) == 0;
 }
 
-int ScreenState::layers(const kit::testing::Driver& driver) {
+std::vector<std::shared_ptr<kit::View>> ScreenState::covers(const kit::testing::Driver& driver) {
     // What lies on the window or on the screen's view, save what goes by
-    // itself (a toast, the HUD).
+    // itself (a toast, the HUD) and the keyboard, which `back` leaves be.
     auto covering = [](const kit::View& v) {
         if (v.hidden || v.alpha <= 0) return false;
         const std::string_view name = v.className();
-        return name.find("Toast") == std::string_view::npos && name.find("HUD") == std::string_view::npos;
+        for (std::string_view passing : {"Toast", "HUD", "Keyboard"}) {
+            if (name.find(passing) != std::string_view::npos) return false;
+        }
+        return true;
     };
-    int n = driver.alert() ? 1 : 0;
-    for (const auto& v : driver.window()->subviews()) n += covering(*v);
+    std::vector<std::shared_ptr<kit::View>> out;
     if (auto top = driver.visibleController(); top && top->isViewLoaded()) {
-        for (const auto& v : top->view()->subviews()) n += covering(*v);
+        for (const auto& v : top->view()->subviews()) {
+            if (covering(*v)) out.push_back(v);
+        }
     }
-    return n;
+    for (const auto& v : driver.window()->subviews()) {
+        if (covering(*v)) out.push_back(v);
+    }
+    return out;
+}
+
+int ScreenState::layers(const kit::testing::Driver& driver) {
+    return int(covers(driver).size()) + (driver.alert() ? 1 : 0);
 }
 
 std::string ScreenState::className(const kit::testing::Driver& driver) {

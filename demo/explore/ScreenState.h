@@ -4,9 +4,13 @@
 // screen, what covers it, and its look (the heights and counts of its
 // lists), which the same way taken again must show again.
 
+#include <memory>
 #include <string>
 #include <vector>
 
+namespace kit {
+class View;
+}
 namespace kit::testing {
 class Driver;
 }
@@ -21,6 +25,8 @@ public:
     static bool atTabRoot(const kit::testing::Driver& driver);
     // Views laid over the screen (pop-ups on the window or on the screen's view), an alert.
     static int layers(const kit::testing::Driver& driver);
+    // Those views, the screen's first and the window's last (the top-most).
+    static std::vector<std::shared_ptr<kit::View>> covers(const kit::testing::Driver& driver);
     // "CLASS | list 375x1234 rows 12 | ..." for the visible screen.
     static std::string look(const kit::testing::Driver& driver);
     static std::string className(const kit::testing::Driver& driver);

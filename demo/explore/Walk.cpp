@@ -243,8 +243,11 @@ bool Walk::tapOnce(const Node& node, const Element& e, std::deque<Node>& queue, 
             }
             changed = ScreenState::layers(back) != layers;
         }
-    } else if (once.depth == depth && changed && !after.alert()) {
-        // Something now lies over the screen: `back` closes it first.
+    } else if (once.depth == depth && after.visibleController() == screen && ScreenState::layers(after) > layers &&
+               !after.alert()) {
+        // Something now lies over the screen: it shows something, and `back` closes it first.
+        for (const auto& b : ScreenJudge::blankCover(after)) report(b.kind, b.detail, path);
+        for (const auto& b : ScreenJudge::counters(after)) report(b.kind, b.detail, path);
         run("back");
         run(kSettle);
         auto& back = shell().driver();
@@ -266,6 +269,7 @@ bool Walk::tapOnce(const Node& node, const Element& e, std::deque<Node>& queue, 
 void Walk::tapTwice(const Node& node, const Element& e, const Outcome& once, const std::map<std::string, int>& sent) {
     if (!goTo(node)) return;
     auto& d = shell().driver();
+    const int depth = ScreenState::depth(d);
     auto& backend = shell().backend();
     backend.clearRequests();
     // Both taps land before any answer comes, as two quick taps of a finger.
@@ -290,6 +294,20 @@ void Walk::tapTwice(const Node& node, const Element& e, const Outcome& once, con
         report("touch during a screen change", "one tap leads to " + once.screen + " (" + std::to_string(once.depth) +
                                                     " screens deep), two quick taps to " + twice.screen + " (" +
                                                     std::to_string(twice.depth) + " deep)", path);
+        return;
+    }
+    // Again once the first tap's answer is in and the screen changes on it:
+    // the second tap lands during the change, and acts nowhere.
+    if (once.depth == depth || !goTo(node)) return;
+    run(e.command());
+    run(e.command());
+    run(kSettle);
+    log_.tapped(2);
+    const Outcome late = outcome();
+    if (late.screen != once.screen || late.depth != once.depth) {
+        report("touch during a screen change",
+               "one tap leads to " + once.screen + ", a second while the screen changes to " + late.screen,
+               plus(node.path, {"# " + e.what + ", and again while the screen changes", e.command(), e.command(), kSettle}));
     }
 }
 
