@@ -92,8 +92,11 @@ std::vector<Breach> ScreenJudge::blank(kit::testing::Driver& driver) {
 std::vector<Breach> ScreenJudge::blankCover(kit::testing::Driver& driver) {
     const auto covers = ScreenState::covers(driver);
     if (covers.empty()) return {};
+    // A view over the whole screen (a viewer), not a panel over part of it.
     const auto& cover = covers.back();
-    const kit::Rect area = cover->frameInWindow().intersection(driver.window()->bounds());
+    const kit::Rect screen = driver.window()->bounds();
+    const kit::Rect area = cover->frameInWindow().intersection(screen);
+    if (area.width * area.height < 0.9 * screen.width * screen.height) return {};
     const auto seen = driver.findIf([&](View& v) {
         return (&v == cover.get() || v.isDescendantOf(cover.get())) && readable(v) &&
                !v.frameInWindow().intersection(area).isEmpty();

@@ -6,8 +6,11 @@
 #include <cstdio>
 
 #include "kit/testing/Driver.h"
+#include "kit/testing/Query.h"
 #include "kit/ui/AlertBase.h"
 #include "kit/ui/CollectionView.h"
+#include "kit/ui/Control.h"
+#include "kit/ui/GestureRecognizer.h"
 #include "kit/ui/NavigationBar.h"
 #include "kit/ui/NavigationController.h"
 #include "kit/ui/ScrollView.h"
@@ -42,6 +45,22 @@ void collectShown(const kit::ViewController& c, std::vector<std::string>& out) {
     if (auto presented = c.presentedViewController()) collectShown(*presented, out);
 }
 
+// What goes by itself (a toast, the HUD) and the keyboard, which `back` leaves be.
+bool passing(const kit::View& v) {
+    const std::string_view name = v.className();
+    for (std::string_view by : {"Toast", "HUD", "Keyboard"}) {
+        if (name.find(by) != std::string_view::npos) return true;
+    }
+    return false;
+}
+
+bool passingOrInside(const kit::View& v) {
+    for (const kit::View* p = &v; p; p = p->superview().get()) {
+        if (passing(*p)) return true;
+    }
+    return false;
+}
+
 }  // namespace
 
 std::vector<std::string> ScreenState::shownControllers(const kit::testing::Driver& driver) {
@@ -63,26 +82,73 @@ bool ScreenState::atTabRoot(const kit::testing::Driver& driver) {
 }
 
 std::vector<std::shared_ptr<kit::View>> ScreenState::covers(const kit::testing::Driver& driver) {
-    // What lies on the window or on the screen's view, save what goes by
-    // itself (a toast, the HUD) and the keyboard, which `back` leaves be.
-    auto covering = [](const kit::View& v) {
-        if (v.hidden || v.alpha <= 0) return false;
-        const std::string_view name = v.className();
-        for (std::string_view passing : {"Toast", "HUD", "Keyboard"}) {
-            if (name.find(passing) != std::string_view::npos) return false;
-        }
-        return true;
-    };
+    // What lies on the window or on the screen's view, save what passes.
+    auto covering = [](const kit::View& v) { return !v.hidden && v.alpha > 0 && !passing(v); };
+    // A pop-up over the screens lies on the window; one inside a screen is
+    // told by what it is laid over (laidOver).
     std::vector<std::shared_ptr<kit::View>> out;
-    if (auto top = driver.visibleController(); top && top->isViewLoaded()) {
-        for (const auto& v : top->view()->subviews()) {
-            if (covering(*v)) out.push_back(v);
-        }
-    }
     for (const auto& v : driver.window()->subviews()) {
         if (covering(*v)) out.push_back(v);
     }
     return out;
+}
+
+// Whether `top` is drawn after `below` (over it, where they meet).
+bool drawnOver(const kit::View& top, const kit::View& below) {
+    for (const kit::View* a = &top; a; a = a->superview().get()) {
+        const kit::View* parent = a->superview().get();
+        if (!parent || !below.isDescendantOf(parent)) continue;
+        const kit::View* b = &below;
+        while (b->superview().get() != parent) b = b->superview().get();
+        for (const auto& sub : parent->subviews()) {
+            if (sub.get() == a) return false;
+            if (sub.get() == b) return true;
+        }
+        return false;
+    }
+    return false;
+}
+
+// A pop-up offers something to tap: a menu, a list, buttons.
+bool offersTaps(const kit::View& v) {
+    if (dynamic_cast<const kit::Control*>(&v)) return true;
+    for (const auto& g : v.gestureRecognizers()) {
+        if (g->enabled) return true;
+    }
+    for (const auto& sub : v.subviews()) {
+        if (!sub->hidden && offersTaps(*sub)) return true;
+    }
+    return false;
+}
+
+std::vector<std::weak_ptr<kit::View>> ScreenState::textsInSight(const kit::testing::Driver& driver) {
+    std::vector<std::weak_ptr<kit::View>> out;
+    for (const auto& v : driver.findIf([](kit::View& v) { return !kit::testing::shownText(v).empty(); })) out.push_back(v);
+    return out;
+}
+
+bool ScreenState::laidOver(const kit::testing::Driver& driver, const std::vector<std::weak_ptr<kit::View>>& before) {
+    std::vector<std::shared_ptr<kit::View>> stillShown;
+    for (const auto& w : before) {
+        if (auto v = w.lock(); v && driver.canSee(*v)) stillShown.push_back(v);
+    }
+    for (const auto& now : textsInSight(driver)) {
+        auto view = now.lock();
+        if (!view || passingOrInside(*view)) continue;
+        bool isNew = true;
+        for (const auto& w : before) isNew = isNew && w.lock() != view;
+        if (!isNew) continue;
+        // The new text's box: the nearest ancestor that offers taps (a menu).
+        const kit::View* box = view.get();
+        while (box && !offersTaps(*box)) box = box->superview().get();
+        if (!box) continue;
+        const kit::Rect f = view->frameInWindow();
+        for (const auto& old : stillShown) {
+            if (old->isDescendantOf(box) || box->isDescendantOf(old.get())) continue;
+            if (!f.intersection(old->frameInWindow()).isEmpty() && drawnOver(*box, *old)) return true;
+        }
+    }
+    return false;
 }
 
 int ScreenState::layers(const kit::testing::Driver& driver) {

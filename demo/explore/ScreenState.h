@@ -23,9 +23,13 @@ public:
     static int depth(const kit::testing::Driver& driver);
     // The visible screen is the first of its tab's stack, with nothing presented.
     static bool atTabRoot(const kit::testing::Driver& driver);
-    // Views laid over the screen (pop-ups on the window or on the screen's view), an alert.
+    // Views laid over the screens (pop-ups on the window), an alert.
     static int layers(const kit::testing::Driver& driver);
-    // Those views, the screen's first and the window's last (the top-most).
+    // The texts in sight, to tell later what was laid over them.
+    static std::vector<std::weak_ptr<kit::View>> textsInSight(const kit::testing::Driver& driver);
+    // A view in sight now that was not before lies over a text that still shows.
+    static bool laidOver(const kit::testing::Driver& driver, const std::vector<std::weak_ptr<kit::View>>& before);
+    // Those views, the top-most last.
     static std::vector<std::shared_ptr<kit::View>> covers(const kit::testing::Driver& driver);
     // "CLASS | list 375x1234 rows 12 | ..." for the visible screen.
     static std::string look(const kit::testing::Driver& driver);

@@ -203,6 +203,7 @@ bool Walk::tapOnce(const Node& node, const Element& e, std::deque<Node>& queue, 
     const int depth = ScreenState::depth(d);
     const int layers = ScreenState::layers(d);
     const std::string lookBefore = ScreenState::look(d);
+    const auto textsBefore = ScreenState::textsInSight(d);
     const auto mark = ScreenJudge::mark();
     shell().backend().clearRequests();
     const Path path = plus(node.path, plus(e.commented(), {kSettle}));
@@ -243,10 +244,12 @@ bool Walk::tapOnce(const Node& node, const Element& e, std::deque<Node>& queue, 
             }
             changed = ScreenState::layers(back) != layers;
         }
-    } else if (once.depth == depth && after.visibleController() == screen && ScreenState::layers(after) > layers &&
-               !after.alert()) {
+    } else if (once.depth == depth && after.visibleController() == screen && !after.alert() &&
+               (ScreenState::layers(after) > layers || ScreenState::laidOver(after, textsBefore))) {
         // Something now lies over the screen: it shows something, and `back` closes it first.
-        for (const auto& b : ScreenJudge::blankCover(after)) report(b.kind, b.detail, path);
+        if (ScreenState::layers(after) > layers) {
+            for (const auto& b : ScreenJudge::blankCover(after)) report(b.kind, b.detail, path);
+        }
         for (const auto& b : ScreenJudge::counters(after)) report(b.kind, b.detail, path);
         run("back");
         run(kSettle);
