@@ -1,6 +1,7 @@
 #include "demo/explore/Explorer.h"
 
 #include <filesystem>
+#include <map>
 #include <fstream>
 #include <ostream>
 #include <regex>
@@ -184,13 +185,22 @@ void Explorer::explore(const std::string& account) {
 }
 
 void Explorer::listUnreached() {
-    // Every screen class of the client, by its declaration.
-    static const std::regex declared(R"(class\s+(\w+)\s*(?:final\s*)?:\s*public\s+[\w:]*Controller\b)");
+    // Every screen class of the client, by its declaration, and what it
+    // builds on: a base class is reached with any screen made of it.
+    static const std::regex declared(R"(class\s+(\w+)\s*(?:final\s*)?:\s*public\s+([\w:]*Controller)\b)");
     std::set<std::string> all;
+    std::map<std::string, std::string> base;
     for (const auto& entry : std::filesystem::recursive_directory_iterator(sourceRoot() + "/src")) {
         if (entry.path().extension() != ".h") continue;
         const std::string text = kit::file::read(entry.path().string()).value_or("");
-        for (std::sregex_iterator it(text.begin(), text.end(), declared), end; it != end; ++it) all.insert((*it)[1]);
+        for (std::sregex_iterator it(text.begin(), text.end(), declared), end; it != end; ++it) {
+            all.insert((*it)[1]);
+            base[(*it)[1]] = (*it)[2];
+        }
+    }
+    std::set<std::string> reachedClasses = log_.screenClasses();
+    for (const auto& screen : log_.screenClasses()) {
+        for (auto b = base.find(screen); b != base.end(); b = base.find(b->second)) reachedClasses.insert(b->second);
     }
     std::map<std::string, std::string> why;
     std::istringstream reasons(kit::file::read(sourceRoot() + "/demo/explore/unreached.txt").value_or(""));
@@ -201,7 +211,7 @@ void Explorer::listUnreached() {
     }
     int reached = 0;
     for (const auto& screen : all) {
-        if (log_.screenClasses().count(screen)) {
+        if (reachedClasses.count(screen)) {
             ++reached;
             continue;
         }

@@ -161,23 +161,33 @@ void Walk::fromTab(int tab, std::set<std::string>& opened) {
 
 void Walk::expand(const Node& node, std::deque<Node>& queue, std::set<std::string>& queued, std::set<std::string>& opened) {
     if (!goTo(node)) return;
-    auto& d = shell().driver();
-    const auto screen = d.visibleController();
+    const auto screen = shell().driver().visibleController();
+    // What shows at the top, then what scrolling to the end brings into sight.
+    auto elements = ScreenElements::of(shell().driver());
+    std::vector<std::pair<bool, Element>> taps;
+    std::set<std::string> kinds;
+    for (auto& e : elements) {
+        if (e.kind != "row") kinds.insert(e.kind);
+        taps.push_back({false, std::move(e)});
+    }
     // To the end of its list and back: the end is drawn, no counter past it.
+    const Node bottom{plus(node.path, {"scroll bottom", kSettle}), node.screen, node.depth};
     if (run("scroll bottom")) {
         log_.tapped();
         run(kSettle);
-        for (const auto& b : ScreenJudge::counters(shell().driver())) report(b.kind, b.detail, plus(node.path, {"scroll bottom", kSettle}));
+        for (const auto& b : ScreenJudge::counters(shell().driver())) report(b.kind, b.detail, bottom.path);
+        for (auto& e : ScreenElements::of(shell().driver())) {
+            if (e.kind == "row" || kinds.insert(e.kind).second) taps.push_back({true, std::move(e)});
+        }
         run("scroll top");
         run(kSettle);
     }
-    auto elements = ScreenElements::of(shell().driver());
-    if (elements.size() > options_.maxElements) elements.resize(options_.maxElements);
+    if (taps.size() > options_.maxElements) taps.resize(options_.maxElements);
     bool typed = false;
     Path typing;
     if (options_.actions) {
-        for (const auto& e : elements) {
-            if (!e.field) continue;
+        for (const auto& [scrolled, e] : taps) {
+            if (!e.field || scrolled) continue;
             typing = plus(e.commented(), {std::string("type ") + kLine});
             runAll(typing);
             log_.tapped();
@@ -186,13 +196,19 @@ void Walk::expand(const Node& node, std::deque<Node>& queue, std::set<std::strin
         }
     }
     bool dirty = shell().driver().visibleController() != screen;
-    for (const auto& e : elements) {
+    bool atBottom = false;
+    for (const auto& [scrolled, e] : taps) {
         if (e.field) continue;
-        if (dirty) {
-            if (!goTo(node)) return;
+        if (dirty || scrolled != atBottom) {
+            if (!goTo(scrolled ? bottom : node)) {
+                if (!scrolled) return;
+                continue;
+            }
             typed = false;
+            atBottom = scrolled;
         }
-        dirty = tapOnce(typed ? Node{plus(node.path, typing), node.screen, node.depth} : node, e, queue, queued, opened, typed);
+        const Node& from = scrolled ? bottom : node;
+        dirty = tapOnce(typed ? Node{plus(from.path, typing), from.screen, from.depth} : from, e, queue, queued, opened, typed);
     }
 }
 

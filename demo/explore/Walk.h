@@ -35,7 +35,7 @@ public:
 
     struct Options {
         int maxDepth = 5;             // screens opened from a tab's first
-        std::size_t maxElements = 40;  // taken on one screen
+        std::size_t maxElements = 60;  // taken on one screen
         // Typing, the double taps and `back` during screen changes; a walk
         // that only goes the ways again to compare what they show leaves them.
         bool actions = true;
