@@ -187,15 +187,16 @@ void Explorer::explore(const std::string& account) {
 void Explorer::listUnreached() {
     // Every screen class of the client, by its declaration, and what it
     // builds on: a base class is reached with any screen made of it.
-    static const std::regex declared(R"(class\s+(\w+)\s*(?:final\s*)?:\s*public\s+([\w:]*Controller)\b)");
+    static const std::regex declared(R"(class\s+(\w+)\s*(?:final\s*)?:\s*public\s+([\w:]*(?:Controller|Screen))\b)");
     std::set<std::string> all;
     std::map<std::string, std::string> base;
     for (const auto& entry : std::filesystem::recursive_directory_iterator(sourceRoot() + "/src")) {
         if (entry.path().extension() != ".h") continue;
         const std::string text = kit::file::read(entry.path().string()).value_or("");
         for (std::sregex_iterator it(text.begin(), text.end(), declared), end; it != end; ++it) {
-            all.insert((*it)[1]);
-            base[(*it)[1]] = (*it)[2];
+            const std::string parent = (*it)[2];
+            if (parent.size() >= 10 && parent.compare(parent.size() - 10, 10, "Controller") == 0) all.insert((*it)[1]);
+            base[(*it)[1]] = parent;
         }
     }
     std::set<std::string> reachedClasses = log_.screenClasses();

@@ -73,8 +73,16 @@ bool takesTaps(View& v) {
     return false;
 }
 
+// Signing out would end an account's walk half way; the visitor's walk is
+// the app signed out.
+bool signsOut(const View& v) {
+    const std::string text = firstText(v);
+    return text.find("退出登录") != std::string::npos || text.find("退出账号") != std::string::npos;
+}
+
 // The app's own tab bar is where walks start, and a back button is `back`.
 bool walkedOtherwise(View& v) {
+    if (signsOut(v)) return true;
     if (nearest<kit::TabBar>(&v)) return true;
     if (auto* bar = nearest<kit::NavigationBar>(&v)) {
         for (View* p = &v; p && p != bar; p = p->superview().get()) {

@@ -121,6 +121,22 @@ bool offersTaps(const kit::View& v) {
     return false;
 }
 
+std::set<std::string> ScreenState::wordsInSight(const kit::testing::Driver& driver) {
+    std::set<std::string> out;
+    for (const auto& v : driver.findIf([](kit::View& v) { return !kit::testing::shownText(v).empty(); })) {
+        out.insert(kit::testing::shownText(*v));
+    }
+    return out;
+}
+
+bool ScreenState::turnedPage(const std::set<std::string>& before, const std::set<std::string>& after) {
+    // Enough new texts to be a page, and most of what shows.
+    constexpr std::size_t kPage = 3;
+    std::size_t fresh = 0;
+    for (const auto& w : after) fresh += !before.count(w);
+    return fresh >= kPage && fresh * 2 >= after.size();
+}
+
 std::vector<std::weak_ptr<kit::View>> ScreenState::textsInSight(const kit::testing::Driver& driver) {
     std::vector<std::weak_ptr<kit::View>> out;
     for (const auto& v : driver.findIf([](kit::View& v) { return !kit::testing::shownText(v).empty(); })) out.push_back(v);

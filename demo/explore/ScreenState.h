@@ -5,6 +5,7 @@
 // lists), which the same way taken again must show again.
 
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -25,6 +26,10 @@ public:
     static bool atTabRoot(const kit::testing::Driver& driver);
     // Views laid over the screens (pop-ups on the window), an alert.
     static int layers(const kit::testing::Driver& driver);
+    // Every text in sight, once each.
+    static std::set<std::string> wordsInSight(const kit::testing::Driver& driver);
+    // Most of what shows is new: the screen turned to another page.
+    static bool turnedPage(const std::set<std::string>& before, const std::set<std::string>& after);
     // The texts in sight, to tell later what was laid over them.
     static std::vector<std::weak_ptr<kit::View>> textsInSight(const kit::testing::Driver& driver);
     // A view in sight now that was not before lies over a text that still shows.

@@ -149,12 +149,12 @@ void Walk::fromTab(int tab, std::set<std::string>& opened) {
     arrivals_.push_back(start);
     looks_[keyOf(start)] = ScreenState::look(shell().driver());
     judgeArrival(start, true, mark);
-    queue.push_back({start, root, 0});
+    queue.push_back({start, root, 0, {}});
     queued.insert(root);
     while (!queue.empty()) {
         Node node = std::move(queue.front());
         queue.pop_front();
-        if (!opened.insert(node.screen).second) continue;
+        if (!opened.insert(node.name()).second) continue;
         expand(node, queue, queued, opened);
     }
 }
@@ -171,7 +171,7 @@ void Walk::expand(const Node& node, std::deque<Node>& queue, std::set<std::strin
         taps.push_back({false, std::move(e)});
     }
     // To the end of its list and back: the end is drawn, no counter past it.
-    const Node bottom{plus(node.path, {"scroll bottom", kSettle}), node.screen, node.depth};
+    const Node bottom{plus(node.path, {"scroll bottom", kSettle}), node.screen, node.depth, node.key};
     if (run("scroll bottom")) {
         log_.tapped();
         run(kSettle);
@@ -208,7 +208,8 @@ void Walk::expand(const Node& node, std::deque<Node>& queue, std::set<std::strin
             atBottom = scrolled;
         }
         const Node& from = scrolled ? bottom : node;
-        dirty = tapOnce(typed ? Node{plus(from.path, typing), from.screen, from.depth} : from, e, queue, queued, opened, typed);
+        dirty = tapOnce(typed ? Node{plus(from.path, typing), from.screen, from.depth, from.key} : from, e, queue, queued,
+                        opened, typed);
     }
 }
 
@@ -220,6 +221,7 @@ bool Walk::tapOnce(const Node& node, const Element& e, std::deque<Node>& queue, 
     const int layers = ScreenState::layers(d);
     const std::string lookBefore = ScreenState::look(d);
     const auto textsBefore = ScreenState::textsInSight(d);
+    const auto wordsBefore = ScreenState::wordsInSight(d);
     const auto mark = ScreenJudge::mark();
     shell().backend().clearRequests();
     const Path path = plus(node.path, plus(e.commented(), {kSettle}));
@@ -241,7 +243,7 @@ bool Walk::tapOnce(const Node& node, const Element& e, std::deque<Node>& queue, 
         looks_[keyOf(path)] = ScreenState::look(after);
         judgeArrival(path, false, mark);
         if (!opened.count(once.screen) && !queued.count(once.screen) && node.depth + 1 <= options_.maxDepth) {
-            queue.push_back({path, once.screen, node.depth + 1});
+            queue.push_back({path, once.screen, node.depth + 1, {}});
             queued.insert(once.screen);
         }
         // Leaving it: `back` leads to the screen it came from, as it was.
@@ -259,6 +261,15 @@ bool Walk::tapOnce(const Node& node, const Element& e, std::deque<Node>& queue, 
                        plus(path, {"back", kSettle}));
             }
             changed = ScreenState::layers(back) != layers;
+        }
+    } else if (once.depth == depth && after.visibleController() == screen && !after.alert() && node.key.empty() &&
+               ScreenState::turnedPage(wordsBefore, ScreenState::wordsInSight(after))) {
+        // The tap turned the screen to another page of its own (a segment, a
+        // tab inside it): that page is walked as a screen of its own.
+        const std::string key = once.screen + "@" + ExploreLog::withoutDigits(e.what.substr(0, e.what.find(" (")));
+        if (!opened.count(key) && !queued.count(key)) {
+            queue.push_back({path, once.screen, node.depth, key});
+            queued.insert(key);
         }
     } else if (once.depth == depth && after.visibleController() == screen && !after.alert() &&
                (ScreenState::layers(after) > layers || ScreenState::laidOver(after, textsBefore))) {
@@ -371,7 +382,7 @@ void Walk::compare(const std::vector<Path>& paths, const std::map<std::string, s
         const auto was = earlier.find(key);
         if (was == earlier.end() || !done.insert(key).second) continue;
         const std::string screen = was->second.substr(0, was->second.find(" |"));
-        if (!goTo(Node{path, screen, 0})) continue;
+        if (!goTo(Node{path, screen, 0, {}})) continue;
         log_.tapped();
         const std::string now = ScreenState::look(shell().driver());
         arrivals_.push_back(path);

@@ -69,6 +69,9 @@ private:
         Path path;
         std::string screen;
         int depth = 0;
+        // The screen's class, or with "@" the page a tap on it turned to.
+        std::string key;
+        const std::string& name() const { return key.empty() ? screen : key; }
     };
     struct Outcome {
         std::string screen;
