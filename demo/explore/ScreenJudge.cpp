@@ -116,7 +116,8 @@ std::vector<Breach> ScreenJudge::counters(kit::testing::Driver& driver) {
         for (std::sregex_iterator it(text.begin(), text.end(), counter), end; it != end; ++it) {
             const bool index = (*it)[3].matched;
             const long page = std::stol((*it)[index ? 3 : 1]), pages = std::stol((*it)[index ? 4 : 2]);
-            if (page < 1 || page > pages) out.push_back({"counter", "\"" + it->str() + "\" in " + kit::testing::ScreenTree::describe(*view)});
+            // A bare "N/M" may count from 0 (characters typed of a limit).
+            if (page > pages || (index ? pages == 0 : page < 1)) out.push_back({"counter", "\"" + it->str() + "\" in " + kit::testing::ScreenTree::describe(*view)});
         }
     }
     return out;
