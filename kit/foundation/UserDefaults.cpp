@@ -68,6 +68,11 @@ const Value& UserDefaults::get(const std::string& key) {
     return own.isNull() ? std::as_const(registered_)[key] : own;
 }
 
+Value UserDefaults::dictionaryRepresentation() {
+    ensureLoaded();
+    return store_.isDict() ? store_ : Value::dict();
+}
+
 void UserDefaults::registerDefaults(const Value& defaults) {
     if (!defaults.isDict()) return;
     for (const auto& [key, value] : defaults.dict_()) {

@@ -28,6 +28,8 @@ public:
     void remove(const std::string& key);
     // Writes at once; whether the file holds the store now.
     bool synchronize();
+    // Everything set, as the app reads it now (registered values left out).
+    Value dictionaryRepresentation();
     // Ends this launch and starts the next (in tests): what is unwritten is
     // written, memory forgotten and the file read again.
     void reload();

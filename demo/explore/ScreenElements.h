@@ -1,0 +1,37 @@
+#pragma once
+// What a person can tap on the screen as it stands: buttons, rows, cells,
+// segments, pictures and texts that answer a tap, links and pictures of a
+// web page, and fields that take text.  Elements of one kind (the rows of one
+// list, the same button in every row) are sampled: the first, one in the
+// middle and the last of those in sight for rows and cells, the first for
+// the rest.
+
+#include <string>
+#include <vector>
+
+#include "kit/ui/Geometry.h"
+
+namespace kit::testing {
+class Driver;
+}
+
+namespace client::explore {
+
+struct Element {
+    std::string kind;  // what groups it with its like
+    std::string what;  // how a person names it: its text, its picture, "row 3 of a list"
+    kit::Point at;     // where the finger lands, in window points
+    bool field = false;  // takes typed text
+
+    // The demo command that taps it ("tapat X Y").
+    std::string command() const;
+    // The same, with what it is as a comment before it.
+    std::vector<std::string> commented() const;
+};
+
+class ScreenElements {
+public:
+    static std::vector<Element> of(kit::testing::Driver& driver);
+};
+
+}  // namespace client::explore

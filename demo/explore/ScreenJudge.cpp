@@ -1,0 +1,143 @@
+#include "demo/explore/ScreenJudge.h"
+
+#include <regex>
+#include <sstream>
+
+#include "demo/explore/ExploreLog.h"
+#include "demo/explore/ScreenState.h"
+#include "kit/foundation/FileIO.h"
+#include "kit/render/ScreenCheck.h"
+#include "kit/testing/Driver.h"
+#include "kit/testing/ScreenTree.h"
+#include "kit/testing/WebPageQuery.h"
+#include "kit/ui/ImageView.h"
+#include "kit/ui/NavigationBar.h"
+#include "kit/ui/ProgressHUD.h"
+#include "kit/ui/TabBar.h"
+#include "kit/ui/Toast.h"
+#include "kit/ui/ViewController.h"
+#include "kit/ui/WebView.h"
+#include "kit/ui/Window.h"
+
+namespace client::explore {
+
+namespace {
+
+using kit::View;
+
+// The words of a failure message: refused, wrong, the network.
+const char* const kFailureWords[] = {"失败", "错误", "网络"};
+
+std::string keyOf(const kit::render::ScreenCheck::Finding& f) {
+    return ExploreLog::withoutDigits(f.kind + "\t" + f.screen + "\t" + f.view);
+}
+
+bool inBars(View& v) {
+    for (View* p = &v; p; p = p->superview().get()) {
+        if (dynamic_cast<kit::NavigationBar*>(p) || dynamic_cast<kit::TabBar*>(p) || dynamic_cast<kit::Toast*>(p)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+bool readable(View& v) {
+    if (!kit::testing::shownText(v).empty()) return true;
+    if (auto* image = dynamic_cast<kit::ImageView*>(&v)) return image->currentImage() != nullptr;
+    if (auto* web = dynamic_cast<kit::WebView*>(&v)) return !kit::testing::WebPageQuery::visibleNodes(*web).empty();
+    return false;
+}
+
+bool failing(const std::string& text) {
+    for (const char* word : kFailureWords) {
+        if (text.find(word) != std::string::npos) return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+ScreenJudge::ScreenJudge(std::set<std::string> knownChecks) : known_(std::move(knownChecks)) {}
+
+std::set<std::string> ScreenJudge::readKnownChecks(const std::string& file) {
+    std::set<std::string> known;
+    std::istringstream in(kit::file::read(file).value_or(""));
+    for (std::string line; std::getline(in, line);) {
+        if (!line.empty() && line[0] != '#') known.insert(line);
+    }
+    return known;
+}
+
+std::vector<Breach> ScreenJudge::screenCheck(kit::testing::Driver& driver) const {
+    driver.settle();
+    const auto& window = driver.window();
+    std::vector<Breach> out;
+    for (const auto& f : kit::render::ScreenCheck::run(window, kit::testing::ScreenTree::accountsFor(window))) {
+        if (!known_.count(keyOf(f))) out.push_back({"screen check", f.line()});
+    }
+    return out;
+}
+
+std::vector<Breach> ScreenJudge::blank(kit::testing::Driver& driver) {
+    auto vc = driver.visibleController();
+    if (!vc || !vc->isViewLoaded()) return {{"blank", "no screen is shown"}};
+    const kit::Rect area = vc->view()->frameInWindow().intersection(driver.window()->bounds());
+    const auto seen = driver.findIf([&](View& v) {
+        return !inBars(v) && readable(v) && !v.frameInWindow().intersection(area).isEmpty();
+    });
+    if (!seen.empty()) return {};
+    return {{"blank", "nothing readable in the content area once its requests answered"}};
+}
+
+std::vector<Breach> ScreenJudge::blankCover(kit::testing::Driver& driver) {
+    const auto covers = ScreenState::covers(driver);
+    if (covers.empty()) return {};
+    // A view over the whole screen (a viewer), not a panel over part of it.
+    const auto& cover = covers.back();
+    const kit::Rect screen = driver.window()->bounds();
+    const kit::Rect area = cover->frameInWindow().intersection(screen);
+    if (area.width * area.height < 0.9 * screen.width * screen.height) return {};
+    const auto seen = driver.findIf([&](View& v) {
+        return (&v == cover.get() || v.isDescendantOf(cover.get())) && readable(v) &&
+               !v.frameInWindow().intersection(area).isEmpty();
+    });
+    if (!seen.empty()) return {};
+    return {{"blank", "what the tap laid over the screen (" + kit::testing::ScreenTree::describe(*cover) +
+                          ") shows nothing readable"}};
+}
+
+std::vector<Breach> ScreenJudge::counters(kit::testing::Driver& driver) {
+    // "2/1页": a page counter past the pages it counts, or before the first;
+    // a text that is only "N/M" is a viewer's index ("1/0": none to show).
+    static const std::regex counter(R"((\d+)\s*/\s*(\d+)\s*页|^(\d+)/(\d+)$)");
+    std::vector<Breach> out;
+    for (const auto& view : driver.findIf([](View& v) { return !kit::testing::shownText(v).empty(); })) {
+        const std::string text = kit::testing::shownText(*view);
+        for (std::sregex_iterator it(text.begin(), text.end(), counter), end; it != end; ++it) {
+            const bool index = (*it)[3].matched;
+            const long page = std::stol((*it)[index ? 3 : 1]), pages = std::stol((*it)[index ? 4 : 2]);
+            // A bare "N/M" may count from 0 (characters typed of a limit).
+            if (page > pages || (index ? pages == 0 : page < 1)) out.push_back({"counter", "\"" + it->str() + "\" in " + kit::testing::ScreenTree::describe(*view)});
+        }
+    }
+    return out;
+}
+
+ScreenJudge::Mark ScreenJudge::mark() {
+    return {kit::Toast::history().size(), kit::ProgressHUD::history().size()};
+}
+
+std::vector<Breach> ScreenJudge::failures(const Mark& since) {
+    std::vector<Breach> out;
+    const auto toasts = kit::Toast::history();
+    for (std::size_t i = since.toasts; i < toasts.size(); ++i) {
+        if (failing(toasts[i])) out.push_back({"failure message", "toast \"" + toasts[i] + "\""});
+    }
+    const auto huds = kit::ProgressHUD::history();
+    for (std::size_t i = since.huds; i < huds.size(); ++i) {
+        if (failing(huds[i])) out.push_back({"failure message", "HUD \"" + huds[i] + "\""});
+    }
+    return out;
+}
+
+}  // namespace client::explore

@@ -1,0 +1,217 @@
+#include "demo/explore/ScreenState.h"
+
+#include <algorithm>
+#include <cmath>
+#include <regex>
+#include <cstdio>
+
+#include "kit/testing/Driver.h"
+#include "kit/testing/Query.h"
+#include "kit/ui/AlertBase.h"
+#include "kit/ui/CollectionView.h"
+#include "kit/ui/Control.h"
+#include "kit/ui/GestureRecognizer.h"
+#include "kit/ui/NavigationBar.h"
+#include "kit/ui/NavigationController.h"
+#include "kit/ui/ScrollView.h"
+#include "kit/ui/TabBarController.h"
+#include "kit/ui/TableView.h"
+#include "kit/ui/TextView.h"
+#include "kit/ui/ViewController.h"
+#include "kit/ui/Window.h"
+
+namespace client::explore {
+
+namespace {
+
+int depthFrom(const kit::ViewController& c) {
+    int d = 0;
+    if (auto* tabs = dynamic_cast<const kit::TabBarController*>(&c)) {
+        if (auto selected = tabs->selectedViewController()) d += depthFrom(*selected);
+    } else if (auto* nav = dynamic_cast<const kit::NavigationController*>(&c)) {
+        const auto& stack = nav->viewControllers();
+        if (!stack.empty()) d += int(stack.size()) - 1 + depthFrom(*stack.back());
+    }
+    // Each screen presented counts once, at the controller that presents it.
+    if (auto presented = c.presentedViewController(); presented && presented->presentingViewController().get() == &c) {
+        d += 1 + depthFrom(*presented);
+    }
+    return d;
+}
+
+void collectShown(const kit::ViewController& c, std::vector<std::string>& out) {
+    if (c.isViewLoaded() && c.viewIfLoaded()->window() && !c.viewIfLoaded()->hidden) out.emplace_back(c.className());
+    for (const auto& child : c.childViewControllers()) collectShown(*child, out);
+    if (auto presented = c.presentedViewController()) collectShown(*presented, out);
+}
+
+// What goes by itself (a toast, the HUD) and the keyboard, which `back` leaves be.
+bool passing(const kit::View& v) {
+    const std::string_view name = v.className();
+    for (std::string_view by : {"Toast", "HUD", "Keyboard"}) {
+        if (name.find(by) != std::string_view::npos) return true;
+    }
+    return false;
+}
+
+bool passingOrInside(const kit::View& v) {
+    for (const kit::View* p = &v; p; p = p->superview().get()) {
+        if (passing(*p)) return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+std::vector<std::string> ScreenState::shownControllers(const kit::testing::Driver& driver) {
+    std::vector<std::string> out;
+    if (const auto& root = driver.window()->rootViewController()) collectShown(*root, out);
+    return out;
+}
+
+int ScreenState::depth(const kit::testing::Driver& driver) {
+    const auto& root = driver.window()->rootViewController();
+    return root ? depthFrom(*root) : 0;
+}
+
+bool ScreenState::atTabRoot(const kit::testing::Driver& driver) {
+    auto top = driver.visibleController();
+    if (!top || driver.alert()) return false;
+    auto nav = top->navigationController();
+    return nav && nav->tabBarController() && depth(driver) == 0;
+}
+
+std::vector<std::shared_ptr<kit::View>> ScreenState::covers(const kit::testing::Driver& driver) {
+    // What lies on the window or on the screen's view, save what passes.
+    auto covering = [](const kit::View& v) { return !v.hidden && v.alpha > 0 && !passing(v); };
+    // A pop-up over the screens lies on the window; one inside a screen is
+    // told by what it is laid over (laidOver).
+    std::vector<std::shared_ptr<kit::View>> out;
+    for (const auto& v : driver.window()->subviews()) {
+        if (covering(*v)) out.push_back(v);
+    }
+    return out;
+}
+
+// Whether `top` is drawn after `below` (over it, where they meet).
+bool drawnOver(const kit::View& top, const kit::View& below) {
+    for (const kit::View* a = &top; a; a = a->superview().get()) {
+        const kit::View* parent = a->superview().get();
+        if (!parent || !below.isDescendantOf(parent)) continue;
+        const kit::View* b = &below;
+        while (b->superview().get() != parent) b = b->superview().get();
+        for (const auto& sub : parent->subviews()) {
+            if (sub.get() == a) return false;
+            if (sub.get() == b) return true;
+        }
+        return false;
+    }
+    return false;
+}
+
+// A pop-up offers something to tap: a menu, a list, buttons.
+bool offersTaps(const kit::View& v) {
+    if (dynamic_cast<const kit::Control*>(&v)) return true;
+    for (const auto& g : v.gestureRecognizers()) {
+        if (g->enabled) return true;
+    }
+    for (const auto& sub : v.subviews()) {
+        if (!sub->hidden && offersTaps(*sub)) return true;
+    }
+    return false;
+}
+
+std::set<std::string> ScreenState::wordsInSight(const kit::testing::Driver& driver) {
+    std::set<std::string> out;
+    for (const auto& v : driver.findIf([](kit::View& v) { return !kit::testing::shownText(v).empty(); })) {
+        out.insert(kit::testing::shownText(*v));
+    }
+    return out;
+}
+
+bool ScreenState::turnedPage(const std::set<std::string>& before, const std::set<std::string>& after) {
+    // Enough new texts to be a page, and most of what shows.
+    constexpr std::size_t kPage = 3;
+    std::size_t fresh = 0;
+    for (const auto& w : after) fresh += !before.count(w);
+    return fresh >= kPage && fresh * 2 >= after.size();
+}
+
+std::vector<std::weak_ptr<kit::View>> ScreenState::textsInSight(const kit::testing::Driver& driver) {
+    std::vector<std::weak_ptr<kit::View>> out;
+    for (const auto& v : driver.findIf([](kit::View& v) { return !kit::testing::shownText(v).empty(); })) out.push_back(v);
+    return out;
+}
+
+bool ScreenState::laidOver(const kit::testing::Driver& driver, const std::vector<std::weak_ptr<kit::View>>& before) {
+    std::vector<std::shared_ptr<kit::View>> stillShown;
+    for (const auto& w : before) {
+        if (auto v = w.lock(); v && driver.canSee(*v)) stillShown.push_back(v);
+    }
+    for (const auto& now : textsInSight(driver)) {
+        auto view = now.lock();
+        if (!view || passingOrInside(*view)) continue;
+        bool isNew = true;
+        for (const auto& w : before) isNew = isNew && w.lock() != view;
+        if (!isNew) continue;
+        // The new text's box: the nearest ancestor that offers taps (a menu).
+        const kit::View* box = view.get();
+        while (box && !offersTaps(*box)) box = box->superview().get();
+        if (!box) continue;
+        const kit::Rect f = view->frameInWindow();
+        for (const auto& old : stillShown) {
+            if (old->isDescendantOf(box) || box->isDescendantOf(old.get())) continue;
+            if (!f.intersection(old->frameInWindow()).isEmpty() && drawnOver(*box, *old)) return true;
+        }
+    }
+    return false;
+}
+
+int ScreenState::layers(const kit::testing::Driver& driver) {
+    return int(covers(driver).size()) + (driver.alert() ? 1 : 0);
+}
+
+std::string ScreenState::className(const kit::testing::Driver& driver) {
+    auto top = driver.visibleController();
+    return top ? std::string(top->className()) : std::string("(none)");
+}
+
+bool ScreenState::drawnDifferently(const std::string& was, const std::string& now) {
+    if (was == now) return false;
+    // The counts alone: every "rows N" and "items N", in order.
+    static const std::regex counts(R"((rows|items) \d+)");
+    auto countsOf = [](const std::string& look) {
+        std::string out;
+        for (std::sregex_iterator it(look.begin(), look.end(), counts), end; it != end; ++it) out += it->str() + ";";
+        return out;
+    };
+    const auto listsOf = [](const std::string& look) { return std::count(look.begin(), look.end(), '|'); };
+    return listsOf(was) == listsOf(now) && countsOf(was) == countsOf(now);
+}
+
+std::string ScreenState::look(const kit::testing::Driver& driver) {
+    std::string out = className(driver);
+    auto top = driver.visibleController();
+    if (!top || !top->isViewLoaded()) return out;
+    const kit::View* screen = top->view().get();
+    for (const auto& view : driver.findIf([screen](kit::View& v) {
+             return dynamic_cast<kit::ScrollView*>(&v) && !dynamic_cast<kit::TextView*>(&v) && v.isDescendantOf(screen);
+         })) {
+        const auto& scroll = static_cast<const kit::ScrollView&>(*view);
+        char part[96];
+        std::snprintf(part, sizeof part, " | list %.0fx%.0f", std::round(scroll.contentSize().width),
+                      std::round(scroll.contentSize().height));
+        out += part;
+        int rows = 0;
+        if (auto* table = dynamic_cast<const kit::TableView*>(&scroll)) {
+            for (int s = 0; s < table->numberOfSections(); ++s) rows += table->numberOfRows(s);
+            out += " rows " + std::to_string(rows);
+        } else if (auto* collection = dynamic_cast<const kit::CollectionView*>(&scroll)) {
+            for (int s = 0; s < collection->numberOfSections(); ++s) rows += collection->numberOfItems(s);
+            out += " items " + std::to_string(rows);
+        }
+    }
+    return out;
+}
+
+}  // namespace client::explore

@@ -1,0 +1,51 @@
+#pragma once
+// Where the person stands and what the screen shows, read from the window:
+// how many screens lie under the visible one, whether it is a tab's first
+// screen, what covers it, and its look (the heights and counts of its
+// lists), which the same way taken again must show again.
+
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace kit {
+class View;
+}
+namespace kit::testing {
+class Driver;
+}
+
+namespace client::explore {
+
+class ScreenState {
+public:
+    // Screens under the visible one: pushed ones and presented ones.
+    static int depth(const kit::testing::Driver& driver);
+    // The visible screen is the first of its tab's stack, with nothing presented.
+    static bool atTabRoot(const kit::testing::Driver& driver);
+    // Views laid over the screens (pop-ups on the window), an alert.
+    static int layers(const kit::testing::Driver& driver);
+    // Every text in sight, once each.
+    static std::set<std::string> wordsInSight(const kit::testing::Driver& driver);
+    // Most of what shows is new: the screen turned to another page.
+    static bool turnedPage(const std::set<std::string>& before, const std::set<std::string>& after);
+    // The texts in sight, to tell later what was laid over them.
+    static std::vector<std::weak_ptr<kit::View>> textsInSight(const kit::testing::Driver& driver);
+    // A view in sight now that was not before lies over a text that still shows.
+    static bool laidOver(const kit::testing::Driver& driver, const std::vector<std::weak_ptr<kit::View>>& before);
+    // Those views, the top-most last.
+    static std::vector<std::shared_ptr<kit::View>> covers(const kit::testing::Driver& driver);
+    // "CLASS | list 375x1234 rows 12 | ..." for the visible screen.
+    static std::string look(const kit::testing::Driver& driver);
+    static std::string className(const kit::testing::Driver& driver);
+    // Two looks of one screen differ in what is drawn, not in what is there:
+    // the same lists with the same counts, at other sizes.  Rows added or
+    // gone are the data's doing.
+    static bool drawnDifferently(const std::string& was, const std::string& now);
+    // The classes of every controller whose screen is in the window now: the
+    // visible one, the containers around it and the pages embedded in it.
+    static std::vector<std::string> shownControllers(const kit::testing::Driver& driver);
+};
+
+}  // namespace client::explore

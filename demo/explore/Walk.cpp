@@ -1,0 +1,396 @@
+#include "demo/explore/Walk.h"
+
+#include <iostream>
+#include <sstream>
+
+#include "backend/server/BackendServer.h"
+#include "demo/DemoShell.h"
+#include "demo/explore/ExploreLog.h"
+#include "demo/explore/ScreenState.h"
+#include "kit/foundation/Json.h"
+#include "kit/foundation/UserDefaults.h"
+#include "kit/testing/Driver.h"
+#include "kit/ui/AlertBase.h"
+
+namespace client::explore {
+
+namespace {
+
+// What the walk types where a field takes text.
+constexpr const char* kLine = "探路者的一行字";
+// Tries to find the way back to a tab's first screen before starting again.
+constexpr int kBacksToRoot = 8;
+
+Path plus(Path path, const std::vector<std::string>& more) {
+    path.insert(path.end(), more.begin(), more.end());
+    return path;
+}
+
+}  // namespace
+
+Walk::Walk(std::function<DemoShell&()> shell, std::function<DemoShell&()> relaunch, ExploreLog& log,
+           const ScreenJudge& judge, Path prefix, Options options)
+    : shell_(std::move(shell)),
+      relaunch_(std::move(relaunch)),
+      log_(log),
+      judge_(judge),
+      prefix_(std::move(prefix)),
+      options_(options) {}
+
+std::string Walk::keyOf(const Path& path) { return ExploreLog::steps(path); }
+
+bool Walk::run(const std::string& command) {
+    std::ostringstream sink;
+    const bool done = shell().execute(command, sink) == DemoShell::Outcome::Done;
+    if (options_.verbose) {
+        std::cerr << "  " << command << (done ? "" : " (not taken)") << " -> " << ScreenState::className(shell().driver())
+                  << " " << ScreenState::depth(shell().driver()) << std::endl;
+    }
+    return done;
+}
+
+void Walk::runAll(const std::vector<std::string>& commands) {
+    for (const auto& c : commands) run(c);
+}
+
+void Walk::report(const std::string& kind, const std::string& detail, const Path& path) {
+    log_.found(Finding{kind, ScreenState::className(shell().driver()), detail, plus(prefix_, path)});
+}
+
+Walk::Outcome Walk::outcome() {
+    auto& d = shell().driver();
+    return {ScreenState::className(d), ScreenState::depth(d)};
+}
+
+std::map<std::string, int> Walk::requestsByKind() {
+    std::map<std::string, int> kinds;
+    for (const auto& r : shell().backend().requests()) {
+        const auto op = r.opType();
+        ++kinds[r.prefix + " function " + std::to_string(r.funid) + (op ? " op_type " + std::to_string(*op) : "")];
+    }
+    return kinds;
+}
+
+void Walk::noteReached(const Path& path) {
+    auto& d = shell().driver();
+    log_.reached(ScreenState::className(d), path);
+    for (const auto& screen : ScreenState::shownControllers(d)) log_.reached(screen, path);
+}
+
+void Walk::noteDefaults(const Path& path) {
+    const std::string now = kit::json::write(kit::UserDefaults::standard().dictionaryRepresentation()).value_or("");
+    if (now == defaultsSeen_) return;
+    const auto before = kit::json::parse(defaultsSeen_).value_or(kit::Value::dict());
+    const auto after = kit::json::parse(now).value_or(kit::Value::dict());
+    if (after.isDict()) {
+        for (const auto& [key, value] : after.dict_()) {
+            if (before[std::string(key)] != value) defaultsSetBy_[std::string(key)] = plus(prefix_, path);
+        }
+    }
+    defaultsSeen_ = now;
+}
+
+bool Walk::toTabRoot(const std::string& tab) {
+    for (int i = 0; i < kBacksToRoot; ++i) {
+        auto& d = shell().driver();
+        if (d.alert()) {
+            // The way out a person takes: cancel.
+            if (!d.answerAlert("取消") && !d.answerAlert("确定")) break;
+            run(kSettle);
+            continue;
+        }
+        // The tab bar answers only when nothing lies over a tab's first screen.
+        if (ScreenState::atTabRoot(d) && run(tab)) return true;
+        if (!run("back")) break;
+        run(kSettle);
+    }
+    return false;
+}
+
+bool Walk::goTo(const Node& node) {
+    const std::string tab = node.path.empty() ? std::string("tab 0") : node.path.front();
+    if (!toTabRoot(tab)) {
+        relaunch_();
+        if (!toTabRoot(tab)) return false;
+    }
+    for (std::size_t i = 1; i < node.path.size(); ++i) {
+        const auto& c = node.path[i];
+        if (c.empty() || c[0] == '#') continue;
+        if (!run(c)) return false;
+    }
+    return ScreenState::className(shell().driver()) == node.screen;
+}
+
+void Walk::judgeArrival(const Path& path, bool failuresToo, const ScreenJudge::Mark& since) {
+    auto& d = shell().driver();
+    for (const auto& b : ScreenJudge::blank(d)) report(b.kind, b.detail, path);
+    for (const auto& b : ScreenJudge::counters(d)) report(b.kind, b.detail, path);
+    if (failuresToo) {
+        for (const auto& b : ScreenJudge::failures(since)) report(b.kind, b.detail, path);
+    }
+    const std::string screen = ScreenState::className(d);
+    if (screenChecked_.insert(screen).second) {
+        for (const auto& b : judge_.screenCheck(d)) report(b.kind, b.detail, path);
+    }
+}
+
+void Walk::fromTab(int tab, std::set<std::string>& opened) {
+    std::deque<Node> queue;
+    std::set<std::string> queued;
+    const Path start{"tab " + std::to_string(tab), kSettle};
+    const auto mark = ScreenJudge::mark();
+    if (!toTabRoot(start.front())) {
+        relaunch_();
+        if (!toTabRoot(start.front())) return;
+    }
+    run(kSettle);
+    const std::string root = ScreenState::className(shell().driver());
+    noteReached(start);
+    arrivals_.push_back(start);
+    looks_[keyOf(start)] = ScreenState::look(shell().driver());
+    judgeArrival(start, true, mark);
+    queue.push_back({start, root, 0, {}});
+    queued.insert(root);
+    while (!queue.empty()) {
+        Node node = std::move(queue.front());
+        queue.pop_front();
+        if (!opened.insert(node.name()).second) continue;
+        expand(node, queue, queued, opened);
+    }
+}
+
+void Walk::expand(const Node& node, std::deque<Node>& queue, std::set<std::string>& queued, std::set<std::string>& opened) {
+    if (!goTo(node)) return;
+    const auto screen = shell().driver().visibleController();
+    // What shows at the top, then what scrolling to the end brings into sight.
+    auto elements = ScreenElements::of(shell().driver());
+    std::vector<std::pair<bool, Element>> taps;
+    std::set<std::string> kinds;
+    for (auto& e : elements) {
+        if (e.kind != "row") kinds.insert(e.kind);
+        taps.push_back({false, std::move(e)});
+    }
+    // To the end of its list and back: the end is drawn, no counter past it.
+    const Node bottom{plus(node.path, {"scroll bottom", kSettle}), node.screen, node.depth, node.key};
+    if (run("scroll bottom")) {
+        log_.tapped();
+        run(kSettle);
+        for (const auto& b : ScreenJudge::counters(shell().driver())) report(b.kind, b.detail, bottom.path);
+        for (auto& e : ScreenElements::of(shell().driver())) {
+            if (e.kind == "row" || kinds.insert(e.kind).second) taps.push_back({true, std::move(e)});
+        }
+        run("scroll top");
+        run(kSettle);
+    }
+    if (taps.size() > options_.maxElements) taps.resize(options_.maxElements);
+    bool typed = false;
+    Path typing;
+    if (options_.actions) {
+        for (const auto& [scrolled, e] : taps) {
+            if (!e.field || scrolled) continue;
+            typing = plus(e.commented(), {std::string("type ") + kLine});
+            runAll(typing);
+            log_.tapped();
+            typed = true;
+            break;
+        }
+    }
+    bool dirty = shell().driver().visibleController() != screen;
+    bool atBottom = false;
+    for (const auto& [scrolled, e] : taps) {
+        if (e.field) continue;
+        if (dirty || scrolled != atBottom) {
+            if (!goTo(scrolled ? bottom : node)) {
+                if (!scrolled) return;
+                continue;
+            }
+            typed = false;
+            atBottom = scrolled;
+        }
+        const Node& from = scrolled ? bottom : node;
+        dirty = tapOnce(typed ? Node{plus(from.path, typing), from.screen, from.depth, from.key} : from, e, queue, queued,
+                        opened, typed);
+    }
+}
+
+bool Walk::tapOnce(const Node& node, const Element& e, std::deque<Node>& queue, std::set<std::string>& queued,
+                   const std::set<std::string>& opened, bool typed) {
+    auto& d = shell().driver();
+    const auto screen = d.visibleController();
+    const int depth = ScreenState::depth(d);
+    const int layers = ScreenState::layers(d);
+    const std::string lookBefore = ScreenState::look(d);
+    const auto textsBefore = ScreenState::textsInSight(d);
+    const auto wordsBefore = ScreenState::wordsInSight(d);
+    const auto mark = ScreenJudge::mark();
+    shell().backend().clearRequests();
+    const Path path = plus(node.path, plus(e.commented(), {kSettle}));
+    run(e.command());
+    run(kSettle);
+    log_.tapped();
+    const auto sent = requestsByKind();
+    noteDefaults(path);
+    // A failure message the path did not ask for: nothing was typed here.
+    if (!typed) {
+        for (const auto& b : ScreenJudge::failures(mark)) report(b.kind, b.detail, path);
+    }
+    const Outcome once = outcome();
+    auto& after = shell().driver();
+    bool changed = after.visibleController() != screen || ScreenState::layers(after) != layers || after.alert();
+    if (once.depth > depth) {
+        noteReached(path);
+        arrivals_.push_back(path);
+        looks_[keyOf(path)] = ScreenState::look(after);
+        judgeArrival(path, false, mark);
+        if (!opened.count(once.screen) && !queued.count(once.screen) && node.depth + 1 <= options_.maxDepth) {
+            queue.push_back({path, once.screen, node.depth + 1, {}});
+            queued.insert(once.screen);
+        }
+        // Leaving it: `back` leads to the screen it came from, as it was.
+        run("back");
+        run(kSettle);
+        auto& back = shell().driver();
+        if (back.visibleController() != screen) {
+            report("cannot leave", "back from " + once.screen + " leads to " + ScreenState::className(back) +
+                                       ", not to the screen it came from", plus(path, {"back", kSettle}));
+            changed = true;
+        } else {
+            const std::string lookAfter = ScreenState::look(back);
+            if (ScreenState::drawnDifferently(lookBefore, lookAfter)) {
+                report("changed after a pushed screen", "before: " + lookBefore + "; after: " + lookAfter,
+                       plus(path, {"back", kSettle}));
+            }
+            changed = ScreenState::layers(back) != layers;
+        }
+    } else if (once.depth == depth && after.visibleController() == screen && !after.alert() && node.key.empty() &&
+               ScreenState::turnedPage(wordsBefore, ScreenState::wordsInSight(after))) {
+        // The tap turned the screen to another page of its own (a segment, a
+        // tab inside it): that page is walked as a screen of its own.
+        const std::string key = once.screen + "@" + ExploreLog::withoutDigits(e.what.substr(0, e.what.find(" (")));
+        if (!opened.count(key) && !queued.count(key)) {
+            queue.push_back({path, once.screen, node.depth, key});
+            queued.insert(key);
+        }
+    } else if (once.depth == depth && after.visibleController() == screen && !after.alert() &&
+               (ScreenState::layers(after) > layers || ScreenState::laidOver(after, textsBefore))) {
+        // Something now lies over the screen: it shows something, and `back` closes it first.
+        if (ScreenState::layers(after) > layers) {
+            for (const auto& b : ScreenJudge::blankCover(after)) report(b.kind, b.detail, path);
+        }
+        for (const auto& b : ScreenJudge::counters(after)) report(b.kind, b.detail, path);
+        run("back");
+        run(kSettle);
+        auto& back = shell().driver();
+        if (ScreenState::depth(back) < depth) {
+            report("cannot leave", "back closes the screen, not what the tap laid over it", plus(path, {"back", kSettle}));
+        } else if (back.visibleController() == screen && ScreenState::layers(back) > layers) {
+            report("cannot leave", "back does not close what the tap laid over the screen", plus(path, {"back", kSettle}));
+        }
+    }
+    if (!options_.actions || (sent.empty() && once.depth == depth)) return changed;
+    tapTwice(node, e, once, sent);
+    if (once.depth > depth && !queued.count("back:" + once.screen)) {
+        queued.insert("back:" + once.screen);
+        backDuringChanges(node, e, once);
+    }
+    return true;
+}
+
+void Walk::tapTwice(const Node& node, const Element& e, const Outcome& once, const std::map<std::string, int>& sent) {
+    if (!goTo(node)) return;
+    auto& d = shell().driver();
+    const int depth = ScreenState::depth(d);
+    auto& backend = shell().backend();
+    backend.clearRequests();
+    // Both taps land before any answer comes, as two quick taps of a finger.
+    backend.injectFault(backend::Operation::all(), backend::Fault::hold(), backend::Times::Always);
+    d.tapAt(e.at);
+    d.tapAt(e.at);
+    backend.clearScripts();
+    backend.releaseHeld();
+    run(kSettle);
+    log_.tapped(2);
+    const Path path = plus(node.path, {"# " + e.what + ", twice before any answer", e.command(), e.command(), kSettle});
+    for (const auto& [kind, count] : requestsByKind()) {
+        const auto single = sent.find(kind);
+        const int once = single == sent.end() ? 0 : single->second;
+        if (count > std::max(1, once)) {
+            report("sent twice", kind + " sent " + std::to_string(count) + " times for two quick taps (" +
+                                     std::to_string(once) + " for one)", path);
+        }
+    }
+    const Outcome twice = outcome();
+    if (twice.screen != once.screen || twice.depth != once.depth) {
+        report("touch during a screen change", "one tap leads to " + once.screen + " (" + std::to_string(once.depth) +
+                                                    " screens deep), two quick taps to " + twice.screen + " (" +
+                                                    std::to_string(twice.depth) + " deep)", path);
+        return;
+    }
+    // Again once the first tap's answer is in and the screen changes on it:
+    // the second tap lands during the change, and acts nowhere.
+    if (once.depth == depth || !goTo(node)) return;
+    run(e.command());
+    run(e.command());
+    run(kSettle);
+    log_.tapped(2);
+    const Outcome late = outcome();
+    if (late.screen != once.screen || late.depth != once.depth) {
+        report("touch during a screen change",
+               "one tap leads to " + once.screen + ", a second while the screen changes to " + late.screen,
+               plus(node.path, {"# " + e.what + ", and again while the screen changes", e.command(), e.command(), kSettle}));
+    }
+}
+
+void Walk::backDuringChanges(const Node& node, const Element& e, const Outcome& opened) {
+    // `back` while the screen arrives: the stack's top is what shows.
+    if (goTo(node)) {
+        const int depth = ScreenState::depth(shell().driver());
+        run(e.command());
+        run("back");
+        run(kSettle);
+        const Outcome o = outcome();
+        const Path path = plus(node.path, plus(e.commented(), {"back", kSettle}));
+        if (o.depth != depth && !(o.depth == opened.depth && o.screen == opened.screen)) {
+            report("back during a screen change", "back while " + opened.screen + " arrives leads to " + o.screen, path);
+        }
+        log_.tapped(2);
+    }
+    // A touch on the screen beneath while the screen leaves acts nowhere.
+    if (goTo(node)) {
+        const Outcome beneath = outcome();
+        run(e.command());
+        run(kSettle);
+        if (outcome().screen != opened.screen) return;
+        run("back");
+        shell().driver().tapAt(e.at);
+        run(kSettle);
+        log_.tapped(3);
+        const Outcome o = outcome();
+        if (o.screen != beneath.screen || o.depth != beneath.depth) {
+            report("touch during a screen change",
+                   "a tap while " + opened.screen + " leaves opens " + o.screen + " on the screen beneath",
+                   plus(node.path, plus(e.commented(), {kSettle, "back", e.command(), kSettle})));
+        }
+    }
+}
+
+void Walk::compare(const std::vector<Path>& paths, const std::map<std::string, std::string>& earlier,
+                   const std::string& earlierName) {
+    std::set<std::string> done;
+    for (const auto& path : paths) {
+        const std::string key = keyOf(path);
+        const auto was = earlier.find(key);
+        if (was == earlier.end() || !done.insert(key).second) continue;
+        const std::string screen = was->second.substr(0, was->second.find(" |"));
+        if (!goTo(Node{path, screen, 0, {}})) continue;
+        log_.tapped();
+        const std::string now = ScreenState::look(shell().driver());
+        arrivals_.push_back(path);
+        looks_[key] = now;
+        if (ScreenState::drawnDifferently(was->second, now)) {
+            report("differs from " + earlierName, "then: " + was->second + "; now: " + now, path);
+        }
+    }
+}
+
+}  // namespace client::explore

@@ -1,0 +1,114 @@
+#pragma once
+// One launch's walk: from a tab's first screen, breadth first, every screen
+// the app's own navigation opens, found by tapping every kind of element on
+// every screen reached.  On each screen it also scrolls to the end and back
+// and types a line where a field takes text; each element it taps once, and
+// where that did something, twice before any answer; each screen it opens it
+// leaves with `back`, once at rest, once during its arrival and once during
+// its leaving, with a touch on the screen beneath.  What it sees is judged
+// (ScreenJudge) and every breach is logged with the demo commands that lead
+// there.
+
+#include <deque>
+#include <functional>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "demo/explore/ScreenElements.h"
+#include "demo/explore/ScreenJudge.h"
+
+namespace client {
+class DemoShell;
+}
+
+namespace client::explore {
+
+class ExploreLog;
+using Path = std::vector<std::string>;
+
+class Walk {
+public:
+    // Lets a screen change finish on the clock and what it started answer.
+    static constexpr const char* kSettle = "wait 1";
+
+    struct Options {
+        int maxDepth = 5;             // screens opened from a tab's first
+        std::size_t maxElements = 60;  // taken on one screen
+        // Typing, the double taps and `back` during screen changes; a walk
+        // that only goes the ways again to compare what they show leaves them.
+        bool actions = true;
+        // Every command and the screen it left, to standard error.
+        bool verbose = false;
+    };
+    // prefix: the commands of this launch before the walk (signing in), for
+    // the scripts of findings.  relaunch: starts the app again in the same
+    // home when the walk cannot find its way back to a tab (the new shell).
+    Walk(std::function<DemoShell&()> shell, std::function<DemoShell&()> relaunch, ExploreLog& log,
+         const ScreenJudge& judge, Path prefix, Options options);
+
+    // Breadth first from tab N; screens of a class in `opened` are not
+    // tapped through again (they are still judged when reached).
+    void fromTab(int tab, std::set<std::string>& opened);
+    // Takes each path again, in order, and reports a screen whose look is not
+    // the one `earlier` recorded for the path.
+    void compare(const std::vector<Path>& paths, const std::map<std::string, std::string>& earlier,
+                 const std::string& earlierName);
+
+    // Every way to a screen taken, in order, and what each showed on arrival.
+    const std::vector<Path>& arrivals() const { return arrivals_; }
+    const std::map<std::string, std::string>& looks() const { return looks_; }
+    // Where each key of the user defaults was last changed.
+    const std::map<std::string, Path>& defaultsSetBy() const { return defaultsSetBy_; }
+    static std::string keyOf(const Path& path);
+    const Path& prefix() const { return prefix_; }
+
+private:
+    struct Node {
+        Path path;
+        std::string screen;
+        int depth = 0;
+        // The screen's class, or with "@" the page a tap on it turned to.
+        std::string key;
+        const std::string& name() const { return key.empty() ? screen : key; }
+    };
+    struct Outcome {
+        std::string screen;
+        int depth = 0;
+    };
+    DemoShell& shell() { return shell_(); }
+    bool run(const std::string& command);
+    void runAll(const std::vector<std::string>& commands);
+    // Back to a tab's first screen (with nothing over it), then the path; false
+    // when it does not lead to its screen.
+    bool goTo(const Node& node);
+    // On a tab's first screen with nothing over it, the tab chosen ("tab N").
+    bool toTabRoot(const std::string& tab);
+    void expand(const Node& node, std::deque<Node>& queue, std::set<std::string>& queued, std::set<std::string>& opened);
+    // One tap of the element; true when the screen is no longer as it was.
+    bool tapOnce(const Node& node, const Element& e, std::deque<Node>& queue, std::set<std::string>& queued,
+                 const std::set<std::string>& opened, bool typed);
+    void tapTwice(const Node& node, const Element& e, const Outcome& once, const std::map<std::string, int>& sent);
+    void backDuringChanges(const Node& node, const Element& e, const Outcome& opened);
+    void judgeArrival(const Path& path, bool failuresToo, const ScreenJudge::Mark& since);
+    void report(const std::string& kind, const std::string& detail, const Path& path);
+    void noteDefaults(const Path& path);
+    void noteReached(const Path& path);
+    std::map<std::string, int> requestsByKind();
+    Outcome outcome();
+
+    std::function<DemoShell&()> shell_;
+    std::function<DemoShell&()> relaunch_;
+    ExploreLog& log_;
+    const ScreenJudge& judge_;
+    Path prefix_;
+    Options options_;
+    std::vector<Path> arrivals_;
+    std::map<std::string, std::string> looks_;
+    std::set<std::string> screenChecked_;
+    std::map<std::string, Path> defaultsSetBy_;
+    std::string defaultsSeen_;
+};
+
+}  // namespace client::explore
