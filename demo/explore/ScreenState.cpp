@@ -10,9 +10,12 @@
 #include "kit/ui/AlertBase.h"
 #include "kit/ui/CollectionView.h"
 #include "kit/ui/Control.h"
+#include "kit/ui/DatePicker.h"
+#include "kit/ui/DropDownMenu.h"
 #include "kit/ui/GestureRecognizer.h"
 #include "kit/ui/NavigationBar.h"
 #include "kit/ui/NavigationController.h"
+#include "kit/ui/PickerView.h"
 #include "kit/ui/ScrollView.h"
 #include "kit/ui/TabBarController.h"
 #include "kit/ui/TableView.h"
@@ -143,7 +146,8 @@ std::vector<std::weak_ptr<kit::View>> ScreenState::textsInSight(const kit::testi
     return out;
 }
 
-bool ScreenState::laidOver(const kit::testing::Driver& driver, const std::vector<std::weak_ptr<kit::View>>& before) {
+const kit::View* ScreenState::laidOver(const kit::testing::Driver& driver,
+                                       const std::vector<std::weak_ptr<kit::View>>& before) {
     std::vector<std::shared_ptr<kit::View>> stillShown;
     for (const auto& w : before) {
         if (auto v = w.lock(); v && driver.canSee(*v)) stillShown.push_back(v);
@@ -161,7 +165,17 @@ bool ScreenState::laidOver(const kit::testing::Driver& driver, const std::vector
         const kit::Rect f = view->frameInWindow();
         for (const auto& old : stillShown) {
             if (old->isDescendantOf(box) || box->isDescendantOf(old.get())) continue;
-            if (!f.intersection(old->frameInWindow()).isEmpty() && drawnOver(*box, *old)) return true;
+            if (!f.intersection(old->frameInWindow()).isEmpty() && drawnOver(*box, *old)) return box;
+        }
+    }
+    return nullptr;
+}
+
+bool ScreenState::menu(const kit::View& v) {
+    for (const kit::View* p = &v; p; p = p->superview().get()) {
+        if (dynamic_cast<const kit::DropDownMenu*>(p) || dynamic_cast<const kit::PickerView*>(p) ||
+            dynamic_cast<const kit::DatePicker*>(p)) {
+            return true;
         }
     }
     return false;

@@ -32,8 +32,14 @@ public:
     static bool turnedPage(const std::set<std::string>& before, const std::set<std::string>& after);
     // The texts in sight, to tell later what was laid over them.
     static std::vector<std::weak_ptr<kit::View>> textsInSight(const kit::testing::Driver& driver);
-    // A view in sight now that was not before lies over a text that still shows.
-    static bool laidOver(const kit::testing::Driver& driver, const std::vector<std::weak_ptr<kit::View>>& before);
+    // A view in sight now that was not before lies over a text that still
+    // shows: the box that holds it, else null.
+    static const kit::View* laidOver(const kit::testing::Driver& driver,
+                                     const std::vector<std::weak_ptr<kit::View>>& before);
+    // The view is (inside) a menu or picker that opens over the screen and
+    // that `back` closes first; other panels a screen lays over itself (a
+    // composer's tools) go with the screen.
+    static bool menu(const kit::View& v);
     // Those views, the top-most last.
     static std::vector<std::shared_ptr<kit::View>> covers(const kit::testing::Driver& driver);
     // "CLASS | list 375x1234 rows 12 | ..." for the visible screen.

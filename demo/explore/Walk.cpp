@@ -4,6 +4,7 @@
 #include <sstream>
 
 #include "backend/server/BackendServer.h"
+#include "backend/server/Store.h"
 #include "demo/DemoShell.h"
 #include "demo/explore/ExploreLog.h"
 #include "demo/explore/ScreenState.h"
@@ -69,6 +70,12 @@ std::map<std::string, int> Walk::requestsByKind() {
         ++kinds[r.prefix + " function " + std::to_string(r.funid) + (op ? " op_type " + std::to_string(*op) : "")];
     }
     return kinds;
+}
+
+std::int64_t Walk::storeChanges() {
+    std::int64_t changes = 0;
+    shell().backend().withStore([&](backend::Store& store) { changes = store.totalChanges(); });
+    return changes;
 }
 
 void Walk::noteReached(const Path& path) {
@@ -225,10 +232,11 @@ bool Walk::tapOnce(const Node& node, const Element& e, std::deque<Node>& queue, 
     const auto mark = ScreenJudge::mark();
     shell().backend().clearRequests();
     const Path path = plus(node.path, plus(e.commented(), {kSettle}));
+    const auto changesBefore = storeChanges();
     run(e.command());
     run(kSettle);
     log_.tapped();
-    const auto sent = requestsByKind();
+    const Sent sent{requestsByKind(), storeChanges() - changesBefore};
     noteDefaults(path);
     // A failure message the path did not ask for: nothing was typed here.
     if (!typed) {
@@ -271,23 +279,27 @@ bool Walk::tapOnce(const Node& node, const Element& e, std::deque<Node>& queue, 
             queue.push_back({path, once.screen, node.depth, key});
             queued.insert(key);
         }
-    } else if (once.depth == depth && after.visibleController() == screen && !after.alert() &&
-               (ScreenState::layers(after) > layers || ScreenState::laidOver(after, textsBefore))) {
-        // Something now lies over the screen: it shows something, and `back` closes it first.
-        if (ScreenState::layers(after) > layers) {
+    } else if (const kit::View* box = ScreenState::laidOver(after, textsBefore);
+               once.depth == depth && after.visibleController() == screen && !after.alert() &&
+               (ScreenState::layers(after) > layers || box)) {
+        // Something now lies over the screen: it shows something, and `back`
+        // closes it first when it is a pop-up or a menu.
+        const bool popUp = ScreenState::layers(after) > layers;
+        const bool closesFirst = popUp || (box && ScreenState::menu(*box));
+        if (popUp) {
             for (const auto& b : ScreenJudge::blankCover(after)) report(b.kind, b.detail, path);
         }
         for (const auto& b : ScreenJudge::counters(after)) report(b.kind, b.detail, path);
         run("back");
         run(kSettle);
         auto& back = shell().driver();
-        if (ScreenState::depth(back) < depth) {
+        if (closesFirst && ScreenState::depth(back) < depth) {
             report("cannot leave", "back closes the screen, not what the tap laid over it", plus(path, {"back", kSettle}));
-        } else if (back.visibleController() == screen && ScreenState::layers(back) > layers) {
+        } else if (closesFirst && back.visibleController() == screen && ScreenState::layers(back) > layers) {
             report("cannot leave", "back does not close what the tap laid over the screen", plus(path, {"back", kSettle}));
         }
     }
-    if (!options_.actions || (sent.empty() && once.depth == depth)) return changed;
+    if (!options_.actions || (sent.kinds.empty() && once.depth == depth)) return changed;
     tapTwice(node, e, once, sent);
     if (once.depth > depth && !queued.count("back:" + once.screen)) {
         queued.insert("back:" + once.screen);
@@ -296,12 +308,13 @@ bool Walk::tapOnce(const Node& node, const Element& e, std::deque<Node>& queue, 
     return true;
 }
 
-void Walk::tapTwice(const Node& node, const Element& e, const Outcome& once, const std::map<std::string, int>& sent) {
+void Walk::tapTwice(const Node& node, const Element& e, const Outcome& once, const Sent& sent) {
     if (!goTo(node)) return;
     auto& d = shell().driver();
     const int depth = ScreenState::depth(d);
     auto& backend = shell().backend();
     backend.clearRequests();
+    const auto changesBefore = storeChanges();
     // Both taps land before any answer comes, as two quick taps of a finger.
     backend.injectFault(backend::Operation::all(), backend::Fault::hold(), backend::Times::Always);
     d.tapAt(e.at);
@@ -311,10 +324,13 @@ void Walk::tapTwice(const Node& node, const Element& e, const Outcome& once, con
     run(kSettle);
     log_.tapped(2);
     const Path path = plus(node.path, {"# " + e.what + ", twice before any answer", e.command(), e.command(), kSettle});
+    // A read asked again changes nothing the service keeps; a change sent
+    // twice changes it more than one tap did.
+    const bool changedMore = storeChanges() - changesBefore > sent.changes;
     for (const auto& [kind, count] : requestsByKind()) {
-        const auto single = sent.find(kind);
-        const int once = single == sent.end() ? 0 : single->second;
-        if (count > std::max(1, once)) {
+        const auto single = sent.kinds.find(kind);
+        const int once = single == sent.kinds.end() ? 0 : single->second;
+        if (changedMore && count > std::max(1, once)) {
             report("sent twice", kind + " sent " + std::to_string(count) + " times for two quick taps (" +
                                      std::to_string(once) + " for one)", path);
         }

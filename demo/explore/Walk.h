@@ -9,6 +9,7 @@
 // (ScreenJudge) and every breach is logged with the demo commands that lead
 // there.
 
+#include <cstdint>
 #include <deque>
 #include <functional>
 #include <map>
@@ -73,6 +74,11 @@ private:
         std::string key;
         const std::string& name() const { return key.empty() ? screen : key; }
     };
+    // What one tap sent, by kind, and how many rows of the service's store it changed.
+    struct Sent {
+        std::map<std::string, int> kinds;
+        std::int64_t changes = 0;
+    };
     struct Outcome {
         std::string screen;
         int depth = 0;
@@ -89,13 +95,14 @@ private:
     // One tap of the element; true when the screen is no longer as it was.
     bool tapOnce(const Node& node, const Element& e, std::deque<Node>& queue, std::set<std::string>& queued,
                  const std::set<std::string>& opened, bool typed);
-    void tapTwice(const Node& node, const Element& e, const Outcome& once, const std::map<std::string, int>& sent);
+    void tapTwice(const Node& node, const Element& e, const Outcome& once, const Sent& sent);
     void backDuringChanges(const Node& node, const Element& e, const Outcome& opened);
     void judgeArrival(const Path& path, bool failuresToo, const ScreenJudge::Mark& since);
     void report(const std::string& kind, const std::string& detail, const Path& path);
     void noteDefaults(const Path& path);
     void noteReached(const Path& path);
     std::map<std::string, int> requestsByKind();
+    std::int64_t storeChanges();
     Outcome outcome();
 
     std::function<DemoShell&()> shell_;
