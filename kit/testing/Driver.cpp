@@ -525,6 +525,7 @@ bool Driver::tapPageNode(bool picture, const std::string& text) {
         }
         return std::nullopt;
     };
+    aim();
     settle();
     for (bool exact : {true, false}) {
         for (auto& web : findAll(Query::className("WebView"))) {
