@@ -63,8 +63,6 @@ kit::Value commentOnArticle(ServiceCall& call) {
         floor["refContent"] = (*quoted)["statas"].integerValue() == -1 ? kit::Value("") : (*quoted)["content"];
     }
     floors.push_back(std::move(floor));
-    kit::Value& state = news::articleState(call.store, aid);
-    state["comments"] = state["comments"].integerValue() + 1;
 
     kit::Value awards{{"assets", 2}, {"experiences", 5}};
     if (Prizes::countAction(call.store, "news_comments_sent", uid) == 1) {
