@@ -29,6 +29,7 @@
 #include "kit/ui/TextField.h"
 #include "kit/ui/TextView.h"
 #include "kit/ui/Toast.h"
+#include "kit/ui/ViewController.h"
 #include "kit/testing/WebPageQuery.h"
 #include "kit/ui/WebDocument.h"
 #include "kit/ui/WebView.h"
@@ -110,7 +111,15 @@ bool Driver::canTouch(const View& view) const {
     return ScreenScope(window_).canTouch(view);
 }
 
+void Driver::aim() const {
+    // A person aims at what the screen shows once it rests, as it would be
+    // by then: a screen change under way ends first (no touch acts during it).
+    ViewController::finishTransitions();
+    window_->layoutIfNeeded();
+}
+
 bool Driver::reachable(const View& view) const {
+    aim();
     if (canTouch(view)) return true;
     const bool moving = TapDispatch::carriedAway(view);
     return fail(std::string(moving ? "an animation carries " : "a finger cannot reach ") + ScreenTree::describe(view) +
@@ -130,6 +139,7 @@ bool Driver::tap(const std::string& text) {
 }
 
 bool Driver::tap(const Query& q) {
+    aim();
     auto matches = findAll(q);
     if (matches.empty()) return fail("nothing visible with " + q.describe());
     ScreenScope scope(window_);
@@ -167,7 +177,9 @@ bool Driver::tapAt(Point inWindow) {
     settle();
     auto hit = window_->hitTest(inWindow);
     if (!hit || hit == window_) return fail("nothing at that point of the screen");
-    return tapView(hit, ScreenScope(window_), inWindow) || fail("nothing answers a tap on " + ScreenTree::describe(*hit));
+    if (tapView(hit, ScreenScope(window_), inWindow)) return true;
+    return fail(TapDispatch::screenChanging() ? "the screen is changing: no touch acts until it rests"
+                                              : "nothing answers a tap on " + ScreenTree::describe(*hit));
 }
 
 bool Driver::doubleTap(const std::shared_ptr<View>& view) {
@@ -437,6 +449,7 @@ bool Driver::selectItem(int item, int section) {
 // ---- Other controls ----
 
 bool Driver::chooseSegment(const std::string& title) {
+    aim();
     auto all = findIf([&](View& v) {
         auto* seg = dynamic_cast<SegmentedControl*>(&v);
         if (!seg) return false;
@@ -512,6 +525,7 @@ bool Driver::tapPageNode(bool picture, const std::string& text) {
         }
         return std::nullopt;
     };
+    aim();
     settle();
     for (bool exact : {true, false}) {
         for (auto& web : findAll(Query::className("WebView"))) {

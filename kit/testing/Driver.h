@@ -5,8 +5,11 @@
 // prints the screen as text.  Every action goes through the views' own
 // user-facing entry points (target-actions, gestures, delegates), and only
 // reaches what a person could: visible views on the top-most screen or
-// alert.  Actions return false when nothing could be done; lastError() then
-// says why and shows the screen.
+// alert.  An action aimed at a view (found by its text, or given) first lets
+// a screen change under way end, as a person aims at a screen at rest; a tap
+// at a point or a finger down on the window does not wait, and acts nowhere
+// while the screen changes.  Actions return false when nothing could be
+// done; lastError() then says why and shows the screen.
 
 #include <functional>
 #include <memory>
@@ -285,7 +288,9 @@ public:
 
 private:
     bool fail(const std::string& why) const;
-    // Lays out, then whether a finger can reach the view (else fails saying so).
+    // Lets a screen change under way end and lays out: what an aimed action sees.
+    void aim() const;
+    // Aims, then whether a finger can reach the view (else fails saying so).
     bool reachable(const View& view) const;
     bool tapView(const std::shared_ptr<View>& view, const ScreenScope& scope, std::optional<Point> at = {});
     // What a finger at the point touches when it is not the view, inside it

@@ -36,9 +36,10 @@ public:
     explicit BackNavigationWalk(Window& window) : window_(window) {}
 
     Outcome run() {
-        // A dismissal still under way ends first, as any second step ends
-        // the first, and back goes on from the screen it uncovers.
-        if (dismissalUnderWay()) ViewController::finishTransitions();
+        // A screen change still under way (a dismissal, a pop) ends first,
+        // as any second step ends the first, and back goes on from the
+        // screen it leaves: no touch would act before.
+        ViewController::finishTransitions();
         window_.layoutIfNeeded();  // the bar makes its buttons afresh when laid out
         // What covers the back button, else what covers the middle of the screen.
         const Point spot = backSpot();
@@ -167,14 +168,6 @@ private:
             if (TapDispatch::tap(hit, p, &window_)) return Outcome::Closed;
         }
         return Outcome::Held;
-    }
-
-    // The screen shown is a presented one on its way out.
-    bool dismissalUnderWay() const {
-        auto shown = window_.visibleViewController();
-        auto presenter = shown ? shown->presentingViewController() : nullptr;
-        auto presented = presenter ? presenter->presentedViewController() : nullptr;
-        return presented && presented->isBeingDismissed();
     }
 
     // The visible stack when the screen on top has one under it.

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "kit/ui/Window.h"
+
 namespace kit {
 
 namespace {
@@ -40,14 +42,22 @@ void DropDownMenu::toggle() {
 
 void DropDownMenu::close() {
     if (!list_) return;
-    list_->removeFromSuperview();
+    cover_->removeFromSuperview();
+    cover_.reset();
     list_.reset();
 }
 
+void DropDownMenu::didMoveToWindow() {
+    if (!window()) close();
+}
+
 void DropDownMenu::open() {
-    auto parent = superview();
-    if (!parent || titles_.empty()) return;
-    const Rect bar = frame();
+    auto shownIn = window();
+    if (!shownIn || titles_.empty()) return;
+    cover_ = std::make_shared<Button>(shownIn->bounds());
+    cover_->accessibilityIdentifier = "dropDownCover";
+    cover_->addTarget(this, ControlEvent::TouchUpInside, [this] { close(); });
+    const Rect bar = convertRect(bounds(), nullptr);
     const double contentHeight = rowHeight * double(titles_.size());
     list_ = std::make_shared<ScrollView>(
         Rect{bar.x, bar.maxY(), bar.width, std::min(contentHeight, maxListHeight)});
@@ -65,8 +75,9 @@ void DropDownMenu::open() {
         row->addTarget(this, ControlEvent::TouchUpInside, [this, index] { choose(index); });
         list_->addSubview(row);
     }
-    // Above every sibling, so the rows take the taps over whatever lies below.
-    parent->addSubview(list_);
+    // Above the screens, below alerts and the HUD.
+    cover_->addSubview(list_);
+    shownIn->addContentView(cover_);
 }
 
 void DropDownMenu::choose(int row) {

@@ -1,8 +1,11 @@
 #pragma once
-// A drop-down menu: a title bar that opens a list of rows right under it
-// (in the bar's superview, so a clipped bar does not hide it).  Choosing a
-// row shows its title in the bar, closes the list and tells the delegate.
-// Rows come from the data source, asked again on reloadData().
+// A drop-down menu: a title bar that opens a list of rows right under it.
+// The open list lies on a clear cover over the whole window (so a clipped
+// bar does not hide it): a tap beside the list closes it and reaches nothing
+// under it, the back button included, so going back closes the list first.
+// Choosing a row shows its title in the bar, closes the list and tells the
+// delegate.  The list closes when the menu leaves the window.  Rows come
+// from the data source, asked again on reloadData().
 
 #include <memory>
 #include <string>
@@ -56,12 +59,16 @@ public:
     // The rows' titles as last loaded.
     const std::vector<std::string>& titles() const { return titles_; }
 
+protected:
+    void didMoveToWindow() override;
+
 private:
     void open();
     void choose(int row);
 
     std::shared_ptr<Button> titleBar_;
     std::shared_ptr<ScrollView> list_;
+    std::shared_ptr<Button> cover_;
     std::vector<std::string> titles_;
 };
 

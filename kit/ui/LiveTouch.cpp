@@ -34,6 +34,11 @@ void LiveTouch::began(Point at, double time) {
     cancelled();
     reset();
     tracker_.press(at, time);
+    // A finger that lands while the screen changes is ignored to its lift.
+    if (TapDispatch::screenChanging()) {
+        taker_ = Taker::Nobody;
+        return;
+    }
     if (auto hit = views_.viewAt(at)) {
         landed_ = hit;
         if (auto control = TapDispatch::heldControl(hit, window_.get()); control && control->touchBegan()) {

@@ -12,8 +12,10 @@
 // takes the drag cancels the control's touch.  A still finger held long
 // enough reaches the nearest long-press recognizer, which then has the touch.
 // A lift inside the slop is a tap (TapDispatch).  All of these go to the
-// view the finger landed on, as hit testing found it then.  Headless; times are
-// seconds on any one clock.
+// view the finger landed on, as hit testing found it then.  A finger that
+// lands while the screen changes is ignored until it lifts, and a tap then
+// acts nowhere (TapDispatch::screenChanging).  Headless; times are seconds
+// on any one clock.
 
 #include <memory>
 

@@ -16,6 +16,7 @@
 #include "kit/ui/TableViewCell.h"
 #include "kit/ui/TextField.h"
 #include "kit/ui/TextView.h"
+#include "kit/ui/ViewController.h"
 #include "kit/ui/Window.h"
 
 namespace kit {
@@ -160,7 +161,10 @@ bool TapDispatch::carriedAway(const View& view) {
     return false;
 }
 
+bool TapDispatch::screenChanging() { return ViewController::transitionsRunning(); }
+
 bool TapDispatch::tap(const std::shared_ptr<View>& view, Point at, const View* top) {
+    if (screenChanging()) return false;
     for (auto v = touchedView(view); v && v.get() != top; v = v->superview()) {
         if (auto* control = dynamic_cast<Control*>(v.get())) {
             // A disabled control lets the touch through to what is behind it.
@@ -207,6 +211,7 @@ std::shared_ptr<View> TapDispatch::wholeTaker(const std::shared_ptr<View>& view,
 }
 
 bool TapDispatch::doubleTap(const std::shared_ptr<View>& view, Point at, const View* top) {
+    if (screenChanging()) return false;
     for (auto v = touchedView(view); v && v.get() != top; v = v->superview()) {
         for (auto& g : v->gestureRecognizers()) {
             auto* tap = dynamic_cast<TapGestureRecognizer*>(g.get());

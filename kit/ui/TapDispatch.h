@@ -7,6 +7,9 @@
 // recognizer above that does not cancel touches in view shares the tap and
 // acts first, whatever answers it (a control of any kind, a field, a row): a
 // screen-wide tap that ends editing sees every tap.
+// No touch acts while a screen is pushed, popped, presented or dismissed, as
+// on the platform: the screen leaving is gone from under the finger, and a
+// second quick tap would land on whatever it uncovers.
 // Headless: the one way in for the testing driver, the demo and the desktop
 // window alike.
 
@@ -22,6 +25,10 @@ class Window;
 
 class TapDispatch {
 public:
+    // Whether a screen change is under way, so that no touch acts: every
+    // way a finger comes in (a tap, a double tap, a finger going down, a
+    // long press, a wheel) asks this.
+    static bool screenChanging();
     // The view a touch on `view` lands on: views that take no touches (or
     // that an animation carries without allowing them) hand it to the
     // ancestor above the highest of them.

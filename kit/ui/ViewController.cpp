@@ -207,6 +207,8 @@ void ViewController::finishTransitions() {
     }
 }
 
+bool ViewController::transitionsRunning() { return !runningTransitions().running.empty(); }
+
 void ViewController::afterTransition(bool animated, std::function<void()> fn) {
     if (!animated) {
         fn();

@@ -116,6 +116,9 @@ public:
     // changes anything: as on the platform, no two interleave, so the screen
     // drawn on top is the top of the stack at every moment.
     static void finishTransitions();
+    // Whether a push, pop, presentation or dismissal is running now: no
+    // touch acts until it ends (TapDispatch).
+    static bool transitionsRunning();
 
 protected:
     // Lists a transition now running, which `finish` ends at once; the id

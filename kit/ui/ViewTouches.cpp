@@ -90,6 +90,7 @@ Point ViewTouches::coastFor(Point velocity, double rate, double& seconds) {
 bool ViewTouches::longPress(Point at) { return longPressOn(viewAt(at), at); }
 
 bool ViewTouches::longPressOn(const std::shared_ptr<View>& landed, Point at) {
+    if (TapDispatch::screenChanging()) return false;
     if (!landed || !landed->isDescendantOf(window_.get())) return false;
     for (auto v = landed; v; v = v->superview()) {
         for (auto& g : v->gestureRecognizers()) {
@@ -103,6 +104,7 @@ bool ViewTouches::longPressOn(const std::shared_ptr<View>& landed, Point at) {
 }
 
 bool ViewTouches::wheel(Point at, Point notches) {
+    if (TapDispatch::screenChanging()) return false;
     const Point move{-notches.x * kWheelStep, -notches.y * kWheelStep};
     auto scroll = scrollViewAt(at, {move.x, move.y});
     if (!scroll) return false;

@@ -2,8 +2,9 @@
 // What a finger's whole gestures do to the views of a window: a tap goes
 // through hit testing to what answers it (TapDispatch); a long press reaches
 // the nearest long-press recognizer; a drag's rows turn the wheel of a picker;
-// a wheel scrolls the scroll view under the pointer.  A finger as it moves
-// is LiveTouch's.  Headless.
+// a wheel scrolls the scroll view under the pointer.  No long press and no
+// wheel acts while the screen changes.  A finger as it moves is LiveTouch's.
+// Headless.
 
 #include <memory>
 

@@ -36,12 +36,14 @@ void CommunityPlateController::checkActiveStatus() {
 
 void CommunityPlateController::addPlateFocus() {
     if (tagModel) tagModel->isFocused = true;
+    PlateDetailController::postFocusChanged(tagID, true);
     activeBtn->setTitle("加油");
     checkActiveStatus();
 }
 
 void CommunityPlateController::cancelPlateFocus() {
     if (tagModel) tagModel->isFocused = false;
+    PlateDetailController::postFocusChanged(tagID, false);
     activeBtn->setTitle("关注");
     activeBtn->backgroundColor = kit::Color::rgb(255, 205, 52);
 }

@@ -76,6 +76,24 @@ void PlateDetailController::viewDidLoad() {
     bottomLayout();
     refreshUI();
     getPlateInfo();
+    auto weak = weakSelf<PlateDetailController>(this);
+    auto& centre = kit::NotificationCenter::defaultCenter();
+    focusToken_ = centre.addObserver(kFocusChanged, [weak](const kit::Notification& n) {
+        auto s = weak.lock();
+        if (!s || n.userInfo["tagID"].integerValue() != s->tagID) return;
+        // The board page may hold newer details than the ones handed here.
+        if (s->tagModel) s->tagModel->isFocused = n.userInfo["followed"].boolValue();
+        s->showFocus();
+    });
+}
+
+void PlateDetailController::postFocusChanged(std::int64_t tagID, bool followed) {
+    kit::NotificationCenter::defaultCenter().post(kFocusChanged, {},
+                                                  kit::Value{{"tagID", tagID}, {"followed", followed}});
+}
+
+void PlateDetailController::showFocus() {
+    focusBtn->setTitle(tagModel && tagModel->isFocused ? "取消关注" : "关注");
 }
 
 void PlateDetailController::topLayout() {
@@ -116,7 +134,7 @@ void PlateDetailController::bottomLayout() {
     const double w = kit::Screen::main().width;
     focusBtn = std::make_shared<kit::Button>(kit::Button::Type::Custom);
     focusBtn->setFrame({0, 205, w, kFollowHeight});
-    focusBtn->setTitle(tagModel && tagModel->isFocused ? "取消关注" : "关注");
+    showFocus();
     focusBtn->backgroundColor = kit::Color::white();
     focusBtn->layer().borderWidth = 0.5;
     focusBtn->layer().borderColor = kDetailLine;
@@ -272,7 +290,7 @@ void PlateDetailController::cancelFocus(kit::Button& button) {
                     d->addPlateFocus();
                 }
             }
-            s->focusBtn->setTitle(wasFollowed ? "关注" : "取消关注");
+            s->showFocus();
         },
         [release](const kit::HttpError&) {
             release();

@@ -3,13 +3,17 @@
 // moderators of a board; the president, vice presidents and founders of a
 // car club), the notice entry for the head moderator, the duties page, and
 // follow / unfollow.  It works on the board page's own details object, so a
-// follow changed here is the board page's too; the delegate hears of it.
+// follow changed here is the board page's too; the delegate hears of it.  A
+// follow changed elsewhere while it is open (the board page's answer coming
+// in) turns its button too, so the button always offers the change its tap
+// sends.
 
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "kit/foundation/NotificationCenter.h"
 #include "kit/ui/Button.h"
 #include "kit/ui/Label.h"
 #include "kit/ui/NavigationController.h"
@@ -28,6 +32,9 @@ class PlateDetailController : public BaseViewController,
 public:
     // The service's page of a moderator's rights and duties, pushed on nav.
     static void pushDutyPage(kit::NavigationController& nav);
+    // Posted when a board's follow changed: userInfo {"tagID", "followed"}.
+    static constexpr const char* kFocusChanged = "plateFocusChanged";
+    static void postFocusChanged(std::int64_t tagID, bool followed);
     std::string_view className() const override { return "PlateDetailController"; }
 
     std::string platename;
@@ -72,7 +79,10 @@ private:
     // "会长"/"版主" (row 0) or "副会长"/"副版主" (row 1).
     std::string roleName(int row) const;
     void offerApplication(int row);
+    // The follow button offers the change from the details' state.
+    void showFocus();
     bool focusing_ = false;
+    kit::ObserverToken focusToken_;
 };
 
 }  // namespace client

@@ -196,6 +196,7 @@ void CommentView::placePanel() { placeUnder(*editView, imageAreaView.get()); }
 void CommentView::show() {
     if (LoginGate::checkLoginToRegisterPageView(*this)) return;
     hidden = false;
+    userInteractionEnabled = true;
     // Keys already up (reopened within the closing animation, before they
     // went down, or taken over from another field) announce no change: the
     // bar rides on them at once.
@@ -214,6 +215,9 @@ void CommentView::show() {
 
 void CommentView::dismiss() {
     isKeyboard = false;
+    // On its way out the composer takes no touches: a tap (or back) meets
+    // what it uncovers, as it does under any cover that goes.
+    userInteractionEnabled = false;
     std::weak_ptr<CommentView> weak = self();
     kit::View::animate(
         0.25,

@@ -3,7 +3,9 @@
 // opens, which page each pull, load-more or pick asks for, and the known
 // page count, which never goes down while the screen lives.  The page on
 // screen changes only when a page arrives, so a failed load leaves the
-// reader where they were.
+// reader where they were.  No page past the post's last is shown: a floor
+// named before it was deleted, or a page picked before the post shrank,
+// opens the last page instead.
 
 #include <cstdint>
 
@@ -23,7 +25,12 @@ public:
     std::int32_t previousPage() const { return currentPage > 1 ? currentPage - 1 : 1; }
     std::int32_t nextPage() const { return currentPage + 1; }
 
-    // A page arrived with the post's reply count ("follow_count").
+    // The page to ask for in place of `page`, which arrived without floors
+    // past the last page the post's reply count ("follow_count") makes; 0
+    // when `page` is the one to show.
+    static std::int32_t lastPageInstead(std::int32_t page, std::int64_t followCount, bool heldFloors);
+    // A page arrived with the post's reply count.  A page that held floors
+    // counts among the pages even when the count says fewer.
     void loaded(std::int32_t page, std::int64_t followCount);
     // Whether the page on screen is the last one known.
     bool atEnd() const { return currentPage >= commentsPages; }

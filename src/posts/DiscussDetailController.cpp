@@ -316,6 +316,11 @@ void DiscussDetailController::pageArrived(std::int32_t page, kit::Value reply) {
         if (auto nav = navigationController()) nav->popViewController(true);
         return;
     }
+    // A floor named before it was deleted (or a page picked before the post
+    // shrank) lies past the last page: that page is shown instead.
+    const std::int32_t last = DetailPaging::lastPageInstead(page, reply.get("follow_count").integerValue(),
+                                                            !reply.get("postFollowDetails").empty());
+    if (last != 0) return loadPage(last);
     dataArray = floorRows(reply.get("postFollowDetails"));
     hotCommentArray = floorRows(reply.get("hotPostFollowDetails"));
     if (noNetworkView) noNetworkView->hidden = true;

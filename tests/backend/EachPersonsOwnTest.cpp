@@ -1,12 +1,14 @@
 // Each person's lists and figures are their own: the demo account and
 // 山路慢行 read the replies to their own article comments (each a floor the
-// article page shows), their own post-reply and system notices, and a new
+// article page shows), their own replies to posts and the replies to them,
+// their own system notices, and a new
 // account, registered or made by an outside sign-in, starts with nothing it
 // has not earned; what it then earns is its own.
 
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "kit/foundation/Digest.h"
@@ -132,18 +134,36 @@ TEST_F(EachPersonsOwnTest, EachAccountReadsTheRepliesToItsOwnComments) {
     EXPECT_EQ(replyTo("10086", 13900, (*own)["floorNum"].integerValue(), "补充一下")["message"].stringValue(), "评论成功");
     EXPECT_EQ(articleReplies("10086")["comments"].size(), after.size());
 
-    // The post-reply and system notices are the demo account's, not 山路慢行's.
-    for (std::int64_t op : {9, 8, 16}) {
-        const char* key = op == 16 ? "sysNotice" : "postFollowTipDetail";
-        EXPECT_EQ(notices("10086", op)[key].size(), op == 16 ? 10U : 20U) << op;
-        EXPECT_EQ(notices("10089", op)["result"]["status"].intValue(), 1) << op;
-        EXPECT_EQ(notices("10089", op)[key].size(), 0U) << op;
+    // The system notices are the demo account's, not 山路慢行's.
+    EXPECT_EQ(notices("10086", 16)["sysNotice"].size(), 10U);
+    EXPECT_EQ(notices("10089", 16)["result"]["status"].intValue(), 1);
+    EXPECT_EQ(notices("10089", 16)["sysNotice"].size(), 0U);
+    // Each person's replies are the floors they wrote, and the replies to them
+    // answer their post or quote their floor.
+    for (const auto& [uid, nickname] : {std::pair<std::string, std::string>{"10086", "老司机阿杰"}, {"10089", "山路慢行"}}) {
+        const kit::Value theirs = notices(uid, 8)["postFollowTipDetail"];
+        EXPECT_FALSE(theirs.empty()) << uid;
+        for (const kit::Value& row : theirs.arr()) EXPECT_EQ(row["pf_uid"].stringValue(), uid);
+        const kit::Value toThem = notices(uid, 9)["postFollowTipDetail"];
+        EXPECT_FALSE(toThem.empty()) << uid;
+        for (const kit::Value& row : toThem.arr()) {
+            EXPECT_NE(row["pf_uid"].stringValue(), uid);
+            EXPECT_TRUE((row["p_uid"].stringValue() == uid && row["q_index"].integerValue() == 0) ||
+                        row["q_nickname"].stringValue() == nickname)
+                << row["pf_content"].stringValue();
+        }
     }
-    // Every reply to the demo account's posts is about its post or quotes it.
-    const kit::Value repliesToPosts = notices("10086", 9);
-    for (const kit::Value& row : repliesToPosts["postFollowTipDetail"].arr()) {
-        EXPECT_TRUE(row["p_uid"].stringValue() == "10086" || row["q_nickname"].stringValue() == "老司机阿杰")
-            << row["pf_content"].stringValue();
+    // A reply to a floor is its writer's notice, and the replier's own reply, at once.
+    const kit::Value answered = callAs("10089", kQa, 24,
+                                       kit::Value{{"op_type", 4}, {"pid", 6001}, {"index", 3}, {"content", "经济模式确实省油"},
+                                                  {"urls", kit::Value::array()}, {"voice_data", ""}});
+    ASSERT_EQ(answered["status"].integerValue(), 1) << answered["message"].stringValue();
+    for (const auto& [uid, op] : {std::pair<std::string, std::int64_t>{"10086", 9}, {"10089", 8}}) {
+        const kit::Value first = notices(uid, op)["postFollowTipDetail"].at(0);
+        EXPECT_EQ(first["pid"].integerValue(), 6001) << uid;
+        EXPECT_EQ(first["index"].integerValue(), 4) << uid;
+        EXPECT_EQ(first["pf_content"].stringValue(), "经济模式确实省油") << uid;
+        EXPECT_EQ(first["q_index"].integerValue(), 3) << uid;
     }
 }
 

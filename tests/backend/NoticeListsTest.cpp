@@ -38,21 +38,28 @@ TEST_F(NoticeListsTest, TwentyAPageWithTheLastShort) {
         const char* key;
         std::size_t first, second;
     };
-    for (const Case& c : {Case{9, "postFollowTipDetail", 20, 5}, Case{8, "postFollowTipDetail", 20, 2},
+    for (const Case& c : {Case{9, "postFollowTipDetail", 20, 4}, Case{8, "postFollowTipDetail", 20, 1},
                           Case{16, "sysNotice", 10, 0}}) {
         const kit::Value one = notices(c.op, 1);
         EXPECT_EQ(one["result"]["status"].intValue(), 1) << c.op;
         EXPECT_EQ(one[c.key].size(), c.first) << c.op;
         EXPECT_EQ(notices(c.op, 2)[c.key].size(), c.second) << c.op;
     }
-    // A quoted clip is answered with this server's address.
-    const kit::Value page = notices(9, 1);
-    EXPECT_EQ(page["postFollowTipDetail"].at(9)["q_voice"].stringValue().rfind("http://127.0.0.1:", 0), 0U);
     const kit::Value articles = articleReplies(1);
     ASSERT_EQ(articles["comments"].size(), 8U);
     EXPECT_FALSE(articles["comments"].at(0)["articleTitle"].stringValue().empty());
     EXPECT_TRUE(articles["comments"].at(0)["articles"].isDict());
     EXPECT_EQ(articleReplies(2)["comments"].size(), 0U);
+}
+
+TEST_F(NoticeListsTest, AQuotedClipIsAnsweredWithThisServersAddress) {
+    // 山路慢行's floor 6 of post 6005 is a clip; the demo account quotes it.
+    kit::Value data{{"phead", as("10086")}, {"op_type", 4},      {"pid", 6005},
+                    {"index", 6},           {"content", "听了"}, {"urls", kit::Value::array()}, {"voice_data", ""}};
+    ASSERT_EQ(reply(*exchange(signedRequest(0, 24, data)))["status"].intValue(), 1);
+    const kit::Value notice = notices(9, 1, "10089")["postFollowTipDetail"].at(0);
+    EXPECT_EQ(notice["pf_content"].stringValue(), "听了");
+    EXPECT_EQ(notice["q_voice"].stringValue().rfind("http://127.0.0.1:", 0), 0U) << notice["q_voice"].stringValue();
 }
 
 TEST_F(NoticeListsTest, AVisitorIsRefused) {

@@ -71,7 +71,10 @@ TEST_F(PostFloorsTest, OnlyTheBoardsModeratorDeletesAFloorAndItsQuotesGoBlank) {
     EXPECT_EQ(moderate("10086", 12, 102, 6005, 1)["status"].integerValue(), 1);
     EXPECT_EQ(moderate("10086", 12, 102, 6005, 1)["status"].integerValue(), 0);
 
-    const kit::Value after = floors(6005, 1, 0);
+    const kit::Value after = floors(6005, 1, 1);
+    // The post, as its page and its lists show it, counts the floors it keeps.
+    EXPECT_EQ(after["follow_count"].integerValue(), 5);
+    EXPECT_EQ(after["postDetail"]["followCount"].integerValue(), 5);
     const std::vector<std::int64_t> left = numbers(after["postFollowDetails"]);
     EXPECT_EQ(std::count(left.begin(), left.end(), 1), 0);
     for (const kit::Value& row : after["postFollowDetails"].arr()) {

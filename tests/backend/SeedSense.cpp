@@ -99,6 +99,7 @@ std::vector<std::string> SeedSense::findings() {
     checkPrizes();
     checkMalls();
     checkPeople();
+    checkReferences();
     return findings_;
 }
 

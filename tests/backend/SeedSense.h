@@ -21,7 +21,14 @@
 //     writer, a follow) whom the store does not have, or has without a
 //     nickname or a picture; a page template (backend/pages, read as
 //     "pages/<name>" beside the fixtures' JSON) that names a person who is
-//     not one, or through a slot that no list of people fills.
+//     not one, or through a slot that no list of people fills;
+//   - a reference that leads nowhere, or to something other than it says
+//     (SeedSense+References.cpp, one entry per kind): a floor to its post, a
+//     quote to the floor it quotes, a hot floor to its floor, a notice to its
+//     floor, post or board, a row of a list to its post; and a count other
+//     than the list it counts: a post's replies and its floors, an article's
+//     comments and its floors, a page of floors and its rows, a person's
+//     follows and fans and the follow lists.
 
 #include <cstdint>
 #include <map>
@@ -80,6 +87,20 @@ private:
     void checkPrizes();
     void checkMalls();
     void checkPeople();
+    // Each kind of reference and count, from the table in SeedSense+References.cpp.
+    void checkReferences();
+    void checkFloors();
+    void checkNoticeRows();
+    void checkPostRows();
+    void checkReplyCounts();
+    void checkCommentCounts();
+    void checkFollowCounts();
+    // The posts a row may name, and whether each is gone: the store's (gone
+    // once deleted), the one a fixture answers with its floors, and the ones
+    // a fixture only lists (gone: nothing opens them).
+    std::map<std::int64_t, bool> heldPosts();
+    // A post's floors as the seed holds them (null for a post without any).
+    const kit::Value& floorsOf(std::int64_t pid);
     void namedPeople(const std::string& rel, const kit::Value& v, std::map<std::string, std::string>& named) const;
 
     std::int64_t postsOfTheDay(std::int64_t board) const;

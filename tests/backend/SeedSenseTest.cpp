@@ -1,6 +1,7 @@
 // The stand-in's seed reads as one service: its rankings, topics, prizes,
 // boards, clubs, notices, car names and malls agree with the store and the
-// catalogue, each kind
+// catalogue, every reference leads to what it names and every count is the
+// size of what it counts, each kind
 // of contradiction put back into a copy of the seed is found, and a board's
 // posts of the day are counted from its posts.
 
@@ -116,6 +117,30 @@ TEST_F(SeedSenseTest, EachKindOfContradictionPutBackIsFound) {
         {"QA_platform/9.json", "\"secretary_uid\": \"10000\"", "\"secretary_uid\": \"10001\"", "QA_platform/9.json (secretary_uid): 10001 is named"},
         {"pages/news_detail.html", "avatar/{{writer}}.jpg", "avatar/20999.jpg", "pages/news_detail.html: 20999 is named, but the store has no such person"},
         {"pages/news_detail.html", "openWriter('{{writer}}')", "openWriter('{{editor}}')", "names a person through {{editor}}, which no list of people fills"},
+        // A floor on no post, a quote other than its floor, a hot floor other than its floor.
+        {"store/post_floors.json", "\"6401\": {", "\"6901\": {", "post 6901 has floors, but the store has no such post"},
+        {"store/post_floors.json", "\"qContent\": \"油耗确实不错。\"", "\"qContent\": \"油耗一般。\"",
+         "post 6001's floor 3 quotes floor 2 as \"油耗一般。\""},
+        {"store/post_floors.json", "\"content\": \"请问胎压平时打多少？\"", "\"content\": \"胎压多少合适？\"",
+         "post 6002's hot floor 5 is not its floor 5"},
+        // A notice naming a floor not there, or not as it reads; a board or a post not the reader's.
+        {"store/notice_lists.json", "\"system\": {",
+         "\"repliesToMe\": {\"10086\": [{\"pid\": 6001, \"index\": 20, \"pf_uid\": \"10234\"}]}, \"system\": {",
+         "repliesToMe of 10086: names floor 20 of post 6001, which the post does not have"},
+        {"store/notice_lists.json", "\"system\": {",
+         "\"myReplies\": {\"10086\": [{\"pid\": 6001, \"index\": 3, \"pf_uid\": \"10086\", \"pf_content\": \"顶\"}]}, \"system\": {",
+         "myReplies of 10086: names floor 3 of post 6001 as \"顶\" by 10086, which reads"},
+        {"store/notice_lists.json", "\"target\": 102,", "\"target\": 199,", "names board 199, which is none"},
+        {"store/notice_lists.json", "\"target\": 6001,", "\"target\": 6002,", "names post 6002, which is not a post of theirs"},
+        // A row naming a post the seed does not hold.
+        {"store/post_collections.json", "5001,", "5901,", "10086's favourites names post 5901, which the seed does not hold"},
+        {"store/recommended_posts.json", "[6001, 6003", "[6901, 6003", "recommended names post 6901, which the seed does not hold"},
+        // A count other than the list it counts.
+        {"store/forum_posts.json", "\"followCount\": 40", "\"followCount\": 12345", "post 6002 counts 12345 replies but holds 40 floors"},
+        {"QA_platform/24-op2.json", "\"follow_count\": 3", "\"follow_count\": 12", "a page of floors counts 12 but carries 3"},
+        {"vantrel_news/2-op1.json", "\"commentsCount\": 8", "\"commentsCount\": 0", "article 8000 counts 0 comments but holds 8 floors"},
+        {"store/user_profiles.json", "\"followCount\": 5,", "\"followCount\": 57,", "10087 counts 57 follows but follows 5"},
+        {"store/user_profiles.json", "\"fansCount\": 4,", "\"fansCount\": 40,", "10087 counts 40 fans but has 4"},
     };
     const auto shipped = SeedSense::read(BackendServer::defaultFixturesDir());
     for (const Case& c : cases) {

@@ -64,8 +64,6 @@ kit::Value commentOnArticle(ServiceCall& call) {
         floor["refContent"] = (*quoted)["statas"].integerValue() == -1 ? kit::Value("") : (*quoted)["content"];
     }
     floors.push_back(std::move(floor));
-    kit::Value& state = news::articleState(call.store, aid);
-    state["comments"] = state["comments"].integerValue() + 1;
 
     kit::Value awards{{"assets", 2}, {"experiences", 5}};
     GrowthTitles::count(call.store, uid, kCommentingAchievement);

@@ -30,7 +30,7 @@ kit::Value& articleState(Store& store, std::int64_t aid) {
         kit::Value floors = own.isArray() ? own : seed["common"];
         if (!floors.isArray()) floors = kit::Value::array();
         for (kit::Value& f : floors.arr()) f["aid"] = aid;
-        all[key] = kit::Value{{"floors", std::move(floors)}, {"likes", 0}, {"comments", 0}};
+        all[key] = kit::Value{{"floors", std::move(floors)}, {"likes", 0}};
     }
     return all[key];
 }
@@ -41,12 +41,21 @@ kit::Array& floorsOf(Store& store, std::int64_t aid) {
     return state["floors"].arr();
 }
 
+std::int64_t commentCount(Store& store, std::int64_t aid) {
+    const std::string key = std::to_string(aid);
+    const kit::Value& kept = store.read("news_articles")[key];
+    if (kept.isDict()) return std::int64_t(kept["floors"].size());
+    const kit::Value& seed = store.read("news_comments");
+    const kit::Value& own = seed["articles"][key];
+    return std::int64_t(own.isArray() ? own.size() : seed["common"].size());
+}
+
 std::optional<kit::Value> articleRecord(Store& store, std::int64_t aid) {
     auto article = listedArticle(store, aid);
     if (!article) return std::nullopt;
     const kit::Value& state = articleState(store, aid);
     (*article)["favorites"] = (*article)["favorites"].integerValue() + state["likes"].integerValue();
-    (*article)["commentsCount"] = (*article)["commentsCount"].integerValue() + state["comments"].integerValue();
+    (*article)["commentsCount"] = commentCount(store, aid);
     return article;
 }
 

@@ -3,13 +3,14 @@
 // last page short; page 1 of "最新" (39) carries a banner of every kind, "原创"
 // (35) a single one.  Items come from the pool in store/news_feed.json:
 // articles, image news with 3 to 9 pictures and news groups, some with label
-// icons, with counts up to millions and ages up to months.  "行业" (48) has
-// no items at all.
+// icons, with reads up to millions, comments counted from their floors and
+// ages up to months.  "行业" (48) has no items at all.
 #include <cstddef>
 #include <cstdint>
 #include <string>
 
 #include "backend/server/Registry.h"
+#include "backend/server/handlers/NewsArticleState.h"
 #include "backend/server/handlers/NewsFeedItem.h"
 #include "kit/foundation/Text.h"
 
@@ -40,7 +41,9 @@ kit::Value feedPage(ServiceCall& call) {
     const std::int64_t total = tag == kEmptyChannel ? 0 : kFeedItems;
     kit::Value list = kit::Value::array();
     for (std::int64_t i = (page - 1) * kFeedPageSize; page >= 1 && i < page * kFeedPageSize && i < total; ++i) {
-        list.push(newsFeedItem(pool, tag, i));
+        kit::Value item = newsFeedItem(pool, tag, i);
+        item["commentsCount"] = news::commentCount(call.store, item["id"].integerValue());
+        list.push(std::move(item));
     }
     kit::Value banners = kit::Value::array();
     if (page == 1 && tag == kLatestChannel) banners = pool["banners"];
@@ -69,7 +72,6 @@ kit::Value newsFeedItem(const kit::Value& pool, std::int64_t tag, std::int64_t i
                     {"source", pick(pool["sources"], i)},
                     // From a few reads to a few million, so the short counts show every form.
                     {"readCountFront", spread * spread * spread / 300 + std::int64_t(i)},
-                    {"commentsCount", spread % 7 == 0 ? spread * 1300 : spread % 120},
                     {"favorites", spread % 90},
                     // Minutes old at the top, months old further down.
                     {"timeGap", (i * i * i + 1) * 37 * 60 * 1000},

@@ -12,6 +12,7 @@
 #include "backend/server/handlers/NewsGroupFeeds.h"
 
 #include "backend/server/Registry.h"
+#include "backend/server/handlers/NewsArticleState.h"
 
 namespace backend {
 namespace {
@@ -55,7 +56,6 @@ kit::Value groupItem(const kit::Value& pool, std::int64_t group, std::int64_t i)
                     {"imageOriginal", groupPicture(id, "")},
                     {"source", groupPick(pool["sources"], i)},
                     {"readCountFront", 300 + i * 977},
-                    {"commentsCount", i % 6 == 0 ? 0 : i * 3},
                     {"favorites", i * 2},
                     {"timeGap", (i * i + 1) * 45 * 60 * 1000},
                     {"type", type},
@@ -87,7 +87,9 @@ kit::Value groupPage(ServiceCall& call) {
     const bool known = total > 0;
     kit::Value list = kit::Value::array();
     for (std::int64_t i = (page - 1) * kGroupPageSize; page >= 1 && i < page * kGroupPageSize && i < total; ++i) {
-        list.push(groupItem(pool, group, i));
+        kit::Value item = groupItem(pool, group, i);
+        item["commentsCount"] = news::commentCount(call.store, item["id"].integerValue());
+        list.push(std::move(item));
     }
     kit::Value banners = page == 1 && known && pool["banners"].isArray() ? pool["banners"] : kit::Value::array();
     return {{"result", {{"status", 1}, {"reason", ""}}}, {"clist", {{"banners", banners}, {"newsList", list}}}};

@@ -1,8 +1,9 @@
 // A board moderator's action on a post (community function 24, op_type 15):
 // "etype" 1 marks the post fine in the board "tag_id", 2 unmarks it, 4
 // deletes the post, 5 pins it, 6 unpins it and 12 deletes the floor numbered
-// "index".  Only a user with a role on that board ("post_tag_roles" of the
-// account) may act, and only on a post shown in that board.
+// "index" (the post then counts one reply fewer).  Only a user with a role on
+// that board ("post_tag_roles" of the account) may act, and only on a post
+// shown in that board.
 #include <cstdint>
 #include <string>
 #include <utility>
@@ -98,6 +99,9 @@ kit::Value moderate(ServiceCall& call) {
         }
         case 12:
             if (!deleteFloor(call.store, pid, data["index"].integerValue())) return moderationReply(0, "该回复已被删除");
+            // The post's lists count the floors it keeps.
+            (*post)["followCount"] =
+                std::int64_t(call.store.at("post_floors")["posts"][std::to_string(pid)]["floors"].size());
             break;
         default:
             return moderationReply(0, "不支持的操作");

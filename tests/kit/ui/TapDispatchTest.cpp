@@ -155,12 +155,23 @@ TEST_F(TapDispatchTest, AViewAnAnimationCarriesTakesNoTapUnlessItsAnimationAllow
             View::animate(0.3, delay, options, [&] { sheet.setFrame(rest); });
         };
     };
+    // Grown to its place about a centre that stays where it is.
+    auto grow = [rest](unsigned options) {
+        return [rest, options](View& sheet) {
+            sheet.setFrame({rest.x + 20, rest.y + 20, rest.width - 40, rest.height - 40});
+            View::animate(0.3, 0, options, [&] { sheet.setFrame(rest); });
+        };
+    };
     std::shared_ptr<AnimationHold> hold;
     const std::vector<Case> cases = {
         {"sliding in: the page under it takes the tap", slide(AnimationOption::None), 0.1, {"button"}, {}},
         {"sliding in, its animation allowing touches", slide(AnimationOption::AllowUserInteraction), 0.1,
          {"sheet"}, {"sheet"}},
         {"once it rests", slide(AnimationOption::None), 0.35, {"sheet"}, {"sheet"}},
+        {"resized about its centre", grow(AnimationOption::None), 0.1, {"button"}, {}},
+        // Its button is drawn under the finger then, a little off its place at rest.
+        {"resized about its centre, its animation allowing touches", grow(AnimationOption::AllowUserInteraction), 0.1,
+         {"sheet"}, {"sheet"}},
         {"before its delay ends it has not begun", slide(AnimationOption::None, 1), 0.1, {"sheet"}, {"sheet"}},
         {"moved by a transform",
          [](View& sheet) {

@@ -12,6 +12,7 @@
 #include "kit/ui/BackNavigation.h"
 #include "kit/ui/Button.h"
 #include "kit/ui/Color.h"
+#include "kit/ui/DropDownMenu.h"
 #include "kit/ui/GestureRecognizer.h"
 #include "kit/ui/NavigationController.h"
 #include "kit/ui/ScrollView.h"
@@ -21,7 +22,18 @@
 
 namespace kit::view_touches_test {
 
-using ViewTouchesTest = ScrollAndPadTest;
+class ViewTouchesTest : public ScrollAndPadTest {
+protected:
+    // The window shows a navigation stack on `bottom` instead of the list and pad.
+    std::shared_ptr<NavigationController> showStack(std::shared_ptr<ViewController> bottom) {
+        scroll->removeFromSuperview();
+        pad->removeFromSuperview();
+        auto nav = std::make_shared<NavigationController>(std::move(bottom));
+        window->setRootViewController(nav);
+        window->makeKeyAndVisible();
+        return nav;
+    }
+};
 
 TEST_F(ViewTouchesTest, TheWheelScrollsWhatIsUnderThePointerAndALongPressReachesItsRecognizer) {
     ViewTouches touches(window);
@@ -45,13 +57,9 @@ TEST_F(ViewTouchesTest, TheWheelScrollsWhatIsUnderThePointerAndALongPressReaches
 }
 
 TEST_F(ViewTouchesTest, BackTapsTheBackButtonOrSwipesFromTheEdge) {
-    scroll->removeFromSuperview();
-    pad->removeFromSuperview();
     auto bottom = std::make_shared<ViewController>();
     bottom->setTitle("首页");
-    auto nav = std::make_shared<NavigationController>(bottom);
-    window->setRootViewController(nav);
-    window->makeKeyAndVisible();
+    auto nav = showStack(bottom);
     EXPECT_EQ(BackNavigation::escape(*window), BackNavigation::Outcome::Nowhere);
 
     for (bool hideButton : {false, true}) {
@@ -83,12 +91,8 @@ TEST_F(ViewTouchesTest, BackTapsTheBackButtonOrSwipesFromTheEdge) {
 }
 
 TEST_F(ViewTouchesTest, EscapeLeavesTheScreenUnderAnOpenAlertAndPassesAToast) {
-    scroll->removeFromSuperview();
-    pad->removeFromSuperview();
     auto bottom = std::make_shared<ViewController>();
-    auto nav = std::make_shared<NavigationController>(bottom);
-    window->setRootViewController(nav);
-    window->makeKeyAndVisible();
+    auto nav = showStack(bottom);
     auto top = std::make_shared<ViewController>();
     top->setTitle("详情");
     nav->pushViewController(top, false);
@@ -121,11 +125,7 @@ TEST_F(ViewTouchesTest, EscapeLeavesTheScreenUnderAnOpenAlertAndPassesAToast) {
 // part of the page, a dimming layer over it closes first, by a tap on the
 // dimming and not on the card it holds.
 TEST_F(ViewTouchesTest, EscapeClosesADimmingLayerInAPageByItsBackdropNotItsCard) {
-    scroll->removeFromSuperview();
-    pad->removeFromSuperview();
-    auto nav = std::make_shared<NavigationController>(std::make_shared<ViewController>());
-    window->setRootViewController(nav);
-    window->makeKeyAndVisible();
+    auto nav = showStack(std::make_shared<ViewController>());
     auto page = std::make_shared<ViewController>();
     page->setTitle("详情");
     nav->pushViewController(page, false);
@@ -148,6 +148,75 @@ TEST_F(ViewTouchesTest, EscapeClosesADimmingLayerInAPageByItsBackdropNotItsCard)
     EXPECT_EQ(BackNavigation::escape(*window), BackNavigation::Outcome::Closed);
     EXPECT_TRUE(dimming->hidden);
     EXPECT_EQ(cardTaps, 0);
+    EXPECT_EQ(nav->topViewController(), page);
+    EXPECT_EQ(BackNavigation::escape(*window), BackNavigation::Outcome::WentBack);
+    RunLoop::main().advance(1);
+    EXPECT_NE(nav->topViewController(), page);
+}
+
+// Something laid over the stack's bar that hides its back button from the
+// finger closes first, though it does not dim (a white search over the
+// whole screen); laid beside the button, it is part of the page and the
+// screen goes.
+TEST_F(ViewTouchesTest, EscapeClosesFirstWhatHidesTheBackButton) {
+    auto bottom = std::make_shared<ViewController>();
+    auto nav = showStack(bottom);
+    struct Case {
+        const char* name;
+        Rect frame;
+        BackNavigation::Outcome outcome;
+        bool stays;  // the screen and what lies on it
+    };
+    const Rect whole = window->bounds();
+    const Case cases[] = {
+        {"over the back button", whole, BackNavigation::Outcome::Closed, true},
+        {"under the bar", {0, 64, whole.width, whole.height - 64}, BackNavigation::Outcome::WentBack, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto top = std::make_shared<ViewController>();
+        top->setTitle("详情");
+        nav->pushViewController(top, false);
+        RunLoop::main().advance(0);
+        auto search = std::make_shared<View>(c.frame);
+        search->backgroundColor = Color::white();
+        search->addGestureRecognizer(
+            std::make_shared<TapGestureRecognizer>([&](GestureRecognizer&) { search->removeFromSuperview(); }));
+        // Over the bar, in what holds the stack's screens.
+        nav->view()->addSubview(search);
+        EXPECT_EQ(BackNavigation::escape(*window), c.outcome);
+        RunLoop::main().advance(1);
+        EXPECT_EQ(nav->topViewController() == top, c.stays);
+        EXPECT_EQ(search->superview() != nullptr, c.outcome == BackNavigation::Outcome::WentBack);
+        search->removeFromSuperview();
+        nav->popToRootViewController(false);
+    }
+}
+
+// An open drop-down list lies on a cover that hides the back button: back
+// closes the list and leaves the page; a second back leaves the page.
+TEST_F(ViewTouchesTest, EscapeClosesAnOpenDropDownListBeforeThePage) {
+    struct Rows : DropDownMenuDataSource {
+        int menuNumberOfRowsInColumn(DropDownMenu&, int) override { return 3; }
+        std::string menuTitleForRowAtIndexPath(DropDownMenu&, const IndexPath& ip) override {
+            return "类型" + std::to_string(ip.row);
+        }
+    };
+    auto rows = std::make_shared<Rows>();
+    auto nav = showStack(std::make_shared<ViewController>());
+    auto page = std::make_shared<ViewController>();
+    page->setTitle("意见反馈");
+    nav->pushViewController(page, false);
+    RunLoop::main().advance(0);
+    auto menu = std::make_shared<DropDownMenu>(Rect{18, 140, 284, 40});
+    menu->dataSource = rows;
+    page->view()->addSubview(menu);
+    menu->reloadData();
+    menu->toggle();
+    ASSERT_TRUE(menu->isOpen());
+
+    EXPECT_EQ(BackNavigation::escape(*window), BackNavigation::Outcome::Closed);
+    EXPECT_FALSE(menu->isOpen());
     EXPECT_EQ(nav->topViewController(), page);
     EXPECT_EQ(BackNavigation::escape(*window), BackNavigation::Outcome::WentBack);
     RunLoop::main().advance(1);

@@ -116,5 +116,36 @@ TEST_F(BoardDetailTest, ANarrowScreenGivesTheThirdCountItsOwnRow) {
     EXPECT_EQ(members->frame(), kit::Rect(97, 50, 51.75, 20));
 }
 
+// Two quick taps on the board page's 关注: the second, while the follow is
+// out, opens the details; when the follow's answer comes the details'
+// button turns to 取消关注 with the board page's, and its tap unfollows.
+TEST_F(BoardDetailTest, TheDetailsFollowButtonTurnsWhenTheBoardPagesFollowComes) {
+    signIn("10088");
+    open(101, "新车资讯");
+    ASSERT_TRUE(driver->sees("关注"));
+    const backend::Operation follow{"QA_platform", 24, 10};
+    backend().injectFault(follow, backend::Fault::hold(), backend::Times::Once);
+    const kit::Point at = board->activeBtn->frameInWindow().center();
+    ASSERT_TRUE(driver->tapAt(at)) << driver->lastError();
+    ASSERT_TRUE(backend().waitForRequest([](const auto& r) { return r.funid == 24 && r.opType() == 10; }));
+    driver->advance(0.04);
+    ASSERT_TRUE(driver->tapAt(at)) << driver->lastError();
+    driver->advance(1);
+    auto detail = driver->visibleController<PlateDetailController>();
+    ASSERT_TRUE(detail) << driver->tree();
+    EXPECT_EQ(detail->focusBtn->currentTitle(), "关注");
+
+    backend().releaseHeld();
+    ASSERT_TRUE(driver->advanceUntilIdle([] { return kit::HttpClient::inFlight() > 0; }));
+    EXPECT_EQ(board->activeBtn->currentTitle(), "加油");
+    EXPECT_EQ(detail->focusBtn->currentTitle(), "取消关注");
+    ASSERT_TRUE(driver->tap("取消关注")) << driver->lastError();
+    ASSERT_TRUE(driver->advanceUntilIdle([] { return kit::HttpClient::inFlight() > 0; }));
+    EXPECT_EQ(requestsOf(10).back().data["atype"].integerValue(), 2);
+    EXPECT_EQ(detail->focusBtn->currentTitle(), "关注");
+    EXPECT_EQ(board->activeBtn->currentTitle(), "关注");
+    EXPECT_FALSE(board->tagModel->isFocused);
+}
+
 }  // namespace board_detail
 }  // namespace client

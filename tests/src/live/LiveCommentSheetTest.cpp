@@ -238,5 +238,22 @@ TEST(LiveCommentRows, HeightFollowsTextQuoteAndCar) {
     EXPECT_EQ(LiveCommentView::rowHeight(kit::Value{{"content", kit::Value::array()}, {"qindex", "x"}}, w), 90);
 }
 
+// back closes the composer over the sheet; a second back while the composer
+// still goes closes the sheet under it, as it goes on past any cover that goes.
+TEST_F(LiveCommentSheetTest, ASecondBackWhileTheComposerGoesClosesTheSheet) {
+    editRoom(33, [](kit::Value& room) { room["status"] = 5; });
+    auto sheet = openSheet("33");
+    ASSERT_TRUE(driver->tap(sheet->commentButton));
+    driver->advance(0.5);
+    ASSERT_FALSE(sheet->commentView->hidden);
+    ASSERT_TRUE(driver->back()) << driver->lastError();
+    driver->advance(0.04);
+    ASSERT_TRUE(driver->back()) << driver->lastError();
+    driver->advance(1);
+    EXPECT_TRUE(sheet->commentView->hidden);
+    EXPECT_TRUE(sheet->hidden);
+    EXPECT_EQ(driver->visibleController(), viewer);
+}
+
 }  // namespace
 }  // namespace client::live_test

@@ -1,6 +1,7 @@
 // The post detail's page arithmetic as tables: the page a floor opens,
 // page counts from the reply count (none, many, a lower one, nonsense), the
-// end of the list, and a failed load that leaves the shown page current.
+// end of the list, a failed load that leaves the shown page current, and no
+// page past the post's last.
 
 #include <gtest/gtest.h>
 
@@ -58,6 +59,33 @@ TEST(DetailPagingTest, PagingThroughAndAFailedLoad) {
     // A pull on page 1 asks for page 1 again.
     paging.loaded(1, 40);
     EXPECT_EQ(paging.previousPage(), 1);
+}
+
+TEST(DetailPagingTest, NoPagePastThePostsLastIsShown) {
+    const struct {
+        std::int32_t page;
+        std::int64_t followCount;
+        bool heldFloors;
+        std::int32_t instead;
+    } cases[] = {
+        {2, 3, false, 1},    // floor 20 of a post of 3 floors
+        {3, 6, false, 1},    // floor 31 of a post of 6
+        {3, 16, false, 2},   // the floor's page gone, another still there
+        {2, 0, false, 1},    // every floor gone
+        {1, 0, false, 0},    // the first page is always shown
+        {2, 16, false, 0},   // an empty page the post still has
+        {2, 3, true, 0},     // floors arrived: the count is behind them
+        {2, -5, false, 1},   // nonsense counts as none
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(DetailPaging::lastPageInstead(c.page, c.followCount, c.heldFloors), c.instead)
+            << c.page << " of " << c.followCount;
+    }
+    // A page that held floors counts among the pages even when the count lags.
+    DetailPaging paging(20);
+    paging.loaded(paging.previousPage(), 3);
+    EXPECT_EQ(paging.currentPage, 2);
+    EXPECT_EQ(paging.commentsPages, 2);
 }
 
 }  // namespace

@@ -161,8 +161,9 @@ TEST_F(FeedViewControllerTest, TheTypeLabelPutsTheKeysAwayAndOpensTheMenu) {
     driver->advance(0.5);
     EXPECT_EQ(driver->editingView(), nullptr);
     EXPECT_FALSE(kit::Keyboard::isVisible());
-    EXPECT_TRUE(driver->sees("请详细描述您遇到的问题或建议")) << "the empty box shows its hint again";
     ASSERT_TRUE(driver->tap("内容问题")) << driver->lastError();
+    // Seen once the list and its cover have gone.
+    EXPECT_TRUE(driver->sees("请详细描述您遇到的问题或建议")) << "the empty box shows its hint again";
     EXPECT_EQ(page->feedbackType(), 2);
     EXPECT_EQ(page->selectType.lock()->text(), "内容问题");
 }

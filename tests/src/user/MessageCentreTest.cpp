@@ -157,7 +157,7 @@ TEST_F(MessageCentreTest, LoadMoreAppendsTheLastShortPageAndEndsPaging) {
     EXPECT_NE(list.footer->state(), TugloadComponent::NoMoreData);
     more(list);
     EXPECT_EQ(list.page, 2);
-    EXPECT_EQ(list.rows().size(), 25U);
+    EXPECT_EQ(list.rows().size(), 24U);
     EXPECT_EQ(noticeRequests(9).back()["pageid"].integerValue(), 2);
     EXPECT_EQ(list.footer->state(), TugloadComponent::NoMoreData);
 }
@@ -234,14 +234,14 @@ TEST_F(MessageCentreTest, NothingWipesAFilledListOrSkipsAPage) {
     }
     more(list);
     EXPECT_EQ(noticeRequests(9).back()["pageid"].integerValue(), 2);
-    EXPECT_EQ(list.rows().size(), 25U);
+    EXPECT_EQ(list.rows().size(), 24U);
 }
 
 TEST_F(MessageCentreTest, BecomingActiveReloadsThePostRepliesFromPageOne) {
     open();
     auto& list = *centre->notiView;
     more(list);
-    ASSERT_EQ(list.rows().size(), 25U);
+    ASSERT_EQ(list.rows().size(), 24U);
     kit::NotificationCenter::defaultCenter().post(kit::Application::didBecomeActiveNotification);
     ASSERT_TRUE(driver->waitUntil([&] { return noticeRequests(9).size() == 3 && list.rows().size() == 20; }));
     EXPECT_EQ(noticeRequests(9).back()["pageid"].integerValue(), 1);
@@ -352,14 +352,14 @@ TEST_F(MessageCentreRoutingTest, PostRepliesOpenTheRepliedFloorUnderItsAuthorsNa
     for (int row : {0, 1}) {
         Opened post = tapRow(list, 2, row);
         EXPECT_EQ(post.target, "post");
-        EXPECT_EQ(post.data["postID"].integerValue(), 6005);
-        EXPECT_EQ(post.data["index"].integerValue(), 22);
-        EXPECT_EQ(post.data["postUID"].stringValue(), "10122");
+        EXPECT_EQ(post.data["postID"].integerValue(), 6006);
+        EXPECT_EQ(post.data["index"].integerValue(), 3);
+        EXPECT_EQ(post.data["postUID"].stringValue(), "10133");
     }
     centre->scroll->setContentOffset({width(), 0});
     ASSERT_TRUE(driver->selectRow(list.table, {2, 0}));
     driver->advance(0.5);
-    EXPECT_TRUE(driver->sees("露营的橙子的主题"));
+    EXPECT_TRUE(driver->sees("技师王师傅的主题"));
 }
 
 }  // namespace

@@ -103,7 +103,7 @@ TEST_F(MyPostsTest, OpensBothListsAtOnceAndPagesTheReplies) {
     ASSERT_TRUE(driver->scrollToBottom(replies.table, 80)) << driver->lastError();
     ASSERT_TRUE(settled());
     EXPECT_EQ(requests(8).back()["pageid"].integerValue(), 2);
-    EXPECT_EQ(replies.rows().size(), 22u);
+    EXPECT_EQ(replies.rows().size(), 21u);
     EXPECT_EQ(replies.footer->state(), TugloadComponent::NoMoreData);
 
     screen->segment->clickEvent(*screen->segment->titleButton(0));

@@ -62,9 +62,10 @@ protected:
 TEST_F(NoticeRepliesTest, ATextAPictureAClipAndACarReachTheStandInAsOneReply) {
     open();
     auto& list = *centre->notiView;
-    replyTo(list, 0);
+    // The third notice's post takes no anonymous replies.
+    replyTo(list, 2);
     ASSERT_FALSE(composer()->hidden);
-    EXPECT_EQ(composer()->textView->placeholder->text(), "回复 小鹿驾到");
+    EXPECT_EQ(composer()->textView->placeholder->text(), "回复 夜行的猫");
     EXPECT_TRUE(composer()->anonymousBtn->hidden);
     ASSERT_TRUE(driver->type(composer()->textView->textView, "周末一起去"));
 
@@ -104,8 +105,8 @@ TEST_F(NoticeRepliesTest, ATextAPictureAClipAndACarReachTheStandInAsOneReply) {
     ASSERT_TRUE(until([&] { return replies().size() == 1 && composer()->hidden; })) << lastHud();
     driver->advance(1);
     const kit::Value sent = replies()[0];
-    EXPECT_EQ(sent["pid"].integerValue(), 6001);
-    EXPECT_EQ(sent["index"].integerValue(), 20);
+    EXPECT_EQ(sent["pid"].integerValue(), 6006);
+    EXPECT_EQ(sent["index"].integerValue(), 3);
     EXPECT_NE(kit::text::urlDecode(sent["content"].stringValue()).find("周末一起去"), std::string::npos);
     ASSERT_EQ(sent["urls"].size(), 1U);
     EXPECT_NE(sent["urls"].at(0).stringValue().find("/storage/files/"), std::string::npos);
