@@ -8,6 +8,7 @@
 #include "kit/testing/Driver.h"
 #include "kit/testing/Query.h"
 #include "kit/ui/AlertBase.h"
+#include "kit/ui/BackNavigation.h"
 #include "kit/ui/CollectionView.h"
 #include "kit/ui/Control.h"
 #include "kit/ui/DatePicker.h"
@@ -169,6 +170,14 @@ const kit::View* ScreenState::laidOver(const kit::testing::Driver& driver,
         }
     }
     return nullptr;
+}
+
+bool ScreenState::coversScreens(const kit::testing::Driver& driver) {
+    const auto all = covers(driver);
+    if (all.empty()) return false;
+    const kit::Rect screen = driver.window()->bounds();
+    const kit::Rect area = all.back()->frameInWindow().intersection(screen);
+    return area.width * area.height >= kit::BackNavigation::kCoverShare * screen.width * screen.height;
 }
 
 bool ScreenState::menu(const kit::View& v) {

@@ -36,6 +36,8 @@ public:
     // shows: the box that holds it, else null.
     static const kit::View* laidOver(const kit::testing::Driver& driver,
                                      const std::vector<std::weak_ptr<kit::View>>& before);
+    // The top-most of covers() spans enough of the window to close before the screens.
+    static bool coversScreens(const kit::testing::Driver& driver);
     // The view is (inside) a menu or picker that opens over the screen and
     // that `back` closes first; other panels a screen lays over itself (a
     // composer's tools) go with the screen.

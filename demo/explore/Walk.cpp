@@ -285,7 +285,8 @@ bool Walk::tapOnce(const Node& node, const Element& e, std::deque<Node>& queue, 
         // Something now lies over the screen: it shows something, and `back`
         // closes it first when it is a pop-up or a menu.
         const bool popUp = ScreenState::layers(after) > layers;
-        const bool closesFirst = popUp || (box && ScreenState::menu(*box));
+        // A small pop-up leaves the back button to the finger, and the screen goes.
+        const bool closesFirst = (popUp && ScreenState::coversScreens(after)) || (box && ScreenState::menu(*box));
         if (popUp) {
             for (const auto& b : ScreenJudge::blankCover(after)) report(b.kind, b.detail, path);
         }
@@ -308,31 +309,40 @@ bool Walk::tapOnce(const Node& node, const Element& e, std::deque<Node>& queue, 
     return true;
 }
 
-void Walk::tapTwice(const Node& node, const Element& e, const Outcome& once, const Sent& sent) {
-    if (!goTo(node)) return;
+Walk::Outcome Walk::tapsBeforeAnswers(const Element& e, int taps) {
     auto& d = shell().driver();
-    const int depth = ScreenState::depth(d);
+    auto& backend = shell().backend();
+    backend.injectFault(backend::Operation::all(), backend::Fault::hold(), backend::Times::Always);
+    for (int i = 0; i < taps; ++i) d.tapAt(e.at);
+    backend.clearScripts();
+    backend.releaseHeld();
+    run(kSettle);
+    log_.tapped(taps);
+    return outcome();
+}
+
+void Walk::tapTwice(const Node& node, const Element& e, const Outcome& answered, const Sent& sent) {
+    // What one tap leads to when its answers come after it as late as two
+    // taps' do: a screen that opens on an answer is compared alike.
+    if (!goTo(node)) return;
+    const int depth = ScreenState::depth(shell().driver());
+    const Outcome once = tapsBeforeAnswers(e, 1);
+    if (!goTo(node)) return;
     auto& backend = shell().backend();
     backend.clearRequests();
     const auto changesBefore = storeChanges();
     // Both taps land before any answer comes, as two quick taps of a finger.
-    backend.injectFault(backend::Operation::all(), backend::Fault::hold(), backend::Times::Always);
-    d.tapAt(e.at);
-    d.tapAt(e.at);
-    backend.clearScripts();
-    backend.releaseHeld();
-    run(kSettle);
-    log_.tapped(2);
+    tapsBeforeAnswers(e, 2);
     const Path path = plus(node.path, {"# " + e.what + ", twice before any answer", e.command(), e.command(), kSettle});
     // A read asked again changes nothing the service keeps; a change sent
     // twice changes it more than one tap did.
     const bool changedMore = storeChanges() - changesBefore > sent.changes;
     for (const auto& [kind, count] : requestsByKind()) {
         const auto single = sent.kinds.find(kind);
-        const int once = single == sent.kinds.end() ? 0 : single->second;
-        if (changedMore && count > std::max(1, once)) {
+        const int one = single == sent.kinds.end() ? 0 : single->second;
+        if (changedMore && count > std::max(1, one)) {
             report("sent twice", kind + " sent " + std::to_string(count) + " times for two quick taps (" +
-                                     std::to_string(once) + " for one)", path);
+                                     std::to_string(one) + " for one)", path);
         }
     }
     const Outcome twice = outcome();
@@ -344,15 +354,15 @@ void Walk::tapTwice(const Node& node, const Element& e, const Outcome& once, con
     }
     // Again once the first tap's answer is in and the screen changes on it:
     // the second tap lands during the change, and acts nowhere.
-    if (once.depth == depth || !goTo(node)) return;
+    if (answered.depth == depth || !goTo(node)) return;
     run(e.command());
     run(e.command());
     run(kSettle);
     log_.tapped(2);
     const Outcome late = outcome();
-    if (late.screen != once.screen || late.depth != once.depth) {
+    if (late.screen != answered.screen || late.depth != answered.depth) {
         report("touch during a screen change",
-               "one tap leads to " + once.screen + ", a second while the screen changes to " + late.screen,
+               "one tap leads to " + answered.screen + ", a second while the screen changes to " + late.screen,
                plus(node.path, {"# " + e.what + ", and again while the screen changes", e.command(), e.command(), kSettle}));
     }
 }

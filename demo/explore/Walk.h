@@ -95,7 +95,10 @@ private:
     // One tap of the element; true when the screen is no longer as it was.
     bool tapOnce(const Node& node, const Element& e, std::deque<Node>& queue, std::set<std::string>& queued,
                  const std::set<std::string>& opened, bool typed);
-    void tapTwice(const Node& node, const Element& e, const Outcome& once, const Sent& sent);
+    // answered: where one tap led, its answers in at once.
+    void tapTwice(const Node& node, const Element& e, const Outcome& answered, const Sent& sent);
+    // Taps the element `taps` times before any answer comes, then lets them come.
+    Outcome tapsBeforeAnswers(const Element& e, int taps);
     void backDuringChanges(const Node& node, const Element& e, const Outcome& opened);
     void judgeArrival(const Path& path, bool failuresToo, const ScreenJudge::Mark& since);
     void report(const std::string& kind, const std::string& detail, const Path& path);
