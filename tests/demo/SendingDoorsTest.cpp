@@ -24,7 +24,7 @@ namespace {
 using kit::testing::Query;
 
 // The demo account signed in from the user tab.
-constexpr const char* kSignedIn =
+constexpr const char* kDoorsSignedIn =
     "wait 5\ntab 3\ntap 手机号登录/注册\ntype 请输入手机号 = 13800138000\ntype 请输入密码 = demo1234\n"
     "tap 登录\nwait 1\n";
 
@@ -68,17 +68,17 @@ protected:
 };
 
 std::string article() {
-    return std::string(kSignedIn) +
+    return std::string(kDoorsSignedIn) +
            "tab 0\nwait 1\ntap 小保养自己做：机油滤芯更换全过程\nwait 2\nscroll down\nscroll down\nwait 1\n";
 }
 std::string question() {
-    return std::string(kSignedIn) + "open questions\nwait 1\ntap 新车磨合期高速能跑120吗？\nwait 1\n";
+    return std::string(kDoorsSignedIn) + "open questions\nwait 1\ntap 新车磨合期高速能跑120吗？\nwait 1\n";
 }
-std::string post() { return std::string(kSignedIn) + "open post {\"id\":6005,\"postUID\":\"10122\"}\nwait 2\n"; }
-std::string gallery() { return std::string(kSignedIn) + "open imageNews {\"id\":8100}\nwait 2\n"; }
+std::string post() { return std::string(kDoorsSignedIn) + "open post {\"id\":6005,\"postUID\":\"10122\"}\nwait 2\n"; }
+std::string gallery() { return std::string(kDoorsSignedIn) + "open imageNews {\"id\":8100}\nwait 2\n"; }
 // A board's page; the demo account follows 102 and 103, not 101.
 std::string board(int tagID) {
-    return std::string(kSignedIn) + "open carPlate {\"tagID\":" + std::to_string(tagID) + "}\nwait 1\n";
+    return std::string(kDoorsSignedIn) + "open carPlate {\"tagID\":" + std::to_string(tagID) + "}\nwait 1\n";
 }
 std::string boardDetail(int tagID) { return board(tagID) + "tap 详情>>\nwait 1\n"; }
 
@@ -106,9 +106,9 @@ const std::vector<Door> kDoors = {
     {"board_detail_unfollow", boardDetail(102), "取消关注", {"QA_platform", 24, 10}},
     // The sign-in asks first whether the day is signed: the second tap comes
     // while that question is out.
-    {"sign_in_user_tab", kSignedIn, "签到", {"experiences_scores", 1, 10}, {}, false, kSignedToday},
+    {"sign_in_user_tab", kDoorsSignedIn, "签到", {"experiences_scores", 1, 10}, {}, false, kSignedToday},
     {"sign_in_forum",
-     std::string(kSignedIn) + "tab 1\nwait 1\n",
+     std::string(kDoorsSignedIn) + "tab 1\nwait 1\n",
      "签到",
      {"experiences_scores", 1, 10},
      {},
@@ -131,7 +131,7 @@ const std::vector<Door> kDoors = {
     {"board_follow", board(101), "关注", {"QA_platform", 24, 10}},
     {"board_cheer", board(103), "加油", {"QA_platform", 24, 10}},
     {"moderator_action",
-     std::string(kSignedIn) + "open carPlate\nwait 2\nhold 小鹿开车\n",
+     std::string(kDoorsSignedIn) + "open carPlate\nwait 2\nhold 小鹿开车\n",
      "加精",
      {"QA_platform", 24, 15}},
     {"manager_apply",
@@ -139,11 +139,11 @@ const std::vector<Door> kDoors = {
      "提交",
      {"QA_platform", 24, 12}},
     {"series_collect",
-     std::string(kSignedIn) + "tab 2\ntap 品牌选车\nwait 1\ntap L\ntap 澜岳\nwait 1\ntap 澜岳 S5\nwait 2\n",
+     std::string(kDoorsSignedIn) + "tab 2\ntap 品牌选车\nwait 1\ntap L\ntap 澜岳\nwait 1\ntap 澜岳 S5\nwait 2\n",
      "car_collect_w_unselected",
      {"vantrel_cardata", 4, 1}},
     {"community_notice_reply",
-     std::string(kSignedIn) + "tap 消息\nwait 2\ntap 社区通知\nwait 1\ntap 回复\nwait 1\ntype 周末一起去千岛湖\n",
+     std::string(kDoorsSignedIn) + "tap 消息\nwait 2\ntap 社区通知\nwait 1\ntap 回复\nwait 1\ntype 周末一起去千岛湖\n",
      "发表",
      {"QA_platform", 24, 4}},
     {"price_inquiry",
@@ -153,13 +153,13 @@ const std::vector<Door> kDoors = {
      "我要询价",
      {"vantrel_cardata", 7, 1}},
     {"feedback",
-     std::string(kSignedIn) +
+     std::string(kDoorsSignedIn) +
          "scroll down\ntap 意见反馈\nwait 2\ntap 请选择反馈类型\ntap 程序错误\n"
          "type 请输入您的邮箱，方便我们回复您 = car@example.com\ntapat 187 360\ntype 打开文章时闪退\n",
      "完成",
      {"vantrel_report", 4, 2}},
     {"live_comment",
-     std::string(kSignedIn) + "open live {\"liveID\":\"33\",\"vodStyle\":1,\"chatRoomId\":\"20031\"}\nwait 2\n"
+     std::string(kDoorsSignedIn) + "open live {\"liveID\":\"33\",\"vodStyle\":1,\"chatRoomId\":\"20031\"}\nwait 2\n"
                               "tapat 337 643\nwait 1\ntap 发表评论\nwait 1\ntype 聚会的场地在哪里？\n",
      "发表",
      {"QA_platform", 27, 8},
