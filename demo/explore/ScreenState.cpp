@@ -209,7 +209,14 @@ bool ScreenState::drawnDifferently(const std::string& was, const std::string& no
         return out;
     };
     const auto listsOf = [](const std::string& look) { return std::count(look.begin(), look.end(), '|'); };
-    return listsOf(was) == listsOf(now) && countsOf(was) == countsOf(now);
+    // A paged strip is as wide as its pages: another width is another count.
+    static const std::regex widths(R"(list (\d+)x)");
+    auto widthsOf = [](const std::string& look) {
+        std::string out;
+        for (std::sregex_iterator it(look.begin(), look.end(), widths), end; it != end; ++it) out += (*it)[1].str() + ";";
+        return out;
+    };
+    return listsOf(was) == listsOf(now) && countsOf(was) == countsOf(now) && widthsOf(was) == widthsOf(now);
 }
 
 std::string ScreenState::look(const kit::testing::Driver& driver) {

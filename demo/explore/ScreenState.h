@@ -48,8 +48,8 @@ public:
     static std::string look(const kit::testing::Driver& driver);
     static std::string className(const kit::testing::Driver& driver);
     // Two looks of one screen differ in what is drawn, not in what is there:
-    // the same lists with the same counts, at other sizes.  Rows added or
-    // gone are the data's doing.
+    // the same lists with the same counts and widths, at other heights.  Rows
+    // added or gone, and the pages of a paged strip, are the data's doing.
     static bool drawnDifferently(const std::string& was, const std::string& now);
     // The classes of every controller whose screen is in the window now: the
     // visible one, the containers around it and the pages embedded in it.

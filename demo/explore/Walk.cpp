@@ -4,7 +4,6 @@
 #include <sstream>
 
 #include "backend/server/BackendServer.h"
-#include "backend/server/Store.h"
 #include "demo/DemoShell.h"
 #include "demo/explore/ExploreLog.h"
 #include "demo/explore/ScreenState.h"
@@ -12,6 +11,7 @@
 #include "kit/foundation/UserDefaults.h"
 #include "kit/testing/Driver.h"
 #include "kit/ui/AlertBase.h"
+#include "kit/ui/ViewController.h"
 
 namespace client::explore {
 
@@ -63,19 +63,23 @@ Walk::Outcome Walk::outcome() {
     return {ScreenState::className(d), ScreenState::depth(d)};
 }
 
+std::string Walk::kindOf(const backend::ReceivedRequest& r) {
+    const auto op = r.opType();
+    return r.prefix + " function " + std::to_string(r.funid) + (op ? " op_type " + std::to_string(*op) : "");
+}
+
 std::map<std::string, int> Walk::requestsByKind() {
     std::map<std::string, int> kinds;
-    for (const auto& r : shell().backend().requests()) {
-        const auto op = r.opType();
-        ++kinds[r.prefix + " function " + std::to_string(r.funid) + (op ? " op_type " + std::to_string(*op) : "")];
-    }
+    for (const auto& r : shell().backend().requests()) ++kinds[kindOf(r)];
     return kinds;
 }
 
-std::int64_t Walk::storeChanges() {
-    std::int64_t changes = 0;
-    shell().backend().withStore([&](backend::Store& store) { changes = store.totalChanges(); });
-    return changes;
+std::set<std::string> Walk::changingKinds() {
+    std::set<std::string> kinds;
+    for (const auto& r : shell().backend().requests()) {
+        if (r.changedRows > 0) kinds.insert(kindOf(r));
+    }
+    return kinds;
 }
 
 void Walk::noteReached(const Path& path) {
@@ -232,11 +236,10 @@ bool Walk::tapOnce(const Node& node, const Element& e, std::deque<Node>& queue, 
     const auto mark = ScreenJudge::mark();
     shell().backend().clearRequests();
     const Path path = plus(node.path, plus(e.commented(), {kSettle}));
-    const auto changesBefore = storeChanges();
     run(e.command());
     run(kSettle);
     log_.tapped();
-    const Sent sent{requestsByKind(), storeChanges() - changesBefore};
+    const Sent sent{requestsByKind(), changingKinds()};
     noteDefaults(path);
     // A failure message the path did not ask for: nothing was typed here.
     if (!typed) {
@@ -321,26 +324,36 @@ Walk::Outcome Walk::tapsBeforeAnswers(const Element& e, int taps) {
     return outcome();
 }
 
+bool Walk::goToElement(const Node& node, const Element& e) {
+    if (!goTo(node)) return false;
+    // A list that has grown or moved since puts another row under the
+    // finger.  A button may say what its last tap changed (已签到).
+    if (e.kind != "row") return true;
+    for (const auto& now : ScreenElements::of(shell().driver())) {
+        if (now.what == e.what && now.at.x == e.at.x && now.at.y == e.at.y) return true;
+    }
+    return false;
+}
+
 void Walk::tapTwice(const Node& node, const Element& e, const Outcome& answered, const Sent& sent) {
     // What one tap leads to when its answers come after it as late as two
     // taps' do: a screen that opens on an answer is compared alike.
-    if (!goTo(node)) return;
+    if (!goToElement(node, e)) return;
     const int depth = ScreenState::depth(shell().driver());
     const Outcome once = tapsBeforeAnswers(e, 1);
-    if (!goTo(node)) return;
-    auto& backend = shell().backend();
-    backend.clearRequests();
-    const auto changesBefore = storeChanges();
+    if (!goToElement(node, e)) return;
+    shell().backend().clearRequests();
     // Both taps land before any answer comes, as two quick taps of a finger.
     tapsBeforeAnswers(e, 2);
     const Path path = plus(node.path, {"# " + e.what + ", twice before any answer", e.command(), e.command(), kSettle});
-    // A read asked again changes nothing the service keeps; a change sent
-    // twice changes it more than one tap did.
-    const bool changedMore = storeChanges() - changesBefore > sent.changes;
+    // A read asked again is no harm; a kind of request that changed what the
+    // service keeps goes once for the button's one act.
+    auto changing = changingKinds();
+    changing.insert(sent.changing.begin(), sent.changing.end());
     for (const auto& [kind, count] : requestsByKind()) {
         const auto single = sent.kinds.find(kind);
         const int one = single == sent.kinds.end() ? 0 : single->second;
-        if (changedMore && count > std::max(1, one)) {
+        if (changing.count(kind) && count > std::max(1, one)) {
             report("sent twice", kind + " sent " + std::to_string(count) + " times for two quick taps (" +
                                      std::to_string(one) + " for one)", path);
         }
@@ -354,8 +367,10 @@ void Walk::tapTwice(const Node& node, const Element& e, const Outcome& answered,
     }
     // Again once the first tap's answer is in and the screen changes on it:
     // the second tap lands during the change, and acts nowhere.
-    if (answered.depth == depth || !goTo(node)) return;
+    if (answered.depth == depth || !goToElement(node, e)) return;
     run(e.command());
+    // A second tap after the change has ended is a tap on the new screen.
+    if (!kit::ViewController::transitionsRunning()) return;
     run(e.command());
     run(kSettle);
     log_.tapped(2);

@@ -9,7 +9,6 @@
 // (ScreenJudge) and every breach is logged with the demo commands that lead
 // there.
 
-#include <cstdint>
 #include <deque>
 #include <functional>
 #include <map>
@@ -20,6 +19,9 @@
 #include "demo/explore/ScreenElements.h"
 #include "demo/explore/ScreenJudge.h"
 
+namespace backend {
+struct ReceivedRequest;
+}
 namespace client {
 class DemoShell;
 }
@@ -74,10 +76,10 @@ private:
         std::string key;
         const std::string& name() const { return key.empty() ? screen : key; }
     };
-    // What one tap sent, by kind, and how many rows of the service's store it changed.
+    // What one tap sent, by kind, and the kinds that changed what the service keeps.
     struct Sent {
         std::map<std::string, int> kinds;
-        std::int64_t changes = 0;
+        std::set<std::string> changing;
     };
     struct Outcome {
         std::string screen;
@@ -89,6 +91,8 @@ private:
     // Back to a tab's first screen (with nothing over it), then the path; false
     // when it does not lead to its screen.
     bool goTo(const Node& node);
+    // goTo(), and a row is where it was found, as it was.
+    bool goToElement(const Node& node, const Element& e);
     // On a tab's first screen with nothing over it, the tab chosen ("tab N").
     bool toTabRoot(const std::string& tab);
     void expand(const Node& node, std::deque<Node>& queue, std::set<std::string>& queued, std::set<std::string>& opened);
@@ -104,8 +108,10 @@ private:
     void report(const std::string& kind, const std::string& detail, const Path& path);
     void noteDefaults(const Path& path);
     void noteReached(const Path& path);
+    static std::string kindOf(const backend::ReceivedRequest& r);
     std::map<std::string, int> requestsByKind();
-    std::int64_t storeChanges();
+    // The kinds of the requests logged that changed the service's store.
+    std::set<std::string> changingKinds();
     Outcome outcome();
 
     std::function<DemoShell&()> shell_;
