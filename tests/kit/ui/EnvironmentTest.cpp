@@ -49,7 +49,7 @@ TEST(EnvironmentTest, TwoEnvironmentsInARowShareNothing) {
         Environment first(optionsFor(home.path()));
         EXPECT_EQ(&Environment::current(), &first);
         token = NotificationCenter::defaultCenter().addObserver("ping", [&](const Notification&) { ++observed; });
-        UserDefaults::standard().set("uid", "1001");  // in memory only, never synchronized
+        UserDefaults::standard().set("uid", "1001");  // never synchronized: written as the environment ends
         RunLoop::main().schedule(30, [&] { ++timerFired; });
         dispatch::after(5, [&] { ++delayedRan; });
         ProgressHUD::showWithStatus("加载中");
@@ -71,7 +71,7 @@ TEST(EnvironmentTest, TwoEnvironmentsInARowShareNothing) {
     NotificationCenter::defaultCenter().post("ping");
     EXPECT_EQ(observed, 1) << "the observer went with the first";
     EXPECT_EQ(NotificationCenter::defaultCenter().observerCount("ping"), 0u);
-    EXPECT_TRUE(UserDefaults::standard().get("uid").isNull());
+    EXPECT_EQ(UserDefaults::standard().stringForKey("uid"), "1001") << "read again from the home, as a new launch";
     EXPECT_LT(RunLoop::main().nextFireTime(), 0) << "no timer carried over";
     RunLoop::main().advance(60);
     EXPECT_EQ(timerFired, 0);
