@@ -451,7 +451,9 @@ HttpReply BackendServer::serveService(int index, ReceivedRequest r) {
         // A Status fault answers the normal reply with its own status.
         std::optional<int> status;
         if (fault && fault->kind == Fault::Kind::Status) status = fault->status;
+        const std::int64_t changesBefore = store_.totalChanges();
         text = r.rejection.empty() ? replyFor(r, status) : plainText(resultOnly(0, r.rejection), status);
+        r.changedRows = store_.totalChanges() - changesBefore;
         requests_.add(r);
         verbose = verbose_;
     }

@@ -48,6 +48,8 @@ struct ReceivedRequest {
     // "data too deep", "data error", "phead error", "no fixture"; empty when
     // it answered normally.
     std::string rejection;
+    // Rows of the store its answer changed (0 for a read).
+    std::int64_t changedRows = 0;
 
     // "op_type" of the data when it reads as an integer.
     std::optional<std::int64_t> opType() const;

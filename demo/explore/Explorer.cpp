@@ -1,5 +1,6 @@
 #include "demo/explore/Explorer.h"
 
+#include <cmath>
 #include <filesystem>
 #include <map>
 #include <fstream>
@@ -32,6 +33,26 @@ constexpr const char* kNewPassword = "abc12345";
 std::string sourceRoot() { return backend::BackendServer::sourceRoot(); }
 
 std::string albumOf(const std::string& home) { return (std::filesystem::path(home) / "album").string(); }
+
+// The preferences file keeps a date to the second, as the platform's does.
+bool keptAlike(const kit::Value& set, const kit::Value& kept) {
+    if (set.isDate() && kept.isDate()) return std::floor(set.date().seconds) == std::floor(kept.date().seconds);
+    if (set.isDict() && kept.isDict()) {
+        if (set.dict_().size() != kept.dict_().size()) return false;
+        for (const auto& [key, value] : set.dict_()) {
+            if (!keptAlike(value, kept[std::string(key)])) return false;
+        }
+        return true;
+    }
+    if (set.isArray() && kept.isArray()) {
+        if (set.arr().size() != kept.arr().size()) return false;
+        for (std::size_t i = 0; i < set.arr().size(); ++i) {
+            if (!keptAlike(set.arr()[i], kept.arr()[i])) return false;
+        }
+        return true;
+    }
+    return set == kept;
+}
 
 }  // namespace
 
@@ -137,7 +158,7 @@ void Explorer::checkDefaultsKept(const Walk& walk, const std::string& prefsFile)
     shell_.reset();
     const kit::Value kept = kit::plist::readDict(prefsFile);
     for (const auto& [key, value] : set.dict_()) {
-        if (kept[std::string(key)] == value) continue;
+        if (keptAlike(value, kept[std::string(key)])) continue;
         const auto by = walk.defaultsSetBy().find(std::string(key));
         Path path = by == walk.defaultsSetBy().end() ? walk.prefix() : by->second;
         path.push_back("# quit, then start the demo again with the same --home: \"" + std::string(key) +

@@ -8,11 +8,15 @@
 #include "kit/testing/Driver.h"
 #include "kit/testing/Query.h"
 #include "kit/ui/AlertBase.h"
+#include "kit/ui/BackNavigation.h"
 #include "kit/ui/CollectionView.h"
 #include "kit/ui/Control.h"
+#include "kit/ui/DatePicker.h"
+#include "kit/ui/DropDownMenu.h"
 #include "kit/ui/GestureRecognizer.h"
 #include "kit/ui/NavigationBar.h"
 #include "kit/ui/NavigationController.h"
+#include "kit/ui/PickerView.h"
 #include "kit/ui/ScrollView.h"
 #include "kit/ui/TabBarController.h"
 #include "kit/ui/TableView.h"
@@ -143,7 +147,8 @@ std::vector<std::weak_ptr<kit::View>> ScreenState::textsInSight(const kit::testi
     return out;
 }
 
-bool ScreenState::laidOver(const kit::testing::Driver& driver, const std::vector<std::weak_ptr<kit::View>>& before) {
+const kit::View* ScreenState::laidOver(const kit::testing::Driver& driver,
+                                       const std::vector<std::weak_ptr<kit::View>>& before) {
     std::vector<std::shared_ptr<kit::View>> stillShown;
     for (const auto& w : before) {
         if (auto v = w.lock(); v && driver.canSee(*v)) stillShown.push_back(v);
@@ -161,7 +166,25 @@ bool ScreenState::laidOver(const kit::testing::Driver& driver, const std::vector
         const kit::Rect f = view->frameInWindow();
         for (const auto& old : stillShown) {
             if (old->isDescendantOf(box) || box->isDescendantOf(old.get())) continue;
-            if (!f.intersection(old->frameInWindow()).isEmpty() && drawnOver(*box, *old)) return true;
+            if (!f.intersection(old->frameInWindow()).isEmpty() && drawnOver(*box, *old)) return box;
+        }
+    }
+    return nullptr;
+}
+
+bool ScreenState::coversScreens(const kit::testing::Driver& driver) {
+    const auto all = covers(driver);
+    if (all.empty()) return false;
+    const kit::Rect screen = driver.window()->bounds();
+    const kit::Rect area = all.back()->frameInWindow().intersection(screen);
+    return area.width * area.height >= kit::BackNavigation::kCoverShare * screen.width * screen.height;
+}
+
+bool ScreenState::menu(const kit::View& v) {
+    for (const kit::View* p = &v; p; p = p->superview().get()) {
+        if (dynamic_cast<const kit::DropDownMenu*>(p) || dynamic_cast<const kit::PickerView*>(p) ||
+            dynamic_cast<const kit::DatePicker*>(p)) {
+            return true;
         }
     }
     return false;
@@ -186,7 +209,14 @@ bool ScreenState::drawnDifferently(const std::string& was, const std::string& no
         return out;
     };
     const auto listsOf = [](const std::string& look) { return std::count(look.begin(), look.end(), '|'); };
-    return listsOf(was) == listsOf(now) && countsOf(was) == countsOf(now);
+    // A paged strip is as wide as its pages: another width is another count.
+    static const std::regex widths(R"(list (\d+)x)");
+    auto widthsOf = [](const std::string& look) {
+        std::string out;
+        for (std::sregex_iterator it(look.begin(), look.end(), widths), end; it != end; ++it) out += (*it)[1].str() + ";";
+        return out;
+    };
+    return listsOf(was) == listsOf(now) && countsOf(was) == countsOf(now) && widthsOf(was) == widthsOf(now);
 }
 
 std::string ScreenState::look(const kit::testing::Driver& driver) {

@@ -32,16 +32,24 @@ public:
     static bool turnedPage(const std::set<std::string>& before, const std::set<std::string>& after);
     // The texts in sight, to tell later what was laid over them.
     static std::vector<std::weak_ptr<kit::View>> textsInSight(const kit::testing::Driver& driver);
-    // A view in sight now that was not before lies over a text that still shows.
-    static bool laidOver(const kit::testing::Driver& driver, const std::vector<std::weak_ptr<kit::View>>& before);
+    // A view in sight now that was not before lies over a text that still
+    // shows: the box that holds it, else null.
+    static const kit::View* laidOver(const kit::testing::Driver& driver,
+                                     const std::vector<std::weak_ptr<kit::View>>& before);
+    // The top-most of covers() spans enough of the window to close before the screens.
+    static bool coversScreens(const kit::testing::Driver& driver);
+    // The view is (inside) a menu or picker that opens over the screen and
+    // that `back` closes first; other panels a screen lays over itself (a
+    // composer's tools) go with the screen.
+    static bool menu(const kit::View& v);
     // Those views, the top-most last.
     static std::vector<std::shared_ptr<kit::View>> covers(const kit::testing::Driver& driver);
     // "CLASS | list 375x1234 rows 12 | ..." for the visible screen.
     static std::string look(const kit::testing::Driver& driver);
     static std::string className(const kit::testing::Driver& driver);
     // Two looks of one screen differ in what is drawn, not in what is there:
-    // the same lists with the same counts, at other sizes.  Rows added or
-    // gone are the data's doing.
+    // the same lists with the same counts and widths, at other heights.  Rows
+    // added or gone, and the pages of a paged strip, are the data's doing.
     static bool drawnDifferently(const std::string& was, const std::string& now);
     // The classes of every controller whose screen is in the window now: the
     // visible one, the containers around it and the pages embedded in it.

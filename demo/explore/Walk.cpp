@@ -11,6 +11,7 @@
 #include "kit/foundation/UserDefaults.h"
 #include "kit/testing/Driver.h"
 #include "kit/ui/AlertBase.h"
+#include "kit/ui/ViewController.h"
 
 namespace client::explore {
 
@@ -62,11 +63,21 @@ Walk::Outcome Walk::outcome() {
     return {ScreenState::className(d), ScreenState::depth(d)};
 }
 
+std::string Walk::kindOf(const backend::ReceivedRequest& r) {
+    const auto op = r.opType();
+    return r.prefix + " function " + std::to_string(r.funid) + (op ? " op_type " + std::to_string(*op) : "");
+}
+
 std::map<std::string, int> Walk::requestsByKind() {
     std::map<std::string, int> kinds;
+    for (const auto& r : shell().backend().requests()) ++kinds[kindOf(r)];
+    return kinds;
+}
+
+std::set<std::string> Walk::changingKinds() {
+    std::set<std::string> kinds;
     for (const auto& r : shell().backend().requests()) {
-        const auto op = r.opType();
-        ++kinds[r.prefix + " function " + std::to_string(r.funid) + (op ? " op_type " + std::to_string(*op) : "")];
+        if (r.changedRows > 0) kinds.insert(kindOf(r));
     }
     return kinds;
 }
@@ -228,7 +239,7 @@ bool Walk::tapOnce(const Node& node, const Element& e, std::deque<Node>& queue, 
     run(e.command());
     run(kSettle);
     log_.tapped();
-    const auto sent = requestsByKind();
+    const Sent sent{requestsByKind(), changingKinds()};
     noteDefaults(path);
     // A failure message the path did not ask for: nothing was typed here.
     if (!typed) {
@@ -271,23 +282,28 @@ bool Walk::tapOnce(const Node& node, const Element& e, std::deque<Node>& queue, 
             queue.push_back({path, once.screen, node.depth, key});
             queued.insert(key);
         }
-    } else if (once.depth == depth && after.visibleController() == screen && !after.alert() &&
-               (ScreenState::layers(after) > layers || ScreenState::laidOver(after, textsBefore))) {
-        // Something now lies over the screen: it shows something, and `back` closes it first.
-        if (ScreenState::layers(after) > layers) {
+    } else if (const kit::View* box = ScreenState::laidOver(after, textsBefore);
+               once.depth == depth && after.visibleController() == screen && !after.alert() &&
+               (ScreenState::layers(after) > layers || box)) {
+        // Something now lies over the screen: it shows something, and `back`
+        // closes it first when it is a pop-up or a menu.
+        const bool popUp = ScreenState::layers(after) > layers;
+        // A small pop-up leaves the back button to the finger, and the screen goes.
+        const bool closesFirst = (popUp && ScreenState::coversScreens(after)) || (box && ScreenState::menu(*box));
+        if (popUp) {
             for (const auto& b : ScreenJudge::blankCover(after)) report(b.kind, b.detail, path);
         }
         for (const auto& b : ScreenJudge::counters(after)) report(b.kind, b.detail, path);
         run("back");
         run(kSettle);
         auto& back = shell().driver();
-        if (ScreenState::depth(back) < depth) {
+        if (closesFirst && ScreenState::depth(back) < depth) {
             report("cannot leave", "back closes the screen, not what the tap laid over it", plus(path, {"back", kSettle}));
-        } else if (back.visibleController() == screen && ScreenState::layers(back) > layers) {
+        } else if (closesFirst && back.visibleController() == screen && ScreenState::layers(back) > layers) {
             report("cannot leave", "back does not close what the tap laid over the screen", plus(path, {"back", kSettle}));
         }
     }
-    if (!options_.actions || (sent.empty() && once.depth == depth)) return changed;
+    if (!options_.actions || (sent.kinds.empty() && once.depth == depth)) return changed;
     tapTwice(node, e, once, sent);
     if (once.depth > depth && !queued.count("back:" + once.screen)) {
         queued.insert("back:" + once.screen);
@@ -296,27 +312,50 @@ bool Walk::tapOnce(const Node& node, const Element& e, std::deque<Node>& queue, 
     return true;
 }
 
-void Walk::tapTwice(const Node& node, const Element& e, const Outcome& once, const std::map<std::string, int>& sent) {
-    if (!goTo(node)) return;
+Walk::Outcome Walk::tapsBeforeAnswers(const Element& e, int taps) {
     auto& d = shell().driver();
-    const int depth = ScreenState::depth(d);
     auto& backend = shell().backend();
-    backend.clearRequests();
-    // Both taps land before any answer comes, as two quick taps of a finger.
     backend.injectFault(backend::Operation::all(), backend::Fault::hold(), backend::Times::Always);
-    d.tapAt(e.at);
-    d.tapAt(e.at);
+    for (int i = 0; i < taps; ++i) d.tapAt(e.at);
     backend.clearScripts();
     backend.releaseHeld();
     run(kSettle);
-    log_.tapped(2);
+    log_.tapped(taps);
+    return outcome();
+}
+
+bool Walk::goToElement(const Node& node, const Element& e) {
+    if (!goTo(node)) return false;
+    // A list that has grown or moved since puts another row under the
+    // finger.  A button may say what its last tap changed (已签到).
+    if (e.kind != "row") return true;
+    for (const auto& now : ScreenElements::of(shell().driver())) {
+        if (now.what == e.what && now.at.x == e.at.x && now.at.y == e.at.y) return true;
+    }
+    return false;
+}
+
+void Walk::tapTwice(const Node& node, const Element& e, const Outcome& answered, const Sent& sent) {
+    // What one tap leads to when its answers come after it as late as two
+    // taps' do: a screen that opens on an answer is compared alike.
+    if (!goToElement(node, e)) return;
+    const int depth = ScreenState::depth(shell().driver());
+    const Outcome once = tapsBeforeAnswers(e, 1);
+    if (!goToElement(node, e)) return;
+    shell().backend().clearRequests();
+    // Both taps land before any answer comes, as two quick taps of a finger.
+    tapsBeforeAnswers(e, 2);
     const Path path = plus(node.path, {"# " + e.what + ", twice before any answer", e.command(), e.command(), kSettle});
+    // A read asked again is no harm; a kind of request that changed what the
+    // service keeps goes once for the button's one act.
+    auto changing = changingKinds();
+    changing.insert(sent.changing.begin(), sent.changing.end());
     for (const auto& [kind, count] : requestsByKind()) {
-        const auto single = sent.find(kind);
-        const int once = single == sent.end() ? 0 : single->second;
-        if (count > std::max(1, once)) {
+        const auto single = sent.kinds.find(kind);
+        const int one = single == sent.kinds.end() ? 0 : single->second;
+        if (changing.count(kind) && count > std::max(1, one)) {
             report("sent twice", kind + " sent " + std::to_string(count) + " times for two quick taps (" +
-                                     std::to_string(once) + " for one)", path);
+                                     std::to_string(one) + " for one)", path);
         }
     }
     const Outcome twice = outcome();
@@ -328,15 +367,17 @@ void Walk::tapTwice(const Node& node, const Element& e, const Outcome& once, con
     }
     // Again once the first tap's answer is in and the screen changes on it:
     // the second tap lands during the change, and acts nowhere.
-    if (once.depth == depth || !goTo(node)) return;
+    if (answered.depth == depth || !goToElement(node, e)) return;
     run(e.command());
+    // A second tap after the change has ended is a tap on the new screen.
+    if (!kit::ViewController::transitionsRunning()) return;
     run(e.command());
     run(kSettle);
     log_.tapped(2);
     const Outcome late = outcome();
-    if (late.screen != once.screen || late.depth != once.depth) {
+    if (late.screen != answered.screen || late.depth != answered.depth) {
         report("touch during a screen change",
-               "one tap leads to " + once.screen + ", a second while the screen changes to " + late.screen,
+               "one tap leads to " + answered.screen + ", a second while the screen changes to " + late.screen,
                plus(node.path, {"# " + e.what + ", and again while the screen changes", e.command(), e.command(), kSettle}));
     }
 }

@@ -19,6 +19,9 @@
 #include "demo/explore/ScreenElements.h"
 #include "demo/explore/ScreenJudge.h"
 
+namespace backend {
+struct ReceivedRequest;
+}
 namespace client {
 class DemoShell;
 }
@@ -73,6 +76,11 @@ private:
         std::string key;
         const std::string& name() const { return key.empty() ? screen : key; }
     };
+    // What one tap sent, by kind, and the kinds that changed what the service keeps.
+    struct Sent {
+        std::map<std::string, int> kinds;
+        std::set<std::string> changing;
+    };
     struct Outcome {
         std::string screen;
         int depth = 0;
@@ -83,19 +91,27 @@ private:
     // Back to a tab's first screen (with nothing over it), then the path; false
     // when it does not lead to its screen.
     bool goTo(const Node& node);
+    // goTo(), and a row is where it was found, as it was.
+    bool goToElement(const Node& node, const Element& e);
     // On a tab's first screen with nothing over it, the tab chosen ("tab N").
     bool toTabRoot(const std::string& tab);
     void expand(const Node& node, std::deque<Node>& queue, std::set<std::string>& queued, std::set<std::string>& opened);
     // One tap of the element; true when the screen is no longer as it was.
     bool tapOnce(const Node& node, const Element& e, std::deque<Node>& queue, std::set<std::string>& queued,
                  const std::set<std::string>& opened, bool typed);
-    void tapTwice(const Node& node, const Element& e, const Outcome& once, const std::map<std::string, int>& sent);
+    // answered: where one tap led, its answers in at once.
+    void tapTwice(const Node& node, const Element& e, const Outcome& answered, const Sent& sent);
+    // Taps the element `taps` times before any answer comes, then lets them come.
+    Outcome tapsBeforeAnswers(const Element& e, int taps);
     void backDuringChanges(const Node& node, const Element& e, const Outcome& opened);
     void judgeArrival(const Path& path, bool failuresToo, const ScreenJudge::Mark& since);
     void report(const std::string& kind, const std::string& detail, const Path& path);
     void noteDefaults(const Path& path);
     void noteReached(const Path& path);
+    static std::string kindOf(const backend::ReceivedRequest& r);
     std::map<std::string, int> requestsByKind();
+    // The kinds of the requests logged that changed the service's store.
+    std::set<std::string> changingKinds();
     Outcome outcome();
 
     std::function<DemoShell&()> shell_;

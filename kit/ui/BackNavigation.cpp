@@ -23,7 +23,7 @@ namespace {
 constexpr Point kBackNavigationBarSpot{22, 42};
 // A view over this share of the screen covers it; a backdrop spans this
 // share of what it lies in.
-constexpr double kBackNavigationCoverShare = 0.5;
+constexpr double kBackNavigationCoverShare = BackNavigation::kCoverShare;
 // The backdrop of what covers the screen is looked for across it, on a grid
 // of this many points a side.
 constexpr int kBackNavigationGrid = 5;

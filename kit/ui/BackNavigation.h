@@ -23,6 +23,9 @@ public:
         Nowhere,   // no screen lies under the one shown
     };
     static Outcome escape(Window& window);
+    // A view laid over the screens covers them, and closes before them, when
+    // it spans at least this share of the window.
+    static constexpr double kCoverShare = 0.5;
 };
 
 }  // namespace kit
