@@ -89,12 +89,16 @@ void eachNode(const DomNode& root, Visit visit) {
     }
 }
 
-// Whether a class attribute holds a word, its words apart by single spaces,
-// found in place: a query asks it of every element of a page.
+// A class attribute's words are apart by any ASCII white space, as a page's
+// classList reads them.
+bool betweenWords(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\f' || c == '\r'; }
+
+// Whether a class attribute holds a word, found in place: a query asks it of
+// every element of a page.
 bool hasWord(std::string_view words, std::string_view word) {
     for (std::size_t at = words.find(word); at != std::string_view::npos; at = words.find(word, at + 1)) {
         const std::size_t end = at + word.size();
-        if ((at == 0 || words[at - 1] == ' ') && (end == words.size() || words[end] == ' ')) return true;
+        if ((at == 0 || betweenWords(words[at - 1])) && (end == words.size() || betweenWords(words[end]))) return true;
     }
     return false;
 }

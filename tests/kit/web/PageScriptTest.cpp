@@ -193,13 +193,17 @@ TEST_F(PageScriptTest, TheAppsScriptsReadThePageAndItsScriptsChangeIt) {
 
 // A page's queries and matches find the same elements, in document order:
 // tags in any case, classes and ids that begin or end another's, several
-// classes, attributes with and without values, and elements within others.
+// classes, classes apart by any white space (as classList reads them),
+// attributes with and without values, and elements within others.
 TEST_F(PageScriptTest, QueriesFindTheElementsTheirSelectorsName) {
     open("<div id=\"outer\" class=\"card\">"
          "<p id=\"p1\" class=\"item\">一</p><p id=\"p2\" class=\"items\">二</p><p id=\"p3\" class=\"item-x\">三</p>"
          "<p id=\"p4\" class=\"x item\">四</p><p id=\"p5\" class=\" hot item  new \">五</p>"
          "<p id=\"p6\" class=\"itemitem\">六</p><p id=\"p7\" class=\"xitem\">七</p>"
          "<p id=\"p8\" class=\"热门帖 热门\">八</p><pre id=\"pre1\" class=\"item\">九</pre>"
+         "<p id=\"p9\" class=\"near\tfar\nwide\fslim\">十</p>"
+         "<script>const p9 = document.getElementById('p9');"
+         "p9.setAttribute('class', p9.getAttribute('class') + '\\rthin');</script>"
          "<section id=\"inner\" class=\"card\">"
          "<b id=\"b1\" data-kind=\"lead\">甲</b><b id=\"b2\" data-kind=\"leader\">乙</b>"
          "<b id=\"b3\" data-kind=\"\">丙</b><br id=\"br1\"><b id=\"b4\" DATA-KIND=\"Lead\">丁</b>"
@@ -210,8 +214,8 @@ TEST_F(PageScriptTest, QueriesFindTheElementsTheirSelectorsName) {
         const char* ids;  // in document order
     };
     const Case cases[] = {
-        {"p", "p1 p2 p3 p4 p5 p6 p7 p8 ab a"},
-        {"P", "p1 p2 p3 p4 p5 p6 p7 p8 ab a"},
+        {"p", "p1 p2 p3 p4 p5 p6 p7 p8 p9 ab a"},
+        {"P", "p1 p2 p3 p4 p5 p6 p7 p8 p9 ab a"},
         {"PRE", "pre1"},
         {"pr", ""},
         {"b", "b1 b2 b3 b4"},
@@ -228,6 +232,10 @@ TEST_F(PageScriptTest, QueriesFindTheElementsTheirSelectorsName) {
         {".热门", "p8"},
         {".热", ""},
         {".门", ""},
+        {".far", "p9"},
+        {".wide.near", "p9"},
+        {".slim", "p9"},
+        {".thin", "p9"},
         {".item.x", "p4"},
         {".x.item", "p4"},
         {".item.new.hot", "p5"},
