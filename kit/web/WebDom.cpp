@@ -66,53 +66,86 @@ bool plainName(std::string_view name) {
     return !name.empty() && name.find_first_of("\"'<>/= \t\n\r\f") == std::string_view::npos;
 }
 
-// In document order.  Only the open elements are kept, each with the next of
-// its children: a first match near the top of a page of many paragraphs is
-// found without going through them all.
+// In document order.  Only the open elements are kept, each with the next and
+// the end of its children (the walk changes nothing): a first match near the
+// top of a page of many paragraphs is found without going through them all.
 template <typename Visit>
 void eachNode(const DomNode& root, Visit visit) {
     if (!visit(root)) return;
-    std::vector<std::pair<const DomNode*, std::size_t>> open{{&root, 0}};
+    using Child = const std::unique_ptr<DomNode>*;
+    auto range = [](const DomNode& n) {
+        return std::pair<Child, Child>(n.children.data(), n.children.data() + n.children.size());
+    };
+    std::vector<std::pair<Child, Child>> open{range(root)};
     while (!open.empty()) {
-        auto& [node, next] = open.back();
-        if (next == node->children.size()) {
+        auto& [next, end] = open.back();
+        if (next == end) {
             open.pop_back();
             continue;
         }
-        const DomNode* child = node->children[next++].get();
-        if (!visit(*child)) return;
-        if (!child->children.empty()) open.emplace_back(child, 0);
+        const DomNode& child = **next++;
+        if (!visit(child)) return;
+        if (!child.children.empty()) open.push_back(range(child));
     }
+}
+
+// A class attribute's words are apart by any ASCII white space, as a page's
+// classList reads them.
+bool betweenWords(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\f' || c == '\r'; }
+
+// Whether a class attribute holds a word, found in place: a query asks it of
+// every element of a page.
+bool hasWord(std::string_view words, std::string_view word) {
+    for (std::size_t at = words.find(word); at != std::string_view::npos; at = words.find(word, at + 1)) {
+        const std::size_t end = at + word.size();
+        if ((at == 0 || betweenWords(words[at - 1])) && (end == words.size() || betweenWords(words[end]))) return true;
+    }
+    return false;
+}
+
+// Tags are short: compared in place, without a call for each element.
+bool sameName(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        if (a[i] != b[i]) return false;
+    }
+    return true;
 }
 
 // One compound selector: tag, ids, classes, attributes.
 struct Compound {
-    std::string tag;
+    std::string tag;  // lower case; empty for any element
     std::vector<std::string> ids, classes;
     std::vector<std::pair<std::string, std::optional<std::string>>> attributes;
 
+    // The kind and tag in place, where most elements differ; the rest in a
+    // call of its own, which leaves the usual case small enough to inline.
     bool matches(const DomNode& n) const {
         if (n.kind != DomNode::Kind::Element) return false;
-        if (!tag.empty() && tag != "*" && tag != n.tag) return false;
-        for (const auto& id : ids) {
-            const std::string* v = n.attribute("id");
-            if (!v || *v != id) return false;
-        }
-        if (!classes.empty()) {
-            const std::string* v = n.attribute("class");
-            if (!v) return false;
-            auto words = text::split(*v, " ");
-            for (const auto& c : classes) {
-                if (std::find(words.begin(), words.end(), c) == words.end()) return false;
-            }
-        }
-        for (const auto& [name, value] : attributes) {
-            const std::string* v = n.attribute(name);
-            if (!v || (value && *v != *value)) return false;
-        }
-        return true;
+        if (!tag.empty() && !sameName(tag, n.tag)) return false;
+        return (ids.empty() && classes.empty() && attributes.empty()) || matchesAttributes(n);
     }
+    [[gnu::noinline]] bool matchesAttributes(const DomNode& n) const;
 };
+
+bool Compound::matchesAttributes(const DomNode& n) const {
+    for (const auto& id : ids) {
+        const std::string* v = n.attribute("id");
+        if (!v || *v != id) return false;
+    }
+    if (!classes.empty()) {
+        const std::string* v = n.attribute("class");
+        if (!v) return false;
+        for (const auto& c : classes) {
+            if (!hasWord(*v, c)) return false;
+        }
+    }
+    for (const auto& [name, value] : attributes) {
+        const std::string* v = n.attribute(name);
+        if (!v || (value && *v != *value)) return false;
+    }
+    return true;
+}
 
 bool nameChar(char c) {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '_' ||
@@ -127,8 +160,8 @@ std::optional<Compound> readCompound(std::string_view s) {
         while (i < s.size() && nameChar(s[i])) ++i;
         return std::string(s.substr(from, i - from));
     };
-    if (i < s.size() && s[i] == '*') {
-        c.tag = "*";
+    const bool any = i < s.size() && s[i] == '*';
+    if (any) {
         ++i;
     } else {
         c.tag = text::toLower(name());
@@ -162,14 +195,15 @@ std::optional<Compound> readCompound(std::string_view s) {
             return std::nullopt;
         }
     }
-    if (c.tag.empty() && c.ids.empty() && c.classes.empty() && c.attributes.empty()) return std::nullopt;
+    if (!any && c.tag.empty() && c.ids.empty() && c.classes.empty() && c.attributes.empty()) return std::nullopt;
     return c;
 }
 
 using Chain = std::vector<Compound>;
 
-bool matchesChain(const DomNode& n, const Chain& chain) {
-    if (!chain.back().matches(n)) return false;
+// The ancestors of an element that matched the chain's last compound: each
+// earlier compound is matched by the nearest ancestor past the one before.
+[[gnu::noinline]] bool ancestorsMatch(const DomNode& n, const Chain& chain) {
     std::size_t k = chain.size() - 1;
     for (const DomNode* up = n.parent; up && k > 0; up = up->parent) {
         if (chain[k - 1].matches(*up)) --k;
@@ -177,9 +211,13 @@ bool matchesChain(const DomNode& n, const Chain& chain) {
     return k == 0;
 }
 
+bool matchesChain(const DomNode& n, const Chain& chain) {
+    return chain.back().matches(n) && (chain.size() == 1 || ancestorsMatch(n, chain));
+}
+
 }  // namespace
 
-const std::string* DomNode::attribute(const std::string& name) const {
+const std::string* DomNode::attribute(std::string_view name) const {
     for (const auto& [k, v] : attributes) {
         if (k == name) return &v;
     }
@@ -439,8 +477,11 @@ std::optional<std::vector<DomNode*>> WebDom::select(const DomNode& root, const s
     if (!read) return std::nullopt;
     const std::vector<Chain>& chains = *read;
     std::vector<DomNode*> out;
+    // Room at once for every element, the most a query finds: a large
+    // page's list grown step by step is copied over and over.
+    out.reserve(all ? elements_ : 1);
     eachNode(root, [&](const DomNode& n) {
-        if (&n == &root) return true;
+        if (&n == &root || n.kind != DomNode::Kind::Element) return true;
         for (const auto& chain : chains) {
             if (matchesChain(n, chain)) {
                 out.push_back(const_cast<DomNode*>(&n));

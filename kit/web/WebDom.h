@@ -34,7 +34,7 @@ struct DomNode {
     DomNode* parent = nullptr;
     std::vector<std::unique_ptr<DomNode>> children;
 
-    const std::string* attribute(const std::string& name) const;
+    const std::string* attribute(std::string_view name) const;
 };
 
 class WebDom {

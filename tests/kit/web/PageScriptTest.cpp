@@ -191,6 +191,97 @@ TEST_F(PageScriptTest, TheAppsScriptsReadThePageAndItsScriptsChangeIt) {
     EXPECT_FALSE(error.empty());
 }
 
+// A page's queries and matches find the same elements, in document order:
+// tags in any case, classes and ids that begin or end another's, several
+// classes, classes apart by any white space (as classList reads them),
+// attributes with and without values, and elements within others.
+TEST_F(PageScriptTest, QueriesFindTheElementsTheirSelectorsName) {
+    open("<div id=\"outer\" class=\"card\">"
+         "<p id=\"p1\" class=\"item\">一</p><p id=\"p2\" class=\"items\">二</p><p id=\"p3\" class=\"item-x\">三</p>"
+         "<p id=\"p4\" class=\"x item\">四</p><p id=\"p5\" class=\" hot item  new \">五</p>"
+         "<p id=\"p6\" class=\"itemitem\">六</p><p id=\"p7\" class=\"xitem\">七</p>"
+         "<p id=\"p8\" class=\"热门帖 热门\">八</p><pre id=\"pre1\" class=\"item\">九</pre>"
+         "<p id=\"p9\" class=\"near\tfar\nwide\fslim\">十</p>"
+         "<script>const p9 = document.getElementById('p9');"
+         "p9.setAttribute('class', p9.getAttribute('class') + '\\rthin');</script>"
+         "<section id=\"inner\" class=\"card\">"
+         "<b id=\"b1\" data-kind=\"lead\">甲</b><b id=\"b2\" data-kind=\"leader\">乙</b>"
+         "<b id=\"b3\" data-kind=\"\">丙</b><br id=\"br1\"><b id=\"b4\" DATA-KIND=\"Lead\">丁</b>"
+         "<My-Tag id=\"m1\">戊</My-Tag></section></div>"
+         "<span id=\"s1\" class=\"card\"><i id=\"i1\">己</i></span><p id=\"ab\">庚</p><p id=\"a\">辛</p>");
+    struct Case {
+        const char* selector;
+        const char* ids;  // in document order
+    };
+    const Case cases[] = {
+        {"p", "p1 p2 p3 p4 p5 p6 p7 p8 p9 ab a"},
+        {"P", "p1 p2 p3 p4 p5 p6 p7 p8 p9 ab a"},
+        {"PRE", "pre1"},
+        {"pr", ""},
+        {"b", "b1 b2 b3 b4"},
+        {"br", "br1"},
+        {"MY-TAG", "m1"},
+        {"my-tag", "m1"},
+        {".item", "p1 p4 p5 pre1"},
+        {".items", "p2"},
+        {".item-x", "p3"},
+        {".ite", ""},
+        {".tem", ""},
+        {".hot", "p5"},
+        {".new", "p5"},
+        {".热门", "p8"},
+        {".热", ""},
+        {".门", ""},
+        {".far", "p9"},
+        {".wide.near", "p9"},
+        {".slim", "p9"},
+        {".thin", "p9"},
+        {".item.x", "p4"},
+        {".x.item", "p4"},
+        {".item.new.hot", "p5"},
+        {".item.items", ""},
+        {".item.item", "p1 p4 p5 pre1"},
+        {"p.item", "p1 p4 p5"},
+        {"#a", "a"},
+        {"#ab", "ab"},
+        {"#A", ""},
+        {"p#a.item", ""},
+        {"[data-kind]", "b1 b2 b3 b4"},
+        {"[data-kind=lead]", "b1"},
+        {"[data-kind=\"lead\"]", "b1"},
+        {"[data-kind=lea]", ""},
+        {"[data-kind=leade]", ""},
+        {"[data-kind=\"\"]", "b3"},
+        {"[DATA-KIND=Lead]", "b4"},
+        {"[data-kind=LEAD]", ""},
+        {"b[data-kind=leader]", "b2"},
+        {"[class=item]", "p1 pre1"},
+        {"#outer b", "b1 b2 b3 b4"},
+        {".card b", "b1 b2 b3 b4"},
+        {".card .card b", "b1 b2 b3 b4"},
+        {".card .card .card b", ""},
+        {"div section b", "b1 b2 b3 b4"},
+        {"section div b", ""},
+        {"section p", ""},
+        {"span i", "i1"},
+        {"div i", ""},
+        {"section *", "b1 b2 b3 br1 b4 m1"},
+        {"* b", "b1 b2 b3 b4"},
+        {"#b4, pre, #p1", "p1 pre1 b4"},
+        {".item, p.item", "p1 p4 p5 pre1"},
+    };
+    for (const auto& c : cases) {
+        const std::string quoted = std::string("'") + c.selector + "'";
+        EXPECT_EQ(eval("(function (s) { const ids = l => Array.from(l).filter(e => e.id).map(e => e.id).join(' ');"
+                       " return ids(document.querySelectorAll(s)) + ' | ' +"
+                       " ids(Array.from(document.querySelectorAll('*')).filter(e => e.matches(s))); })(" +
+                       quoted + ")")
+                      .stringValue(),
+                  std::string(c.ids) + " | " + c.ids)
+            << c.selector;
+    }
+}
+
 TEST_F(PageScriptTest, TheAppsScriptsAreAnsweredFromTheLaidOutPage) {
     web->loadHTMLString(R"(<html><head><title> 车友会公告 </title></head><body>
 <h1>周末自驾</h1>
