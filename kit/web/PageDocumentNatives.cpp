@@ -46,6 +46,7 @@ PAGE_NATIVE(nSelect) {
         return true;
     }
     std::vector<double> ids;
+    ids.reserve(found->size());
     for (DomNode* n : *found) ids.push_back(n->number);
     return setNumbers(cx, args.rval(), ids);
 }
