@@ -69,6 +69,7 @@ DemoShell& Explorer::launch(const std::string& home) {
     DemoShell::Options o;
     o.home = home;
     o.screen = options_.screen;
+    o.showScreen = false;
     shell_ = std::make_unique<DemoShell>(o);
     if (!shell_->start()) {
         out_ << "cannot start the app: " << shell_->error() << std::endl;
