@@ -5,6 +5,7 @@
 
 #include "backend/server/BackendServer.h"
 #include "demo/DemoShell.h"
+#include "demo/explore/DefaultsKept.h"
 #include "demo/explore/ExploreLog.h"
 #include "demo/explore/ScreenState.h"
 #include "kit/foundation/Json.h"
@@ -88,6 +89,16 @@ void Walk::noteReached(const Path& path) {
     for (const auto& screen : ScreenState::shownControllers(d)) log_.reached(screen, path);
 }
 
+void Walk::noteLook(const Path& path, const Answers& answered) {
+    looks_[keyOf(path)] = ScreenState::look(shell().driver());
+    answers_[keyOf(path)] = answered;
+}
+
+void Walk::clearRequests() {
+    answered_.add(Answers::logged(shell().backend()));
+    shell().backend().clearRequests();
+}
+
 void Walk::noteDefaults(const Path& path) {
     const std::string now = kit::json::write(kit::UserDefaults::standard().dictionaryRepresentation()).value_or("");
     if (now == defaultsSeen_) return;
@@ -99,6 +110,11 @@ void Walk::noteDefaults(const Path& path) {
         }
     }
     defaultsSeen_ = now;
+    // Kept soon after the change, without being asked: the app gone now keeps it.
+    for (const auto& key : DefaultsKept::lostNow()) {
+        report("not kept", "the default \"" + key + "\" set by this step is not in the preferences file a second later",
+               plus(path, {"# quit, then start the demo again with the same --home: \"" + key + "\" reads as before"}));
+    }
 }
 
 bool Walk::toTabRoot(const std::string& tab) {
@@ -124,6 +140,7 @@ bool Walk::goTo(const Node& node) {
         relaunch_();
         if (!toTabRoot(tab)) return false;
     }
+    clearRequests();
     for (std::size_t i = 1; i < node.path.size(); ++i) {
         const auto& c = node.path[i];
         if (c.empty() || c[0] == '#') continue;
@@ -158,7 +175,10 @@ void Walk::fromTab(int tab, std::set<std::string>& opened) {
     const std::string root = ScreenState::className(shell().driver());
     noteReached(start);
     arrivals_.push_back(start);
-    looks_[keyOf(start)] = ScreenState::look(shell().driver());
+    // A tab's first screen asked for its lists at the launch.
+    Answers launch = answered_;
+    launch.add(Answers::logged(shell().backend()));
+    noteLook(start, launch);
     judgeArrival(start, true, mark);
     queue.push_back({start, root, 0, {}});
     queued.insert(root);
@@ -234,7 +254,7 @@ bool Walk::tapOnce(const Node& node, const Element& e, std::deque<Node>& queue, 
     const auto textsBefore = ScreenState::textsInSight(d);
     const auto wordsBefore = ScreenState::wordsInSight(d);
     const auto mark = ScreenJudge::mark();
-    shell().backend().clearRequests();
+    clearRequests();
     const Path path = plus(node.path, plus(e.commented(), {kSettle}));
     run(e.command());
     run(kSettle);
@@ -251,7 +271,7 @@ bool Walk::tapOnce(const Node& node, const Element& e, std::deque<Node>& queue, 
     if (once.depth > depth) {
         noteReached(path);
         arrivals_.push_back(path);
-        looks_[keyOf(path)] = ScreenState::look(after);
+        noteLook(path, Answers::logged(shell().backend()));
         judgeArrival(path, false, mark);
         if (!opened.count(once.screen) && !queued.count(once.screen) && node.depth + 1 <= options_.maxDepth) {
             queue.push_back({path, once.screen, node.depth + 1, {}});
@@ -326,9 +346,10 @@ Walk::Outcome Walk::tapsBeforeAnswers(const Element& e, int taps) {
 
 bool Walk::goToElement(const Node& node, const Element& e) {
     if (!goTo(node)) return false;
-    // A list that has grown or moved since puts another row under the
-    // finger.  A button may say what its last tap changed (已签到).
-    if (e.kind != "row") return true;
+    // A list that has grown or moved since puts another row (or another
+    // row's label) under the finger.  A button may say what its last tap
+    // changed (已签到).
+    if (e.kind != "row" && e.kind.rfind("in rows of ", 0) != 0) return true;
     for (const auto& now : ScreenElements::of(shell().driver())) {
         if (now.what == e.what && now.at.x == e.at.x && now.at.y == e.at.y) return true;
     }
@@ -342,7 +363,7 @@ void Walk::tapTwice(const Node& node, const Element& e, const Outcome& answered,
     const int depth = ScreenState::depth(shell().driver());
     const Outcome once = tapsBeforeAnswers(e, 1);
     if (!goToElement(node, e)) return;
-    shell().backend().clearRequests();
+    clearRequests();
     // Both taps land before any answer comes, as two quick taps of a finger.
     tapsBeforeAnswers(e, 2);
     const Path path = plus(node.path, {"# " + e.what + ", twice before any answer", e.command(), e.command(), kSettle});
@@ -415,20 +436,28 @@ void Walk::backDuringChanges(const Node& node, const Element& e, const Outcome& 
     }
 }
 
-void Walk::compare(const std::vector<Path>& paths, const std::map<std::string, std::string>& earlier,
-                   const std::string& earlierName) {
+void Walk::compare(const std::vector<Path>& paths, const Walk& earlier, const std::string& earlierName) {
     std::set<std::string> done;
     for (const auto& path : paths) {
         const std::string key = keyOf(path);
-        const auto was = earlier.find(key);
-        if (was == earlier.end() || !done.insert(key).second) continue;
+        const auto was = earlier.looks().find(key);
+        if (was == earlier.looks().end() || !done.insert(key).second) continue;
         const std::string screen = was->second.substr(0, was->second.find(" |"));
         if (!goTo(Node{path, screen, 0, {}})) continue;
         log_.tapped();
         const std::string now = ScreenState::look(shell().driver());
+        // This launch's answers, its first lists' at the launch among them.
+        Answers answered = answered_;
+        answered.add(Answers::logged(shell().backend()));
         arrivals_.push_back(path);
-        looks_[key] = now;
+        noteLook(path, answered);
+        const auto then = earlier.answers().find(key);
+        const std::string changed = then == earlier.answers().end() ? std::string() : then->second.changedIn(answered);
         if (ScreenState::drawnDifferently(was->second, now)) {
+            if (!changed.empty()) {
+                if (options_.verbose) std::cerr << "  (" << now << ": the stand-in answered " << changed << " otherwise)" << std::endl;
+                continue;
+            }
             report("differs from " + earlierName, "then: " + was->second + "; now: " + now, path);
         }
     }

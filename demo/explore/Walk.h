@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "demo/explore/Answers.h"
 #include "demo/explore/ScreenElements.h"
 #include "demo/explore/ScreenJudge.h"
 
@@ -55,13 +56,15 @@ public:
     // tapped through again (they are still judged when reached).
     void fromTab(int tab, std::set<std::string>& opened);
     // Takes each path again, in order, and reports a screen whose look is not
-    // the one `earlier` recorded for the path.
-    void compare(const std::vector<Path>& paths, const std::map<std::string, std::string>& earlier,
-                 const std::string& earlierName);
+    // the one `earlier` recorded for the path, unless the stand-in answered
+    // the requests both made otherwise (the data changed on the way).
+    void compare(const std::vector<Path>& paths, const Walk& earlier, const std::string& earlierName);
 
     // Every way to a screen taken, in order, and what each showed on arrival.
     const std::vector<Path>& arrivals() const { return arrivals_; }
     const std::map<std::string, std::string>& looks() const { return looks_; }
+    // What the stand-in answered on the way to each look.
+    const std::map<std::string, Answers>& answers() const { return answers_; }
     // Where each key of the user defaults was last changed.
     const std::map<std::string, Path>& defaultsSetBy() const { return defaultsSetBy_; }
     static std::string keyOf(const Path& path);
@@ -108,6 +111,10 @@ private:
     void report(const std::string& kind, const std::string& detail, const Path& path);
     void noteDefaults(const Path& path);
     void noteReached(const Path& path);
+    // The look of the screen a path led to, and the answers on the way.
+    void noteLook(const Path& path, const Answers& answered);
+    // Clears the back end's log, keeping its answers in this launch's.
+    void clearRequests();
     static std::string kindOf(const backend::ReceivedRequest& r);
     std::map<std::string, int> requestsByKind();
     // The kinds of the requests logged that changed the service's store.
@@ -122,6 +129,9 @@ private:
     Options options_;
     std::vector<Path> arrivals_;
     std::map<std::string, std::string> looks_;
+    std::map<std::string, Answers> answers_;
+    // Every answer of this launch, the latest for each request.
+    Answers answered_;
     std::set<std::string> screenChecked_;
     std::map<std::string, Path> defaultsSetBy_;
     std::string defaultsSeen_;
