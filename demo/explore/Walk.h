@@ -7,17 +7,21 @@
 // leaves with `back`, once at rest, once during its arrival and once during
 // its leaving, with a touch on the screen beneath.  What it sees is judged
 // (ScreenJudge) and every breach is logged with the demo commands that lead
-// there.
+// there.  A page a tap turns the screen to, and what a tap lays over it (a
+// pop-up, a sheet, a menu, a composer, an alert), are walked as nodes of
+// their own.
 
 #include <deque>
 #include <functional>
 #include <map>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "demo/explore/ScreenElements.h"
 #include "demo/explore/ScreenJudge.h"
+#include "kit/ui/Geometry.h"
 
 namespace backend {
 struct ReceivedRequest;
@@ -72,8 +76,12 @@ private:
         Path path;
         std::string screen;
         int depth = 0;
-        // The screen's class, or with "@" the page a tap on it turned to.
+        // The screen's class, or with "@" the page a tap on it turned to, or
+        // with "+" what a tap laid over it.
         std::string key;
+        // What the tap laid over the screen, where its elements are: only
+        // those are tapped on this node.
+        std::optional<kit::Rect> cover;
         const std::string& name() const { return key.empty() ? screen : key; }
     };
     // What one tap sent, by kind, and the kinds that changed what the service keeps.
@@ -91,6 +99,9 @@ private:
     // Back to a tab's first screen (with nothing over it), then the path; false
     // when it does not lead to its screen.
     bool goTo(const Node& node);
+    // The path taken once: a tap's element looked for by what it is where
+    // it no longer stands where it was found (a header grown since).
+    bool follow(const Node& node, bool findMoved);
     // goTo(), and a row is where it was found, as it was.
     bool goToElement(const Node& node, const Element& e);
     // On a tab's first screen with nothing over it, the tab chosen ("tab N").
@@ -103,6 +114,11 @@ private:
     void tapTwice(const Node& node, const Element& e, const Outcome& answered, const Sent& sent);
     // Taps the element `taps` times before any answer comes, then lets them come.
     Outcome tapsBeforeAnswers(const Element& e, int taps);
+    // Queues what a tap laid over the node's screen (a pop-up, a sheet, a
+    // menu, an alert) as a node of its own, once per key; not what a tap on
+    // such a node lays in turn.
+    void queueCover(const Node& node, const std::string& key, const kit::Rect& where, const Path& path,
+                    std::deque<Node>& queue, std::set<std::string>& queued, const std::set<std::string>& opened);
     void backDuringChanges(const Node& node, const Element& e, const Outcome& opened);
     void judgeArrival(const Path& path, bool failuresToo, const ScreenJudge::Mark& since);
     void report(const std::string& kind, const std::string& detail, const Path& path);
