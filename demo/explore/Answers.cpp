@@ -2,6 +2,7 @@
 
 #include "backend/server/BackendServer.h"
 #include "kit/foundation/Json.h"
+#include "kit/media/PhotoLibrary.h"
 
 namespace client::explore {
 
@@ -20,6 +21,9 @@ Answers Answers::logged(const backend::BackendServer& backend) {
         for (const auto& [key, value] : c.query) name += " " + key + "=" + value;
         out.byRequest_[name] = c.answerDigest;
     }
+    std::string album;
+    for (const auto& asset : kit::PhotoLibrary::assets()) album += asset.path + "\n";
+    out.byRequest_["the photo album"] = std::hash<std::string>{}(album);
     return out;
 }
 

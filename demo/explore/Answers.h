@@ -17,7 +17,9 @@ namespace client::explore {
 
 class Answers {
 public:
-    // What the back end logged since its log was last cleared.
+    // What the back end logged since its log was last cleared, and the
+    // phone's photo album as it stands (a picture the walk saved is the
+    // walk's own doing, as a post is).
     static Answers logged(const backend::BackendServer& backend);
     // Later answers to the same requests take the place of earlier ones.
     void add(const Answers& later);
