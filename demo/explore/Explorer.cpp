@@ -112,6 +112,8 @@ Path Explorer::signIn(const std::string& account, const std::string& home) {
     if (account == "10086") {
         step("type 请输入手机号 = 13800138000");
         step("type 请输入密码 = demo1234");
+        // A small screen slides the form above the keyboard: the button takes touches once it rests.
+        step(Walk::kSettle);
         return closeTwice("登录", path);
     }
     step("tap 注册");
@@ -127,6 +129,7 @@ Path Explorer::signIn(const std::string& account, const std::string& home) {
     step("tap 下一步");
     step(Walk::kSettle);
     step(std::string("type 请设置密码（6-23位） = ") + kNewPassword);
+    step(Walk::kSettle);
     return closeTwice("完成注册", path);
 }
 
