@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <map>
+#include <regex>
 #include <set>
 
 #include "demo/explore/ExploreLog.h"
@@ -121,6 +122,20 @@ std::string Element::command() const {
 
 std::vector<std::string> Element::commented() const {
     return {"# " + what, command()};
+}
+
+std::string Element::identity(const std::string& what) {
+    static const std::regex frame(R"( ?\(-?[\d.]+,-?[\d.]+ [\d.]+x[\d.]+\))");
+    static const std::regex place(R"(^row \d+ of \d+ in sight: )");
+    return std::regex_replace(std::regex_replace(what, place, ""), frame, "");
+}
+
+std::optional<Element> ScreenElements::find(kit::testing::Driver& driver, const std::string& what) {
+    const std::string wanted = Element::identity(what);
+    for (auto& e : of(driver)) {
+        if (Element::identity(e.what) == wanted) return std::move(e);
+    }
+    return std::nullopt;
 }
 
 std::vector<Element> ScreenElements::of(kit::testing::Driver& driver) {
