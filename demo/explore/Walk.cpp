@@ -244,7 +244,7 @@ void Walk::fromTab(int tab, std::set<std::string>& opened) {
     while (!queue.empty()) {
         Node node = std::move(queue.front());
         queue.pop_front();
-        if (!opened.insert(node.name()).second) continue;
+        if (!opened.insert(node.name()).second || options_.notWalked.count(node.screen)) continue;
         if (options_.verbose) std::cerr << "expand " << node.name() << " via " << keyOf(node.path) << std::endl;
         expand(node, queue, queued, opened);
     }
@@ -399,7 +399,9 @@ bool Walk::tapOnce(const Node& node, const Element& e, std::deque<Node>& queue, 
     // Whatever the tap left changed (a page turned, a mark set, a panel
     // laid over) is taken away by going the way again before the next tap.
     changed = changed || scene(shell().driver()) != sceneBefore;
-    if (!options_.actions || (sent.kinds.empty() && once.depth == depth)) return changed;
+    // Two quick taps can only differ from one where one changed what the
+    // service keeps or opened a screen.
+    if (!options_.actions || (sent.changing.empty() && once.depth == depth)) return changed;
     tapTwice(node, e, once, sent);
     if (once.depth > depth && !queued.count("back:" + once.screen)) {
         queued.insert("back:" + once.screen);

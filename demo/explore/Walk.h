@@ -48,6 +48,8 @@ public:
         bool actions = true;
         // Every command and the screen it left, to standard error.
         bool verbose = false;
+        // Screen classes judged where they are reached but not walked through.
+        std::set<std::string> notWalked;
     };
     // prefix: the commands of this launch before the walk (signing in), for
     // the scripts of findings.  relaunch: starts the app again in the same
