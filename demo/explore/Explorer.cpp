@@ -38,7 +38,9 @@ Explorer::Explorer(Options options, std::ostream& out)
     : options_(std::move(options)),
       out_(out),
       log_(out),
-      judge_(ScreenJudge::readKnownChecks(sourceRoot() + "/tests/demo/screen-check-known.txt")) {}
+      judge_(ScreenJudge::readKnownChecks(sourceRoot() + "/tests/demo/screen-check-known.txt")) {
+    for (const auto& [screen, why] : classesWithWhy("arrival-only.txt")) options_.walk.notWalked.insert(screen);
+}
 
 Explorer::~Explorer() = default;
 
@@ -185,6 +187,17 @@ void Explorer::explore(const std::string& account) {
     shell_.reset();
 }
 
+std::map<std::string, std::string> Explorer::classesWithWhy(const std::string& file) {
+    std::map<std::string, std::string> why;
+    std::istringstream lines(kit::file::read(sourceRoot() + "/demo/explore/" + file).value_or(""));
+    for (std::string line; std::getline(lines, line);) {
+        const auto tab = line.find('\t');
+        if (line.empty() || line[0] == '#' || tab == std::string::npos) continue;
+        why[line.substr(0, tab)] = line.substr(tab + 1);
+    }
+    return why;
+}
+
 void Explorer::listUnreached() {
     // Every screen class of the client, by its declaration, and what it
     // builds on: a base class is reached with any screen made of it.
@@ -204,13 +217,7 @@ void Explorer::listUnreached() {
     for (const auto& screen : log_.screenClasses()) {
         for (auto b = base.find(screen); b != base.end(); b = base.find(b->second)) reachedClasses.insert(b->second);
     }
-    std::map<std::string, std::string> why;
-    std::istringstream reasons(kit::file::read(sourceRoot() + "/demo/explore/unreached.txt").value_or(""));
-    for (std::string line; std::getline(reasons, line);) {
-        const auto tab = line.find('\t');
-        if (line.empty() || line[0] == '#' || tab == std::string::npos) continue;
-        why[line.substr(0, tab)] = line.substr(tab + 1);
-    }
+    const auto why = classesWithWhy("unreached.txt");
     int reached = 0;
     for (const auto& screen : all) {
         if (reachedClasses.count(screen)) {

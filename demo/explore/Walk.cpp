@@ -1,5 +1,6 @@
 #include "demo/explore/Walk.h"
 
+#include <cstdio>
 #include <iostream>
 #include <sstream>
 
@@ -28,10 +29,16 @@ Path plus(Path path, const std::vector<std::string>& more) {
     return path;
 }
 
-// The words in sight, counts and times aside.
-std::set<std::string> plainWords(const kit::testing::Driver& driver) {
-    std::set<std::string> out;
-    for (const auto& w : ScreenState::wordsInSight(driver)) out.insert(ExploreLog::withoutDigits(w));
+// What the window shows, counts and times aside: every view in sight, where
+// it stands and what it says.
+std::string scene(const kit::testing::Driver& driver) {
+    std::string out;
+    for (const auto& v : driver.findIf([](kit::View&) { return true; })) {
+        const kit::Rect f = v->frameInWindow();
+        char where[64];
+        std::snprintf(where, sizeof where, " %.0f,%.0f %.0fx%.0f ", f.x, f.y, f.width, f.height);
+        out += std::string(v->className()) + where + ExploreLog::withoutDigits(kit::testing::shownText(*v)) + "\n";
+    }
     return out;
 }
 
@@ -166,12 +173,19 @@ bool Walk::goTo(const Node& node) { return follow(node, false) || follow(node, t
 bool Walk::follow(const Node& node, bool findMoved) {
     const std::string tab = node.path.empty() ? std::string("tab 0") : node.path.front();
     if (!toTabRoot(tab)) {
-        relaunch_();
+        restart();
         if (!toTabRoot(tab)) return false;
     }
     // A tab's first screen keeps where it was scrolled to; the path starts
     // where a fresh launch shows it.
     run("scroll top");
+    // It keeps the page a tap turned it to as well: a fresh launch shows its first.
+    if (!backToFirstPage(tab)) {
+        restart();
+        if (!toTabRoot(tab)) return false;
+        // What the home kept (a filter chosen) shows from now on.
+        rootWords_[tab] = ScreenState::wordsInSight(shell().driver());
+    }
     clearRequests();
     for (std::size_t i = 1; i < node.path.size(); ++i) {
         const auto& c = node.path[i];
@@ -183,6 +197,34 @@ bool Walk::follow(const Node& node, bool findMoved) {
         if (!run(command)) return false;
     }
     return ScreenState::className(shell().driver()) == node.screen;
+}
+
+void Walk::restart() {
+    if (options_.verbose) std::cerr << "  (the app started again in its home)" << std::endl;
+    relaunch_();
+}
+
+bool Walk::onFirstPage(const std::string& tab) {
+    const auto first = rootWords_.find(tab);
+    return first == rootWords_.end() || !ScreenState::turnedPage(first->second, ScreenState::wordsInSight(shell().driver()));
+}
+
+bool Walk::backToFirstPage(const std::string& tab) {
+    const auto turners = pageTurners_.find(tab);
+    if (turners == pageTurners_.end() || onFirstPage(tab)) return true;
+    // The first page's button stands beside the ones that turned to others,
+    // named as they are.
+    const auto named = [](const Element& e) { return e.what.find('"') != std::string::npos; };
+    for (const auto& e : ScreenElements::of(shell().driver())) {
+        bool beside = false;
+        for (const auto& t : turners->second) beside = beside || (e.at.y == t.at.y && e.at.x != t.at.x && named(t));
+        if (!beside || !named(e)) continue;
+        run(e.command());
+        run(kSettle);
+        if (!ScreenState::atTabRoot(shell().driver())) return false;
+        if (onFirstPage(tab)) return true;
+    }
+    return onFirstPage(tab);
 }
 
 void Walk::judgeArrival(const Path& path, bool failuresToo, const ScreenJudge::Mark& since) {
@@ -204,10 +246,11 @@ void Walk::fromTab(int tab, std::set<std::string>& opened) {
     const Path start{"tab " + std::to_string(tab), kSettle};
     const auto mark = ScreenJudge::mark();
     if (!toTabRoot(start.front())) {
-        relaunch_();
+        restart();
         if (!toTabRoot(start.front())) return;
     }
     run(kSettle);
+    rootWords_[start.front()] = ScreenState::wordsInSight(shell().driver());
     const std::string root = ScreenState::className(shell().driver());
     noteReached(start);
     arrivals_.push_back(start);
@@ -221,7 +264,7 @@ void Walk::fromTab(int tab, std::set<std::string>& opened) {
     while (!queue.empty()) {
         Node node = std::move(queue.front());
         queue.pop_front();
-        if (!opened.insert(node.name()).second) continue;
+        if (!opened.insert(node.name()).second || options_.notWalked.count(node.screen)) continue;
         if (options_.verbose) std::cerr << "expand " << node.name() << " via " << keyOf(node.path) << std::endl;
         expand(node, queue, queued, opened);
     }
@@ -291,7 +334,7 @@ bool Walk::tapOnce(const Node& node, const Element& e, std::deque<Node>& queue, 
     const std::string lookBefore = ScreenState::look(d);
     const auto textsBefore = ScreenState::textsInSight(d);
     const auto wordsBefore = ScreenState::wordsInSight(d);
-    const auto plainBefore = plainWords(d);
+    const std::string sceneBefore = scene(d);
     const auto mark = ScreenJudge::mark();
     const bool hadAlert = d.alert() != nullptr;
     clearRequests();
@@ -338,6 +381,7 @@ bool Walk::tapOnce(const Node& node, const Element& e, std::deque<Node>& queue, 
         // The tap turned the screen to another page of its own (a segment, a
         // tab inside it): that page is walked as a screen of its own.
         const std::string key = once.screen + "@" + ExploreLog::withoutDigits(e.what.substr(0, e.what.find(" (")));
+        if (depth == 0) pageTurners_[node.path.front()].push_back(e);
         if (!opened.count(key) && !queued.count(key)) {
             queue.push_back({path, once.screen, node.depth, key, {}});
             queued.insert(key);
@@ -374,8 +418,10 @@ bool Walk::tapOnce(const Node& node, const Element& e, std::deque<Node>& queue, 
     }
     // Whatever the tap left changed (a page turned, a mark set, a panel
     // laid over) is taken away by going the way again before the next tap.
-    changed = changed || plainWords(shell().driver()) != plainBefore;
-    if (!options_.actions || (sent.kinds.empty() && once.depth == depth)) return changed;
+    changed = changed || scene(shell().driver()) != sceneBefore;
+    // Two quick taps can only differ from one where one changed what the
+    // service keeps or opened a screen.
+    if (!options_.actions || (sent.changing.empty() && once.depth == depth)) return changed;
     tapTwice(node, e, once, sent);
     if (once.depth > depth && !queued.count("back:" + once.screen)) {
         queued.insert("back:" + once.screen);

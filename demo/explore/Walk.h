@@ -49,6 +49,8 @@ public:
         bool actions = true;
         // Every command and the screen it left, to standard error.
         bool verbose = false;
+        // Screen classes judged where they are reached but not walked through.
+        std::set<std::string> notWalked;
     };
     // prefix: the commands of this launch before the walk (signing in), for
     // the scripts of findings.  relaunch: starts the app again in the same
@@ -107,6 +109,13 @@ private:
     bool follow(const Node& node, bool findMoved);
     // goTo(), and a row is where it was found, as it was.
     bool goToElement(const Node& node, const Element& e);
+    // Starts the app again in its home.
+    void restart();
+    // The tab's first screen shows the page it showed when the walk began.
+    bool onFirstPage(const std::string& tab);
+    // Turns it back there with a button beside those that turned it away;
+    // false when none does.
+    bool backToFirstPage(const std::string& tab);
     // On a tab's first screen with nothing over it, the tab chosen ("tab N").
     bool toTabRoot(const std::string& tab);
     void expand(const Node& node, std::deque<Node>& queue, std::set<std::string>& queued, std::set<std::string>& opened);
@@ -150,6 +159,10 @@ private:
     Answers answered_;
     std::set<std::string> screenChecked_;
     std::map<std::string, Path> defaultsSetBy_;
+    // What each tab's first screen showed when its walk began ("tab N"), and
+    // the elements that turned it to another page of its own.
+    std::map<std::string, std::set<std::string>> rootWords_;
+    std::map<std::string, std::vector<Element>> pageTurners_;
     std::string defaultsSeen_;
 };
 
