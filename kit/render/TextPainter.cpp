@@ -109,14 +109,24 @@ void show(cairo_t* cr, const Placed& placed, const Rect& box, const Color& color
     setColor(cr, color);
     double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
     cairo_clip_extents(cr, &x1, &y1, &x2, &y2);
+    constexpr double kSpill = 2;
     for (std::size_t k = 0; k < placed.lines.size(); ++k) {
+        const double x = box.x + placed.xs[k], y = placed.baselines[k];
+        const pangotext::Line& line = *placed.lines[k];
+        const PangoRectangle& logical = line.logicalBox;
+        if (!line.line) {
+            // A line placed without pango is laid out only where it may
+            // show: a line's height on either side of its logical box holds
+            // the ink of the ideographs such lines are made of.
+            const double top = y + double(logical.y) / PANGO_SCALE - line.height - kSpill;
+            const double bottom = y + double(logical.y + logical.height) / PANGO_SCALE + line.height + kSpill;
+            if (bottom < y1 || top > y2) continue;
+            line.settle();
+        }
         // A line that covers none of the pixels being painted is left out:
         // setting it would change none.  Smoothing may stand a little past
         // pango's boxes; backgrounds fill the logical one.
-        const PangoRectangle& ink = placed.lines[k]->inkBox;
-        const PangoRectangle& logical = placed.lines[k]->logicalBox;
-        constexpr double kSpill = 2;
-        const double x = box.x + placed.xs[k], y = placed.baselines[k];
+        const PangoRectangle& ink = line.inkBox;
         const double left = x + double(std::min(ink.x, logical.x)) / PANGO_SCALE - kSpill;
         const double top = y + double(std::min(ink.y, logical.y)) / PANGO_SCALE - kSpill;
         const double right =
@@ -125,7 +135,7 @@ void show(cairo_t* cr, const Placed& placed, const Rect& box, const Color& color
             y + double(std::max(ink.y + ink.height, logical.y + logical.height)) / PANGO_SCALE + kSpill;
         if (right < x1 || left > x2 || bottom < y1 || top > y2) continue;
         cairo_move_to(cr, x, y);
-        pango_cairo_show_layout_line(cr, placed.lines[k]->line);
+        pango_cairo_show_layout_line(cr, line.line);
         ++linesSetHere;
     }
     cairo_restore(cr);
@@ -155,6 +165,7 @@ RasterKey rasterKeyOf(const TextBlock& block, const Rect& box, double scale) {
 bool rasterize(const Placed& placed, const TextBlock& block, const Rect& box, double scale, TextRaster& out) {
     double inkTop = INFINITY, inkBottom = -INFINITY;
     for (std::size_t k = 0; k < placed.lines.size(); ++k) {
+        placed.lines[k]->settle();
         const PangoRectangle& ink = placed.lines[k]->inkBox;
         inkTop = std::min(inkTop, placed.baselines[k] + double(ink.y) / PANGO_SCALE);
         inkBottom = std::max(inkBottom, placed.baselines[k] + double(ink.y + ink.height) / PANGO_SCALE);
@@ -271,6 +282,7 @@ void TextPainter::drawCaret(cairo_t* cr, const TextBlock& block, const Rect& box
     top += box.y;
     if (block.centerVertically) top += (box.height - lines.front().height) / 2;
     const pangotext::Line& line = lines[k];
+    line.settle();
     double at = box.maxX();
     // Past the one line shown (a text longer than a field): at its end.
     if (index <= line.start + std::size_t(line.line->length)) at = box.x + line.x + CaretPlaces::xOf(lines, k, index);

@@ -22,6 +22,7 @@ bool caretLineWraps(const CaretPlaces::Lines& lines, std::size_t k) {
 double CaretPlaces::xOf(const Lines& lines, std::size_t k, std::size_t index) {
     const pangotext::Line& line = lines.at(k);
     index = std::clamp(index, line.start, caretLineEnd(line));
+    line.settle();
     int x = 0;
     pango_layout_line_index_to_x(line.line, line.indexInLayout(index), FALSE, &x);
     return double(x) / PANGO_SCALE;
@@ -30,6 +31,7 @@ double CaretPlaces::xOf(const Lines& lines, std::size_t k, std::size_t index) {
 std::size_t CaretPlaces::indexAt(const Lines& lines, std::size_t k, double x) {
     const pangotext::Line& line = lines.at(k);
     if (line.length == 0) return line.start;
+    line.settle();
     const double limit = double(std::numeric_limits<int>::max() / 2) / PANGO_SCALE;
     int at = 0;
     int trailing = 0;

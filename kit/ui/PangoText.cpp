@@ -12,6 +12,7 @@
 #include "kit/foundation/HashMix.h"
 #include "kit/foundation/RecentlyUsed.h"
 #include "kit/ui/ParagraphRelayout.h"
+#include "kit/ui/PendingLines.h"
 
 namespace kit::pangotext {
 
@@ -324,11 +325,11 @@ std::vector<RecentParagraph>& recentParagraphs() {
 // Long paragraphs whose lines an edit moved to the end, kept a while
 // longer: the lines after later edits in the same place may meet theirs.
 // A key moves the lines after it onto one of a few courses through the
-// rest of the text, and typing on in one place comes back to each; in a run
-// of ideographs with no space or punctuation, every character as wide as
-// the next and a place to break, there are as many courses as a line holds
-// characters.  As many are kept as a line of a phone's text view holds,
-// within a bound on the text they hold.
+// rest of the text, and typing on in one place comes back to each.  (In a
+// run of ideographs, where there are as many courses as a line holds
+// characters, the lines after a key are placed by count instead, and such
+// a layout is not kept here.)  Up to 40 are kept, within a bound on the
+// text they hold.
 constexpr std::size_t kMovedParagraphs = 40;
 constexpr std::size_t kMovedBytes = std::size_t(4) << 20;
 
@@ -412,13 +413,18 @@ LaidPtr paragraphByParagraph(std::string_view text, const Font& font, const Sett
             part = *found;
         } else {
             part = layOutParagraph(paragraph, font, settings);
-            kept.keep(std::move(key), part, paragraph.size() + 64);
+            // A text of one paragraph is kept as the text, by the caller.
+            if (from != 0 || broken) kept.keep(std::move(key), part, paragraph.size() + 64);
         }
+        // A text of one paragraph is that paragraph's layout, not a copy of its lines.
+        if (from == 0 && !broken) return part;
         const std::size_t shown = part->lines.size() - (broken ? 1 : 0);
         for (std::size_t k = 0; k < shown; ++k) {
             Line line = part->lines[k];
             // A text of one paragraph is already laid out whole.
-            if (line.line->resolved_dir == PANGO_DIRECTION_RTL) return end == text.size() && from == 0 ? part : nullptr;
+            if (line.line && line.line->resolved_dir == PANGO_DIRECTION_RTL) {
+                return end == text.size() && from == 0 ? part : nullptr;
+            }
             line.start += from;
             laid->lines.push_back(line);
         }
@@ -601,10 +607,15 @@ LaidPtr keptFor(std::string_view text, const Font& font, double width, TextMetri
             if (line.logicalUnits > box) return nullptr;
         }
     }
+    // Lines placed without pango run left to right.
     for (const auto& line : laid->lines) {
-        if (line.line->resolved_dir == PANGO_DIRECTION_RTL) return nullptr;
+        if (line.line && line.line->resolved_dir == PANGO_DIRECTION_RTL) return nullptr;
     }
     return laid;
+}
+
+void Line::settle() const {
+    if (!line && pending) pending->layOut(*this);
 }
 
 std::size_t keptCount() { return kept().size(); }

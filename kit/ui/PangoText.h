@@ -46,9 +46,12 @@ struct Settings {
 };
 LayoutPtr make(std::string_view text, PangoAttrList* attrs, const Font& font, const Settings& settings);
 
+class PendingLines;
+
 // One laid-out line, in points.
 struct Line {
-    PangoLayoutLine* line = nullptr;
+    // Null on a line placed without pango (see PendingLines) until settle().
+    mutable PangoLayoutLine* line = nullptr;
     std::size_t start = 0;   // where it starts in the text laid out, in bytes
     std::size_t length = 0;  // its text's bytes, without the line break that ended it
     double width = 0;      // logical width
@@ -59,8 +62,17 @@ struct Line {
     int logicalUnits = 0;  // pango's logical width, in its units, as it aligns the line
     // pango's ink and logical boxes of the line, from its origin, in its
     // units: worked out once, so drawing finds the lines in view cheaply.
-    PangoRectangle inkBox{};
+    // The ink box of a line placed without pango is known once settled.
+    mutable PangoRectangle inkBox{};
     PangoRectangle logicalBox{};
+    // Where a line placed without pango is laid out from when first needed,
+    // and where it starts in the text held there.
+    std::shared_ptr<const PendingLines> pending;
+    std::size_t pendingAt = 0;
+
+    // Lays out a line placed without pango, if not yet: its pango line and
+    // ink box.  Whatever reads either of them settles the line first.
+    void settle() const;
 
     // The byte `index` of the text laid out, as an index into the line's own layout.
     int indexInLayout(std::size_t index) const { return line->start_index + int(index - start); }

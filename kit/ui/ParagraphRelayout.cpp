@@ -9,6 +9,8 @@
 #include <utility>
 #include <vector>
 
+#include "kit/ui/PendingLines.h"
+
 namespace kit::pangotext {
 
 namespace {
@@ -183,6 +185,8 @@ bool sameRuns(const PangoLayoutLine* a, const PangoLayoutLine* b) {
 // Whether the line `a`, starting at `aStart`, is the line `b`, starting at
 // `bStart` (both where they stand in the changed text).
 bool sameLine(const Line& a, std::size_t aStart, const Line& b, std::size_t bStart) {
+    // A line placed without pango has no runs to compare.
+    if (!a.line || !b.line) return false;
     return aStart == bStart && a.length == b.length && a.line->length == b.line->length &&
            a.logicalUnits == b.logicalUnits && a.width == b.width && a.x == b.x && a.ascent == b.ascent &&
            a.logical == b.logical && a.height == b.height && sameBox(a.inkBox, b.inkBox) &&
@@ -195,7 +199,8 @@ std::vector<LaidPtr> piecesUsed(const Laid& laid, std::vector<LaidPtr> offered) 
     std::vector<bool> used(offered.size(), false);
     const PangoLayout* last = nullptr;
     for (const Line& line : laid.lines) {
-        if (line.line->layout == last) continue;
+        // A line placed without pango is laid out by what placed it.
+        if (!line.line || line.line->layout == last) continue;
         last = line.line->layout;
         for (std::size_t k = 0; k < offered.size(); ++k) {
             if (offered[k]->layout.get() == last) {
@@ -209,6 +214,85 @@ std::vector<LaidPtr> piecesUsed(const Laid& laid, std::vector<LaidPtr> offered) 
         if (used[k]) kept.push_back(std::move(offered[k]));
     }
     return kept;
+}
+
+// Whether the character at `p` (with `end - p` bytes left) is an ideograph
+// of U+4E00 to U+9FFF: each a place to break, before and after.
+bool ideographAt(const char* p, const char* end) {
+    if (end - p < 3) return false;
+    const auto b0 = static_cast<unsigned char>(p[0]);
+    const auto b1 = static_cast<unsigned char>(p[1]);
+    const auto b2 = static_cast<unsigned char>(p[2]);
+    if ((b1 & 0xC0) != 0x80 || (b2 & 0xC0) != 0x80) return false;
+    return (b0 == 0xE4 && b1 >= 0xB8) || (b0 >= 0xE5 && b0 <= 0xE9);
+}
+
+// Whether each glyph that line `l` (laid out by pango) sets for the bytes
+// [from, to) of the paragraph is of `font`, `advance` units wide, set
+// where the advances put it, and one to a character of three bytes.
+bool glyphsEven(const Line& l, std::size_t from, std::size_t to, PangoFont* font, int advance) {
+    for (const GSList* r = l.line->runs; r; r = r->next) {
+        const auto* run = static_cast<const PangoGlyphItem*>(r->data);
+        const PangoGlyphString* glyphs = run->glyphs;
+        const bool placed = !run->y_offset && !run->start_x_offset && !run->end_x_offset;
+        for (int g = 0; g < glyphs->num_glyphs; ++g) {
+            const std::size_t byte =
+                l.start + std::size_t(run->item->offset + glyphs->log_clusters[g] - l.line->start_index);
+            if (byte < from || byte >= to) continue;
+            const PangoGlyphInfo& info = glyphs->glyphs[g];
+            if (!placed || run->item->analysis.font != font || run->item->analysis.level % 2 ||
+                info.geometry.width != advance || info.geometry.x_offset || info.geometry.y_offset ||
+                !info.attr.is_cluster_start ||
+                (g + 1 < glyphs->num_glyphs && glyphs->log_clusters[g + 1] != glyphs->log_clusters[g] + 3)) {
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+// The glyph font and advance of a line laid out by pango of one run whose
+// characters are ideographs, one glyph each, all as wide and set where
+// their advances put them.  False for any other line.
+bool evenIdeographs(const Line& l, std::string_view text, PangoFont*& font, int& advance) {
+    if (!l.line || !l.line->runs || l.line->runs->next || l.length == 0 || l.length % 3) return false;
+    const auto* run = static_cast<const PangoGlyphItem*>(l.line->runs->data);
+    if (std::size_t(run->glyphs->num_glyphs) * 3 != l.length) return false;
+    const char* p = text.data() + l.start;
+    for (std::size_t k = 0; k < l.length; k += 3) {
+        if (!ideographAt(p + k, text.data() + text.size())) return false;
+    }
+    font = run->item->analysis.font;
+    advance = run->glyphs->glyphs[0].geometry.width;
+    return glyphsEven(l, l.start, l.start + l.length, font, advance);
+}
+
+// Whether every character of [from, to) of a paragraph laid out as `lines`
+// was set in `font` and `advance` units wide, one glyph each: each line
+// over that part placed without pango with them, or laid out with only
+// such glyphs there.
+bool setEvenly(const std::vector<Line>& lines, std::size_t from, std::size_t to, PangoFont* font, int advance) {
+    auto at = std::upper_bound(lines.begin(), lines.end(), from, [](std::size_t s, const Line& l) { return s < l.start; });
+    if (at == lines.begin()) return false;
+    std::size_t covered = from;
+    for (--at; at != lines.end() && at->start < to; ++at) {
+        if (at->start > covered) return false;  // a line break between
+        if (!at->line) {
+            if (!at->pending || at->pending->glyphFont() != font || at->pending->advance() != advance) return false;
+        } else if (!glyphsEven(*at, from, to, font, advance)) {
+            return false;
+        }
+        covered = at->start + at->length;
+    }
+    return covered >= to;
+}
+
+// Whether two lines are placed alike: where they start, what they hold and
+// their boxes, but for the ink one (a line placed without pango has none yet).
+bool samePlacement(const Line& a, std::size_t aStart, const Line& b, std::size_t bStart) {
+    return aStart == bStart && a.length == b.length && a.logicalUnits == b.logicalUnits && a.width == b.width &&
+           a.x == b.x && a.ascent == b.ascent && a.logical == b.logical && a.height == b.height &&
+           sameBox(a.logicalBox, b.logicalBox);
 }
 
 }  // namespace
@@ -329,6 +413,51 @@ LaidPtr layOutAgainAround(const Earlier& earlier, const std::vector<Earlier>& ot
         laid->pieces = piecesUsed(*laid, std::move(offered));
         return laid;
     };
+    // In a run of ideographs every character is a place to break and, set
+    // in one font, as wide as the next: a change moves every line after it,
+    // and from the last line laid out past the change on, every line holds
+    // as many characters as that one, up to near the run's end.  Those
+    // lines are placed by count, each laid out by pango when first drawn,
+    // and the window after them must break as they were placed.  Pango sets
+    // the text after the change as it set the text before it, so the
+    // earlier layout shows each character there as wide as the others.
+    const std::ptrdiff_t shift = std::ptrdiff_t(newEnd) - std::ptrdiff_t(oldEnd);
+    std::shared_ptr<const PendingLines> pending;
+    auto placeByCount = [&](std::vector<Line>& lines) {
+        const Line last = lines.back();
+        const std::size_t from = last.start + last.length;
+        PangoFont* glyphFont = nullptr;
+        int advance = 0;
+        if (!last.line || from < newEnd + kReach || !evenIdeographs(last, text, glyphFont, advance)) return false;
+        const char* p = text.data() + from;
+        const char* const end = text.data() + text.size();
+        while (ideographAt(p, end)) p += 3;
+        const auto runEnd = std::size_t(p - text.data());
+        // Each line placed is followed by a whole line and what its break
+        // may look at, all in the run.
+        const std::size_t whole = runEnd > from + kReach ? (runEnd - from - kReach) / last.length : 0;
+        if (whole < 3) return false;
+        const std::size_t count = whole - 1;
+        const std::size_t to = from + whole * last.length + kReach;
+        if (!setEvenly(was, std::size_t(std::ptrdiff_t(from) - shift), std::size_t(std::ptrdiff_t(to) - shift),
+                       glyphFont, advance)) {
+            return false;
+        }
+        // The lines placed and what their breaks look at, held for laying them out.
+        pending = std::make_shared<const PendingLines>(std::string(text.substr(from, to - from)), font, settings,
+                                                       glyphFont, advance);
+        Line placed = last;
+        placed.line = nullptr;
+        placed.inkBox = {};
+        placed.pending = pending;
+        lines.reserve(lines.size() + count);
+        for (std::size_t k = 0; k < count; ++k) {
+            placed.pendingAt = k * last.length;
+            placed.start = from + placed.pendingAt;
+            lines.push_back(placed);
+        }
+        return true;
+    };
     for (;;) {
         std::size_t cut = std::min(text.size(), std::max(newEnd, windowStart) + reach);
         while (insideCharacter(text, cut)) ++cut;
@@ -336,7 +465,17 @@ LaidPtr layOutAgainAround(const Earlier& earlier, const std::vector<Earlier>& ot
         LaidPtr window = layOutWhole(windowText, nullptr, font, settings);
         const std::vector<Line>& now = window->lines;
         if (!window->leftToRight) return nullptr;
-        if (anchor && !sameLine(now[0], windowStart, *anchor, anchorAt)) return nullptr;
+        if (anchor && !anchor->line) {
+            // Placed by count: laid out now, it must break as placed.
+            if (!samePlacement(now[0], windowStart, *anchor, anchorAt)) return nullptr;
+            if (!fresh.empty()) {
+                Line laidOut = now[0];
+                laidOut.start += windowStart;
+                fresh.back() = laidOut;
+            }
+        } else if (anchor && !sameLine(now[0], windowStart, *anchor, anchorAt)) {
+            return nullptr;
+        }
         // The window's first line is the anchor, already taken.
         const std::size_t skip = anchor ? 1 : 0;
         auto take = [&](std::size_t upTo) {
@@ -350,7 +489,9 @@ LaidPtr layOutAgainAround(const Earlier& earlier, const std::vector<Earlier>& ot
         if (cut == text.size()) {
             if (pairsReachOut(text.substr(start), false)) return nullptr;
             take(now.size());
-            movedToEnd = true;
+            // Lines placed by count are placed again as cheaply: such a
+            // layout is not kept for later edits' lines to meet.
+            movedToEnd = !pending;
             return compose(meetable.front(), was.size());
         }
         // A window line that starts where a line of a layout met did,
@@ -401,10 +542,11 @@ LaidPtr layOutAgainAround(const Earlier& earlier, const std::vector<Earlier>& ot
         std::size_t last = vouched - 1;
         while (last > skip + 1 && !startsItsScript(text, windowStart + now[last].start)) --last;
         take(last + 1);
+        reach = std::min(2 * reach, kLongestWindow);
+        if (placeByCount(fresh)) reach = kFirstWindow;
         anchor = &fresh.back();
         anchorAt = fresh.back().start;
         windowStart = anchorAt;
-        reach = std::min(2 * reach, kLongestWindow);
     }
 }
 

@@ -4,8 +4,10 @@
 // lines start where the old ones did, shifted by the change, the rest the
 // old lines (or those of an earlier layout of the paragraph, where the new
 // lines meet its lines instead).  Pango breaks lines greedily, so from a
-// line start on, the same text breaks the same way.  Only kit's own .cpp files include this
-// header (it brings in pango).
+// line start on, the same text breaks the same way.  In a run of ideographs,
+// where the new lines never meet the old ones, those up to near the run's
+// end are placed by count (kit/ui/PendingLines).  Only kit's own .cpp files
+// include this header (it brings in pango).
 
 #include <cstddef>
 #include <string_view>
@@ -34,7 +36,8 @@ struct Earlier {
 // meet those of `old` or of one of `others` (earlier layouts of the
 // paragraph with the same settings); null where that cannot be shown to
 // give the same lines (then the paragraph is laid out whole).  `movedToEnd`
-// tells whether the new lines met none before the paragraph's end.
+// tells whether the new lines met none before the paragraph's end and were
+// all laid out by pango (a layout worth keeping for later edits to meet).
 LaidPtr layOutAgainAround(const Earlier& old, const std::vector<Earlier>& others, std::string_view text,
                           const Font& font, const Settings& settings, bool& movedToEnd);
 

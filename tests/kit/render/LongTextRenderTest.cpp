@@ -331,5 +331,89 @@ TEST_F(LongTextRender, KeysInALongRunOfIdeographsAreLaidOutAsTheWholeText) {
     }
 }
 
+// One edit in a long run of ideographs, the first in a fresh view.
+struct RunEdit {
+    const char* name;
+    std::u16string text;   // before the edit
+    std::size_t at;        // where the edit starts, in UTF-16 units
+    std::size_t removed;   // units it takes out
+    std::u16string typed;  // what it puts in
+    bool fewLines;         // whether it lays out only a few lines around it
+};
+
+// Each edit moves every line after it, to the end of the run, by what it
+// put in or took out.  The text is laid out and drawn as the same text laid
+// out whole, wherever it is scrolled to; a tap there puts the caret where
+// it does in the whole text; and the edit lays out a few lines, not the
+// text after it.
+TEST_F(LongTextRender, AnEditInALongRunOfIdeographsLaysOutAFewLines) {
+    const Font font = Font::system(15);
+    const double inner = 355 - 10;  // as the view lays its text out
+    const std::u16string run = text::toUtf16(ideographs(20000));
+    const std::size_t perLine = TextMetrics::layout(text::fromUtf16(run), font, inner).lines[0].text.size() / 3;
+    const std::size_t middle = run.size() / 2;
+    const std::size_t lineStart = middle / perLine * perLine;  // every line is whole
+    const std::u16string half = run.substr(0, middle);
+    const std::u16string shortRun = run.substr(0, 200);
+    const std::vector<RunEdit> edits = {
+        {"the first key", run, middle + 7, 0, u"车", true},
+        {"a key at a line's start", run, lineStart, 0, u"车", true},
+        {"a key at a line's end", run, lineStart + 3 * perLine, 0, u"车", true},
+        {"a key in place of a line break, joining two lines", run + u"\n" + shortRun, run.size(), 1, u"车", true},
+        {"a character deleted", run, middle, 1, u"", true},
+        {"a paste", run, middle, 0, run.substr(100, 12), true},
+        {"two Latin letters", run, middle, 0, u"ok", true},
+        {"an emoji", run, middle, 0, u"😀", true},
+        {"a key before Latin words", half + u" the ride is quiet at 120 km/h " + half, middle / 2, 0, u"车", true},
+        {"a key before an emoji", half + u"😀" + half, middle / 2, 0, u"车", true},
+        {"a selection replaced", run, middle, 30, u"油耗", true},
+    };
+    TextAttributes coloured;
+    coloured.color = Color::black();
+    const Rect frame{0, 0, 355, 300};
+    for (const RunEdit& e : edits) {
+        SCOPED_TRACE(e.name);
+        TextMetrics::forgetKeptLayouts();
+        auto typed = viewOf(frame);
+        typed->setText(text::fromUtf16(e.text));
+        ASSERT_GT(typed->contentSize().height, 10 * frame.height);
+        typed->userTap();
+        typed->setSelectedRange({e.at, e.removed});
+        const std::size_t before = TextMetrics::bytesLaidOut();
+        if (e.typed.empty()) {
+            ASSERT_TRUE(typed->userDeleteBackward());
+        } else {
+            ASSERT_TRUE(typed->userType(text::fromUtf16(e.typed)));
+        }
+        const double height = typed->contentSize().height;
+        const std::size_t laidOut = TextMetrics::bytesLaidOut() - before;
+        std::u16string units = e.text;
+        units.replace(e.at, e.removed, e.typed);
+        const std::string text = text::fromUtf16(units);
+        ASSERT_EQ(typed->text(), text);
+        // A few lines of about 70 bytes around the edit, of a text of 20 KB.
+        if (e.fewLines) EXPECT_LT(laidOut, 2048u);
+
+        // Drawn without its caret, as the text laid out whole is.
+        typed->resignFirstResponder();
+        auto whole = viewOf(frame);
+        whole->setAttributedText(AttributedString(text, coloured));
+        ASSERT_EQ(height, whole->contentSize().height);
+        ASSERT_TRUE(sameLines(TextMetrics::layout(text, font, inner),
+                              TextMetrics::layout(AttributedString(text, coloured), font, inner)));
+        const double bottom = height - frame.height;
+        for (const double y : {0.0, bottom * 0.25, bottom * 0.5 - 100, bottom * 0.75 + 13, bottom}) {
+            SCOPED_TRACE(y);
+            typed->setContentOffset({0, y});
+            whole->setContentOffset({0, y});
+            ImagePtr drawn = render::renderView(*typed, 1);
+            EXPECT_GT(countUnlike(*drawn, frame, {255, 255, 255}, 60), 20) << "text shows";
+            EXPECT_TRUE(drawn->pixels() == render::renderView(*whole, 1)->pixels());
+            const Point tapped{120.5, 151};
+            EXPECT_EQ(typed->characterIndexAt(tapped), whole->characterIndexAt(tapped));
+        }
+    }
+}
+
 }  // namespace long_text_render
 }  // namespace kit::testsupport
