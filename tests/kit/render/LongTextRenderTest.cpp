@@ -358,7 +358,8 @@ TEST_F(LongTextRender, AnEditInALongRunOfIdeographsLaysOutAFewLines) {
     const std::vector<RunEdit> edits = {
         {"the first key", run, middle + 7, 0, u"车", true},
         {"a key at a line's start", run, lineStart, 0, u"车", true},
-        {"a key at a line's end", run, lineStart + 3 * perLine, 0, u"车", true},
+        {"a key at a line's end, after its last character", run, lineStart + 3 * perLine, 0, u"车", true},
+        {"a key before a line's last character", run, lineStart + 5 * perLine - 1, 0, u"车", true},
         {"a key in place of a line break, joining two lines", run + u"\n" + shortRun, run.size(), 1, u"车", true},
         {"a character deleted", run, middle, 1, u"", true},
         {"a paste", run, middle, 0, run.substr(100, 12), true},
