@@ -101,6 +101,14 @@ bool place(const TextBlock& block, const Rect& box, Placed& out) {
 
 thread_local std::size_t linesSetHere = 0;
 
+// How far up and down from its baseline a line placed without pango (not
+// yet laid out, its ink unknown) may draw: a line's height on either side
+// of its logical box holds the ink of the ideographs such lines are made of.
+void pendingReach(const pangotext::Line& line, double baseline, double& top, double& bottom) {
+    top = baseline + double(line.logicalBox.y) / PANGO_SCALE - line.height;
+    bottom = baseline + double(line.logicalBox.y + line.logicalBox.height) / PANGO_SCALE + line.height;
+}
+
 void show(cairo_t* cr, const Placed& placed, const Rect& box, const Color& color) {
     const Rect& reach = placed.reach;
     cairo_save(cr);
@@ -115,12 +123,10 @@ void show(cairo_t* cr, const Placed& placed, const Rect& box, const Color& color
         const pangotext::Line& line = *placed.lines[k];
         const PangoRectangle& logical = line.logicalBox;
         if (!line.line) {
-            // A line placed without pango is laid out only where it may
-            // show: a line's height on either side of its logical box holds
-            // the ink of the ideographs such lines are made of.
-            const double top = y + double(logical.y) / PANGO_SCALE - line.height - kSpill;
-            const double bottom = y + double(logical.y + logical.height) / PANGO_SCALE + line.height + kSpill;
-            if (bottom < y1 || top > y2) continue;
+            // A line placed without pango is laid out only where it may show.
+            double top = 0, bottom = 0;
+            pendingReach(line, y, top, bottom);
+            if (bottom + kSpill < y1 || top - kSpill > y2) continue;
             line.settle();
         }
         // A line that covers none of the pixels being painted is left out:
@@ -165,10 +171,17 @@ RasterKey rasterKeyOf(const TextBlock& block, const Rect& box, double scale) {
 bool rasterize(const Placed& placed, const TextBlock& block, const Rect& box, double scale, TextRaster& out) {
     double inkTop = INFINITY, inkBottom = -INFINITY;
     for (std::size_t k = 0; k < placed.lines.size(); ++k) {
-        placed.lines[k]->settle();
-        const PangoRectangle& ink = placed.lines[k]->inkBox;
-        inkTop = std::min(inkTop, placed.baselines[k] + double(ink.y) / PANGO_SCALE);
-        inkBottom = std::max(inkBottom, placed.baselines[k] + double(ink.y + ink.height) / PANGO_SCALE);
+        const pangotext::Line& line = *placed.lines[k];
+        double top = 0, bottom = 0;
+        if (line.line) {
+            top = placed.baselines[k] + double(line.inkBox.y) / PANGO_SCALE;
+            bottom = placed.baselines[k] + double(line.inkBox.y + line.inkBox.height) / PANGO_SCALE;
+        } else {
+            // Room for what it may draw, without laying it out.
+            pendingReach(line, placed.baselines[k], top, bottom);
+        }
+        inkTop = std::min(inkTop, top);
+        inkBottom = std::max(inkBottom, bottom);
     }
     // The box's edges clip the text on either side; glyphs may stand a
     // little beyond their ink box once smoothed.

@@ -10,10 +10,12 @@
 #include <vector>
 
 #include "kit/foundation/RunLoop.h"
+#include "kit/foundation/Text.h"
 #include "kit/render/Painter.h"
 #include "kit/render/TextPainter.h"
 #include "kit/render/TextRasters.h"
 #include "kit/ui/Label.h"
+#include "kit/ui/TextMetrics.h"
 #include "tests/kit/render/RenderFixture.h"
 
 namespace kit::testsupport {
@@ -245,6 +247,44 @@ TEST_F(MovingTextRender, TextPaintedInPartsSetsOnlyTheLinesThatReachThem) {
             EXPECT_EQ(set, std::size_t(part.lines)) << "lines away from the pixels are left out";
         }
     }
+}
+
+// A long run of ideographs changed near its start: the lines after the
+// change are placed without being laid out, and the pixels kept for the
+// text moving hold all it draws, as the text laid out afresh draws it.
+TEST_F(MovingTextRender, KeptPixelsOfLinesPlacedWithoutLayoutMatchTheTextLaidOutAfresh) {
+    std::u16string units;
+    for (int k = 0; k < 1600; ++k) units += char16_t(0x4E00 + (k * 7919) % 20000);
+    TextBlock block;
+    block.text = text::fromUtf16(units);
+    block.font = Font::system(14);
+    block.numberOfLines = 0;
+    block.lineBreakMode = LineBreakMode::ByWordWrapping;
+    // At scale 1, so that the pixels of all its lines are few enough to keep.
+    const Rect box{0, 0, 400, 1200};
+    Canvas first;
+    TextPainter::draw(first.cr, block, box);
+    units.insert(40, u"车");
+    block.text = text::fromUtf16(units);
+    const std::size_t before = TextMetrics::bytesLaidOut();
+    ASSERT_GT(TextMetrics::layout(block.text, block.font, box.width).lines.size(), 50u);
+    EXPECT_LT(TextMetrics::bytesLaidOut() - before, 2048u) << "the change laid out a few lines";
+    // Lines far past the change, well within those placed without layout.
+    Canvas kept;
+    {
+        const TextPainter::Moving moving(true);
+        cairo_translate(kept.cr, 0.3, -600.4);
+        TextPainter::draw(kept.cr, block, box);
+    }
+    EXPECT_GT(TextPainter::keptRasterBytes(), 0u) << "the pixels are kept";
+    // Laid out afresh, set directly where the block's device origin rounds to.
+    TextMetrics::forgetKeptLayouts();
+    Canvas direct;
+    cairo_translate(direct.cr, 0, -600);
+    TextPainter::draw(direct.cr, block, box);
+    Canvas blank;
+    EXPECT_FALSE(direct.bytes() == blank.bytes()) << "the text shows";
+    EXPECT_TRUE(kept.bytes() == direct.bytes());
 }
 
 }  // namespace moving_text_render
