@@ -15,9 +15,6 @@ namespace kit::pangotext {
 
 namespace {
 
-// Past the change, as far as a line break rule or a cluster may look on
-// from where pango breaks a line, and as far as shaping looks back.
-constexpr std::size_t kReach = 32;
 // Text past the change laid out at first; while the new lines have not
 // met the old ones, each window after it twice as long as the one before
 // (most meet within a few lines), up to the longest.

@@ -19,6 +19,9 @@ namespace kit::pangotext {
 
 // Paragraphs shorter than this are laid out whole when they change.
 constexpr std::size_t kLongParagraph = 4096;
+// Past a change, as far as a line break rule or a cluster may look on from
+// where pango breaks a line, and as far as shaping looks back.
+constexpr std::size_t kReach = 32;
 
 // Whether paragraphs laid out so may be laid out again in part: wrapped at
 // a width and left-aligned (lines placed by the widest, justified or cut

@@ -2,13 +2,14 @@
 
 #include <algorithm>
 
+#include "kit/ui/ParagraphRelayout.h"
+
 namespace kit::pangotext {
 
 namespace {
 
-// Lines laid out at a time, and how far past them a line's break may look.
+// Lines laid out at a time.
 constexpr std::size_t kLinesAtATime = 32;
-constexpr std::size_t kReach = 32;
 
 }  // namespace
 
