@@ -71,7 +71,15 @@ Walk::Walk(std::function<DemoShell&()> shell, std::function<DemoShell&()> relaun
       log_(log),
       judge_(judge),
       prefix_(std::move(prefix)),
-      options_(options) {}
+      options_(options),
+      secondReading_(steps()),
+      pictures_(steps()),
+      replies_(steps()) {}
+
+WalkSteps Walk::steps() {
+    return {[this]() -> DemoShell& { return shell(); }, [this](const std::string& c) { return run(c); },
+            [this](const std::string& kind, const std::string& detail, const Path& path) { report(kind, detail, path); }};
+}
 
 std::string Walk::keyOf(const Path& path) { return ExploreLog::steps(path); }
 
@@ -231,6 +239,7 @@ void Walk::judgeArrival(const Path& path, bool failuresToo, const ScreenJudge::M
     auto& d = shell().driver();
     for (const auto& b : ScreenJudge::blank(d)) report(b.kind, b.detail, path);
     for (const auto& b : ScreenJudge::counters(d)) report(b.kind, b.detail, path);
+    for (const auto& b : ScreenJudge::webPages(d)) report(b.kind, b.detail, path);
     if (failuresToo) {
         for (const auto& b : ScreenJudge::failures(since)) report(b.kind, b.detail, path);
     }
@@ -337,6 +346,7 @@ bool Walk::tapOnce(const Node& node, const Element& e, std::deque<Node>& queue, 
     const std::string sceneBefore = scene(d);
     const auto mark = ScreenJudge::mark();
     const bool hadAlert = d.alert() != nullptr;
+    const bool editing = d.editingView() != nullptr;
     clearRequests();
     const Path path = plus(node.path, plus(e.commented(), {kSettle}));
     run(e.command());
@@ -350,6 +360,7 @@ bool Walk::tapOnce(const Node& node, const Element& e, std::deque<Node>& queue, 
     }
     const Outcome once = outcome();
     auto& after = shell().driver();
+    const bool composer = options_.actions && once.depth == depth && replies_.opened(after, editing);
     bool changed = after.visibleController() != screen || ScreenState::layers(after) != layers || after.alert();
     if (once.depth > depth) {
         noteReached(path);
@@ -359,6 +370,10 @@ bool Walk::tapOnce(const Node& node, const Element& e, std::deque<Node>& queue, 
         if (!opened.count(once.screen) && !queued.count(once.screen) && node.depth + 1 <= options_.maxDepth) {
             queue.push_back({path, once.screen, node.depth + 1, {}, {}});
             queued.insert(once.screen);
+        }
+        // Read again, its pictures opened: where either leaves it otherwise, the way is taken again.
+        if (options_.actions && (!secondReading_.readAgain(path, e, looks_[keyOf(path)]) || !pictures_.open(path))) {
+            return true;
         }
         // Leaving it: `back` leads to the screen it came from, as it was.
         run("back");
@@ -419,6 +434,11 @@ bool Walk::tapOnce(const Node& node, const Element& e, std::deque<Node>& queue, 
     // Whatever the tap left changed (a page turned, a mark set, a panel
     // laid over) is taken away by going the way again before the next tap.
     changed = changed || scene(shell().driver()) != sceneBefore;
+    // A composer the tap opened: a reply typed and sent, once for its kind.
+    if (composer && goToElement(node, e) && run(e.command()) && run(kSettle)) {
+        if (auto sentReply = replies_.send(path, layers)) noteDefaults(*sentReply);
+        changed = true;
+    }
     // Two quick taps can only differ from one where one changed what the
     // service keeps or opened a screen.
     if (!options_.actions || (sent.changing.empty() && once.depth == depth)) return changed;
@@ -544,6 +564,7 @@ void Walk::compare(const std::vector<Path>& paths, const Walk& earlier, const st
         if (!goTo(Node{path, screen, 0, {}, {}})) continue;
         log_.tapped();
         const std::string now = ScreenState::look(shell().driver());
+        for (const auto& b : ScreenJudge::webPages(shell().driver())) report(b.kind, b.detail, path);
         // This launch's answers, its first lists' at the launch among them.
         Answers answered = answered_;
         answered.add(Answers::logged(shell().backend()));

@@ -20,8 +20,12 @@
 #include <vector>
 
 #include "demo/explore/Answers.h"
+#include "demo/explore/PictureViewing.h"
+#include "demo/explore/ReplySending.h"
 #include "demo/explore/ScreenElements.h"
 #include "demo/explore/ScreenJudge.h"
+#include "demo/explore/SecondReading.h"
+#include "demo/explore/WalkSteps.h"
 #include "kit/ui/Geometry.h"
 
 namespace backend {
@@ -39,7 +43,7 @@ using Path = std::vector<std::string>;
 class Walk {
 public:
     // Lets a screen change finish on the clock and what it started answer.
-    static constexpr const char* kSettle = "wait 1";
+    static constexpr const char* kSettle = WalkSteps::kSettle;
 
     struct Options {
         int maxDepth = 5;             // screens opened from a tab's first
@@ -100,6 +104,7 @@ private:
     };
     DemoShell& shell() { return shell_(); }
     bool run(const std::string& command);
+    WalkSteps steps();
     void runAll(const std::vector<std::string>& commands);
     // Back to a tab's first screen (with nothing over it), then the path; false
     // when it does not lead to its screen.
@@ -164,6 +169,11 @@ private:
     std::map<std::string, std::set<std::string>> rootWords_;
     std::map<std::string, std::vector<Element>> pageTurners_;
     std::string defaultsSeen_;
+    // Ways taken on a screen reached: read again, its pictures opened, a
+    // composer it opens sent from.
+    SecondReading secondReading_;
+    PictureViewing pictures_;
+    ReplySending replies_;
 };
 
 }  // namespace client::explore
