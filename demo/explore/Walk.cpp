@@ -8,6 +8,7 @@
 #include "demo/DemoShell.h"
 #include "demo/explore/DefaultsKept.h"
 #include "demo/explore/ExploreLog.h"
+#include "demo/explore/FloorRows.h"
 #include "demo/explore/ScreenState.h"
 #include "kit/foundation/Json.h"
 #include "kit/foundation/UserDefaults.h"
@@ -291,6 +292,7 @@ void Walk::expand(const Node& node, std::deque<Node>& queue, std::set<std::strin
         if (e.kind != "row") kinds.insert(e.kind);
         taps.push_back({false, std::move(e)});
     }
+    if (!node.cover) addFloorRows(taps, false);
     // To the end of its list and back: the end is drawn, no counter past it.
     const Node bottom{plus(node.path, {"scroll bottom", kSettle}), node.screen, node.depth, node.key, node.cover};
     if (!node.cover && run("scroll bottom")) {
@@ -300,6 +302,7 @@ void Walk::expand(const Node& node, std::deque<Node>& queue, std::set<std::strin
         for (auto& e : ScreenElements::of(shell().driver())) {
             if (e.kind == "row" || kinds.insert(e.kind).second) taps.push_back({true, std::move(e)});
         }
+        addFloorRows(taps, true);
         run("scroll top");
         run(kSettle);
     }
@@ -332,6 +335,14 @@ void Walk::expand(const Node& node, std::deque<Node>& queue, std::set<std::strin
         dirty = tapOnce(typed ? Node{plus(from.path, typing), from.screen, from.depth, from.key, from.cover} : from, e,
                         queue, queued, opened, typed);
     }
+}
+
+void Walk::addFloorRows(std::vector<std::pair<bool, Element>>& taps, bool scrolled) {
+    std::vector<kit::Point> taken;
+    for (const auto& [atBottom, e] : taps) {
+        if (atBottom == scrolled) taken.push_back(e.at);
+    }
+    for (auto& e : FloorRows::of(shell().driver(), taken)) taps.push_back({scrolled, std::move(e)});
 }
 
 bool Walk::tapOnce(const Node& node, const Element& e, std::deque<Node>& queue, std::set<std::string>& queued,

@@ -17,6 +17,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "demo/explore/Answers.h"
@@ -124,6 +125,9 @@ private:
     // On a tab's first screen with nothing over it, the tab chosen ("tab N").
     bool toTabRoot(const std::string& tab);
     void expand(const Node& node, std::deque<Node>& queue, std::set<std::string>& queued, std::set<std::string>& opened);
+    // Every row in sight naming a floor, beside the elements taken there
+    // (at the top, or scrolled to the end).
+    void addFloorRows(std::vector<std::pair<bool, Element>>& taps, bool scrolled);
     // One tap of the element; true when the screen is no longer as it was.
     bool tapOnce(const Node& node, const Element& e, std::deque<Node>& queue, std::set<std::string>& queued,
                  const std::set<std::string>& opened, bool typed);
