@@ -9,6 +9,7 @@
 #include "demo/explore/DefaultsKept.h"
 #include "demo/explore/ExploreLog.h"
 #include "demo/explore/FloorRows.h"
+#include "demo/explore/RowMakes.h"
 #include "demo/explore/ScreenState.h"
 #include "kit/foundation/Json.h"
 #include "kit/foundation/UserDefaults.h"
@@ -295,6 +296,7 @@ void Walk::expand(const Node& node, std::deque<Node>& queue, std::set<std::strin
     if (!node.cover) addFloorRows(taps, false);
     // To the end of its list and back: the end is drawn, no counter past it.
     const Node bottom{plus(node.path, {"scroll bottom", kSettle}), node.screen, node.depth, node.key, node.cover};
+    std::vector<std::string> bottomMakes;
     if (!node.cover && run("scroll bottom")) {
         log_.tapped();
         run(kSettle);
@@ -303,6 +305,7 @@ void Walk::expand(const Node& node, std::deque<Node>& queue, std::set<std::strin
             if (e.kind == "row" || kinds.insert(e.kind).second) taps.push_back({true, std::move(e)});
         }
         addFloorRows(taps, true);
+        bottomMakes = RowMakes::inSight(shell().driver());
         run("scroll top");
         run(kSettle);
     }
@@ -334,6 +337,19 @@ void Walk::expand(const Node& node, std::deque<Node>& queue, std::set<std::strin
         const Node& from = scrolled ? bottom : node;
         dirty = tapOnce(typed ? Node{plus(from.path, typing), from.screen, from.depth, from.key, from.cover} : from, e,
                         queue, queued, opened, typed);
+    }
+    if (options_.actions && !node.cover) takeRowMakes(node, bottomMakes, queue, queued, opened);
+}
+
+void Walk::takeRowMakes(const Node& node, std::vector<std::string> seen, std::deque<Node>& queue,
+                        std::set<std::string>& queued, const std::set<std::string>& opened) {
+    if (!goTo(node)) return;
+    const auto top = RowMakes::inSight(shell().driver());
+    if (top.empty()) return;
+    seen.insert(seen.end(), top.begin(), top.end());
+    for (const auto& [down, e] : RowMakes::further(steps(), seen)) {
+        const Node at{plus(node.path, down), node.screen, node.depth, node.key, node.cover};
+        if (goTo(at)) tapOnce(at, e, queue, queued, opened, false);
     }
 }
 

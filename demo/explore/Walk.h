@@ -128,6 +128,10 @@ private:
     // Every row in sight naming a floor, beside the elements taken there
     // (at the top, or scrolled to the end).
     void addFloorRows(std::vector<std::pair<bool, Element>>& taps, bool scrolled);
+    // A row of each make not in sight at the list's top or end (`seen`),
+    // further down the list, tapped where it comes into sight.
+    void takeRowMakes(const Node& node, std::vector<std::string> seen, std::deque<Node>& queue,
+                      std::set<std::string>& queued, const std::set<std::string>& opened);
     // One tap of the element; true when the screen is no longer as it was.
     bool tapOnce(const Node& node, const Element& e, std::deque<Node>& queue, std::set<std::string>& queued,
                  const std::set<std::string>& opened, bool typed);
