@@ -132,6 +132,8 @@ Element at(std::string kind, std::string what, kit::Point p, bool field = false)
 
 }  // namespace
 
+std::string ScreenElements::makeOf(const View& row) { return ::client::explore::makeOf(row); }
+
 std::string Element::command() const {
     char line[64];
     std::snprintf(line, sizeof line, "tapat %.0f %.0f", at.x, at.y);

@@ -12,6 +12,9 @@
 
 #include "kit/ui/Geometry.h"
 
+namespace kit {
+class View;
+}
 namespace kit::testing {
 class Driver;
 }
@@ -38,6 +41,8 @@ public:
     // The element on the screen now that is the one named `what` when it was
     // found, wherever it stands now.
     static std::optional<Element> find(kit::testing::Driver& driver, const std::string& what);
+    // How a row is made: its class and the classes of what it shows, in order.
+    static std::string makeOf(const kit::View& row);
 };
 
 }  // namespace client::explore

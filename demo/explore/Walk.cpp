@@ -8,6 +8,8 @@
 #include "demo/DemoShell.h"
 #include "demo/explore/DefaultsKept.h"
 #include "demo/explore/ExploreLog.h"
+#include "demo/explore/FloorRows.h"
+#include "demo/explore/RowMakes.h"
 #include "demo/explore/ScreenState.h"
 #include "kit/foundation/Json.h"
 #include "kit/foundation/UserDefaults.h"
@@ -71,7 +73,15 @@ Walk::Walk(std::function<DemoShell&()> shell, std::function<DemoShell&()> relaun
       log_(log),
       judge_(judge),
       prefix_(std::move(prefix)),
-      options_(options) {}
+      options_(options),
+      secondReading_(steps()),
+      pictures_(steps()),
+      replies_(steps()) {}
+
+WalkSteps Walk::steps() {
+    return {[this]() -> DemoShell& { return shell(); }, [this](const std::string& c) { return run(c); },
+            [this](const std::string& kind, const std::string& detail, const Path& path) { report(kind, detail, path); }};
+}
 
 std::string Walk::keyOf(const Path& path) { return ExploreLog::steps(path); }
 
@@ -231,6 +241,7 @@ void Walk::judgeArrival(const Path& path, bool failuresToo, const ScreenJudge::M
     auto& d = shell().driver();
     for (const auto& b : ScreenJudge::blank(d)) report(b.kind, b.detail, path);
     for (const auto& b : ScreenJudge::counters(d)) report(b.kind, b.detail, path);
+    for (const auto& b : ScreenJudge::webPages(d)) report(b.kind, b.detail, path);
     if (failuresToo) {
         for (const auto& b : ScreenJudge::failures(since)) report(b.kind, b.detail, path);
     }
@@ -282,8 +293,10 @@ void Walk::expand(const Node& node, std::deque<Node>& queue, std::set<std::strin
         if (e.kind != "row") kinds.insert(e.kind);
         taps.push_back({false, std::move(e)});
     }
+    if (!node.cover) addFloorRows(taps, false);
     // To the end of its list and back: the end is drawn, no counter past it.
     const Node bottom{plus(node.path, {"scroll bottom", kSettle}), node.screen, node.depth, node.key, node.cover};
+    std::vector<std::string> bottomMakes;
     if (!node.cover && run("scroll bottom")) {
         log_.tapped();
         run(kSettle);
@@ -291,6 +304,8 @@ void Walk::expand(const Node& node, std::deque<Node>& queue, std::set<std::strin
         for (auto& e : ScreenElements::of(shell().driver())) {
             if (e.kind == "row" || kinds.insert(e.kind).second) taps.push_back({true, std::move(e)});
         }
+        addFloorRows(taps, true);
+        bottomMakes = RowMakes::inSight(shell().driver());
         run("scroll top");
         run(kSettle);
     }
@@ -323,6 +338,27 @@ void Walk::expand(const Node& node, std::deque<Node>& queue, std::set<std::strin
         dirty = tapOnce(typed ? Node{plus(from.path, typing), from.screen, from.depth, from.key, from.cover} : from, e,
                         queue, queued, opened, typed);
     }
+    if (options_.actions && !node.cover) takeRowMakes(node, bottomMakes, queue, queued, opened);
+}
+
+void Walk::takeRowMakes(const Node& node, std::vector<std::string> seen, std::deque<Node>& queue,
+                        std::set<std::string>& queued, const std::set<std::string>& opened) {
+    if (!goTo(node)) return;
+    const auto top = RowMakes::inSight(shell().driver());
+    if (top.empty()) return;
+    seen.insert(seen.end(), top.begin(), top.end());
+    for (const auto& [down, e] : RowMakes::further(steps(), seen)) {
+        const Node at{plus(node.path, down), node.screen, node.depth, node.key, node.cover};
+        if (goTo(at)) tapOnce(at, e, queue, queued, opened, false);
+    }
+}
+
+void Walk::addFloorRows(std::vector<std::pair<bool, Element>>& taps, bool scrolled) {
+    std::vector<kit::Point> taken;
+    for (const auto& [atBottom, e] : taps) {
+        if (atBottom == scrolled) taken.push_back(e.at);
+    }
+    for (auto& e : FloorRows::of(shell().driver(), taken)) taps.push_back({scrolled, std::move(e)});
 }
 
 bool Walk::tapOnce(const Node& node, const Element& e, std::deque<Node>& queue, std::set<std::string>& queued,
@@ -337,6 +373,7 @@ bool Walk::tapOnce(const Node& node, const Element& e, std::deque<Node>& queue, 
     const std::string sceneBefore = scene(d);
     const auto mark = ScreenJudge::mark();
     const bool hadAlert = d.alert() != nullptr;
+    const bool editing = d.editingView() != nullptr;
     clearRequests();
     const Path path = plus(node.path, plus(e.commented(), {kSettle}));
     run(e.command());
@@ -350,6 +387,7 @@ bool Walk::tapOnce(const Node& node, const Element& e, std::deque<Node>& queue, 
     }
     const Outcome once = outcome();
     auto& after = shell().driver();
+    const bool composer = options_.actions && once.depth == depth && replies_.opened(after, editing);
     bool changed = after.visibleController() != screen || ScreenState::layers(after) != layers || after.alert();
     if (once.depth > depth) {
         noteReached(path);
@@ -359,6 +397,10 @@ bool Walk::tapOnce(const Node& node, const Element& e, std::deque<Node>& queue, 
         if (!opened.count(once.screen) && !queued.count(once.screen) && node.depth + 1 <= options_.maxDepth) {
             queue.push_back({path, once.screen, node.depth + 1, {}, {}});
             queued.insert(once.screen);
+        }
+        // Read again, its pictures opened: where either leaves it otherwise, the way is taken again.
+        if (options_.actions && (!secondReading_.readAgain(path, e, looks_[keyOf(path)]) || !pictures_.open(path))) {
+            return true;
         }
         // Leaving it: `back` leads to the screen it came from, as it was.
         run("back");
@@ -419,6 +461,11 @@ bool Walk::tapOnce(const Node& node, const Element& e, std::deque<Node>& queue, 
     // Whatever the tap left changed (a page turned, a mark set, a panel
     // laid over) is taken away by going the way again before the next tap.
     changed = changed || scene(shell().driver()) != sceneBefore;
+    // A composer the tap opened: a reply typed and sent, once for its kind.
+    if (composer && goToElement(node, e) && run(e.command()) && run(kSettle)) {
+        if (auto sentReply = replies_.send(path, layers)) noteDefaults(*sentReply);
+        changed = true;
+    }
     // Two quick taps can only differ from one where one changed what the
     // service keeps or opened a screen.
     if (!options_.actions || (sent.changing.empty() && once.depth == depth)) return changed;
@@ -544,6 +591,7 @@ void Walk::compare(const std::vector<Path>& paths, const Walk& earlier, const st
         if (!goTo(Node{path, screen, 0, {}, {}})) continue;
         log_.tapped();
         const std::string now = ScreenState::look(shell().driver());
+        for (const auto& b : ScreenJudge::webPages(shell().driver())) report(b.kind, b.detail, path);
         // This launch's answers, its first lists' at the launch among them.
         Answers answered = answered_;
         answered.add(Answers::logged(shell().backend()));
