@@ -2,6 +2,7 @@
 
 #include "kit/web/EngineApi.h"
 
+#include <pthread.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -36,6 +37,9 @@ std::size_t residentBytes() {
 namespace {
 std::atomic<JSContext*> firstContext{nullptr};
 std::atomic<bool> shutDown{false};
+// The calling thread's engine, kept for the thread's life and beyond (page
+// contexts dropped late still find it), unless the thread ends it.
+thread_local ScriptRuntime* threadRuntime = nullptr;
 
 // The engine's own threads hold locks that its static destructors would
 // find busy: it is shut down before them, with the first thread's context.
@@ -163,11 +167,16 @@ ScriptRuntime& ScriptRuntime::forThisThread() {
     std::call_once(started, [] {
         if (!JS_Init()) std::abort();
     });
-    // Kept for the thread's life and beyond: page contexts dropped late still find it.
-    thread_local ScriptRuntime* runtime = new ScriptRuntime();
+    if (threadRuntime) return *threadRuntime;
+    threadRuntime = new ScriptRuntime();
     JSContext* none = nullptr;
-    if (firstContext.compare_exchange_strong(none, runtime->cx_)) std::atexit(shutDownAtExit);
-    return *runtime;
+    if (firstContext.compare_exchange_strong(none, threadRuntime->cx_)) std::atexit(shutDownAtExit);
+    return *threadRuntime;
+}
+
+void ScriptRuntime::endThisThread() {
+    if (!threadRuntime || threadRuntime->cx_ == firstContext.load()) return;
+    delete std::exchange(threadRuntime, nullptr);
 }
 
 ScriptRuntime::ScriptRuntime() {
@@ -179,10 +188,19 @@ ScriptRuntime::ScriptRuntime() {
     JS_SetContextPrivate(cx_, this);
     jobs_ = std::make_unique<Jobs>(cx_);
     watchdog_ = std::thread([this] { watch(); });
-    watchdog_.detach();
+    pthread_setname_np(watchdog_.native_handle(), kWatchdogName);
 }
 
-ScriptRuntime::~ScriptRuntime() = default;
+ScriptRuntime::~ScriptRuntime() {
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        ending_ = true;
+    }
+    wake_.notify_all();
+    watchdog_.join();
+    jobs_.reset();
+    JS_DestroyContext(cx_);
+}
 
 bool ScriptRuntime::runJobs(JSObject* global) {
     JS::RootedObject g(cx_, global);
@@ -218,8 +236,9 @@ bool ScriptRuntime::interrupted(JSContext* cx) {
 void ScriptRuntime::watch() {
     std::unique_lock<std::mutex> lock(mutex_);
     for (;;) {
-        wake_.wait(lock, [this] { return running_; });
-        while (running_) {
+        wake_.wait(lock, [this] { return running_ || ending_; });
+        if (ending_) return;
+        while (running_ && !ending_) {
             wake_.wait_for(lock, kWatchStep);
             if (running_) JS_RequestInterruptCallback(cx_);
         }

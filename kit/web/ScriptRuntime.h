@@ -4,7 +4,8 @@
 // context per thread for the process's life: that is how the library works
 // (one JS_Init, one context on each thread that runs scripts), and the
 // context holds no state of the app; each page has a global of its own.
-// The first thread's context is shut down with the engine at exit.
+// The first thread's context is shut down with the engine at exit; another
+// thread's ends when that thread ends it (endThisThread), before it ends.
 //
 // Every entry into scripts is a turn under limits: a watchdog thread asks
 // the running script to stop once the turn's time is up (the processor time
@@ -31,8 +32,14 @@ class ScriptRuntime {
 public:
     enum class Stop { None, Time, Memory };
 
+    // What tools show as the name of a context's watchdog thread.
+    static constexpr const char* kWatchdogName = "script watchdog";
     // The calling thread's engine, started on first use.
     static ScriptRuntime& forThisThread();
+    // The calling thread's context ends, and its watchdog with it: the
+    // thread has let go of every page it ran.  Not the first thread's,
+    // which ends with the engine.
+    static void endThisThread();
     // The process is ending and the engine has shut down: nothing may touch it.
     static bool isShutDown();
     // Seconds of processor time the calling thread has used: what a turn's
@@ -102,6 +109,7 @@ private:
     std::mutex mutex_;
     std::condition_variable wake_;
     bool running_ = false;     // a turn is on (guarded by mutex_)
+    bool ending_ = false;      // the watchdog ends (guarded by mutex_)
     double deadline_ = 0;      // the script thread's processor seconds (guarded by mutex_)
     std::size_t rssLimit_ = 0; // bytes of resident memory (guarded by mutex_)
     std::thread watchdog_;

@@ -1,0 +1,56 @@
+// A page's thread runs its scripts in an engine context of its own, and
+// ends it when the thread ends: the context's watchdog goes with it.
+
+#include <gtest/gtest.h>
+
+#include <dirent.h>
+
+#include <fstream>
+#include <future>
+#include <string>
+
+#include "kit/foundation/RunLoop.h"
+#include "kit/web/PageThread.h"
+#include "kit/web/ScriptRuntime.h"
+#include "tests/support/FoundationFixture.h"
+
+namespace pagethread_test {
+
+// The process's threads that go by this name now.
+int threadsNamed(const std::string& name) {
+    int count = 0;
+    DIR* tasks = opendir("/proc/self/task");
+    if (!tasks) return -1;
+    while (dirent* entry = readdir(tasks)) {
+        if (entry->d_name[0] == '.') continue;
+        std::ifstream comm(std::string("/proc/self/task/") + entry->d_name + "/comm");
+        std::string line;
+        if (std::getline(comm, line) && line == name) ++count;
+    }
+    closedir(tasks);
+    return count;
+}
+
+class PageThreadTest : public kit::testsupport::FoundationTest {};
+
+TEST_F(PageThreadTest, ItsScriptsHaveAnEngineContextOfTheirOwnThatEndsWithIt) {
+    kit::ScriptRuntime& app = kit::ScriptRuntime::forThisThread();
+    const int watchdogs = threadsNamed(kit::ScriptRuntime::kWatchdogName);
+    ASSERT_GE(watchdogs, 1);
+    {
+        kit::PageThread page("a page");
+        std::promise<kit::ScriptRuntime*> made;
+        page.loop().post([&] { made.set_value(&kit::ScriptRuntime::forThisThread()); });
+        kit::ScriptRuntime* its = made.get_future().get();
+        EXPECT_NE(its, &app);
+        EXPECT_NE(its->context(), app.context());
+        EXPECT_EQ(threadsNamed("a page"), 1);
+        EXPECT_EQ(threadsNamed(kit::ScriptRuntime::kWatchdogName), watchdogs + 1);
+    }
+    EXPECT_EQ(threadsNamed("a page"), 0);
+    EXPECT_EQ(threadsNamed(kit::ScriptRuntime::kWatchdogName), watchdogs);
+    // The app's own goes on.
+    EXPECT_EQ(&kit::ScriptRuntime::forThisThread(), &app);
+}
+
+}  // namespace pagethread_test
