@@ -55,9 +55,13 @@ protected:
 TEST_F(LoopThreadTest, ItsTimersFireAsAdvanceReachesThemInOrderWithTheMainLoops) {
     ThreadRecord record(kStartTime);
     LoopThread thread("test loop");
-    thread.loop().schedule(1, [&] { record.add("a"); });
-    thread.loop().schedule(3, [&] { record.add("c"); });
-    thread.loop().schedule(0.5, [&] { record.add("every"); }, 2);
+    // Set on the thread's own loop from the thread, which advance waits for.
+    thread.loop().post([&] {
+        RunLoop& own = LoopThread::current();
+        own.schedule(1, [&] { record.add("a"); });
+        own.schedule(3, [&] { record.add("c"); });
+        own.schedule(0.5, [&] { record.add("every"); }, 2);
+    });
     loop.schedule(2, [&] { record.add("b"); });
 
     loop.advance(0.4);
@@ -74,7 +78,7 @@ TEST_F(LoopThreadTest, ItsTimersFireAsAdvanceReachesThemInOrderWithTheMainLoops)
 TEST_F(LoopThreadTest, AdvanceWaitsForTheWorkItsTimersLeadToOnBothThreads) {
     ThreadRecord record(kStartTime);
     LoopThread thread("test loop");
-    thread.loop().schedule(1, [&] {
+    const auto timer = [&] {
         record.add("timer");
         std::promise<int> asked;
         loop.post([&] {
@@ -90,7 +94,8 @@ TEST_F(LoopThreadTest, AdvanceWaitsForTheWorkItsTimersLeadToOnBothThreads) {
                 loop.post([&] { loop.schedule(0, [&] { record.add("main timer"); }); });
             });
         });
-    });
+    };
+    thread.loop().post([&] { LoopThread::current().schedule(1, timer); });
 
     loop.advance(1);
     EXPECT_EQ(record.lines(), (std::vector<std::string>{doneAt("timer on the thread", 1), doneAt("answer on main", 1),
@@ -112,8 +117,9 @@ TEST_F(LoopThreadTest, EndingItDropsItsWorkOnItsOwnThreadAndJoinsIt) {
     {
         LoopThread thread("test loop");
         auto held = std::make_shared<Held>(droppedOn);
-        thread.loop().schedule(1, [held, &fired] { fired = true; });
+        thread.loop().post([held, &fired] { LoopThread::current().schedule(1, [held, &fired] { fired = true; }); });
         held.reset();
+        loop.advance(0.5);
     }
     EXPECT_NE(droppedOn, std::thread::id());
     EXPECT_NE(droppedOn, std::this_thread::get_id());
