@@ -448,7 +448,7 @@ DemoShell::Outcome DemoShell::execute(const std::string& line, std::ostream& out
     if (outcome != Outcome::Done) return outcome;
     if (!waitForQuiet()) out << "(the back end did not answer within " << kReplySeconds << " s)\n";
     showTextedCodes(textedBefore, out);
-    out << tree() << "\n";
+    if (options_.showScreen) out << tree() << "\n";
     return Outcome::Done;
 }
 

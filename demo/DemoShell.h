@@ -62,6 +62,9 @@ public:
         // Script mode calls this after the start and after every step, with
         // the step's number and command ("" for the start), the screen settled.
         std::function<void(int step, const std::string& command)> afterStep;
+        // Writes the screen's tree after each command that acts; a program
+        // that reads the screen through the driver instead turns it off.
+        bool showScreen = true;
     };
 
     enum class Outcome { Done, Failed, Quit };

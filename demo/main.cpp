@@ -19,6 +19,7 @@
 
 #include "kit/foundation/Environment.h"
 #include "demo/DemoShell.h"
+#include "demo/ScreenSize.h"
 #include "demo/WindowRunner.h"
 
 namespace {
@@ -28,18 +29,6 @@ int usage() {
                  "usage: vantrel_demo [--settings FILE] [--home DIR] [--script FILE] [--png-dir DIR] [--pictures DIR] [--size WxH] "
                  "[--window]\n");
     return 2;
-}
-
-// "375x667": both sides in points, within what a phone screen could be.
-bool parseSize(const std::string& s, kit::Size& size) {
-    char* end = nullptr;
-    const double w = std::strtod(s.c_str(), &end);
-    if (!end || (*end != 'x' && *end != 'X')) return false;
-    const double h = std::strtod(end + 1, &end);
-    if (!end || *end != '\0') return false;
-    if (!(w >= 200 && w <= 2000 && h >= 200 && h <= 4000)) return false;
-    size = {w, h};
-    return true;
 }
 
 }  // namespace
@@ -64,7 +53,9 @@ int main(int argc, char** argv) {
         else if (arg == "--png-dir") options.pngDir = value;
         else if (arg == "--pictures") options.picturesDir = value;
         else if (arg == "--size") {
-            if (!parseSize(value, options.screen)) return usage();
+            const auto size = client::parseScreenSize(value);
+            if (!size) return usage();
+            options.screen = *size;
         } else return usage();
     }
 

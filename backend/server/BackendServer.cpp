@@ -454,6 +454,7 @@ HttpReply BackendServer::serveService(int index, ReceivedRequest r) {
         const std::int64_t changesBefore = store_.totalChanges();
         text = r.rejection.empty() ? replyFor(r, status) : plainText(resultOnly(0, r.rejection), status);
         r.changedRows = store_.totalChanges() - changesBefore;
+        r.answerDigest = std::hash<std::string>{}(text.value_or(""));
         requests_.add(r);
         verbose = verbose_;
     }
@@ -487,7 +488,17 @@ HttpReply BackendServer::serveService(int index, ReceivedRequest r) {
 
 HttpReply BackendServer::serveRoute(HttpCall call) {
     std::lock_guard<std::mutex> lock(mu_);
-    routeCalls_.add(call);
+    // Logged as it came, with what it was answered.
+    HttpCall received = call;
+    HttpReply reply = answerRoute(call);
+    const std::string answered = std::to_string(reply.status) + " " + (reply.file ? reply.file->path : reply.body);
+    received.answerDigest = std::hash<std::string>{}(answered);
+    routeCalls_.add(std::move(received));
+    return reply;
+}
+
+// Under mu_.
+HttpReply BackendServer::answerRoute(HttpCall& call) {
     // Every text the route sees is one it may keep or show, its path (what
     // follows a wildcard, and the line printed) included.
     auto refusal = RequestTexts::undeclared(call.path, "地址");

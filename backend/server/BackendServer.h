@@ -147,6 +147,7 @@ private:
     HttpReply serveHttp(IncomingRequest& req);
     HttpReply serveService(int index, ReceivedRequest request);
     HttpReply serveRoute(HttpCall call);
+    HttpReply answerRoute(HttpCall& call);
     bool routeExists(const std::string& method, const std::string& path) const;
     int serviceIndexOf(const std::string& prefix) const;
     // The service a request to method and path goes to, or -1 for a route.

@@ -50,6 +50,8 @@ struct ReceivedRequest {
     std::string rejection;
     // Rows of the store its answer changed (0 for a read).
     std::int64_t changedRows = 0;
+    // The answer's text, hashed: the same request answered alike read the same data.
+    std::uint64_t answerDigest = 0;
 
     // "op_type" of the data when it reads as an integer.
     std::optional<std::int64_t> opType() const;
@@ -66,6 +68,8 @@ struct HttpCall {
     std::vector<std::pair<std::string, std::string>> form;     // URL-encoded or multipart fields
     std::optional<FilePart> file;
     bool multipart = false;
+    // The answer's status and body, hashed (a file sent from the disk by its place).
+    std::uint64_t answerDigest = 0;
 
     // First value of a query parameter, form field or header (name case-blind).
     std::string queryValue(const std::string& name) const;

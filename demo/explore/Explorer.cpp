@@ -1,6 +1,5 @@
 #include "demo/explore/Explorer.h"
 
-#include <cmath>
 #include <filesystem>
 #include <map>
 #include <fstream>
@@ -9,15 +8,14 @@
 #include <sstream>
 
 #include "backend/server/BackendServer.h"
-#include "kit/foundation/Bundle.h"
 #include "kit/foundation/FileIO.h"
 #include "kit/foundation/Plist.h"
-#include "kit/foundation/Sandbox.h"
 #include "kit/foundation/TemporaryFolder.h"
 #include "kit/foundation/UserDefaults.h"
 #include "kit/testing/Driver.h"
 #include "kit/testing/Query.h"
 #include "kit/ui/View.h"
+#include "demo/explore/DefaultsKept.h"
 #include "demo/explore/ScreenState.h"
 
 namespace client::explore {
@@ -34,33 +32,15 @@ std::string sourceRoot() { return backend::BackendServer::sourceRoot(); }
 
 std::string albumOf(const std::string& home) { return (std::filesystem::path(home) / "album").string(); }
 
-// The preferences file keeps a date to the second, as the platform's does.
-bool keptAlike(const kit::Value& set, const kit::Value& kept) {
-    if (set.isDate() && kept.isDate()) return std::floor(set.date().seconds) == std::floor(kept.date().seconds);
-    if (set.isDict() && kept.isDict()) {
-        if (set.dict_().size() != kept.dict_().size()) return false;
-        for (const auto& [key, value] : set.dict_()) {
-            if (!keptAlike(value, kept[std::string(key)])) return false;
-        }
-        return true;
-    }
-    if (set.isArray() && kept.isArray()) {
-        if (set.arr().size() != kept.arr().size()) return false;
-        for (std::size_t i = 0; i < set.arr().size(); ++i) {
-            if (!keptAlike(set.arr()[i], kept.arr()[i])) return false;
-        }
-        return true;
-    }
-    return set == kept;
-}
-
 }  // namespace
 
 Explorer::Explorer(Options options, std::ostream& out)
     : options_(std::move(options)),
       out_(out),
       log_(out),
-      judge_(ScreenJudge::readKnownChecks(sourceRoot() + "/tests/demo/screen-check-known.txt")) {}
+      judge_(ScreenJudge::readKnownChecks(sourceRoot() + "/tests/demo/screen-check-known.txt")) {
+    for (const auto& [screen, why] : classesWithWhy("arrival-only.txt")) options_.walk.notWalked.insert(screen);
+}
 
 Explorer::~Explorer() = default;
 
@@ -69,6 +49,7 @@ DemoShell& Explorer::launch(const std::string& home) {
     DemoShell::Options o;
     o.home = home;
     o.screen = options_.screen;
+    o.showScreen = false;
     shell_ = std::make_unique<DemoShell>(o);
     if (!shell_->start()) {
         out_ << "cannot start the app: " << shell_->error() << std::endl;
@@ -134,6 +115,8 @@ Path Explorer::signIn(const std::string& account, const std::string& home) {
     if (account == "10086") {
         step("type 请输入手机号 = 13800138000");
         step("type 请输入密码 = demo1234");
+        // A small screen slides the form above the keyboard: the button takes touches once it rests.
+        step(Walk::kSettle);
         return closeTwice("登录", path);
     }
     step("tap 注册");
@@ -149,6 +132,7 @@ Path Explorer::signIn(const std::string& account, const std::string& home) {
     step("tap 下一步");
     step(Walk::kSettle);
     step(std::string("type 请设置密码（6-23位） = ") + kNewPassword);
+    step(Walk::kSettle);
     return closeTwice("完成注册", path);
 }
 
@@ -156,10 +140,8 @@ void Explorer::checkDefaultsKept(const Walk& walk, const std::string& prefsFile)
     const kit::Value set = kit::UserDefaults::standard().dictionaryRepresentation();
     const std::string screen = ScreenState::className(shell().driver());
     shell_.reset();
-    const kit::Value kept = kit::plist::readDict(prefsFile);
-    for (const auto& [key, value] : set.dict_()) {
-        if (keptAlike(value, kept[std::string(key)])) continue;
-        const auto by = walk.defaultsSetBy().find(std::string(key));
+    for (const auto& key : DefaultsKept::lost(set, kit::plist::readDict(prefsFile))) {
+        const auto by = walk.defaultsSetBy().find(key);
         Path path = by == walk.defaultsSetBy().end() ? walk.prefix() : by->second;
         path.push_back("# quit, then start the demo again with the same --home: \"" + std::string(key) +
                        "\" reads as before the set");
@@ -181,7 +163,7 @@ void Explorer::explore(const std::string& account) {
     out_ << "# " << account << (account == "visitor" ? "" : " signed in") << ", home " << home << std::endl;
     launch(home);
     const Path prefix = signIn(account, home);
-    const std::string prefsFile = kit::Sandbox::preferences() + "/" + kit::Bundle::main().bundleIdentifier + ".plist";
+    const std::string prefsFile = DefaultsKept::file();
     auto current = [this]() -> DemoShell& { return *shell_; };
     auto relaunch = [this, home]() -> DemoShell& { return launch(home); };
 
@@ -198,11 +180,22 @@ void Explorer::explore(const std::string& account) {
         replay.actions = false;
         const Path prefix{"# a launch in the kept home of the one before (vantrel_demo --home DIR again)", kLaunch};
         again.push_back(std::make_unique<Walk>(current, relaunch, log_, judge_, prefix, replay));
-        again.back()->compare(earlier->arrivals(), earlier->looks(),
+        again.back()->compare(earlier->arrivals(), *earlier,
                               i == 0 ? "the launch in a fresh home" : "the launch before in this home");
         earlier = again.back().get();
     }
     shell_.reset();
+}
+
+std::map<std::string, std::string> Explorer::classesWithWhy(const std::string& file) {
+    std::map<std::string, std::string> why;
+    std::istringstream lines(kit::file::read(sourceRoot() + "/demo/explore/" + file).value_or(""));
+    for (std::string line; std::getline(lines, line);) {
+        const auto tab = line.find('\t');
+        if (line.empty() || line[0] == '#' || tab == std::string::npos) continue;
+        why[line.substr(0, tab)] = line.substr(tab + 1);
+    }
+    return why;
 }
 
 void Explorer::listUnreached() {
@@ -224,13 +217,7 @@ void Explorer::listUnreached() {
     for (const auto& screen : log_.screenClasses()) {
         for (auto b = base.find(screen); b != base.end(); b = base.find(b->second)) reachedClasses.insert(b->second);
     }
-    std::map<std::string, std::string> why;
-    std::istringstream reasons(kit::file::read(sourceRoot() + "/demo/explore/unreached.txt").value_or(""));
-    for (std::string line; std::getline(reasons, line);) {
-        const auto tab = line.find('\t');
-        if (line.empty() || line[0] == '#' || tab == std::string::npos) continue;
-        why[line.substr(0, tab)] = line.substr(tab + 1);
-    }
+    const auto why = classesWithWhy("unreached.txt");
     int reached = 0;
     for (const auto& screen : all) {
         if (reachedClasses.count(screen)) {

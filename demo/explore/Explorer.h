@@ -8,6 +8,7 @@
 // of the client it never reached, with why.
 
 #include <iosfwd>
+#include <map>
 #include <memory>
 #include <set>
 #include <string>
@@ -51,6 +52,9 @@ private:
     // The defaults the launch set, compared with what the home keeps once it is gone.
     void checkDefaultsKept(const Walk& walk, const std::string& prefsFile);
     void listUnreached();
+    // A file of demo/explore/ listing screen classes, one a line with why
+    // after a tab.
+    static std::map<std::string, std::string> classesWithWhy(const std::string& file);
     DemoShell& shell() { return *shell_; }
 
     Options options_;

@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <functional>
 #include <map>
+#include <regex>
 #include <set>
 
 #include "demo/explore/ExploreLog.h"
@@ -31,10 +33,27 @@ using kit::View;
 
 // Rows of a list sampled: the first, one in the middle and the last in sight.
 constexpr std::size_t kRowSamples = 3;
+// Rows made otherwise than those sampled, at most.
+constexpr std::size_t kOddRows = 3;
 // A list of a few cells named by a word or two is a menu: each cell leads
 // somewhere of its own.
 constexpr std::size_t kMenuCells = 16;
 constexpr std::size_t kMenuWordBytes = 18;
+
+// How a row is made: its class and the classes of what it shows, in order.
+std::string makeOf(const View& row) {
+    std::string out(row.className());
+    std::function<void(const View&)> add = [&](const View& v) {
+        for (const auto& sub : v.subviews()) {
+            if (sub->hidden) continue;
+            out += ' ';
+            out += sub->className();
+            add(*sub);
+        }
+    };
+    add(row);
+    return out;
+}
 
 // The first text inside a view, in subview order.
 std::string firstText(const View& v) {
@@ -123,6 +142,20 @@ std::vector<std::string> Element::commented() const {
     return {"# " + what, command()};
 }
 
+std::string Element::identity(const std::string& what) {
+    static const std::regex frame(R"( ?\(-?[\d.]+,-?[\d.]+ [\d.]+x[\d.]+\))");
+    static const std::regex place(R"(^row \d+ of \d+ in sight: )");
+    return std::regex_replace(std::regex_replace(what, place, ""), frame, "");
+}
+
+std::optional<Element> ScreenElements::find(kit::testing::Driver& driver, const std::string& what) {
+    const std::string wanted = Element::identity(what);
+    for (auto& e : of(driver)) {
+        if (Element::identity(e.what) == wanted) return std::move(e);
+    }
+    return std::nullopt;
+}
+
 std::vector<Element> ScreenElements::of(kit::testing::Driver& driver) {
     driver.settle();
     const auto& window = driver.window();
@@ -188,8 +221,15 @@ std::vector<Element> ScreenElements::of(kit::testing::Driver& driver) {
         } else {
             if (inSight.size() > 2) picks.push_back(inSight.size() / 2);
             if (inSight.size() > 1) picks.push_back(inSight.size() - 1);
+            // A row made otherwise than its neighbours (an entrance among
+            // plates) may lead elsewhere: one of each make.
+            std::set<std::string> makes;
+            for (std::size_t i : picks) makes.insert(makeOf(*inSight[i].first));
+            for (std::size_t i = 0; i < inSight.size() && picks.size() < kRowSamples + kOddRows; ++i) {
+                if (makes.insert(makeOf(*inSight[i].first)).second) picks.push_back(i);
+            }
         }
-        for (std::size_t i = 0; i < picks.size() && (menu || i < kRowSamples); ++i) {
+        for (std::size_t i = 0; i < picks.size() && (menu || i < kRowSamples + kOddRows); ++i) {
             const auto& [row, p] = inSight[picks[i]];
             char what[96];
             std::snprintf(what, sizeof what, "row %zu of %zu in sight: ", picks[i] + 1, inSight.size());

@@ -6,6 +6,7 @@
 // middle and the last of those in sight for rows and cells, the first for
 // the rest.
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -27,11 +28,16 @@ struct Element {
     std::string command() const;
     // The same, with what it is as a comment before it.
     std::vector<std::string> commented() const;
+    // What it is wherever it stands: `what` without frames and places in sight.
+    static std::string identity(const std::string& what);
 };
 
 class ScreenElements {
 public:
     static std::vector<Element> of(kit::testing::Driver& driver);
+    // The element on the screen now that is the one named `what` when it was
+    // found, wherever it stands now.
+    static std::optional<Element> find(kit::testing::Driver& driver, const std::string& what);
 };
 
 }  // namespace client::explore

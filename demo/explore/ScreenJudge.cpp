@@ -68,12 +68,24 @@ std::set<std::string> ScreenJudge::readKnownChecks(const std::string& file) {
     return known;
 }
 
+bool ScreenJudge::known(const std::string& key) const {
+    if (known_.count(key)) return true;
+    // A line ending in "*" stands for every text that begins as it does (the
+    // walk's own long text, as each way of typing leaves it).
+    for (const auto& line : known_) {
+        if (line.size() > 1 && line.back() == '*' && key.compare(0, line.size() - 1, line, 0, line.size() - 1) == 0) {
+            return true;
+        }
+    }
+    return false;
+}
+
 std::vector<Breach> ScreenJudge::screenCheck(kit::testing::Driver& driver) const {
     driver.settle();
     const auto& window = driver.window();
     std::vector<Breach> out;
     for (const auto& f : kit::render::ScreenCheck::run(window, kit::testing::ScreenTree::accountsFor(window))) {
-        if (!known_.count(keyOf(f))) out.push_back({"screen check", f.line()});
+        if (!known(keyOf(f))) out.push_back({"screen check", f.line()});
     }
     return out;
 }

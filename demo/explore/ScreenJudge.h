@@ -24,7 +24,8 @@ struct Breach {
 class ScreenJudge {
 public:
     // knownChecks: the screen check's reviewed findings, one key a line
-    // (kind, screen and view separated by tabs, digits as "#").
+    // (kind, screen and view separated by tabs, digits as "#"); a key ending
+    // in "*" takes every view that begins with what comes before it.
     explicit ScreenJudge(std::set<std::string> knownChecks);
     static std::set<std::string> readKnownChecks(const std::string& file);
 
@@ -44,6 +45,7 @@ public:
     static std::vector<Breach> failures(const Mark& since);
 
 private:
+    bool known(const std::string& key) const;
     std::set<std::string> known_;
 };
 

@@ -1,10 +1,12 @@
 #include "demo/explore/Walk.h"
 
+#include <cstdio>
 #include <iostream>
 #include <sstream>
 
 #include "backend/server/BackendServer.h"
 #include "demo/DemoShell.h"
+#include "demo/explore/DefaultsKept.h"
 #include "demo/explore/ExploreLog.h"
 #include "demo/explore/ScreenState.h"
 #include "kit/foundation/Json.h"
@@ -27,7 +29,40 @@ Path plus(Path path, const std::vector<std::string>& more) {
     return path;
 }
 
+// What the window shows, counts and times aside: every view in sight, where
+// it stands and what it says.
+std::string scene(const kit::testing::Driver& driver) {
+    std::string out;
+    for (const auto& v : driver.findIf([](kit::View&) { return true; })) {
+        const kit::Rect f = v->frameInWindow();
+        char where[64];
+        std::snprintf(where, sizeof where, " %.0f,%.0f %.0fx%.0f ", f.x, f.y, f.width, f.height);
+        out += std::string(v->className()) + where + ExploreLog::withoutDigits(kit::testing::shownText(*v)) + "\n";
+    }
+    return out;
+}
+
+// The first words a view shows, to tell one pop-up from another.
+std::string firstWords(const kit::View& v) {
+    constexpr std::size_t kBytes = 24;
+    std::string own = kit::testing::shownText(v);
+    if (!own.empty()) return ExploreLog::withoutDigits(own.substr(0, kBytes));
+    for (const auto& sub : v.subviews()) {
+        if (sub->hidden) continue;
+        std::string t = firstWords(*sub);
+        if (!t.empty()) return t;
+    }
+    return {};
+}
+
 }  // namespace
+
+void Walk::queueCover(const Node& node, const std::string& key, const kit::Rect& where, const Path& path,
+                      std::deque<Node>& queue, std::set<std::string>& queued, const std::set<std::string>& opened) {
+    if (!node.key.empty() && node.key.find_first_of("+!") != std::string::npos) return;
+    if (opened.count(key) || !queued.insert(key).second) return;
+    queue.push_back({path, node.screen, node.depth, key, where});
+}
 
 Walk::Walk(std::function<DemoShell&()> shell, std::function<DemoShell&()> relaunch, ExploreLog& log,
            const ScreenJudge& judge, Path prefix, Options options)
@@ -88,6 +123,16 @@ void Walk::noteReached(const Path& path) {
     for (const auto& screen : ScreenState::shownControllers(d)) log_.reached(screen, path);
 }
 
+void Walk::noteLook(const Path& path, const Answers& answered) {
+    looks_[keyOf(path)] = ScreenState::look(shell().driver());
+    answers_[keyOf(path)] = answered;
+}
+
+void Walk::clearRequests() {
+    answered_.add(Answers::logged(shell().backend()));
+    shell().backend().clearRequests();
+}
+
 void Walk::noteDefaults(const Path& path) {
     const std::string now = kit::json::write(kit::UserDefaults::standard().dictionaryRepresentation()).value_or("");
     if (now == defaultsSeen_) return;
@@ -99,6 +144,11 @@ void Walk::noteDefaults(const Path& path) {
         }
     }
     defaultsSeen_ = now;
+    // Kept soon after the change, without being asked: the app gone now keeps it.
+    for (const auto& key : DefaultsKept::lostNow()) {
+        report("not kept", "the default \"" + key + "\" set by this step is not in the preferences file a second later",
+               plus(path, {"# quit, then start the demo again with the same --home: \"" + key + "\" reads as before"}));
+    }
 }
 
 bool Walk::toTabRoot(const std::string& tab) {
@@ -118,18 +168,63 @@ bool Walk::toTabRoot(const std::string& tab) {
     return false;
 }
 
-bool Walk::goTo(const Node& node) {
+bool Walk::goTo(const Node& node) { return follow(node, false) || follow(node, true); }
+
+bool Walk::follow(const Node& node, bool findMoved) {
     const std::string tab = node.path.empty() ? std::string("tab 0") : node.path.front();
     if (!toTabRoot(tab)) {
-        relaunch_();
+        restart();
         if (!toTabRoot(tab)) return false;
     }
+    // A tab's first screen keeps where it was scrolled to; the path starts
+    // where a fresh launch shows it.
+    run("scroll top");
+    // It keeps the page a tap turned it to as well: a fresh launch shows its first.
+    if (!backToFirstPage(tab)) {
+        restart();
+        if (!toTabRoot(tab)) return false;
+        // What the home kept (a filter chosen) shows from now on.
+        rootWords_[tab] = ScreenState::wordsInSight(shell().driver());
+    }
+    clearRequests();
     for (std::size_t i = 1; i < node.path.size(); ++i) {
         const auto& c = node.path[i];
         if (c.empty() || c[0] == '#') continue;
-        if (!run(c)) return false;
+        std::string command = c;
+        if (findMoved && c.rfind("tapat ", 0) == 0 && node.path[i - 1].rfind("# ", 0) == 0) {
+            if (auto moved = ScreenElements::find(shell().driver(), node.path[i - 1].substr(2))) command = moved->command();
+        }
+        if (!run(command)) return false;
     }
     return ScreenState::className(shell().driver()) == node.screen;
+}
+
+void Walk::restart() {
+    if (options_.verbose) std::cerr << "  (the app started again in its home)" << std::endl;
+    relaunch_();
+}
+
+bool Walk::onFirstPage(const std::string& tab) {
+    const auto first = rootWords_.find(tab);
+    return first == rootWords_.end() || !ScreenState::turnedPage(first->second, ScreenState::wordsInSight(shell().driver()));
+}
+
+bool Walk::backToFirstPage(const std::string& tab) {
+    const auto turners = pageTurners_.find(tab);
+    if (turners == pageTurners_.end() || onFirstPage(tab)) return true;
+    // The first page's button stands beside the ones that turned to others,
+    // named as they are.
+    const auto named = [](const Element& e) { return e.what.find('"') != std::string::npos; };
+    for (const auto& e : ScreenElements::of(shell().driver())) {
+        bool beside = false;
+        for (const auto& t : turners->second) beside = beside || (e.at.y == t.at.y && e.at.x != t.at.x && named(t));
+        if (!beside || !named(e)) continue;
+        run(e.command());
+        run(kSettle);
+        if (!ScreenState::atTabRoot(shell().driver())) return false;
+        if (onFirstPage(tab)) return true;
+    }
+    return onFirstPage(tab);
 }
 
 void Walk::judgeArrival(const Path& path, bool failuresToo, const ScreenJudge::Mark& since) {
@@ -151,21 +246,26 @@ void Walk::fromTab(int tab, std::set<std::string>& opened) {
     const Path start{"tab " + std::to_string(tab), kSettle};
     const auto mark = ScreenJudge::mark();
     if (!toTabRoot(start.front())) {
-        relaunch_();
+        restart();
         if (!toTabRoot(start.front())) return;
     }
     run(kSettle);
+    rootWords_[start.front()] = ScreenState::wordsInSight(shell().driver());
     const std::string root = ScreenState::className(shell().driver());
     noteReached(start);
     arrivals_.push_back(start);
-    looks_[keyOf(start)] = ScreenState::look(shell().driver());
+    // A tab's first screen asked for its lists at the launch.
+    Answers launch = answered_;
+    launch.add(Answers::logged(shell().backend()));
+    noteLook(start, launch);
     judgeArrival(start, true, mark);
-    queue.push_back({start, root, 0, {}});
+    queue.push_back({start, root, 0, {}, {}});
     queued.insert(root);
     while (!queue.empty()) {
         Node node = std::move(queue.front());
         queue.pop_front();
-        if (!opened.insert(node.name()).second) continue;
+        if (!opened.insert(node.name()).second || options_.notWalked.count(node.screen)) continue;
+        if (options_.verbose) std::cerr << "expand " << node.name() << " via " << keyOf(node.path) << std::endl;
         expand(node, queue, queued, opened);
     }
 }
@@ -178,12 +278,13 @@ void Walk::expand(const Node& node, std::deque<Node>& queue, std::set<std::strin
     std::vector<std::pair<bool, Element>> taps;
     std::set<std::string> kinds;
     for (auto& e : elements) {
+        if (node.cover && !node.cover->contains(e.at)) continue;
         if (e.kind != "row") kinds.insert(e.kind);
         taps.push_back({false, std::move(e)});
     }
     // To the end of its list and back: the end is drawn, no counter past it.
-    const Node bottom{plus(node.path, {"scroll bottom", kSettle}), node.screen, node.depth, node.key};
-    if (run("scroll bottom")) {
+    const Node bottom{plus(node.path, {"scroll bottom", kSettle}), node.screen, node.depth, node.key, node.cover};
+    if (!node.cover && run("scroll bottom")) {
         log_.tapped();
         run(kSettle);
         for (const auto& b : ScreenJudge::counters(shell().driver())) report(b.kind, b.detail, bottom.path);
@@ -219,8 +320,8 @@ void Walk::expand(const Node& node, std::deque<Node>& queue, std::set<std::strin
             atBottom = scrolled;
         }
         const Node& from = scrolled ? bottom : node;
-        dirty = tapOnce(typed ? Node{plus(from.path, typing), from.screen, from.depth, from.key} : from, e, queue, queued,
-                        opened, typed);
+        dirty = tapOnce(typed ? Node{plus(from.path, typing), from.screen, from.depth, from.key, from.cover} : from, e,
+                        queue, queued, opened, typed);
     }
 }
 
@@ -233,8 +334,10 @@ bool Walk::tapOnce(const Node& node, const Element& e, std::deque<Node>& queue, 
     const std::string lookBefore = ScreenState::look(d);
     const auto textsBefore = ScreenState::textsInSight(d);
     const auto wordsBefore = ScreenState::wordsInSight(d);
+    const std::string sceneBefore = scene(d);
     const auto mark = ScreenJudge::mark();
-    shell().backend().clearRequests();
+    const bool hadAlert = d.alert() != nullptr;
+    clearRequests();
     const Path path = plus(node.path, plus(e.commented(), {kSettle}));
     run(e.command());
     run(kSettle);
@@ -251,10 +354,10 @@ bool Walk::tapOnce(const Node& node, const Element& e, std::deque<Node>& queue, 
     if (once.depth > depth) {
         noteReached(path);
         arrivals_.push_back(path);
-        looks_[keyOf(path)] = ScreenState::look(after);
+        noteLook(path, Answers::logged(shell().backend()));
         judgeArrival(path, false, mark);
         if (!opened.count(once.screen) && !queued.count(once.screen) && node.depth + 1 <= options_.maxDepth) {
-            queue.push_back({path, once.screen, node.depth + 1, {}});
+            queue.push_back({path, once.screen, node.depth + 1, {}, {}});
             queued.insert(once.screen);
         }
         // Leaving it: `back` leads to the screen it came from, as it was.
@@ -278,16 +381,26 @@ bool Walk::tapOnce(const Node& node, const Element& e, std::deque<Node>& queue, 
         // The tap turned the screen to another page of its own (a segment, a
         // tab inside it): that page is walked as a screen of its own.
         const std::string key = once.screen + "@" + ExploreLog::withoutDigits(e.what.substr(0, e.what.find(" (")));
+        if (depth == 0) pageTurners_[node.path.front()].push_back(e);
         if (!opened.count(key) && !queued.count(key)) {
-            queue.push_back({path, once.screen, node.depth, key});
+            queue.push_back({path, once.screen, node.depth, key, {}});
             queued.insert(key);
         }
+    } else if (auto alert = after.alert(); alert && !hadAlert && once.depth == depth && after.visibleController() == screen) {
+        // An alert asks: each of its answers is taken as a node of its own.
+        queueCover(node, std::string(screen->className()) + "!" + alert->title(), alert->frameInWindow(), path, queue,
+                   queued, opened);
     } else if (const kit::View* box = ScreenState::laidOver(after, textsBefore);
                once.depth == depth && after.visibleController() == screen && !after.alert() &&
                (ScreenState::layers(after) > layers || box)) {
         // Something now lies over the screen: it shows something, and `back`
         // closes it first when it is a pop-up or a menu.
         const bool popUp = ScreenState::layers(after) > layers;
+        // What it offers is walked as a node of its own: its elements tapped,
+        // its field typed into and its send button pressed.
+        const kit::View& laid = popUp ? *ScreenState::covers(after).back() : *box;
+        queueCover(node, std::string(screen->className()) + "+" + std::string(laid.className()) + " " + firstWords(laid),
+                   laid.frameInWindow(), path, queue, queued, opened);
         // A small pop-up leaves the back button to the finger, and the screen goes.
         const bool closesFirst = (popUp && ScreenState::coversScreens(after)) || (box && ScreenState::menu(*box));
         if (popUp) {
@@ -303,7 +416,12 @@ bool Walk::tapOnce(const Node& node, const Element& e, std::deque<Node>& queue, 
             report("cannot leave", "back does not close what the tap laid over the screen", plus(path, {"back", kSettle}));
         }
     }
-    if (!options_.actions || (sent.kinds.empty() && once.depth == depth)) return changed;
+    // Whatever the tap left changed (a page turned, a mark set, a panel
+    // laid over) is taken away by going the way again before the next tap.
+    changed = changed || scene(shell().driver()) != sceneBefore;
+    // Two quick taps can only differ from one where one changed what the
+    // service keeps or opened a screen.
+    if (!options_.actions || (sent.changing.empty() && once.depth == depth)) return changed;
     tapTwice(node, e, once, sent);
     if (once.depth > depth && !queued.count("back:" + once.screen)) {
         queued.insert("back:" + once.screen);
@@ -326,9 +444,10 @@ Walk::Outcome Walk::tapsBeforeAnswers(const Element& e, int taps) {
 
 bool Walk::goToElement(const Node& node, const Element& e) {
     if (!goTo(node)) return false;
-    // A list that has grown or moved since puts another row under the
-    // finger.  A button may say what its last tap changed (已签到).
-    if (e.kind != "row") return true;
+    // A list that has grown or moved since puts another row (or another
+    // row's label) under the finger.  A button may say what its last tap
+    // changed (已签到).
+    if (e.kind != "row" && e.kind.rfind("in rows of ", 0) != 0) return true;
     for (const auto& now : ScreenElements::of(shell().driver())) {
         if (now.what == e.what && now.at.x == e.at.x && now.at.y == e.at.y) return true;
     }
@@ -342,7 +461,7 @@ void Walk::tapTwice(const Node& node, const Element& e, const Outcome& answered,
     const int depth = ScreenState::depth(shell().driver());
     const Outcome once = tapsBeforeAnswers(e, 1);
     if (!goToElement(node, e)) return;
-    shell().backend().clearRequests();
+    clearRequests();
     // Both taps land before any answer comes, as two quick taps of a finger.
     tapsBeforeAnswers(e, 2);
     const Path path = plus(node.path, {"# " + e.what + ", twice before any answer", e.command(), e.command(), kSettle});
@@ -415,20 +534,28 @@ void Walk::backDuringChanges(const Node& node, const Element& e, const Outcome& 
     }
 }
 
-void Walk::compare(const std::vector<Path>& paths, const std::map<std::string, std::string>& earlier,
-                   const std::string& earlierName) {
+void Walk::compare(const std::vector<Path>& paths, const Walk& earlier, const std::string& earlierName) {
     std::set<std::string> done;
     for (const auto& path : paths) {
         const std::string key = keyOf(path);
-        const auto was = earlier.find(key);
-        if (was == earlier.end() || !done.insert(key).second) continue;
+        const auto was = earlier.looks().find(key);
+        if (was == earlier.looks().end() || !done.insert(key).second) continue;
         const std::string screen = was->second.substr(0, was->second.find(" |"));
-        if (!goTo(Node{path, screen, 0, {}})) continue;
+        if (!goTo(Node{path, screen, 0, {}, {}})) continue;
         log_.tapped();
         const std::string now = ScreenState::look(shell().driver());
+        // This launch's answers, its first lists' at the launch among them.
+        Answers answered = answered_;
+        answered.add(Answers::logged(shell().backend()));
         arrivals_.push_back(path);
-        looks_[key] = now;
+        noteLook(path, answered);
+        const auto then = earlier.answers().find(key);
+        const std::string changed = then == earlier.answers().end() ? std::string() : then->second.changedIn(answered);
         if (ScreenState::drawnDifferently(was->second, now)) {
+            if (!changed.empty()) {
+                if (options_.verbose) std::cerr << "  (" << now << ": the stand-in answered " << changed << " otherwise)" << std::endl;
+                continue;
+            }
             report("differs from " + earlierName, "then: " + was->second + "; now: " + now, path);
         }
     }

@@ -7,17 +7,22 @@
 // leaves with `back`, once at rest, once during its arrival and once during
 // its leaving, with a touch on the screen beneath.  What it sees is judged
 // (ScreenJudge) and every breach is logged with the demo commands that lead
-// there.
+// there.  A page a tap turns the screen to, and what a tap lays over it (a
+// pop-up, a sheet, a menu, a composer, an alert), are walked as nodes of
+// their own.
 
 #include <deque>
 #include <functional>
 #include <map>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "demo/explore/Answers.h"
 #include "demo/explore/ScreenElements.h"
 #include "demo/explore/ScreenJudge.h"
+#include "kit/ui/Geometry.h"
 
 namespace backend {
 struct ReceivedRequest;
@@ -44,6 +49,8 @@ public:
         bool actions = true;
         // Every command and the screen it left, to standard error.
         bool verbose = false;
+        // Screen classes judged where they are reached but not walked through.
+        std::set<std::string> notWalked;
     };
     // prefix: the commands of this launch before the walk (signing in), for
     // the scripts of findings.  relaunch: starts the app again in the same
@@ -55,13 +62,15 @@ public:
     // tapped through again (they are still judged when reached).
     void fromTab(int tab, std::set<std::string>& opened);
     // Takes each path again, in order, and reports a screen whose look is not
-    // the one `earlier` recorded for the path.
-    void compare(const std::vector<Path>& paths, const std::map<std::string, std::string>& earlier,
-                 const std::string& earlierName);
+    // the one `earlier` recorded for the path, unless the stand-in answered
+    // the requests both made otherwise (the data changed on the way).
+    void compare(const std::vector<Path>& paths, const Walk& earlier, const std::string& earlierName);
 
     // Every way to a screen taken, in order, and what each showed on arrival.
     const std::vector<Path>& arrivals() const { return arrivals_; }
     const std::map<std::string, std::string>& looks() const { return looks_; }
+    // What the stand-in answered on the way to each look.
+    const std::map<std::string, Answers>& answers() const { return answers_; }
     // Where each key of the user defaults was last changed.
     const std::map<std::string, Path>& defaultsSetBy() const { return defaultsSetBy_; }
     static std::string keyOf(const Path& path);
@@ -72,8 +81,12 @@ private:
         Path path;
         std::string screen;
         int depth = 0;
-        // The screen's class, or with "@" the page a tap on it turned to.
+        // The screen's class, or with "@" the page a tap on it turned to, or
+        // with "+" what a tap laid over it.
         std::string key;
+        // What the tap laid over the screen, where its elements are: only
+        // those are tapped on this node.
+        std::optional<kit::Rect> cover;
         const std::string& name() const { return key.empty() ? screen : key; }
     };
     // What one tap sent, by kind, and the kinds that changed what the service keeps.
@@ -91,8 +104,18 @@ private:
     // Back to a tab's first screen (with nothing over it), then the path; false
     // when it does not lead to its screen.
     bool goTo(const Node& node);
+    // The path taken once: a tap's element looked for by what it is where
+    // it no longer stands where it was found (a header grown since).
+    bool follow(const Node& node, bool findMoved);
     // goTo(), and a row is where it was found, as it was.
     bool goToElement(const Node& node, const Element& e);
+    // Starts the app again in its home.
+    void restart();
+    // The tab's first screen shows the page it showed when the walk began.
+    bool onFirstPage(const std::string& tab);
+    // Turns it back there with a button beside those that turned it away;
+    // false when none does.
+    bool backToFirstPage(const std::string& tab);
     // On a tab's first screen with nothing over it, the tab chosen ("tab N").
     bool toTabRoot(const std::string& tab);
     void expand(const Node& node, std::deque<Node>& queue, std::set<std::string>& queued, std::set<std::string>& opened);
@@ -103,11 +126,20 @@ private:
     void tapTwice(const Node& node, const Element& e, const Outcome& answered, const Sent& sent);
     // Taps the element `taps` times before any answer comes, then lets them come.
     Outcome tapsBeforeAnswers(const Element& e, int taps);
+    // Queues what a tap laid over the node's screen (a pop-up, a sheet, a
+    // menu, an alert) as a node of its own, once per key; not what a tap on
+    // such a node lays in turn.
+    void queueCover(const Node& node, const std::string& key, const kit::Rect& where, const Path& path,
+                    std::deque<Node>& queue, std::set<std::string>& queued, const std::set<std::string>& opened);
     void backDuringChanges(const Node& node, const Element& e, const Outcome& opened);
     void judgeArrival(const Path& path, bool failuresToo, const ScreenJudge::Mark& since);
     void report(const std::string& kind, const std::string& detail, const Path& path);
     void noteDefaults(const Path& path);
     void noteReached(const Path& path);
+    // The look of the screen a path led to, and the answers on the way.
+    void noteLook(const Path& path, const Answers& answered);
+    // Clears the back end's log, keeping its answers in this launch's.
+    void clearRequests();
     static std::string kindOf(const backend::ReceivedRequest& r);
     std::map<std::string, int> requestsByKind();
     // The kinds of the requests logged that changed the service's store.
@@ -122,8 +154,15 @@ private:
     Options options_;
     std::vector<Path> arrivals_;
     std::map<std::string, std::string> looks_;
+    std::map<std::string, Answers> answers_;
+    // Every answer of this launch, the latest for each request.
+    Answers answered_;
     std::set<std::string> screenChecked_;
     std::map<std::string, Path> defaultsSetBy_;
+    // What each tab's first screen showed when its walk began ("tab N"), and
+    // the elements that turned it to another page of its own.
+    std::map<std::string, std::set<std::string>> rootWords_;
+    std::map<std::string, std::vector<Element>> pageTurners_;
     std::string defaultsSeen_;
 };
 

@@ -14,6 +14,7 @@
 #include <sstream>
 #include <string>
 
+#include "demo/ScreenSize.h"
 #include "demo/explore/Explorer.h"
 #include "kit/foundation/Environment.h"
 
@@ -24,15 +25,6 @@ int usage() {
                  "usage: vantrel_explore [--size WxH] [--home DIR] [--tabs 0123] [--accounts visitor,10086,new] "
                  "[--depth N] [--relaunches N]\n");
     return 2;
-}
-
-bool parseSize(const std::string& s, kit::Size& size) {
-    double w = 0, h = 0;
-    char x = 0, extra = 0;
-    if (std::sscanf(s.c_str(), "%lf%c%lf%c", &w, &x, &h, &extra) != 3 || x != 'x') return false;
-    if (!(w >= 200 && w <= 2000 && h >= 200 && h <= 4000)) return false;
-    size = {w, h};
-    return true;
 }
 
 bool parseCount(const std::string& s, int& n, int most) {
@@ -57,7 +49,9 @@ int main(int argc, char** argv) {
         if (i + 1 >= argc) return usage();
         const std::string value = argv[++i];
         if (arg == "--size") {
-            if (!parseSize(value, options.screen)) return usage();
+            const auto size = client::parseScreenSize(value);
+            if (!size) return usage();
+            options.screen = *size;
         } else if (arg == "--home") {
             options.home = value;
         } else if (arg == "--tabs") {

@@ -93,7 +93,8 @@ bool showsSomething(const View* v) {
 std::optional<Rect> textInk(const View* v) {
     Rect local;
     if (auto l = viewAs<Label>(v)) {
-        if (l->text().empty()) return std::nullopt;
+        // A plain text in no colour leaves no ink (a name kept only for finding the view).
+        if (l->text().empty() || (!l->hasAttributedText() && l->textColor.a < 0.01)) return std::nullopt;
         const Rect box = l->textRectForBounds(l->bounds(), l->numberOfLines);
         const auto layout = l->textLayout();
         if (layout.lines.empty()) return std::nullopt;

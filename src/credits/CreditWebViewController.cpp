@@ -77,7 +77,8 @@ std::shared_ptr<CreditWebViewController> CreditWebViewController::firstMallPage(
 
 void CreditWebViewController::viewDidLoad() {
     auto& state = CreditMallState::current();
-    if (state.stack.expired() && !state.presented) {
+    auto stack = state.stack.lock();
+    if (!state.presented && (!stack || firstMallPage(*stack).get() == this)) {
         state.stack = navigationController();
         observeNavigationWords();
     }
@@ -179,7 +180,12 @@ void CreditWebViewController::refreshParentPage(const kit::URLRequest& r) {
 }
 
 std::shared_ptr<kit::NavigationController> CreditWebViewController::getNavCon() {
-    return CreditMallState::current().presented ? navigationController() : CreditMallState::current().stack.lock();
+    if (CreditMallState::current().presented) return navigationController();
+    // The words belong to the stack's first mall page: one that has left the
+    // stack (kept alive by whatever still holds it) must not push a second
+    // page for the same word.
+    auto nav = CreditMallState::current().stack.lock();
+    return nav && firstMallPage(*nav).get() == this ? nav : nullptr;
 }
 
 void CreditWebViewController::shouldNewOpen(const kit::Notification& n) {

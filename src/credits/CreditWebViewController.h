@@ -50,7 +50,7 @@ public:
 
     void dismiss();
     void refreshParentPage(const kit::URLRequest& r);
-    // The stack the navigation words act on.
+    // The stack the navigation words act on; none for a page no longer on it.
     std::shared_ptr<kit::NavigationController> getNavCon();
 
     void shouldNewOpen(const kit::Notification& n);

@@ -65,5 +65,18 @@ TEST_F(ForumPostsTest, ClipsArePlayableWhereTheyPoint) {
     EXPECT_EQ(answer->body.substr(0, 4), "RIFF");
 }
 
+// The posts a person collected carry their clips at the same address as the
+// forum's pages do, so 我的收藏 plays them.
+TEST_F(ForumPostsTest, CollectedPostsClipsPointWhereTheyAreServed) {
+    const kit::Value listed = callAs("10086", 0, 30, kit::Value{{"op_type", 1}, {"type", 1}, {"pageid", 1}});
+    std::size_t clips = 0;
+    for (const kit::Value& post : listed["postDetail"].arr()) {
+        if (!post.has("voice")) continue;
+        ++clips;
+        EXPECT_EQ(post["voice"].stringValue(), "http://" + server_->hostAndPort() + "/voice/demo.wav");
+    }
+    EXPECT_GT(clips, 0u);
+}
+
 }  // namespace forum_posts_test
 }  // namespace backend::testing

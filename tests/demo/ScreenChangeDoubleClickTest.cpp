@@ -2,10 +2,12 @@
 // impatient person clicks: the second click comes while the screen changes
 // and acts nowhere, whatever the change uncovers under the pointer (the
 // user tab's rows and buttons lie where the login's, the registration's and
-// the feedback page's buttons were).
+// the feedback page's buttons were; a post row's board label stays under the
+// pointer while the board slides in).
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <ostream>
 #include <regex>
 #include <sstream>
@@ -34,6 +36,7 @@ struct TwoClicks {
     const char* reach;
     const char* button;
     const char* screen;  // shown once the change the first click started has ended
+    std::size_t depth = 1;  // screens on the shown screen's stack
 };
 
 const TwoClicks kTwoClicks[] = {
@@ -52,6 +55,12 @@ const TwoClicks kTwoClicks[] = {
               "type 请输入您的邮箱，方便我们回复您 = jie@vantrel.test\ntap 请详细描述您遇到的问题或建议\ntype 刷新太慢\n",
      .button = "完成",
      .screen = "UserViewController"},
+    {.name = "boardLabelOfAPostRow",
+     .signedIn = true,
+     .reach = "tab 1\nwait 1\ntap 最新\nwait 1\n",
+     .button = "新车资讯",
+     .screen = "CarPlateController",
+     .depth = 2},
 };
 
 void PrintTo(const TwoClicks& c, std::ostream* os) { *os << c.name; }
@@ -105,6 +114,7 @@ TEST_P(TwoClicksOnAButton, TheSecondClickActsNowhere) {
     ASSERT_TRUE(button) << person().tree();
     EXPECT_TRUE(clickTwice(button->frameInWindow().center()));
     EXPECT_EQ(screen(), "Window 375x667 " + std::string(c.screen)) << person().tree();
+    EXPECT_EQ(person().visibleController()->navigationController()->viewControllers().size(), c.depth);
     EXPECT_EQ(person().alert(), nullptr);
 }
 

@@ -28,7 +28,7 @@ namespace {
 
 constexpr std::int64_t kNoticePageSize = 20;
 
-kit::Value withClipAddress(kit::Value row, const std::string& hostAndPort) {
+kit::Value withQuotedClipAddress(kit::Value row, const std::string& hostAndPort) {
     const kit::Value& clip = std::as_const(row)["q_voice"];
     if (clip.isString() && !clip.str().empty() && clip.str()[0] == '/') {
         row["q_voice"] = "http://" + hostAndPort + clip.str();
@@ -45,7 +45,7 @@ kit::Value noticePage(ServiceCall& call, const char* listKey,
     kit::Value page = kit::Value::array();
     const std::int64_t first = (pageId - 1) * kNoticePageSize;
     for (std::int64_t i = first; i < first + kNoticePageSize && i < std::int64_t(rows.size()); ++i) {
-        page.push(withClipAddress(rows[std::size_t(i)], call.hostAndPort));
+        page.push(withQuotedClipAddress(rows[std::size_t(i)], call.hostAndPort));
     }
     kit::Value reply = AccountTable::reply(1, "");
     reply[listKey] = std::move(page);

@@ -15,6 +15,7 @@
 #include "backend/server/Registry.h"
 #include "backend/server/handlers/AccountTable.h"
 #include "backend/server/handlers/ArticleCollections.h"
+#include "backend/server/handlers/VoiceClips.h"
 
 namespace backend {
 namespace {
@@ -61,8 +62,13 @@ kit::Value listCollected(ServiceCall& call) {
     const std::string uid = AccountTable::signedInUid(call.request);
     kit::Value page = kit::Value::array();
     if (!uid.empty()) {
+        // A clip is answered with this server's address, as every post list answers it.
         page = collectedPage(collectedBy(call, uid), call.request.data["pageid"].integerValue(),
-                             [&](std::int64_t id) { return findPost(call, id); });
+                             [&](std::int64_t id) -> std::optional<kit::Value> {
+                                 auto post = findPost(call, id);
+                                 if (post) return withClipAddress(std::move(*post), call.hostAndPort);
+                                 return post;
+                             });
     }
     kit::Value reply = AccountTable::reply(1, "");
     reply["postDetail"] = std::move(page);

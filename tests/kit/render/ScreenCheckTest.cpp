@@ -150,6 +150,7 @@ TEST_F(ScreenCheckTest, AViewDrawnThatTheAccountLeavesOutIsFound) {
 // What the screen does not show is no fault: a text wholly under a panel, a
 // text under a panel's own text, a picture under an opaque picture, a narrow
 // text in a box wider than the screen's edge, a page parked off the screen,
+// a long text in no colour over a text (a name kept for finding a picture),
 // and rows under a bar that their list can scroll them out from.
 TEST_F(ScreenCheckTest, WhatTheScreenDoesNotShowIsNoFault) {
     page->addSubview(textAt({20, 100, 200, 22}, "浏览记录"));
@@ -167,6 +168,10 @@ TEST_F(ScreenCheckTest, WhatTheScreenDoesNotShowIsNoFault) {
     index->textAlignment = TextAlignment::Center;
     page->addSubview(index);
     page->addSubview(textAt({400, 240, 100, 22}, "停在屏外"));
+    page->addSubview(textAt({20, 250, 200, 22}, "相册"));
+    auto name = textAt({20, 250, 40, 22}, "IMG_10001.png");
+    name->textColor = Color::clear();
+    page->addSubview(name);
 
     auto list = std::make_shared<ScrollView>(Rect{0, 300, 375, 300});
     list->setContentSize({375, 600});

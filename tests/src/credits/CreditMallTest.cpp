@@ -320,6 +320,35 @@ TEST_F(CreditMallTest, TheStackIsDroppedWithTheLastMallPageAndTheNextPageObserve
     EXPECT_EQ(withoutTokens(settled()->webView->url()), base() + "/mall/goods/1.html?sid=S&none");
 }
 
+// A mall page that has left the stack but is still held somewhere (here by
+// the test) hears the words as long as it lives: only the stack's own first
+// page acts on them, so a goods link opens one page, and back is the home.
+TEST_F(CreditMallTest, APageKeptAliveOffTheStackLeavesTheWordsToTheStacksFirstPage) {
+    auto kept = openMall();
+    ASSERT_TRUE(driver->back());
+    driver->advance(1);
+    ASSERT_EQ(nav->viewControllers().size(), 1u);
+    // The next visit's home is the stack's first page: its goods open once.
+    openMall();
+    ASSERT_TRUE(driver->tapLink("车载香薰")) << driver->lastError();
+    settled();
+    EXPECT_EQ(nav->viewControllers().size(), 3u);
+    ASSERT_TRUE(driver->back());
+    settled();
+    // It ends with no mall page on the stack.
+    ASSERT_TRUE(driver->back());
+    driver->advance(1);
+
+    auto home = openMall();
+    ASSERT_NE(home, kept);
+    ASSERT_TRUE(driver->tapLink("车载香薰")) << driver->lastError();
+    auto page = settled();
+    EXPECT_EQ(nav->viewControllers().size(), 3u);
+    EXPECT_EQ(shownTitle(*page), "车载香薰");
+    ASSERT_TRUE(driver->back());
+    EXPECT_EQ(settled().get(), home.get()) << "back from the goods page is the home";
+}
+
 TEST_F(CreditMallTest, AnotherPagePassingTheAutoLoginMarksTheOthersForReload) {
     auto home = openMall();
     ASSERT_TRUE(driver->tapLink("车载香薰"));
