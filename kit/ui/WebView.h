@@ -209,8 +209,6 @@ public:
     // such a script waits before it.
     using Evaluated = std::function<void(const Value& result, const std::string& error)>;
     void evaluateJavaScript(const std::string& script, Evaluated completion = {});
-    // The older web view's synchronous form.
-    std::string stringByEvaluatingJavaScript(const std::string& script);
     const std::vector<std::string>& evaluatedScripts() const { return scripts_; }
     // Overrides the page's scripts in tests that play a page's answers.
     std::function<Value(const std::string& script)> scriptEvaluator;
@@ -285,7 +283,6 @@ private:
     // the turn's bound across pages (RunLoop::postInTurn).
     void nextStep(std::function<void(WebView&)> step);
     void relayoutPage();
-    Value evaluate(const std::string& script, std::string& error);
     // The app's script run now; its completion hears it at once, or once its promise settles.
     void runAppScript(const std::string& script, Evaluated completion);
     // The app's scripts waiting for their turn, with their completions.
