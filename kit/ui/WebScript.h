@@ -5,9 +5,12 @@
 // back into the view (messages, dialogs, navigations, a changed page).  A
 // view without an engine runs no script.
 
+#include <deque>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
+#include <utility>
 
 #include "kit/foundation/Value.h"
 #include "kit/ui/Geometry.h"
@@ -15,6 +18,15 @@
 namespace kit {
 
 class WebView;
+
+// What a view's pages hand on to the pages their scripts load on their own,
+// kept by the view since each page's context ends with the page: the script
+// time left (credit, and when it last earned), and when the loads their
+// scripts started were.
+struct WebScriptLoads {
+    std::optional<std::pair<double, double>> budget;
+    std::deque<double> times;
+};
 
 class WebScriptPage {
 public:

@@ -183,6 +183,8 @@ public:
     // The shown page's load was started by a script of the page before it on
     // its own (not by the person's tap, nor by the app).
     bool loadedByScript() const { return loadedByScript_; }
+    // What its pages hand on to those their scripts load (the view's engine's).
+    WebScriptLoads& scriptLoads() { return scriptLoads_; }
     // A "javascript:" address: it runs in the page and loads nothing.
     static bool isScriptAddress(const std::string& url);
     // The page moved within its document (its history, by its script): the
@@ -308,6 +310,7 @@ private:
     bool loading_ = false;
     bool htmlGiven_ = false;  // loadHTMLString: nothing to fetch
     bool loadedByScript_ = false;
+    WebScriptLoads scriptLoads_;
     unsigned serial_ = 0;
     unsigned htmlVersion_ = 0;  // of html_ (and of the load), which a page parsed must still hold
     unsigned shownVersion_ = 0;  // of the HTML document_ was parsed from
