@@ -17,9 +17,14 @@
 
 namespace kit {
 
-// Kept for the thread's life and beyond, as the engine is: pages dropped late still find it.
+// Kept as long as the thread's engine, as the engine is (the main thread's
+// beyond its end: pages dropped late still find it).
 std::set<const PageScript::Impl*>& livePages() {
-    thread_local auto* pages = new std::set<const PageScript::Impl*>();
+    thread_local std::set<const PageScript::Impl*>* pages = nullptr;
+    if (!pages) {
+        pages = new std::set<const PageScript::Impl*>();
+        ScriptRuntime::forThisThread().atEnd([] { delete std::exchange(pages, nullptr); });
+    }
     return *pages;
 }
 

@@ -35,17 +35,21 @@ std::size_t residentBytes() {
 }  // namespace
 
 namespace {
-std::atomic<JSContext*> firstContext{nullptr};
+// The process's main thread's context, which the exit ends: another
+// thread's is ended by that thread (endThisThread), whichever came first.
+std::atomic<JSContext*> mainContext{nullptr};
 std::atomic<bool> shutDown{false};
 // The calling thread's engine, kept for the thread's life and beyond (page
 // contexts dropped late still find it), unless the thread ends it.
 thread_local ScriptRuntime* threadRuntime = nullptr;
 
+bool onMainThread() { return ::gettid() == ::getpid(); }
+
 // The engine's own threads hold locks that its static destructors would
-// find busy: it is shut down before them, with the first thread's context.
+// find busy: it is shut down before them, with the main thread's context.
 void shutDownAtExit() {
     shutDown = true;
-    if (JSContext* cx = firstContext.exchange(nullptr)) JS_DestroyContext(cx);
+    if (JSContext* cx = mainContext.exchange(nullptr)) JS_DestroyContext(cx);
     JS_ShutDown();
 }
 }  // namespace
@@ -109,6 +113,12 @@ public:
         return take(rejected_, global, &promise) ? promise.get() : nullptr;
     }
 
+    // What is still held is let go, while the context lives.
+    void clear() {
+        queue_.clear();
+        rejected_.clear();
+    }
+
     void drop(JSObject* global) {
         const auto of = [global](const std::unique_ptr<Held>& h) { return h->global.get() == global; };
         std::erase_if(queue_, of);
@@ -154,6 +164,21 @@ private:
     Queue rejected_;
 };
 
+struct ScriptRuntime::Anchor {
+    JS::PersistentRootedObject global;
+};
+
+JSObject* ScriptRuntime::sharedZone() {
+    static const JSClass anchorClass = {"anchor", JSCLASS_GLOBAL_FLAGS, &JS::DefaultGlobalClassOps, nullptr, nullptr, nullptr};
+    if (!anchor_) {
+        JS::RealmOptions options;
+        JSObject* made = JS_NewGlobalObject(cx_, &anchorClass, nullptr, JS::FireOnNewGlobalHook, options);
+        if (!made) return nullptr;
+        anchor_ = std::make_unique<Anchor>(Anchor{JS::PersistentRootedObject(cx_, made)});
+    }
+    return anchor_->global;
+}
+
 bool ScriptRuntime::isShutDown() { return shutDown; }
 
 double ScriptRuntime::threadSeconds() {
@@ -169,13 +194,14 @@ ScriptRuntime& ScriptRuntime::forThisThread() {
     });
     if (threadRuntime) return *threadRuntime;
     threadRuntime = new ScriptRuntime();
-    JSContext* none = nullptr;
-    if (firstContext.compare_exchange_strong(none, threadRuntime->cx_)) std::atexit(shutDownAtExit);
+    if (onMainThread()) mainContext = threadRuntime->cx_;
+    static std::once_flag ends;
+    std::call_once(ends, [] { std::atexit(shutDownAtExit); });
     return *threadRuntime;
 }
 
 void ScriptRuntime::endThisThread() {
-    if (!threadRuntime || threadRuntime->cx_ == firstContext.load()) return;
+    if (!threadRuntime || threadRuntime->cx_ == mainContext.load()) return;
     delete std::exchange(threadRuntime, nullptr);
 }
 
@@ -198,8 +224,12 @@ ScriptRuntime::~ScriptRuntime() {
     }
     wake_.notify_all();
     watchdog_.join();
-    jobs_.reset();
+    for (auto& work : std::exchange(atEnd_, {})) work();
+    anchor_.reset();
+    // The context's queue is the engine's until the context is gone.
+    jobs_->clear();
     JS_DestroyContext(cx_);
+    jobs_.reset();
 }
 
 bool ScriptRuntime::runJobs(JSObject* global) {

@@ -10,6 +10,10 @@
 #include <string>
 
 #include "kit/foundation/RunLoop.h"
+#include "kit/foundation/Value.h"
+#include "kit/ui/WebScript.h"
+#include "kit/ui/WebView.h"
+#include "kit/web/ScriptEngine.h"
 #include "kit/web/PageThread.h"
 #include "kit/web/ScriptRuntime.h"
 #include "tests/support/FoundationFixture.h"
@@ -51,6 +55,29 @@ TEST_F(PageThreadTest, ItsScriptsHaveAnEngineContextOfTheirOwnThatEndsWithIt) {
     EXPECT_EQ(threadsNamed(kit::ScriptRuntime::kWatchdogName), watchdogs);
     // The app's own goes on.
     EXPECT_EQ(&kit::ScriptRuntime::forThisThread(), &app);
+}
+
+// A page's world made on its thread (its engine's compiled world, the zone
+// its pages share) answers there and ends with the thread.
+TEST_F(PageThreadTest, APagesWorldMadeOnItsThreadAnswersThereAndEndsWithIt) {
+    const int watchdogs = threadsNamed(kit::ScriptRuntime::kWatchdogName);
+    std::string heard;
+    {
+        kit::PageThread thread("a page");
+        std::promise<std::string> answered;
+        thread.loop().post([&] {
+            kit::ScriptEngine engine;
+            auto view = std::make_shared<kit::WebView>(kit::Rect{0, 0, 375, 667});
+            auto page = engine.open(*view);
+            page->start([] {});
+            page->evaluate("String(6 * 7) + typeof document.body",
+                           [&](const kit::Value& v, const std::string& error) { answered.set_value(v.stringValue() + error); });
+        });
+        heard = answered.get_future().get();
+    }
+    EXPECT_EQ(heard, "42object");
+    EXPECT_EQ(threadsNamed("a page"), 0);
+    EXPECT_EQ(threadsNamed(kit::ScriptRuntime::kWatchdogName), watchdogs);
 }
 
 }  // namespace pagethread_test
