@@ -193,6 +193,9 @@ bool PageScript::Impl::enterWith(bool (*call)(void*), void* body, std::string* e
             } else if (turn.stop() == ScriptRuntime::Stop::Memory) {
                 JS_ClearPendingException(cx);
                 stop("it went over its memory limit");
+            } else if (turn.stop() == ScriptRuntime::Stop::Ended) {
+                JS_ClearPendingException(cx);
+                stop("its thread ended");
             } else if (JS_IsExceptionPending(cx)) {
                 reportException();
             } else {

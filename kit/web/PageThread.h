@@ -35,19 +35,30 @@
 //   are dropped on its thread, its global let go, its context ended and the
 //   thread joined.
 
+#include <mutex>
 #include <string>
 
 #include "kit/foundation/LoopThread.h"
 
 namespace kit {
 
+class ScriptRuntime;
+
 class PageThread final {
 public:
-    // name: what tools show of the thread (the page's host, say).
+    // name: what tools show of the thread (the page's host, say).  Its
+    // engine context is made as it starts.
     explicit PageThread(const std::string& name);
+    // The script running on it, if any, is stopped at its next step, and no
+    // other starts; then the thread ends (its work dropped, its context
+    // ended) and is joined.
+    ~PageThread();
     RunLoop& loop() { return thread_.loop(); }
 
 private:
+    std::mutex mutex_;
+    ScriptRuntime* runtime_ = nullptr;  // the thread's, while it lives (guarded by mutex_)
+    bool ending_ = false;               // (guarded by mutex_)
     LoopThread thread_;
 };
 

@@ -248,9 +248,21 @@ void ScriptRuntime::dropJobs(JSObject* global) { jobs_->drop(global); }
 
 void ScriptRuntime::setHeapLimit(std::size_t bytes) { JS_SetGCParameter(cx_, JSGC_MAX_BYTES, static_cast<uint32_t>(bytes)); }
 
+void ScriptRuntime::end() {
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        ended_ = true;
+    }
+    JS_RequestInterruptCallback(cx_);
+}
+
 bool ScriptRuntime::interrupted(JSContext* cx) {
     auto* self = static_cast<ScriptRuntime*>(JS_GetContextPrivate(cx));
     std::lock_guard<std::mutex> lock(self->mutex_);
+    if (self->ended_) {
+        self->stop_ = Stop::Ended;
+        return false;
+    }
     if (!self->running_) return true;
     if (threadSeconds() > self->deadline_) {
         self->stop_ = Stop::Time;
@@ -309,6 +321,8 @@ ScriptRuntime::Turn::Turn(ScriptRuntime& runtime, double seconds, std::size_t gr
         runtime_.deadline_ = threadSeconds() + seconds;
         runtime_.rssLimit_ = rss + growthBytes;
         runtime_.running_ = true;
+        // A script that starts after the end stops at its first step.
+        if (runtime_.ended_) JS_RequestInterruptCallback(runtime_.cx_);
     }
     runtime_.wake_.notify_all();
 }

@@ -32,7 +32,7 @@ namespace kit {
 
 class ScriptRuntime {
 public:
-    enum class Stop { None, Time, Memory };
+    enum class Stop { None, Time, Memory, Ended };
 
     // What tools show as the name of a context's watchdog thread.
     static constexpr const char* kWatchdogName = "script watchdog";
@@ -42,6 +42,10 @@ public:
     // thread has let go of every page it ran.  Not the main thread's,
     // which ends with the engine.
     static void endThisThread();
+    // From any thread: the context's thread is ending, and no script runs on
+    // it again: the one running stops at its next step (Stop::Ended), as
+    // does any that starts after.
+    void end();
     // The process is ending and the engine has shut down: nothing may touch it.
     static bool isShutDown();
     // Seconds of processor time the calling thread has used: what a turn's
@@ -120,6 +124,7 @@ private:
     std::condition_variable wake_;
     bool running_ = false;     // a turn is on (guarded by mutex_)
     bool ending_ = false;      // the watchdog ends (guarded by mutex_)
+    bool ended_ = false;       // no script runs again (guarded by mutex_)
     double deadline_ = 0;      // the script thread's processor seconds (guarded by mutex_)
     std::size_t rssLimit_ = 0; // bytes of resident memory (guarded by mutex_)
     std::thread watchdog_;

@@ -5,16 +5,19 @@
 
 #include <dirent.h>
 
+#include <algorithm>
 #include <fstream>
 #include <future>
 #include <string>
 
+#include "kit/foundation/Log.h"
 #include "kit/foundation/RunLoop.h"
 #include "kit/foundation/Value.h"
 #include "kit/ui/WebScript.h"
 #include "kit/ui/WebView.h"
-#include "kit/web/ScriptEngine.h"
+#include "kit/web/PageScript.h"
 #include "kit/web/PageThread.h"
+#include "kit/web/ScriptEngine.h"
 #include "kit/web/ScriptRuntime.h"
 #include "tests/support/FoundationFixture.h"
 
@@ -77,6 +80,36 @@ TEST_F(PageThreadTest, APagesWorldMadeOnItsThreadAnswersThereAndEndsWithIt) {
     }
     EXPECT_EQ(heard, "42object");
     EXPECT_EQ(threadsNamed("a page"), 0);
+    EXPECT_EQ(threadsNamed(kit::ScriptRuntime::kWatchdogName), watchdogs);
+}
+
+// A page whose script runs on when its thread ends (no bound of its own
+// would stop it for an hour) is stopped there, its completion told so,
+// and the thread joined.
+TEST_F(PageThreadTest, APageStillRunningWhenItsThreadEndsIsStoppedThereAndTheThreadJoined) {
+    const int watchdogs = threadsNamed(kit::ScriptRuntime::kWatchdogName);
+    std::string heard = "nothing";
+    {
+        kit::PageThread thread("a page");
+        std::promise<void> entering;
+        thread.loop().post([&] {
+            kit::PageScriptLimits limits;
+            limits.seconds = 3600;
+            limits.budgetSeconds = 3600;
+            kit::ScriptEngine engine(limits);
+            auto view = std::make_shared<kit::WebView>(kit::Rect{0, 0, 375, 667});
+            auto page = engine.open(*view);
+            page->start([] {});
+            entering.set_value();
+            page->evaluate("for (;;) {}", [&](const kit::Value&, const std::string& error) { heard = error; });
+        });
+        entering.get_future().wait();
+    }
+    EXPECT_EQ(heard, "the page's scripts were stopped");
+    const auto lines = kit::log::captured();
+    EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [](const std::string& line) {
+        return line.find("scripts stopped, its thread ended") != std::string::npos;
+    }));
     EXPECT_EQ(threadsNamed(kit::ScriptRuntime::kWatchdogName), watchdogs);
 }
 
