@@ -128,7 +128,7 @@ std::uint64_t PageScript::Impl::fetchOwn(const std::string& method, const std::s
     auto address = WebAddress::parse(target);
     if (!address || hostOfAddress(target) != hostOfAddress(url) || (method != "GET" && method != "POST")) {
         refuse("request to another host", "a request to " + text::bytePrefix(target, 200));
-        RunLoop::main().post([done] { done(0, ""); });
+        home.post([done] { done(0, ""); });
         return 0;
     }
     HttpRequest http;

@@ -23,6 +23,7 @@
 #include <utility>
 #include <vector>
 
+#include "kit/foundation/LoopThread.h"
 #include "kit/foundation/RunLoop.h"
 #include "kit/web/ChangeReach.h"
 #include "kit/web/CodeWays.h"
@@ -61,6 +62,9 @@ struct PageScript::Impl final : PageContext {
     std::string url;
     PageScriptLimits limits;
     std::shared_ptr<const std::set<std::string>> bridgeHosts;
+    // The loop of the thread the page lives on: its timers, its later turns
+    // and its answers run there.
+    RunLoop& home = LoopThread::current();
     ScriptRuntime& runtime = ScriptRuntime::forThisThread();
     JSContext* cx = runtime.context();
     JS::PersistentRootedObject global{cx};

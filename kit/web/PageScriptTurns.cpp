@@ -44,7 +44,7 @@ void PageScript::Impl::laterInPage(std::function<void()> work) {
 
 void PageScript::Impl::inTurn(std::function<void()> work) {
     std::weak_ptr<bool> live = alive;
-    RunLoop::main().postInTurn([live, work = std::move(work)] {
+    home.postInTurn([live, work = std::move(work)] {
         if (!live.expired()) work();
     });
 }
@@ -64,7 +64,7 @@ double PageScript::Impl::part() const {
 void PageScript::Impl::endWork() {
     livePages().erase(this);
     if (global) runtime.dropJobs(global);
-    for (auto& [id, slot] : timers) RunLoop::main().cancel(slot.id);
+    for (auto& [id, slot] : timers) home.cancel(slot.id);
     timers.clear();
     for (auto& [id, transfer] : inFlight) HttpClient::cancel(transfer);
     inFlight.clear();
@@ -270,7 +270,7 @@ void PageScript::Impl::fireTimer(int id) {
             offScreenWake = now;
             offScreenNext = now + limits.offScreenInterval;
         } else if (now > offScreenWake + kWakeUp) {
-            if (!it->second.repeat) it->second.id = RunLoop::main().schedule(offScreenNext - now, timerCall(id));
+            if (!it->second.repeat) it->second.id = home.schedule(offScreenNext - now, timerCall(id));
             return;
         }
     }

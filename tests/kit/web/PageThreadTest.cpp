@@ -7,8 +7,13 @@
 
 #include <algorithm>
 #include <fstream>
+#include <memory>
+#include <mutex>
 #include <future>
 #include <string>
+#include <thread>
+#include <utility>
+#include <vector>
 
 #include "kit/foundation/Log.h"
 #include "kit/foundation/RunLoop.h"
@@ -111,6 +116,63 @@ TEST_F(PageThreadTest, APageStillRunningWhenItsThreadEndsIsStoppedThereAndTheThr
         return line.find("scripts stopped, its thread ended") != std::string::npos;
     }));
     EXPECT_EQ(threadsNamed(kit::ScriptRuntime::kWatchdogName), watchdogs);
+}
+
+// Where a page's alert was raised from.
+struct AlertThread final : kit::WebViewDelegate {
+    void runScriptAlert(kit::WebView&, const std::string& message) override {
+        std::lock_guard<std::mutex> lock(mutex);
+        raised.emplace_back(message, std::this_thread::get_id());
+    }
+    std::mutex mutex;
+    std::vector<std::pair<std::string, std::thread::id>> raised;
+};
+
+// A page's timers are its thread's: they fire there as the app's clock
+// reaches them, and the app's advance waits until they have.
+TEST_F(PageThreadTest, APagesTimersFireOnItsThreadAsTheAppsClockReachesThem) {
+    kit::PageThread thread("a page");
+    auto alerts = std::make_shared<AlertThread>();
+    // Made, used and dropped on the page's thread only.
+    struct Held {
+        std::unique_ptr<kit::ScriptEngine> engine;
+        std::shared_ptr<kit::WebView> view;
+        std::unique_ptr<kit::WebScriptPage> page;
+    } held;
+    std::thread::id pageThread;
+    const auto onItsThread = [&](const std::string& script) {
+        std::promise<std::string> heard;
+        thread.loop().post([&] {
+            pageThread = std::this_thread::get_id();
+            if (!held.page) {
+                held.engine = std::make_unique<kit::ScriptEngine>();
+                held.view = std::make_shared<kit::WebView>(kit::Rect{0, 0, 375, 667});
+                held.view->setDelegate(alerts);
+                held.page = held.engine->open(*held.view);
+                held.page->start([] {});
+            }
+            held.page->evaluate(script, [&](const kit::Value& v, const std::string&) { heard.set_value(v.stringValue()); });
+        });
+        return heard.get_future().get();
+    };
+    const auto raised = [&] {
+        std::lock_guard<std::mutex> lock(alerts->mutex);
+        return alerts->raised;
+    };
+    EXPECT_EQ(onItsThread("var fired = 'no'; setTimeout(function () { fired = 'yes'; alert(fired); }, 100); fired"), "no");
+    kit::RunLoop::main().advance(0.05);
+    EXPECT_EQ(onItsThread("fired"), "no");
+    EXPECT_TRUE(raised().empty());
+    kit::RunLoop::main().advance(0.05);
+    EXPECT_EQ(raised(), (std::vector<std::pair<std::string, std::thread::id>>{{"yes", pageThread}}));
+    EXPECT_NE(pageThread, std::this_thread::get_id());
+
+    std::promise<void> dropped;
+    thread.loop().post([&] {
+        held = {};
+        dropped.set_value();
+    });
+    dropped.get_future().wait();
 }
 
 }  // namespace pagethread_test
