@@ -4,7 +4,13 @@
 // with its watchdog, when the thread ends.
 //
 // How a page lives on it (the page's script host moves here; until it has,
-// PageScript still runs on the app's thread):
+// PageScript still runs on the app's thread, and a page made on this one
+// touches its view from here: only a view made here too may be given it).
+// Ready for it: the app hears a page's answers through completions only,
+// a page's timers, later turns and refused requests' answers run on the
+// loop of the thread it lives on, a script still running when the thread
+// ends is stopped there, and the engine ends cleanly whichever thread
+// started it.
 // - Who owns what.  The page's thread owns the page's global, its world,
 //   its element tree (WebDom), its timers, its requests' answers and its
 //   log; nothing else touches them.  The app's thread owns the view and the
