@@ -138,6 +138,10 @@ struct PageScript::Impl final : PageContext {
     // before it can reach it, and none of the page's runs again.
     bool unguarded();
     void laterInPage(std::function<void()> work) override;
+    // A call to the app that waits for no answer (an alert, a message): made
+    // at once when the page lives on the app's thread, else posted to it,
+    // after what the page posted before.  Not made once the view has gone.
+    void toApp(std::function<void(WebView&)> call);
     // Whatever enters the page's scripts from the loop (its scripts in turn,
     // replies, navigations) shares the turn's bound with every other page's,
     // and waits for a later turn once it is used up; not after the page went.

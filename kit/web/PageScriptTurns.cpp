@@ -42,6 +42,16 @@ void PageScript::Impl::laterInPage(std::function<void()> work) {
     });
 }
 
+void PageScript::Impl::toApp(std::function<void(WebView&)> call) {
+    if (&home == &RunLoop::main()) {
+        if (auto v = viewPtr()) call(*v);
+        return;
+    }
+    RunLoop::main().post([view = view, call = std::move(call)] {
+        if (auto v = view.lock()) call(*v);
+    });
+}
+
 void PageScript::Impl::inTurn(std::function<void()> work) {
     std::weak_ptr<bool> live = alive;
     home.postInTurn([live, work = std::move(work)] {

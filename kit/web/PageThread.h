@@ -5,10 +5,11 @@
 //
 // How a page lives on it (the page's script host moves here; until it has,
 // PageScript still runs on the app's thread, and a page made on this one
-// touches its view from here: only a view made here too may be given it).
+// still reads its view from here: the app leaves the view be meanwhile).
 // Ready for it: the app hears a page's answers through completions only,
 // a page's timers, later turns and refused requests' answers run on the
-// loop of the thread it lives on, a script still running when the thread
+// loop of the thread it lives on, its alerts and messages reach the view on
+// the app's thread in order, a script still running when the thread
 // ends is stopped there, and the engine ends cleanly whichever thread
 // started it.
 // - Who owns what.  The page's thread owns the page's global, its world,

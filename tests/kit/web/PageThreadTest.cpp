@@ -118,11 +118,16 @@ TEST_F(PageThreadTest, APageStillRunningWhenItsThreadEndsIsStoppedThereAndTheThr
     EXPECT_EQ(threadsNamed(kit::ScriptRuntime::kWatchdogName), watchdogs);
 }
 
-// Where a page's alert was raised from.
-struct AlertThread final : kit::WebViewDelegate {
-    void runScriptAlert(kit::WebView&, const std::string& message) override {
+// What a page raised (alerts, errors), and on which thread it reached the view.
+struct Raised final : kit::WebViewDelegate {
+    void runScriptAlert(kit::WebView&, const std::string& message) override { heard(message); }
+    void heard(const std::string& what) {
         std::lock_guard<std::mutex> lock(mutex);
-        raised.emplace_back(message, std::this_thread::get_id());
+        raised.emplace_back(what, std::this_thread::get_id());
+    }
+    std::vector<std::pair<std::string, std::thread::id>> all() {
+        std::lock_guard<std::mutex> lock(mutex);
+        return raised;
     }
     std::mutex mutex;
     std::vector<std::pair<std::string, std::thread::id>> raised;
@@ -132,7 +137,7 @@ struct AlertThread final : kit::WebViewDelegate {
 // reaches them, and the app's advance waits until they have.
 TEST_F(PageThreadTest, APagesTimersFireOnItsThreadAsTheAppsClockReachesThem) {
     kit::PageThread thread("a page");
-    auto alerts = std::make_shared<AlertThread>();
+    auto errors = std::make_shared<Raised>();
     // Made, used and dropped on the page's thread only.
     struct Held {
         std::unique_ptr<kit::ScriptEngine> engine;
@@ -147,7 +152,8 @@ TEST_F(PageThreadTest, APagesTimersFireOnItsThreadAsTheAppsClockReachesThem) {
             if (!held.page) {
                 held.engine = std::make_unique<kit::ScriptEngine>();
                 held.view = std::make_shared<kit::WebView>(kit::Rect{0, 0, 375, 667});
-                held.view->setDelegate(alerts);
+                // Told on the thread the error was thrown on.
+                held.view->scriptErrorHandler = [errors](const std::string& error) { errors->heard(error); };
                 held.page = held.engine->open(*held.view);
                 held.page->start([] {});
             }
@@ -155,21 +161,54 @@ TEST_F(PageThreadTest, APagesTimersFireOnItsThreadAsTheAppsClockReachesThem) {
         });
         return heard.get_future().get();
     };
-    const auto raised = [&] {
-        std::lock_guard<std::mutex> lock(alerts->mutex);
-        return alerts->raised;
-    };
-    EXPECT_EQ(onItsThread("var fired = 'no'; setTimeout(function () { fired = 'yes'; alert(fired); }, 100); fired"), "no");
+    EXPECT_EQ(onItsThread("var fired = 'no';"
+                          " setTimeout(function () { fired = 'yes'; throw new Error('fired'); }, 100); fired"),
+              "no");
     kit::RunLoop::main().advance(0.05);
     EXPECT_EQ(onItsThread("fired"), "no");
-    EXPECT_TRUE(raised().empty());
+    EXPECT_TRUE(errors->all().empty());
     kit::RunLoop::main().advance(0.05);
-    EXPECT_EQ(raised(), (std::vector<std::pair<std::string, std::thread::id>>{{"yes", pageThread}}));
+    const auto raised = errors->all();
+    ASSERT_EQ(raised.size(), 1u);
+    EXPECT_NE(raised[0].first.find("fired"), std::string::npos) << raised[0].first;
+    EXPECT_EQ(raised[0].second, pageThread);
     EXPECT_NE(pageThread, std::this_thread::get_id());
 
     std::promise<void> dropped;
     thread.loop().post([&] {
         held = {};
+        dropped.set_value();
+    });
+    dropped.get_future().wait();
+}
+
+// What a page on its thread tells the app without waiting for an answer
+// (an alert) reaches the app's view on the app's thread, when the app's
+// loop runs, in the order the page said it.
+TEST_F(PageThreadTest, APagesAlertsReachTheAppOnTheAppsThreadInOrder) {
+    auto alerts = std::make_shared<Raised>();
+    auto view = std::make_shared<kit::WebView>(kit::Rect{0, 0, 375, 667});
+    view->setDelegate(alerts);
+    kit::PageThread thread("a page");
+    std::unique_ptr<kit::ScriptEngine> engine;  // with its page, made and dropped on the page's thread
+    std::unique_ptr<kit::WebScriptPage> page;
+    std::promise<void> said;
+    thread.loop().post([&] {
+        engine = std::make_unique<kit::ScriptEngine>();
+        page = engine->open(*view);
+        page->start([] {});
+        page->evaluate("alert('one'); alert('two')", [&](const kit::Value&, const std::string&) { said.set_value(); });
+    });
+    said.get_future().wait();
+    EXPECT_TRUE(alerts->all().empty()) << "an alert reached the app before the app's loop ran";
+    kit::RunLoop::main().advance(0);
+    const auto app = std::this_thread::get_id();
+    EXPECT_EQ(alerts->all(), (std::vector<std::pair<std::string, std::thread::id>>{{"one", app}, {"two", app}}));
+
+    std::promise<void> dropped;
+    thread.loop().post([&] {
+        page.reset();
+        engine.reset();
         dropped.set_value();
     });
     dropped.get_future().wait();
