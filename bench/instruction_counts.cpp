@@ -260,9 +260,9 @@ std::vector<Operation> operations() {
                        run = [engine, web, page] {
                            *page = engine->open(*web);
                            (*page)->start([] {});
-                           std::string error;
-                           (*page)->evaluate("0", error);
-                           if (!error.empty()) std::fprintf(stderr, "the script failed: %s\n", error.c_str());
+                           (*page)->evaluate("0", [](const kit::Value&, const std::string& error) {
+                               if (!error.empty()) std::fprintf(stderr, "the script failed: %s\n", error.c_str());
+                           });
                        };
                    }});
     // A query over a large page's tree: the count of its 199,000 paragraphs,
@@ -280,15 +280,15 @@ std::vector<Operation> operations() {
                            page->reset();
                            *page = engine->open(*web);
                            (*page)->start([] {});
-                           std::string error;
-                           (*page)->evaluate("document.body", error);
+                           (*page)->evaluate("document.body", [](const kit::Value&, const std::string&) {});
                        };
                        run = [page] {
-                           std::string error;
-                           const kit::Value count = (*page)->evaluate("document.querySelectorAll('p').length", error);
-                           if (count.integerValue() != 199000) {
-                               std::fprintf(stderr, "the query found %lld\n", static_cast<long long>(count.integerValue()));
-                           }
+                           (*page)->evaluate("document.querySelectorAll('p').length",
+                                             [](const kit::Value& count, const std::string&) {
+                                                 if (count.integerValue() == 199000) return;
+                                                 std::fprintf(stderr, "the query found %lld\n",
+                                                              static_cast<long long>(count.integerValue()));
+                                             });
                        };
                    }});
     return ops;

@@ -10,8 +10,9 @@
 // stretch, as it does the held time).  The next
 // rows load the same page into 1, 4 and 8 web views on screen together
 // (busy timers, busy first scripts, busy replies' handlers, a large page
-// read every 20 ms), and give the held time's share of the wall time, and
-// how many of the pages were stopped, too.  The last rows load
+// read every 20 ms), and give the held time's share of the wall time, the
+// most a timer of the app's own (every 50 ms) fired after its time, and how
+// many of the pages were stopped, too.  The last rows load
 // pages that load themselves again, each for 10 seconds of wall time: how
 // many loads the stand-in served, the longest turn, the main thread's
 // processor time as a share of the 10 seconds, and the peak memory.
@@ -30,6 +31,7 @@
 
 #include "backend/server/BackendServer.h"
 #include "bench/PageProbe.h"
+#include "kit/foundation/Clock.h"
 #include "kit/foundation/Environment.h"
 #include "kit/foundation/RunLoop.h"
 #include "kit/foundation/Settings.h"
@@ -54,6 +56,46 @@ std::string repeat(const std::string& piece, int times) {
     for (int i = 0; i < times; ++i) out += piece;
     return out;
 }
+
+// A timer of the app's own, fired every 50 ms (each armed again when it
+// fires), that keeps the most it fired after its time.
+class AppTimer {
+public:
+    AppTimer() { arm(); }
+    ~AppTimer() { kit::RunLoop::main().cancel(id_); }
+    // Whether no timer but this one is left on the loop.  Asked only while
+    // it is not yet due, so that it is set again for the same time.
+    bool alone() {
+        kit::RunLoop& loop = kit::RunLoop::main();
+        if (ended_) return loop.nextFireTime() < 0;
+        if (due_ <= kit::Clock::now()) return false;
+        loop.cancel(id_);
+        const bool none = loop.nextFireTime() < 0;
+        id_ = loop.schedule(due_ - kit::Clock::now(), [this] { fired(); });
+        return none;
+    }
+    // Stops it; the most it was late, in seconds.
+    double end() {
+        kit::RunLoop::main().cancel(id_);
+        ended_ = true;
+        return late_;
+    }
+
+private:
+    static constexpr double kEvery = 0.05;
+    void arm() {
+        due_ = kit::Clock::now() + kEvery;
+        id_ = kit::RunLoop::main().schedule(kEvery, [this] { fired(); });
+    }
+    void fired() {
+        late_ = std::max(late_, kit::Clock::now() - due_);
+        arm();
+    }
+    kit::TimerId id_ = 0;
+    double due_ = 0;
+    double late_ = 0;
+    bool ended_ = false;
+};
 
 struct Case {
     const char* name;
@@ -180,8 +222,8 @@ int main(int argc, char** argv) {
         {"reads 199000 paragraphs / 20 ms", "setInterval(function () { var n = document.querySelectorAll('p').length; }, 20);",
          repeat("<p>车友会的一段话</p>", 199000)},
     };
-    std::printf("\n%-32s %10s %10s %10s %10s %10s %10s %10s %s\n", "pages", "held s", "longest s", "held share", "cpu s",
-                "peak MB", "retained MB", "done", "stopped");
+    std::printf("\n%-32s %10s %10s %10s %10s %10s %10s %10s %10s %s\n", "pages", "held s", "longest s", "held share",
+                "app late s", "cpu s", "peak MB", "retained MB", "done", "stopped");
     for (const Case& c : together) {
         if (skipped(c)) continue;
         for (int count : {1, 4, 8}) {
@@ -193,6 +235,8 @@ int main(int argc, char** argv) {
             resetPeak();
             const double began = now();
             const double cpu = threadSeconds();
+            // The app's own timer, every 50 ms: the most it fired after its time beside the pages.
+            AppTimer appTimer;
             for (int i = 0; i < count; ++i) {
                 pages.push_back(std::make_shared<kit::WebView>(kit::Rect{0, 80.0 * i, 375, 80}));
                 window->addSubview(pages.back());
@@ -201,10 +245,11 @@ int main(int argc, char** argv) {
             }
             // Done: every page loaded (its timers set), and no timer left, or every message sent.
             const auto done = [&] {
-                return (c.notes > 0 ? notes >= count * c.notes : kit::RunLoop::main().nextFireTime() < 0) &&
+                return (c.notes > 0 ? notes >= count * c.notes : appTimer.alone()) &&
                        std::none_of(pages.begin(), pages.end(), [](const auto& page) { return page->isLoading(); });
             };
             const Turns t = turn(done, std::min(cap, 10.0));
+            const double late = appTimer.end();
             const double wall = now() - began;
             const double took = threadSeconds() - cpu;
             const long peak = statusKb("VmHWM:");
@@ -219,8 +264,8 @@ int main(int argc, char** argv) {
             turn([] { return false; }, 0.2);
             const long after = statusKb("VmRSS:");
             const std::string name = std::to_string(count) + " x " + c.name;
-            std::printf("%-32s %10.2f %10.2f %9.0f%% %10.2f %10.1f %10.1f %10s %3ld of %d\n", name.c_str(), t.held, t.longest,
-                        100 * t.held / wall, took, (peak - before) / 1024.0, (after - before) / 1024.0,
+            std::printf("%-32s %10.2f %10.2f %9.0f%% %10.3f %10.2f %10.1f %10.1f %10s %3ld of %d\n", name.c_str(), t.held,
+                        t.longest, 100 * t.held / wall, late, took, (peak - before) / 1024.0, (after - before) / 1024.0,
                         stopped ? "all" : "capped", halted, count);
             std::fflush(stdout);
         }

@@ -57,8 +57,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 if (!web->document()) break;
             }
         }
-        (void)web->stringByEvaluatingJavaScript("document.title");
-        (void)web->stringByEvaluatingJavaScript("document.body.scrollHeight");
+        web->evaluateJavaScript("document.title", [](const kit::Value&, const std::string&) {});
+        web->evaluateJavaScript("document.body.scrollHeight", [](const kit::Value&, const std::string&) {});
         fuzzsupport::settle(5);
     }
     fuzzsupport::settle(0);
@@ -66,7 +66,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     auto next = std::make_shared<kit::WebView>(kit::Rect{0, 0, 375, 667});
     next->loadHTMLString("<script>var fine = 6 * 7;</script>", kPage);
     fuzzsupport::settle(0);
-    fuzzsupport::check(next->stringByEvaluatingJavaScript("fine") == "42", "the engine runs the next page");
+    std::string fine;
+    next->evaluateJavaScript("fine", [&](const kit::Value& v, const std::string&) { fine = v.stringValue(); });
+    fuzzsupport::settle(0);
+    fuzzsupport::check(fine == "42", "the engine runs the next page");
     next.reset();
     fuzzsupport::settle(0);
     return 0;

@@ -3,7 +3,8 @@
 // put in turn (RunLoop::postInTurn) and the pieces of long work that ask
 // timeLeft(), while its bound lasts; the rest wait for the next turn (at
 // least one piece runs in each, so that each turn moves on).
-// RunLoop::advance runs them all, as the turns it stands for pass.
+// RunLoop::advance runs them all, as the turns it stands for pass.  A loop
+// on a thread of its own has turns of its own, under the same bound.
 
 namespace kit {
 

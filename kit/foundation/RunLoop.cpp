@@ -5,6 +5,7 @@
 
 #include "kit/foundation/Clock.h"
 #include "kit/foundation/Environment.h"
+#include "kit/foundation/Log.h"
 #include "kit/foundation/LoopTurn.h"
 
 namespace kit {
@@ -12,7 +13,17 @@ namespace kit {
 namespace {
 // The shortest repeat interval; a smaller one would never move the fire time.
 constexpr double kMinInterval = 1e-4;
+// How long advance() waits for a follower to run its due work: a bound that
+// a machine many times slower meets, so that a follower that hangs ends the
+// wait instead of the test.
+constexpr double kFollowerWaitSeconds = 60;
 }  // namespace
+
+// A follower's answer to one settling: whether it ran anything.
+struct RunLoop::Settling {
+    std::atomic<bool> done{false};
+    std::atomic<bool> worked{false};
+};
 
 RunLoop::RunLoop() : owner_(std::this_thread::get_id()) {}
 
@@ -218,9 +229,9 @@ bool RunLoop::runOnce(double maxWaitSeconds) {
     bool didWork = runPosted();
     bool ranOne = false;
     timersFirst_ = !timersFirst_;
-    if (timersFirst_) didWork |= fireDueTimers(Clock::now(), ranOne);
+    if (timersFirst_) didWork |= fireDueTimers(timersNow(), ranOne);
     didWork |= runInTurn(ranOne);
-    if (!timersFirst_) didWork |= fireDueTimers(Clock::now(), ranOne);
+    if (!timersFirst_) didWork |= fireDueTimers(timersNow(), ranOne);
     if (didWork) {
         // I/O that is already finished is handled too, without waiting.
         pollAll(0);
@@ -267,22 +278,125 @@ void RunLoop::stop() {
     cv_.notify_all();
 }
 
+double RunLoop::timersNow() const {
+    const double now = Clock::now();
+    if (!following_.load() || !Clock::isManual()) return now;
+    return std::min(now, heardUpTo_.load());
+}
+
 void RunLoop::advance(double seconds) {
     LoopTurn::begin(false);
     double target = Clock::now() + seconds;
     runPending();
+    settleFollowers(Clock::now());
     while (true) {
         double next = nextFireTime();
+        {
+            // A follower's timer at or before now that it has not fired is
+            // one it could not reach in the bound: it has no more turns here.
+            const double now = Clock::now();
+            std::lock_guard<std::mutex> lock(mu_);
+            for (RunLoop* f : followers_) {
+                const double theirs = f->nextFireTime();
+                if (theirs > now && (next < 0 || theirs < next)) next = theirs;
+            }
+        }
         if (next < 0 || next > target) break;
         Clock::setManualTime(next);
         bool ranOne = false;
         fireDueTimers(next, ranOne);
         runPending();
+        settleFollowers(next);
     }
     Clock::setManualTime(target);
     bool ranOne = false;
     fireDueTimers(target, ranOne);
     runPending();
+    settleFollowers(target);
+}
+
+void RunLoop::addFollower(RunLoop& follower) {
+    follower.heardUpTo_ = Clock::now();
+    follower.following_ = true;
+    std::lock_guard<std::mutex> lock(mu_);
+    followers_.push_back(&follower);
+}
+
+void RunLoop::removeFollower(RunLoop& follower) {
+    {
+        std::lock_guard<std::mutex> lock(mu_);
+        std::erase(followers_, &follower);
+    }
+    cv_.notify_all();
+}
+
+bool RunLoop::hasFollower(RunLoop* loop) const {
+    std::lock_guard<std::mutex> lock(mu_);
+    return std::find(followers_.begin(), followers_.end(), loop) != followers_.end();
+}
+
+bool RunLoop::runDue(double now) {
+    LoopTurn::begin(false);
+    if (now > heardUpTo_.load()) heardUpTo_ = now;
+    bool ran = false;
+    while (true) {
+        bool ranOne = false;
+        const bool timers = fireDueTimers(now, ranOne);
+        if (!runPending() && !timers) return ran;
+        ran = true;
+    }
+}
+
+bool RunLoop::settleFollowers(double now) {
+    bool any = false;
+    while (true) {
+        std::vector<std::pair<RunLoop*, std::shared_ptr<Settling>>> asked;
+        {
+            std::lock_guard<std::mutex> lock(mu_);
+            for (RunLoop* f : followers_) asked.emplace_back(f, std::make_shared<Settling>());
+        }
+        if (asked.empty()) return any;
+        for (auto& [follower, settling] : asked) {
+            follower->post([follower = follower, settling = settling, leader = this, now] {
+                settling->worked = follower->runDue(now);
+                settling->done = true;
+                leader->wake();
+            });
+        }
+        bool worked = awaitFollowers(asked);
+        for (auto& [follower, settling] : asked) worked |= settling->worked.load();
+        // What they posted here, and the timers it set for now.
+        bool ranOne = false;
+        worked |= fireDueTimers(now, ranOne);
+        worked |= runPending();
+        if (!worked) return any;
+        any = true;
+    }
+}
+
+bool RunLoop::awaitFollowers(const std::vector<std::pair<RunLoop*, std::shared_ptr<Settling>>>& asked) {
+    const double deadline = Clock::realSeconds() + kFollowerWaitSeconds;
+    bool ran = false;
+    while (true) {
+        bool waiting = false;
+        for (const auto& [follower, settling] : asked) waiting |= !settling->done.load() && hasFollower(follower);
+        if (!waiting) return ran;
+        // A follower may wait for an answer from this thread.
+        if (runPosted()) {
+            ran = true;
+            continue;
+        }
+        const double left = deadline - Clock::realSeconds();
+        if (left <= 0) {
+            log::printf("A loop's thread did not run its due work within %.0f s; the clock goes on without it",
+                        kFollowerWaitSeconds);
+            return ran;
+        }
+        std::unique_lock<std::mutex> lock(mu_);
+        cv_.wait_for(lock, std::chrono::duration<double>(std::min(left, 0.05)),
+                     [&] { return !posted_.empty() || woken_; });
+        woken_ = false;
+    }
 }
 
 void RunLoop::postLater(std::function<void()> fn) {
@@ -309,16 +423,18 @@ void RunLoop::postInTurn(std::function<void()> fn) {
     cv_.notify_all();
 }
 
-void RunLoop::runPending() {
-    runPosted();
+bool RunLoop::runPending() {
+    bool ran = runPosted();
     while (true) {
         if (takeLater()) {
             runPosted();
+            ran = true;
             continue;
         }
         markInTurnReady();
         bool ranOne = false;
-        if (!runInTurn(ranOne)) return;
+        if (!runInTurn(ranOne)) return ran;
+        ran = true;
     }
 }
 

@@ -1,8 +1,11 @@
 #pragma once
 // The main thread's loop: posted tasks, timers on kit::Clock, and I/O pollers
 // (the HTTP client's transfers) all run here.  Work from other threads comes
-// in through post(), which is the only thread-safe entry.
+// in through post(), which is the only thread-safe entry.  A thread of its
+// own may run a loop too (LoopThread); on the manual clock it follows the
+// main loop's advance().
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -74,8 +77,17 @@ public:
 
     // Manual clock: moves time forward by seconds, firing every timer that
     // falls due, in time order, with the clock set to each timer's time.
-    // Posted tasks run between timers.
+    // Posted tasks run between timers.  The loops that follow this one run
+    // their due timers at each of those times too, and the work those lead
+    // to, while this loop waits for them (running what they post to it).
     void advance(double seconds);
+
+    // A loop on another thread keeps to this loop's manual clock: it fires
+    // a timer only once this loop's advance() (or its own turn at the time
+    // it was made) reached the timer's time.  Added and removed on this
+    // loop's thread.
+    void addFollower(RunLoop& follower);
+    void removeFollower(RunLoop& follower);
 
     void addPoller(Poller* p);
     void removePoller(Poller* p);
@@ -87,12 +99,27 @@ public:
 
 private:
     friend class Environment;
+    friend class LoopThread;
     RunLoop();
     bool runPosted();
     // Work put off to a later turn joins the posted work; false when there was none.
     bool takeLater();
-    // Posted work, and work put off to later turns, until none is left.
-    void runPending();
+    // Posted work, and work put off to later turns, until none is left;
+    // whether any ran.
+    bool runPending();
+    // Follower's thread: due timers up to now and the work they lead to,
+    // until none is left; whether any ran.
+    bool runDue(double now);
+    // The time up to which this loop's timers may fire now.
+    double timersNow() const;
+    // The followers run their work due at now, and this loop what they
+    // posted meanwhile, until neither has any left; whether any ran.
+    bool settleFollowers(double now);
+    // Waits (bounded, in real time) until every follower asked has answered
+    // or gone, running the work posted here meanwhile.
+    struct Settling;
+    bool awaitFollowers(const std::vector<std::pair<RunLoop*, std::shared_ptr<Settling>>>& asked);
+    bool hasFollower(RunLoop* loop) const;
     // The turn's bounded work: due timers, and work put in turn (each of
     // them stops once the bound is used up and something ran; ranOne says
     // whether anything bounded ran in the turn so far).
@@ -130,6 +157,10 @@ private:
     // that neither waits for ever behind the other.
     bool timersFirst_ = false;
     std::vector<Poller*> pollers_;
+    std::vector<RunLoop*> followers_;
+    // A follower's timers fire up to the time its leader last told it.
+    std::atomic<bool> following_{false};
+    std::atomic<double> heardUpTo_{0};
     bool stopped_ = false;
     bool woken_ = false;
     std::thread::id owner_;

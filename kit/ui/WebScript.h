@@ -5,9 +5,12 @@
 // back into the view (messages, dialogs, navigations, a changed page).  A
 // view without an engine runs no script.
 
+#include <deque>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
+#include <utility>
 
 #include "kit/foundation/Value.h"
 #include "kit/ui/Geometry.h"
@@ -15,6 +18,15 @@
 namespace kit {
 
 class WebView;
+
+// What a view's pages hand on to the pages their scripts load on their own,
+// kept by the view since each page's context ends with the page: the script
+// time left (credit, and when it last earned), and when the loads their
+// scripts started were.
+struct WebScriptLoads {
+    std::optional<std::pair<double, double>> budget;
+    std::deque<double> times;
+};
 
 class WebScriptPage {
 public:
@@ -27,23 +39,19 @@ public:
     virtual void start(std::function<void()> ran) = 0;
     // A click handler of the page sits under a point of the page.
     virtual bool listensAt(Point inPage) = 0;
-    // A tap at a point: its click handlers run; true when one of them
-    // prevented the default action (following a link there).
-    virtual bool tap(Point inPage) = 0;
+    // A tap at a point: its click handlers run; done hears whether one of
+    // them prevented the default action (following a link there), during
+    // the call or later.
+    virtual void tap(Point inPage, std::function<void(bool prevented)> done) = 0;
     // A "javascript:" address followed: its script runs, nothing navigates.
     virtual void runAddress(const std::string& url) = 0;
-    // The app's script run in the page; error set when it threw or was stopped.
-    virtual Value evaluate(const std::string& script, std::string& error) = 0;
-    // The same, its answer given to done: the script's value, or the value
-    // a promise it gives settles with, once it settles (null and an error
-    // when it threw, its promise was rejected, the page's scripts were
-    // stopped or the page went first).  By default at once, from evaluate.
+    // The app's script run in the page, its answer given to done: the
+    // script's value, or the value a promise it gives settles with, once it
+    // settles (null and an error when it threw, its promise was rejected,
+    // the page's scripts were stopped or the page went first).  done may
+    // hear it during the call or later; nothing waits for it.
     using Evaluated = std::function<void(const Value& result, const std::string& error)>;
-    virtual void evaluateSettled(const std::string& script, Evaluated done) {
-        std::string error;
-        Value result = evaluate(script, error);
-        done(result, error);
-    }
+    virtual void evaluate(const std::string& script, Evaluated done) = 0;
     // The view moved within the page's document (a fragment followed, or
     // back and forth over its history): the view's address is the page's
     // now; step -1 or 1 for back or forward, 0 for a new entry.

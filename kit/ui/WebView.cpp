@@ -497,11 +497,13 @@ bool WebView::tapPage(Point inView) {
     auto link = document_->linkAt(inPage);
     if (script_ && script_->listensAt(inPage)) {
         auto keep = weak_from_this().lock();
-        const unsigned serial = serial_;
-        const bool prevented = script_->tap(inPage);
-        // A handler that prevented the default or went elsewhere ends the tap.
-        if (prevented || serial_ != serial) return true;
-        if (!link) return true;
+        script_->tap(inPage, [view = weak_from_this(), serial = serial_, link](bool prevented) {
+            auto self = std::static_pointer_cast<WebView>(view.lock());
+            // A handler that prevented the default or went elsewhere ends the tap.
+            if (!self || prevented || self->serial_ != serial || !link) return;
+            self->userTapLink(*link);
+        });
+        return true;
     }
     return link && userTapLink(*link);
 }
@@ -646,17 +648,20 @@ void WebView::runWaitingScripts(const std::weak_ptr<View>& view, const std::shar
 }
 
 void WebView::runAppScript(const std::string& script, Evaluated completion) {
-    if (scriptEvaluator || !scriptPageToEvaluate()) {
-        std::string error;
-        Value result = evaluate(script, error);
-        if (completion) completion(result, error);
+    if (scriptEvaluator) {
+        const Value result = scriptEvaluator(script);
+        if (completion) completion(result, "");
+        return;
+    }
+    if (!scriptPageToEvaluate()) {
+        if (completion) completion(Value(), "");
         return;
     }
     // A promise the script gives is answered once it settles, in a turn of its own.
     auto now = std::make_shared<std::optional<std::pair<Value, std::string>>>();
     auto inEntry = std::make_shared<bool>(true);
     auto keep = weak_from_this().lock();
-    script_->evaluateSettled(script, [now, inEntry, completion](const Value& result, const std::string& error) {
+    script_->evaluate(script, [now, inEntry, completion](const Value& result, const std::string& error) {
         if (*inEntry) {
             *now = std::make_pair(result, error);
         } else if (completion) {
@@ -667,25 +672,12 @@ void WebView::runAppScript(const std::string& script, Evaluated completion) {
     if (*now && completion) completion((*now)->first, (*now)->second);
 }
 
-std::string WebView::stringByEvaluatingJavaScript(const std::string& script) {
-    scripts_.push_back(script);
-    std::string error;
-    return evaluate(script, error).stringValue();
-}
-
 WebScriptPage* WebView::scriptPageToEvaluate() {
     if (!script_ && !loading_ && scriptEngine()) {
         // A view with no page yet answers as a blank page does.
         if (auto engine = scriptEngine(); (script_ = engine->open(*this))) script_->start([] {});
     }
     return script_.get();
-}
-
-Value WebView::evaluate(const std::string& script, std::string& error) {
-    if (scriptEvaluator) return scriptEvaluator(script);
-    if (!scriptPageToEvaluate()) return Value();
-    auto keep = weak_from_this().lock();
-    return script_->evaluate(script, error);
 }
 
 void WebView::setScriptObject(const std::string& name, std::map<std::string, ScriptMethod> methods) {

@@ -183,6 +183,8 @@ public:
     // The shown page's load was started by a script of the page before it on
     // its own (not by the person's tap, nor by the app).
     bool loadedByScript() const { return loadedByScript_; }
+    // What its pages hand on to those their scripts load (the view's engine's).
+    WebScriptLoads& scriptLoads() { return scriptLoads_; }
     // A "javascript:" address: it runs in the page and loads nothing.
     static bool isScriptAddress(const std::string& url);
     // The page moved within its document (its history, by its script): the
@@ -209,8 +211,6 @@ public:
     // such a script waits before it.
     using Evaluated = std::function<void(const Value& result, const std::string& error)>;
     void evaluateJavaScript(const std::string& script, Evaluated completion = {});
-    // The older web view's synchronous form.
-    std::string stringByEvaluatingJavaScript(const std::string& script);
     const std::vector<std::string>& evaluatedScripts() const { return scripts_; }
     // Overrides the page's scripts in tests that play a page's answers.
     std::function<Value(const std::string& script)> scriptEvaluator;
@@ -285,7 +285,6 @@ private:
     // the turn's bound across pages (RunLoop::postInTurn).
     void nextStep(std::function<void(WebView&)> step);
     void relayoutPage();
-    Value evaluate(const std::string& script, std::string& error);
     // The app's script run now; its completion hears it at once, or once its promise settles.
     void runAppScript(const std::string& script, Evaluated completion);
     // The app's scripts waiting for their turn, with their completions.
@@ -311,6 +310,7 @@ private:
     bool loading_ = false;
     bool htmlGiven_ = false;  // loadHTMLString: nothing to fetch
     bool loadedByScript_ = false;
+    WebScriptLoads scriptLoads_;
     unsigned serial_ = 0;
     unsigned htmlVersion_ = 0;  // of html_ (and of the load), which a page parsed must still hold
     unsigned shownVersion_ = 0;  // of the HTML document_ was parsed from

@@ -52,7 +52,7 @@ PAGE_NATIVE(nPost) {
         page.pageLog.line(": ignored the message \"" + text::bytePrefix(name, 100) + "\", its body is no value");
         return true;
     }
-    if (auto v = page.viewPtr()) v->postScriptMessage(name, *value);
+    page.toApp([name, value = std::move(*value)](WebView& v) { v.postScriptMessage(name, value); });
     return true;
 }
 
@@ -62,7 +62,7 @@ PAGE_NATIVE(nAlert) {
         ignoredBySize(page, "an alert");
         return true;
     }
-    if (auto v = page.viewPtr()) v->pageAlert(*text);
+    page.toApp([text = std::move(*text)](WebView& v) { v.pageAlert(text); });
     return true;
 }
 

@@ -27,22 +27,6 @@
 
 namespace kit {
 
-namespace {
-
-// What a view's pages hand on to the pages their scripts load on their own:
-// the script time left (the budget goes on over such loads), and when the
-// loads their scripts started were.  Kept as the live pages are.
-struct ScriptLoads {
-    std::optional<std::pair<double, double>> budget;  // credit, and when it last earned
-    std::deque<double> times;
-};
-std::map<std::weak_ptr<View>, ScriptLoads, std::owner_less<>>& scriptLoads() {
-    thread_local auto* loads = new std::map<std::weak_ptr<View>, ScriptLoads, std::owner_less<>>();
-    return *loads;
-}
-
-}  // namespace
-
 std::size_t codeUnitsOf(const std::string& text) {
     std::size_t units = 0;
     for (const unsigned char c : text) units += (c & 0xC0) != 0x80 ? 1 + (c >= 0xF0) : 0;
@@ -59,9 +43,7 @@ std::string hostOfAddress(const std::string& url) {
 bool PageScript::Impl::bridged() const { return bridgeHosts && bridgeHosts->count(hostOfAddress(url)) > 0; }
 
 void PageScript::Impl::takeLoadBudget(WebView& view) {
-    auto& loads = scriptLoads();
-    std::erase_if(loads, [](const auto& entry) { return entry.first.expired(); });
-    ScriptLoads& mine = loads[view.weak_from_this()];
+    WebScriptLoads& mine = view.scriptLoads();
     if (!view.loadedByScript()) {
         mine = {};  // the person's or the app's load starts afresh
     } else if (mine.budget) {
@@ -76,7 +58,7 @@ bool PageScript::Impl::scriptLoad(const std::string& target) {
 }
 
 bool PageScript::Impl::startsLoad(WebView& view, const std::string& target) {
-    ScriptLoads& loads = scriptLoads()[view.weak_from_this()];
+    WebScriptLoads& loads = view.scriptLoads();
     const double now = Clock::now();
     while (!loads.times.empty() && loads.times.front() <= now - limits.scriptLoadSeconds) loads.times.pop_front();
     if (loads.times.size() >= limits.maxScriptLoads) {
@@ -146,7 +128,7 @@ std::uint64_t PageScript::Impl::fetchOwn(const std::string& method, const std::s
     auto address = WebAddress::parse(target);
     if (!address || hostOfAddress(target) != hostOfAddress(url) || (method != "GET" && method != "POST")) {
         refuse("request to another host", "a request to " + text::bytePrefix(target, 200));
-        RunLoop::main().post([done] { done(0, ""); });
+        home.post([done] { done(0, ""); });
         return 0;
     }
     HttpRequest http;

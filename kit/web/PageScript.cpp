@@ -117,11 +117,11 @@ bool PageScript::listensAt(Point inPage) {
     return listens;
 }
 
-bool PageScript::tap(Point inPage) {
-    if (!listensAt(inPage)) return false;
+void PageScript::tap(Point inPage, std::function<void(bool prevented)> done) {
+    if (!listensAt(inPage)) return done(false);
     auto v = impl_->viewPtr();
     auto number = v && v->document() ? v->document()->attributeAt(inPage, WebDom::kNumberAttribute) : std::nullopt;
-    if (!number) return false;
+    if (!number) return done(false);
     bool prevented = false;
     impl_->tapping = true;
     impl_->enter([&] {
@@ -133,7 +133,7 @@ bool PageScript::tap(Point inPage) {
         return true;
     });
     impl_->tapping = false;
-    return prevented;
+    done(prevented);
 }
 
 void PageScript::layOutNow(bool whole) { impl_->layOutStale(whole); }
@@ -147,20 +147,7 @@ void PageScript::runAddress(const std::string& url) {
     });
 }
 
-// What the older web view's synchronous form can give: the value, or a
-// promise's once it settled within the script's own entry.
-Value PageScript::evaluate(const std::string& script, std::string& error) {
-    auto answer = std::make_shared<std::optional<std::pair<Value, std::string>>>();
-    evaluateSettled(script, [answer](const Value& result, const std::string& failure) { *answer = {result, failure}; });
-    if (!*answer) {
-        error = "the script's promise has not settled";
-        return Value();
-    }
-    error = (*answer)->second;
-    return (*answer)->first;
-}
-
-void PageScript::evaluateSettled(const std::string& script, Evaluated done) {
+void PageScript::evaluate(const std::string& script, Evaluated done) {
     Value result;
     std::string error;
     int token = 0;

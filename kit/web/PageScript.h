@@ -95,10 +95,9 @@ public:
 
     void start(std::function<void()> ran) override;
     bool listensAt(Point inPage) override;
-    bool tap(Point inPage) override;
+    void tap(Point inPage, std::function<void(bool prevented)> done) override;
     void runAddress(const std::string& url) override;
-    Value evaluate(const std::string& script, std::string& error) override;
-    void evaluateSettled(const std::string& script, Evaluated done) override;
+    void evaluate(const std::string& script, Evaluated done) override;
     void movedWithinPage(const std::string& oldUrl, int step) override;
     void publish(const std::string& name) override;
     void leave() override;

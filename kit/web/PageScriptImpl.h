@@ -23,6 +23,7 @@
 #include <utility>
 #include <vector>
 
+#include "kit/foundation/LoopThread.h"
 #include "kit/foundation/RunLoop.h"
 #include "kit/web/ChangeReach.h"
 #include "kit/web/CodeWays.h"
@@ -61,6 +62,9 @@ struct PageScript::Impl final : PageContext {
     std::string url;
     PageScriptLimits limits;
     std::shared_ptr<const std::set<std::string>> bridgeHosts;
+    // The loop of the thread the page lives on: its timers, its later turns
+    // and its answers run there.
+    RunLoop& home = LoopThread::current();
     ScriptRuntime& runtime = ScriptRuntime::forThisThread();
     JSContext* cx = runtime.context();
     JS::PersistentRootedObject global{cx};
@@ -134,6 +138,10 @@ struct PageScript::Impl final : PageContext {
     // before it can reach it, and none of the page's runs again.
     bool unguarded();
     void laterInPage(std::function<void()> work) override;
+    // A call to the app that waits for no answer (an alert, a message): made
+    // at once when the page lives on the app's thread, else posted to it,
+    // after what the page posted before.  Not made once the view has gone.
+    void toApp(std::function<void(WebView&)> call);
     // Whatever enters the page's scripts from the loop (its scripts in turn,
     // replies, navigations) shares the turn's bound with every other page's,
     // and waits for a later turn once it is used up; not after the page went.

@@ -17,9 +17,14 @@
 
 namespace kit {
 
-// Kept for the thread's life and beyond, as the engine is: pages dropped late still find it.
+// Kept as long as the thread's engine, as the engine is (the main thread's
+// beyond its end: pages dropped late still find it).
 std::set<const PageScript::Impl*>& livePages() {
-    thread_local auto* pages = new std::set<const PageScript::Impl*>();
+    thread_local std::set<const PageScript::Impl*>* pages = nullptr;
+    if (!pages) {
+        pages = new std::set<const PageScript::Impl*>();
+        ScriptRuntime::forThisThread().atEnd([] { delete std::exchange(pages, nullptr); });
+    }
     return *pages;
 }
 
@@ -37,9 +42,19 @@ void PageScript::Impl::laterInPage(std::function<void()> work) {
     });
 }
 
+void PageScript::Impl::toApp(std::function<void(WebView&)> call) {
+    if (&home == &RunLoop::main()) {
+        if (auto v = viewPtr()) call(*v);
+        return;
+    }
+    RunLoop::main().post([view = view, call = std::move(call)] {
+        if (auto v = view.lock()) call(*v);
+    });
+}
+
 void PageScript::Impl::inTurn(std::function<void()> work) {
     std::weak_ptr<bool> live = alive;
-    RunLoop::main().postInTurn([live, work = std::move(work)] {
+    home.postInTurn([live, work = std::move(work)] {
         if (!live.expired()) work();
     });
 }
@@ -59,7 +74,7 @@ double PageScript::Impl::part() const {
 void PageScript::Impl::endWork() {
     livePages().erase(this);
     if (global) runtime.dropJobs(global);
-    for (auto& [id, slot] : timers) RunLoop::main().cancel(slot.id);
+    for (auto& [id, slot] : timers) home.cancel(slot.id);
     timers.clear();
     for (auto& [id, transfer] : inFlight) HttpClient::cancel(transfer);
     inFlight.clear();
@@ -188,6 +203,9 @@ bool PageScript::Impl::enterWith(bool (*call)(void*), void* body, std::string* e
             } else if (turn.stop() == ScriptRuntime::Stop::Memory) {
                 JS_ClearPendingException(cx);
                 stop("it went over its memory limit");
+            } else if (turn.stop() == ScriptRuntime::Stop::Ended) {
+                JS_ClearPendingException(cx);
+                stop("its thread ended");
             } else if (JS_IsExceptionPending(cx)) {
                 reportException();
             } else {
@@ -262,7 +280,7 @@ void PageScript::Impl::fireTimer(int id) {
             offScreenWake = now;
             offScreenNext = now + limits.offScreenInterval;
         } else if (now > offScreenWake + kWakeUp) {
-            if (!it->second.repeat) it->second.id = RunLoop::main().schedule(offScreenNext - now, timerCall(id));
+            if (!it->second.repeat) it->second.id = home.schedule(offScreenNext - now, timerCall(id));
             return;
         }
     }

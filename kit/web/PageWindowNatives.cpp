@@ -89,9 +89,9 @@ PAGE_NATIVE(nSetTimer) {
     }
     const int id = page.nextTimer++;
     const double delay = std::min(ms, 1e9) / 1000;
-    const TimerId timer = repeat ? RunLoop::main().schedule(std::max(delay, kMinTimerInterval), page.timerCall(id),
-                                                            std::max(delay, kMinTimerInterval))
-                                 : RunLoop::main().schedule(delay, page.timerCall(id));
+    const TimerId timer = repeat ? page.home.schedule(std::max(delay, kMinTimerInterval), page.timerCall(id),
+                                                      std::max(delay, kMinTimerInterval))
+                                 : page.home.schedule(delay, page.timerCall(id));
     page.timers[id] = {timer, repeat};
     args.rval().setInt32(id);
     return true;
@@ -100,7 +100,7 @@ PAGE_NATIVE(nSetTimer) {
 PAGE_NATIVE(nClearTimer) {
     auto it = page.timers.find(integer(cx, args.get(0)));
     if (it != page.timers.end()) {
-        RunLoop::main().cancel(it->second.id);
+        page.home.cancel(it->second.id);
         page.timers.erase(it);
     }
     return true;

@@ -50,8 +50,10 @@ bool mayHoldFunctionKinds(JSContext* cx, JSString* code) {
 // per thread (a stencil belongs to the thread's engine) and instantiated
 // into each page's global: the world's core (slot 0) into every page, a
 // piece (slot 1 + its place among the pieces) into a page that uses it.
+// They go before the thread's engine ends, which cannot end while they hold it.
 JS::Stencil* worldStencil(JSContext* cx, std::size_t slot) {
     thread_local std::vector<RefPtr<JS::Stencil>> stencils;
+    if (stencils.empty()) ScriptRuntime::forThisThread().atEnd([] { stencils.clear(); });
     if (stencils.size() <= slot) stencils.resize(slot + 1);
     RefPtr<JS::Stencil>& stencil = stencils[slot];
     if (!stencil) {
@@ -68,22 +70,6 @@ JS::Stencil* worldStencil(JSContext* cx, std::size_t slot) {
         stencil = JS::CompileGlobalScriptToStencil(cx, options, source);
     }
     return stencil.get();
-}
-
-// The zone the thread's pages share: a zone of their own would cost each
-// page more than the rest of its start (the engine sets up and protects code
-// pages per zone).  Each page still has its own compartment and global, so
-// pages reach nothing of one another.
-JSObject* pageZone(JSContext* cx) {
-    static const JSClass anchorClass = {"anchor", JSCLASS_GLOBAL_FLAGS, &JS::DefaultGlobalClassOps, nullptr, nullptr, nullptr};
-    thread_local std::unique_ptr<JS::PersistentRootedObject> anchor;
-    if (!anchor) {
-        JS::RealmOptions options;
-        JSObject* made = JS_NewGlobalObject(cx, &anchorClass, nullptr, JS::FireOnNewGlobalHook, options);
-        if (!made) return nullptr;
-        anchor = std::make_unique<JS::PersistentRootedObject>(cx, made);
-    }
-    return *anchor;
 }
 
 // The error a kit entry throws when its code is refused, as the page's world
@@ -378,7 +364,11 @@ std::vector<std::string> PageScript::nativeNames() {
 }
 
 bool PageScript::Impl::open() {
-    JSObject* zone = pageZone(cx);
+    // The pages of a thread share a zone: a zone of their own would cost each
+    // page more than the rest of its start (the engine sets up and protects
+    // code pages per zone).  Each page still has its own compartment and
+    // global, so pages reach nothing of one another.
+    JSObject* zone = runtime.sharedZone();
     if (!zone) return false;
     JS::RealmOptions options;
     options.creationOptions().setNewCompartmentInExistingZone(zone);

@@ -2,6 +2,7 @@
 
 #include "kit/web/EngineApi.h"
 
+#include <pthread.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -34,14 +35,21 @@ std::size_t residentBytes() {
 }  // namespace
 
 namespace {
-std::atomic<JSContext*> firstContext{nullptr};
+// The process's main thread's context, which the exit ends: another
+// thread's is ended by that thread (endThisThread), whichever came first.
+std::atomic<JSContext*> mainContext{nullptr};
 std::atomic<bool> shutDown{false};
+// The calling thread's engine, kept for the thread's life and beyond (page
+// contexts dropped late still find it), unless the thread ends it.
+thread_local ScriptRuntime* threadRuntime = nullptr;
+
+bool onMainThread() { return ::gettid() == ::getpid(); }
 
 // The engine's own threads hold locks that its static destructors would
-// find busy: it is shut down before them, with the first thread's context.
+// find busy: it is shut down before them, with the main thread's context.
 void shutDownAtExit() {
     shutDown = true;
-    if (JSContext* cx = firstContext.exchange(nullptr)) JS_DestroyContext(cx);
+    if (JSContext* cx = mainContext.exchange(nullptr)) JS_DestroyContext(cx);
     JS_ShutDown();
 }
 }  // namespace
@@ -105,6 +113,12 @@ public:
         return take(rejected_, global, &promise) ? promise.get() : nullptr;
     }
 
+    // What is still held is let go, while the context lives.
+    void clear() {
+        queue_.clear();
+        rejected_.clear();
+    }
+
     void drop(JSObject* global) {
         const auto of = [global](const std::unique_ptr<Held>& h) { return h->global.get() == global; };
         std::erase_if(queue_, of);
@@ -150,6 +164,21 @@ private:
     Queue rejected_;
 };
 
+struct ScriptRuntime::Anchor {
+    JS::PersistentRootedObject global;
+};
+
+JSObject* ScriptRuntime::sharedZone() {
+    static const JSClass anchorClass = {"anchor", JSCLASS_GLOBAL_FLAGS, &JS::DefaultGlobalClassOps, nullptr, nullptr, nullptr};
+    if (!anchor_) {
+        JS::RealmOptions options;
+        JSObject* made = JS_NewGlobalObject(cx_, &anchorClass, nullptr, JS::FireOnNewGlobalHook, options);
+        if (!made) return nullptr;
+        anchor_ = std::make_unique<Anchor>(Anchor{JS::PersistentRootedObject(cx_, made)});
+    }
+    return anchor_->global;
+}
+
 bool ScriptRuntime::isShutDown() { return shutDown; }
 
 double ScriptRuntime::threadSeconds() {
@@ -163,11 +192,17 @@ ScriptRuntime& ScriptRuntime::forThisThread() {
     std::call_once(started, [] {
         if (!JS_Init()) std::abort();
     });
-    // Kept for the thread's life and beyond: page contexts dropped late still find it.
-    thread_local ScriptRuntime* runtime = new ScriptRuntime();
-    JSContext* none = nullptr;
-    if (firstContext.compare_exchange_strong(none, runtime->cx_)) std::atexit(shutDownAtExit);
-    return *runtime;
+    if (threadRuntime) return *threadRuntime;
+    threadRuntime = new ScriptRuntime();
+    if (onMainThread()) mainContext = threadRuntime->cx_;
+    static std::once_flag ends;
+    std::call_once(ends, [] { std::atexit(shutDownAtExit); });
+    return *threadRuntime;
+}
+
+void ScriptRuntime::endThisThread() {
+    if (!threadRuntime || threadRuntime->cx_ == mainContext.load()) return;
+    delete std::exchange(threadRuntime, nullptr);
 }
 
 ScriptRuntime::ScriptRuntime() {
@@ -179,10 +214,23 @@ ScriptRuntime::ScriptRuntime() {
     JS_SetContextPrivate(cx_, this);
     jobs_ = std::make_unique<Jobs>(cx_);
     watchdog_ = std::thread([this] { watch(); });
-    watchdog_.detach();
+    pthread_setname_np(watchdog_.native_handle(), kWatchdogName);
 }
 
-ScriptRuntime::~ScriptRuntime() = default;
+ScriptRuntime::~ScriptRuntime() {
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        ending_ = true;
+    }
+    wake_.notify_all();
+    watchdog_.join();
+    for (auto& work : std::exchange(atEnd_, {})) work();
+    anchor_.reset();
+    // The context's queue is the engine's until the context is gone.
+    jobs_->clear();
+    JS_DestroyContext(cx_);
+    jobs_.reset();
+}
 
 bool ScriptRuntime::runJobs(JSObject* global) {
     JS::RootedObject g(cx_, global);
@@ -200,9 +248,21 @@ void ScriptRuntime::dropJobs(JSObject* global) { jobs_->drop(global); }
 
 void ScriptRuntime::setHeapLimit(std::size_t bytes) { JS_SetGCParameter(cx_, JSGC_MAX_BYTES, static_cast<uint32_t>(bytes)); }
 
+void ScriptRuntime::end() {
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        ended_ = true;
+    }
+    JS_RequestInterruptCallback(cx_);
+}
+
 bool ScriptRuntime::interrupted(JSContext* cx) {
     auto* self = static_cast<ScriptRuntime*>(JS_GetContextPrivate(cx));
     std::lock_guard<std::mutex> lock(self->mutex_);
+    if (self->ended_) {
+        self->stop_ = Stop::Ended;
+        return false;
+    }
     if (!self->running_) return true;
     if (threadSeconds() > self->deadline_) {
         self->stop_ = Stop::Time;
@@ -218,8 +278,9 @@ bool ScriptRuntime::interrupted(JSContext* cx) {
 void ScriptRuntime::watch() {
     std::unique_lock<std::mutex> lock(mutex_);
     for (;;) {
-        wake_.wait(lock, [this] { return running_; });
-        while (running_) {
+        wake_.wait(lock, [this] { return running_ || ending_; });
+        if (ending_) return;
+        while (running_ && !ending_) {
             wake_.wait_for(lock, kWatchStep);
             if (running_) JS_RequestInterruptCallback(cx_);
         }
@@ -260,6 +321,8 @@ ScriptRuntime::Turn::Turn(ScriptRuntime& runtime, double seconds, std::size_t gr
         runtime_.deadline_ = threadSeconds() + seconds;
         runtime_.rssLimit_ = rss + growthBytes;
         runtime_.running_ = true;
+        // A script that starts after the end stops at its first step.
+        if (runtime_.ended_) JS_RequestInterruptCallback(runtime_.cx_);
     }
     runtime_.wake_.notify_all();
 }

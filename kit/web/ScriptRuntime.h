@@ -4,7 +4,9 @@
 // context per thread for the process's life: that is how the library works
 // (one JS_Init, one context on each thread that runs scripts), and the
 // context holds no state of the app; each page has a global of its own.
-// The first thread's context is shut down with the engine at exit.
+// The main thread's context is shut down with the engine at exit; another
+// thread's ends when that thread ends it (endThisThread), before it ends,
+// whichever thread started the engine.
 //
 // Every entry into scripts is a turn under limits: a watchdog thread asks
 // the running script to stop once the turn's time is up (the processor time
@@ -21,6 +23,7 @@
 #include <mutex>
 #include <memory>
 #include <thread>
+#include <vector>
 
 struct JSContext;
 class JSObject;
@@ -29,10 +32,20 @@ namespace kit {
 
 class ScriptRuntime {
 public:
-    enum class Stop { None, Time, Memory };
+    enum class Stop { None, Time, Memory, Ended };
 
+    // What tools show as the name of a context's watchdog thread.
+    static constexpr const char* kWatchdogName = "script watchdog";
     // The calling thread's engine, started on first use.
     static ScriptRuntime& forThisThread();
+    // The calling thread's context ends, and its watchdog with it: the
+    // thread has let go of every page it ran.  Not the main thread's,
+    // which ends with the engine.
+    static void endThisThread();
+    // From any thread: the context's thread is ending, and no script runs on
+    // it again: the one running stops at its next step (Stop::Ended), as
+    // does any that starts after.
+    void end();
     // The process is ending and the engine has shut down: nothing may touch it.
     static bool isShutDown();
     // Seconds of processor time the calling thread has used: what a turn's
@@ -42,6 +55,11 @@ public:
     ScriptRuntime& operator=(const ScriptRuntime&) = delete;
 
     JSContext* context() const { return cx_; }
+    // The global whose zone the context's pages share, made on first use
+    // and let go before the context ends.
+    JSObject* sharedZone();
+    // Runs on the context's thread as the context ends, before it does.
+    void atEnd(std::function<void()> work) { atEnd_.push_back(std::move(work)); }
     // The collected heap's bound, for all pages of the thread together.
     void setHeapLimit(std::size_t bytes);
 
@@ -90,6 +108,7 @@ public:
 
 private:
     class Jobs;
+    struct Anchor;
     ScriptRuntime();
     ~ScriptRuntime();
     static bool interrupted(JSContext* cx);
@@ -97,11 +116,15 @@ private:
 
     JSContext* cx_ = nullptr;
     std::unique_ptr<Jobs> jobs_;
+    std::unique_ptr<Anchor> anchor_;
+    std::vector<std::function<void()>> atEnd_;
     int depth_ = 0;
     std::atomic<Stop> stop_{Stop::None};
     std::mutex mutex_;
     std::condition_variable wake_;
     bool running_ = false;     // a turn is on (guarded by mutex_)
+    bool ending_ = false;      // the watchdog ends (guarded by mutex_)
+    bool ended_ = false;       // no script runs again (guarded by mutex_)
     double deadline_ = 0;      // the script thread's processor seconds (guarded by mutex_)
     std::size_t rssLimit_ = 0; // bytes of resident memory (guarded by mutex_)
     std::thread watchdog_;

@@ -157,8 +157,8 @@ void CreditWebViewController::viewWillDisappear(bool) { registerUserAgent(plainU
 std::string CreditWebViewController::plainUserAgent() {
     auto& state = CreditMallState::current();
     if (!state.plainUserAgent) {
-        auto probe = std::make_shared<kit::WebView>(kit::Rect{});
-        state.plainUserAgent = probe->stringByEvaluatingJavaScript("navigator.userAgent");
+        // What a fresh page's navigator.userAgent says, read without running a page.
+        state.plainUserAgent = std::make_shared<kit::WebView>(kit::Rect{})->userAgent();
     }
     return *state.plainUserAgent;
 }
@@ -249,8 +249,13 @@ void CreditWebViewController::didStartLoad(kit::WebView&) {
 }
 
 void CreditWebViewController::didFinishLoad(kit::WebView&) {
-    setTitle(webView->stringByEvaluatingJavaScript("document.title"));
-    showShareDescription(webView->stringByEvaluatingJavaScript(kShareScript));
+    auto weak = weakSelf<CreditWebViewController>(this);
+    webView->evaluateJavaScript("document.title", [weak](const kit::Value& title, const std::string&) {
+        if (auto self = weak.lock()) self->setTitle(title.stringValue());
+    });
+    webView->evaluateJavaScript(kShareScript, [weak](const kit::Value& text, const std::string&) {
+        if (auto self = weak.lock()) self->showShareDescription(text.stringValue());
+    });
     activity->stopAnimating();
 }
 

@@ -195,7 +195,10 @@ void AdvertViewController::didFinishLoad(kit::WebView& view) {
 }
 
 void AdvertViewController::webViewDidFinishLoad(kit::WebView& view) {
-    followPageTitle(view.stringByEvaluatingJavaScript("document.title"));
+    auto weak = weakSelf<AdvertViewController>(this);
+    view.evaluateJavaScript("document.title", [weak](const kit::Value& title, const std::string&) {
+        if (auto self = weak.lock()) self->followPageTitle(title.stringValue());
+    });
 }
 
 void AdvertViewController::followPageTitle(const std::string& title) {

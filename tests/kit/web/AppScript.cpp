@@ -1,5 +1,8 @@
 #include "tests/kit/web/AppScript.h"
 
+#include <gtest/gtest.h>
+
+#include "kit/foundation/RunLoop.h"
 #include "kit/ui/WebView.h"
 
 namespace webtest {
@@ -10,6 +13,14 @@ AppScript::AppScript(kit::WebView& web, const std::string& script) {
         answer->value = v;
         answer->error = e;
     });
+}
+
+std::string evaluated(kit::WebView& web, const std::string& script) {
+    AppScript answer(web, script);
+    if (!kit::RunLoop::main().runUntil([&] { return answer.heard(); }, 30)) {
+        ADD_FAILURE() << "nothing answered the app's script: " << script;
+    }
+    return answer.value().stringValue();
 }
 
 }  // namespace webtest

@@ -30,4 +30,9 @@ private:
     std::shared_ptr<Answer> answer_ = std::make_shared<Answer>();
 };
 
+// The app's script run as above, the main loop turned (the clock kept where
+// it is) until its completion heard it: its value as text ("" when it threw,
+// and a test failure when nothing answered).
+std::string evaluated(kit::WebView& web, const std::string& script);
+
 }  // namespace webtest

@@ -106,27 +106,27 @@ TEST_F(BusyPagesTurnsTest, EachWayIntoEightPagesScriptsTakesATurnAPage) {
              return "<script>function go() { var r = new XMLHttpRequest(); r.open('GET', '/reply');"
                     " r.onload = function () { " + note(i) + "; }; r.send(); }</script>";
          },
-         [](WebView& v, int) { v.stringByEvaluatingJavaScript("go()"); }},
+         [](WebView& v, int) { v.evaluateJavaScript("go()"); }},
         {"a refused request's onerror",
          [](int i) {
              return "<script>function go() { var r = new XMLHttpRequest(); r.open('GET', 'http://elsewhere.example/');"
                     " r.onerror = function () { " + note(i) + "; }; r.send(); }</script>";
          },
-         [](WebView& v, int) { v.stringByEvaluatingJavaScript("go()"); }},
+         [](WebView& v, int) { v.evaluateJavaScript("go()"); }},
         {"a refused fetch's catch",
          [](int i) { return "<script>function go() { fetch('http://elsewhere.example/').catch(function () { " + note(i) + "; }); }</script>"; },
-         [](WebView& v, int) { v.stringByEvaluatingJavaScript("go()"); }},
+         [](WebView& v, int) { v.evaluateJavaScript("go()"); }},
         {"a javascript: address", [](int) { return std::string(); },
-         [](WebView& v, int i) { v.stringByEvaluatingJavaScript("location.href = 'javascript:" + note(i) + "'"); }},
+         [](WebView& v, int i) { v.evaluateJavaScript("location.href = 'javascript:" + note(i) + "'"); }},
         {"a fragment's hashchange",
          [](int i) { return "<script>addEventListener('hashchange', function () { " + note(i) + "; });</script>"; },
-         [](WebView& v, int) { v.stringByEvaluatingJavaScript("location.hash = 'next'"); }},
+         [](WebView& v, int) { v.evaluateJavaScript("location.hash = 'next'"); }},
         {"history.back()'s popstate",
          [](int i) {
              return "<script>history.pushState({}, '', '#two');"
                     " addEventListener('popstate', function () { " + note(i) + "; });</script>";
          },
-         [](WebView& v, int) { v.stringByEvaluatingJavaScript("history.back()"); }},
+         [](WebView& v, int) { v.evaluateJavaScript("history.back()"); }},
         {"the app's script awaited", [](int) { return std::string(); },
          [](WebView& v, int i) { v.evaluateJavaScript(note(i), [](const kit::Value&, const std::string&) {}); }},
     };

@@ -20,6 +20,7 @@
 #include "kit/ui/WebView.h"
 #include "kit/web/PageScript.h"
 #include "kit/web/ScriptEngine.h"
+#include "tests/kit/web/AppScript.h"
 #include "tests/support/FoundationFixture.h"
 
 namespace pagechangecost_test {
@@ -72,7 +73,7 @@ TEST_F(PageChangeCostTest, APageWhoseScriptOnlySetsItsTitleIsLaidOutOnce) {
         EXPECT_EQ(laidOut.size(), c.layouts) << c.name;
         EXPECT_EQ(web->title(), c.title) << c.name;
         EXPECT_EQ(web->shownDocument()->title(), c.title) << c.name;
-        EXPECT_EQ(web->stringByEvaluatingJavaScript("document.title"), c.title) << c.name;
+        EXPECT_EQ(webtest::evaluated(*web, "document.title"), c.title) << c.name;
         EXPECT_EQ(web->document()->title(), c.title) << c.name;
     }
 }
@@ -119,10 +120,10 @@ TEST_F(PageChangeCostTest, AChangeIsLaidOutOnlyWhereSomethingDrawnCanShowIt) {
         auto web = std::make_shared<WebView>(kit::Rect{0, 0, 375, 667});
         ASSERT_EQ(load(*web, page).size(), 2u) << c.name;
         std::weak_ptr<kit::WebDocument> shown = web->shownDocument();
-        web->stringByEvaluatingJavaScript(c.script);
+        webtest::evaluated(*web, c.script);
         for (int turn = 0; turn < 3; ++turn) kit::RunLoop::main().runOnce(0);
         EXPECT_EQ(shown.expired(), c.laidOut) << c.name;
-        EXPECT_EQ(web->stringByEvaluatingJavaScript(c.read), c.found) << c.name;
+        EXPECT_EQ(webtest::evaluated(*web, c.read), c.found) << c.name;
     }
 }
 
@@ -173,7 +174,7 @@ TEST_F(PageChangeCostTest, AReadLaysOutOnlyWhatAChangeLeftAndOnlyOnce) {
         EXPECT_EQ(laidOut.size(), c.layouts) << c.name;
         EXPECT_EQ(web->title(), c.title) << c.name;
         // The page's elements still lead back to the tree's: the app reads through them.
-        EXPECT_EQ(web->stringByEvaluatingJavaScript("getComputedStyle(document.getElementById('p')).display"), "block")
+        EXPECT_EQ(webtest::evaluated(*web, "getComputedStyle(document.getElementById('p')).display"), "block")
             << c.name;
     }
 }
@@ -214,12 +215,12 @@ TEST_F(PageChangeCostTest, AChangeToANodeOutsideTheDocumentLaysNothingOut) {
         auto web = std::make_shared<WebView>(kit::Rect{0, 0, 375, 667});
         ASSERT_EQ(load(*web, page).size(), 2u) << c.name;
         std::weak_ptr<kit::WebDocument> shown = web->shownDocument();
-        web->stringByEvaluatingJavaScript(c.script);
+        webtest::evaluated(*web, c.script);
         for (int turn = 0; turn < 3; ++turn) kit::RunLoop::main().runOnce(0);
         EXPECT_EQ(shown.expired(), c.laidOut) << c.name;
         ASSERT_TRUE(web->document()) << c.name;
         EXPECT_EQ(shown.expired(), c.laidOut) << c.name << ": the app's read laid the page out again";
-        EXPECT_EQ(web->stringByEvaluatingJavaScript(c.read), c.found) << c.name;
+        EXPECT_EQ(webtest::evaluated(*web, c.read), c.found) << c.name;
     }
 }
 
@@ -245,7 +246,7 @@ TEST_F(PageChangeCostTest, APageWithoutScriptsMakesNoWorldUntilSomethingRunsInIt
         ASSERT_FALSE(web->isLoading()) << c.name;
         EXPECT_EQ(kit::PageScript::worldsMade() - before, c.worlds) << c.name;
         // The app's script finds the page loaded, in the world it made or one made for it now.
-        EXPECT_EQ(web->stringByEvaluatingJavaScript("document.readyState + ' ' + document.querySelectorAll('body *').length"),
+        EXPECT_EQ(webtest::evaluated(*web, "document.readyState + ' ' + document.querySelectorAll('body *').length"),
                   c.worlds ? "complete 2" : "complete 1")
             << c.name;
         EXPECT_EQ(kit::PageScript::worldsMade() - before, 1u) << c.name;

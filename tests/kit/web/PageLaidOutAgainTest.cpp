@@ -30,6 +30,7 @@
 #include "kit/ui/WebView.h"
 #include "kit/ui/Window.h"
 #include "kit/web/ScriptEngine.h"
+#include "tests/kit/web/AppScript.h"
 #include "tests/support/FoundationFixture.h"
 
 namespace pagelaidoutagain_test {
@@ -184,7 +185,7 @@ TEST_F(PageLaidOutAgainTest, AChangeNothingDrewIsLaidOutWithTheNextLayoutForAnyR
         for (int turn = 0; turn < 50 && web->isLoading(); ++turn) turns(1);
         ASSERT_FALSE(web->isLoading()) << c.name;
         std::weak_ptr<kit::WebDocument> before = web->shownDocument();
-        web->stringByEvaluatingJavaScript(c.change);
+        webtest::evaluated(*web, c.change);
         turns(3);
         ASSERT_FALSE(before.expired()) << c.name << ": the change was judged unseen and not laid out";
 
@@ -206,7 +207,7 @@ TEST_F(PageLaidOutAgainTest, AChangeNothingDrewIsLaidOutWithTheNextLayoutForAnyR
         const kit::Color drawn = picture->pixel(int(band->x + 400), int(band->y + band->height / 2));
         EXPECT_NEAR(drawn.r * 255, 200, 6) << c.name << ": the band is drawn as the page now is";
         EXPECT_NEAR(drawn.b * 255, 30, 6) << c.name;
-        EXPECT_EQ(web->stringByEvaluatingJavaScript("document.getElementById('band').textContent"), "新") << c.name;
+        EXPECT_EQ(webtest::evaluated(*web, "document.getElementById('band').textContent"), "新") << c.name;
     }
 }
 

@@ -20,6 +20,7 @@
 #include "kit/ui/WebView.h"
 #include "kit/web/PageLog.h"
 #include "kit/web/ScriptEngine.h"
+#include "tests/kit/web/AppScript.h"
 #include "tests/support/FoundationFixture.h"
 
 namespace pagelog_test {
@@ -127,7 +128,7 @@ TEST_F(PageLogTest, ALongTextIsCutToTheLineBoundWhicheverDoorItComesThrough) {
         {"an error in a tap's handler",
          script("") + "<button onclick=\"throw new RangeError(s)\">按钮</button>",
          [this] { EXPECT_TRUE(driver->tapLink("按钮")); }, ": RangeError: EEEE", true},
-        {"an error in the app's script", script(""), [this] { web->stringByEvaluatingJavaScript("throw new Error(s)"); },
+        {"an error in the app's script", script(""), [this] { webtest::evaluated(*web, "throw new Error(s)"); },
          ": Error: EEEE", true},
         {"a rejection nobody handles", script("Promise.reject(new Error(s));"), {},
          ": uncaught (in promise) Error: EEEE", true},
@@ -162,7 +163,7 @@ TEST_F(PageLogTest, APageLogsWithinItsRateAndSaysHowManyLinesItLeftOut) {
     open("<script>var said = 0; setInterval(function () { console.log(++said + ' ' + 'x'.repeat(3000)); }, 4);</script>");
     const double seconds = 5;
     driver->advance(seconds);
-    const auto said = std::size_t(std::stoul(web->stringByEvaluatingJavaScript("String(said)")));
+    const auto said = std::size_t(std::stoul(webtest::evaluated(*web, "String(said)")));
     ASSERT_GT(said, 1000u) << "every tick ran";
     auto lines = pageLines();
     const kit::PageLogBounds bounds;
@@ -189,7 +190,7 @@ TEST_F(PageLogTest, APageThatRejectsAThousandPromisesReachesItsTitle) {
     kit::log::clearCaptured();
     open("<script>var s = 'E'.repeat(1 << 20); for (var i = 0; i < 1000; i++) Promise.reject(s);"
          " document.title = 'rejected';</script>");
-    EXPECT_EQ(web->stringByEvaluatingJavaScript("document.title"), "rejected") << allLogged();
+    EXPECT_EQ(webtest::evaluated(*web, "document.title"), "rejected") << allLogged();
     auto lines = pageLines();
     EXPECT_EQ(counted(lines, "scripts stopped"), 0u) << allLogged();
     EXPECT_LE(bytesOf(lines), kit::PageLogBounds{}.burstBytes + std::string(kLineHead).size() + 4 * kit::PageLog::kLineLength);
@@ -215,7 +216,7 @@ TEST_F(PageLogTest, ReportsOfRejectionsEndWithTheEntrysTime) {
     kit::log::clearCaptured();
     open("<script>var s = 'E'.repeat(8 << 20); for (var i = 0; i < 200; i++) Promise.reject(new Error(s));"
          " document.title = 'rejected';</script>");
-    EXPECT_EQ(web->stringByEvaluatingJavaScript("document.title"), "rejected") << allLogged();
+    EXPECT_EQ(webtest::evaluated(*web, "document.title"), "rejected") << allLogged();
     const auto lines = pageLines();
     EXPECT_EQ(counted(lines, "scripts stopped"), 0u) << allLogged();
     const std::string dropped = " reports of unhandled rejections, they ran past its time limit";

@@ -319,9 +319,9 @@ TEST_F(PageScriptTest, TheAppsScriptsAreAnsweredFromTheLaidOutPage) {
 
 TEST_F(PageScriptTest, AViewWithoutAPageAnswersAsABlankPage) {
     auto fresh = std::make_shared<WebView>(kit::Rect{});
-    EXPECT_EQ(fresh->stringByEvaluatingJavaScript("navigator.userAgent"), fresh->userAgent());
-    EXPECT_EQ(fresh->stringByEvaluatingJavaScript("document.title"), "");
-    EXPECT_EQ(fresh->stringByEvaluatingJavaScript("typeof webkit.messageHandlers"), "object");
+    EXPECT_EQ(webtest::evaluated(*fresh, "navigator.userAgent"), fresh->userAgent());
+    EXPECT_EQ(webtest::evaluated(*fresh, "document.title"), "");
+    EXPECT_EQ(webtest::evaluated(*fresh, "typeof webkit.messageHandlers"), "object");
 }
 
 TEST_F(PageScriptTest, AJavaScriptLinkRunsInThePageAndNeverNavigates) {
@@ -943,7 +943,7 @@ TEST_F(PageScriptTest, CodeHandedToTheCompilerIsRefusedBeforeItStartsWhenPastIts
                 SCOPED_TRACE(std::string(way.name) + ", " + door.label + (past ? ", past the bound" : ", within it"));
                 kit::log::clearCaptured();
                 open("<p>还在</p><script>var ran = 0;</script>" + door.body + "<script>var after = 1;</script>");
-                ASSERT_TRUE(driver->waitUntil([&] { return web->stringByEvaluatingJavaScript("typeof after") == "number"; }));
+                ASSERT_TRUE(driver->waitUntil([&] { return webtest::evaluated(*web, "typeof after") == "number"; }));
                 std::string error;
                 if (!door.script.empty()) eval(door.script, &error);
                 if (!door.load.empty()) web->loadRequest(kit::URLRequest(door.load));
@@ -1194,7 +1194,7 @@ TEST_F(PageScriptTest, RequestsInFlightAreCappedAndEndWithThePage) {
         "for (var i = 0; i < 3000; ++i) { var r = new XMLHttpRequest(); r.open('GET', '/floors?n=' + i);"
         " r.onload = r.onerror = function () { window.webkit.messageHandlers.note.postMessage(1); }; r.send(); }";
     // The page leaves: what it asked for ends with it.
-    web->stringByEvaluatingJavaScript(requests);
+    webtest::evaluated(*web, requests);
     EXPECT_EQ(kit::HttpClient::inFlight(), 6u);
     EXPECT_TRUE(logged("refused a request, with 106 under way"));
     web->loadHTMLString("<p>别处</p>", kOwnPage);
@@ -1204,7 +1204,7 @@ TEST_F(PageScriptTest, RequestsInFlightAreCappedAndEndWithThePage) {
     // The page is stopped: the same.
     web->loadRequest(kit::URLRequest("http://www.vantrel.test/floors"));
     ASSERT_TRUE(driver->waitUntil([&] { return !web->isLoading(); }));
-    web->stringByEvaluatingJavaScript(requests + "for (;;) {}");
+    webtest::evaluated(*web, requests + "for (;;) {}");
     EXPECT_EQ(kit::HttpClient::inFlight(), 0u);
     driver->settle();
     EXPECT_TRUE(messages.empty()) << "no callback of either page ran";

@@ -31,6 +31,7 @@
 #include "kit/web/PageScript.h"
 #include "kit/web/ScriptEngine.h"
 #include "kit/web/WebDom.h"
+#include "tests/kit/web/AppScript.h"
 #include "tests/support/FoundationFixture.h"
 #include "tests/support/PoolHold.h"
 
@@ -180,8 +181,9 @@ TEST_F(PageTurnsTest, WhatAScriptChangesIsLaidOutInALaterTurnAndAtOnceWhenRead) 
     // Two entries in one turn: neither lays the page out; the next turn does.
     const double before = height();
     std::weak_ptr<kit::WebDocument> shown = web->document();
-    web->stringByEvaluatingJavaScript(addParagraphs);
-    web->stringByEvaluatingJavaScript(addParagraphs);
+    webtest::AppScript first(*web, addParagraphs);
+    webtest::AppScript second(*web, addParagraphs);
+    ASSERT_TRUE(kit::RunLoop::main().runUntil([&] { return first.heard() && second.heard(); }, 30));
     EXPECT_FALSE(shown.expired()) << "an entry laid the page out in its own turn";
     EXPECT_EQ(height(), before);
     kit::RunLoop::main().runOnce(0);
@@ -190,13 +192,13 @@ TEST_F(PageTurnsTest, WhatAScriptChangesIsLaidOutInALaterTurnAndAtOnceWhenRead) 
     EXPECT_GT(twice, before);
 
     // A script's read of the page's geometry in between sees the new layout.
-    web->stringByEvaluatingJavaScript(addParagraphs);
-    const std::string read = web->stringByEvaluatingJavaScript("String(document.body.scrollHeight)");
+    webtest::evaluated(*web, addParagraphs);
+    const std::string read = webtest::evaluated(*web, "String(document.body.scrollHeight)");
     EXPECT_GT(std::atof(read.c_str()), twice);
     EXPECT_EQ(std::atof(read.c_str()), height());
 
     // So does the app's.
-    web->stringByEvaluatingJavaScript(addParagraphs);
+    webtest::evaluated(*web, addParagraphs);
     const double read3 = height();
     ASSERT_TRUE(web->document());
     EXPECT_GT(std::ceil(web->document()->height()), read3);
@@ -231,7 +233,7 @@ TEST_F(PageTurnsTest, ALargePagesTreeIsBuiltBeforeItsScriptsRunAndOutOfTheirTime
             ASSERT_TRUE(kit::RunLoop::main().runUntil([&] { return web->scriptPage() != nullptr; }, 600));
             ASSERT_TRUE(web->isLoading());
             ASSERT_TRUE(heard.empty());
-            web->stringByEvaluatingJavaScript("document.getElementById('head').textContent = '应用改的';");
+            webtest::evaluated(*web, "document.getElementById('head').textContent = '应用改的';");
         }
         ASSERT_TRUE(kit::RunLoop::main().runUntil([&] { return !web->isLoading(); }, 600));
         EXPECT_EQ(heard, std::vector<std::string>{appFirst ? "应用改的" : "车友会"}) << "the script was stopped";
@@ -285,7 +287,7 @@ TEST_F(PageTurnsTest, ALargePageIsParsedOffTheLoopsThread) {
 
     std::weak_ptr<kit::WebDocument> read;
     auto change = [&](const std::string& text) {
-        web->stringByEvaluatingJavaScript("document.getElementById('first').textContent = '" + text + "';");
+        webtest::evaluated(*web, "document.getElementById('first').textContent = '" + text + "';");
     };
     {
         Hold hold;
@@ -504,7 +506,7 @@ TEST_F(PageTurnsTest, ALargePagesChangesMadeWhileOneIsParsedAreWrittenOutTogethe
     web->loadHTMLString(largePage("车友会"), kOwnPage);
     ASSERT_TRUE(kit::RunLoop::main().runUntil([&] { return !web->isLoading(); }, 600));
     auto change = [&](const std::string& text) {
-        web->stringByEvaluatingJavaScript("document.getElementById('first').textContent = '" + text + "';");
+        webtest::evaluated(*web, "document.getElementById('first').textContent = '" + text + "';");
         for (int turn = 0; turn < 3; ++turn) kit::RunLoop::main().runOnce(0);
     };
     auto written = [&](const std::string& text) { return web->html().find(">" + text + "<") != std::string::npos; };

@@ -22,6 +22,7 @@
 #include "kit/ui/WebDocument.h"
 #include "kit/ui/WebView.h"
 #include "kit/web/ScriptEngine.h"
+#include "tests/kit/web/AppScript.h"
 #include "tests/support/FoundationFixture.h"
 
 namespace pagewriteout_test {
@@ -75,7 +76,7 @@ TEST_F(PageWriteOutTest, ALargePagesTreeIsWrittenOutAPieceATurn) {
             EXPECT_FALSE(laidOut.expired()) << "the write given up came back over the page read";
             continue;
         }
-        web->stringByEvaluatingJavaScript("document.getElementById('second').textContent = '明天保养';");
+        webtest::evaluated(*web, "document.getElementById('second').textContent = '明天保养';");
         int turns = 0;
         while (!written("今天洗车") && turns < 100000) {
             kit::RunLoop::main().runOnce(0);

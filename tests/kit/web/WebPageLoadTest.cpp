@@ -21,6 +21,7 @@
 #include "kit/ui/WebView.h"
 #include "kit/web/HttpWebFetcher.h"
 #include "kit/web/ScriptEngine.h"
+#include "tests/kit/web/AppScript.h"
 #include "tests/support/FoundationFixture.h"
 
 namespace webpage_test {
@@ -222,7 +223,7 @@ TEST_F(WebPageLoadTest, BadRepliesEndAsAFailedLoadOrAPlainPage) {
     }
     // The plain text shows as text, not as markup.
     ASSERT_TRUE(web->document());
-    EXPECT_NE(web->stringByEvaluatingJavaScript("document.body.scrollHeight"), "0");
+    EXPECT_NE(webtest::evaluated(*web, "document.body.scrollHeight"), "0");
     EXPECT_EQ(web->html().find("<b>not bold</b>"), std::string::npos);
     EXPECT_NE(web->html().find("&lt;b>not bold"), std::string::npos);
 }
@@ -231,7 +232,7 @@ TEST_F(WebPageLoadTest, PagesSendTheRegisteredUserAgent) {
     kit::UserDefaults::standard().registerDefaults(kit::Value{{"UserAgent", "Mozilla/5.0 Car/2 Duiba/1.0.1"}});
     ASSERT_TRUE(load(url("agent")));
     EXPECT_EQ(web->document()->innerText("ua"), "Mozilla/5.0 Car/2 Duiba/1.0.1");
-    EXPECT_EQ(web->stringByEvaluatingJavaScript("navigator.userAgent"), "Mozilla/5.0 Car/2 Duiba/1.0.1");
+    EXPECT_EQ(webtest::evaluated(*web, "navigator.userAgent"), "Mozilla/5.0 Car/2 Duiba/1.0.1");
     web->customUserAgent = "Own/1";
     ASSERT_TRUE(load(url("agent")));
     EXPECT_EQ(web->document()->innerText("ua"), "Own/1");

@@ -144,6 +144,7 @@ TEST_F(WebPageTest, WithoutATitleNameTheOlderViewAsksThePageForItsTitleAfterEach
     auto page = screen->webView;
     answerTitleScript(*page);
     page->finishLoad("专业认证");
+    driver->settle();
     EXPECT_TRUE(driver->sees("专业认证"));
     EXPECT_EQ(page->evaluatedScripts(), std::vector<std::string>{"document.title"});
 
@@ -152,6 +153,7 @@ TEST_F(WebPageTest, WithoutATitleNameTheOlderViewAsksThePageForItsTitleAfterEach
     EXPECT_FALSE(driver->sees("认证说明"));
     ASSERT_TRUE(driver->followLink("http://www.vantrel.test/expert/apply"));
     page->finishLoad();
+    driver->settle();
     EXPECT_TRUE(driver->sees("认证说明"));
 }
 
