@@ -9,6 +9,7 @@
 #include "demo/explore/DefaultsKept.h"
 #include "demo/explore/ExploreLog.h"
 #include "demo/explore/ScreenState.h"
+#include "demo/explore/TapLanding.h"
 #include "kit/foundation/Json.h"
 #include "kit/foundation/UserDefaults.h"
 #include "kit/testing/Driver.h"
@@ -168,9 +169,9 @@ bool Walk::toTabRoot(const std::string& tab) {
     return false;
 }
 
-bool Walk::goTo(const Node& node) { return follow(node, false) || follow(node, true); }
+bool Walk::goTo(const Node& node, bool sameRows) { return follow(node, false, sameRows) || follow(node, true, sameRows); }
 
-bool Walk::follow(const Node& node, bool findMoved) {
+bool Walk::follow(const Node& node, bool findMoved, bool sameRows) {
     const std::string tab = node.path.empty() ? std::string("tab 0") : node.path.front();
     if (!toTabRoot(tab)) {
         restart();
@@ -191,8 +192,15 @@ bool Walk::follow(const Node& node, bool findMoved) {
         const auto& c = node.path[i];
         if (c.empty() || c[0] == '#') continue;
         std::string command = c;
-        if (findMoved && c.rfind("tapat ", 0) == 0 && node.path[i - 1].rfind("# ", 0) == 0) {
-            if (auto moved = ScreenElements::find(shell().driver(), node.path[i - 1].substr(2))) command = moved->command();
+        kit::Point at;
+        if (std::sscanf(c.c_str(), "tapat %lf %lf", &at.x, &at.y) == 2 && node.path[i - 1].rfind("# ", 0) == 0) {
+            const std::string what = node.path[i - 1].substr(2);
+            auto moved = findMoved ? ScreenElements::find(shell().driver(), what) : std::nullopt;
+            if (moved) {
+                command = moved->command();
+            } else if (sameRows && !TapLanding::onSameRow(shell().driver(), what, at)) {
+                return false;
+            }
         }
         if (!run(command)) return false;
     }
@@ -494,7 +502,7 @@ void Walk::tapTwice(const Node& node, const Element& e, const Outcome& answered,
     run(kSettle);
     log_.tapped(2);
     const Outcome late = outcome();
-    if (late.screen != answered.screen || late.depth != answered.depth) {
+    if ((late.screen != answered.screen || late.depth != answered.depth) && !oneTapLeadsTo(node, e, late)) {
         report("touch during a screen change",
                "one tap leads to " + answered.screen + ", a second while the screen changes to " + late.screen,
                plus(node.path, {"# " + e.what + ", and again while the screen changes", e.command(), e.command(), kSettle}));
@@ -506,11 +514,15 @@ void Walk::backDuringChanges(const Node& node, const Element& e, const Outcome& 
     if (goTo(node)) {
         const int depth = ScreenState::depth(shell().driver());
         run(e.command());
+        // Where the tap changes nothing now (what it opened once it refuses
+        // the second time), or its screen comes with an answer after `back`,
+        // `back` meets no arrival: it leaves the screen, as it should.
+        const bool arriving = ScreenState::depth(shell().driver()) > depth || kit::ViewController::transitionsRunning();
         run("back");
         run(kSettle);
         const Outcome o = outcome();
         const Path path = plus(node.path, plus(e.commented(), {"back", kSettle}));
-        if (o.depth != depth && !(o.depth == opened.depth && o.screen == opened.screen)) {
+        if (arriving && o.depth != depth && !(o.depth == opened.depth && o.screen == opened.screen)) {
             report("back during a screen change", "back while " + opened.screen + " arrives leads to " + o.screen, path);
         }
         log_.tapped(2);
@@ -541,7 +553,8 @@ void Walk::compare(const std::vector<Path>& paths, const Walk& earlier, const st
         const auto was = earlier.looks().find(key);
         if (was == earlier.looks().end() || !done.insert(key).second) continue;
         const std::string screen = was->second.substr(0, was->second.find(" |"));
-        if (!goTo(Node{path, screen, 0, {}, {}})) continue;
+        // A look is compared only where the way lands on the rows it took.
+        if (!goTo(Node{path, screen, 0, {}, {}}, true)) continue;
         log_.tapped();
         const std::string now = ScreenState::look(shell().driver());
         // This launch's answers, its first lists' at the launch among them.

@@ -102,11 +102,12 @@ private:
     bool run(const std::string& command);
     void runAll(const std::vector<std::string>& commands);
     // Back to a tab's first screen (with nothing over it), then the path; false
-    // when it does not lead to its screen.
-    bool goTo(const Node& node);
+    // when it does not lead to its screen, or with sameRows when a tap of a
+    // row lands on another (TapLanding).
+    bool goTo(const Node& node, bool sameRows = false);
     // The path taken once: a tap's element looked for by what it is where
     // it no longer stands where it was found (a header grown since).
-    bool follow(const Node& node, bool findMoved);
+    bool follow(const Node& node, bool findMoved, bool sameRows);
     // goTo(), and a row is where it was found, as it was.
     bool goToElement(const Node& node, const Element& e);
     // Starts the app again in its home.
@@ -131,6 +132,9 @@ private:
     // such a node lays in turn.
     void queueCover(const Node& node, const std::string& key, const kit::Rect& where, const Path& path,
                     std::deque<Node>& queue, std::set<std::string>& queued, const std::set<std::string>& opened);
+    // Where one tap of the element leads now, after the taps before it
+    // changed what the service keeps (a row followed, a list grown), is `where`.
+    bool oneTapLeadsTo(const Node& node, const Element& e, const Outcome& where);
     void backDuringChanges(const Node& node, const Element& e, const Outcome& opened);
     void judgeArrival(const Path& path, bool failuresToo, const ScreenJudge::Mark& since);
     void report(const std::string& kind, const std::string& detail, const Path& path);
