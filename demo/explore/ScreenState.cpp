@@ -69,7 +69,13 @@ bool passingOrInside(const kit::View& v) {
 
 std::vector<std::string> ScreenState::shownControllers(const kit::testing::Driver& driver) {
     std::vector<std::string> out;
-    if (const auto& root = driver.window()->rootViewController()) collectShown(*root, out);
+    const auto& root = driver.window()->rootViewController();
+    if (root) collectShown(*root, out);
+    // A pop-up's controller lays its view on the window, outside the screens' stacks.
+    for (const auto& v : driver.window()->subviews()) {
+        auto* c = v->controller();
+        if (c && c != root.get() && !v->hidden && v->alpha > 0) collectShown(*c, out);
+    }
     return out;
 }
 

@@ -52,7 +52,8 @@ public:
     // added or gone, and the pages of a paged strip, are the data's doing.
     static bool drawnDifferently(const std::string& was, const std::string& now);
     // The classes of every controller whose screen is in the window now: the
-    // visible one, the containers around it and the pages embedded in it.
+    // visible one, the containers around it, the pages embedded in it and
+    // the pop-ups laid over the window.
     static std::vector<std::string> shownControllers(const kit::testing::Driver& driver);
 };
 

@@ -10,6 +10,7 @@
 #include "demo/explore/ExploreLog.h"
 #include "demo/explore/ScreenState.h"
 #include "demo/explore/TapLanding.h"
+#include "demo/explore/SwitchedOn.h"
 #include "kit/foundation/Json.h"
 #include "kit/foundation/UserDefaults.h"
 #include "kit/testing/Driver.h"
@@ -60,7 +61,7 @@ std::string firstWords(const kit::View& v) {
 
 void Walk::queueCover(const Node& node, const std::string& key, const kit::Rect& where, const Path& path,
                       std::deque<Node>& queue, std::set<std::string>& queued, const std::set<std::string>& opened) {
-    if (!node.key.empty() && node.key.find_first_of("+!") != std::string::npos) return;
+    if (!node.key.empty() && node.key.find_first_of("+!~") != std::string::npos) return;
     if (opened.count(key) || !queued.insert(key).second) return;
     queue.push_back({path, node.screen, node.depth, key, where});
 }
@@ -345,6 +346,7 @@ bool Walk::tapOnce(const Node& node, const Element& e, std::deque<Node>& queue, 
     const std::string sceneBefore = scene(d);
     const auto mark = ScreenJudge::mark();
     const bool hadAlert = d.alert() != nullptr;
+    const auto offBefore = SwitchedOn::offInSight(d);
     clearRequests();
     const Path path = plus(node.path, plus(e.commented(), {kSettle}));
     run(e.command());
@@ -359,6 +361,9 @@ bool Walk::tapOnce(const Node& node, const Element& e, std::deque<Node>& queue, 
     const Outcome once = outcome();
     auto& after = shell().driver();
     bool changed = after.visibleController() != screen || ScreenState::layers(after) != layers || after.alert();
+    if (once.depth == depth && after.visibleController() == screen && !after.alert()) {
+        queueSwitchedOn(node, SwitchedOn::since(after, offBefore), path, queue, queued, opened);
+    }
     if (once.depth > depth) {
         noteReached(path);
         arrivals_.push_back(path);
@@ -404,6 +409,8 @@ bool Walk::tapOnce(const Node& node, const Element& e, std::deque<Node>& queue, 
         // Something now lies over the screen: it shows something, and `back`
         // closes it first when it is a pop-up or a menu.
         const bool popUp = ScreenState::layers(after) > layers;
+        // A pop-up's own controller is reached here.
+        if (popUp) noteReached(path);
         // What it offers is walked as a node of its own: its elements tapped,
         // its field typed into and its send button pressed.
         const kit::View& laid = popUp ? *ScreenState::covers(after).back() : *box;

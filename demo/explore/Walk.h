@@ -14,6 +14,7 @@
 #include <deque>
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <set>
 #include <string>
@@ -29,6 +30,9 @@ struct ReceivedRequest;
 }
 namespace client {
 class DemoShell;
+}
+namespace kit {
+class View;
 }
 
 namespace client::explore {
@@ -135,6 +139,11 @@ private:
     // Where one tap of the element leads now, after the taps before it
     // changed what the service keeps (a row followed, a list grown), is `where`.
     bool oneTapLeadsTo(const Node& node, const Element& e, const Outcome& where);
+    // Queues each control the tap turned on as a node of its own, walked from
+    // the state the tap left (Walk+Discovery.cpp).
+    void queueSwitchedOn(const Node& node, const std::vector<std::pair<std::shared_ptr<kit::View>, kit::Rect>>& on,
+                         const Path& path, std::deque<Node>& queue, std::set<std::string>& queued,
+                         const std::set<std::string>& opened);
     void backDuringChanges(const Node& node, const Element& e, const Outcome& opened);
     void judgeArrival(const Path& path, bool failuresToo, const ScreenJudge::Mark& since);
     void report(const std::string& kind, const std::string& detail, const Path& path);
