@@ -138,7 +138,7 @@ Path Explorer::signIn(const std::string& account, const std::string& home) {
     return closeTwice("完成注册", path);
 }
 
-void Explorer::checkDefaultsKept(const Walk& walk, const std::string& prefsFile) {
+kit::Value Explorer::checkDefaultsKept(const Walk& walk, const std::string& prefsFile) {
     const kit::Value set = kit::UserDefaults::standard().dictionaryRepresentation();
     const std::string screen = ScreenState::className(shell().driver());
     shell_.reset();
@@ -149,6 +149,20 @@ void Explorer::checkDefaultsKept(const Walk& walk, const std::string& prefsFile)
                        "\" reads as before the set");
         log_.found({"not kept", screen, "the default \"" + std::string(key) + "\" set on one launch is not there on the next",
                     path});
+    }
+    return set;
+}
+
+void Explorer::checkDefaultsRead(const Walk& walk, const kit::Value& set) {
+    kit::Value walked = kit::Value::dict();
+    for (const auto& [key, path] : walk.defaultsSetBy()) {
+        if (set.has(key)) walked[std::string_view(key)] = set[key];
+    }
+    const std::string screen = ScreenState::className(shell().driver());
+    for (const auto& key : DefaultsKept::lost(walked, kit::UserDefaults::standard().dictionaryRepresentation())) {
+        Path path = walk.defaultsSetBy().at(key);
+        path.push_back("# quit, then start the demo again with the same --home: \"" + key + "\" reads as before the set");
+        log_.found({"not kept", screen, "the default \"" + key + "\" set by a step reads otherwise after the relaunch", path});
     }
 }
 
@@ -172,12 +186,13 @@ void Explorer::explore(const std::string& account) {
     Walk first(current, relaunch, log_, judge_, prefix, options_.walk);
     std::set<std::string> opened;
     for (int tab : options_.tabs) first.fromTab(tab, opened);
-    checkDefaultsKept(first, prefsFile);
+    const kit::Value set = checkDefaultsKept(first, prefsFile);
 
     const Walk* earlier = &first;
     std::vector<std::unique_ptr<Walk>> again;
     for (int i = 0; i < options_.relaunches; ++i) {
         launch(home);
+        if (i == 0) checkDefaultsRead(first, set);
         Walk::Options replay = options_.walk;
         replay.actions = false;
         const Path prefix{"# a launch in the kept home of the one before (vantrel_demo --home DIR again)", kLaunch};

@@ -18,6 +18,7 @@
 #include "demo/explore/ExploreLog.h"
 #include "demo/explore/ScreenJudge.h"
 #include "demo/explore/Walk.h"
+#include "kit/foundation/Value.h"
 #include "kit/ui/Geometry.h"
 
 namespace client::explore {
@@ -49,8 +50,11 @@ private:
     // button that closes the sign-in acts nowhere; the commands taken.
     Path signIn(const std::string& account, const std::string& home);
     Path closeTwice(const std::string& button, Path path);
-    // The defaults the launch set, compared with what the home keeps once it is gone.
-    void checkDefaultsKept(const Walk& walk, const std::string& prefsFile);
+    // The defaults the launch set, compared with what the home keeps once it
+    // is gone; those the launch set.
+    kit::Value checkDefaultsKept(const Walk& walk, const std::string& prefsFile);
+    // Those a step of the walk set, read by the app launched again in the home.
+    void checkDefaultsRead(const Walk& walk, const kit::Value& set);
     void listUnreached();
     // A file of demo/explore/ listing screen classes, one a line with why
     // after a tab.

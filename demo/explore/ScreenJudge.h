@@ -2,8 +2,9 @@
 // What a person would call wrong on the screen as it stands, once its
 // requests have answered: nothing readable in its content area, what the
 // screen check calls unreadable, overlapping or cut (beyond the reviewed
-// list the demo's screen check keeps), and a page counter or index past its
-// end.  Also the failure messages shown since a mark.
+// list the demo's screen check keeps), a page counter or index past its end
+// or on a page with nothing on it, a picture viewer without the page it
+// says it shows, and a web page laid out at a height not its own.  Also the failure messages shown since a mark.
 
 #include <cstddef>
 #include <set>
@@ -35,6 +36,13 @@ public:
     // with no picture).
     static std::vector<Breach> blankCover(kit::testing::Driver& driver);
     static std::vector<Breach> counters(kit::testing::Driver& driver);
+    // A web page that does not scroll itself (a post's or an article's body
+    // in its screen's page) laid out at another height than its content's:
+    // cut, or followed by blank.
+    static std::vector<Breach> webPages(kit::testing::Driver& driver);
+    // What a tap laid over the whole screen pages through pictures: it has
+    // none, or stands past the last.
+    static std::vector<Breach> viewer(kit::testing::Driver& driver);
 
     // Where the toasts and the HUD stand now; failures() reads what came since.
     struct Mark {

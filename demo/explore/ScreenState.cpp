@@ -234,9 +234,11 @@ std::string ScreenState::look(const kit::testing::Driver& driver) {
              return dynamic_cast<kit::ScrollView*>(&v) && !dynamic_cast<kit::TextView*>(&v) && v.isDescendantOf(screen);
          })) {
         const auto& scroll = static_cast<const kit::ScrollView&>(*view);
+        // Content shorter than the list's frame shows the same: blank to the frame's end.
+        const double height = std::max(scroll.contentSize().height, scroll.frame().height);
         char part[96];
         std::snprintf(part, sizeof part, " | list %.0fx%.0f", std::round(scroll.contentSize().width),
-                      std::round(scroll.contentSize().height));
+                      std::round(height));
         out += part;
         int rows = 0;
         if (auto* table = dynamic_cast<const kit::TableView*>(&scroll)) {

@@ -8,6 +8,7 @@
 #include "demo/DemoShell.h"
 #include "demo/explore/DefaultsKept.h"
 #include "demo/explore/ExploreLog.h"
+#include "demo/explore/FloorRows.h"
 #include "demo/explore/ScreenState.h"
 #include "demo/explore/TapLanding.h"
 #include "demo/explore/SwitchedOn.h"
@@ -73,7 +74,15 @@ Walk::Walk(std::function<DemoShell&()> shell, std::function<DemoShell&()> relaun
       log_(log),
       judge_(judge),
       prefix_(std::move(prefix)),
-      options_(options) {}
+      options_(options),
+      secondReading_(steps()),
+      pictures_(steps()),
+      replies_(steps()) {}
+
+WalkSteps Walk::steps() {
+    return {[this]() -> DemoShell& { return shell(); }, [this](const std::string& c) { return run(c); },
+            [this](const std::string& kind, const std::string& detail, const Path& path) { report(kind, detail, path); }};
+}
 
 std::string Walk::keyOf(const Path& path) { return ExploreLog::steps(path); }
 
@@ -240,6 +249,7 @@ void Walk::judgeArrival(const Path& path, bool failuresToo, const ScreenJudge::M
     auto& d = shell().driver();
     for (const auto& b : ScreenJudge::blank(d)) report(b.kind, b.detail, path);
     for (const auto& b : ScreenJudge::counters(d)) report(b.kind, b.detail, path);
+    for (const auto& b : ScreenJudge::webPages(d)) report(b.kind, b.detail, path);
     if (failuresToo) {
         for (const auto& b : ScreenJudge::failures(since)) report(b.kind, b.detail, path);
     }
@@ -291,6 +301,7 @@ void Walk::expand(const Node& node, std::deque<Node>& queue, std::set<std::strin
         if (e.kind != "row") kinds.insert(e.kind);
         taps.push_back({false, std::move(e)});
     }
+    if (!node.cover) addFloorRows(taps, false);
     // To the end of its list and back: the end is drawn, no counter past it.
     const Node bottom{plus(node.path, {"scroll bottom", kSettle}), node.screen, node.depth, node.key, node.cover};
     if (!node.cover && run("scroll bottom")) {
@@ -300,6 +311,7 @@ void Walk::expand(const Node& node, std::deque<Node>& queue, std::set<std::strin
         for (auto& e : ScreenElements::of(shell().driver())) {
             if (e.kind == "row" || kinds.insert(e.kind).second) taps.push_back({true, std::move(e)});
         }
+        addFloorRows(taps, true);
         run("scroll top");
         run(kSettle);
     }
@@ -334,6 +346,14 @@ void Walk::expand(const Node& node, std::deque<Node>& queue, std::set<std::strin
     }
 }
 
+void Walk::addFloorRows(std::vector<std::pair<bool, Element>>& taps, bool scrolled) {
+    std::vector<kit::Point> taken;
+    for (const auto& [atBottom, e] : taps) {
+        if (atBottom == scrolled) taken.push_back(e.at);
+    }
+    for (auto& e : FloorRows::of(shell().driver(), taken)) taps.push_back({scrolled, std::move(e)});
+}
+
 bool Walk::tapOnce(const Node& node, const Element& e, std::deque<Node>& queue, std::set<std::string>& queued,
                    const std::set<std::string>& opened, bool typed) {
     auto& d = shell().driver();
@@ -347,6 +367,7 @@ bool Walk::tapOnce(const Node& node, const Element& e, std::deque<Node>& queue, 
     const auto mark = ScreenJudge::mark();
     const bool hadAlert = d.alert() != nullptr;
     const auto offBefore = SwitchedOn::offInSight(d);
+    const bool editing = d.editingView() != nullptr;
     clearRequests();
     const Path path = plus(node.path, plus(e.commented(), {kSettle}));
     run(e.command());
@@ -360,6 +381,7 @@ bool Walk::tapOnce(const Node& node, const Element& e, std::deque<Node>& queue, 
     }
     const Outcome once = outcome();
     auto& after = shell().driver();
+    const bool composer = options_.actions && once.depth == depth && replies_.opened(after, editing);
     bool changed = after.visibleController() != screen || ScreenState::layers(after) != layers || after.alert();
     if (once.depth == depth && after.visibleController() == screen && !after.alert()) {
         queueSwitchedOn(node, SwitchedOn::since(after, offBefore), path, queue, queued, opened);
@@ -372,6 +394,10 @@ bool Walk::tapOnce(const Node& node, const Element& e, std::deque<Node>& queue, 
         if (!opened.count(once.screen) && !queued.count(once.screen) && node.depth + 1 <= options_.maxDepth) {
             queue.push_back({path, once.screen, node.depth + 1, {}, {}});
             queued.insert(once.screen);
+        }
+        // Read again, its pictures opened: where either leaves it otherwise, the way is taken again.
+        if (options_.actions && (!secondReading_.readAgain(path, e, looks_[keyOf(path)]) || !pictures_.open(path))) {
+            return true;
         }
         // Leaving it: `back` leads to the screen it came from, as it was.
         run("back");
@@ -434,6 +460,11 @@ bool Walk::tapOnce(const Node& node, const Element& e, std::deque<Node>& queue, 
     // Whatever the tap left changed (a page turned, a mark set, a panel
     // laid over) is taken away by going the way again before the next tap.
     changed = changed || scene(shell().driver()) != sceneBefore;
+    // A composer the tap opened: a reply typed and sent, once for its kind.
+    if (composer && goToElement(node, e) && run(e.command()) && run(kSettle)) {
+        if (auto sentReply = replies_.send(path, layers)) noteDefaults(*sentReply);
+        changed = true;
+    }
     // Two quick taps can only differ from one where one changed what the
     // service keeps or opened a screen.
     if (!options_.actions || (sent.changing.empty() && once.depth == depth)) return changed;
@@ -564,6 +595,7 @@ void Walk::compare(const std::vector<Path>& paths, const Walk& earlier, const st
         if (!goTo(Node{path, screen, 0, {}, {}}, true)) continue;
         log_.tapped();
         const std::string now = ScreenState::look(shell().driver());
+        for (const auto& b : ScreenJudge::webPages(shell().driver())) report(b.kind, b.detail, path);
         // This launch's answers, its first lists' at the launch among them.
         Answers answered = answered_;
         answered.add(Answers::logged(shell().backend()));

@@ -18,11 +18,16 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "demo/explore/Answers.h"
+#include "demo/explore/PictureViewing.h"
+#include "demo/explore/ReplySending.h"
 #include "demo/explore/ScreenElements.h"
 #include "demo/explore/ScreenJudge.h"
+#include "demo/explore/SecondReading.h"
+#include "demo/explore/WalkSteps.h"
 #include "kit/ui/Geometry.h"
 
 namespace backend {
@@ -43,7 +48,7 @@ using Path = std::vector<std::string>;
 class Walk {
 public:
     // Lets a screen change finish on the clock and what it started answer.
-    static constexpr const char* kSettle = "wait 1";
+    static constexpr const char* kSettle = WalkSteps::kSettle;
 
     struct Options {
         int maxDepth = 5;             // screens opened from a tab's first
@@ -104,6 +109,7 @@ private:
     };
     DemoShell& shell() { return shell_(); }
     bool run(const std::string& command);
+    WalkSteps steps();
     void runAll(const std::vector<std::string>& commands);
     // Back to a tab's first screen (with nothing over it), then the path; false
     // when it does not lead to its screen, or with sameRows when a tap of a
@@ -124,6 +130,9 @@ private:
     // On a tab's first screen with nothing over it, the tab chosen ("tab N").
     bool toTabRoot(const std::string& tab);
     void expand(const Node& node, std::deque<Node>& queue, std::set<std::string>& queued, std::set<std::string>& opened);
+    // Every row in sight naming a floor, beside the elements taken there
+    // (at the top, or scrolled to the end).
+    void addFloorRows(std::vector<std::pair<bool, Element>>& taps, bool scrolled);
     // One tap of the element; true when the screen is no longer as it was.
     bool tapOnce(const Node& node, const Element& e, std::deque<Node>& queue, std::set<std::string>& queued,
                  const std::set<std::string>& opened, bool typed);
@@ -177,6 +186,11 @@ private:
     std::map<std::string, std::set<std::string>> rootWords_;
     std::map<std::string, std::vector<Element>> pageTurners_;
     std::string defaultsSeen_;
+    // Ways taken on a screen reached: read again, its pictures opened, a
+    // composer it opens sent from.
+    SecondReading secondReading_;
+    PictureViewing pictures_;
+    ReplySending replies_;
 };
 
 }  // namespace client::explore
