@@ -55,6 +55,8 @@ DemoShell& Explorer::launch(const std::string& home) {
         out_ << "cannot start the app: " << shell_->error() << std::endl;
         std::exit(2);
     }
+    // What the app shows as it starts (its advertisement) is reached at each launch.
+    for (const auto& screen : ScreenState::shownControllers(shell_->driver())) log_.reached(screen, {"wait 0"});
     std::ostringstream sink;
     shell_->execute(kLaunch, sink);
     // The phone has a photo album a saved picture goes to.

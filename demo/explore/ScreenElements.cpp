@@ -198,6 +198,10 @@ std::vector<Element> ScreenElements::of(kit::testing::Driver& driver) {
         const bool field = static_cast<bool>(kit::TextEntry(view.get()));
         // A plain view that answers a tap is known by what it says.
         std::string kind = ExploreLog::withoutDigits(what.substr(0, what.find(" (")) + " " + firstText(*view));
+        // A bare button (no words, no picture) is told by what holds it: a card's cover, a bar's back.
+        if (kind == std::string(view->className()) + " " && view->superview()) {
+            kind += std::string("in ") + std::string(view->superview()->className());
+        }
         if (row) {
             char list[32];
             std::snprintf(list, sizeof list, "%p ", static_cast<const void*>(row->superview().get()));
@@ -234,6 +238,7 @@ std::vector<Element> ScreenElements::of(kit::testing::Driver& driver) {
             char what[96];
             std::snprintf(what, sizeof what, "row %zu of %zu in sight: ", picks[i] + 1, inSight.size());
             out.push_back(at("row", what + kit::testing::ScreenTree::describe(*row), p));
+            out.back().inMenu = menu;
         }
     }
     // A web page's links and pictures, one of each address's kind.

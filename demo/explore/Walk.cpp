@@ -62,7 +62,7 @@ std::string firstWords(const kit::View& v) {
 
 void Walk::queueCover(const Node& node, const std::string& key, const kit::Rect& where, const Path& path,
                       std::deque<Node>& queue, std::set<std::string>& queued, const std::set<std::string>& opened) {
-    if (!node.key.empty() && node.key.find_first_of("+!~") != std::string::npos) return;
+    if (!node.key.empty() && node.key.find_first_of("+!~*") != std::string::npos) return;
     if (opened.count(key) || !queued.insert(key).second) return;
     queue.push_back({path, node.screen, node.depth, key, where});
 }
@@ -314,17 +314,22 @@ void Walk::expand(const Node& node, std::deque<Node>& queue, std::set<std::strin
         addFloorRows(taps, true);
         run("scroll top");
         run(kSettle);
+        queueLinksBetween(node, kinds, queue, queued, opened);
     }
+    keepWhatIsNew(node, taps);
     if (taps.size() > options_.maxElements) taps.resize(options_.maxElements);
-    bool typed = false;
+    // A node of the screen as typing left it takes its taps with the line in.
+    const bool typedState = isTypedState(node);
+    bool typed = typedState;
     Path typing;
-    if (options_.actions) {
+    if (options_.actions && !typedState) {
         for (const auto& [scrolled, e] : taps) {
             if (!e.field || scrolled) continue;
             typing = plus(e.commented(), {std::string("type ") + kLine});
             runAll(typing);
             log_.tapped();
             typed = true;
+            queueTypedState(node, typing, queue, queued, opened);
             break;
         }
     }
@@ -337,7 +342,7 @@ void Walk::expand(const Node& node, std::deque<Node>& queue, std::set<std::strin
                 if (!scrolled) return;
                 continue;
             }
-            typed = false;
+            typed = typedState;
             atBottom = scrolled;
         }
         const Node& from = scrolled ? bottom : node;
@@ -368,6 +373,7 @@ bool Walk::tapOnce(const Node& node, const Element& e, std::deque<Node>& queue, 
     const bool hadAlert = d.alert() != nullptr;
     const auto offBefore = SwitchedOn::offInSight(d);
     const bool editing = d.editingView() != nullptr;
+    const auto hiddenBefore = SwitchedOn::hiddenHolders(d);
     clearRequests();
     const Path path = plus(node.path, plus(e.commented(), {kSettle}));
     run(e.command());
@@ -383,8 +389,11 @@ bool Walk::tapOnce(const Node& node, const Element& e, std::deque<Node>& queue, 
     auto& after = shell().driver();
     const bool composer = options_.actions && once.depth == depth && replies_.opened(after, editing);
     bool changed = after.visibleController() != screen || ScreenState::layers(after) != layers || after.alert();
+    // A pop-up laid over the window has a controller of its own.
+    if (ScreenState::layers(after) > layers) noteReached(path);
     if (once.depth == depth && after.visibleController() == screen && !after.alert()) {
         queueSwitchedOn(node, SwitchedOn::since(after, offBefore), path, queue, queued, opened);
+        queueSwitchedOn(node, SwitchedOn::shownSince(after, hiddenBefore), path, queue, queued, opened, " by " + e.kind);
     }
     if (once.depth > depth) {
         noteReached(path);
@@ -394,6 +403,8 @@ bool Walk::tapOnce(const Node& node, const Element& e, std::deque<Node>& queue, 
         if (!opened.count(once.screen) && !queued.count(once.screen) && node.depth + 1 <= options_.maxDepth) {
             queue.push_back({path, once.screen, node.depth + 1, {}, {}});
             queued.insert(once.screen);
+        } else if (node.depth + 1 <= options_.maxDepth) {
+            queueAgain(node, once.screen, path, queue, queued, opened);
         }
         // Read again, its pictures opened: where either leaves it otherwise, the way is taken again.
         if (options_.actions && (!secondReading_.readAgain(path, e, looks_[keyOf(path)]) || !pictures_.open(path))) {
@@ -435,8 +446,6 @@ bool Walk::tapOnce(const Node& node, const Element& e, std::deque<Node>& queue, 
         // Something now lies over the screen: it shows something, and `back`
         // closes it first when it is a pop-up or a menu.
         const bool popUp = ScreenState::layers(after) > layers;
-        // A pop-up's own controller is reached here.
-        if (popUp) noteReached(path);
         // What it offers is walked as a node of its own: its elements tapped,
         // its field typed into and its send button pressed.
         const kit::View& laid = popUp ? *ScreenState::covers(after).back() : *box;

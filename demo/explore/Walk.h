@@ -148,11 +148,32 @@ private:
     // Where one tap of the element leads now, after the taps before it
     // changed what the service keeps (a row followed, a list grown), is `where`.
     bool oneTapLeadsTo(const Node& node, const Element& e, const Outcome& where);
-    // Queues each control the tap turned on as a node of its own, walked from
-    // the state the tap left (Walk+Discovery.cpp).
+    // Queues each control the tap turned on (or each view it brought into
+    // sight, `by` naming the tap) as a node of its own, walked from the state
+    // the tap left (Walk+Discovery.cpp).
     void queueSwitchedOn(const Node& node, const std::vector<std::pair<std::shared_ptr<kit::View>, kit::Rect>>& on,
                          const Path& path, std::deque<Node>& queue, std::set<std::string>& queued,
+                         const std::set<std::string>& opened, const std::string& by = {});
+    // Queues the screen as typing a line into its field left it, where every
+    // element is tapped with the line in (a send button that asks for it).
+    void queueTypedState(const Node& node, const Path& typing, std::deque<Node>& queue, std::set<std::string>& queued,
                          const std::set<std::string>& opened);
+    static bool isTypedState(const Node& node);
+    // A web page's links and pictures of kinds not in `kinds` that show
+    // only between its top and its end, each queued as a node of its own
+    // at the place it shows; the screen is left at its top.
+    void queueLinksBetween(const Node& node, const std::set<std::string>& kinds, std::deque<Node>& queue,
+                           std::set<std::string>& queued, const std::set<std::string>& opened);
+    // A screen of a class walked before, reached again (Walk+Discovery.cpp),
+    // is walked again for the rows and buttons of its own that no screen of
+    // its class showed (a user who has posts).
+    void queueAgain(const Node& from, const std::string& screen, const Path& path, std::deque<Node>& queue,
+                    std::set<std::string>& queued, const std::set<std::string>& opened);
+    // On a screen reached again, keeps only what its class never showed; on
+    // every screen, notes the kinds taken.
+    void keepWhatIsNew(const Node& node, std::vector<std::pair<bool, Element>>& taps);
+    // An element's kind, a row told by its place in its list.
+    static std::string sortOf(const Element& e);
     void backDuringChanges(const Node& node, const Element& e, const Outcome& opened);
     void judgeArrival(const Path& path, bool failuresToo, const ScreenJudge::Mark& since);
     void report(const std::string& kind, const std::string& detail, const Path& path);
@@ -191,6 +212,10 @@ private:
     SecondReading secondReading_;
     PictureViewing pictures_;
     ReplySending replies_;
+    // By screen class: the kinds taken on it.
+    std::map<std::string, std::set<std::string>> kindsTaken_;
+    // The kinds a screen reached again takes, by its node's key.
+    std::map<std::string, std::set<std::string>> againKinds_;
 };
 
 }  // namespace client::explore
