@@ -9,6 +9,14 @@
 
 namespace client::explore {
 
+namespace {
+
+bool isRow(const kit::View& v) {
+    return dynamic_cast<const kit::TableViewCell*>(&v) || dynamic_cast<const kit::CollectionViewCell*>(&v);
+}
+
+}  // namespace
+
 bool TapLanding::onSameRow(kit::testing::Driver& driver, const std::string& what, kit::Point at) {
     if (what.rfind("row ", 0) != 0) return true;
     const std::string wanted = Element::identity(what);
@@ -16,8 +24,15 @@ bool TapLanding::onSameRow(kit::testing::Driver& driver, const std::string& what
     // A row may lie inside another's (a strip of pictures in a list): any
     // row around the point will do.
     for (auto v = driver.window()->hitTest(at); v; v = v->superview()) {
-        const bool row = dynamic_cast<kit::TableViewCell*>(v.get()) || dynamic_cast<kit::CollectionViewCell*>(v.get());
-        if (row && Element::identity(kit::testing::ScreenTree::describe(*v)) == wanted) return true;
+        if (isRow(*v) && Element::identity(kit::testing::ScreenTree::describe(*v)) == wanted) return true;
+    }
+    return false;
+}
+
+bool TapLanding::rowInPlace(kit::testing::Driver& driver, kit::Point at) {
+    driver.settle();
+    for (auto v = driver.window()->hitTest(at); v; v = v->superview()) {
+        if (isRow(*v)) return true;
     }
     return false;
 }

@@ -19,6 +19,10 @@ public:
     // `what` names the element as it was found (Element::what).  True when
     // it was no row, or when a row under `at` now is that row.
     static bool onSameRow(kit::testing::Driver& driver, const std::string& what, kit::Point at);
+
+    // A row of a list lies under `at`: where an element that is no row was
+    // found there, the list took its place (a list cleared by its button).
+    static bool rowInPlace(kit::testing::Driver& driver, kit::Point at);
 };
 
 }  // namespace client::explore

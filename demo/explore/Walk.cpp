@@ -501,8 +501,9 @@ bool Walk::goToElement(const Node& node, const Element& e) {
     if (!goTo(node)) return false;
     // A list that has grown or moved since puts another row (or another
     // row's label) under the finger.  A button may say what its last tap
-    // changed (已签到).
-    if (e.kind != "row" && e.kind.rfind("in rows of ", 0) != 0) return true;
+    // changed (已签到); where a row lies under it now, its tap took it away
+    // (a list's 清除) and its place is the list's.
+    if (e.kind != "row" && e.kind.rfind("in rows of ", 0) != 0) return !TapLanding::rowInPlace(shell().driver(), e.at);
     for (const auto& now : ScreenElements::of(shell().driver())) {
         if (now.what == e.what && now.at.x == e.at.x && now.at.y == e.at.y) return true;
     }
