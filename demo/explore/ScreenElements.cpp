@@ -16,6 +16,7 @@
 #include "kit/ui/CollectionViewCell.h"
 #include "kit/ui/Control.h"
 #include "kit/ui/GestureRecognizer.h"
+#include "kit/ui/ImageView.h"
 #include "kit/ui/NavigationBar.h"
 #include "kit/ui/SegmentedControl.h"
 #include "kit/ui/TabBar.h"
@@ -65,6 +66,18 @@ std::string firstText(const View& v) {
         if (!t.empty()) return t;
     }
     return {};
+}
+
+// Shows words and nothing else: no picture, no control.
+bool wordsOnly(const View& v) {
+    for (const auto& sub : v.subviews()) {
+        if (sub->hidden) continue;
+        const auto* picture = dynamic_cast<const kit::ImageView*>(sub.get());
+        if ((picture && picture->currentImage()) || dynamic_cast<const kit::Control*>(sub.get()) || !wordsOnly(*sub)) {
+            return false;
+        }
+    }
+    return true;
 }
 
 template <class T>
@@ -239,6 +252,7 @@ std::vector<Element> ScreenElements::of(kit::testing::Driver& driver) {
             std::snprintf(what, sizeof what, "row %zu of %zu in sight: ", picks[i] + 1, inSight.size());
             out.push_back(at("row", what + kit::testing::ScreenTree::describe(*row), p));
             out.back().inMenu = menu;
+            out.back().named = menu && wordsOnly(*row);
         }
     }
     // A web page's links and pictures, one of each address's kind.

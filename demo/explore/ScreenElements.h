@@ -24,6 +24,7 @@ struct Element {
     kit::Point at;     // where the finger lands, in window points
     bool field = false;  // takes typed text
     bool inMenu = false;  // a row of a menu: each leads somewhere of its own
+    bool named = false;   // such a row showing words alone: the name of where it leads
 
     // The demo command that taps it ("tapat X Y").
     std::string command() const;

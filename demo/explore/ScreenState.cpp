@@ -131,13 +131,21 @@ bool offersTaps(const kit::View& v) {
     return false;
 }
 
-std::set<std::string> ScreenState::wordsInSight(const kit::testing::Driver& driver) {
+namespace {
+
+std::set<std::string> wordsOf(const kit::testing::Driver& driver, bool outOfSightToo) {
     std::set<std::string> out;
-    for (const auto& v : driver.findIf([](kit::View& v) { return !kit::testing::shownText(v).empty(); })) {
+    for (const auto& v : driver.findIf([](kit::View& v) { return !kit::testing::shownText(v).empty(); }, outOfSightToo)) {
         out.insert(kit::testing::shownText(*v));
     }
     return out;
 }
+
+}  // namespace
+
+std::set<std::string> ScreenState::wordsInSight(const kit::testing::Driver& driver) { return wordsOf(driver, false); }
+
+std::set<std::string> ScreenState::wordsHeld(const kit::testing::Driver& driver) { return wordsOf(driver, true); }
 
 bool ScreenState::turnedPage(const std::set<std::string>& before, const std::set<std::string>& after) {
     // Enough new texts to be a page, and most of what shows.
@@ -145,6 +153,10 @@ bool ScreenState::turnedPage(const std::set<std::string>& before, const std::set
     std::size_t fresh = 0;
     for (const auto& w : after) fresh += !before.count(w);
     return fresh >= kPage && fresh * 2 >= after.size();
+}
+
+bool ScreenState::showsOtherWords(const std::set<std::string>& before, const std::set<std::string>& after) {
+    return std::any_of(before.begin(), before.end(), [&](const std::string& w) { return !after.count(w); });
 }
 
 std::vector<std::weak_ptr<kit::View>> ScreenState::textsInSight(const kit::testing::Driver& driver) {

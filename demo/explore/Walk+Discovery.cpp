@@ -37,11 +37,13 @@ constexpr int kStepsDown = 8;
 
 bool onWebPage(const std::string& kind) { return kind.rfind("link ", 0) == 0 || kind.rfind("page picture ", 0) == 0; }
 
-// A button with no words of its own, bare or with a picture the app carries.
+// A button with no words of its own, bare or with a picture the app carries
+// (in it or behind it: a board's post button).
 bool ownControl(const std::string& kind) {
     if (kind.rfind("in rows of ", 0) == 0 || onWebPage(kind)) return false;
     const bool bare = kind.find(" in ") != std::string::npos;
-    const bool pictured = kind.find("image=") != std::string::npos && kind.find("<pixels") == std::string::npos;
+    const bool pictured = (kind.find("image=") != std::string::npos || kind.find("background=") != std::string::npos) &&
+                          kind.find("<pixels") == std::string::npos;
     return (bare || pictured) && kind.find('"') == std::string::npos;
 }
 
@@ -100,11 +102,15 @@ std::string Walk::sortOf(const Element& e) {
     return e.kind == "row" ? "row " + Element::identity(e.what) : std::regex_replace(e.kind, list, "in rows of ");
 }
 
-void Walk::queueAgain(const Node& from, const std::string& screen, const Path& path, std::deque<Node>& queue,
-                      std::set<std::string>& queued, const std::set<std::string>& opened) {
+void Walk::queueAgain(const Node& from, const Element& by, const std::string& screen, const Path& path,
+                      std::deque<Node>& queue, std::set<std::string>& queued, const std::set<std::string>& opened) {
     // Before its first walk, all it shows is new.
     const auto taken = kindsTaken_.find(screen);
     if (options_.notWalked.count(screen) || taken == kindsTaken_.end()) return;
+    // A menu's rows that name where they lead each lead somewhere of its
+    // own: a screen of one class may be another sort of it (a car club's
+    // board, not a zone's), whose buttons of its own lead elsewhere.
+    const bool fromMenu = by.kind == "row" && by.named;
     // What it shows on arrival that no screen of its class showed: a row
     // more, a button.  The screen's own, not what its items bring (names,
     // counts, pictures): each item shows its own.
@@ -112,9 +118,9 @@ void Walk::queueAgain(const Node& from, const std::string& screen, const Path& p
     for (const auto& now : ScreenElements::of(shell().driver())) {
         const std::string k = sortOf(now);
         const bool own = now.kind == "row" ? now.inMenu : ownControl(k);
-        if (own && !taken->second.count(k)) kinds.insert(k);
+        if (own && (!taken->second.count(k) || (fromMenu && now.kind != "row"))) kinds.insert(k);
     }
-    const std::string key = screen + kAgain + from.name();
+    const std::string key = screen + kAgain + from.name() + (fromMenu ? " " + Element::identity(by.what) : "");
     if (kinds.empty() || opened.count(key) || !queued.insert(key).second) return;
     if (options_.verbose) {
         std::cerr << "again " << key;
@@ -122,6 +128,7 @@ void Walk::queueAgain(const Node& from, const std::string& screen, const Path& p
         std::cerr << std::endl;
     }
     againKinds_[key] = std::move(kinds);
+    if (fromMenu) onlyWhereTheyLead_.insert(key);
     queue.push_back({path, screen, from.depth + 1, key, {}});
 }
 
@@ -132,6 +139,30 @@ void Walk::keepWhatIsNew(const Node& node, std::vector<std::pair<bool, Element>>
         std::erase_if(taps, [&](const auto& t) { return !only->second.count(sortOf(t.second)); });
     }
     for (const auto& t : taps) taken.insert(sortOf(t.second));
+}
+
+void Walk::noteOpened(const Path& at, const Element& by,
+                      const std::vector<std::pair<std::shared_ptr<kit::View>, kit::Rect>>& shown) {
+    for (const auto& placed : shown) {
+        const std::shared_ptr<kit::View>& view = placed.first;
+        const bool known = std::any_of(opened_.begin(), opened_.end(),
+                                       [&](const Opened& o) { return o.view.lock() == view && o.at == at; });
+        if (!known) opened_.push_back({view, by, at});
+    }
+}
+
+void Walk::closeLeftOpen(const Path& path, std::size_t steps) {
+    // A tab's first screen and its pages stay as the last way through them
+    // left them; the way taken again starts from what it first found there.
+    for (const auto& o : opened_) {
+        if (o.at.size() != steps || !std::equal(o.at.begin(), o.at.end(), path.begin())) continue;
+        const auto view = o.view.lock();
+        if (!view || view->hidden || !shell().driver().canSee(*view)) continue;
+        if (options_.verbose) std::cerr << "  (closing what " << o.by.what << " left open)" << std::endl;
+        run(o.by.command());
+        run(kSettle);
+        log_.tapped();
+    }
 }
 
 }  // namespace client::explore

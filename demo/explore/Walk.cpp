@@ -199,6 +199,7 @@ bool Walk::follow(const Node& node, bool findMoved, bool sameRows) {
     }
     clearRequests();
     for (std::size_t i = 1; i < node.path.size(); ++i) {
+        closeLeftOpen(node.path, i);
         const auto& c = node.path[i];
         if (c.empty() || c[0] == '#') continue;
         std::string command = c;
@@ -214,6 +215,7 @@ bool Walk::follow(const Node& node, bool findMoved, bool sameRows) {
         }
         if (!run(command)) return false;
     }
+    closeLeftOpen(node.path, node.path.size());
     return ScreenState::className(shell().driver()) == node.screen;
 }
 
@@ -368,6 +370,7 @@ bool Walk::tapOnce(const Node& node, const Element& e, std::deque<Node>& queue, 
     const std::string lookBefore = ScreenState::look(d);
     const auto textsBefore = ScreenState::textsInSight(d);
     const auto wordsBefore = ScreenState::wordsInSight(d);
+    const auto heldBefore = ScreenState::wordsHeld(d);
     const std::string sceneBefore = scene(d);
     const auto mark = ScreenJudge::mark();
     const bool hadAlert = d.alert() != nullptr;
@@ -393,7 +396,9 @@ bool Walk::tapOnce(const Node& node, const Element& e, std::deque<Node>& queue, 
     if (ScreenState::layers(after) > layers) noteReached(path);
     if (once.depth == depth && after.visibleController() == screen && !after.alert()) {
         queueSwitchedOn(node, SwitchedOn::since(after, offBefore), path, queue, queued, opened);
-        queueSwitchedOn(node, SwitchedOn::shownSince(after, hiddenBefore), path, queue, queued, opened, " by " + e.kind);
+        const auto shown = SwitchedOn::shownSince(after, hiddenBefore);
+        queueSwitchedOn(node, shown, path, queue, queued, opened, " by " + e.kind);
+        noteOpened(node.path, e, shown);
     }
     if (once.depth > depth) {
         noteReached(path);
@@ -404,7 +409,7 @@ bool Walk::tapOnce(const Node& node, const Element& e, std::deque<Node>& queue, 
             queue.push_back({path, once.screen, node.depth + 1, {}, {}});
             queued.insert(once.screen);
         } else if (node.depth + 1 <= options_.maxDepth) {
-            queueAgain(node, once.screen, path, queue, queued, opened);
+            queueAgain(node, e, once.screen, path, queue, queued, opened);
         }
         // Read again, its pictures opened: where either leaves it otherwise, the way is taken again.
         if (options_.actions && (!secondReading_.readAgain(path, e, looks_[keyOf(path)]) || !pictures_.open(path))) {
@@ -420,7 +425,8 @@ bool Walk::tapOnce(const Node& node, const Element& e, std::deque<Node>& queue, 
             changed = true;
         } else {
             const std::string lookAfter = ScreenState::look(back);
-            if (ScreenState::drawnDifferently(lookBefore, lookAfter)) {
+            if (ScreenState::drawnDifferently(lookBefore, lookAfter) &&
+                !ScreenState::showsOtherWords(heldBefore, ScreenState::wordsHeld(back))) {
                 report("changed after a pushed screen", "before: " + lookBefore + "; after: " + lookAfter,
                        plus(path, {"back", kSettle}));
             }
@@ -475,8 +481,11 @@ bool Walk::tapOnce(const Node& node, const Element& e, std::deque<Node>& queue, 
         changed = true;
     }
     // Two quick taps can only differ from one where one changed what the
-    // service keeps or opened a screen.
-    if (!options_.actions || (sent.changing.empty() && once.depth == depth)) return changed;
+    // service keeps or opened a screen.  Controls of kinds taken before are
+    // taken again only to see where they lead.
+    if (!options_.actions || onlyWhereTheyLead_.count(node.key) || (sent.changing.empty() && once.depth == depth)) {
+        return changed;
+    }
     tapTwice(node, e, once, sent);
     if (once.depth > depth && !queued.count("back:" + once.screen)) {
         queued.insert("back:" + once.screen);

@@ -166,12 +166,21 @@ private:
                            std::set<std::string>& queued, const std::set<std::string>& opened);
     // A screen of a class walked before, reached again (Walk+Discovery.cpp),
     // is walked again for the rows and buttons of its own that no screen of
-    // its class showed (a user who has posts).
-    void queueAgain(const Node& from, const std::string& screen, const Path& path, std::deque<Node>& queue,
-                    std::set<std::string>& queued, const std::set<std::string>& opened);
+    // its class showed (a user who has posts); reached by a menu's row `by`
+    // (each leads somewhere of its own), for all its buttons of its own.
+    void queueAgain(const Node& from, const Element& by, const std::string& screen, const Path& path,
+                    std::deque<Node>& queue, std::set<std::string>& queued, const std::set<std::string>& opened);
     // On a screen reached again, keeps only what its class never showed; on
     // every screen, notes the kinds taken.
     void keepWhatIsNew(const Node& node, std::vector<std::pair<bool, Element>>& taps);
+    // Notes what a tap on the screen `at` led to brought into sight (a
+    // drop-down's list), with the tap, so that a way taken again finds that
+    // screen as it was then (Walk+Discovery.cpp).
+    void noteOpened(const Path& at, const Element& by,
+                    const std::vector<std::pair<std::shared_ptr<kit::View>, kit::Rect>>& shown);
+    // Where the first `steps` commands of `path` lead to a screen on which a
+    // tap left such a view open, the same tap closes it.
+    void closeLeftOpen(const Path& path, std::size_t steps);
     // An element's kind, a row told by its place in its list.
     static std::string sortOf(const Element& e);
     void backDuringChanges(const Node& node, const Element& e, const Outcome& opened);
@@ -216,6 +225,16 @@ private:
     std::map<std::string, std::set<std::string>> kindsTaken_;
     // The kinds a screen reached again takes, by its node's key.
     std::map<std::string, std::set<std::string>> againKinds_;
+    // Of those, the ones reached by a menu's row, whose controls of kinds
+    // taken before are tapped only to see where they lead.
+    std::set<std::string> onlyWhereTheyLead_;
+    // A view a tap brought into sight, the tap, and the way to the screen it was on.
+    struct Opened {
+        std::weak_ptr<kit::View> view;
+        Element by;
+        Path at;
+    };
+    std::vector<Opened> opened_;
 };
 
 }  // namespace client::explore
