@@ -7,9 +7,15 @@
 #   scripts/explore.sh [--size WxH] [--home DIR] [--tabs 0123] [--accounts visitor,10086,new]
 #                      [--depth N] [--relaunches N] [--verbose]
 # VANTREL_JOBS=N builds with N jobs instead of one per core.
+#   scripts/explore.sh --build-only   builds it and prints the program's path
+#                                     (scripts/test.sh's walks run it)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build="$root/build/run"
 "$root/scripts/setup.sh" "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVANTREL_TESTS=OFF -DVANTREL_BENCH=OFF >&2
 cmake --build "$build" -j "${VANTREL_JOBS:-$(nproc)}" --target vantrel_explore >&2
+if [ "${1:-}" = "--build-only" ]; then
+  echo "$build/demo/vantrel_explore"
+  exit 0
+fi
 exec "$build/demo/vantrel_explore" "$@"

@@ -55,6 +55,8 @@ DemoShell& Explorer::launch(const std::string& home) {
         out_ << "cannot start the app: " << shell_->error() << std::endl;
         std::exit(2);
     }
+    // What the app shows as it starts (its advertisement) is reached at each launch.
+    for (const auto& screen : ScreenState::shownControllers(shell_->driver())) log_.reached(screen, {"wait 0"});
     std::ostringstream sink;
     shell_->execute(kLaunch, sink);
     // The phone has a photo album a saved picture goes to.
@@ -110,6 +112,8 @@ Path Explorer::signIn(const std::string& account, const std::string& home) {
         if (shell().execute(command, out) != DemoShell::Outcome::Done) {
             log_.found({"cannot sign in", ScreenState::className(shell().driver()), command + " was not taken", path});
         }
+        // The forms on the way in are screens a person reaches from the user tab.
+        for (const auto& screen : ScreenState::shownControllers(shell().driver())) log_.reached(screen, path);
     };
     for (const char* c : {"tab 3", "tap 手机号登录/注册", Walk::kSettle}) step(c);
     if (account == "10086") {

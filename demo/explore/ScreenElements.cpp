@@ -16,6 +16,7 @@
 #include "kit/ui/CollectionViewCell.h"
 #include "kit/ui/Control.h"
 #include "kit/ui/GestureRecognizer.h"
+#include "kit/ui/ImageView.h"
 #include "kit/ui/NavigationBar.h"
 #include "kit/ui/SegmentedControl.h"
 #include "kit/ui/TabBar.h"
@@ -65,6 +66,18 @@ std::string firstText(const View& v) {
         if (!t.empty()) return t;
     }
     return {};
+}
+
+// Shows words and nothing else: no picture, no control.
+bool wordsOnly(const View& v) {
+    for (const auto& sub : v.subviews()) {
+        if (sub->hidden) continue;
+        const auto* picture = dynamic_cast<const kit::ImageView*>(sub.get());
+        if ((picture && picture->currentImage()) || dynamic_cast<const kit::Control*>(sub.get()) || !wordsOnly(*sub)) {
+            return false;
+        }
+    }
+    return true;
 }
 
 template <class T>
@@ -200,6 +213,10 @@ std::vector<Element> ScreenElements::of(kit::testing::Driver& driver) {
         const bool field = static_cast<bool>(kit::TextEntry(view.get()));
         // A plain view that answers a tap is known by what it says.
         std::string kind = ExploreLog::withoutDigits(what.substr(0, what.find(" (")) + " " + firstText(*view));
+        // A bare button (no words, no picture) is told by what holds it: a card's cover, a bar's back.
+        if (kind == std::string(view->className()) + " " && view->superview()) {
+            kind += std::string("in ") + std::string(view->superview()->className());
+        }
         if (row) {
             char list[32];
             std::snprintf(list, sizeof list, "%p ", static_cast<const void*>(row->superview().get()));
@@ -236,6 +253,8 @@ std::vector<Element> ScreenElements::of(kit::testing::Driver& driver) {
             char what[96];
             std::snprintf(what, sizeof what, "row %zu of %zu in sight: ", picks[i] + 1, inSight.size());
             out.push_back(at("row", what + kit::testing::ScreenTree::describe(*row), p));
+            out.back().inMenu = menu;
+            out.back().named = menu && wordsOnly(*row);
         }
     }
     // A web page's links and pictures, one of each address's kind.

@@ -26,6 +26,8 @@ struct Element {
     std::string what;  // how a person names it: its text, its picture, "row 3 of a list"
     kit::Point at;     // where the finger lands, in window points
     bool field = false;  // takes typed text
+    bool inMenu = false;  // a row of a menu: each leads somewhere of its own
+    bool named = false;   // such a row showing words alone: the name of where it leads
 
     // The demo command that taps it ("tapat X Y").
     std::string command() const;

@@ -69,7 +69,13 @@ bool passingOrInside(const kit::View& v) {
 
 std::vector<std::string> ScreenState::shownControllers(const kit::testing::Driver& driver) {
     std::vector<std::string> out;
-    if (const auto& root = driver.window()->rootViewController()) collectShown(*root, out);
+    const auto& root = driver.window()->rootViewController();
+    if (root) collectShown(*root, out);
+    // A pop-up's controller lays its view on the window, outside the screens' stacks.
+    for (const auto& v : driver.window()->subviews()) {
+        auto* c = v->controller();
+        if (c && c != root.get() && !v->hidden && v->alpha > 0) collectShown(*c, out);
+    }
     return out;
 }
 
@@ -125,13 +131,21 @@ bool offersTaps(const kit::View& v) {
     return false;
 }
 
-std::set<std::string> ScreenState::wordsInSight(const kit::testing::Driver& driver) {
+namespace {
+
+std::set<std::string> wordsOf(const kit::testing::Driver& driver, bool outOfSightToo) {
     std::set<std::string> out;
-    for (const auto& v : driver.findIf([](kit::View& v) { return !kit::testing::shownText(v).empty(); })) {
+    for (const auto& v : driver.findIf([](kit::View& v) { return !kit::testing::shownText(v).empty(); }, outOfSightToo)) {
         out.insert(kit::testing::shownText(*v));
     }
     return out;
 }
+
+}  // namespace
+
+std::set<std::string> ScreenState::wordsInSight(const kit::testing::Driver& driver) { return wordsOf(driver, false); }
+
+std::set<std::string> ScreenState::wordsHeld(const kit::testing::Driver& driver) { return wordsOf(driver, true); }
 
 bool ScreenState::turnedPage(const std::set<std::string>& before, const std::set<std::string>& after) {
     // Enough new texts to be a page, and most of what shows.
@@ -139,6 +153,10 @@ bool ScreenState::turnedPage(const std::set<std::string>& before, const std::set
     std::size_t fresh = 0;
     for (const auto& w : after) fresh += !before.count(w);
     return fresh >= kPage && fresh * 2 >= after.size();
+}
+
+bool ScreenState::showsOtherWords(const std::set<std::string>& before, const std::set<std::string>& after) {
+    return std::any_of(before.begin(), before.end(), [&](const std::string& w) { return !after.count(w); });
 }
 
 std::vector<std::weak_ptr<kit::View>> ScreenState::textsInSight(const kit::testing::Driver& driver) {

@@ -30,6 +30,11 @@ public:
     static std::set<std::string> wordsInSight(const kit::testing::Driver& driver);
     // Most of what shows is new: the screen turned to another page.
     static bool turnedPage(const std::set<std::string>& before, const std::set<std::string>& after);
+    // Every text the window holds, in sight or not, once each.
+    static std::set<std::string> wordsHeld(const kit::testing::Driver& driver);
+    // Some words it held hold no more: it shows other things (a history
+    // that took in the screen just visited), not the same drawn otherwise.
+    static bool showsOtherWords(const std::set<std::string>& before, const std::set<std::string>& after);
     // The texts in sight, to tell later what was laid over them.
     static std::vector<std::weak_ptr<kit::View>> textsInSight(const kit::testing::Driver& driver);
     // A view in sight now that was not before lies over a text that still
@@ -52,7 +57,8 @@ public:
     // added or gone, and the pages of a paged strip, are the data's doing.
     static bool drawnDifferently(const std::string& was, const std::string& now);
     // The classes of every controller whose screen is in the window now: the
-    // visible one, the containers around it and the pages embedded in it.
+    // visible one, the containers around it, the pages embedded in it and
+    // the pop-ups laid over the window.
     static std::vector<std::string> shownControllers(const kit::testing::Driver& driver);
 };
 

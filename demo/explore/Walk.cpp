@@ -11,6 +11,8 @@
 #include "demo/explore/FloorRows.h"
 #include "demo/explore/RowMakes.h"
 #include "demo/explore/ScreenState.h"
+#include "demo/explore/TapLanding.h"
+#include "demo/explore/SwitchedOn.h"
 #include "kit/foundation/Json.h"
 #include "kit/foundation/UserDefaults.h"
 #include "kit/testing/Driver.h"
@@ -61,7 +63,7 @@ std::string firstWords(const kit::View& v) {
 
 void Walk::queueCover(const Node& node, const std::string& key, const kit::Rect& where, const Path& path,
                       std::deque<Node>& queue, std::set<std::string>& queued, const std::set<std::string>& opened) {
-    if (!node.key.empty() && node.key.find_first_of("+!") != std::string::npos) return;
+    if (!node.key.empty() && node.key.find_first_of("+!~*") != std::string::npos) return;
     if (opened.count(key) || !queued.insert(key).second) return;
     queue.push_back({path, node.screen, node.depth, key, where});
 }
@@ -178,9 +180,9 @@ bool Walk::toTabRoot(const std::string& tab) {
     return false;
 }
 
-bool Walk::goTo(const Node& node) { return follow(node, false) || follow(node, true); }
+bool Walk::goTo(const Node& node, bool sameRows) { return follow(node, false, sameRows) || follow(node, true, sameRows); }
 
-bool Walk::follow(const Node& node, bool findMoved) {
+bool Walk::follow(const Node& node, bool findMoved, bool sameRows) {
     const std::string tab = node.path.empty() ? std::string("tab 0") : node.path.front();
     if (!toTabRoot(tab)) {
         restart();
@@ -198,14 +200,23 @@ bool Walk::follow(const Node& node, bool findMoved) {
     }
     clearRequests();
     for (std::size_t i = 1; i < node.path.size(); ++i) {
+        closeLeftOpen(node.path, i);
         const auto& c = node.path[i];
         if (c.empty() || c[0] == '#') continue;
         std::string command = c;
-        if (findMoved && c.rfind("tapat ", 0) == 0 && node.path[i - 1].rfind("# ", 0) == 0) {
-            if (auto moved = ScreenElements::find(shell().driver(), node.path[i - 1].substr(2))) command = moved->command();
+        kit::Point at;
+        if (std::sscanf(c.c_str(), "tapat %lf %lf", &at.x, &at.y) == 2 && node.path[i - 1].rfind("# ", 0) == 0) {
+            const std::string what = node.path[i - 1].substr(2);
+            auto moved = findMoved ? ScreenElements::find(shell().driver(), what) : std::nullopt;
+            if (moved) {
+                command = moved->command();
+            } else if (sameRows && !TapLanding::onSameRow(shell().driver(), what, at)) {
+                return false;
+            }
         }
         if (!run(command)) return false;
     }
+    closeLeftOpen(node.path, node.path.size());
     return ScreenState::className(shell().driver()) == node.screen;
 }
 
@@ -308,17 +319,22 @@ void Walk::expand(const Node& node, std::deque<Node>& queue, std::set<std::strin
         bottomMakes = RowMakes::inSight(shell().driver());
         run("scroll top");
         run(kSettle);
+        queueLinksBetween(node, kinds, queue, queued, opened);
     }
+    keepWhatIsNew(node, taps);
     if (taps.size() > options_.maxElements) taps.resize(options_.maxElements);
-    bool typed = false;
+    // A node of the screen as typing left it takes its taps with the line in.
+    const bool typedState = isTypedState(node);
+    bool typed = typedState;
     Path typing;
-    if (options_.actions) {
+    if (options_.actions && !typedState) {
         for (const auto& [scrolled, e] : taps) {
             if (!e.field || scrolled) continue;
             typing = plus(e.commented(), {std::string("type ") + kLine});
             runAll(typing);
             log_.tapped();
             typed = true;
+            queueTypedState(node, typing, queue, queued, opened);
             break;
         }
     }
@@ -331,7 +347,7 @@ void Walk::expand(const Node& node, std::deque<Node>& queue, std::set<std::strin
                 if (!scrolled) return;
                 continue;
             }
-            typed = false;
+            typed = typedState;
             atBottom = scrolled;
         }
         const Node& from = scrolled ? bottom : node;
@@ -370,10 +386,13 @@ bool Walk::tapOnce(const Node& node, const Element& e, std::deque<Node>& queue, 
     const std::string lookBefore = ScreenState::look(d);
     const auto textsBefore = ScreenState::textsInSight(d);
     const auto wordsBefore = ScreenState::wordsInSight(d);
+    const auto heldBefore = ScreenState::wordsHeld(d);
     const std::string sceneBefore = scene(d);
     const auto mark = ScreenJudge::mark();
     const bool hadAlert = d.alert() != nullptr;
+    const auto offBefore = SwitchedOn::offInSight(d);
     const bool editing = d.editingView() != nullptr;
+    const auto hiddenBefore = SwitchedOn::hiddenHolders(d);
     clearRequests();
     const Path path = plus(node.path, plus(e.commented(), {kSettle}));
     run(e.command());
@@ -389,6 +408,14 @@ bool Walk::tapOnce(const Node& node, const Element& e, std::deque<Node>& queue, 
     auto& after = shell().driver();
     const bool composer = options_.actions && once.depth == depth && replies_.opened(after, editing);
     bool changed = after.visibleController() != screen || ScreenState::layers(after) != layers || after.alert();
+    // A pop-up laid over the window has a controller of its own.
+    if (ScreenState::layers(after) > layers) noteReached(path);
+    if (once.depth == depth && after.visibleController() == screen && !after.alert()) {
+        queueSwitchedOn(node, SwitchedOn::since(after, offBefore), path, queue, queued, opened);
+        const auto shown = SwitchedOn::shownSince(after, hiddenBefore);
+        queueSwitchedOn(node, shown, path, queue, queued, opened, " by " + e.kind);
+        noteOpened(node.path, e, shown);
+    }
     if (once.depth > depth) {
         noteReached(path);
         arrivals_.push_back(path);
@@ -397,6 +424,8 @@ bool Walk::tapOnce(const Node& node, const Element& e, std::deque<Node>& queue, 
         if (!opened.count(once.screen) && !queued.count(once.screen) && node.depth + 1 <= options_.maxDepth) {
             queue.push_back({path, once.screen, node.depth + 1, {}, {}});
             queued.insert(once.screen);
+        } else if (node.depth + 1 <= options_.maxDepth) {
+            queueAgain(node, e, once.screen, path, queue, queued, opened);
         }
         // Read again, its pictures opened: where either leaves it otherwise, the way is taken again.
         if (options_.actions && (!secondReading_.readAgain(path, e, looks_[keyOf(path)]) || !pictures_.open(path))) {
@@ -412,7 +441,8 @@ bool Walk::tapOnce(const Node& node, const Element& e, std::deque<Node>& queue, 
             changed = true;
         } else {
             const std::string lookAfter = ScreenState::look(back);
-            if (ScreenState::drawnDifferently(lookBefore, lookAfter)) {
+            if (ScreenState::drawnDifferently(lookBefore, lookAfter) &&
+                !ScreenState::showsOtherWords(heldBefore, ScreenState::wordsHeld(back))) {
                 report("changed after a pushed screen", "before: " + lookBefore + "; after: " + lookAfter,
                        plus(path, {"back", kSettle}));
             }
@@ -467,8 +497,11 @@ bool Walk::tapOnce(const Node& node, const Element& e, std::deque<Node>& queue, 
         changed = true;
     }
     // Two quick taps can only differ from one where one changed what the
-    // service keeps or opened a screen.
-    if (!options_.actions || (sent.changing.empty() && once.depth == depth)) return changed;
+    // service keeps or opened a screen.  Controls of kinds taken before are
+    // taken again only to see where they lead.
+    if (!options_.actions || onlyWhereTheyLead_.count(node.key) || (sent.changing.empty() && once.depth == depth)) {
+        return changed;
+    }
     tapTwice(node, e, once, sent);
     if (once.depth > depth && !queued.count("back:" + once.screen)) {
         queued.insert("back:" + once.screen);
@@ -493,8 +526,9 @@ bool Walk::goToElement(const Node& node, const Element& e) {
     if (!goTo(node)) return false;
     // A list that has grown or moved since puts another row (or another
     // row's label) under the finger.  A button may say what its last tap
-    // changed (已签到).
-    if (e.kind != "row" && e.kind.rfind("in rows of ", 0) != 0) return true;
+    // changed (已签到); where a row lies under it now, its tap took it away
+    // (a list's 清除) and its place is the list's.
+    if (e.kind != "row" && e.kind.rfind("in rows of ", 0) != 0) return !TapLanding::rowInPlace(shell().driver(), e.at);
     for (const auto& now : ScreenElements::of(shell().driver())) {
         if (now.what == e.what && now.at.x == e.at.x && now.at.y == e.at.y) return true;
     }
@@ -541,7 +575,7 @@ void Walk::tapTwice(const Node& node, const Element& e, const Outcome& answered,
     run(kSettle);
     log_.tapped(2);
     const Outcome late = outcome();
-    if (late.screen != answered.screen || late.depth != answered.depth) {
+    if ((late.screen != answered.screen || late.depth != answered.depth) && !oneTapLeadsTo(node, e, late)) {
         report("touch during a screen change",
                "one tap leads to " + answered.screen + ", a second while the screen changes to " + late.screen,
                plus(node.path, {"# " + e.what + ", and again while the screen changes", e.command(), e.command(), kSettle}));
@@ -553,11 +587,15 @@ void Walk::backDuringChanges(const Node& node, const Element& e, const Outcome& 
     if (goTo(node)) {
         const int depth = ScreenState::depth(shell().driver());
         run(e.command());
+        // Where the tap changes nothing now (what it opened once it refuses
+        // the second time), or its screen comes with an answer after `back`,
+        // `back` meets no arrival: it leaves the screen, as it should.
+        const bool arriving = ScreenState::depth(shell().driver()) > depth || kit::ViewController::transitionsRunning();
         run("back");
         run(kSettle);
         const Outcome o = outcome();
         const Path path = plus(node.path, plus(e.commented(), {"back", kSettle}));
-        if (o.depth != depth && !(o.depth == opened.depth && o.screen == opened.screen)) {
+        if (arriving && o.depth != depth && !(o.depth == opened.depth && o.screen == opened.screen)) {
             report("back during a screen change", "back while " + opened.screen + " arrives leads to " + o.screen, path);
         }
         log_.tapped(2);
@@ -588,7 +626,8 @@ void Walk::compare(const std::vector<Path>& paths, const Walk& earlier, const st
         const auto was = earlier.looks().find(key);
         if (was == earlier.looks().end() || !done.insert(key).second) continue;
         const std::string screen = was->second.substr(0, was->second.find(" |"));
-        if (!goTo(Node{path, screen, 0, {}, {}})) continue;
+        // A look is compared only where the way lands on the rows it took.
+        if (!goTo(Node{path, screen, 0, {}, {}}, true)) continue;
         log_.tapped();
         const std::string now = ScreenState::look(shell().driver());
         for (const auto& b : ScreenJudge::webPages(shell().driver())) report(b.kind, b.detail, path);

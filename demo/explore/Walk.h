@@ -14,6 +14,7 @@
 #include <deque>
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <set>
 #include <string>
@@ -34,6 +35,9 @@ struct ReceivedRequest;
 }
 namespace client {
 class DemoShell;
+}
+namespace kit {
+class View;
 }
 
 namespace client::explore {
@@ -108,11 +112,12 @@ private:
     WalkSteps steps();
     void runAll(const std::vector<std::string>& commands);
     // Back to a tab's first screen (with nothing over it), then the path; false
-    // when it does not lead to its screen.
-    bool goTo(const Node& node);
+    // when it does not lead to its screen, or with sameRows when a tap of a
+    // row lands on another (TapLanding).
+    bool goTo(const Node& node, bool sameRows = false);
     // The path taken once: a tap's element looked for by what it is where
     // it no longer stands where it was found (a header grown since).
-    bool follow(const Node& node, bool findMoved);
+    bool follow(const Node& node, bool findMoved, bool sameRows);
     // goTo(), and a row is where it was found, as it was.
     bool goToElement(const Node& node, const Element& e);
     // Starts the app again in its home.
@@ -144,6 +149,44 @@ private:
     // such a node lays in turn.
     void queueCover(const Node& node, const std::string& key, const kit::Rect& where, const Path& path,
                     std::deque<Node>& queue, std::set<std::string>& queued, const std::set<std::string>& opened);
+    // Where one tap of the element leads now, after the taps before it
+    // changed what the service keeps (a row followed, a list grown), is `where`.
+    bool oneTapLeadsTo(const Node& node, const Element& e, const Outcome& where);
+    // Queues each control the tap turned on (or each view it brought into
+    // sight, `by` naming the tap) as a node of its own, walked from the state
+    // the tap left (Walk+Discovery.cpp).
+    void queueSwitchedOn(const Node& node, const std::vector<std::pair<std::shared_ptr<kit::View>, kit::Rect>>& on,
+                         const Path& path, std::deque<Node>& queue, std::set<std::string>& queued,
+                         const std::set<std::string>& opened, const std::string& by = {});
+    // Queues the screen as typing a line into its field left it, where every
+    // element is tapped with the line in (a send button that asks for it).
+    void queueTypedState(const Node& node, const Path& typing, std::deque<Node>& queue, std::set<std::string>& queued,
+                         const std::set<std::string>& opened);
+    static bool isTypedState(const Node& node);
+    // A web page's links and pictures of kinds not in `kinds` that show
+    // only between its top and its end, each queued as a node of its own
+    // at the place it shows; the screen is left at its top.
+    void queueLinksBetween(const Node& node, const std::set<std::string>& kinds, std::deque<Node>& queue,
+                           std::set<std::string>& queued, const std::set<std::string>& opened);
+    // A screen of a class walked before, reached again (Walk+Discovery.cpp),
+    // is walked again for the rows and buttons of its own that no screen of
+    // its class showed (a user who has posts); reached by a menu's row `by`
+    // (each leads somewhere of its own), for all its buttons of its own.
+    void queueAgain(const Node& from, const Element& by, const std::string& screen, const Path& path,
+                    std::deque<Node>& queue, std::set<std::string>& queued, const std::set<std::string>& opened);
+    // On a screen reached again, keeps only what its class never showed; on
+    // every screen, notes the kinds taken.
+    void keepWhatIsNew(const Node& node, std::vector<std::pair<bool, Element>>& taps);
+    // Notes what a tap on the screen `at` led to brought into sight (a
+    // drop-down's list), with the tap, so that a way taken again finds that
+    // screen as it was then (Walk+Discovery.cpp).
+    void noteOpened(const Path& at, const Element& by,
+                    const std::vector<std::pair<std::shared_ptr<kit::View>, kit::Rect>>& shown);
+    // Where the first `steps` commands of `path` lead to a screen on which a
+    // tap left such a view open, the same tap closes it.
+    void closeLeftOpen(const Path& path, std::size_t steps);
+    // An element's kind, a row told by its place in its list.
+    static std::string sortOf(const Element& e);
     void backDuringChanges(const Node& node, const Element& e, const Outcome& opened);
     void judgeArrival(const Path& path, bool failuresToo, const ScreenJudge::Mark& since);
     void report(const std::string& kind, const std::string& detail, const Path& path);
@@ -182,6 +225,20 @@ private:
     SecondReading secondReading_;
     PictureViewing pictures_;
     ReplySending replies_;
+    // By screen class: the kinds taken on it.
+    std::map<std::string, std::set<std::string>> kindsTaken_;
+    // The kinds a screen reached again takes, by its node's key.
+    std::map<std::string, std::set<std::string>> againKinds_;
+    // Of those, the ones reached by a menu's row, whose controls of kinds
+    // taken before are tapped only to see where they lead.
+    std::set<std::string> onlyWhereTheyLead_;
+    // A view a tap brought into sight, the tap, and the way to the screen it was on.
+    struct Opened {
+        std::weak_ptr<kit::View> view;
+        Element by;
+        Path at;
+    };
+    std::vector<Opened> opened_;
 };
 
 }  // namespace client::explore
