@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
-#include <regex>
 #include <cstdio>
+#include <regex>
+#include <set>
+#include <tuple>
 
 #include "kit/testing/Driver.h"
 #include "kit/testing/Query.h"
@@ -145,7 +147,23 @@ std::set<std::string> wordsOf(const kit::testing::Driver& driver, bool outOfSigh
 
 std::set<std::string> ScreenState::wordsInSight(const kit::testing::Driver& driver) { return wordsOf(driver, false); }
 
-std::set<std::string> ScreenState::wordsHeld(const kit::testing::Driver& driver) { return wordsOf(driver, true); }
+std::vector<std::string> ScreenState::wordsHeld(const kit::testing::Driver& driver) {
+    struct Placed {
+        double y, x;
+        std::string text;
+    };
+    std::vector<Placed> placed;
+    for (const auto& v : driver.findIf([](kit::View& v) { return !kit::testing::shownText(v).empty(); }, true)) {
+        const kit::Rect f = v->frameInWindow();
+        placed.push_back({f.y, f.x, kit::testing::shownText(*v)});
+    }
+    std::sort(placed.begin(), placed.end(),
+              [](const Placed& a, const Placed& b) { return std::tie(a.y, a.x, a.text) < std::tie(b.y, b.x, b.text); });
+    std::vector<std::string> out;
+    out.reserve(placed.size());
+    for (auto& p : placed) out.push_back(std::move(p.text));
+    return out;
+}
 
 bool ScreenState::turnedPage(const std::set<std::string>& before, const std::set<std::string>& after) {
     // Enough new texts to be a page, and most of what shows.
@@ -155,8 +173,16 @@ bool ScreenState::turnedPage(const std::set<std::string>& before, const std::set
     return fresh >= kPage && fresh * 2 >= after.size();
 }
 
-bool ScreenState::showsOtherWords(const std::set<std::string>& before, const std::set<std::string>& after) {
-    return std::any_of(before.begin(), before.end(), [&](const std::string& w) { return !after.count(w); });
+bool ScreenState::showsOtherWords(const std::vector<std::string>& before, const std::vector<std::string>& after) {
+    const std::set<std::string> was(before.begin(), before.end());
+    const std::set<std::string> is(after.begin(), after.end());
+    if (std::any_of(was.begin(), was.end(), [&](const std::string& w) { return !is.count(w); })) return true;
+    // What it still holds, in the order each reads it: new words alone are no other order.
+    std::vector<std::string> still;
+    for (const auto& w : after) {
+        if (was.count(w)) still.push_back(w);
+    }
+    return still != before;
 }
 
 std::vector<std::weak_ptr<kit::View>> ScreenState::textsInSight(const kit::testing::Driver& driver) {

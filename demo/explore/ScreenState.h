@@ -30,11 +30,13 @@ public:
     static std::set<std::string> wordsInSight(const kit::testing::Driver& driver);
     // Most of what shows is new: the screen turned to another page.
     static bool turnedPage(const std::set<std::string>& before, const std::set<std::string>& after);
-    // Every text the window holds, in sight or not, once each.
-    static std::set<std::string> wordsHeld(const kit::testing::Driver& driver);
-    // Some words it held hold no more: it shows other things (a history
-    // that took in the screen just visited), not the same drawn otherwise.
-    static bool showsOtherWords(const std::set<std::string>& before, const std::set<std::string>& after);
+    // Every text the window holds, in sight or not, in reading order (top
+    // to bottom, then left to right, by where each lies in the window).
+    static std::vector<std::string> wordsHeld(const kit::testing::Driver& driver);
+    // Some words it held hold no more, or those it still holds read in
+    // another order: it shows other things (a history that took in the
+    // screen just visited, or moved it first), not the same drawn otherwise.
+    static bool showsOtherWords(const std::vector<std::string>& before, const std::vector<std::string>& after);
     // The texts in sight, to tell later what was laid over them.
     static std::vector<std::weak_ptr<kit::View>> textsInSight(const kit::testing::Driver& driver);
     // A view in sight now that was not before lies over a text that still
