@@ -4,10 +4,9 @@
 #include <cmath>
 
 #include "demo/DemoShell.h"
+#include "demo/explore/ScreenElements.h"
 #include "kit/testing/Driver.h"
 #include "kit/testing/ScreenTree.h"
-#include "kit/ui/CollectionViewCell.h"
-#include "kit/ui/TableViewCell.h"
 #include "kit/ui/Window.h"
 
 namespace client::explore {
@@ -17,14 +16,10 @@ namespace {
 // Half a screen a step: three screens of a list.
 constexpr int kSteps = 6;
 
-bool isRow(kit::View& v) {
-    return dynamic_cast<kit::TableViewCell*>(&v) != nullptr || dynamic_cast<kit::CollectionViewCell*>(&v) != nullptr;
-}
-
 // The rows in sight and where they stand.
 std::string rowsShown(kit::testing::Driver& driver) {
     std::string out;
-    for (const auto& row : driver.findIf(isRow)) out += kit::testing::ScreenTree::describe(*row) + "\n";
+    for (const auto& row : driver.findIf(ScreenElements::isRow)) out += kit::testing::ScreenTree::describe(*row) + "\n";
     return out;
 }
 
@@ -32,7 +27,7 @@ std::string rowsShown(kit::testing::Driver& driver) {
 
 std::vector<std::string> RowMakes::inSight(kit::testing::Driver& driver) {
     std::vector<std::string> out;
-    for (const auto& row : driver.findIf(isRow)) {
+    for (const auto& row : driver.findIf(ScreenElements::isRow)) {
         const auto at = driver.fingerPoint(row);
         if (at && driver.window()->bounds().contains(*at)) out.push_back(ScreenElements::makeOf(*row));
     }
@@ -53,7 +48,7 @@ std::vector<std::pair<std::vector<std::string>, Element>> RowMakes::further(cons
         if (now == before) break;
         before = now;
         down.insert(down.end(), {"scroll down", WalkSteps::kSettle});
-        for (const auto& row : d.findIf(isRow)) {
+        for (const auto& row : d.findIf(ScreenElements::isRow)) {
             // Half in sight at least: a row at the screen's edge comes further in with the next step.
             const auto at = d.fingerPoint(row);
             if (!at || !d.window()->bounds().contains(row->frameInWindow().center())) continue;

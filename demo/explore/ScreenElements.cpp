@@ -96,7 +96,7 @@ View* rowOf(View& v) {
 
 bool takesTaps(View& v) {
     if (!v.userInteractionEnabled) return false;
-    if (dynamic_cast<kit::TableViewCell*>(&v) || dynamic_cast<kit::CollectionViewCell*>(&v)) return true;
+    if (ScreenElements::isRow(v)) return true;
     if (auto* c = dynamic_cast<kit::Control*>(&v)) return c->isEnabled();
     if (kit::TextEntry(&v)) return true;
     for (const auto& g : v.gestureRecognizers()) {
@@ -146,6 +146,10 @@ Element at(std::string kind, std::string what, kit::Point p, bool field = false)
 }  // namespace
 
 std::string ScreenElements::makeOf(const View& row) { return ::client::explore::makeOf(row); }
+
+bool ScreenElements::isRow(const View& v) {
+    return dynamic_cast<const kit::TableViewCell*>(&v) || dynamic_cast<const kit::CollectionViewCell*>(&v);
+}
 
 std::string Element::command() const {
     char line[64];

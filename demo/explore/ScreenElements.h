@@ -45,6 +45,8 @@ public:
     static std::optional<Element> find(kit::testing::Driver& driver, const std::string& what);
     // How a row is made: its class and the classes of what it shows, in order.
     static std::string makeOf(const kit::View& row);
+    // A row of a list or a cell of a collection.
+    static bool isRow(const kit::View& v);
 };
 
 }  // namespace client::explore

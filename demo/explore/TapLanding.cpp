@@ -3,19 +3,9 @@
 #include "demo/explore/ScreenElements.h"
 #include "kit/testing/Driver.h"
 #include "kit/testing/ScreenTree.h"
-#include "kit/ui/CollectionViewCell.h"
-#include "kit/ui/TableViewCell.h"
 #include "kit/ui/Window.h"
 
 namespace client::explore {
-
-namespace {
-
-bool isRow(const kit::View& v) {
-    return dynamic_cast<const kit::TableViewCell*>(&v) || dynamic_cast<const kit::CollectionViewCell*>(&v);
-}
-
-}  // namespace
 
 bool TapLanding::onSameRow(kit::testing::Driver& driver, const std::string& what, kit::Point at) {
     if (what.rfind("row ", 0) != 0) return true;
@@ -24,7 +14,7 @@ bool TapLanding::onSameRow(kit::testing::Driver& driver, const std::string& what
     // A row may lie inside another's (a strip of pictures in a list): any
     // row around the point will do.
     for (auto v = driver.window()->hitTest(at); v; v = v->superview()) {
-        if (isRow(*v) && Element::identity(kit::testing::ScreenTree::describe(*v)) == wanted) return true;
+        if (ScreenElements::isRow(*v) && Element::identity(kit::testing::ScreenTree::describe(*v)) == wanted) return true;
     }
     return false;
 }
@@ -32,7 +22,7 @@ bool TapLanding::onSameRow(kit::testing::Driver& driver, const std::string& what
 bool TapLanding::rowInPlace(kit::testing::Driver& driver, kit::Point at) {
     driver.settle();
     for (auto v = driver.window()->hitTest(at); v; v = v->superview()) {
-        if (isRow(*v)) return true;
+        if (ScreenElements::isRow(*v)) return true;
     }
     return false;
 }
